@@ -47,21 +47,7 @@ protected:
     }
 
     // The project open with its notes clip in the Content tab's piano roll.
-    bool openTheClip()
-    {
-        if (!openWindow (project))
-            return false;
-        shell->setBottomPanelVisible (true);
-        auto& panel = shell->getArrangementPanel();
-        if (!pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000))
-            return false;
-        auto* lane = panel.getLane (0);
-        doubleClickAt (*lane, {(float) (1.0 * panel.getPixelsPerBeat()), lane->getHeight() * 0.5f});
-        auto& roll = shell->getPianoRoll();
-        const bool shown = pumpMessagesUntil ([&] { return roll.getContent() == 871 && roll.isShowing(); }, 3000);
-        pumpMessages (10);
-        return shown;
-    }
+    bool openTheClip() { return openFirstClipInPianoRoll (project, 871); }
 
     juce::Button* barButton (const juce::String& tip)
     {

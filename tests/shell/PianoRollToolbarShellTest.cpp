@@ -35,21 +35,7 @@ constexpr const char* project = R"({
 class PianoRollToolbarShell : public VirodadTest::ProjectWindowFixture
 {
 protected:
-    bool openTheClip()
-    {
-        if (!openWindow (project))
-            return false;
-        shell->setBottomPanelVisible (true);
-        auto& panel = shell->getArrangementPanel();
-        if (!pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000))
-            return false;
-        auto* lane = panel.getLane (0);
-        doubleClickAt (*lane, {(float) (1.0 * panel.getPixelsPerBeat()), lane->getHeight() * 0.5f});
-        auto& roll = shell->getPianoRoll();
-        const bool shown = pumpMessagesUntil ([&] { return roll.getContent() == 233 && roll.isShowing(); }, 3000);
-        pumpMessages (10);
-        return shown;
-    }
+    bool openTheClip() { return openFirstClipInPianoRoll (project, 233); }
 
     bool control (const juce::String& method, std::initializer_list<std::pair<const char*, juce::var>> params = {})
     {

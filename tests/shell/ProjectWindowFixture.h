@@ -5,6 +5,8 @@
 // mouse and key handling (presses land on whatever lies under them), the
 // menu bar's menus and the items of open pop-up menus.
 
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -119,6 +121,25 @@ protected:
         press (c, local);
         release (c, local);
         time += 600;
+    }
+
+    // The project open, its first lane's clip (one that spans beat 1) opened
+    // by a double click in the Content tab's piano roll; false when the roll
+    // did not show that content in time.
+    bool openFirstClipInPianoRoll (const juce::String& projectJson, int contentId)
+    {
+        if (!openWindow (projectJson))
+            return false;
+        shell->setBottomPanelVisible (true);
+        auto& panel = shell->getArrangementPanel();
+        if (!pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000))
+            return false;
+        auto* lane = panel.getLane (0);
+        doubleClickAt (*lane, {(float) (1.0 * panel.getPixelsPerBeat()), lane->getHeight() * 0.5f});
+        auto& roll = shell->getPianoRoll();
+        const bool shown = pumpMessagesUntil ([&] { return roll.getContent() == contentId && roll.isShowing(); }, 3000);
+        pumpMessages (10);
+        return shown;
     }
 
     // ---- keys, as the window receives them

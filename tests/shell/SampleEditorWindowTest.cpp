@@ -766,13 +766,7 @@ TEST_F (SampleEditorWindow, ASampleDraggedFromTheBrowserReplacesTheShownClipsAud
     // The drop overlay's outline, 2 px inside the area below the toolbar.
     const auto outline = pixelOf (editor, {3, Virodad::SampleEditorContainer::toolbarHeight + 3});
     EXPECT_EQ (outline.getARGB(), 0xff4aa8ffu) << outline.toDisplayString (true);
-    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
-    {
-        const auto file = juce::File (shots).getChildFile ("sampleEditorDropHover.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
-    }
+    VirodadTest::ProjectWindowFixture::screenshotOf (*shell, "sampleEditorDropHover");
     target->itemDropped (details);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().findContent (611)->sampleFilePath.contains ("tone"); },
                                     5000))
@@ -806,13 +800,7 @@ TEST_F (SampleEditorWindow, TheEditorIsRingedWhileItHoldsTheKeyboardFocus)
     EXPECT_NEAR (ring.getRed(), expected.getRed(), 3) << ring.toDisplayString (true) << " over " << without.toDisplayString (true);
     EXPECT_NEAR (ring.getGreen(), expected.getGreen(), 3);
     EXPECT_NEAR (ring.getBlue(), expected.getBlue(), 3);
-    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
-    {
-        const auto file = juce::File (shots).getChildFile ("sampleEditorFocused.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
-    }
+    VirodadTest::ProjectWindowFixture::screenshotOf (*shell, "sampleEditorFocused");
 }
 
 TEST_F (SampleEditorWindow, TheSpectrogramMarksOneHundredHertzOneKilohertzAndTenKilohertz)
@@ -841,13 +829,7 @@ TEST_F (SampleEditorWindow, TheSpectrogramMarksOneHundredHertzOneKilohertzAndTen
         EXPECT_LT (image.getPixelAt (boxX, boxY).getBrightness(), image.getPixelAt (boxX - 6, boxY).getBrightness())
             << hz << " Hz: no label box";
     }
-    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
-    {
-        const auto out = juce::File (shots).getChildFile ("sampleEditorSpectrogramGuides.png");
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
-    }
+    VirodadTest::ProjectWindowFixture::screenshotOf (*shell, "sampleEditorSpectrogramGuides");
 }
 
 TEST_F (SampleEditorWindow, APitchlessClipIsFlaggedAsLowConfidenceOnceAnalysed)
@@ -885,13 +867,7 @@ TEST_F (SampleEditorWindow, APitchlessClipIsFlaggedAsLowConfidenceOnceAnalysed)
                 ++outline;
         }
     EXPECT_GT (outline, 200) << "no low-confidence banner over hiss";
-    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
-    {
-        const auto out = juce::File (shots).getChildFile ("samplePitchLowConfidence.png");
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
-    }
+    VirodadTest::ProjectWindowFixture::screenshotOf (*shell, "samplePitchLowConfidence");
 }
 
 TEST_F (SampleEditorWindow, ASelectionIsNamedInABadgeOverTheWaveform)
@@ -919,11 +895,5 @@ TEST_F (SampleEditorWindow, ASelectionIsNamedInABadgeOverTheWaveform)
         }
     EXPECT_GT (changed, 200) << "no badge at the waveform's bottom right";
     EXPECT_GT (title, 10) << "no text in the badge";
-    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
-    {
-        const auto out = juce::File (shots).getChildFile ("sampleEditorSelectionBadge.png");
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
-    }
+    VirodadTest::ProjectWindowFixture::screenshotOf (*shell, "sampleEditorSelectionBadge");
 }

@@ -15,6 +15,7 @@
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/MappedKnobSync.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
@@ -247,6 +248,8 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         // A mode the state brings may name knobs or change their ids.
         if (needsWiring (*editor))
             wireAudioPanelKnobs (*editor);
+        // The markers were drawn for the ids before the state; show the new ones now.
+        syncMappedKnobsFromEffect (panelKnobs, editor->getLiveProcessor());
     }
     editor->setMuted (v.muted);
     editor->setSoloed (v.soloed);

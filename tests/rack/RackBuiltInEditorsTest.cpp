@@ -11,6 +11,8 @@
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/ArpeggiatorMidiProcessor.h"
+#include "effects/processors/Reverb2EffectProcessor.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
@@ -652,4 +654,114 @@ TEST (RackBuiltInEditors, KnobsFollowTheirParametersAcrossPanelRebuilds)
     EXPECT_EQ (host->getKnobWalkCount(), walksBeforeRename);
     EXPECT_TRUE (unnamed.onAddTrackAutomation) << "the new id is wired";
     panel.removeChildComponent (&group);
+}
+
+namespace
+{
+// The modulation slot a processor gives a parameter id, or -1.
+template <typename Processor> int modulationSlotOf (const Processor& p, const juce::String& id)
+{
+    const auto& table = p.getModulatableParameters();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].id == id)
+            return (int) i;
+    return -1;
+}
+} // namespace
+
+// Real mode switches change which knobs a panel names: on the refresh that
+// brings the new mode, the knob it names shows the processor's modulation for
+// its new parameter and asks about that parameter's lanes; switched back, the
+// old parameter is shown again (none here, so no marker is left behind).
+TEST (RackBuiltInEditors, ModeSwitchesShowModulationOnTheKnobsEachModeNames)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    Reverb2EffectProcessor reverb;
+    DelayEffectProcessor delay;
+    ArpeggiatorMidiProcessor arp;
+    struct Case
+    {
+        const char* type;
+        bool midi;
+        const char* before;
+        const char* after;
+        const char* oldId; // named in the first mode only
+        const char* newId; // named in the second mode only
+        const char* lanePrefix;
+    };
+    const Case cases[] = {
+        {"reverb2", false, R"({"mode": 2})", R"({"mode": 1})", "bhSpread", "jpLow", "effect:0:"},
+        {"delay", false, R"({"tempoSync": false})", R"({"tempoSync": true})", "timeL", "syncDivisionL", "effect:0:"},
+        {"midi_arpeggiator", true, R"({"tempoSync": false})", R"({"tempoSync": true})", "rateMs", "syncDivision",
+         "midi_effect:0:"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        std::vector<juce::String> asked;
+        RackChainComponent chain;
+        chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id) {
+            asked.push_back (id);
+            return false;
+        };
+        chain.setSize (2400, 260);
+        auto v = c.midi ? trackWithBuiltIns ({}, {c.type}) : trackWithBuiltIns ({c.type}, {});
+        ModulationValueTable* values = nullptr;
+        int newSlot = -1, oldSlot = -1;
+        if (c.midi)
+        {
+            v.midiSlots[0].engineHandles.processor = &arp;
+            v.midiSlots[0].state = juce::JSON::parse (c.before);
+            values = &arp.modulationValues;
+            newSlot = modulationSlotOf (arp, c.newId);
+            oldSlot = modulationSlotOf (arp, c.oldId);
+        }
+        else
+        {
+            InternalEffectProcessor* processor = juce::String (c.type) == "delay" ? (InternalEffectProcessor*) &delay : &reverb;
+            v.audioSlots[0].processor = processor;
+            v.audioSlots[0].internalState = juce::JSON::parse (c.before);
+            values = &processor->modulationValues;
+            newSlot = modulationSlotOf (*processor, c.newId);
+            oldSlot = modulationSlotOf (*processor, c.oldId);
+        }
+        ASSERT_GE (newSlot, 0);
+        ASSERT_GE (oldSlot, 0);
+        (*values)[(size_t) newSlot] = 0.5f;
+        (*values)[(size_t) oldSlot] = -1.0f;
+        chain.setViewModel (v);
+        auto* host = hostOf (chain, c.midi ? RackSlotKind::MidiEffect : RackSlotKind::AudioEffect, 0);
+        ASSERT_TRUE (host != nullptr && host->getPanel() != nullptr);
+        auto& panel = *host->getPanel();
+        ASSERT_EQ (knobWithId (panel, c.newId), nullptr) << "not named in the first mode";
+        ASSERT_NE (knobWithId (panel, c.oldId), nullptr);
+
+        auto next = v;
+        if (c.midi)
+            next.midiSlots[0].state = juce::JSON::parse (c.after);
+        else
+            next.audioSlots[0].internalState = juce::JSON::parse (c.after);
+        chain.setViewModel (next);
+        auto* named = knobWithId (panel, c.newId);
+        ASSERT_NE (named, nullptr);
+        EXPECT_NEAR (named->getPendingProportion(),
+                     (float) named->valueToProportionOfLength (named->interpolateParameterValue (0.5)), 1e-3f)
+            << "the new parameter's modulation shows at once";
+        ASSERT_TRUE (named->hasAutomation);
+        asked.clear();
+        named->hasAutomation();
+        ASSERT_EQ (asked.size(), 1u);
+        EXPECT_EQ (asked[0], juce::String (c.lanePrefix) + c.newId);
+
+        chain.setViewModel (v);
+        auto* back = knobWithId (panel, c.oldId);
+        ASSERT_NE (back, nullptr);
+        EXPECT_EQ (knobWithId (panel, c.newId), nullptr);
+        if (back == named)
+        {
+            EXPECT_LT (back->getPendingProportion(), 0.0f) << "the old parameter has no modulation: no marker";
+        }
+        (*values)[(size_t) newSlot] = -1.0f;
+    }
 }

@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/SlotRetirement.h"
+#include "engine/SlotWalk.h"
 #include "engine/hosting/LatencyChangeListener.h"
 #include "engine/midi/SilencingMidi.h"
 #include "engine/render/RenderState.h"
@@ -108,18 +109,11 @@ void HostAudioProcessor::releaseResources()
     render->released = true;
     for (auto& track : tracks)
         track->releaseResources();
-    for (int i = 0;; ++i)
+    forEachSlotOneByOne (masterChainLock, masterEffectSlots, [] (EffectSlot& slot)
     {
-        EffectSlot* slot = nullptr;
-        {
-            const juce::SpinLock::ScopedLockType chain (masterChainLock);
-            if (i >= masterEffectSlots.size())
-                break;
-            slot = masterEffectSlots[i];
-        }
-        if (slot != nullptr && slot->hostedPlugin != nullptr && !slot->crashed)
-            slot->hostedPlugin->releaseResources();
-    }
+        if (slot.hostedPlugin != nullptr && !slot.crashed)
+            slot.hostedPlugin->releaseResources();
+    });
 }
 
 //==============================================================================

@@ -1,6 +1,8 @@
 #include "engine/Track.h"
+
 #include "engine/EngineSerials.h"
 #include "engine/SlotRetirement.h"
+#include "engine/SlotWalk.h"
 
 #include "Common/RenderPathGuard.h"
 #include "plugins/PluginInstanceLifetime.h"
@@ -141,31 +143,8 @@ void Track::releaseResources()
     if (beatsEngine != nullptr)
         stopAllBeatsVoices (*beatsEngine);
 
-    // One element per lock hold: a plug-in's release may take a while.
-    for (int i = 0;; ++i)
-    {
-        MidiEffectSlot* slot = nullptr;
-        {
-            const juce::SpinLock::ScopedLockType sl (midiChainLock);
-            if (i >= midiEffectSlots.size())
-                break;
-            slot = midiEffectSlots[i];
-        }
-        if (slot != nullptr)
-            slot->release();
-    }
-    for (int i = 0;; ++i)
-    {
-        EffectSlot* slot = nullptr;
-        {
-            const juce::SpinLock::ScopedLockType sl (effectChainLock);
-            if (i >= effectSlots.size())
-                break;
-            slot = effectSlots[i];
-        }
-        if (slot != nullptr)
-            slot->release();
-    }
+    forEachSlotOneByOne (midiChainLock, midiEffectSlots, [] (MidiEffectSlot& slot) { slot.release(); });
+    forEachSlotOneByOne (effectChainLock, effectSlots, [] (EffectSlot& slot) { slot.release(); });
 }
 
 //==============================================================================

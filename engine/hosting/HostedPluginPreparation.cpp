@@ -1,4 +1,5 @@
 #include "engine/HostAudioProcessor.h"
+#include "engine/SlotWalk.h"
 #include "engine/hosting/PluginBuses.h"
 
 #include "Common/RenderPathGuard.h"
@@ -98,33 +99,6 @@ void HostAudioProcessor::prepareEffectSlotPlugin (EffectSlot* slot)
 
 namespace
 {
-// One slot of the track's chain, read under its spin lock (the lock is held
-// for this one element only); null past the end.
-EffectSlot* effectSlotAt (Track& track, int index)
-{
-    const juce::SpinLock::ScopedLockType sl (track.effectChainLock);
-    return index < track.effectSlots.size() ? track.effectSlots[index] : nullptr;
-}
-
-int effectSlotCount (Track& track)
-{
-    const juce::SpinLock::ScopedLockType sl (track.effectChainLock);
-    return track.effectSlots.size();
-}
-
-// The same for the MIDI-effect chain.
-MidiEffectSlot* midiEffectSlotAt (Track& track, int index)
-{
-    const juce::SpinLock::ScopedLockType sl (track.midiChainLock);
-    return index < track.midiEffectSlots.size() ? track.midiEffectSlots[index] : nullptr;
-}
-
-int midiEffectSlotCount (Track& track)
-{
-    const juce::SpinLock::ScopedLockType sl (track.midiChainLock);
-    return track.midiEffectSlots.size();
-}
-
 // Main input only; a chain slot is not offered a sidechain here, every output is on.
 void enableTrackSlotBuses (juce::AudioProcessor& plugin)
 {
@@ -164,17 +138,14 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
         track->beatsEngine->onChange = [this] { publishEngineGraph(); };
 
     track->modulators.setSampleRate (rate);
-    for (int i = 0; i < effectSlotCount (*track); ++i)
-        if (auto* slot = effectSlotAt (*track, i))
-            slot->modulators.setSampleRate (rate);
+    forEachSlotOneByOne (track->effectChainLock, track->effectSlots,
+                         [rate] (EffectSlot& slot) { slot.modulators.setSampleRate (rate); });
 
     const int scratchChannels = renderScratchChannels;
     bool bridgeRebound = false;
-    for (int i = 0; i < effectSlotCount (*track); ++i)
+    forEachSlotOneByOne (track->effectChainLock, track->effectSlots, [&] (EffectSlot& s)
     {
-        auto* slot = effectSlotAt (*track, i);
-        if (slot == nullptr)
-            continue;
+        auto* slot = &s;
         const float* valuesBefore = slot->bridge != nullptr ? slot->bridge->values.data() : nullptr;
         if (slot->hostedPlugin != nullptr && !slot->crashed)
         {
@@ -193,7 +164,7 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
         }
         if (valuesBefore != nullptr && (slot->bridge == nullptr || slot->bridge->values.data() != valuesBefore))
             bridgeRebound = true;
-    }
+    });
 
     // The instrument's and the earlier slots' modulators may reach into a
     // rebound slot's old values too: all of them are bound again by the sync.
@@ -201,9 +172,8 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
     {
         const juce::ScopedLock sl (engineLock);
         track->resetModulationTargets();
-        for (int i = 0; i < effectSlotCount (*track); ++i)
-            if (auto* slot = effectSlotAt (*track, i))
-                slot->resetModulationTargets();
+        forEachSlotOneByOne (track->effectChainLock, track->effectSlots,
+                             [] (EffectSlot& slot) { slot.resetModulationTargets(); });
     }
 
     prepareMidiEffectSlots (*track);
@@ -221,9 +191,8 @@ void HostAudioProcessor::prepareMidiEffectSlots (Track& track)
     // engine's rate too, not only the rate they were made at.
     const double rate = currentSampleRate;
     const int block = std::max (currentBlockSize, 1);
-    for (int i = 0; i < midiEffectSlotCount (track); ++i)
-        if (auto* slot = midiEffectSlotAt (track, i))
-            slot->prepare (rate, block);
+    forEachSlotOneByOne (track.midiChainLock, track.midiEffectSlots,
+                         [rate, block] (MidiEffectSlot& slot) { slot.prepare (rate, block); });
 }
 
 void HostAudioProcessor::prepareMasterEffectPlugins()

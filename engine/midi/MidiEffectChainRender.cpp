@@ -49,6 +49,18 @@ bool addRoutedEvent (juce::MidiBuffer& destination, const RoutedOutEvent& event)
     return true;
 }
 
+bool addRoutedMessage (juce::MidiBuffer& destination, const juce::MidiMessage& message, int sample) noexcept
+{
+    const int size = message.getRawDataSize();
+    if (size < 1 || size > 3)
+        return false;
+    RoutedOutEvent event;
+    event.size = (uint8_t)size;
+    std::copy_n (message.getRawData(), size, event.bytes.begin());
+    event.sample = std::max (sample, 0);
+    return addRoutedEvent (destination, event);
+}
+
 void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
                          juce::MidiBuffer* own) noexcept
 {

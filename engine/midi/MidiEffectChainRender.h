@@ -60,6 +60,8 @@ int findActiveTrack (const EngineGraphSnapshot& graph, const char* uid) noexcept
 // Adds the source's events to the destination unless they would not fit its reserved storage.
 bool addRoutedMidi (juce::MidiBuffer& destination, const juce::MidiBuffer& source) noexcept;
 bool addRoutedEvent (juce::MidiBuffer& destination, const RoutedOutEvent& event) noexcept;
+// A message of one to three bytes at `sample` (at least 0), as addRoutedEvent adds it.
+bool addRoutedMessage (juce::MidiBuffer& destination, const juce::MidiMessage& message, int sample) noexcept;
 
 // Sends what a router queued (its processMidi or releaseSoundingNotes) to its
 // destinations: tracks by uid through the graph's active tracks, devices by

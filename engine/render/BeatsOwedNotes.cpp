@@ -26,18 +26,12 @@ void HostAudioProcessor::releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept
         }
         void sendToTrack (const char* uid, const juce::MidiMessage& message, int offset) noexcept override
         {
-            const int size = message.getRawDataSize();
-            if (engine->render == nullptr || uid == nullptr || uid[0] == 0 || size < 1 || size > 3)
+            if (engine->render == nullptr || uid == nullptr || uid[0] == 0)
                 return;
             for (int t = 0; t < maxTracks; ++t)
                 if (const auto* track = engine->getTrack (t); track != nullptr && track->uid == uid)
                 {
-                    Virodad::RoutedOutEvent event;
-                    event.target = (int16_t)t;
-                    event.size = (uint8_t)size;
-                    std::copy_n (message.getRawData(), size, event.bytes.begin());
-                    event.sample = std::max (offset, 0);
-                    Virodad::addRoutedEvent (engine->render->routedMidiNext[(size_t)t], event);
+                    Virodad::addRoutedMessage (engine->render->routedMidiNext[(size_t)t], message, offset);
                     return;
                 }
         }

@@ -404,15 +404,8 @@ void HostAudioProcessor::releaseRoutedNotesOfSkippedTracks (const EngineGraphSna
         void sendToTrack (const char* uid, const juce::MidiMessage& message, int offset) noexcept override
         {
             const int u = Virodad::findActiveTrack (*graph, uid);
-            const int size = message.getRawDataSize();
-            if ((unsigned)u >= (unsigned)maxTracks || size < 1 || size > 3)
-                return;
-            Virodad::RoutedOutEvent event;
-            event.target = (int16_t)u;
-            event.size = (uint8_t)size;
-            std::copy_n (message.getRawData(), size, event.bytes.begin());
-            event.sample = std::max (offset, 0);
-            Virodad::addRoutedEvent (engine->render->routedMidiNext[(size_t)u], event);
+            if ((unsigned)u < (unsigned)maxTracks)
+                Virodad::addRoutedMessage (engine->render->routedMidiNext[(size_t)u], message, offset);
         }
     } out;
     out.engine = this;

@@ -149,7 +149,11 @@ TEST_F (OutsideNumbersShell, TheFrameClockKeepsTickingThroughTheLargestNoteList)
         longestGap = std::max (longestGap, ticks[i] - ticks[i - 1]);
     std::cout << "[ notes ] " << Virodad::maxNotesPerCommand << " notes took " << took << " ms; longest frame gap "
               << longestGap << " ms\n";
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT (longestGap, 400.0); // the sanitizer makes the work several times slower
+#else
     EXPECT_LT (longestGap, 100.0); // a few frames at most
+#endif
 
     // One note more is refused with the limit named, and the clip keeps its notes.
     notes.add (juce::JSON::parse (R"({"note": 61})"));

@@ -484,10 +484,11 @@ TEST_F (SampleEditorWindow, ThePitchEditorsNoteHoldsTheStatusLineForTwoSeconds)
     const auto note = view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre();
     auto& status = shell->getStatusLabel();
     ASSERT_TRUE (view.getLocalBounds().toFloat().contains (note)) << note.toString();
+    // Taken before the clicks: the first of them may already show the note.
+    const auto shownAt = juce::Time::getMillisecondCounter();
     doubleClickAt (view, note);
     ASSERT_TRUE (status.getText().startsWith ("Pitch: ")) << status.getText();
     const auto said = status.getText();
-    const auto shownAt = juce::Time::getMillisecondCounter();
     pumpMessagesUntil ([] { return false; }, 800);
     EXPECT_EQ (status.getText(), said) << "the line let the note go early";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return status.getText().startsWith ("Instrument: "); }, 4000))

@@ -282,6 +282,9 @@ TEST_F (HostedEffectModulation, AHostedInstrumentsStoredModulatorDrivesItsParame
         Track* track = nullptr;
         ASSERT_TRUE (pumpMessagesUntil (
             [&] {
+                // This shell's load has ended (the engine still holds the last row's track until then).
+                if (shell->getStore().getState().filePath.isEmpty())
+                    return false;
                 track = engine.getTrack (0);
                 return track != nullptr && track->hostedInstrument != nullptr && track->instrumentBridge != nullptr
                        && track->instrumentBridge->plugin.load() == track->hostedInstrument

@@ -92,13 +92,7 @@ void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const
             // in this block behind the router: through its routed input the
             // copy would pass the router again every block.
             if (!event.consume && own != nullptr)
-            {
-                RoutedOutEvent copy;
-                copy.size = (uint8_t)size;
-                std::copy_n (message.getRawData(), size, copy.bytes.begin());
-                copy.sample = std::max (event.samplePosition, 0);
-                addRoutedEvent (*own, copy);
-            }
+                addRoutedMessage (*own, message, event.samplePosition);
             continue;
         }
         if (*outbox.count >= outbox.capacity)

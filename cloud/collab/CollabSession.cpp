@@ -337,8 +337,11 @@ void CollabSession::stop()
 
 bool CollabSession::filterDispatch (const Action& action)
 {
-    if (decideDispatch (action))
+    const auto decision = decideDispatch (action);
+    if (decision == DispatchDecision::allow)
         return true;
+    if (decision == DispatchDecision::refuseUncounted)
+        return false;
     if (applyingRemote && store.getDispatchDepth() > 1)
         ++nestedVetoCount;
     else
@@ -346,20 +349,20 @@ bool CollabSession::filterDispatch (const Action& action)
     return false;
 }
 
-bool CollabSession::decideDispatch (const Action& action)
+CollabSession::DispatchDecision CollabSession::decideDispatch (const Action& action)
 {
     const bool nested = applyingRemote && store.getDispatchDepth() > 1;
     if (applyingRemote && !nested)
-        return true;
+        return DispatchDecision::allow;
     const auto name = VirodadStore::getActionTypeName (action);
     const bool history = name == "UndoAction" || name == "RedoAction";
     if (nested)
     {
         if (VirodadStore::isLocalOnlyAction (action) || history)
-            return true;
+            return DispatchDecision::allow;
         Virodad::AppLog::write ("[Collab] vetoed NESTED shared-doc dispatch during a remote apply: " + name
                                 + " (would be applied locally but never broadcast - silent diverger)");
-        return false;
+        return DispatchDecision::refuse;
     }
     if (name == "NewProjectAction")
     {
@@ -367,31 +370,31 @@ bool CollabSession::decideDispatch (const Action& action)
                                 "resetting the project)");
         if (onEditBlocked)
             onEditBlocked ({}, {});
-        return false;
+        return DispatchDecision::refuse;
     }
     if (name == "UndoAction" || name == "RedoAction")
     {
         // The store's own history cannot be used during a session; the session's undo can.
         if (onUndoBlocked)
             onUndoBlocked();
-        return false;
+        return DispatchDecision::refuseUncounted;
     }
     if (VirodadStore::isLocalOnlyAction (action) || name == "SetContentSampleHashAction")
-        return true;
+        return DispatchDecision::allow;
     if (!canEdit())
     {
         if (onEditBlocked)
-            onEditBlocked (scopeOfAction (action), {});
-        return false;
+            onEditBlocked ({}, {});
+        return DispatchDecision::refuse;
     }
     // Offline or synchronising: queued for later when allowed, else refused with word to the user.
     if (loading || resyncPending || client.getState() != ConnectionState::live)
     {
         if (offlineEditsAllowed)
-            return true;
+            return DispatchDecision::allow;
         if (onEditBlocked)
             onEditBlocked ({}, {});
-        return false;
+        return DispatchDecision::refuse;
     }
     if (!recording.empty()
         && (name == "SetBpmAction" || name == "SetTimeSignatureAction" || name == "SetTempoMapAction" || name == "SetMeterMapAction"))
@@ -405,7 +408,7 @@ bool CollabSession::decideDispatch (const Action& action)
             }
         if (onTempoLocked)
             onTempoLocked (who);
-        return false;
+        return DispatchDecision::refuseUncounted;
     }
     juce::String holder;
     auto scope = scopeOfAction (action);
@@ -413,9 +416,9 @@ bool CollabSession::decideDispatch (const Action& action)
     {
         if (onEditBlocked)
             onEditBlocked (scope, holder);
-        return false;
+        return DispatchDecision::refuse;
     }
-    return true;
+    return DispatchDecision::allow;
 }
 
 bool CollabSession::touchesClipLockedByOther (const Action& action, juce::String& scope, juce::String& holder) const

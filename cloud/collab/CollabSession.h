@@ -199,7 +199,9 @@ private:
     void addPendingLockRequest (const juce::String& scope);
     void handleSnapshotRequest();
     bool filterDispatch (const VirodadStore::Action& action);
-    bool decideDispatch (const VirodadStore::Action& action);
+    // A refusal with its own word (undo, locked tempo) is not a blocked edit.
+    enum class DispatchDecision { allow, refuse, refuseUncounted };
+    DispatchDecision decideDispatch (const VirodadStore::Action& action);
     void onLocalAction (const VirodadStore::Action& action, const VirodadStore::AppState& before,
                         const VirodadStore::AppState& after);
     void sendContentDiff (const VirodadStore::AppState& before, const VirodadStore::AppState& after);

@@ -143,6 +143,39 @@ TEST_F (CollabSessionTest, NewProjectAndTheStoresOwnUndoAreRefused)
     EXPECT_EQ (owner.blocked, juce::StringArray ({"|"})) << "the refused new project is told, as a refusal without a lock";
 }
 
+// "collab.status" reports vetoCount as blocked edits: the store's own undo and a tempo edit during a
+// recording are refused with their own word and are not blocked edits; a view-only refusal is told with no scope.
+TEST_F (CollabSessionTest, OnlyRefusedEditsCountAsBlocked)
+{
+    int undoBlocked = 0;
+    juce::StringArray tempoLocked;
+    owner.session.onUndoBlocked = [&] { ++undoBlocked; };
+    owner.session.onTempoLocked = [&] (const juce::String& who) { tempoLocked.add (who); };
+    juce::var recordingNow (new juce::DynamicObject());
+    recordingNow.getDynamicObject()->setProperty ("isRecording", true);
+    editor.session.sendPresence (recordingNow);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.session.isAnyoneRecording(); }));
+
+    const auto bpm = owner.store.getState().project.bpm;
+    owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<UndoAction>, owner.store, clipId).action);
+    owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<RedoAction>, owner.store, clipId).action);
+    dispatchSetBpmAction (owner.store, SetBpmAction{bpm + 10.0, makeActionUndoInfoFor<SetBpmAction>()});
+    EXPECT_DOUBLE_EQ (owner.store.getState().project.bpm, bpm);
+    EXPECT_EQ (undoBlocked, 2);
+    EXPECT_EQ (tempoLocked, juce::StringArray ("ed"));
+    EXPECT_EQ (owner.session.getVetoCount(), 0) << "neither an undo nor a locked tempo is a blocked edit";
+
+    owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<NewProjectAction>, owner.store, clipId).action);
+    EXPECT_EQ (owner.session.getVetoCount(), 1);
+
+    Member viewer{server, "v", "view"};
+    viewer.session.start (base, "project 1", "viewer-token", false);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return viewer.syncs > 0; }));
+    dispatchSetTrackNameAction (viewer.store, SetTrackNameAction{0, "Mine", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (viewer.blocked, juce::StringArray ("|"));
+    EXPECT_EQ (viewer.session.getVetoCount(), 1);
+}
+
 // Offline, an edit is refused with word to the user (unless offline edits are allowed).
 TEST_F (CollabSessionTest, AnEditWhileDisconnectedIsRefusedAndTold)
 {

@@ -269,6 +269,38 @@ TEST_F (CloudTwoShells, ATakeStoppedWhileOfflineKeepsItsNotesAndReachesTheOthers
     }, 30000)) << "and sent once live again";
 }
 
+// A tempo change while a collaborator records is refused with its own word; "collab.status" does not
+// count it among the blocked edits (only refused edits of the document are).
+TEST_F (CloudTwoShells, ATempoLockedByARecordingIsToldButNotCountedAsABlockedEdit)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson (
+        {{5120, 1, 1.0f}, {3391, 0, 1.0f, 0.0f, false, false, {0}, {1.0f}, false, R"(, "armed": true, "internalInstrumentId": "synth")"}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+
+    ASSERT_TRUE (ok (run (*a, "transport.setRecording", R"({"value": true})")));
+    // B tries the tempo it already has until A's recording reaches it and the change is refused with word.
+    const auto bpm = b->getStore().getState().project.bpm;
+    const auto told = [&]
+    {
+        if (const auto* toasts = b->getCollabToasts())
+            for (const auto& t : toasts->getToasts())
+                if (t.text.startsWith ("Tempo is locked - ") && t.text.endsWith (" is recording"))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        run (*b, "transport.setTempo", "{\"bpm\": " + juce::String (bpm) + "}");
+        return told();
+    }, 10000));
+    run (*b, "transport.setTempo", R"({"bpm": 97})");
+    EXPECT_DOUBLE_EQ (b->getStore().getState().project.bpm, bpm);
+    EXPECT_EQ (static_cast<int> (status (*b)["editBlocked"]), 0);
+    ASSERT_TRUE (ok (run (*a, "transport.setRecording", R"({"value": false})")));
+}
+
 TEST_F (CloudTwoShells, TheSweepOfEveryProbeLeavesBothProgramsEqual)
 {
     const auto songs = home.getChildFile ("Documents/Virodad/Songs");

@@ -48,14 +48,21 @@ double rangeNumber (const ReaperChunk& item, const juce::String& key, Range rang
     return line != nullptr && ! line->values.isEmpty() ? readReaperDouble (line->values[0]) : defaultValue;
 }
 
-int readHex (const juce::String& text)
+// The whole number counts (a data byte written with more digits clamps to 127), but it is bounded:
+// past 40 bits only the low 24 bits are kept, with a high bit that keeps it above every clamp.
+juce::int64 readHex (const juce::String& text)
 {
-    int value = 0;
+    constexpr juce::int64 huge = juce::int64 (1) << 40;
+    juce::int64 value = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto digit = juce::CharacterFunctions::getHexDigitValue (*p);
         if (digit >= 0)
-            value = (value * 16 + digit) & 0xffffff; // bounded: only the low bits matter
+        {
+            value = value * 16 + digit;
+            if (value >= huge)
+                value = (value & 0xffffff) | huge;
+        }
     }
     return value;
 }
@@ -142,17 +149,17 @@ juce::var parseReaperMidiEvents (const ReaperChunk& source, double sourceEndBeat
     struct Open
     {
         double startTick;
-        int velocity;
+        juce::int64 velocity;
     };
-    std::map<std::pair<int, int>, Open> open;
+    std::map<std::pair<int, juce::int64>, Open> open;
     juce::Array<juce::var> notes;
     double tick = 0.0;
 
-    const auto close = [&] (std::pair<int, int> key, const Open& note, double endTick)
+    const auto close = [&] (std::pair<int, juce::int64> key, const Open& note, double endTick)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("note", juce::jlimit (0, 127, key.second));
-        o->setProperty ("velocity", juce::jlimit (1, 127, note.velocity));
+        o->setProperty ("note", (int) juce::jlimit<juce::int64> (0, 127, key.second));
+        o->setProperty ("velocity", (int) juce::jlimit<juce::int64> (1, 127, note.velocity));
         o->setProperty ("start", note.startTick / ticksPerQuarter);
         o->setProperty ("duration", std::max (0.03125, (endTick - note.startTick) / ticksPerQuarter));
         notes.add (juce::var (o));
@@ -177,7 +184,7 @@ juce::var parseReaperMidiEvents (const ReaperChunk& source, double sourceEndBeat
         const auto status = readHex (line.values[1]);
         const auto pitch = readHex (line.values[2]);
         const auto data2 = line.values.size() > 3 ? readHex (line.values[3]) : 0;
-        const auto key = std::make_pair (status % 16, pitch);
+        const auto key = std::make_pair ((int) (status % 16), pitch);
         const auto kind = status & 0xf0;
 
         if (kind == 0x90 && data2 > 0)

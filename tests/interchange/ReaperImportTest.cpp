@@ -298,6 +298,49 @@ TEST_F (ReaperImport, NumbersReadAsPlainDecimalsUnderEveryLocale)
     check ("under a decimal comma");
 }
 
+// MIDI event bytes are whole hexadecimal numbers: one written with more digits than a byte has clamps
+// to 127 instead of reading as its last digits; the status keeps its low byte for the kind and channel.
+TEST_F (ReaperImport, MidiEventBytesWithExtraDigitsClampInsteadOfWrapping)
+{
+    const struct
+    {
+        const char* status;
+        const char* pitch;
+        const char* velocity;
+        const char* off;
+        int note, noteVelocity;
+    } cases[] = {
+        {"90", "3c", "64", "80", 60, 100},
+        {"90", "100003e", "64", "80", 127, 100},
+        {"91", "40", "1000050", "81", 64, 127},
+        {"1000092", "41", "40", "82", 65, 64},
+        {"93", "0000000000000000000042", "7f", "83", 66, 127},
+        {"94", "ffffffffffffffffffff43", "01", "84", 127, 1},
+    };
+    juce::String text = "<REAPER_PROJECT 0.1 \"6.0\" 0\n  TEMPO 120 4 4\n  <TRACK\n    NAME \"Keys\"\n"
+                        "    <ITEM\n      POSITION 0\n      LENGTH 8\n      <SOURCE MIDI\n        HASDATA 1 960 QN\n";
+    for (const auto& c : cases)
+        text << "        E 0 " << c.status << " " << c.pitch << " " << c.velocity << "\n"
+             << "        E 480 " << c.off << " " << c.pitch << " 00\n";
+    text << "      >\n    >\n  >\n>\n";
+    const auto rpp = rppFolder.getChildFile ("Bytes.rpp");
+    rpp.replaceWithText (text);
+
+    const auto result = Virodad::importReaperProject (rpp, destination);
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_FALSE (result.warnings.joinIntoString ("\n").containsIgnoreCase ("unterminated")) << "each note-off found its note";
+    const auto document = juce::JSON::parse (result.projectFile.loadFileAsString());
+    const auto* notes = document["contents"][0]["notesData"].getArray();
+    ASSERT_NE (notes, nullptr);
+    ASSERT_EQ (notes->size(), (int) std::size (cases));
+    for (int i = 0; i < notes->size(); ++i)
+    {
+        const auto& c = cases[i];
+        EXPECT_EQ ((int) (*notes)[i]["note"], c.note) << c.status << " " << c.pitch << " " << c.velocity;
+        EXPECT_EQ ((int) (*notes)[i]["velocity"], c.noteVelocity) << c.status << " " << c.pitch << " " << c.velocity;
+    }
+}
+
 TEST_F (ReaperImport, TheMediaSearchFollowsNoLinks)
 {
     const auto outside = scratch.getChildFile ("outside");

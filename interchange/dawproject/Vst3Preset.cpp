@@ -40,7 +40,11 @@ juce::MemoryBlock decodeBase64 (const juce::String& text)
 juce::MemoryBlock makeVst3PresetFile (const juce::String& classId, const juce::MemoryBlock& component,
                                       const juce::MemoryBlock& controller)
 {
-    const auto id = classId.length() == 32 ? classId : juce::String::repeatedString ("0", 32);
+    // The field is 32 printable ASCII bytes; anything else would be cut or unreadable.
+    bool asciiId = classId.length() == 32;
+    for (auto p = classId.getCharPointer(); asciiId && ! p.isEmpty(); ++p)
+        asciiId = *p >= 0x20 && *p <= 0x7e;
+    const auto id = asciiId ? classId : juce::String::repeatedString ("0", 32);
     const bool withController = controller.getSize() > 0;
 
     juce::MemoryOutputStream out;

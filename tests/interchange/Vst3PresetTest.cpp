@@ -59,8 +59,15 @@ juce::String classIdOf (const juce::MemoryBlock& preset)
 TEST (Vst3PresetFile, ClassIdsOfTheWrongLengthBecomeZeros)
 {
     const auto zeros = juce::String::repeatedString ("0", 32);
-    for (const auto& id : { juce::String(), juce::String::repeatedString ("A", 31), juce::String::repeatedString ("A", 33) })
-        EXPECT_EQ (classIdOf (makeVst3PresetFile (id, text ("abc"), {})), zeros);
+    // 32 characters but not 32 ASCII bytes (written, it would be cut inside a character), or not printable.
+    const auto accented = juce::String::repeatedString ("A", 31) + juce::String::charToString ((juce::juce_wchar) 0xe9);
+    const auto withTab = juce::String::repeatedString ("A", 31) + "\t";
+    for (const auto& id : { juce::String(), juce::String::repeatedString ("A", 31), juce::String::repeatedString ("A", 33), accented, withTab })
+    {
+        const auto preset = makeVst3PresetFile (id, text ("abc"), {});
+        EXPECT_EQ (classIdOf (preset), zeros) << id;
+        EXPECT_EQ (parseVst3PresetFile (preset).componentState.toString(), "abc") << id;
+    }
     const auto good = juce::String::repeatedString ("B", 32);
     EXPECT_EQ (classIdOf (makeVst3PresetFile (good, text ("abc"), {})), good);
 }

@@ -185,6 +185,21 @@ TEST_F (RackPanelTargets, WaterControlsAndTheViewSquareAreReachedByName)
         EXPECT_FALSE (shell->resolveUiTarget (name, none)) << name;
 }
 
+// A state set by command shows on the rack's panel when the command returns, not a clock tick later.
+TEST_F (RackPanelTargets, AStateSetByCommandShowsOnThePanelAtOnce)
+{
+    auto* water = show<WaterInstrumentComponent> ("water");
+    ASSERT_NE (water, nullptr);
+    pumpMessages (50);
+    const auto before = water->resonance.getValue();
+    const auto wanted = before > 0.5 ? 0.125 : 0.875;
+    const auto reply = run ("internal.instrument.setState", "{\"trackIndex\": 1, \"state\": {\"filterResonance\": "
+                                                              + juce::String (wanted) + "}}");
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_NEAR (water->resonance.getValue(), wanted, 1e-6) << "before any message is pumped";
+    EXPECT_NEAR ((double) run ("internal.instrument.getState", R"({"trackIndex": 1})")["data"]["state"]["filterResonance"], wanted, 1e-6);
+}
+
 // A scripted drag on a named knob goes through the window's mouse handling:
 // the engine follows and the drag is one undo step.
 TEST_F (RackPanelTargets, AGestureOnANamedWaterKnobEditsTheEngineAsOneStep)

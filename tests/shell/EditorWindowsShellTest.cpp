@@ -610,6 +610,31 @@ TEST_F (EditorWindowsFixture, WindowsFollowTheirTrackWhenATrackAboveGoesAndClose
     EXPECT_TRUE (windows().effectWindows.empty());
 }
 
+// "track.move" closes the plug-in editor windows first (they are kept by track index); a move to the
+// same place closes nothing.
+TEST_F (EditorWindowsFixture, MovingATrackByCommandClosesThePluginEditorWindows)
+{
+    auto* slot = loadGain (2);
+    ASSERT_NE (slot, nullptr);
+    const auto uid = slot->uid;
+    shell->ensureEffectEditor (0, 2);
+    juce::Component::SafePointer<juce::Component> shown (effectWindow (2, uid));
+    ASSERT_NE (shown, nullptr);
+
+    auto reply = shell->executeControlCommand ("track.move", juce::JSON::parse (R"({"trackIndex": 2, "toIndex": 2})"));
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_EQ (effectWindow (2, uid), shown.getComponent()) << "nothing moved";
+
+    reply = shell->executeControlCommand ("track.move", juce::JSON::parse (R"({"trackIndex": 2, "toIndex": 0})"));
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_EQ (shown, nullptr);
+    EXPECT_TRUE (windows().effectWindows.empty());
+    EXPECT_TRUE (windows().openEffectEditors.empty());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (0) != nullptr && engine.getTrack (0)->effectSlots.size() == 1
+                                                 && engine.getTrack (0)->effectSlots[0]->uid == uid; }));
+    EXPECT_EQ (effectWindow (0, uid), nullptr) << "no window reappears on the track's new index";
+}
+
 TEST_F (EditorWindowsFixture, AMovedWindowIsWhereTheSamePluginOpensOnAnotherTrack)
 {
     auto* one = loadGain (0);

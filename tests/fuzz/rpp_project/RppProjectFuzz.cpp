@@ -40,7 +40,9 @@ void readItems (const Virodad::ReaperChunk& chunk, Virodad::ReaperImportCounters
             {
                 const auto notes = Virodad::parseReaperMidiEvents (*item.source, 16.0, counters);
                 for (const auto& n : *notes.getArray())
-                    VirodadFuzz::check ((double) n["duration"] >= 0.03125 && (int) n["velocity"] >= 1, "notes are sane");
+                    VirodadFuzz::check ((double) n["duration"] >= 0.03125 && (int) n["velocity"] >= 1 && (int) n["velocity"] <= 127
+                                            && (int) n["note"] >= 0 && (int) n["note"] <= 127,
+                                        "notes are sane");
             }
         }
         readItems (child, counters);

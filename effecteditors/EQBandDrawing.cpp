@@ -116,7 +116,7 @@ void drawSpectrumBins (const float* bins, bool held, Virodad::PolylineRaster& ra
 
 void drawLogFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
                            double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
-                           float labelWidth)
+                           float labelWidth, bool wholePixelLeft)
 {
     auto xOf = [&] (double f) {
         return plot.getX() + plot.getWidth() * (float) (std::log (f / lowest) / std::log (highest / lowest));
@@ -144,8 +144,9 @@ void drawLogFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce:
     g.setColour (label);
     g.setFont (juce::Font (labelHeight - 1.0f));
     auto draw = [&] (const Mark& m) {
+        const float left = xOf (m.f) - labelWidth / 2.0f;
         g.drawText (juce::String (m.text) + suffix,
-                    juce::Rectangle<float> (xOf (m.f) - labelWidth / 2.0f, plot.getBottom() + 1.0f, labelWidth, labelHeight),
+                    juce::Rectangle<float> (wholePixelLeft ? std::floor (left) : left, plot.getBottom() + 1.0f, labelWidth, labelHeight),
                     juce::Justification::centred, false);
     };
     if (brief)

@@ -1,5 +1,7 @@
 #include "effecteditors/EQCurveBandRow.h"
 
+#include "widgets/MappedControlHelpers.h"
+
 #include "effecteditors/EQBandMappedControl.h"
 
 #include "effecteditors/EQGraphDrawing.h"
@@ -128,6 +130,12 @@ void EQDynKnob::mouseDown (const juce::MouseEvent& e)
         onRightClick (e.getScreenPosition());
     else
         juce::Slider::mouseDown (e);
+}
+
+void EQDynKnob::valueChanged()
+{
+    if (auto& show = MappedControlHelpers::showValueReadout())
+        show (*this, {});
 }
 
 EQCurveBandRow::EQCurveBandRow()

@@ -54,6 +54,8 @@ class EQDynKnob : public juce::Slider
 public:
     std::function<void (juce::Point<int>)> onRightClick;
     void mouseDown (const juce::MouseEvent&) override;
+    // Each change the user makes shows the knob's name and value in the shared read-out.
+    void valueChanged() override;
 };
 
 class EQCurveBandRow : public juce::Component

@@ -110,8 +110,8 @@ EchoInternalEffect::EchoInternalEffect() : AudioRecordEditor ("echo")
                  [this] (double v) { record.mode = juce::jlimit (0, 2, (int) v); })
         .combo->setTooltip ("Digital echoes, BBD with darker repeats at longer times, or overlapping reverse slices. Stereo and "
                             "ping-pong work in every mode.");
-    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; }, [this] (double v) { record.tempoSync = v >= 0.5; });
-    c.addToggle ("Link", [this] { return record.stereoLinked ? 1.0 : 0.0; }, [this] (double v) { record.stereoLinked = v >= 0.5; })
+    c.addCheckbox ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; }, [this] (double v) { record.tempoSync = v >= 0.5; });
+    c.addCheckbox ("Link", [this] { return record.stereoLinked ? 1.0 : 0.0; }, [this] (double v) { record.stereoLinked = v >= 0.5; })
         .toggle->setTooltip ("Use the left delay time for both channels. Unlink to set the right time independently.");
     const juce::StringArray divisions{"1/1", "1/2", "1/4", "1/8", "1/16", "1/32"};
     auto& left = c.addChoice ("Left Division", divisions, [this] { return record.syncDivisionL; },
@@ -149,9 +149,8 @@ void EchoInternalEffect::layoutBody (juce::Rectangle<int> body)
     auto row = take (20);
     c.find ("Routing")->combo->setBounds (row.removeFromLeft (juce::jmin (w, 100)));
     row.removeFromLeft (juce::jmin (row.getWidth(), 4));
-    // Room for the toggle's box and its name in the toggle look.
-    c.find ("Sync")->toggle->setBounds (row.removeFromLeft (juce::jmin (row.getWidth(), 70)));
-    c.find ("Link")->toggle->setBounds (row.removeFromLeft (juce::jmin (row.getWidth(), 70)));
+    c.find ("Sync")->toggle->setBounds (row.removeFromLeft (juce::jmin (row.getWidth(), 54)));
+    c.find ("Link")->toggle->setBounds (row.removeFromLeft (juce::jmin (row.getWidth(), 52)));
     take (4);
     row = take (20);
     const int q = w / 4, a = juce::jmin (w, q), b = juce::jmin (w - a, q);

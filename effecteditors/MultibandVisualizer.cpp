@@ -49,18 +49,26 @@ bool sameCrossover (const MultibandState& a, const MultibandState& b)
     return true;
 }
 
-// The band tints follow the edges, the enabled flags and the selection.
-bool sameTints (const MultibandState& a, const MultibandState& b)
+// A rectangle from x0 to x1 over whole rows, its two edge columns covered by the share of
+// them it takes (a band's tint ends where its edge is, not on the nearest pixel).
+void fillColumns (Virodad::PolylineRaster& raster, const Virodad::PolylineRaster::Target& t, float x0, float x1, float top,
+                  float height, juce::Colour c)
 {
-    if (a.numBands != b.numBands || a.enabled != b.enabled)
-        return false;
-    for (int i = 0; i < a.numBands; ++i)
-    {
-        const auto &x = a.bands[(size_t) i], &y = b.bands[(size_t) i];
-        if (x.enabled != y.enabled || x.low != y.low || x.high != y.high)
-            return false;
-    }
-    return true;
+    const float s = t.scale, left = x0 * s, right = x1 * s;
+    if (!(s > 0.0f) || !(right > left))
+        return;
+    auto fill = [&] (int from, int to, juce::Colour colour) {
+        if (to > from && colour.getAlpha() > 0)
+            raster.fillGradient (t, {(float) from / s, top, (float) (to - from) / s, height}, colour, 0.0f, colour, 0.0f);
+    };
+    const int inner0 = (int) std::ceil (left), inner1 = (int) std::floor (right);
+    if (inner1 < inner0)
+        return fill (inner1, inner0, c.withMultipliedAlpha (right - left));
+    fill (inner0, inner1, c);
+    if (left < (float) inner0)
+        fill (inner0 - 1, inner0, c.withMultipliedAlpha ((float) inner0 - left));
+    if (right > (float) inner1)
+        fill (inner1, inner1 + 1, c.withMultipliedAlpha (right - (float) inner1));
 }
 
 juce::String frequencyText (double f)
@@ -296,7 +304,7 @@ void MultibandVisualizer::paintBackdrop (juce::Graphics& g)
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), juce::Rectangle<float> (1.0f, top, 20.0f, 11.0f),
                     juce::Justification::centredRight, false);
     }
-    drawLogFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+    drawLogFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f, true);
 }
 
 void MultibandVisualizer::paintPicture (juce::Graphics& g)
@@ -314,77 +322,40 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
         bg.fillAll (rack.top.interpolatedWith (rack.bottom, 0.5f));
         bg.addTransform (juce::AffineTransform::scale (scale));
         paintBackdrop (bg);
+        ++backdropBuilds;
     }
-    // The band tints follow the edges and the selection; the layer over them (potential-reduction
-    // regions, static curve) the whole response. Each frame copies the layer and draws the live parts.
     const bool bandsShown = displayState.enabled && displayState.numBands > 0 && plot.getWidth() >= 4.0f && plot.getHeight() >= 4.0f;
     if (bandsShown && (!responseValid || !sameBands (cachedState, displayState) || cachedPlot != plot || cachedRate != sampleRate))
         rebuildResponse (plot);
-    if (!tinted.isValid() || tinted.getBounds() != backdrop.getBounds() || tintsShown != bandsShown || tintsSelected != selectedBand
-        || (bandsShown && !sameTints (tintState, displayState)))
-    {
-        Virodad::copyImagePixels (backdrop, tinted);
-        juce::Graphics tg (tinted);
-        tg.addTransform (juce::AffineTransform::scale (scale));
-        if (bandsShown)
-            paintBandTints (tg, plot);
-        tintState = displayState;
-        tintsShown = bandsShown;
-        tintsSelected = selectedBand;
-        ++tintBuilds;
-        layerKey = -2;
-    }
-    const int key = bandsShown ? responseBuilds : -1;
-    if (!layer.isValid() || layer.getBounds() != tinted.getBounds() || layerKey != key)
-    {
-        Virodad::copyImagePixels (tinted, layer);
-        juce::Graphics lg (layer);
-        lg.addTransform (juce::AffineTransform::scale (scale));
-        if (bandsShown)
-            paintBandLayer (lg, scale);
-        layerKey = key;
-        ++layerBuilds;
-        layerFresh = true;
-    }
-    else if (layerFresh)
-        layerFresh = false;
-    // The spectrum and the live reduction change every frame: drawn straight into a copy of the layer.
     const bool spectrumShown = displayState.enabled && spectrumHeld && plot.getWidth() >= 4.0f && plot.getHeight() >= 4.0f;
     const bool reducing = bandsShown && updateLiveReduction();
-    const juce::Image* picture = &layer;
-    if (spectrumShown || reducing)
+    // The spectrum lies under the bands: each frame starts from the backdrop, draws the spectrum,
+    // then each band's tint, potential and live reduction region in band order (the curves,
+    // edges and badges go over the picture below).
+    const juce::Image* picture = &backdrop;
+    if (spectrumShown || bandsShown)
     {
-        Virodad::copyImagePixels (layer, frame);
+        Virodad::copyImagePixels (backdrop, frame);
         picture = &frame;
-    }
-    if (spectrumShown)
-    {
-        // The spectrum's area is copied from a picture of the layer under the whole gradient, made
-        // once the layer has held for a frame: while it changes every frame (a threshold dragged)
-        // the area is blended, which costs less than a new whole-plot picture each frame.
-        const juce::Image* filled = nullptr;
-        if (!layerFresh)
+        const Virodad::PolylineRaster::Target target{&frame, {}, frame.getBounds(), scale};
+        if (spectrumShown)
         {
-            // The gradient takes the theme's accent: a theme change paints it again.
+            // The spectrum's area is copied from the backdrop under the whole gradient, which
+            // takes the theme's accent: a theme change paints it again.
             const auto generation = ThemePalette::instance().generation;
-            if (filledFor != layerBuilds || filledGeneration != generation)
+            if (filledFor != backdropBuilds || filledGeneration != generation)
             {
+                filledFor = backdropBuilds;
                 filledGeneration = generation;
-                Virodad::copyImagePixels (layer, layerFilled);
-                fillSpectrumArea (raster, {&layerFilled, {}, layerFilled.getBounds(), scale}, plot);
-                filledFor = layerBuilds;
+                Virodad::copyImagePixels (backdrop, backdropFilled);
+                fillSpectrumArea (raster, {&backdropFilled, {}, backdropFilled.getBounds(), scale}, plot);
                 ++filledBuilds;
             }
-            filled = &layerFilled;
+            drawSpectrumBins (spectrum.data(), true, raster, target, &backdropFilled, plot, sampleRate);
         }
-        drawSpectrumBins (spectrum.data(), true, raster, {&frame, {}, frame.getBounds(), scale}, filled, plot, sampleRate);
+        if (bandsShown)
+            paintBandLayer (target, plot);
     }
-    if (reducing)
-        for (int i = 0; i < displayState.numBands; ++i)
-            if (displayState.bands[(size_t) i].enabled && reductionDb[(size_t) i] > 0.05f)
-                raster.fillBetween ({&frame, {}, frame.getBounds(), scale}, staticPoints.data(), (int) staticPoints.size(),
-                                    liveRegionCurves[(size_t) i].data(), (int) liveRegionCurves[(size_t) i].size(),
-                                    eqBandColour (i).withAlpha (0.42f));
     if (scale == 1.0f)
         g.drawImageAt (*picture, 0, 0);
     else
@@ -407,6 +378,8 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
     }
     else
     {
+        g.setColour (primary.withSaturation (primary.getSaturation() * 0.25f).withAlpha (0.75f));
+        g.strokePath (staticPath, juce::PathStrokeType (1.2f));
         if (reducing)
         {
             g.setColour (primary);
@@ -479,30 +452,23 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
     }
 }
 
-void MultibandVisualizer::paintBandTints (juce::Graphics& g, juce::Rectangle<float> plot)
+void MultibandVisualizer::paintBandLayer (const Virodad::PolylineRaster::Target& target, juce::Rectangle<float> plot)
 {
     for (int i = 0; i < displayState.numBands; ++i)
     {
         const auto& b = displayState.bands[(size_t) i];
         const float e = b.enabled ? 1.0f : 0.35f;
+        const auto c = eqBandColour (i);
         const float x0 = b.low <= 20.002f ? plot.getX() : xOf (b.low), x1 = b.high >= 19998.0f ? plot.getRight() : xOf (b.high);
-        g.setColour (eqBandColour (i).withAlpha ((i == selectedBand ? 0.09f : 0.05f) * e));
-        g.fillRect (juce::Rectangle<float> (x0, plot.getY() + 1.0f, x1 - x0, plot.getHeight() - 2.0f).toNearestInt());
-    }
-}
-
-void MultibandVisualizer::paintBandLayer (juce::Graphics& g, float scale)
-{
-    for (int i = 0; i < displayState.numBands; ++i)
-    {
-        const float e = displayState.bands[(size_t) i].enabled ? 1.0f : 0.35f;
+        fillColumns (raster, target, x0, x1, plot.getY() + 1.0f, plot.getHeight() - 2.0f,
+                     c.withAlpha ((i == selectedBand ? 0.09f : 0.05f) * e));
         const auto& curve = regionCurves[(size_t) i];
-        raster.fillBetween ({&layer, {}, layer.getBounds(), scale}, staticPoints.data(), (int) staticPoints.size(), curve.data(),
-                            (int) curve.size(), eqBandColour (i).withAlpha (0.16f * e));
+        raster.fillBetween (target, staticPoints.data(), (int) staticPoints.size(), curve.data(), (int) curve.size(),
+                            c.withAlpha (0.16f * e));
+        if (b.enabled && reductionDb[(size_t) i] > 0.05f)
+            raster.fillBetween (target, staticPoints.data(), (int) staticPoints.size(), liveRegionCurves[(size_t) i].data(),
+                                (int) liveRegionCurves[(size_t) i].size(), c.withAlpha (0.42f));
     }
-    const auto primary = ThemePalette::instance().accent.primary;
-    g.setColour (primary.withSaturation (primary.getSaturation() * 0.25f).withAlpha (0.75f));
-    g.strokePath (staticPath, juce::PathStrokeType (1.2f));
 }
 
 MultibandVisualizer::Hit MultibandVisualizer::hitTest (juce::Point<float> p) const

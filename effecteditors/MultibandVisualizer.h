@@ -63,8 +63,8 @@ public:
     void applyTypedValue (int band, int param, float value);
     int getResponseBuilds() const noexcept { return responseBuilds; }
     int getCrossoverBuilds() const noexcept { return crossoverBuilds; }
-    int getTintBuilds() const noexcept { return tintBuilds; }
-    // Pictures of the band layer under the spectrum's whole gradient (made once a layer holds).
+    // Pictures of the backdrop (panel, grid, labels) and of it under the spectrum's whole gradient.
+    int getBackdropBuilds() const noexcept { return backdropBuilds; }
     int getFilledBuilds() const noexcept { return filledBuilds; }
     // "Low Edge", "High Edge", "Threshold", ... "Stereo Link".
     static juce::String paramTitle (int param);
@@ -101,20 +101,16 @@ private:
     float mouseX = -1.0f;
     double sampleRate = 44100.0;
     std::array<float, 6> reductionDb{};
-    // The panel, grid and labels, drawn again only when the size changes; the band tints over
-    // them (tintState: edges, enabled flags, tintsSelected); the response layer over those
-    // (layerKey: responseBuilds) and the same under the spectrum's gradient; the frame, a copy of
-    // the layer with the spectrum and the live reduction regions drawn in.
-    juce::Image backdrop, tinted, layer, layerFilled, frame;
-    MultibandState tintState;
-    bool tintsShown = false;
-    int tintsSelected = -2, layerKey = -2, tintBuilds = 0, layerBuilds = 0, filledFor = -1, filledBuilds = 0;
-    bool layerFresh = false; // the layer was drawn again for this frame
+    // The panel, grid and labels, drawn again only when the size changes, and the same under the
+    // spectrum's whole gradient (filledFor: backdropBuilds, and the theme's generation); the frame,
+    // a copy of the backdrop with the spectrum and then the bands drawn in.
+    juce::Image backdrop, backdropFilled, frame;
+    int backdropBuilds = 0, filledFor = -1, filledBuilds = 0;
     juce::uint64 filledGeneration = 0;
     Virodad::PolylineRaster raster;
     void paintBackdrop (juce::Graphics& g);
-    void paintBandTints (juce::Graphics& g, juce::Rectangle<float> plot);
-    void paintBandLayer (juce::Graphics& g, float scale);
+    // Each band's tint, potential reduction region and live reduction region, in band order.
+    void paintBandLayer (const Virodad::PolylineRaster::Target& target, juce::Rectangle<float> plot);
     // Brings the live curve and regions up to the band meters; true when a band is reducing.
     bool updateLiveReduction();
 
@@ -122,7 +118,7 @@ private:
     std::vector<float> pointX;
     std::array<std::vector<float>, 6> bandResponse;
     std::vector<float> residual;
-    // The static response (its curve stroked on the layer) and the live one; each band's
+    // The static response and the live one; each band's
     // potential and live reduction region lies between the static curve and its own.
     std::vector<juce::Point<float>> staticPoints, livePoints;
     juce::Path staticPath, livePath;

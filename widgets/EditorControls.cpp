@@ -3,6 +3,7 @@
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/ThemedButtons.h"
+#include "widgets/ThemedDialogStyles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,18 @@ EditorControls::Control& EditorControls::addInstrumentToggle (const juce::String
     auto button = std::make_unique<Virodad::ThemedControls::ToggleButton> (name, false);
     Virodad::ThemedControls::setupInstrumentToggle (*button, name);
     c->toggle = std::move (button);
+    auto* raw = c.get();
+    c->toggle->onClick = [this, raw] { changed (*raw, raw->toggle->getToggleState() ? 1.0 : 0.0); };
+    return add (std::move (c));
+}
+
+EditorControls::Control& EditorControls::addCheckbox (const juce::String& name, std::function<double()> read,
+                                                      std::function<void (double)> write)
+{
+    auto c = makeControl (Kind::toggle, name, std::move (read), std::move (write));
+    auto box = std::make_unique<Virodad::ThemedControls::Checkbox> (name);
+    Virodad::ThemedDialog::styleToggleButton (*box);
+    c->toggle = std::move (box);
     auto* raw = c.get();
     c->toggle->onClick = [this, raw] { changed (*raw, raw->toggle->getToggleState() ? 1.0 : 0.0); };
     return add (std::move (c));

@@ -77,6 +77,8 @@ public:
     Control& addToggle (const juce::String& name, std::function<double()> read, std::function<void (double)> write);
     // The same as a text button in the instrument-button look; its controller menu's reset switches it off.
     Control& addInstrumentToggle (const juce::String& name, std::function<double()> read, std::function<void (double)> write);
+    // A tick box and its name in the themed dialog look (the box as wide as the text is high).
+    Control& addCheckbox (const juce::String& name, std::function<double()> read, std::function<void (double)> write);
     // A box whose items carry their own ids; the value is the id, and a value
     // no item has shows `fallbackId`.
     Control& addCodedChoice (const juce::String& name, const juce::StringArray& items, const std::vector<int>& ids,

@@ -639,9 +639,26 @@ void PolylineRaster::fillGradient (const Target& t, juce::Rectangle<float> r, ju
             colour.tween (bottom, (juce::uint32) (u * 256.0f));
             if (colour.getAlpha() == 0)
                 continue;
-            auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
-            for (int x = 0; x < box.getWidth(); ++x)
-                line[x].blend (colour);
+            if constexpr (std::is_same_v<Pixel, juce::PixelRGB>)
+            {
+                // PixelRGB::blend's arithmetic a byte at a time, which the compiler can run wide.
+                const juce::uint32 keep = 256u - colour.getAlpha();
+                const juce::uint32 add[3] = {colour.getBlue(), colour.getGreen(), colour.getRed()};
+                constexpr int b = juce::PixelRGB::indexB, gi = juce::PixelRGB::indexG, r = juce::PixelRGB::indexR;
+                auto* bytes = bd.getLinePointer (y);
+                for (int x = 0; x < box.getWidth(); ++x, bytes += 3)
+                {
+                    bytes[b] = (juce::uint8) (add[0] + ((bytes[b] * keep) >> 8));
+                    bytes[gi] = (juce::uint8) (add[1] + ((bytes[gi] * keep) >> 8));
+                    bytes[r] = (juce::uint8) (add[2] + ((bytes[r] * keep) >> 8));
+                }
+            }
+            else
+            {
+                auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
+                for (int x = 0; x < box.getWidth(); ++x)
+                    line[x].blend (colour);
+            }
         }
     };
     if (bd.pixelFormat == juce::Image::ARGB)

@@ -1,5 +1,7 @@
 #include "instrumentpanels/synth/SynthPanel.h"
 
+#include "instrumentpanels/common/EnvelopeKnobTips.h"
+
 #include <cstring>
 
 #include "instrumentpanels/common/EnginePresetBar.h"
@@ -195,25 +197,25 @@ SynthPanel::SynthPanel()
     };
     const KnobSpec filterSpecs[] = {
         {"Filter Env Attack", 0.001, 5.0, 0.01, 0.1, " s", "filterAttack", "Atk",
-         "Filter envelope attack - how quickly the filter opens when a key is pressed. Short = instant brightness; long = slow brighten."},
+         EnvelopeKnobTips::filter[0]},
         {"Filter Env Decay", 0.001, 5.0, 0.3, 0.2, " s", "filterDecay", "Dec",
-         "Filter envelope decay - how quickly the filter settles after attack. Short = plucky; long = sustained brightness."},
+         EnvelopeKnobTips::filter[1]},
         {"Filter Env Sustain", 0.0, 1.0, 0.5, -1.0, "%", "filterSustain", "Sus",
-         "Filter envelope sustain - filter level while holding a key. Lower values = filter closes while note is held."},
+         EnvelopeKnobTips::filter[2]},
         {"Filter Env Release", 0.001, 10.0, 0.3, 0.3, " s", "filterRelease", "Rel",
-         "Filter envelope release - how quickly the filter closes after release. Short = cuts quickly; long = slow fade."},
+         EnvelopeKnobTips::filter[3]},
         {"Filter Env Amount", -1.0, 1.0, 0.0, -1.0, "%", "filterEnvAmount", "Amt",
          "Filter envelope depth - how much the envelope affects cutoff. At 0 no effect; positive sweeps the filter "
          "open, negative sweeps it closed."}};
     const KnobSpec ampSpecs[] = {
         {"Amp Attack", 0.001, 5.0, 0.01, 0.1, " s", "attack", "Atk",
-         "Amp attack - how quickly sound reaches full volume. Short = punchy; long = pad-like fade in."},
+         EnvelopeKnobTips::amp[0]},
         {"Amp Decay", 0.001, 5.0, 0.3, 0.2, " s", "decay", "Dec",
-         "Amp decay - how quickly volume drops after attack. Short = percussive; long = sustained."},
+         EnvelopeKnobTips::amp[1]},
         {"Amp Sustain", 0.0, 1.0, 0.7, -1.0, "%", "sustain", "Sus",
-         "Amp sustain - volume level while holding a key. 0 = dies away; 1 = full volume."},
+         EnvelopeKnobTips::amp[2]},
         {"Amp Release", 0.001, 10.0, 0.3, 0.3, " s", "release", "Rel",
-         "Amp release - how quickly sound fades after releasing a key. Short = tight; long = spacious tail."}};
+         EnvelopeKnobTips::amp[3]}};
     auto makeKnobs = [this] (auto& knobs, auto& captions, const auto& specs) {
         for (size_t k = 0; k < knobs.size(); ++k)
         {

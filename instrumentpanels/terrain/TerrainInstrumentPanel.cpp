@@ -1,5 +1,7 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
+#include "instrumentpanels/common/EnvelopeKnobTips.h"
+
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/FactoryPresets.h"
 #include "browser/ResourceImages.h"
@@ -224,9 +226,9 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
     {
         const bool isSustain = k == 2;
         setupRotaryKnob (filterEnv[(size_t) k], isSustain ? 0 : 1, maxima[k], isSustain ? 0.01 : 1, isSustain ? "%" : " ms",
-                         filterControllers[k], filterIds[k], envCaptions[k], {});
+                         filterControllers[k], filterIds[k], envCaptions[k], EnvelopeKnobTips::filter[k]);
         setupRotaryKnob (ampEnv[(size_t) k], isSustain ? 0 : 1, maxima[k], isSustain ? 0.01 : 1, isSustain ? "%" : " ms",
-                         ampControllers[k], ampIds[k], envCaptions[k], {});
+                         ampControllers[k], ampIds[k], envCaptions[k], EnvelopeKnobTips::amp[k]);
     }
     setupRotaryKnob (filterEnv[4], -1, 1, 0.01, "%", filterControllers[4], filterIds[4], envCaptions[4],
                      "How far the envelope moves the filter cutoff. Negative values close the filter instead of opening it.");

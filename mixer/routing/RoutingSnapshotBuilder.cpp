@@ -433,11 +433,12 @@ void addExtraOutputEdges (Snapshot& snap, const S::AppState& state, const S::Tra
             });
             if (main != snap.edges.end())
             {
+                // "Main" (with the send level's label) and the aux route's own collected label:
+                // two aux outputs read "Main, Output 2, Output 3".
                 main->auxBusIndices = r.indices;
-                juce::StringArray texts;
-                texts.add (main->label.isEmpty() ? juce::String ("Main") : "Main " + main->label);
-                texts.addArray (r.labels);
-                main->label = joinLabels (texts);
+                main->label = main->label.isEmpty() ? juce::String ("Main") : "Main " + main->label;
+                if (!r.labels.isEmpty())
+                    main->label << ", " << joinLabels (r.labels);
                 continue;
             }
         }

@@ -284,8 +284,8 @@ TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
 
 TEST_F (MultibandEditor, GraphPicturesFollowWhatTheyDependOn)
 {
-    // Each cached picture is drawn again only when what it shows changed, and a picture built
-    // up from the caches matches one painted afresh for the same state.
+    // Each cached picture and response is made again only when what it shows changed, and a
+    // picture built up from the caches matches one painted afresh for the same state.
     const auto* json = R"({"numBands": 3, "bands": [{"low": 20, "high": 200, "threshold": -30, "ratio": 4},
         {"low": 200, "high": 2000, "threshold": -20}, {"low": 2000, "high": 20000, "threshold": -12, "ratio": 6}]})";
     panel.setState (juce::JSON::parse (json));
@@ -297,15 +297,17 @@ TEST_F (MultibandEditor, GraphPicturesFollowWhatTheyDependOn)
     EditorTest::paintOf (g);
     struct Counts
     {
-        int crossover, tints, responses;
+        int crossover, backdrop, responses;
     };
-    auto counts = [&g] { return Counts{g.getCrossoverBuilds(), g.getTintBuilds(), g.getResponseBuilds()}; };
+    auto counts = [&g] { return Counts{g.getCrossoverBuilds(), g.getBackdropBuilds(), g.getResponseBuilds()}; };
     auto expectBuilt = [&] (const char* what, Counts before, Counts added) {
         const auto now = counts();
         EXPECT_EQ (now.crossover - before.crossover, added.crossover) << what << ": crossover";
-        EXPECT_EQ (now.tints - before.tints, added.tints) << what << ": tints";
+        EXPECT_EQ (now.backdrop - before.backdrop, added.backdrop) << what << ": backdrop";
         EXPECT_EQ (now.responses - before.responses, added.responses) << what << ": responses";
     };
+    // The backdrop under the spectrum's whole gradient is made once for a backdrop and theme.
+    const int filled = g.getFilledBuilds();
     auto before = counts();
     g.displayState.bands[1].threshold = -40.0f;
     g.invalidate();
@@ -314,33 +316,34 @@ TEST_F (MultibandEditor, GraphPicturesFollowWhatTheyDependOn)
     before = counts();
     g.selectBand (2);
     EditorTest::paintOf (g);
-    expectBuilt ("selection", before, {0, 1, 0});
+    expectBuilt ("selection", before, {0, 0, 0});
     before = counts();
     g.displayState.bands[1].enabled = false;
     EditorTest::paintOf (g);
-    expectBuilt ("band off", before, {0, 1, 1});
-    // The first frame over a new layer blends the spectrum in; once the layer holds, the
-    // area is copied from a picture of it under the whole gradient, made once.
+    expectBuilt ("band off", before, {0, 0, 1});
     before = counts();
     g.displayState.bands[1].enabled = true;
     g.displayState.bands[1].high = g.displayState.bands[2].low = 3000.0f;
-    const auto blended = EditorTest::paintOf (g);
-    expectBuilt ("edge", before, {1, 1, 1});
-    const int filled = g.getFilledBuilds();
-    before = counts();
-    const auto copied = EditorTest::paintOf (g);
-    expectBuilt ("nothing", before, {0, 0, 0});
-    EXPECT_EQ (g.getFilledBuilds(), filled + 1);
     EditorTest::paintOf (g);
-    EXPECT_EQ (g.getFilledBuilds(), filled + 1);
-    EXPECT_EQ (VirodadTest::differingPixels (blended, copied), 0);
-    // A new accent colours the spectrum's gradient again.
+    expectBuilt ("edge", before, {1, 0, 1});
+    before = counts();
+    EditorTest::paintOf (g);
+    expectBuilt ("nothing", before, {0, 0, 0});
+    EXPECT_EQ (g.getFilledBuilds(), filled) << "the bands' changes leave the spectrum's picture";
+    // A new accent colours the spectrum's gradient again; a new size makes both pictures again.
     const auto& palette = ThemePalette::instance();
     ThemePalette::setAccentColours (juce::Colours::orange, palette.accent.secondary, palette.accent.tertiary);
     EditorTest::paintOf (g);
-    EXPECT_EQ (g.getFilledBuilds(), filled + 2);
+    EXPECT_EQ (g.getFilledBuilds(), filled + 1);
     ThemePalette::resetToDefaultsForTesting();
     EditorTest::paintOf (g);
+    EXPECT_EQ (g.getFilledBuilds(), filled + 2);
+    before = counts();
+    g.setSize (g.getWidth() - 10, g.getHeight());
+    EditorTest::paintOf (g);
+    expectBuilt ("size", before, {1, 1, 1});
+    EXPECT_EQ (g.getFilledBuilds(), filled + 3);
+    g.setSize (g.getWidth() + 10, g.getHeight());
 
     g.selectBand (0);
     EditorTest::paintOf (g);

@@ -7,6 +7,7 @@
 #include "widgets/InstrumentEQPopup.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 #include "widgets/EffectDetailView.h"
 #include "rack/RackTabComponent.h"
@@ -155,6 +156,34 @@ TEST_F (EqDetailTabFixture, TheBandRowShowsAStoredBandsValuesInTheirCompactForm)
     EXPECT_EQ (row.freqUnit.getText(), "Hz");
     EXPECT_EQ (row.gainLabel.getText(), "-2.5");
     EXPECT_EQ (row.qLabel.getText(), "0.71");
+}
+
+// Turning a dynamic band's threshold knob in the band row shows its name and
+// value in the window's status line, as every knob's read-out does.
+TEST_F (EqDetailTabFixture, TheDynamicsKnobsOfTheBandRowReadOutInTheStatusLine)
+{
+    store().dispatch (AddInternalEffectAction{
+        1, "eqcurve", -1,
+        juce::JSON::parse (R"({"numBands": 1, "bands": [{"type": "Peak", "freq": 800.0, "gain": 3.0, "q": 1.0,
+                                                        "dynOn": true, "dynThreshold": -30.0}]})"),
+        makeActionUndoInfo ("Add effect", true, false)});
+    select (1);
+    showEqTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return showsBoundEq(); }));
+    auto* eq = dynamic_cast<EQCurveInternalEffect*> (view()->getEditor());
+    ASSERT_NE (eq, nullptr);
+    auto& knob = eq->getBandRow().threshold;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return knob.isShowing() && knob.isEnabled(); }));
+    VirodadTest::pumpMessages (5);
+    auto& status = shell->getStatusLabel();
+    ASSERT_FALSE (status.getText().startsWith ("Threshold"));
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.25f;
+    knob.mouseWheelMove (VirodadTest::mouseEventOn (knob, knob.getLocalBounds().getCentre().toFloat()), wheel);
+    VirodadTest::pumpMessages (5);
+    EXPECT_NE (knob.getValue(), -30.0);
+    EXPECT_TRUE (status.getText().startsWith ("Threshold: ")) << status.getText();
+    EXPECT_TRUE (status.getText().endsWith ("dB")) << status.getText();
 }
 
 // The curve EQ's rows in the "EQ" tab, under the panel's 22 px title row: a

@@ -4,6 +4,7 @@
 
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "rack/RackTabComponent.h"
+#include "widgets/ThemedButtons.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -572,5 +573,59 @@ TEST_F (RackEffectKnob, ThePhasersSyncToggleTakesThirtySixPixelsOfTheRateStrip)
     {
         EXPECT_TRUE (first < 8 || last >= w - 8) << "the whole word, not an ellipsis within the margins: ink " << first << ".." << last;
     }
+}
+
+constexpr const char* echoProject = R"({
+  "version": 1, "projectTitle": "Echoes", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 8, "nextTrackId": 60,
+  "tracks": [
+    {"trackId": 52, "index": 0, "type": 1, "name": "Vocal",
+     "effects": [{"uid": "fx-e", "isInternal": true, "internalPluginId": "echo", "name": "Echo",
+                  "internalState": {"enabled": true, "tempoSync": true, "stereoLinked": false}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+// The echo's "Sync" and "Link" are tick boxes in the dialog look, 54 and 52 px
+// wide right after the routing box, each showing its state and its whole name.
+TEST_F (RackEffectKnob, TheEchosSyncAndLinkAreTickBoxesOfTheirOwnWidths)
+{
+    ASSERT_TRUE (openWindow (echoProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    juce::ToggleButton* sync = nullptr;
+    juce::ToggleButton* link = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::ToggleButton*> (child); b != nullptr && b->isShowing())
+                    (b->getButtonText() == "Sync" ? sync : b->getButtonText() == "Link" ? link : b) = b;
+                visit (*child);
+            }
+        };
+        visit (shell->getRackTab());
+        return sync != nullptr && link != nullptr;
+    }, 5000)) << "no echo in the rack";
+    pumpMessages (5);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        auto& row = *sync->getParentComponent();
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("echo-sync-link.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (row.createComponentSnapshot (row.getLocalBounds()), out);
+    }
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::Checkbox*> (sync), nullptr);
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::Checkbox*> (link), nullptr);
+    EXPECT_EQ (sync->getWidth(), 54);
+    EXPECT_EQ (link->getWidth(), 52);
+    EXPECT_EQ (link->getX(), sync->getRight());
+    EXPECT_TRUE (sync->getToggleState());
+    EXPECT_FALSE (link->getToggleState());
+    EXPECT_EQ (link->getTooltip(), "Use the left delay time for both channels. Unlink to set the right time independently.");
+    // The name is drawn from 26 px on at 13 points: it fits whole (no squeeze, no ellipsis).
+    for (auto* b : {sync, link})
+        EXPECT_LE (juce::Font (13.0f).getStringWidthFloat (b->getButtonText()), (float) b->getWidth() - 26.0f) << b->getButtonText();
 }
 } // namespace

@@ -63,4 +63,39 @@ TEST_F (RoutingActivityShell, ARouterPassingNotesLightsItsWireToTheTrackItFeeds)
     EXPECT_LE (flow->level, 1.0f);
     shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 60, "trackIndex": 1})"));
 }
+
+// A synth whose main output and its second and third outputs all go to one bus:
+// one wire, labelled with the main output and both extra outputs.
+TEST_F (RoutingActivityShell, ExtraOutputsIntoTheMainOutputsBusShareItsWireAndLabel)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Outs", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 10, "nextTrackId": 900,
+  "tracks": [
+    {"trackId": 404, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "synth",
+     "effectOutputBusTargets": [77], "effectOutputBusSendLevels": [1.0], "instrumentAuxOutputTargets": [[77], [77]],
+     "contentIds": []},
+    {"trackId": 77, "index": 1, "type": 3, "name": "Stems", "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0],
+     "contentIds": []}],
+  "contents": []
+})"));
+    shell->executeControlCommand ("ui.setTracksView", juce::JSON::parse (R"({"name": "routing"})"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getMixer().getRoutingPanel().getCanvas().isShowing(); }));
+    const auto reply = shell->executeControlCommand ("ui.routing.getGraph", juce::JSON::parse ("{}"));
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    juce::StringArray wires;
+    if (const auto* edges = reply["data"]["edges"].getArray())
+        for (const auto& e : *edges)
+            if (e["source"].toString() == "track:0" && e["target"].toString() == "bus:1")
+                wires.add (e["role"].toString() + " " + e["label"].toString());
+    EXPECT_EQ (wires.joinIntoString (" | "), "main-output Main, Output 2, Output 3");
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        auto& canvas = shell->getMixer().getRoutingPanel().getCanvas();
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("routing-extra-outputs.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (canvas.createComponentSnapshot (canvas.getLocalBounds()), out);
+    }
+}
 } // namespace

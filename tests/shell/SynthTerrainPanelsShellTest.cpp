@@ -134,6 +134,40 @@ TEST_F (SynthTerrainPanels, TheTerrainCutoffIsLogarithmicAndASectionSwitchDimsIt
     EXPECT_EQ (engine->ampEnvBypass, 1);
     EXPECT_NEAR (ampRelease->getAlpha(), 0.45f, 0.01f);
 }
+// Under the pointer, each of the terrain's eight envelope knobs tells what it does.
+TEST_F (SynthTerrainPanels, TheTerrainsEnvelopeKnobsSayWhatTheyDo)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* terrain = showPanelOfTrack<TerrainInstrumentPanel> (0);
+    ASSERT_NE (terrain, nullptr);
+    struct Case
+    {
+        MappedKnob& knob;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {terrain->filterEnv[0], "Filter envelope attack - how quickly the filter opens when a key is pressed."},
+        {terrain->filterEnv[1], "Filter envelope decay - how quickly the filter settles after attack."},
+        {terrain->filterEnv[2], "Filter envelope sustain - filter level while holding a key."},
+        {terrain->filterEnv[3], "Filter envelope release - how quickly the filter closes after release."},
+        {terrain->ampEnv[0], "Amp attack - how quickly sound reaches full volume."},
+        {terrain->ampEnv[1], "Amp decay - how quickly volume drops after attack."},
+        {terrain->ampEnv[2], "Amp sustain - volume level while holding a key."},
+        {terrain->ampEnv[3], "Amp release - how quickly sound fades after releasing a key."},
+    };
+    for (const auto& c : cases)
+    {
+        const auto centre = terrain->getLocalPoint (&c.knob, c.knob.getLocalBounds().getCentre());
+        auto* under = terrain->getComponentAt (centre);
+        ASSERT_NE (under, nullptr) << c.starts;
+        auto* client = dynamic_cast<juce::TooltipClient*> (under);
+        for (auto* p = under; client == nullptr && p != nullptr && p != terrain; p = p->getParentComponent())
+            client = dynamic_cast<juce::TooltipClient*> (p);
+        ASSERT_NE (client, nullptr) << c.starts;
+        EXPECT_TRUE (client->getTooltip().startsWith (c.starts)) << client->getTooltip();
+    }
+}
+
 // The terrain panel's columns as the rack lays them out: the header's toggle,
 // the middle column's 22-pixel rows with their gaps, and the right column's
 // displays over 41-pixel knob rows.

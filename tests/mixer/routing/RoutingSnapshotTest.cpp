@@ -133,7 +133,7 @@ TEST (RoutingSnapshot, AuxOutputsMergeIntoTheMainWireOrStandAlone)
     const auto* main = findEdge (s, "track:0", "bus:1", EdgeRole::mainOutput);
     ASSERT_NE (main, nullptr);
     EXPECT_EQ (main->auxBusIndices, (std::vector<int>{0, 1}));
-    EXPECT_EQ (main->label, "Main, Output 2 +1");
+    EXPECT_EQ (main->label, "Main, Output 2, Output 3");
     const auto* aux = findEdge (s, "track:0", "master", EdgeRole::auxOutput);
     ASSERT_NE (aux, nullptr);
     EXPECT_EQ (aux->auxBusIndex, 2);
@@ -145,12 +145,28 @@ TEST (RoutingSnapshot, AuxOutputsMergeIntoTheMainWireOrStandAlone)
 
 TEST (RoutingSnapshot, TwoAuxOutputsToTheMainTargetJoinTheirLabels)
 {
-    auto synth = track (70, 0, Type::Instrument);
-    synth.effectOutputBusTargets = {80};
-    synth.instrumentAuxOutputTargets = {{80}, {80}};
-    const auto s = snapshotOf (project ({synth, track (80, 0, Type::Bus)}));
-    // The merged wire's texts read like any collected label.
-    EXPECT_EQ (findEdge (s, "track:0", "bus:1", EdgeRole::mainOutput)->label, "Main, Output 2 +1");
+    // "Main" followed by the aux route's own label, which collects like any other.
+    struct Case
+    {
+        std::vector<std::vector<juce::int64>> aux;
+        float mainLevel;
+        const char* label;
+    };
+    const Case cases[] = {
+        {{{80}}, 1.0f, "Main, Output 2"},
+        {{{80}, {80}}, 1.0f, "Main, Output 2, Output 3"},
+        {{{80}, {80}, {80}}, 1.0f, "Main, Output 2, Output 3 +1"},
+        {{{80}, {80}}, 0.5f, "Main 50%, Output 2, Output 3"},
+    };
+    for (const auto& c : cases)
+    {
+        auto synth = track (70, 0, Type::Instrument);
+        synth.effectOutputBusTargets = {80};
+        synth.effectOutputBusSendLevels = {c.mainLevel};
+        synth.instrumentAuxOutputTargets = c.aux;
+        const auto s = snapshotOf (project ({synth, track (80, 0, Type::Bus)}));
+        EXPECT_EQ (findEdge (s, "track:0", "bus:1", EdgeRole::mainOutput)->label, c.label) << c.label;
+    }
     EXPECT_EQ (joinLabels ({"Main", "Output 2"}), "Main, Output 2");
     EXPECT_EQ (joinLabels ({"a", "b", "c", "d", "e"}), "a, b +3");
 }

@@ -117,6 +117,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     lanesContent->addAndMakeVisible (masterLaneSplitter);
     collabOverlay->toFront (false);
     setWantsKeyboardFocus (true);
+    addMouseListener (&focusAfterPress, true);
     registerArrangementCommands();
     setGridSnapBeats (snapComboBox.getSnapBeats());
     refreshToolbarState();
@@ -125,6 +126,7 @@ TracksArrangementPanel::TracksArrangementPanel()
 
 TracksArrangementPanel::~TracksArrangementPanel()
 {
+    removeMouseListener (&focusAfterPress);
     lanesViewport.getVerticalScrollBar().removeListener (this);
     lanesViewport.getHorizontalScrollBar().removeListener (this);
     horizontalScrollBar.removeListener (this);
@@ -359,6 +361,9 @@ void TracksArrangementPanel::pushTimeToLane (TrackLaneComponent& lane) const
     lane.setLoopRange (loopStart, loopEnd);
     lane.setSongEndBeat (songEndBeat);
     lane.setPlayheadBeat (playheadBeat);
+    // A row made while a load has the lanes resting rests as well.
+    if (interactionSuspended)
+        lane.setSuspended (true);
 }
 
 void TracksArrangementPanel::forEachLane (const std::function<void (TrackLaneComponent&)>& f)

@@ -328,7 +328,12 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
-    header.onIconChosen = [this] (int track, const juce::String& icon) { setIconForSelection (track, icon); };
+    // A header's picker gives its own track the icon; several tracks at once go through the mixer's picker.
+    header.onIconChosen = [this] (int track, const juce::String& icon)
+    {
+        if (isTrackRow (track))
+            send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
+    };
     header.onColourStripClicked = [this] (int track, juce::Rectangle<int> area)
     {
         if (track < 0)

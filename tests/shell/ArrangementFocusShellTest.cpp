@@ -51,9 +51,13 @@ TEST_F (ArrangementFocus, AClickOnAClipOrAHeaderButtonGivesTheArrangementTheKeys
         shell->toggleBrowserVisible();
     auto& tree = shell->getBrowserPanel().getTree();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.isShowing(); }, 3000));
-    // The window's activation from the display settles first.
+    // The window's activation from the display settles first; the display's
+    // focus-in after the first click into the lanes can hand the keys to the
+    // window (a focus-in without a focus-out before it), so that click is made
+    // before the doors are tried.
     pumpMessagesUntil ([&] { return window.getPeer()->isFocused(); }, 2000);
-    pumpMessages (40);
+    clickAt (*panel.getLane (1), {10.0f, panel.getLane (1)->getHeight() * 0.5f});
+    pumpMessages (60);
 
     struct Door
     {

@@ -48,6 +48,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     addAndMakeVisible (horizontalScrollBar);
 
     zoomSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    zoomSlider.setLookAndFeel (&zoomLook);
     zoomSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     zoomSlider.setRange (0.0, 1.0);
     zoomSlider.setValue (Arr::logProportion (Arr::defaultPixelsPerBeat, Arr::minFitFloor, Arr::maxPixelsPerBeat),
@@ -127,6 +128,7 @@ TracksArrangementPanel::TracksArrangementPanel()
 TracksArrangementPanel::~TracksArrangementPanel()
 {
     removeMouseListener (&focusAfterPress);
+    zoomSlider.setLookAndFeel (nullptr);
     lanesViewport.getVerticalScrollBar().removeListener (this);
     lanesViewport.getHorizontalScrollBar().removeListener (this);
     horizontalScrollBar.removeListener (this);

@@ -552,6 +552,7 @@ private:
     void placeCollabOverlay();
     WheelIgnoringViewport infoViewport, lanesViewport;
     juce::ScrollBar horizontalScrollBar{false};
+    ZoomStripLookAndFeel zoomLook; // before the slider, which lets go of it first
     ZoomBarSlider zoomSlider;
     Virodad::ZoomToFitButton zoomToFitButton;
     Virodad::PopOutGlyphButton popOutButton; // the routing view's "Open in window"

@@ -232,7 +232,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, ! toNewTrack}); };
     lane.onDeleteTrack = [this] (int track) { removeTrackAndReselect (track); };
     lane.onDeleteClip = [this] (int track, juce::int64 id) { send (Arr::DeleteClipIntent{track, id}); };
-    lane.onDeleteSelectedClips = [this] { send (Arr::DeleteSelectedClipsIntent{}); };
+    lane.onDeleteSelectedClips = [this] { deleteSelectedClips(); };
     lane.onSplitSelectedClips = [this] { send (Arr::SplitSelectedClipsAtPlayheadIntent{}); };
     lane.onMergeClips = [this] (int track) { send (Arr::MergeSelectedClipsIntent{track}); };
     lane.onCutClip = [this] (int, juce::int64) { send (Arr::CutClipsIntent{}); };
@@ -652,5 +652,11 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)
         if (model.tracks[i].valid && model.tracks[i].hasState)
             applyStoredAutomationArea ((int) i, model.tracks[i].automationSpace, model.tracks[i].automationLanesInHeight);
+    // A clip the model no longer has is neither active nor counted by the toolbar.
+    if (activeContentId != 0)
+        setActiveContent (activeContentId);
+    if (activeContentTrack < 0)
+        activeContentId = 0;
+    refreshToolbarState();
     updateContentLayout();
 }

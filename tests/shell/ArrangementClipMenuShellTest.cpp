@@ -1,6 +1,6 @@
-// Deleting clips from a clip's menu in the running window: the toolbar's
-// clip buttons follow at once, and the deleted clip is no longer the
-// arrangement's active one.
+// Clip items of a lane's menus in the running window: deleting clips leaves
+// the toolbar's clip buttons off at once and the deleted clip no longer
+// active; "Add clip" on another track's lane selects that track.
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
@@ -29,7 +29,7 @@ const juce::String project = R"({
      "notesData": [{"note": 64, "start": 0.0, "duration": 1.0, "velocity": 100}]}]
 })";
 
-class ArrangementClipDelete : public VirodadTest::ProjectWindowFixture
+class ArrangementClipMenu : public VirodadTest::ProjectWindowFixture
 {
 protected:
     TracksArrangementPanel* panel = nullptr;
@@ -53,7 +53,7 @@ protected:
             on.add (panel->getToolbarButton (i).isEnabled() ? "on" : "off");
         return on.joinIntoString (",");
     }
-    bool deleteFromMenu (int track, double beat, const juce::String& item)
+    bool chooseFromMenu (int track, double beat, const juce::String& item)
     {
         clickAt (*panel->getLane (track), onClip (track, beat), {}, juce::ModifierKeys::rightButtonModifier);
         // The item's title may carry its key after a tab.
@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F (ArrangementClipDelete, AClipMenuDeleteLeavesNoSelectionBehindInTheToolbar)
+TEST_F (ArrangementClipMenu, AClipMenuDeleteLeavesNoSelectionBehindInTheToolbar)
 {
     ASSERT_TRUE (openWindow (project));
     panel = &shell->getArrangementPanel();
@@ -81,7 +81,7 @@ TEST_F (ArrangementClipDelete, AClipMenuDeleteLeavesNoSelectionBehindInTheToolba
     clickAt (*panel->getLane (0), onClip (0, 9.0), juce::ModifierKeys::ctrlModifier);
     pumpMessages (10);
     ASSERT_EQ (clipButtons(), "on,on,on");
-    ASSERT_TRUE (deleteFromMenu (0, 9.0, "Delete clips"));
+    ASSERT_TRUE (chooseFromMenu (0, 9.0, "Delete clips"));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return clipNames() == "C"; }, 3000)) << clipNames();
     pumpMessages (10);
     EXPECT_EQ (clipButtons(), "off,off,off");
@@ -91,10 +91,25 @@ TEST_F (ArrangementClipDelete, AClipMenuDeleteLeavesNoSelectionBehindInTheToolba
     clickAt (*panel->getLane (1), onClip (1, 5.0));
     pumpMessages (10);
     ASSERT_EQ (clipButtons(), "on,on,on");
-    ASSERT_TRUE (deleteFromMenu (1, 5.0, "Delete clip"));
+    ASSERT_TRUE (chooseFromMenu (1, 5.0, "Delete clip"));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return clipNames().isEmpty(); }, 3000)) << clipNames();
     pumpMessages (10);
     EXPECT_EQ (clipButtons(), "off,off,off");
     EXPECT_EQ (panel->getActiveContentId(), 0);
+}
+TEST_F (ArrangementClipMenu, AddClipOnAnotherTracksLaneSelectsThatTrack)
+{
+    ASSERT_TRUE (openWindow (project));
+    panel = &shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->getLane (1) != nullptr && panel->getLane (1)->isShowing(); }, 5000));
+    pumpMessages (10);
+    clickAt (*panel->getLane (0), onClip (0, 1.0));
+    pumpMessages (10);
+    ASSERT_EQ (panel->selectedTrackIndexes(), std::vector<int> ({0}));
+
+    ASSERT_TRUE (chooseFromMenu (1, 13.0, "Add clip"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[1].contentIds.size() == 2; }, 3000));
+    EXPECT_EQ (panel->selectedTrackIndexes(), std::vector<int> ({1}));
+    EXPECT_EQ (shell->getStore().getState().tracks[0].contentIds.size(), 2u);
 }
 } // namespace

@@ -98,8 +98,12 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
     {
+        // The other selected clips follow into other rows only onto the same kind of track.
+        const bool otherRow = id != 0 && isTrackRow (target) && isTrackRow (track) && target != track;
         if (multiLaneDrag.active)
-            multiLaneDrag.rowOffset = target >= 0 ? target - track : 0;
+            multiLaneDrag.rowOffset = otherRow && rows.rows[(size_t) target].kind == rows.rows[(size_t) track].kind
+                                          ? target - track
+                                          : 0;
         // The ghost in another row; the lane draws its own.
         const auto* source = getLane (track);
         const auto* clip = source != nullptr ? source->findClip (id) : nullptr;

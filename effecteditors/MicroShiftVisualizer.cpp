@@ -56,12 +56,13 @@ void MicroShiftVisualizer::drawCopyGlyph (juce::Graphics& g, float x, float y, f
     const float q = juce::jlimit (0.0f, 1.0f, (0.65f * size + 0.35f) * alphaFactor);
     const float angle = juce::jlimit (-1.0f, 1.0f, lean / 30.0f) * 0.8f;
     const float halo = 3.0f * size + 4.0f;
-    g.setColour (colour.withMultipliedAlpha (0.22f * q));
+    g.setColour (colour.withAlpha (0.22f * q));
     g.fillEllipse (x - halo, y - halo, 2.0f * halo, 2.0f * halo);
     const float dx = std::cos (angle) * (12.0f * size + 10.0f) * 0.5f;
     const float dy = std::sin (angle) * (12.0f * size + 10.0f) * 0.5f;
-    g.setColour (colour.withMultipliedAlpha (q));
-    g.drawLine (x - dx, y - dy, x + dx, y + dy, 0.8f * size + 1.6f);
+    g.setColour (colour.withAlpha (q));
+    // Screen y grows downwards: a positive lean lifts the tick's right end.
+    g.drawLine (x - dx, y + dy, x + dx, y - dy, 0.8f * size + 1.6f);
     g.fillEllipse (x - 1.7f, y - 1.7f, 3.4f, 3.4f);
 }
 

@@ -29,7 +29,7 @@ public:
     // A copy's colour: the accent turned by `hueDegrees`, its tone setting the
     // saturation and brightness.
     static juce::Colour copyColour (juce::Colour accent, float hueDegrees, float tone);
-    // One copy: halo, a tick leaning by `lean` (its right end lower for a
+    // One copy: halo, a tick leaning by `lean` (its right end higher for a
     // positive lean), and a dot; `size` scales it, `alphaFactor` fades it.
     static void drawCopyGlyph (juce::Graphics& g, float x, float y, float lean, float size, float alphaFactor,
                                juce::Colour colour);

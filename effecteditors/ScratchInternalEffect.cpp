@@ -76,7 +76,7 @@ ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
     knob.setColour (juce::Slider::trackColourId, juce::Colour (0xff5cc2ff));
     knob.setColour (juce::Slider::thumbColourId, palette.accent.primary);
     knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff3a3a3a));
-    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff6a6a6a));
+    knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff6a6a6a));
     knob.onValueChangedHook = [this] {
         platter.speedValue = (float) knob.getValue();
         platter.speedSnapArmed = false;
@@ -268,23 +268,3 @@ void ScratchInternalEffect::updateEnabledStates()
     turntable.setMutedByPanel (isDrawnMuted());
 }
 
-void ScratchInternalEffect::ScratchSpeedSliderLookAndFeel::drawLinearSlider (
-    juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos,
-    juce::Slider::SliderStyle style, juce::Slider& slider)
-{
-    if (style != juce::Slider::LinearVertical)
-    {
-        CustomLookAndFeel::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
-        return;
-    }
-    const auto bounds = juce::Rectangle<int> (x, y, width, height).toFloat();
-    const auto track = bounds.withSizeKeepingCentre (bounds.getWidth() * 0.5f, bounds.getHeight());
-    g.setColour (slider.findColour (juce::Slider::backgroundColourId));
-    g.fillRoundedRectangle (track, 3.5f);
-    g.setColour (slider.findColour (juce::Slider::textBoxOutlineColourId));
-    g.drawRoundedRectangle (track, 3.5f, 0.65f);
-    const auto thumb = juce::Rectangle<float> (bounds.getWidth() * 0.9f, 12.0f)
-                           .withCentre ({bounds.getCentreX(), sliderPos});
-    g.setColour (slider.findColour (juce::Slider::thumbColourId).withAlpha (0.82f));
-    g.fillRoundedRectangle (thumb, 2.0f);
-}

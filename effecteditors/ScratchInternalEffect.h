@@ -6,6 +6,7 @@
 #include "widgets/EffectEditorViews.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
+#include "widgets/WidgetLooks.h"
 
 #include <functional>
 
@@ -49,11 +50,7 @@ public:
     std::function<double()> clockSeconds;
 
     // Vertical sliders only: a slim rounded track and a 12 px thumb.
-    struct ScratchSpeedSliderLookAndFeel : CustomLookAndFeel
-    {
-        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                               float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
-    };
+    using ScratchSpeedSliderLookAndFeel = ::ScratchSpeedSliderLookAndFeel;
 
     ScratchPlatter platter;
 

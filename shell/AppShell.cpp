@@ -134,9 +134,13 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController = std::make_unique<MidiController>();
     midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
     {
-        Virodad::midiTrafficLog().append ("input", name, port, message);
-        postMidiInputTopic (message, name, port);
-        NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
+        // A running lesson takes no MIDI: nothing is logged, published or offered to a note picker.
+        if (!tutorialRunning.load())
+        {
+            Virodad::midiTrafficLog().append ("input", name, port, message);
+            postMidiInputTopic (message, name, port);
+            NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
+        }
         handleIncomingMidi (message, name, port);
     };
     NoteSelector::setDefaultDeviceManager (&devices);

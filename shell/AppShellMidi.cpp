@@ -53,14 +53,19 @@ bool AppShell::offerControllerToLinkDialog (const juce::MidiMessage& message, co
 
 void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort)
 {
-    midiInSeen.store (true);
-    postPianoRollKeyHighlight (message);
     if (tutorialRunning.load())
     {
+        // Only what ends notes gets through, so a key held when the lesson began
+        // neither sounds on nor stays lit.
         if (Virodad::passesDuringTutorial (message))
+        {
             engine.queueDeviceMidi (message, sourceName);
+            postPianoRollKeyHighlight (message);
+        }
         return;
     }
+    midiInSeen.store (true);
+    postPianoRollKeyHighlight (message);
     const auto targets = [this] (int track) -> Virodad::MidiChannelTargets
     {
         // The engine's tracks exist for the engine's whole life.

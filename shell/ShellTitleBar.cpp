@@ -15,9 +15,12 @@ void ShellTitleBar::setMenuColours (juce::Colour background, juce::Colour text, 
 
 void ShellTitleBar::applyMenuColours()
 {
-    if (!menuColours)
-        return;
-    const auto& c = *menuColours;
+    // Until the shell gives its own, the palette's background and accent.
+    const auto& palette = ThemePalette::instance();
+    const auto c = menuColours.value_or (std::array<juce::Colour, 4>{palette.app.pluginWindow.background,
+                                                                      juce::Colour (0xff888888),
+                                                                      palette.accent.primary.withAlpha (0.25f),
+                                                                      juce::Colours::white});
     menuLook.setColour (juce::PopupMenu::backgroundColourId, c[0]);
     menuLook.setColour (juce::PopupMenu::textColourId, c[1]);
     menuLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, c[2]);
@@ -27,17 +30,13 @@ void ShellTitleBar::applyMenuColours()
 void ShellTitleBar::lookAndFeelChanged()
 {
     TitleBarWithMenu::lookAndFeelChanged();
-    menuLook.applyThemePalette();
-    if (auto* shellLook = dynamic_cast<const CustomLookAndFeel*> (&getLookAndFeel()))
-        if (shellLook->getUiFontFamilyKey() != menuLook.getUiFontFamilyKey()
-            || shellLook->getUiFaceName() != menuLook.getUiFaceName())
-            menuLook.applyUiTypography (shellLook->getUiFontFamilyKey());
     applyMenuColours();
     menuBar.repaint();
 }
 
 ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
 {
+    applyMenuColours();
     menuBar.setLookAndFeel (&menuLook);
     addAndMakeVisible (menuBar);
     for (auto* b : {&browserToggle, &bottomToggle, &minimiseButton, &maximiseButton, &closeButton})

@@ -2,6 +2,7 @@
 
 #include "shell/FpsReadoutClock.h"
 #include "theme/CustomLookAndFeel.h"
+#include "widgets/WidgetLooks.h"
 #include "widgets/CollabIndicators.h"
 #include "widgets/Splitters.h"
 
@@ -73,10 +74,9 @@ private:
     juce::DocumentWindow* window() const;
 
     // The menu bar and the menus it opens draw with a look of their own, so
-    // that their colours can differ from the shell's; it follows the shell's
-    // palette and typography otherwise. Declared before the menu bar, which
-    // lets go of it first.
-    CustomLookAndFeel menuLook;
+    // that their colours can differ from the shell's. Declared before the
+    // menu bar, which lets go of it first.
+    TitleBarMenuLookAndFeel menuLook;
     std::optional<std::array<juce::Colour, 4>> menuColours;
     void applyMenuColours();
 

@@ -48,6 +48,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     addAndMakeVisible (horizontalScrollBar);
 
     zoomSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    zoomSlider.setLookAndFeel (&zoomLook);
     zoomSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     zoomSlider.setRange (0.0, 1.0);
     zoomSlider.setValue (Arr::logProportion (Arr::defaultPixelsPerBeat, Arr::minFitFloor, Arr::maxPixelsPerBeat),
@@ -117,6 +118,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     lanesContent->addAndMakeVisible (masterLaneSplitter);
     collabOverlay->toFront (false);
     setWantsKeyboardFocus (true);
+    addMouseListener (&focusAfterPress, true);
     registerArrangementCommands();
     setGridSnapBeats (snapComboBox.getSnapBeats());
     refreshToolbarState();
@@ -125,6 +127,8 @@ TracksArrangementPanel::TracksArrangementPanel()
 
 TracksArrangementPanel::~TracksArrangementPanel()
 {
+    removeMouseListener (&focusAfterPress);
+    zoomSlider.setLookAndFeel (nullptr);
     lanesViewport.getVerticalScrollBar().removeListener (this);
     lanesViewport.getHorizontalScrollBar().removeListener (this);
     horizontalScrollBar.removeListener (this);
@@ -359,6 +363,9 @@ void TracksArrangementPanel::pushTimeToLane (TrackLaneComponent& lane) const
     lane.setLoopRange (loopStart, loopEnd);
     lane.setSongEndBeat (songEndBeat);
     lane.setPlayheadBeat (playheadBeat);
+    // A row made while a load has the lanes resting rests as well.
+    if (interactionSuspended)
+        lane.setSuspended (true);
 }
 
 void TracksArrangementPanel::forEachLane (const std::function<void (TrackLaneComponent&)>& f)

@@ -552,10 +552,20 @@ private:
     void placeCollabOverlay();
     WheelIgnoringViewport infoViewport, lanesViewport;
     juce::ScrollBar horizontalScrollBar{false};
+    ZoomStripLookAndFeel zoomLook; // before the slider, which lets go of it first
     ZoomBarSlider zoomSlider;
     Virodad::ZoomToFitButton zoomToFitButton;
     Virodad::PopOutGlyphButton popOutButton; // the routing view's "Open in window"
     juce::Component* routingComponent = nullptr; // the owner's, never deleted here
+    // A press on a child gives the panel the keys once it is released: taken
+    // during the press it would cut a button's own click short. A listener of
+    // its own, so the panel's wheel and pinch handlers see only their events.
+    struct FocusAfterPress : juce::MouseListener
+    {
+        explicit FocusAfterPress (TracksArrangementPanel& p) : panel (p) {}
+        void mouseUp (const juce::MouseEvent& e) override;
+        TracksArrangementPanel& panel;
+    } focusAfterPress{*this};
     TrackAreaView currentView = TrackAreaView::Tracks;
     double rulerLength = -9999.0, rulerPlayhead = -9999.0;
     // The grouped volume and pan drags: (track, value at the start) each.

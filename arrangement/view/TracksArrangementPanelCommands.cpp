@@ -63,6 +63,7 @@ bool TracksArrangementPanel::keyPressed (const juce::KeyPress& key)
 void TracksArrangementPanel::deleteSelectedClips()
 {
     send (Arr::DeleteSelectedClipsIntent{});
+    setActiveContent (0);
     bool anySelected = false;
     forEachLane ([&anySelected] (TrackLaneComponent& l)
                  {

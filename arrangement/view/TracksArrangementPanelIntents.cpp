@@ -98,8 +98,12 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
     {
+        // The other selected clips follow into other rows only onto the same kind of track.
+        const bool otherRow = id != 0 && isTrackRow (target) && isTrackRow (track) && target != track;
         if (multiLaneDrag.active)
-            multiLaneDrag.rowOffset = target >= 0 ? target - track : 0;
+            multiLaneDrag.rowOffset = otherRow && rows.rows[(size_t) target].kind == rows.rows[(size_t) track].kind
+                                          ? target - track
+                                          : 0;
         // The ghost in another row; the lane draws its own.
         const auto* source = getLane (track);
         const auto* clip = source != nullptr ? source->findClip (id) : nullptr;
@@ -232,7 +236,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, ! toNewTrack}); };
     lane.onDeleteTrack = [this] (int track) { removeTrackAndReselect (track); };
     lane.onDeleteClip = [this] (int track, juce::int64 id) { send (Arr::DeleteClipIntent{track, id}); };
-    lane.onDeleteSelectedClips = [this] { send (Arr::DeleteSelectedClipsIntent{}); };
+    lane.onDeleteSelectedClips = [this] { deleteSelectedClips(); };
     lane.onSplitSelectedClips = [this] { send (Arr::SplitSelectedClipsAtPlayheadIntent{}); };
     lane.onMergeClips = [this] (int track) { send (Arr::MergeSelectedClipsIntent{track}); };
     lane.onCutClip = [this] (int, juce::int64) { send (Arr::CutClipsIntent{}); };
@@ -328,7 +332,12 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
-    header.onIconChosen = [this] (int track, const juce::String& icon) { setIconForSelection (track, icon); };
+    // A header's picker gives its own track the icon; several tracks at once go through the mixer's picker.
+    header.onIconChosen = [this] (int track, const juce::String& icon)
+    {
+        if (isTrackRow (track))
+            send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
+    };
     header.onColourStripClicked = [this] (int track, juce::Rectangle<int> area)
     {
         if (track < 0)
@@ -647,5 +656,11 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)
         if (model.tracks[i].valid && model.tracks[i].hasState)
             applyStoredAutomationArea ((int) i, model.tracks[i].automationSpace, model.tracks[i].automationLanesInHeight);
+    // A clip the model no longer has is neither active nor counted by the toolbar.
+    if (activeContentId != 0)
+        setActiveContent (activeContentId);
+    if (activeContentTrack < 0)
+        activeContentId = 0;
+    refreshToolbarState();
     updateContentLayout();
 }

@@ -148,6 +148,25 @@ void TracksArrangementPanel::mouseDown (const juce::MouseEvent& e)
         grabKeyboardFocus();
 }
 
+void TracksArrangementPanel::FocusAfterPress::mouseUp (const juce::MouseEvent& e)
+{
+    auto* c = e.eventComponent;
+    if (c == nullptr || c == &panel || ! panel.isShowing() || ! panel.isParentOf (c) || panel.hasKeyboardFocus (false))
+        return;
+    // Text fields, sliders and the routing view keep the keys they took.
+    for (auto* p = c; p != nullptr && p != &panel; p = p->getParentComponent())
+        if (p == panel.routingComponent || dynamic_cast<juce::TextEditor*> (p) != nullptr
+            || dynamic_cast<juce::Slider*> (p) != nullptr)
+            return;
+    // So do a text field the click opened (a rename) and a menu or dialog it opened.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        dynamic_cast<juce::TextEditor*> (focused) != nullptr && panel.isParentOf (focused))
+        return;
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;
+    panel.grabKeyboardFocus();
+}
+
 bool TracksArrangementPanel::isRulerLaneVisible (int row) const
 {
     return rulerLanes->isVisible (row);

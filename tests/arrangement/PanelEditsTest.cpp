@@ -490,7 +490,7 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     lane (0).handleClipMenuResult (3, clipContext);
     lane (0).handleTrackMenuResult (95, lane (0).trackMenuContext (10.0f, {}));
     lane (0).handleTrackMenuResult (99, lane (0).trackMenuContext (10.0f, {}));
-    EXPECT_EQ (recorder.text(), "deleteSelectedClips; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702; selectTracks 0 of 0");
+    EXPECT_EQ (recorder.text(), "deleteSelectedClips; deselectAll; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702; selectTracks 0 of 0");
 }
 
 // The fade, gain and stretch handles of an audio clip through the panel: the

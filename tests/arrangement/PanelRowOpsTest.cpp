@@ -215,17 +215,25 @@ TEST_F (RowOps, RemovingARowRenumbersTheRestAndNeverTheLastTrack)
     EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0; end");
 }
 
-TEST_F (RowOps, IconAndColourActOnTheSelectionWhenTheRowIsPartOfIt)
+// A header's icon picker is for its own track, selected or not; the panel's
+// selection routine gives the selection and the row the icon; the colour
+// strip acts on the selection when the row is part of it.
+TEST_F (RowOps, AHeadersIconIsForItsTrackAndItsColourStripForTheSelection)
 {
     panel.selectTrack (1, 0);
     panel.selectTrack (3, TracksArrangementPanel::extendSelection);
     sent.take();
+    const auto selectedIcon = header (3).getIconName();
     header (2).handleIconChosen ("star.png");
-    EXPECT_EQ (sent.take(), "icon 1 star.png id 511; icon 2 star.png id 522; icon 3 star.png id 533");
-    EXPECT_EQ (header (3).getIconName(), "star.png");
+    EXPECT_EQ (sent.take(), "icon 2 star.png id 522");
+    EXPECT_EQ (header (2).getIconName(), "star.png");
+    EXPECT_EQ (header (3).getIconName(), selectedIcon);
     header (0).handleIconChosen ("moon.png");
-    EXPECT_EQ (sent.take(), "icon 1 moon.png id 511; icon 2 moon.png id 522; icon 3 moon.png id 533; icon 0 moon.png id 500")
+    EXPECT_EQ (sent.take(), "icon 0 moon.png id 500");
+    panel.setIconForSelection (0, "sun.png");
+    EXPECT_EQ (sent.take(), "icon 1 sun.png id 511; icon 2 sun.png id 522; icon 3 sun.png id 533; icon 0 sun.png id 500")
         << "the selection and the row itself";
+    EXPECT_EQ (header (3).getIconName(), "sun.png");
 
     // The colour strip at the header's left edge, pressed with the mouse.
     const auto pressStrip = [this] (int t)
@@ -244,6 +252,23 @@ TEST_F (RowOps, IconAndColourActOnTheSelectionWhenTheRowIsPartOfIt)
 
 // The view model's automation rows: shown, kept, updated and dropped, the
 // rows' heights following, and nothing sent while it applies.
+// While the panel rests (a project loads), a row it makes rests like the
+// others, and all take input again when the rest ends.
+TEST_F (RowOps, ARowMadeWhileThePanelRestsRestsToo)
+{
+    panel.setInteractionSuspended (true);
+    auto more = list;
+    more.push_back (list[1]);
+    more.back().trackId = 777;
+    panel.setTrackRows (more);
+    ASSERT_EQ (panel.getTrackCount(), 5);
+    for (int t = 0; t < 5; ++t)
+        EXPECT_TRUE (panel.getLane (t)->isSuspended()) << t;
+    panel.setInteractionSuspended (false);
+    for (int t = 0; t < 5; ++t)
+        EXPECT_FALSE (panel.getLane (t)->isSuspended()) << t;
+}
+
 TEST_F (RowOps, AutomationRowsFollowTheViewModelAndTheirRowsResize)
 {
     const auto laneVm = [] (const char* id, float point)

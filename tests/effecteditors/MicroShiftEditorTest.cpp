@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct Probe : MicroShiftVisualizer
@@ -121,6 +123,44 @@ TEST (MicroShiftEditor, CopiesSitOnTheirLinesAndASmallPictureShowsOnlyItsPanel)
     EXPECT_LE (l.getBottom(), 59.5f);
     EXPECT_GE (r.getX(), 108.0f);
     EXPECT_LE (r.getRight(), 120.0f);
+}
+
+// A positive lean lifts a copy's tick at its right end, a negative one lowers
+// it; the tick's ends lie beyond the halo, so only the tick paints there.
+TEST (MicroShiftEditor, ACopysTickRisesToTheRightForAPositiveLean)
+{
+    struct Case
+    {
+        float lean;
+        bool upRight;
+    };
+    for (const auto c : {Case {30.0f, true}, Case {-30.0f, false}, Case {90.0f, true}, Case {-12.0f, false}})
+    {
+        juce::Image image (juce::Image::ARGB, 60, 60, true);
+        {
+            juce::Graphics g (image);
+            MicroShiftVisualizer::drawCopyGlyph (g, 30.0f, 30.0f, c.lean, 1.0f, 1.0f, juce::Colours::white);
+        }
+        const float angle = juce::jlimit (-1.0f, 1.0f, c.lean / 30.0f) * 0.8f;
+        const int dx = juce::roundToInt (std::cos (angle) * 10.0f);
+        const int dy = juce::roundToInt (std::abs (std::sin (angle)) * 10.0f);
+        const auto up = image.getPixelAt (30 + dx, 30 - dy).getAlpha();
+        const auto down = image.getPixelAt (30 + dx, 30 + dy).getAlpha();
+        const auto farUp = image.getPixelAt (30 - dx, 30 - dy).getAlpha();
+        SCOPED_TRACE (c.lean);
+        if (c.upRight)
+        {
+            EXPECT_GT (up, 200) << "the right end is higher";
+            EXPECT_EQ (down, 0);
+            EXPECT_EQ (farUp, 0);
+        }
+        else
+        {
+            EXPECT_GT (down, 200) << "the right end is lower";
+            EXPECT_EQ (up, 0);
+            EXPECT_GT (farUp, 200);
+        }
+    }
 }
 
 // The panel lays out its preset bar, two rows of four knobs and the picture

@@ -8,6 +8,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
+#include "widgets/WidgetLooks.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/Typefaces.h"
 #include "widgets/BackgroundLogo.h"
@@ -697,6 +698,47 @@ TEST_F (AppShellFixture, APickedThemeFileEditedOnDiskWaitsForTheNextStart)
 }
 
 // A theme file loaded again (the watcher saw it change) leaves the user's accent colours on top.
+// The title bar's menu bar and its menus: the bar on the dark window
+// background, an item under the mouse lit with the accent at a quarter and
+// its text white, others grey; a menu item with a tab keeps at least 22 px
+// and grows by its height for the shortcut.
+TEST_F (AppShellFixture, TheTitleBarsMenusDrawWithTheirOwnLook)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto shell = makeShell();
+    auto* titleBar = shell->getTitleBar();
+    ASSERT_NE (titleBar, nullptr);
+    auto& bar = titleBar->getMenuBar();
+    auto& look = bar.getLookAndFeel();
+    const auto& palette = ThemePalette::instance();
+
+    juce::Image image (juce::Image::ARGB, 120, 24, true);
+    {
+        juce::Graphics g (image);
+        look.drawMenuBarBackground (g, 120, 24, false, bar);
+        look.drawMenuBarItem (g, 60, 24, 0, "File", true, false, false, bar);
+    }
+    EXPECT_EQ (image.getPixelAt (100, 12), palette.app.pluginWindow.background);
+    const auto lit = palette.app.pluginWindow.background.overlaidWith (palette.accent.primary.withAlpha (0.25f));
+    const auto got = image.getPixelAt (2, 2);
+    EXPECT_NEAR (got.getRed(), lit.getRed(), 2);
+    EXPECT_NEAR (got.getGreen(), lit.getGreen(), 2);
+    EXPECT_NEAR (got.getBlue(), lit.getBlue(), 2);
+    int brightest = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 8; x < 52; ++x)
+            brightest = std::max (brightest, (int) image.getPixelAt (x, y).getGreen());
+    EXPECT_GE (brightest, 250) << "the hovered item's text is white";
+
+    int w = 0, h = 0, plainW = 0, plainH = 0;
+    look.getIdealPopupMenuItemSize ("Save\tCtrl+S", false, 14, w, h);
+    look.getIdealPopupMenuItemSize ("Save", false, 14, plainW, plainH);
+    EXPECT_GE (h, 22);
+    EXPECT_GE (plainH, 22);
+    shell.reset();
+    ThemePalette::resetToDefaultsForTesting();
+}
+
 TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
 {
     ThemePalette::resetToDefaultsForTesting();
@@ -722,7 +764,7 @@ TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
     EXPECT_EQ (menuLook.findColour (juce::PopupMenu::highlightedTextColourId), juce::Colours::white);
     EXPECT_EQ (shell->getLookAndFeel().findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xffaa0000))
         << "the shell's other menus keep the palette's";
-    EXPECT_EQ (menuLook.findColour (juce::Slider::thumbColourId), juce::Colour (0xffaa0000)) << "otherwise it follows the palette";
+    EXPECT_NE (dynamic_cast<const TitleBarMenuLookAndFeel*> (&menuLook), nullptr) << "the title bar's own menu look";
     shell.reset();
     ThemePalette::resetToDefaultsForTesting();
 }

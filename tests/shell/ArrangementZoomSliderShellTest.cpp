@@ -53,6 +53,7 @@ TEST_F (ArrangementZoomSlider, ItSaysWhatItZoomsAndADoubleClickGoesBackToTheDefa
     auto* slider = zoomSliderIn (panel);
     ASSERT_NE (slider, nullptr);
     EXPECT_EQ (slider->getTooltip(), "Horizontal zoom");
+    EXPECT_NE (dynamic_cast<ZoomStripLookAndFeel*> (&slider->getLookAndFeel()), nullptr) << "drawn as a zoom strip";
 
     const float y = (float) slider->getHeight() / 2.0f;
     press (*slider, {(float) slider->getWidth() * 0.5f, y});

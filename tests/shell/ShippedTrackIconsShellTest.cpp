@@ -110,6 +110,8 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         MixerPanel* mixer = nullptr;
         if (juce::String (door.name) == "header icon")
         {
+            shell->selectTrack (1); // another track selected: the click is for this header's track alone
+            pumpMessages (10);
             clickAt (*header, header->getIconBounds().getCentre().toFloat());
         }
         else
@@ -150,8 +152,12 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         ASSERT_TRUE (pumpMessagesUntil ([] { return openPicker() == nullptr; }, 3000)) << "the picker stayed open";
         pumpMessages (20);
 
-        const auto& track = shell->getStore().getState().tracks[(size_t)door.track];
-        EXPECT_EQ (track.iconFileName, door.icon);
+        const auto& tracks = shell->getStore().getState().tracks;
+        EXPECT_EQ (tracks[(size_t)door.track].iconFileName, door.icon);
+        if (door.track == 0)
+        {
+            EXPECT_EQ (tracks[1].iconFileName, "") << "the selected track took the icon too";
+        }
         auto undoLabels = shell->getStore().getUndoLabels();
         EXPECT_EQ (undoLabels.size(), undoBefore.size() + 1) << undoLabels.joinIntoString ("|");
         EXPECT_TRUE (undoLabels.contains ("Set track icon")) << undoLabels.joinIntoString ("|");

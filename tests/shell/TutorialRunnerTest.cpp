@@ -1,6 +1,8 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
+#include "Common/MidiTrafficLog.h"
 #include "shell/AppShell.h"
+#include "shell/MidiController.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
@@ -14,6 +16,8 @@
 #include "browser/BrowserPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 // An embedded lesson played through the real window: started from the Help
 // menu and the browser, behind its input shield, with its control bar;
@@ -214,6 +218,55 @@ TEST_F (TutorialRunner, UnsavedChangesAreAskedAboutFirst)
     }
     shell->stopTutorial();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+}
+
+// While a lesson runs, a MIDI keyboard is not heard: nothing is logged or
+// played, only what ends a note held from before reaches the instrument;
+// after the lesson the keyboard is heard again.
+TEST_F (TutorialRunner, ALessonTakesNoMidiFromTheKeyboard)
+{
+    auto* controller = shell->getMidiController();
+    ASSERT_NE (controller, nullptr);
+    const auto fromKeyboard = [&] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        std::thread input ([&]
+                           {
+                               for (const auto& m : messages)
+                                   controller->onMessageFromDevice (m, "Keys", 2);
+                           });
+        input.join();
+        pumpMessages (5);
+    };
+    const auto queued = [&]
+    {
+        const juce::ScopedLock sl (engine.deviceMidiQueue.lock);
+        juce::StringArray out;
+        for (const auto& e : engine.deviceMidiQueue.pendingLocked())
+            out.add (e.message.getDescription());
+        engine.deviceMidiQueue.pendingLocked().clear();
+        return out.joinIntoString ("; ");
+    };
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    ASSERT_FALSE (lessons.empty());
+    Virodad::midiTrafficLog().clear();
+    fromKeyboard ({juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90)});
+    ASSERT_EQ (Virodad::midiTrafficLog().snapshot().size(), 1u);
+    queued();
+
+    shell->startTutorialByName (lessons[0].name);
+    ASSERT_TRUE (running());
+    queued(); // what the lesson's start sends of its own
+    fromKeyboard ({juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), juce::MidiMessage::controllerEvent (1, 74, 5),
+                   juce::MidiMessage::noteOff (1, 62)});
+    EXPECT_EQ (Virodad::midiTrafficLog().snapshot().size(), 1u) << "a lesson's keyboard input was logged";
+    EXPECT_EQ (queued(), "Note off D3 Velocity 0 Channel 1");
+
+    shell->stopTutorial();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+    queued();
+    fromKeyboard ({juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90)});
+    EXPECT_EQ (Virodad::midiTrafficLog().snapshot().size(), 2u);
+    EXPECT_EQ (queued(), "Note on F3 Velocity 90 Channel 1");
 }
 
 TEST_F (TutorialRunner, StoppedWithinTheFirst400MsNothingPlays)

@@ -504,7 +504,7 @@ TEST_F (HostedEffectModulation, APluginNamedOnlyByItsPathLoadsWhenTheProjectOpen
 
 // A MIDI router whose destination is its own track, with the test CLAP plug-in
 // (its MIDI effect) behind it in the chain: the plug-in sees the routed copy (on the remapped
-// channel) beside the input the router kept, and nothing when it consumes it.
+// channel) beside the input the router kept, and the copy alone when it consumes the input.
 struct OwnTrackCase
 {
     const char* name;
@@ -517,7 +517,7 @@ class RouterToItsOwnTrack : public HostedEffectModulation, public ::testing::Wit
 {
 };
 
-TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyOnlyWhenTheInputIsKept)
+TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyBesideOrInsteadOfItsInput)
 {
     const auto& c = GetParam();
     ClapProbeAccess access;
@@ -585,7 +585,7 @@ TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyOnlyWhenTheInputIsKept)
 
 INSTANTIATE_TEST_SUITE_P (Cases, RouterToItsOwnTrack,
                           ::testing::Values (OwnTrackCase{"kept", false, true, {0, 4}},
-                                             OwnTrackCase{"consumed", true, true, {}},
+                                             OwnTrackCase{"consumed", true, true, {4}},
                                              OwnTrackCase{"noDestination", false, false, {0}}),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

@@ -125,6 +125,22 @@ TEST (OutputSpectrum, GridLinesFollowTheSampleRate)
     EXPECT_EQ (image.getPixelAt (at1000 + 30, 10).getAlpha(), 0);
 }
 
+// The curve starts with a segment shaped by its first point: with the first
+// two bands full and the rest silent on 470 x 200 (points 10 px apart), it
+// runs along the top to x 5, then bends down through 25 px at x 10. A curve
+// whose first bend were shaped by the second point would lie at 34 px there.
+TEST (OutputSpectrum, TheFirstPointShapesTheFirstSegment)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    std::vector<float> levels (48, 0.0f);
+    levels[0] = levels[1] = 1.0f;
+    const auto image = paintInto (470, 200, [&] (juce::Graphics& g)
+                                  { paintOutputSpectrum (g, {0, 0, 470, 200}, levels.data(), 48000.0); });
+    EXPECT_GT (image.getPixelAt (3, 1).getAlpha(), 0) << "the top edge near the start is filled";
+    EXPECT_EQ (image.getPixelAt (10, 20).getAlpha(), 0) << "above the curve";
+    EXPECT_GT (image.getPixelAt (10, 30).getAlpha(), 0) << "below the curve";
+}
+
 TEST (ReverbModeCurves, HoldOfOneIsTreatedAsAlmostOne)
 {
     ReverbModeView held;

@@ -125,20 +125,21 @@ TEST (OutputSpectrum, GridLinesFollowTheSampleRate)
     EXPECT_EQ (image.getPixelAt (at1000 + 30, 10).getAlpha(), 0);
 }
 
-// The curve starts with a segment shaped by its first point: with the first
-// two bands full and the rest silent on 470 x 200 (points 10 px apart), it
-// runs along the top to x 5, then bends down through 25 px at x 10. A curve
-// whose first bend were shaped by the second point would lie at 34 px there.
+// The curve starts with a segment shaped by its first point: with only the
+// first band full on 4700 x 200 (points 100 px apart) it runs straight from
+// the top-left corner to half height at x 50, where a first bend shaped by
+// the second point would lie 7 px higher.
 TEST (OutputSpectrum, TheFirstPointShapesTheFirstSegment)
 {
     ThemePalette::resetToDefaultsForTesting();
     std::vector<float> levels (48, 0.0f);
-    levels[0] = levels[1] = 1.0f;
-    const auto image = paintInto (470, 200, [&] (juce::Graphics& g)
-                                  { paintOutputSpectrum (g, {0, 0, 470, 200}, levels.data(), 48000.0); });
-    EXPECT_GT (image.getPixelAt (3, 1).getAlpha(), 0) << "the top edge near the start is filled";
-    EXPECT_EQ (image.getPixelAt (10, 20).getAlpha(), 0) << "above the curve";
-    EXPECT_GT (image.getPixelAt (10, 30).getAlpha(), 0) << "below the curve";
+    levels[0] = 1.0f;
+    const auto image = paintInto (4700, 200, [&] (juce::Graphics& g)
+                                  { paintOutputSpectrum (g, {0, 0, 4700, 200}, levels.data(), 48000.0); });
+    EXPECT_EQ (image.getPixelAt (50, 96).getAlpha(), 0) << "above the curve";
+    EXPECT_GT (image.getPixelAt (50, 104).getAlpha(), 0) << "below the curve";
+    EXPECT_EQ (image.getPixelAt (25, 46).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (25, 54).getAlpha(), 0);
 }
 
 TEST (ReverbModeCurves, HoldOfOneIsTreatedAsAlmostOne)

@@ -218,7 +218,7 @@ void ProjectLifecycleController::saveProjectToFile (const juce::File& file)
     if (result.failed())
     {
         if (dialogs.showMessage)
-            dialogs.showMessage (juce::translate ("Save Error"), result.getErrorMessage());
+            dialogs.showMessage (juce::translate ("Save Error"), result.getErrorMessage(), &shell);
         return;
     }
     seenOnDisk = ProjectFileStamp::of (file);

@@ -28,22 +28,10 @@ ProjectLifecycleController::ProjectLifecycleController (juce::Component& s, Host
     : shell (s), engine (e), formats (f), store (st), syncHolder (sync), recentProjects (recent),
       callbacks (std::move (c))
 {
-    dialogs.showMessage = [] (const juce::String& title, const juce::String& text)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text); };
+    dialogs.showMessage = [] (const juce::String& title, const juce::String& text, juce::Component* parent)
+    { ThemedDialog::showMessage (title, text, parent); };
     dialogs.confirmOverwrite = [this] (const juce::File& file, std::function<void (bool)> continuation)
-    {
-        if (!file.exists())
-        {
-            continuation (true);
-            return;
-        }
-        juce::AlertWindow::showOkCancelBox (
-            juce::MessageBoxIconType::QuestionIcon, juce::translate ("File already exists"),
-            juce::translate ("There is already a file called:") + "\n\n" + file.getFullPathName() + "\n\n" +
-                juce::translate ("Are you sure you want to overwrite it?"),
-            juce::translate ("Overwrite"), juce::translate ("Cancel"), &shell,
-            juce::ModalCallbackFunction::create ([continuation] (int answer) { continuation (answer == 1); }));
-    };
+    { ThemedDialog::confirmOverwrite (file, std::move (continuation), &shell, juce::translate ("Overwrite")); };
     dialogs.confirmSaveOverOutsideChange =
         [this] (const juce::File& file, ProjectFileStamp::Change change, std::function<void (bool)> continuation)
     {
@@ -196,7 +184,7 @@ void ProjectLifecycleController::finishProjectLoad (const ProjectLoadRequest& re
             request.onFinished();
         startQueuedLoadIfAny();
         if (dialogs.showMessage)
-            dialogs.showMessage (juce::translate ("Load Error"), result.getErrorMessage());
+            dialogs.showMessage (juce::translate ("Load Error"), result.getErrorMessage(), nullptr);
         return;
     }
 

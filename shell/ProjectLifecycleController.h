@@ -66,7 +66,8 @@ public:
     // windows and the chooser's own dialog unless replaced (tests).
     struct Dialogs
     {
-        std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+        // A load error has no parent: the window it would sit on is being rebuilt.
+        std::function<void (const juce::String& title, const juce::String& text, juce::Component* parent)> showMessage;
         std::function<void (const juce::File&, std::function<void (bool overwrite)>)> confirmOverwrite;
         // Save over a project file another program changed or deleted since
         // it was opened or last saved here?

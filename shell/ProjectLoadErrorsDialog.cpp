@@ -1,6 +1,7 @@
 #include "shell/ProjectLoadErrorsDialog.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialogStyles.h"
 
 ProjectLoadErrorsDialog::ProjectLoadErrorsDialog (ProjectPersistence::LoadIssueList list) : issues (std::move (list))
 {
@@ -14,9 +15,7 @@ ProjectLoadErrorsDialog::ProjectLoadErrorsDialog (ProjectPersistence::LoadIssueL
     auto& header = table.getHeader();
     header.addColumn ("Issue", 1, 560, 30, -1, juce::TableHeaderComponent::defaultFlags);
     header.setStretchToFitActive (true);
-    header.setColour (juce::TableHeaderComponent::backgroundColourId, palette.synth.tableHeaderBackground);
-    header.setColour (juce::TableHeaderComponent::textColourId, palette.text.bright);
-    header.setColour (juce::TableHeaderComponent::outlineColourId, palette.synth.tableOutline);
+    Virodad::ThemedDialog::styleTableHeader (header);
 
     caption.setText ("Details", juce::dontSendNotification);
     caption.setColour (juce::Label::textColourId, palette.text.bright);
@@ -49,11 +48,7 @@ int ProjectLoadErrorsDialog::getNumRows()
 
 void ProjectLoadErrorsDialog::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)
 {
-    const auto& palette = ThemePalette::instance();
-    if (selected)
-        g.fillAll (palette.synth.tableRowSelected);
-    else
-        g.fillAll ((row % 2) != 0 ? palette.synth.tableBackground.brighter (0.05f) : palette.synth.tableBackground);
+    g.fillAll (Virodad::ThemedDialog::rowBackgroundColour (selected, (row % 2) != 0));
 }
 
 void ProjectLoadErrorsDialog::paintCell (juce::Graphics& g, int row, int column, int width, int height, bool selected)

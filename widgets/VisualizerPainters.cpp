@@ -1,5 +1,6 @@
 #include "widgets/VisualizerPainters.h"
 
+#include "effects/framework/EditorDisplay.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/CurvePaths.h"
@@ -152,19 +153,8 @@ void paintOutputSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const 
             g.drawVerticalLine ((int)lx, y, y + h);
         }
     }
-    auto point = [&] (int i)
-    {
-        return juce::Point<float> (x + (float)i / (float)(spectrumPoints - 1) * w,
-                                   y + h - h * juce::jlimit (0.0f, 1.0f, levels[i]));
-    };
     juce::Path curve;
-    curve.startNewSubPath (point (0));
-    for (int i = 1; i < spectrumPoints - 1; ++i)
-    {
-        const auto p = point (i), next = point (i + 1);
-        curve.quadraticTo (p, (p + next) * 0.5f);
-    }
-    curve.lineTo (point (spectrumPoints - 1));
+    EditorDisplay::buildSpectrumPath (curve, spectrumPoints, levels, spectrumPoints, area);
 
     const auto accent = palette.accent.primary;
     g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.45f), x, y, accent.darker (1.5f).withAlpha (0.08f), x,

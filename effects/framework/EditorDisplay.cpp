@@ -159,21 +159,4 @@ std::vector<PitchPreviewEntry> buildPitchPreview (int offset, const std::array<f
         }
     return entries;
 }
-
-void MidiMonitorPreviewInput::releaseHeldPreview()
-{
-    if (gesture == 2 && sendController)
-        sendController (juce::jlimit (1, 16, gestureChannel), 0);
-    gesture = 0;
-    gestureChannel = 1;
-    keyPressed = false;
-    if (heldNote >= 0 && sendNote)
-    {
-        sendNote (heldChannel, heldNote, 0.0f);
-        heldNote = -1;
-        heldChannel = 1;
-        if (repaint)
-            repaint();
-    }
-}
 } // namespace EditorDisplay

@@ -65,19 +65,4 @@ struct PitchPreviewEntry
 // sources, or three demonstration notes when nothing sounds.
 std::vector<PitchPreviewEntry> buildPitchPreview (int offset, const std::array<float, 128>& levels);
 
-// The preview input of the MIDI monitor editor's keyboard, released before
-// the editor leaves its slot.
-struct MidiMonitorPreviewInput
-{
-    int gesture = 0; // 0 none, 1 or 2: a drag on the first or second controller strip
-    int gestureChannel = 1;
-    bool keyPressed = false;
-    int heldNote = -1;
-    int heldChannel = 1;
-    std::function<void (int channel, int value)> sendController;
-    std::function<void (int channel, int note, float velocity)> sendNote;
-    std::function<void()> repaint;
-
-    void releaseHeldPreview();
-};
 } // namespace EditorDisplay

@@ -88,10 +88,11 @@ void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const
             continue;
         if (t == sourceTrack)
         {
-            // The own track takes the copy only beside the input it kept, and
-            // in this block behind the router: through its routed input the
-            // copy would pass the router again every block.
-            if (!event.consume && own != nullptr)
+            // The own track takes the copy whether the input was kept or not
+            // (a consuming router replaces the input by it; a fresh router is
+            // one), and in this block behind the router: through its routed
+            // input the copy would pass the router again every block.
+            if (own != nullptr)
                 addRoutedMessage (*own, message, event.samplePosition);
             continue;
         }

@@ -66,7 +66,8 @@ bool addRoutedMessage (juce::MidiBuffer& destination, const juce::MidiMessage& m
 // Sends what a router queued (its processMidi or releaseSoundingNotes) to its
 // destinations: tracks by uid through the graph's active tracks, devices by
 // id. What goes to the sending track itself is added to `own` (the chain's
-// buffer, reserved as a routed input is) unless the router consumed its input.
+// buffer, reserved as a routed input is), also when the router consumed its
+// input: the copy then stands in for it.
 // The router's queue is empty afterwards.
 void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
                          juce::MidiBuffer* own = nullptr) noexcept;

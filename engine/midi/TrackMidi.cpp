@@ -41,7 +41,9 @@ void addAt (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int samp
 
 // Notes sounding at `seconds` (note-ons minus note-offs strictly before it)
 // are started at sample 0 when the clip table lacks them; notes the table
-// holds that no longer sound get a note-off.
+// holds that no longer sound get a note-off. One event per count, so stacked
+// notes of one pitch start and end as often as they were played; the table
+// then takes the counts from these events at the block end.
 void chaseHeldNotes (const std::vector<Track::TimedMidiEvent>& events, double seconds, int channelOverride,
                      HeldNoteTable& table, juce::MidiBuffer& destination)
 {
@@ -77,13 +79,16 @@ void chaseHeldNotes (const std::vector<Track::TimedMidiEvent>& events, double se
             auto& tableCount = table[(size_t)row][(size_t)note];
             if (heldCount > 0 && tableCount == 0)
             {
-                destination.addEvent (
-                    juce::MidiMessage::noteOn (row + 1, note, (juce::uint8) std::max<int> (1, velocity[(size_t)row][(size_t)note])),
-                    0);
+                const auto on = juce::MidiMessage::noteOn (
+                    row + 1, note, (juce::uint8) std::max<int> (1, velocity[(size_t)row][(size_t)note]));
+                for (int i = 0; i < heldCount; ++i)
+                    destination.addEvent (on, 0);
             }
             else if (heldCount == 0 && tableCount > 0)
             {
-                destination.addEvent (juce::MidiMessage::noteOff (row + 1, note), 0);
+                const auto off = juce::MidiMessage::noteOff (row + 1, note);
+                for (int i = 0; i < tableCount; ++i)
+                    destination.addEvent (off, 0);
             }
         }
 }

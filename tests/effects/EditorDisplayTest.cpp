@@ -138,29 +138,3 @@ TEST (SpectrumPath, QuadraticsThroughMidpoints)
     buildSpectrumPath (path, 1, bands, 3, {0.0f, 0.0f, 100.0f, 100.0f});
     EXPECT_TRUE (path.isEmpty());
 }
-
-TEST (MidiMonitorPreview, ReleasesTheStripDragAndTheHeldNote)
-{
-    std::vector<std::vector<int>> sent;
-    int repaints = 0;
-    MidiMonitorPreviewInput input;
-    input.sendController = [&] (int ch, int value) { sent.push_back ({0, ch, value}); };
-    input.sendNote = [&] (int ch, int note, float velocity) { sent.push_back ({1, ch, note, (int)velocity}); };
-    input.repaint = [&] { ++repaints; };
-    input.gesture = 2;
-    input.gestureChannel = 20;
-    input.keyPressed = true;
-    input.heldNote = 62;
-    input.heldChannel = 3;
-    input.releaseHeldPreview();
-    EXPECT_EQ (sent, (std::vector<std::vector<int>>{{0, 16, 0}, {1, 3, 62, 0}}));
-    EXPECT_EQ (repaints, 1);
-    EXPECT_EQ (input.heldNote, -1);
-    EXPECT_FALSE (input.keyPressed);
-
-    // A drag on the first strip sends nothing; nothing held, nothing more.
-    input.gesture = 1;
-    input.releaseHeldPreview();
-    EXPECT_EQ (sent.size(), 2u);
-    EXPECT_EQ (repaints, 1);
-}

@@ -504,7 +504,7 @@ TEST_F (HostedEffectModulation, APluginNamedOnlyByItsPathLoadsWhenTheProjectOpen
 
 // A MIDI router whose destination is its own track, with the test CLAP plug-in
 // (its MIDI effect) behind it in the chain: the plug-in sees the routed copy (on the remapped
-// channel) beside the input the router kept, and nothing when it consumes it.
+// channel) beside the input the router kept, and the copy alone when it consumes the input.
 struct OwnTrackCase
 {
     const char* name;
@@ -517,7 +517,7 @@ class RouterToItsOwnTrack : public HostedEffectModulation, public ::testing::Wit
 {
 };
 
-TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyOnlyWhenTheInputIsKept)
+TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyBesideOrInsteadOfItsInput)
 {
     const auto& c = GetParam();
     ClapProbeAccess access;
@@ -585,7 +585,114 @@ TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyOnlyWhenTheInputIsKept)
 
 INSTANTIATE_TEST_SUITE_P (Cases, RouterToItsOwnTrack,
                           ::testing::Values (OwnTrackCase{"kept", false, true, {0, 4}},
-                                             OwnTrackCase{"consumed", true, true, {}},
+                                             OwnTrackCase{"consumed", true, true, {4}},
                                              OwnTrackCase{"noDestination", false, false, {0}}),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
+
+namespace
+{
+// Two notes of one pitch that overlap on a track whose MIDI chain holds the test
+// CLAP plug-in, which sees what the instrument is sent. Whether playback starts
+// inside the overlap or the clip goes away while both sound, the plug-in must
+// see as many note-offs as note-ons, one note-on for each note that sounds.
+struct StackedNotesCase
+{
+    const char* name;
+    double startBeat;     // where playback starts
+    bool deleteWhileHeld; // the clip is deleted at beat 3, inside the overlap
+    size_t noteOnsAtStart; // note-ons of the pitch in the first rendered block
+};
+
+class StackedNotes : public HostedEffectModulation, public ::testing::WithParamInterface<StackedNotesCase>
+{
+};
+
+TEST_P (StackedNotes, EveryStackedNoteStartsAndEndsOnce)
+{
+    const auto& c = GetParam();
+    ClapProbeAccess access;
+    ASSERT_NE (access.probe, nullptr);
+    auto& probe = *access.probe;
+    const auto clap = juce::File (VIRODAD_TEST_CLAP).getFullPathName().replace ("\\", "\\\\");
+    const auto text = R"({"version": 1, "global": {"bpm": 120.0}, "nextContentId": 913, "nextTrackId": 320,
+      "tracks": [
+        {"trackId": 305, "type": 0, "name": "Organ", "trackUid": "organ-5e", "internalInstrumentId": "synth",
+         "contentIds": [907],
+         "midiEffects": [{"uid": "0d0d0000000000000000000000005a11", "name": "Echo", "pluginPath": ")" + clap
+                      + R"(", "pluginUniqueId": )" + juce::String (Virodad::Clap::clapPluginUid ("org.virodad.test.echo"))
+                      + R"(}]}],
+      "contents": [{"id": 907, "trackIndex": 0, "type": 0, "name": "Stack", "startBeat": 0.0, "lengthBeats": 16.0,
+                    "lengthIsManual": true,
+                    "notesData": [{"note": 64, "start": 2.0, "duration": 4.0, "velocity": 90},
+                                  {"note": 64, "start": 0.0, "duration": 4.0, "velocity": 100}]}]})";
+    engine.prepareToPlay (48000.0, 480);
+    const auto file = home.getChildFile ("stacked.kelv");
+    ASSERT_TRUE (file.replaceWithText (text));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* t = engine.getTrack (0);
+            return shell->getStore().getState().filePath.isNotEmpty() && t != nullptr && t->midiEffectSlots.size() == 1
+                   && t->midiEffectSlots[0]->hostedPlugin != nullptr;
+        },
+        20000))
+        << "the chain did not load";
+    pumpMessages (50);
+
+    shell->executeControlCommand ("transport.setPosition",
+                                  juce::JSON::parse ("{\"positionBeats\": " + juce::String (c.startBeat) + "}"));
+    shell->executeControlCommand ("transport.start", {});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+
+    size_t ons = 0, offs = 0, firstBlockOns = 0;
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    // 100 blocks of 10 ms each make one second, two beats at 120 bpm.
+    const auto render = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+            for (uint32_t i = 0; i < probe.eventCount; ++i)
+            {
+                const auto& e = probe.events[i];
+                const bool midiNote = e.type == 10 && e.midi[1] == 64 && ((e.midi[0] & 0xe0) == 0x80);
+                const bool on = (e.type == 0 && e.key == 64) || (midiNote && (e.midi[0] & 0xf0) == 0x90 && e.midi[2] > 0);
+                const bool off = (e.type == 1 && e.key == 64) || (midiNote && !on);
+                ons += on ? 1 : 0;
+                offs += off ? 1 : 0;
+            }
+            if (b == 0 && firstBlockOns == 0 && ons > 0)
+                firstBlockOns = ons;
+            VirodadTest::pumpMessages (1);
+        }
+    };
+    if (c.deleteWhileHeld)
+    {
+        render ((int) std::lround ((3.0 - c.startBeat) * 50.0));
+        ASSERT_EQ (ons, 2u) << "both notes sound at beat 3";
+        ASSERT_EQ (offs, 0u);
+        shell->executeControlCommand ("content.delete", juce::JSON::parse (R"({"contentId": 907})"));
+        pumpMessages (5);
+        render (50);
+    }
+    else
+    {
+        render (1);
+        EXPECT_EQ (firstBlockOns, c.noteOnsAtStart) << "each note sounding at the start begins there";
+        render ((int) std::lround ((7.0 - c.startBeat) * 50.0));
+    }
+    EXPECT_EQ (offs, ons) << "every started note ended, none twice";
+    shell->executeControlCommand ("transport.stop", {});
+    pumpMessages (20);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, StackedNotes,
+                          ::testing::Values (StackedNotesCase{"startInsideTheOverlap", 3.0, false, 2},
+                                             StackedNotesCase{"startBeforeBoth", 0.0, false, 1},
+                                             StackedNotesCase{"clipDeletedWhileBothSound", 0.0, true, 0}),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

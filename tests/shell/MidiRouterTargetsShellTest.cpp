@@ -2,8 +2,11 @@
 // MIDI, its own first, as destinations, with a project written here.
 
 #include "effecteditors/MidiRouterMidiEffect.h"
+#include "rack/RackChainComponent.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
+#include "support/MouseEvents.h"
+#include "widgets/EffectSelectorComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -135,5 +138,81 @@ TEST_F (MidiRouterTargets, SwitchingNotesOffWhileARoutedNoteSoundsReleasesItAtTh
     // Still inside the clip's note: the destination's note has ended.
     levelOver (100);
     EXPECT_LT (levelOver (50), 0.001) << "the note routed before the change no longer sounds on Lead";
+}
+} // namespace
+
+namespace
+{
+// A router added the way a user adds one (the rack's "+" for MIDI effects, then
+// "MIDI Router" in the picker) sends to its own track and consumes the input:
+// the track's instrument must still play the clip's note.
+TEST_F (MidiRouterTargets, ARouterAddedFromTheRackKeepsItsOwnTrackSounding)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Fresh router", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 60, "nextTrackId": 500,
+  "tracks": [
+    {"trackId": 412, "trackUid": "u-pad-7", "index": 0, "type": 0, "name": "Pad", "internalInstrumentId": "sub",
+     "contentIds": [52]}],
+  "contents": [{"id": 52, "trackIndex": 0, "type": 0, "name": "Long", "startBeat": 0.0, "lengthBeats": 32.0,
+                "lengthIsManual": true, "notesData": [{"note": 48, "start": 0.0, "duration": 30.0, "velocity": 112}]}]
+})"));
+    engine.prepareToPlay (48000.0, 480);
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.isShowing() && rack.getViewModel().owner.trackIndex == 0; }, 5000));
+    VirodadTest::pumpMessages (10);
+
+    rack.getChain().getAppendButton (Virodad::Rack::RackSlotKind::MidiEffect).triggerClick();
+    EffectSelectorComponent* picker = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+            if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                        picker = p;
+        return picker != nullptr;
+    }, 3000)) << "no MIDI-effect picker";
+    VirodadTest::pumpMessages (20);
+    const int entry = picker->findEntryByName ("midi router");
+    ASSERT_GE (entry, 0);
+    auto& list = picker->getListComponent();
+    const auto centre = picker->entryBounds (entry).getCentre().toFloat();
+    list.mouseDown (VirodadTest::mouseEventOn (list, centre));
+    list.mouseUp (VirodadTest::mouseEventOn (list, centre));
+
+    const auto effects = [&] { return shell->getStore().getState().tracks[0].midiEffects; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return effects().size() == 1; }, 3000));
+    const auto stored = effects()[0].state;
+    ASSERT_EQ (effects()[0].internalPluginId, "midi_router");
+    ASSERT_TRUE ((bool) stored["consumeInput"]) << juce::JSON::toString (stored, true);
+    ASSERT_EQ (stored["outputs"][0]["targetId"].toString(), "u-pad-7") << "the fresh router sends to \"This track\"";
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* t = engine.getTrack (0);
+        return t != nullptr && t->midiEffectSlots.size() == 1;
+    }, 5000)) << "the router did not reach the engine";
+    VirodadTest::pumpMessages (20);
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    auto levelOver = [&] (int blocks)
+    {
+        double sum = 0.0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 480; ++i)
+                    sum += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+        }
+        VirodadTest::pumpMessages (2);
+        return std::sqrt (sum / (2.0 * 480.0 * blocks));
+    };
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    levelOver (20);
+    EXPECT_GT (levelOver (50), 0.01) << "the note of Pad's clip is heard through its new router";
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
+#include "widgets/ThemedDialogStyles.h"
 #include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
@@ -292,5 +293,106 @@ TEST_F (ProjectFileOnDisk, AProjectWithAMissingSampleOpensAndShowsItsLoadIssues)
     EXPECT_TRUE (details.contains ("Track: Loops\nClip: Break\nFile: ")) << details;
     EXPECT_TRUE (details.contains ("break.wav")) << details;
     EXPECT_EQ (shell->getStore().getState().contents.count (77), 1u);
+
+    // The table wears the program's dialog colours: its header and its rows.
+    juce::TableHeaderComponent themed;
+    Virodad::ThemedDialog::styleTableHeader (themed);
+    const auto& header = dialog->getTable().getHeader();
+    for (const int id : {juce::TableHeaderComponent::backgroundColourId, juce::TableHeaderComponent::textColourId,
+                         juce::TableHeaderComponent::highlightColourId})
+        EXPECT_EQ (header.findColour (id), themed.findColour (id)) << "header colour " << id;
+    for (const auto& [row, selected] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, false}})
+    {
+        juce::Image image (juce::Image::ARGB, 40, 24, true);
+        juce::Graphics g (image);
+        dialog->paintRowBackground (g, row, 40, 24, selected);
+        EXPECT_EQ (image.getPixelAt (20, 12), Virodad::ThemedDialog::rowBackgroundColour (selected, row % 2 == 1))
+            << "row " << row;
+    }
+}
+} // namespace
+
+namespace
+{
+// The program's own message window with that title, if one is open.
+Virodad::ThemedDialog::detail::MessageDialogContent* openMessage (const juce::String& title)
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::MessageDialogContent*> (w->getContentComponent());
+                c != nullptr && w->getName() == title)
+                return c;
+    return nullptr;
+}
+
+Virodad::ThemedDialog::detail::OkCancelDialogContent* openOverwriteQuestion()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent());
+                c != nullptr && w->getName() == "File Exists")
+                return c;
+    return nullptr;
+}
+
+// "Save Project As" onto a file that is there asks in the program's own
+// question window; "Cancel" leaves the file, "Overwrite" writes the project.
+TEST_F (ProjectFileOnDisk, SavingAsOverAnExistingFileAsksInTheProgramsOwnWindow)
+{
+    const auto other = home.getChildFile ("older take.kelv");
+    ASSERT_TRUE (other.replaceWithText ("kept until overwritten"));
+    shell->getProjectController().dialogs.runChooser = [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen)
+    { chosen (home.getChildFile ("older take")); };
+    editSomething (0.25f);
+
+    for (const bool overwrite : {false, true})
+    {
+        ASSERT_TRUE (shell->getMainCommands().execute ("file.saveAs").succeeded);
+        Virodad::ThemedDialog::detail::OkCancelDialogContent* question = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (question = openOverwriteQuestion()) != nullptr; }, 3000))
+            << "no overwrite question";
+        EXPECT_EQ (question->message.getText(), "File \"older take.kelv\" exists.\n\nOverwrite?");
+        EXPECT_EQ (question->okButton.getButtonText(), "Overwrite");
+        EXPECT_EQ (question->cancelButton.getButtonText(), "Cancel");
+        (overwrite ? question->okButton : question->cancelButton).triggerClick();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openOverwriteQuestion() == nullptr; }, 3000));
+        pumpMessages (10);
+        if (!overwrite)
+        {
+            EXPECT_EQ (other.loadFileAsString(), "kept until overwritten");
+        }
+    }
+    EXPECT_NEAR ((double) juce::JSON::parse (other.loadFileAsString())["tracks"][1]["volume"], 0.25, 1e-6);
+    EXPECT_EQ (shell->getStore().getState().filePath, other.getFullPathName());
+}
+
+// A save that cannot write and a load of a file that is no project say so in
+// the program's own message windows, with the reason and one "OK".
+TEST_F (ProjectFileOnDisk, ASaveOrLoadThatFailsSaysWhyInTheProgramsOwnWindow)
+{
+    const auto plain = home.getChildFile ("notes.txt");
+    ASSERT_TRUE (plain.replaceWithText ("a file, not a folder"));
+    shell->getProjectController().dialogs.runChooser = [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen)
+    { chosen (plain.getChildFile ("mix.kelv")); };
+    ASSERT_TRUE (shell->getMainCommands().execute ("file.saveAs").succeeded);
+    Virodad::ThemedDialog::detail::MessageDialogContent* message = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (message = openMessage ("Save Error")) != nullptr; }, 3000))
+        << "no save error window";
+    EXPECT_TRUE (message->message.getText().contains ("mix.kelv")) << message->message.getText();
+    EXPECT_EQ (message->okButton.getButtonText(), "OK");
+    message->okButton.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMessage ("Save Error") == nullptr; }, 3000));
+
+    const auto broken = home.getChildFile ("broken.kelv");
+    ASSERT_TRUE (broken.replaceWithText ("{\"version\": 1, \"tracks\": [ {\"trackId\": "));
+    shell->openProjectFile (broken);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (message = openMessage ("Load Error")) != nullptr; }, 5000))
+        << "no load error window";
+    EXPECT_TRUE (message->message.getText().isNotEmpty());
+    EXPECT_EQ (message->okButton.getButtonText(), "OK");
+    EXPECT_EQ (shell->getStore().getState().filePath, project.getFullPathName()) << "the open project stays";
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), 2u);
+    message->okButton.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMessage ("Load Error") == nullptr; }, 3000));
 }
 } // namespace

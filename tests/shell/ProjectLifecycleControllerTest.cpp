@@ -85,7 +85,7 @@ struct ControllerFixture : ::testing::Test
         c.getLoopEnabledDefault = [] { return false; };
         controller =
             std::make_unique<ProjectLifecycleController> (shell, engine, formats, store, sync, recent, std::move (c));
-        controller->dialogs.showMessage = [this] (const juce::String& title, const juce::String& text)
+        controller->dialogs.showMessage = [this] (const juce::String& title, const juce::String& text, juce::Component*)
         { events->messages.add (title + ": " + text); };
         controller->dialogs.confirmOverwrite = [this] (const juce::File& f, std::function<void (bool)> k)
         {

@@ -105,6 +105,28 @@ TEST (ModulatorSlotBinding, SlotSettingsAreReadClampedAndUnnamedSlotsReset)
         EXPECT_EQ (m.routeCount, 0);
 }
 
+// A stored value that is no list (a damaged file, an old writer) clears the
+// routes but leaves every slot as it was set.
+TEST (ModulatorSlotBinding, AValueThatIsNoListClearsTheRoutesAndKeepsTheSlots)
+{
+    ThreeParameterMidiEffect effect;
+    ModulatorBindingContext context;
+    context.midiEffect = &effect;
+    for (const auto& notAList : {juce::var ("[]"), juce::var (3), parse (R"({"slot": 1, "type": 2})"), juce::var()})
+    {
+        ModulatorEngine engine;
+        bindModulatorSlots (engine, parse (R"([{"type":1,"rateHz":4.5,"waveformId":2,
+                                                "connections":[{"paramId":"b","depth":0.5}]}])"),
+                            context);
+        ASSERT_EQ (table (engine).modulators[0].routeCount, 1);
+        bindModulatorSlots (engine, notAList, context);
+        EXPECT_EQ (table (engine).modulators[0].routeCount, 0) << juce::JSON::toString (notAList);
+        EXPECT_EQ (engine.configs[0].type, 1) << juce::JSON::toString (notAList);
+        EXPECT_FLOAT_EQ (engine.configs[0].rateHz, 4.5f);
+        EXPECT_EQ (engine.configs[0].waveformId, 2);
+    }
+}
+
 TEST (ModulatorSlotBinding, InstrumentPostTargetsAndLaterSlotsResolveOnlyWithTheirContext)
 {
     ModulatorEngine engine;

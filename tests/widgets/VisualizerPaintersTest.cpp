@@ -125,6 +125,23 @@ TEST (OutputSpectrum, GridLinesFollowTheSampleRate)
     EXPECT_EQ (image.getPixelAt (at1000 + 30, 10).getAlpha(), 0);
 }
 
+// The curve starts with a segment shaped by its first point: with only the
+// first band full on 4700 x 200 (points 100 px apart) it runs straight from
+// the top-left corner to half height at x 50, where a first bend shaped by
+// the second point would lie 7 px higher.
+TEST (OutputSpectrum, TheFirstPointShapesTheFirstSegment)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    std::vector<float> levels (48, 0.0f);
+    levels[0] = 1.0f;
+    const auto image = paintInto (4700, 200, [&] (juce::Graphics& g)
+                                  { paintOutputSpectrum (g, {0, 0, 4700, 200}, levels.data(), 48000.0); });
+    EXPECT_EQ (image.getPixelAt (50, 96).getAlpha(), 0) << "above the curve";
+    EXPECT_GT (image.getPixelAt (50, 104).getAlpha(), 0) << "below the curve";
+    EXPECT_EQ (image.getPixelAt (25, 46).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (25, 54).getAlpha(), 0);
+}
+
 TEST (ReverbModeCurves, HoldOfOneIsTreatedAsAlmostOne)
 {
     ReverbModeView held;

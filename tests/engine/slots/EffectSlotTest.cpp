@@ -328,6 +328,11 @@ TEST (EffectSlot, ChainLatencyCountsOnlyTakingPartSlots)
     b->muted = false;
     b->soloed = true;
     EXPECT_EQ (effectChainLatency (&chain), 100);
+
+    // An empty place, first or between, is passed over.
+    b->soloed = false;
+    EffectChainPayload gappy{nullptr, a.get(), nullptr, b.get()};
+    EXPECT_EQ (effectChainLatency (&gappy), 164);
 }
 
 TEST (EffectSlot, ProcessingDoesNotAllocateOnceItIsPrepared)

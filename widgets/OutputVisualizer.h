@@ -14,7 +14,7 @@
 // clock tick (`onAnalysisTick`); the oscilloscope trace is the child
 // `scopeView`, shown only in its mode. Message thread. The clock entry is
 // removed first thing in the destructor, before any member goes.
-class OutputVisualizer : public juce::Component, private Virodad::UiClockedTimer
+class OutputVisualizer : public juce::Component, public juce::SettableTooltipClient, private Virodad::UiClockedTimer
 {
 public:
     enum Mode

@@ -189,14 +189,16 @@ int meterBarsOf (const ChannelVM& c, const StripLayout& l, std::array<BarReading
     return count;
 }
 
-MeterBarStyle stripMeterStyle()
+// The bars are filled in the strip's own colour over a fixed dark well.
+MeterBarStyle stripMeterStyle (juce::Colour stripColour)
 {
     MeterBarStyle style;
-    style.barColour = pal().app.meters.levelLow;
-    style.backgroundColour = pal().app.meters.background;
+    style.barColour = stripColour;
+    style.backgroundColour = juce::Colour (0xff0a0d13);
     style.showPeakHold = false;
     return style;
 }
+const juce::Colour clipLightOn{0xffff2222}, clipLightOff{0xff1e2a38}, hotHold{0xffff8888};
 
 // The hold line's row in the bar, -1 when none is drawn.
 int holdRowOf (juce::Rectangle<int> bar, float held, juce::uint32 expiry)
@@ -543,11 +545,11 @@ void MixerPanel::Canvas::paintCollapsedPanKnob (juce::Graphics& g, const Channel
     panStamp.paintEntireComponent (g, false);
 }
 
-void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, const StripLayout& l, juce::Colour)
+void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, const StripLayout& l, juce::Colour colour)
 {
     if (l.meter.isEmpty())
         return;
-    const auto style = stripMeterStyle();
+    const auto style = stripMeterStyle (colour);
     std::array<BarReading, MeterPicture::maxBars> bars;
     const int n = meterBarsOf (c, l, bars);
     for (int i = 0; i < n; ++i)
@@ -556,9 +558,9 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
         return; // a collapsed strip's bars carry no clip lights
     if (c.channelLevelsDb.empty() || !c.isMaster)
     {
-        g.setColour (c.clipL ? pal().app.meters.clip : pal().app.meters.border);
+        g.setColour (c.clipL ? clipLightOn : clipLightOff);
         g.fillRect (l.clipLeft);
-        g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
+        g.setColour (c.clipR ? clipLightOn : clipLightOff);
         g.fillRect (l.clipRight);
     }
     auto textArea = readoutArea (l);
@@ -573,16 +575,16 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
             if (!on)
                 continue;
             const auto badge = row.removeFromRight (std::min (width, row.getWidth()));
-            g.setColour (pal().app.meters.warning);
+            g.setColour (juce::Colour (0xffb98a20));
             g.fillRoundedRectangle (badge.reduced (1).toFloat(), 3.0f);
-            g.setColour (pal().app.meters.background);
+            g.setColour (juce::Colour (0xff1a1408));
             g.drawText (text, badge, juce::Justification::centred, false);
         }
         textArea = textArea.getIntersection (row.withX (textArea.getX()).withRight (row.getRight()));
     }
     g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
     g.fillRect (textArea);
-    g.setColour (c.clipL || c.clipR ? pal().app.meters.clip : pal().text.label);
+    g.setColour (juce::Colour (0xffd6dfec));
     g.setFont (juce::Font (9.0f));
     g.drawText (c.peakText, textArea, juce::Justification::centredLeft, false);
 }
@@ -597,7 +599,7 @@ void MixerPanel::Canvas::drawPeakHolds (juce::Graphics& g, const ChannelVM& c, c
         const int y = holdRowOf (bar, held, expiry);
         if (y < 0)
             return;
-        g.setColour (held > -3.0f ? pal().app.meters.clip.brighter (0.5f) : juce::Colours::white.withAlpha (0.8f));
+        g.setColour (held > -3.0f ? hotHold : juce::Colours::white.withAlpha (0.8f));
         g.fillRect (bar.getX(), y, bar.getWidth(), 1);
     };
     line (l.meterLeft, hold.left, hold.leftExpiry);
@@ -628,7 +630,7 @@ MeterPicture MixerPanel::Canvas::pictureOf (const ChannelVM& c, const StripLayou
     MeterPicture p;
     if (l.meter.isEmpty())
         return p;
-    const auto style = stripMeterStyle();
+    const auto style = stripMeterStyle (stripColourOf (c));
     std::array<BarReading, MeterPicture::maxBars> bars;
     const bool multichannel = isMultichannel (c, l);
     p.barCount = meterBarsOf (c, l, bars);

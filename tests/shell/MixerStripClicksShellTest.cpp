@@ -347,4 +347,26 @@ TEST_F (MixerStripClicks, TheMasterReadsItsRoundTripWhereTracksTrimTheirDelay)
     EXPECT_EQ (shell->getStore().getState().tracks[1].delayOffsetSamples, 48000);
     EXPECT_EQ (shell->getStore().getState().tracks[0].delayOffsetSamples, before[0].delayOffsetSamples);
 }
+
+// The meters in the window's strips: a dark well with the clip lights out,
+// while nothing plays; the master's readout in its light grey.
+TEST_F (MixerStripClicks, TheMetersStandInADarkWellWithTheirClipLightsOut)
+{
+    openMixer();
+    auto& strips = mixer->getStripsCanvas();
+    const auto picture = strips.createComponentSnapshot (strips.getLocalBounds());
+    for (const int index : {0, 1})
+    {
+        SCOPED_TRACE (index);
+        const auto l = strip (index);
+        ASSERT_FALSE (l.meterLeft.isEmpty());
+        // Its top quarter (above -18 dB) is empty while nothing plays.
+        EXPECT_EQ (picture.getPixelAt (l.meterLeft.getCentreX(), l.meterLeft.getY() + l.meterLeft.getHeight() / 4), juce::Colour (0xff0a0d13))
+            << "the silent bar's well";
+        ASSERT_FALSE (l.clipLeft.isEmpty());
+        EXPECT_EQ (picture.getPixelAt (l.clipLeft.getCentreX(), l.clipLeft.getCentreY()), juce::Colour (0xff1e2a38));
+        EXPECT_EQ (picture.getPixelAt (l.clipRight.getCentreX(), l.clipRight.getCentreY()), juce::Colour (0xff1e2a38));
+    }
+    screenshot ("mixer_meter_wells");
+}
 } // namespace

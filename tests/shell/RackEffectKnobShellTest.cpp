@@ -5,6 +5,7 @@
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/ThemedButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,8 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
      "effects": [{"uid": "fx-p2", "isInternal": true, "internalPluginId": "pan2d", "name": "Pan2D"},
                  {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"},
                  {"uid": "fx-tp", "isInternal": true, "internalPluginId": "tape", "name": "Tape"},
-                 {"uid": "fx-tb", "isInternal": true, "internalPluginId": "tube", "name": "Tube"}],
+                 {"uid": "fx-tb", "isInternal": true, "internalPluginId": "tube", "name": "Tube"},
+                 {"uid": "fx-p3", "isInternal": true, "internalPluginId": "pan3d", "name": "Pan3D"}],
      "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
   "contents": []
 })";
@@ -381,6 +383,24 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
         }
         else
             ADD_FAILURE() << n.knob;
+    // The 2D pan's, the 3D pan's and the viber's "Sync" are text switches in the instrument-button look, not tick boxes.
+    int syncs = 0;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isShowing() && b->getButtonText() == "Sync")
+            {
+                ++syncs;
+                EXPECT_EQ (&b->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance())
+                    << b->getParentComponent()->getName() << " " << b->getBounds().toString();
+                EXPECT_TRUE (b->getClickingTogglesState());
+            }
+            visit (*child);
+        }
+    };
+    visit (rack);
+    EXPECT_EQ (syncs, 3) << "a Sync switch each for the 2D pan, the viber and the 3D pan";
+    screenshotOf (rack, "rack_sync_switches");
 }
 } // namespace
 

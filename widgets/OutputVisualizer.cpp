@@ -12,7 +12,7 @@ OutputVisualizer::OutputVisualizer (std::unique_ptr<juce::Component> scope)
         addChildComponent (*scopeView);
         trace = dynamic_cast<OscilloscopeView*> (scopeView.get());
     }
-    setTooltip ("Left-click to cycle mode, right-click to select");
+    setTooltip (tooltipText);
     startTimerHz (tickHz);
 }
 

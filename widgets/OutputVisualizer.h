@@ -27,6 +27,7 @@ public:
         modeCount
     };
     static constexpr int ringSize = 512, bandCount = 48, tickHz = 30;
+    static constexpr const char* tooltipText = "Left-click to cycle mode, right-click to select";
 
     explicit OutputVisualizer (std::unique_ptr<juce::Component> scope = std::make_unique<OscilloscopeView>());
     ~OutputVisualizer() override;

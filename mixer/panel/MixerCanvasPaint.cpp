@@ -4,6 +4,7 @@
 #include "mixer/panel/MixerStripTexts.h"
 #include "widgets/GlyphButtons.h"
 #include "mixer/panel/MixerStripGlyphs.h"
+#include "theme/ControlDrawing.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GlyphButtons.h"
@@ -768,31 +769,26 @@ void MixerPanel::Canvas::drawMarkDots (juce::Graphics& g, const ChannelVM& c, co
 
 void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r)
 {
-    if (r.isEmpty())
+    if (r.getWidth() < 6 || r.getHeight() <= 16)
         return;
-    const auto& k = pal().app.trackKnobs;
+    const auto colour = stripColourOf (c);
     const auto taper = makeFaderRange (c.isMaster);
-    const int groove = r.getCentreX();
-    g.setColour (pal().app.meters.background);
-    g.fillRect (groove - 2, r.getY() + 8, 4, std::max (0, r.getHeight() - 16));
-    const int bottom = r.getBottom() - 8;
-    const int y = faderThumbY (r, taper.gainToPosition (c.volume));
-    const int unity = faderThumbY (r, GainTaper::unityPosition);
-    g.setColour (pal().text.muted);
-    g.drawHorizontalLine (unity, (float)r.getX(), (float)r.getRight());
-    g.setColour (k.volumeFill);
-    g.fillRect (groove - 2, y, 4, bottom - y);
-    const auto thumb = juce::Rectangle<int> (r.getX(), y - 7, r.getWidth(), 14);
-    g.setColour (k.volumeThumb);
-    g.fillRoundedRectangle (thumb.toFloat(), 2.0f);
-    g.setColour (k.volumeOutline);
-    g.drawHorizontalLine (y, (float)thumb.getX() + 2, (float)thumb.getRight() - 2);
-    if (r.getWidth() >= 24)
+    const float cx = (float) r.getCentreX();
+    const auto slot = juce::Rectangle<float> (cx - 3.0f, (float) r.getY(), 6.0f, (float) r.getHeight());
+    g.setColour (juce::Colour (0xff0a0d13));
+    g.fillRoundedRectangle (slot, 3.0f);
+    g.setColour (juce::Colour (0x16ffffff));
+    g.drawRoundedRectangle (slot.expanded (0.5f), 3.5f, 1.0f);
+    // The thumb's centre is where the gestures put it.
+    const int thumbTop = faderThumbY (r, taper.gainToPosition (c.volume)) - 8;
+    const float fillTop = (float) thumbTop + 8.0f, fillBottom = (float) r.getBottom() - 1.5f;
+    if (fillBottom - fillTop > 2.0f)
     {
-        const float db = 20.0f * std::log10 (std::max (c.volume, 0.0001f));
-        g.setColour (pal().text.label);
-        g.setFont (juce::Font (9.0f));
-        g.drawText (c.volume <= 0.0001f ? juce::String ("-inf") : juce::String (db, 1), r.withTop (r.getBottom() - 8).translated (0, 0),
-                    juce::Justification::centred, false);
+        g.setColour (colour.withAlpha (0.6f));
+        g.fillRoundedRectangle ({cx - 1.5f, fillTop, 3.0f, fillBottom - fillTop}, 1.5f);
     }
+    g.setColour (juce::Colour (0x66ffffff));
+    g.fillRect (cx - 4.0f, (float) faderThumbY (r, GainTaper::unityPosition), 8.0f, 1.0f);
+    const float faceWidth = (float) std::max (r.getWidth() - 4, 8);
+    Virodad::drawShadowedPanel (g, {cx - faceWidth * 0.5f, (float) thumbTop, faceWidth, 16.0f}, colour.brighter (0.4f));
 }

@@ -3,6 +3,7 @@
 // undo step, and the stored state shown again keeps the knob where it is.
 
 #include "effecteditors/BitcrusherInternalEffect.h"
+#include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/ThemedButtons.h"
@@ -401,6 +402,18 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
     visit (rack);
     EXPECT_EQ (syncs, 3) << "a Sync switch each for the 2D pan, the viber and the 3D pan";
     screenshotOf (rack, "rack_sync_switches");
+
+    // Each slot's frame: a grey 1 px outline, light when the slot is selected.
+    if (auto* knob = findNamed<juce::Slider> (rack, "Roundness", false))
+    {
+        auto* host = knob->findParentComponentOfClass<Virodad::Rack::RackSlotHost>();
+        ASSERT_NE (host, nullptr);
+        const auto frame = host->createComponentSnapshot (host->getLocalBounds(), false);
+        const auto edge = frame.getPixelAt (0, frame.getHeight() / 2);
+        EXPECT_GT (edge.getAlpha(), 0);
+        EXPECT_TRUE (std::abs (edge.getRed() - 0x46) <= 3 || std::abs (edge.getRed() - 0xe0) <= 3) << edge.toDisplayString (true);
+        EXPECT_EQ (edge.getRed(), edge.getBlue()) << "grey, not the accent";
+    }
 }
 } // namespace
 

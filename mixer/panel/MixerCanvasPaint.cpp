@@ -472,7 +472,17 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             paintPanControl (g, c, l.pan, colour);
         }
     }
-    drawButton (g, l.surroundButton, "S", c.surroundMoved, p.accent.primary, juce::Colours::black);
+    if (!l.surroundButton.isEmpty())
+    {
+        // The surround panner's button: an open ring with a dot, lit while surround panning is active.
+        const auto b = l.surroundButton.toFloat();
+        g.setColour (c.surroundActive ? colour.brighter (0.6f) : juce::Colours::white.withAlpha (0.45f));
+        juce::Path ring;
+        ring.addCentredArc (b.getX() + 6.5f, b.getY() + 6.5f, 5.0f, 5.0f, 0.0f, juce::degreesToRadians (-135.0f),
+                            juce::degreesToRadians (135.0f), true);
+        g.strokePath (ring, juce::PathStrokeType (1.2f));
+        g.fillEllipse (b.getX() + 4.5f, b.getY() + 4.5f, 4.0f, 4.0f);
+    }
 
     // Buttons.
     const auto& b = p.app.trackButtons;
@@ -521,7 +531,16 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     else
         g.drawFittedText (c.name, l.name, juce::Justification::centredLeft, 1, 1.0f);
     if (!l.speakerLayout.isEmpty())
-        drawButton (g, l.speakerLayout, c.layoutName, false, {}, {});
+    {
+        const auto b = l.speakerLayout.toFloat();
+        g.setColour (colour.brighter (0.35f).withAlpha (0.3f));
+        g.fillRoundedRectangle (b, 3.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.drawRoundedRectangle (b, 3.0f, 1.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.92f));
+        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        g.drawText (c.layoutName, l.speakerLayout, juce::Justification::centred, false);
+    }
     if (c.selected)
     {
         g.setColour (colour.brighter (0.3f));

@@ -377,6 +377,32 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     g.setColour (juce::Colour (0xaa293242));
     g.drawRect (strip, 1);
 
+    // Section backgrounds, then one outline around each section.
+    if (!l.collapsed)
+    {
+        const auto panel = colour.darker (0.45f).withAlpha (0.42f);
+        const std::pair<juce::Rectangle<int>, juce::Colour> sections[] = {
+            {l.insertsArea, colour.withAlpha (0.4f)}, {l.sendsArea, panel},      {l.inputSection, panel},
+            {l.buttonsRow, panel},                    {l.panSection, panel},     {l.nameRow, colour.withAlpha (0.3f)},
+            {l.meterSection, juce::Colour (0x44080c12)}};
+        for (const auto& [area, fill] : sections)
+        {
+            g.setColour (fill);
+            g.fillRect (area);
+        }
+        g.setColour (juce::Colour (0x662b3446));
+        for (const auto& area : {l.insertsArea, l.sendsArea, l.inputSection, l.meterSection, l.panSection, l.buttonsRow, l.nameRow})
+            if (!area.isEmpty())
+                g.drawRect (area, 1);
+        // A master with a speaker layout choice names the front of its panner.
+        if (c.isMaster && !l.speakerLayout.isEmpty() && !l.panSection.isEmpty())
+        {
+            g.setColour (juce::Colour (0x99d6dfec));
+            g.setFont (juce::Font (7.0f));
+            g.drawText ("FRONT", l.panSection.withHeight (std::min (9, l.panSection.getHeight())), juce::Justification::centred, false);
+        }
+    }
+
     g.setColour (colour);
     g.fillRect (l.colourBand);
 

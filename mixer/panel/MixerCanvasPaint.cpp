@@ -196,6 +196,7 @@ MeterBarStyle stripMeterStyle (juce::Colour stripColour)
     MeterBarStyle style;
     style.barColour = stripColour;
     style.backgroundColour = juce::Colour (0xff0a0d13);
+    style.widthFraction = 0.6f; // the bar stands centred in its cell
     style.showPeakHold = false;
     return style;
 }

@@ -8,6 +8,7 @@
 #include "editors/pianoroll/LyricsBarComponent.h"
 #include "editors/pianoroll/PlaybackLoopBarComponent.h"
 #include "editors/pianoroll/VelocityEditorComponent.h"
+#include "widgets/AutomationParamRows.h"
 #include "widgets/EditableClipNameLabel.h"
 #include "widgets/GridSnapComboBox.h"
 #include "widgets/GlyphButtons.h"
@@ -195,7 +196,7 @@ public:
     void setLaneTarget (const juce::String& id);
     const juce::String& getLaneTarget() const noexcept { return laneId; }
     const std::vector<LaneTargets::Entry>& getLaneTargets() const noexcept { return laneTargets; }
-    juce::PopupMenu buildLaneMenu() const;
+    std::vector<Virodad::AutomationParamOption> lanePickerOptions() const;
     void showClipAutomationParamPopup();
     void promptForMidiCcLane();
     void addMidiCcLane (int controller);

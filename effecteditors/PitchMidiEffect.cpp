@@ -12,14 +12,15 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     auto& c = parts.controls;
     c.addChoice ("Mode", {"Semitones", "Scale Degrees"}, [this] { return record.mode; },
                  [this] (double v) { record.mode = juce::jlimit (0, 1, (int) v); });
-    c.addKnob ("Amount", -128.0, 128.0, 0.0, " st", 0,
+    c.addKnob ("Transpose", -128.0, 128.0, 0.0, " st", 0,
                [this] { return record.mode == 1 ? record.scaleDegrees : record.semitones; },
                [this] (double v) {
                    if (record.mode == 1)
                        record.scaleDegrees = juce::jlimit (-30, 30, (int) v);
                    else
                        record.semitones = juce::jlimit (-128, 128, (int) v);
-               });
+               })
+        .label->setText ("Amount", juce::dontSendNotification); // the knob keeps its name
     for (auto* b : {&down, &up})
         addAndMakeVisible (*b);
     readout.setJustificationType (juce::Justification::centred);
@@ -29,10 +30,10 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     down.onClick = [this] { step (-1); };
     up.onClick = [this] { step (1); };
     setVisualizer (preview, 46);
-    if (auto* amount = c.find ("Amount"))
+    if (auto* amount = c.find ("Transpose"))
         amount->parameterFor = [this] { return juce::String (record.mode == 1 ? "scaleDegrees" : "amount"); };
     c.setTooltips ({{"Mode", "Whether notes are shifted by a fixed interval or snapped into the project scale."},
-                    {"Amount", "How far the incoming notes are transposed."}});
+                    {"Transpose", "How far the incoming notes are transposed."}});
     down.setTooltip ("Transpose down one octave.");
     up.setTooltip ("Transpose up one octave.");
     styleMidiEffectKnobs (c);
@@ -90,7 +91,7 @@ void PitchMidiEffect::updateAmountKnobMode()
     const bool degrees = record.mode == 1;
     down.setButtonText (degrees ? "-7deg" : "-Oct");
     up.setButtonText (degrees ? "+7deg" : "+Oct");
-    if (auto* amount = parts.controls.find ("Amount"))
+    if (auto* amount = parts.controls.find ("Transpose"))
     {
         amount->knob->setRange (degrees ? -30.0 : -128.0, degrees ? 30.0 : 128.0, 1.0);
         amount->knob->setTextValueSuffix (degrees ? " deg" : " st");

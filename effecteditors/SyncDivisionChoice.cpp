@@ -31,7 +31,9 @@ SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivisi
 
 void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
 {
-    addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo, false);
+    const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo, true);
+    if (pair.toggle.toggle->getTooltip().isEmpty())
+        pair.toggle.toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
 }
 
 void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)

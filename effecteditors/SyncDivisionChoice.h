@@ -3,9 +3,9 @@
 #include "widgets/EditorControls.h"
 
 // The sync toggle and the division box of a tempo-synced rate (Pan2D, Pan3D,
-// Viber), bound to the
-// record's two fields; the box shows only while synced, and a toggle lays the
-// panel out again (the rate knob and the box trade places).
+// Viber), bound to the record's two fields; "Sync" is a text toggle in the
+// instrument-button look. The box shows only while synced, and a toggle lays
+// the panel out again (the rate knob and the box trade places).
 void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout);
 
 // The division box of every tempo-synced rate: 64 bars down to 1/32, with the

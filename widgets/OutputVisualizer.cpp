@@ -12,6 +12,7 @@ OutputVisualizer::OutputVisualizer (std::unique_ptr<juce::Component> scope)
         addChildComponent (*scopeView);
         trace = dynamic_cast<OscilloscopeView*> (scopeView.get());
     }
+    setTooltip (tooltipText);
     startTimerHz (tickHz);
 }
 

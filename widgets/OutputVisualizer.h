@@ -14,7 +14,7 @@
 // clock tick (`onAnalysisTick`); the oscilloscope trace is the child
 // `scopeView`, shown only in its mode. Message thread. The clock entry is
 // removed first thing in the destructor, before any member goes.
-class OutputVisualizer : public juce::Component, private Virodad::UiClockedTimer
+class OutputVisualizer : public juce::Component, public juce::SettableTooltipClient, private Virodad::UiClockedTimer
 {
 public:
     enum Mode
@@ -27,6 +27,7 @@ public:
         modeCount
     };
     static constexpr int ringSize = 512, bandCount = 48, tickHz = 30;
+    static constexpr const char* tooltipText = "Left-click to cycle mode, right-click to select";
 
     explicit OutputVisualizer (std::unique_ptr<juce::Component> scope = std::make_unique<OscilloscopeView>());
     ~OutputVisualizer() override;

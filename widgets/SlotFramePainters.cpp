@@ -69,18 +69,18 @@ void paintSlotTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juc
 void paintSlotTitle (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int columnWidth, int top,
                      int bottomMargin)
 {
-    const int length = bounds.getHeight() - top - bottomMargin;
-    if (length <= 4 || title.isEmpty())
+    if (title.isEmpty())
         return;
+    const int free = std::max (0, bounds.getHeight() - bottomMargin - 2 - (top + 2));
     // Reads upwards, centred in the sidebar column.
-    const auto cx = (float) bounds.getX() + (float) columnWidth * 0.5f;
-    const auto cy = (float) (bounds.getY() + top) + (float) length * 0.5f;
+    const auto cx = (float) bounds.getX() + (float) columnWidth * 0.5f + 2.0f;
+    const auto cy = (float) (bounds.getY() + top + 2) + (float) free * 0.5f;
     juce::Graphics::ScopedSaveState save (g);
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, cx, cy));
-    g.setColour (ThemePalette::instance().text.bright.withAlpha (0.9f));
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawFittedText (title, juce::Rectangle<float> ((float) length, 16.0f).withCentre ({cx, cy}).toNearestInt(),
-                      juce::Justification::centred, 1);
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (13.0f).withExtraKerningFactor (0.08f));
+    const auto box = juce::Rectangle<float> ((float) std::max (0, free - 10), (float) (columnWidth - 4)).withCentre ({cx, cy});
+    g.drawText (title, box, juce::Justification::centred, true);
 }
 
 namespace
@@ -88,28 +88,36 @@ namespace
 void paintFrame (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour slotColour, bool selected, bool muted,
                  int columnWidth, int dividerTop, const std::vector<SlotColourStrip>& strips)
 {
+    if (b.isEmpty())
+        return;
     const auto& p = ThemePalette::instance();
-    const float alpha = muted ? 0.45f : 1.0f;
-    g.setGradientFill (juce::ColourGradient (p.rack.top.withMultipliedAlpha (alpha), 0.0f, b.getY(),
-                                             p.rack.bottom.withMultipliedAlpha (alpha), 0.0f, b.getBottom(), false));
+    const auto top = selected ? p.rack.top.brighter (0.08f) : p.rack.top;
+    const auto bottom = selected ? p.rack.bottom.brighter (0.08f) : p.rack.bottom;
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, b.getY(), bottom, 0.0f, b.getBottom(), false));
     g.fillRoundedRectangle (b, 4.0f);
+    g.setColour (juce::Colour (selected ? 0xffe0e0e0 : 0xff464646));
+    g.drawRoundedRectangle (b, 4.0f, 1.0f);
 
-    const auto column = juce::Rectangle<float> (b.getX() + 2.0f, b.getY() + 2.0f,
-                                                juce::jmin ((float) columnWidth, juce::jmax (0.0f, b.getWidth() - 4.0f)),
+    const auto column = juce::Rectangle<float> (b.getX() + 2.0f, b.getY() + 2.0f, (float) columnWidth,
                                                 juce::jmax (0.0f, b.getHeight() - 4.0f));
     paintSlotTitleColumn (g, column, slotColour, {}, selected, strips);
+    const bool divided = dividerTop >= 0;
+    if (divided)
+    {
+        g.setColour (juce::Colour (0xff252525));
+        g.fillRect (b.getX() + (float) columnWidth + 2.0f, b.getY() + (float) dividerTop + 4.0f, 1.0f,
+                    juce::jmax (0.0f, b.getHeight() - 4.0f - ((float) dividerTop + 4.0f)));
+    }
     if (muted)
     {
+        // With a divider the cover leaves the title column alone.
+        const auto cover = divided ? juce::Rectangle<float> (b.getX() + (float) columnWidth + 2.0f, b.getY() + 2.0f,
+                                                             juce::jmax (0.0f, b.getWidth() - (float) columnWidth - 4.0f),
+                                                             juce::jmax (0.0f, b.getHeight() - 4.0f))
+                                   : b.reduced (2.0f);
         g.setColour (juce::Colour (0x40000000));
-        g.fillRoundedRectangle (column, 3.0f);
+        g.fillRoundedRectangle (cover, 3.0f);
     }
-    if (dividerTop > 0 && b.getWidth() > (float) columnWidth)
-    {
-        g.setColour (p.border.divider);
-        g.drawHorizontalLine ((int) b.getY() + dividerTop, b.getX() + (float) columnWidth, b.getRight() - 2.0f);
-    }
-    g.setColour (selected ? p.accent.primary : juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (b, 4.0f, selected ? 1.5f : 1.0f);
 }
 } // namespace
 

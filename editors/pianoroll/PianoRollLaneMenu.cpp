@@ -1,7 +1,8 @@
-// The lane selector of the piano roll: the target list, its menu and the
+// The lane selector of the piano roll: the target list, its searchable picker and the
 // prompt that adds a numbered controller lane.
 #include "editors/PianoRollContainer.h"
 
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/ThemedDialog.h"
 
 namespace Virodad
@@ -39,39 +40,36 @@ void PianoRollContainer::setLaneTarget (const juce::String& id)
     lane.repaint();
 }
 
-juce::PopupMenu PianoRollContainer::buildLaneMenu() const
+std::vector<AutomationParamOption> PianoRollContainer::lanePickerOptions() const
 {
-    juce::PopupMenu menu;
-    juce::String group;
-    for (size_t i = 0; i < laneTargets.size(); ++i)
+    std::vector<AutomationParamOption> options;
+    options.reserve (laneTargets.size());
+    for (const auto& e : laneTargets)
     {
-        const auto& e = laneTargets[i];
-        if (e.group != group)
-        {
-            group = e.group;
-            menu.addSectionHeader (group);
-        }
-        auto text = e.extra.isNotEmpty() ? e.label + "  " + e.extra : e.label;
-        juce::PopupMenu::Item item (e.hasData ? text + " *" : text);
-        item.itemID = (int)i + 1;
-        item.isTicked = e.id == laneId;
-        menu.addItem (item);
+        AutomationParamOption o;
+        o.id = e.id;
+        o.name = e.label;
+        o.group = e.group;
+        o.highlighted = e.hasData;
+        o.searchId = true; // the ids (cc numbers, effect slots) are searchable too
+        o.subgroup = e.extra;
+        options.push_back (std::move (o));
     }
-    return menu;
+    return options;
 }
 
 void PianoRollContainer::showClipAutomationParamPopup()
 {
     juce::Component::SafePointer<PianoRollContainer> safe (this);
-    buildLaneMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&laneSelector), [safe] (int r) {
-        if (safe == nullptr || r <= 0 || r > (int)safe->laneTargets.size())
+    auto picker = std::make_unique<AutomationParamSelectorComponent> (lanePickerOptions(), [safe] (const AutomationParamOption& chosen) {
+        if (safe == nullptr)
             return;
-        const auto id = safe->laneTargets[(size_t)r - 1].id;
-        if (id == "@midi:cc:add")
+        if (chosen.id == "@midi:cc:add")
             safe->promptForMidiCcLane();
         else
-            safe->setLaneTarget (id);
+            safe->setLaneTarget (chosen.id);
     });
+    SelectorComponentBase::launchCallOut (std::move (picker), laneSelector.getScreenBounds(), nullptr);
 }
 
 void PianoRollContainer::promptForMidiCcLane()
@@ -79,9 +77,13 @@ void PianoRollContainer::promptForMidiCcLane()
     juce::Component::SafePointer<PianoRollContainer> safe (this);
     ThemedDialog::showTextInput (
         "MIDI CC lane", "Controller number (0-127):", juce::String (lastControllerEntered),
-        [safe] (const juce::String& text) {
-            if (safe != nullptr && text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 6)
-                safe->addMidiCcLane (text.getIntValue());
+        [safe] (const juce::String& typed) {
+            const auto text = typed.trim();
+            if (safe == nullptr || text.isEmpty() || !text.containsOnly ("0123456789"))
+                return;
+            // Long digit strings would overflow the parse; any of them is above 127.
+            const auto digits = text.trimCharactersAtStart ("0");
+            safe->addMidiCcLane (digits.length() > 3 ? 127 : digits.getIntValue());
         },
         this);
 }

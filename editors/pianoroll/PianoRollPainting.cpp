@@ -1,8 +1,10 @@
-// Painting of PianoRollComponent, back to front: key rows, grid, clip bounds
-// and loop band, ghost notes, notes with their velocity lines, the rubber
-// band and knife line, the keyboard strip and the playhead. Only what lies in
-// the clip region is drawn, so a small repaint stays cheap.
+// Painting of PianoRollComponent, back to front: key rows, grid, the empty
+// area past the content and the preview's loop band, ghost notes, notes, the
+// loop range, the rubber band and knife, the keyboard strip with the chord
+// fit marks, and the playhead. Only what lies in the clip region is drawn, so
+// a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
+#include "editors/pianoroll/harmony/ChordStamps.h"
 #include "widgets/NoteNaming.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/SharedColours.h"
@@ -160,21 +162,13 @@ void PianoRollComponent::paint (juce::Graphics& g)
             g.fillRect (xForBeat (b), clip.getY(), 1, clip.getHeight());
     }
 
-    // Outside the clip's material the roll is shaded.
-    if (geometry.lengthBeats > 0.0)
+    // Beyond the content the roll is the empty area's colour.
+    const auto& palette = ThemePalette::instance();
+    const int contentRight = (int) (pixelsPerBeat() * contentLength) + keyboardWidth;
+    if (contentRight < width)
     {
-        const double shownLength = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
-        const int from = xForBeat (geometry.offsetBeats), to = xForBeat (geometry.offsetBeats + shownLength);
-        g.setColour (C::outsideClip);
-        if (from > keyboardWidth)
-            g.fillRect (keyboardWidth, 0, from - keyboardWidth, getHeight());
-        if (to < width)
-            g.fillRect (to, 0, width - to, getHeight());
-    }
-    if (loopShown && loopEnd > loopStart)
-    {
-        g.setColour (C::loopBand);
-        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (loopStart), 0, xForBeat (loopEnd), 3));
+        g.setColour (palette.app.tracks.editorEmptyAreaBg);
+        g.fillRect (contentRight, 0, width - contentRight, getHeight());
     }
     if (playbackBandShown && playbackBandEnd > playbackBandStart)
     {
@@ -183,87 +177,131 @@ void PianoRollComponent::paint (juce::Graphics& g)
                                                               getHeight()));
     }
 
-    // Ghost clips only while their option is on.
-    for (const auto& ghost : ghostClips)
+    // Ghost clips only while their option is on: one faint grey for all of them.
+    if (ghostNotesShown && !ghostClips.empty())
     {
-        if (!ghostNotesShown)
-            break;
-        g.setColour (ghost.colour);
-        for (const auto& n : ghost.notes)
-        {
-            auto shifted = n;
-            shifted.start += ghost.offsetBeats;
-            shifted.end += ghost.offsetBeats;
-            const auto r = noteBounds (shifted);
-            if (r.getHeight() > 0 && r.intersects (clip))
+        const auto ghostFill = juce::Colour (0xffc8c8c8).withAlpha (0.12f);
+        const auto ghostOutline = ghostFill.darker (0.2f);
+        for (const auto& ghost : ghostClips)
+            for (const auto& n : ghost.notes)
+            {
+                const int x1 = xForBeat (n.start + ghost.offsetBeats + (n.end - n.start));
+                if (x1 <= keyboardWidth)
+                    continue;
+                const int x0 = std::max (xForBeat (n.start + ghost.offsetBeats), keyboardWidth);
+                const int top = rowTop (n.noteNumber), h = std::max (rowBottom (n.noteNumber) - top, 1);
+                const juce::Rectangle<int> r (x0, top + 1, std::max (x1 - x0, 2), h - 2);
+                if (!r.withHeight (std::max (h, 1)).intersects (clip))
+                    continue;
+                g.setColour (ghostFill);
                 g.fillRect (r);
-        }
+                g.setColour (ghostOutline);
+                g.drawRect (r, 1);
+            }
     }
 
-    // Notes: track colour dimmed by velocity, selected ones framed, muted grey.
-    const bool drawNames = rowHeight() >= 10.0;
-    const auto nameFont = drawNames ? smallUiFont().withHeight (std::min ((float)rowHeight() - 2.0f, 11.0f)) : juce::Font();
-    // The body colour by velocity, made once per paint for the velocities met.
-    std::array<juce::Colour, 128> bodies{};
-    std::array<bool, 128> bodyMade{};
-    auto bodyForVelocity = [&] (int velocity)
+    // Notes, in index order: the track colour lit by velocity, the key's tonic
+    // and dominant lifted, a gradient body, the velocity line and the name.
     {
-        const auto v = (size_t)juce::jlimit (0, 127, velocity);
-        if (!bodyMade[v])
+        const auto prefs = interactionPrefs();
+        const bool anyLyric = std::any_of (lyricCells.begin(), lyricCells.end(),
+                                           [] (const LyricCell& c) { return c.text.isNotEmpty() || c.continuation; });
+        const bool dark = Virodad::isDarkAppearance();
+        const auto base = trackColour.withMultipliedSaturation (0.87f);
+        std::vector<char> selectedMask (notes.size(), 0);
+        for (const int i : selected)
+            if (i >= 0 && i < (int) notes.size())
+                selectedMask[(size_t) i] = 1;
+        for (int i = 0; i < (int) notes.size(); ++i)
         {
-            bodies[v] = trackColour.withMultipliedBrightness (0.45f + 0.55f * (float)v / 127.0f);
-            bodyMade[v] = true;
-        }
-        return bodies[v];
-    };
-    std::vector<char> selectedMask (notes.size(), 0);
-    for (const int i : selected)
-        if (i >= 0 && i < (int)notes.size())
-            selectedMask[(size_t)i] = 1;
-    for (int i = 0; i < (int)notes.size(); ++i)
-    {
-        const auto& n = notes[(size_t)i];
-        auto r = noteBounds (n);
-        if (r.getHeight() <= 0)
-            r.setHeight (1);
-        if (!r.intersects (clip))
-            continue;
-        const bool sel = selectedMask[(size_t)i] != 0;
-        auto body = n.muted ? C::mutedNote : bodyForVelocity (n.velocity);
-        if (i == hoveredNote)
-            body = body.brighter (0.25f);
-        if (r.getWidth() < 5 || r.getHeight() < 4)
-        {
-            // Too small for a frame: the fill alone says what the note is.
-            g.setColour (sel ? pianoRollSelectionColour : body);
+            const auto& n = notes[(size_t) i];
+            const int p = n.noteNumber;
+            const int x = xForBeat (n.start);
+            int w = xForBeat (n.end) - x;
+            if (w < 3)
+                w = 2;
+            const int top = rowTop (p), rowH = std::max (rowBottom (p) - top, 1);
+            if (x + w < clip.getX() || x > clip.getRight() || top + rowH < clip.getY() || top > clip.getBottom())
+                continue;
+            const bool sel = selectedMask[(size_t) i] != 0, hovered = i == hoveredNote;
+            const float v = (float) n.velocity / 127.0f;
+            auto body = base;
+            float brightness = (prefs.dimNotesByVelocity ? v : 1.0f) * 0.55f + 0.15f;
+            const int fit = tonicOrDominantAt (p, n.start);
+            if (fit == 1)
+                brightness += 0.15f;
+            else if (fit == 2)
+            {
+                body = body.interpolatedWith (juce::Colour (0xff44cc88), 0.3f);
+                brightness += 0.10f;
+            }
+            const auto fill = body.withBrightness (juce::jlimit (0.0f, 1.0f, brightness));
+            auto c = sel ? pianoRollSelectionColour : (hovered ? fill.brighter (0.4f) : fill);
+            const bool dimmed = loopShown && (n.start < loopStart - 1e-9 || n.start >= loopEnd - 1e-9);
+            if (dimmed)
+                c = c.withMultipliedAlpha (0.35f);
+            if (w == 2 && !n.muted && !dimmed)
+            {
+                const auto bar = hovered ? juce::Colour (0xffd0d0d0) : c.darker (0.5f);
+                if (bar.isOpaque())
+                {
+                    g.setColour (bar);
+                    g.fillRect (x, top + 1, w, rowH - 2);
+                    continue;
+                }
+            }
+            const float a = dimmed ? 0.4f : (n.muted ? 0.6f : 1.0f);
+            const auto textColour = c.contrasting (0.8f).withAlpha (a * 0.75f);
+            const auto mutedOutline = c.withMultipliedSaturation (0.5f).withAlpha (dimmed ? 0.45f : 0.85f);
+            if (n.muted)
+                c = c.withMultipliedSaturation (0.2f).withMultipliedAlpha (0.22f);
+            const juce::Rectangle<int> r (x, top + 1, w, rowH - 2);
+            g.setGradientFill (juce::ColourGradient::vertical (c, (float) (top + 1), c.withMultipliedBrightness (0.7f),
+                                                               (float) (top + rowH - 1)));
             g.fillRect (r);
-            continue;
-        }
-        g.setColour (body);
-        g.fillRect (r);
-        g.setColour (sel ? pianoRollSelectionColour : C::noteOutline);
-        g.drawRect (r, sel ? 2 : 1);
-        if (r.getWidth() > 6 && r.getHeight() >= 4)
-        {
-            // Velocity line: its length is the note's velocity; black in the
-            // dark appearance, white in the light one.
-            g.setColour (Virodad::isDarkAppearance() ? C::velocityLineDark : C::velocityLine);
-            const int len = (int)((r.getWidth() - 4) * n.velocity / 127.0f);
-            g.fillRect (r.getX() + 2, r.getBottom() - 2, std::max (len, 1), 1);
-        }
-        if (drawNames && r.getWidth() > 24)
-        {
-            g.setColour (body.contrasting (0.8f));
-            g.setFont (nameFont);
-            // The octave follows the "Display middle C as" preference.
-            g.drawText (NoteNaming::noteName (n.noteNumber), r.reduced (3, 0).withTrimmedTop (1),
-                        juce::Justification::centredLeft, false);
+            g.setColour (hovered ? juce::Colour (0xffd0d0d0).withAlpha (dimmed ? 0.35f : 1.0f)
+                                 : (n.muted ? mutedOutline : c.darker (0.5f)));
+            g.drawRect (r, 1);
+            const bool names = prefs.showNoteNames && rowH >= 14 && (!anyLyric || hovered);
+            if (prefs.showVelocityLine && w > 4 && rowH > 5)
+            {
+                const int thickness = names ? juce::jlimit (1, 3, (rowH - 4) / 8) : juce::jlimit (1, 6, (rowH - 4) / 3);
+                const int length = std::max ((int) std::round ((float) (w - 4) * v), 1);
+                g.setColour ((dark ? juce::Colours::black : juce::Colours::white).withAlpha (0.8f * a));
+                g.fillRect (x + 2, top + rowH - thickness - 3, length, thickness);
+            }
+            if (names)
+            {
+                const bool phonemes = i < (int) phonemeCells.size() && phonemeCells[(size_t) i].text.isNotEmpty();
+                g.setColour (textColour);
+                g.setFont (smallUiFont().withHeight (juce::jlimit (8.0f, 13.0f, (float) rowH * 0.7f)));
+                // The octave follows the "Display middle C as" preference.
+                const auto area = phonemes && rowH >= 22 ? juce::Rectangle<int> (x + 2, top + 7, w - 4, rowH - 10)
+                                                         : juce::Rectangle<int> (x + 2, top + 1, w - 4, rowH - 2);
+                g.drawText (NoteNaming::noteName (p), area, juce::Justification::centredLeft, false);
+            }
         }
     }
 
     paintPhonemeMarks (g);
     paintSungPitch (g);
     paintLyrics (g);
+
+    // The loop range: what lies outside it is darkened, its ends marked.
+    if (loopShown)
+    {
+        const int x0 = xForBeat (loopStart), x1 = xForBeat (loopEnd);
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        if (x0 > keyboardWidth)
+            g.fillRect (keyboardWidth, 0, x0 - keyboardWidth, getHeight());
+        if (x1 < width)
+            g.fillRect (x1, 0, width - x1, getHeight());
+        g.setColour (juce::Colours::white.withAlpha (0.22f));
+        if (x0 > keyboardWidth)
+            g.fillRect (x0, 0, 1, getHeight());
+        if (x1 > keyboardWidth && x1 < width)
+            g.fillRect (x1, 0, 1, getHeight());
+    }
 
     if (dragMode == bandDrag && !bandRect.isEmpty())
     {
@@ -276,6 +314,20 @@ void PianoRollComponent::paint (juce::Graphics& g)
     {
         g.setColour (C::knife);
         g.drawLine ({knifeFrom, knifeTo}, 1.5f);
+        // Where the knife would cut each note it crosses.
+        if (pixelsPerBeat() > 0.0)
+        {
+            const auto cuts = computeKnifeCuts();
+            g.setColour (juce::Colours::white);
+            for (size_t i = 0; i < cuts.size() && i < notes.size(); ++i)
+                if (cuts[i] >= 0.0)
+                {
+                    const auto& n = notes[i];
+                    const int top = rowTop (n.noteNumber), h = std::max (rowBottom (n.noteNumber) - top, 1);
+                    const float x = (float) (cuts[i] * pixelsPerBeat()) + (float) keyboardWidth;
+                    g.drawLine (x, (float) top, x, (float) (top + h), 2.0f);
+                }
+        }
     }
     if (dragMode != bandDrag)
         paintStretchGrips (g, clip.getX(), clip.getRight());
@@ -317,11 +369,24 @@ void PianoRollComponent::paint (juce::Graphics& g)
         }
         g.setColour (C::keyOutline);
         g.fillRect (kx + keyboardWidth - 2, clip.getY(), 2, clip.getHeight());
+        // How a chord stamped on each key would fit the song's key.
+        if (chordKind != 0 && context.hasScale)
+            for (int p = firstPitch; p <= lastPitch; ++p)
+            {
+                const auto fit = Harmony::classifyChordFit (p, Harmony::stampIntervalsAt (chordKind, p, context), context);
+                if (fit == Harmony::ChordFit::None)
+                    continue;
+                const int top = rowTop (p), h = std::max (rowBottom (p) - top, 1);
+                g.setColour (fit == Harmony::ChordFit::InKey     ? palette.harmony.fitDiatonic
+                             : fit == Harmony::ChordFit::Borrowed ? palette.harmony.fitBorrowed
+                                                                  : palette.harmony.fitOutOfScale);
+                g.fillRect (kx + 54, top, 4, std::max (h - 1, 1));
+            }
     }
 
     if (playheadShown >= 0.0 && playheadShown <= contentLength + 2.0)
     {
-        g.setColour (C::playhead);
+        g.setColour (palette.playheadColour());
         g.fillRect (xForBeat (playheadShown), 0, 1, getHeight());
     }
 }

@@ -4,6 +4,7 @@
 #include "mixer/panel/MixerStripTexts.h"
 #include "widgets/GlyphButtons.h"
 #include "mixer/panel/MixerStripGlyphs.h"
+#include "theme/ControlDrawing.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GlyphButtons.h"
@@ -189,14 +190,17 @@ int meterBarsOf (const ChannelVM& c, const StripLayout& l, std::array<BarReading
     return count;
 }
 
-MeterBarStyle stripMeterStyle()
+// The bars are filled in the strip's own colour over a fixed dark well.
+MeterBarStyle stripMeterStyle (juce::Colour stripColour)
 {
     MeterBarStyle style;
-    style.barColour = pal().app.meters.levelLow;
-    style.backgroundColour = pal().app.meters.background;
+    style.barColour = stripColour;
+    style.backgroundColour = juce::Colour (0xff0a0d13);
+    style.widthFraction = 0.6f; // the bar stands centred in its cell
     style.showPeakHold = false;
     return style;
 }
+const juce::Colour clipLightOn{0xffff2222}, clipLightOff{0xff1e2a38}, hotHold{0xffff8888};
 
 // The hold line's row in the bar, -1 when none is drawn.
 int holdRowOf (juce::Rectangle<int> bar, float held, juce::uint32 expiry)
@@ -374,6 +378,32 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     g.setColour (juce::Colour (0xaa293242));
     g.drawRect (strip, 1);
 
+    // Section backgrounds, then one outline around each section.
+    if (!l.collapsed)
+    {
+        const auto panel = colour.darker (0.45f).withAlpha (0.42f);
+        const std::pair<juce::Rectangle<int>, juce::Colour> sections[] = {
+            {l.insertsArea, colour.withAlpha (0.4f)}, {l.sendsArea, panel},      {l.inputSection, panel},
+            {l.buttonsRow, panel},                    {l.panSection, panel},     {l.nameRow, colour.withAlpha (0.3f)},
+            {l.meterSection, juce::Colour (0x44080c12)}};
+        for (const auto& [area, fill] : sections)
+        {
+            g.setColour (fill);
+            g.fillRect (area);
+        }
+        g.setColour (juce::Colour (0x662b3446));
+        for (const auto& area : {l.insertsArea, l.sendsArea, l.inputSection, l.meterSection, l.panSection, l.buttonsRow, l.nameRow})
+            if (!area.isEmpty())
+                g.drawRect (area, 1);
+        // A master with a speaker layout choice names the front of its panner.
+        if (c.isMaster && !l.speakerLayout.isEmpty() && !l.panSection.isEmpty())
+        {
+            g.setColour (juce::Colour (0x99d6dfec));
+            g.setFont (juce::Font (7.0f));
+            g.drawText ("FRONT", l.panSection.withHeight (std::min (9, l.panSection.getHeight())), juce::Justification::centred, false);
+        }
+    }
+
     g.setColour (colour);
     g.fillRect (l.colourBand);
 
@@ -469,7 +499,17 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             paintPanControl (g, c, l.pan, colour);
         }
     }
-    drawButton (g, l.surroundButton, "S", c.surroundMoved, p.accent.primary, juce::Colours::black);
+    if (!l.surroundButton.isEmpty())
+    {
+        // The surround panner's button: an open ring with a dot, lit while surround panning is active.
+        const auto b = l.surroundButton.toFloat();
+        g.setColour (c.surroundActive ? colour.brighter (0.6f) : juce::Colours::white.withAlpha (0.45f));
+        juce::Path ring;
+        ring.addCentredArc (b.getX() + 6.5f, b.getY() + 6.5f, 5.0f, 5.0f, 0.0f, juce::degreesToRadians (-135.0f),
+                            juce::degreesToRadians (135.0f), true);
+        g.strokePath (ring, juce::PathStrokeType (1.2f));
+        g.fillEllipse (b.getX() + 4.5f, b.getY() + 4.5f, 4.0f, 4.0f);
+    }
 
     // Buttons.
     const auto& b = p.app.trackButtons;
@@ -518,7 +558,16 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     else
         g.drawFittedText (c.name, l.name, juce::Justification::centredLeft, 1, 1.0f);
     if (!l.speakerLayout.isEmpty())
-        drawButton (g, l.speakerLayout, c.layoutName, false, {}, {});
+    {
+        const auto b = l.speakerLayout.toFloat();
+        g.setColour (colour.brighter (0.35f).withAlpha (0.3f));
+        g.fillRoundedRectangle (b, 3.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.drawRoundedRectangle (b, 3.0f, 1.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.92f));
+        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        g.drawText (c.layoutName, l.speakerLayout, juce::Justification::centred, false);
+    }
     if (c.selected)
     {
         g.setColour (colour.brighter (0.3f));
@@ -543,11 +592,11 @@ void MixerPanel::Canvas::paintCollapsedPanKnob (juce::Graphics& g, const Channel
     panStamp.paintEntireComponent (g, false);
 }
 
-void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, const StripLayout& l, juce::Colour)
+void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, const StripLayout& l, juce::Colour colour)
 {
     if (l.meter.isEmpty())
         return;
-    const auto style = stripMeterStyle();
+    const auto style = stripMeterStyle (colour);
     std::array<BarReading, MeterPicture::maxBars> bars;
     const int n = meterBarsOf (c, l, bars);
     for (int i = 0; i < n; ++i)
@@ -556,9 +605,9 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
         return; // a collapsed strip's bars carry no clip lights
     if (c.channelLevelsDb.empty() || !c.isMaster)
     {
-        g.setColour (c.clipL ? pal().app.meters.clip : pal().app.meters.border);
+        g.setColour (c.clipL ? clipLightOn : clipLightOff);
         g.fillRect (l.clipLeft);
-        g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
+        g.setColour (c.clipR ? clipLightOn : clipLightOff);
         g.fillRect (l.clipRight);
     }
     auto textArea = readoutArea (l);
@@ -573,16 +622,16 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
             if (!on)
                 continue;
             const auto badge = row.removeFromRight (std::min (width, row.getWidth()));
-            g.setColour (pal().app.meters.warning);
+            g.setColour (juce::Colour (0xffb98a20));
             g.fillRoundedRectangle (badge.reduced (1).toFloat(), 3.0f);
-            g.setColour (pal().app.meters.background);
+            g.setColour (juce::Colour (0xff1a1408));
             g.drawText (text, badge, juce::Justification::centred, false);
         }
         textArea = textArea.getIntersection (row.withX (textArea.getX()).withRight (row.getRight()));
     }
     g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
     g.fillRect (textArea);
-    g.setColour (c.clipL || c.clipR ? pal().app.meters.clip : pal().text.label);
+    g.setColour (juce::Colour (0xffd6dfec));
     g.setFont (juce::Font (9.0f));
     g.drawText (c.peakText, textArea, juce::Justification::centredLeft, false);
 }
@@ -597,7 +646,7 @@ void MixerPanel::Canvas::drawPeakHolds (juce::Graphics& g, const ChannelVM& c, c
         const int y = holdRowOf (bar, held, expiry);
         if (y < 0)
             return;
-        g.setColour (held > -3.0f ? pal().app.meters.clip.brighter (0.5f) : juce::Colours::white.withAlpha (0.8f));
+        g.setColour (held > -3.0f ? hotHold : juce::Colours::white.withAlpha (0.8f));
         g.fillRect (bar.getX(), y, bar.getWidth(), 1);
     };
     line (l.meterLeft, hold.left, hold.leftExpiry);
@@ -628,7 +677,7 @@ MeterPicture MixerPanel::Canvas::pictureOf (const ChannelVM& c, const StripLayou
     MeterPicture p;
     if (l.meter.isEmpty())
         return p;
-    const auto style = stripMeterStyle();
+    const auto style = stripMeterStyle (stripColourOf (c));
     std::array<BarReading, MeterPicture::maxBars> bars;
     const bool multichannel = isMultichannel (c, l);
     p.barCount = meterBarsOf (c, l, bars);
@@ -766,31 +815,26 @@ void MixerPanel::Canvas::drawMarkDots (juce::Graphics& g, const ChannelVM& c, co
 
 void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r)
 {
-    if (r.isEmpty())
+    if (r.getWidth() < 6 || r.getHeight() <= 16)
         return;
-    const auto& k = pal().app.trackKnobs;
+    const auto colour = stripColourOf (c);
     const auto taper = makeFaderRange (c.isMaster);
-    const int groove = r.getCentreX();
-    g.setColour (pal().app.meters.background);
-    g.fillRect (groove - 2, r.getY() + 8, 4, std::max (0, r.getHeight() - 16));
-    const int bottom = r.getBottom() - 8;
-    const int y = faderThumbY (r, taper.gainToPosition (c.volume));
-    const int unity = faderThumbY (r, GainTaper::unityPosition);
-    g.setColour (pal().text.muted);
-    g.drawHorizontalLine (unity, (float)r.getX(), (float)r.getRight());
-    g.setColour (k.volumeFill);
-    g.fillRect (groove - 2, y, 4, bottom - y);
-    const auto thumb = juce::Rectangle<int> (r.getX(), y - 7, r.getWidth(), 14);
-    g.setColour (k.volumeThumb);
-    g.fillRoundedRectangle (thumb.toFloat(), 2.0f);
-    g.setColour (k.volumeOutline);
-    g.drawHorizontalLine (y, (float)thumb.getX() + 2, (float)thumb.getRight() - 2);
-    if (r.getWidth() >= 24)
+    const float cx = (float) r.getCentreX();
+    const auto slot = juce::Rectangle<float> (cx - 3.0f, (float) r.getY(), 6.0f, (float) r.getHeight());
+    g.setColour (juce::Colour (0xff0a0d13));
+    g.fillRoundedRectangle (slot, 3.0f);
+    g.setColour (juce::Colour (0x16ffffff));
+    g.drawRoundedRectangle (slot.expanded (0.5f), 3.5f, 1.0f);
+    // The thumb's centre is where the gestures put it.
+    const int thumbTop = faderThumbY (r, taper.gainToPosition (c.volume)) - 8;
+    const float fillTop = (float) thumbTop + 8.0f, fillBottom = (float) r.getBottom() - 1.5f;
+    if (fillBottom - fillTop > 2.0f)
     {
-        const float db = 20.0f * std::log10 (std::max (c.volume, 0.0001f));
-        g.setColour (pal().text.label);
-        g.setFont (juce::Font (9.0f));
-        g.drawText (c.volume <= 0.0001f ? juce::String ("-inf") : juce::String (db, 1), r.withTop (r.getBottom() - 8).translated (0, 0),
-                    juce::Justification::centred, false);
+        g.setColour (colour.withAlpha (0.6f));
+        g.fillRoundedRectangle ({cx - 1.5f, fillTop, 3.0f, fillBottom - fillTop}, 1.5f);
     }
+    g.setColour (juce::Colour (0x66ffffff));
+    g.fillRect (cx - 4.0f, (float) faderThumbY (r, GainTaper::unityPosition), 8.0f, 1.0f);
+    const float faceWidth = (float) std::max (r.getWidth() - 4, 8);
+    Virodad::drawShadowedPanel (g, {cx - faceWidth * 0.5f, (float) thumbTop, faceWidth, 16.0f}, colour.brighter (0.4f));
 }

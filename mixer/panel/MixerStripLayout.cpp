@@ -91,6 +91,12 @@ void layoutExpanded (StripLayout& l, R area, const ChannelVM& c, const StripMetr
     }
     layoutInserts (l, top, c);
     layoutSends (l, sends, c);
+    l.insertsArea = top;
+    l.inputSection = inputSection;
+    l.panSection = panSection;
+    l.buttonsRow = buttonsRow;
+    l.meterSection = meterSection;
+    l.nameRow = nameRow;
 
     // Input section.
     if (!inputSection.isEmpty())

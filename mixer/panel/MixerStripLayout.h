@@ -48,6 +48,8 @@ struct StripLayout
     juce::Rectangle<int> mute, solo, arm, monitor, fader, pan, name, sendsHeader, audioInput, midiInput, inputLevel,
         delay, addInsert, insertsOverflow, sendsOverflow, colourBand, clipLeft, clipRight, meter, meterLeft, meterRight,
         scale, inputLabel, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea, scope, meterTopRow;
+    // The sections of an expanded strip, each painted on its own background.
+    juce::Rectangle<int> insertsArea, inputSection, panSection, buttonsRow, meterSection, nameRow;
     std::vector<Insert> insertPower, insertSlots;
     std::vector<SendRow> sendRows;
 };

@@ -68,5 +68,5 @@ TEST (LaneTargets, ContainerSelectsAddsAndFallsBack)
 
     container.setLaneTarget ("@midi:cc:add");
     EXPECT_EQ (container.getLaneTarget(), "@note:velocity");
-    EXPECT_EQ (container.buildLaneMenu().getNumItems(), (int)container.getLaneTargets().size() + 3); // with three headers
+    EXPECT_EQ (container.lanePickerOptions().size(), container.getLaneTargets().size());
 }

@@ -131,10 +131,17 @@ TEST (PianoRollGhosts, GhostClipsPairTheirNotesAndAreDrawnOnlyWhenShown)
     clip.colour = juce::Colours::red;
     std::vector<PianoRollComponent::GhostClip> ghosts{clip};
     roll.setGhostClips (std::move (ghosts));
-    const auto where = at (roll, 70, 2.5);
-    EXPECT_NE (paintRoll (roll).getPixelAt ((int)where.x, (int)where.y), juce::Colours::red) << "hidden at first";
+    const auto where = at (roll, 70, 2.5), beside = at (roll, 70, 3.5);
+    const auto row = paintRoll (roll).getPixelAt ((int)where.x, (int)where.y);
+    EXPECT_EQ (row, paintRoll (roll).getPixelAt ((int)beside.x, (int)beside.y)) << "hidden at first";
     roll.setShowGhostNotes (true);
-    EXPECT_EQ (paintRoll (roll).getPixelAt ((int)where.x, (int)where.y), juce::Colours::red) << "moved by 2 beats";
+    // One faint grey over the row, whatever the clip's colour, moved by 2 beats.
+    const auto grey = row.overlaidWith (juce::Colour (0xffc8c8c8).withAlpha (0.12f));
+    const auto shown = paintRoll (roll).getPixelAt ((int)where.x, (int)where.y);
+    EXPECT_NEAR (shown.getRed(), grey.getRed(), 2);
+    EXPECT_NEAR (shown.getGreen(), grey.getGreen(), 2);
+    EXPECT_NEAR (shown.getBlue(), grey.getBlue(), 2);
+    EXPECT_EQ (paintRoll (roll).getPixelAt ((int)beside.x, (int)beside.y), row) << "the ghost ends at beat 3";
 }
 
 TEST (PianoRollLoop, TheShownRepeatFollowsThePlayheadAndMovesTheOrigin)

@@ -407,12 +407,27 @@ TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
     const auto image = paintRoll (roll, area);
     auto pixel = [&] (juce::Point<float> p) { return image.getPixelAt ((int)p.x, (int)p.y - area.getY()); };
 
-    const auto loud = pixel (at (roll, 60, 1.2).translated (0, -2));
-    const auto quiet = pixel (at (roll, 67, 4.2).translated (0, -2));
-    EXPECT_EQ (loud, roll.getTrackColour()) << "full velocity is the track colour";
+    // Full velocity on the key's tonic is the track colour lit to 0.85 at the
+    // body's top; softer notes are darker; the selection fills its note.
+    const auto top60 = (float) roll.rowTop (60) + 2.0f;
+    const auto loud = pixel (at (roll, 60, 1.2).withY (top60));
+    const auto quiet = pixel (at (roll, 67, 4.2).withY ((float) roll.rowTop (67) + 2.0f));
+    const auto lit = roll.getTrackColour().withMultipliedSaturation (0.87f).withBrightness (0.85f);
+    // (one row down the body's gradient towards 0.7 of that)
+    EXPECT_NEAR (loud.getRed(), lit.getRed(), 24);
+    EXPECT_NEAR (loud.getGreen(), lit.getGreen(), 24);
+    EXPECT_NEAR (loud.getBlue(), lit.getBlue(), 24);
     EXPECT_LT (quiet.getBrightness(), loud.getBrightness()) << "soft notes are dimmer";
-    EXPECT_EQ (pixel (at (roll, 64, 2.5).withY ((float)roll.rowTop (64) + 1.0f)), pianoRollSelectionColour);
-    EXPECT_EQ (pixel (at (roll, 70, 2.5)), juce::Colours::red) << "the ghost, moved by 2 beats";
+    const auto chosen = pixel (at (roll, 64, 2.5).withY ((float) roll.rowTop (64) + 2.0f));
+    EXPECT_NEAR (chosen.getRed(), pianoRollSelectionColour.getRed(), 24);
+    EXPECT_NEAR (chosen.getGreen(), pianoRollSelectionColour.getGreen(), 24);
+    EXPECT_NEAR (chosen.getBlue(), pianoRollSelectionColour.getBlue(), 24);
+    // Ghosts are one faint grey whatever their clip's colour, moved by 2 beats.
+    const auto ghost = pixel (at (roll, 70, 2.5));
+    const auto grey = pixel (at (roll, 70, 3.5)).overlaidWith (juce::Colour (0xffc8c8c8).withAlpha (0.12f));
+    EXPECT_NEAR (ghost.getRed(), grey.getRed(), 2) << "grey, not the clip's red";
+    EXPECT_NEAR (ghost.getGreen(), grey.getGreen(), 2);
+    EXPECT_NEAR (ghost.getBlue(), grey.getBlue(), 2);
     EXPECT_EQ (pixel ({10.0f, at (roll, 62, 0.0).y}), PianoRollColours::litKey);
     EXPECT_EQ (pixel ({10.0f, at (roll, 61, 0.0).y}), PianoRollColours::blackKey);
     EXPECT_EQ (pixel ({50.0f, at (roll, 65, 0.0).y}), PianoRollColours::whiteKey);
@@ -428,13 +443,14 @@ TEST_F (RollFixture, VelocityLinesAreBlackInTheDarkAppearanceAndWhiteInTheLight)
     roll.setNotes ({note (60, 1.0, 3.0, 127)});
     const auto r = roll.noteBounds (roll.getNotes()[0]);
     const auto area = r.expanded (4);
-    const juce::Point<int> onLine (r.getX() + 10, r.getBottom() - 2), onBody (r.getX() + 10, r.getCentreY() - 1);
+    // The line lies 3 px above the row's bottom, as thick as the row allows.
+    const int rowH = roll.rowBottom (60) - roll.rowTop (60);
+    const int thickness = juce::jlimit (1, 6, (rowH - 4) / 3);
+    const juce::Point<int> onLine (r.getX() + 10, roll.rowTop (60) + rowH - 3 - 1), above (r.getX() + 10, roll.rowTop (60) + rowH - 3 - thickness - 1);
     struct Case
     {
         bool dark;
-        juce::Colour line;
-    } cases[] = {{true, juce::Colours::black}, {false, juce::Colours::white}, {true, juce::Colours::black}};
-    const auto body = roll.getTrackColour();
+    } cases[] = {{true}, {false}, {true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.dark ? "dark" : "light");
@@ -442,11 +458,15 @@ TEST_F (RollFixture, VelocityLinesAreBlackInTheDarkAppearanceAndWhiteInTheLight)
         EXPECT_EQ (Virodad::isDarkAppearance(), c.dark);
         const auto image = paintRoll (roll, area);
         auto pixel = [&] (juce::Point<int> p) { return image.getPixelAt (p.x - area.getX(), p.y - area.getY()); };
-        const auto want = body.overlaidWith (c.line.withAlpha ((juce::uint8) 0xb0)), got = pixel (onLine);
-        EXPECT_NEAR (got.getRed(), want.getRed(), 2);
-        EXPECT_NEAR (got.getGreen(), want.getGreen(), 2);
-        EXPECT_NEAR (got.getBlue(), want.getBlue(), 2);
-        EXPECT_EQ (pixel (onBody), body);
+        const auto line = pixel (onLine), body = pixel (above);
+        if (c.dark)
+        {
+            EXPECT_LT (line.getBrightness(), body.getBrightness() * 0.5f);
+        }
+        else
+        {
+            EXPECT_GT (line.getBrightness(), body.getBrightness());
+        }
     }
     Virodad::setDarkColourMode (true);
 }

@@ -72,7 +72,10 @@ TEST (MixerStripPaint, PeakHoldsRiseAtOnceKeepTheirPeakAndLetGoAfterFifteenHundr
     EXPECT_EQ (hold.leftExpiry, 1500u);
     EXPECT_TRUE (canvas.hasRunningPeakHold());
     // Above -3 dB the line is the hot colour; below it a light line.
-    EXPECT_EQ (image.getPixelAt (bar.getCentreX(), lineY (bar, -1.0f)), ::ThemePalette::instance().app.meters.clip.brighter (0.5f));
+    EXPECT_EQ (image.getPixelAt (bar.getCentreX(), lineY (bar, -1.0f)), juce::Colour (0xffff8888));
+    // The bar is filled in the strip's own colour.
+    const auto fill = image.getPixelAt (bar.getCentreX(), bar.getBottom() - 14);
+    EXPECT_NEAR (fill.getHue(), p.vm.channels[0].colour.getHue(), 0.04f) << fill.toDisplayString (true);
     const auto right = canvas.layoutFor (0).meterRight;
     EXPECT_GT (image.getPixelAt (right.getCentreX(), lineY (right, -20.0f)).getBrightness(), 0.75f);
 
@@ -88,7 +91,7 @@ TEST (MixerStripPaint, PeakHoldsRiseAtOnceKeepTheirPeakAndLetGoAfterFifteenHundr
     image = paintCanvas (canvas);
     EXPECT_EQ (canvas.peakHolds.at (0).left, -30.0f);
     EXPECT_EQ (canvas.peakHolds.at (0).leftExpiry, 3100u);
-    EXPECT_NE (image.getPixelAt (bar.getCentreX(), lineY (bar, -1.0f)), ::ThemePalette::instance().app.meters.clip.brighter (0.5f));
+    EXPECT_NE (image.getPixelAt (bar.getCentreX(), lineY (bar, -1.0f)), juce::Colour (0xffff8888));
 
     // Silence: the holds expire and nothing keeps the meters repainting.
     for (auto& c : p.vm.channels)
@@ -113,7 +116,7 @@ TEST (MixerStripPaint, ACollapsedStripDrawsNoHoldLinesAndNoClipLights)
     const auto l = canvas.layoutFor (0);
     ASSERT_TRUE (l.collapsed);
     EXPECT_EQ (canvas.peakHolds.count (0), 0u);
-    EXPECT_NE (image.getPixelAt (l.clipLeft.getCentreX(), l.clipLeft.getCentreY()), ::ThemePalette::instance().app.meters.clip);
+    EXPECT_NE (image.getPixelAt (l.clipLeft.getCentreX(), l.clipLeft.getCentreY()), juce::Colour (0xffff2222));
     // Its meter area is still recorded for meter-only repaints.
     EXPECT_TRUE (canvas.stripRects.at (0).meter.contains (l.meter));
 }
@@ -502,7 +505,7 @@ TEST (MixerStripPaint, TheMastersWarningsStandRightToLeftAndTheReadoutKeepsTheRe
     const auto image = paintCanvas (canvas);
     const auto row = canvas.layoutFor (0).meterTopRow;
     ASSERT_GT (row.getWidth(), 74);
-    const auto warning = ::ThemePalette::instance().app.meters.warning;
+    const juce::Colour warning (0xffb98a20);
     const int y = row.getBottom() - 2; // below the badge texts
     // "HRTF!" 40 and "MON!" 34 pixels from the right end; "FX!" takes at most 26 of the rest.
     const int fxLeft = row.getRight() - std::min (100, row.getWidth());
@@ -636,7 +639,7 @@ TEST (MixerStripPaint, StereoBarsAreLetteredAndAMultichannelMasterDrawsABarPerSp
     image = paintCanvas (canvas);
     const int width = (34 - 6 + 1) / 6;
     const int y = l.meterLeft.getCentreY();
-    const auto full = ::ThemePalette::instance().app.meters.background;
+    const juce::Colour full (0xff0a0d13); // the empty well
     for (int i = 0; i < 6; ++i)
     {
         const int x = l.meterLeft.getX() + i * (width + 1);

@@ -582,6 +582,7 @@ TEST (ContentStateApplier, ThePianoRollsBarLinesFollowTheProjectsMeter)
         w.state.project.beatUnit = c.denominator;
         w.state.project.meterPoints = c.changes;
         w.applier->applyContentStateToEditors (w.state);
+        roll.clearLoopRange(); // its edge lines lie over the grid
         ASSERT_GE (roll.getWidth(), roll.xForBeat (10.0)) << c.name;
 
         std::vector<double> expected;

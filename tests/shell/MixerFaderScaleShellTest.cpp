@@ -52,18 +52,20 @@ std::vector<float> labelCentres (const juce::Image& image, juce::Rectangle<int> 
     return centres;
 }
 
-// The thumb's centre: the middle of the run of thumb-coloured pixels at the fader's left edge.
-float thumbCentre (const juce::Image& image, juce::Rectangle<int> fader)
+// The thumb's centre: the middle of the thumb's line in the strip's colour,
+// read right of the unity mark.
+float thumbCentre (const juce::Image& image, juce::Rectangle<int> fader, juce::Colour stripColour)
 {
-    const auto thumb = ThemePalette::instance().app.trackKnobs.volumeThumb;
+    const auto line = stripColour.brighter (0.4f);
+    const int x = fader.getCentreX() + 5;
     int first = -1, last = -1;
     for (int y = fader.getY(); y < fader.getBottom(); ++y)
-        if (image.getPixelAt (fader.getX() + 3, y) == thumb)
+        if (image.getPixelAt (x, y) == line)
         {
             first = first < 0 ? y : first;
             last = y;
         }
-    return first < 0 ? -1.0f : (float) (first + last) / 2.0f;
+    return first < 0 ? -1.0f : (float) (first + last) / 2.0f + 0.5f;
 }
 
 class MixerFaderScale : public VirodadTest::ProjectWindowFixture
@@ -99,7 +101,11 @@ TEST_F (MixerFaderScale, TheMarkBesideTheThumbIsTheThumbsValue)
         ASSERT_FALSE (l.scale.isEmpty());
         const auto labels = labelCentres (image, l.scale);
         ASSERT_EQ (labels.size(), 4u) << "four marks drawn apart";
-        const float thumb = thumbCentre (image, l.fader);
+        juce::Colour colour;
+        for (const auto& ch : mixer->channels())
+            if (ch.isMaster == c.master && (c.master || &ch - mixer->channels().data() == c.strip))
+                colour = ch.colour;
+        const float thumb = thumbCentre (image, l.fader, colour);
         ASSERT_GE (thumb, 0.0f) << "no thumb drawn";
         EXPECT_NEAR (labels[c.mark], thumb, 2.0f) << "the thumb stands beside another mark";
     }

@@ -347,4 +347,57 @@ TEST_F (MixerStripClicks, TheMasterReadsItsRoundTripWhereTracksTrimTheirDelay)
     EXPECT_EQ (shell->getStore().getState().tracks[1].delayOffsetSamples, 48000);
     EXPECT_EQ (shell->getStore().getState().tracks[0].delayOffsetSamples, before[0].delayOffsetSamples);
 }
+
+// The meters in the window's strips: a dark well with the clip lights out,
+// while nothing plays; the master's readout in its light grey.
+TEST_F (MixerStripClicks, TheMetersStandInADarkWellWithTheirClipLightsOut)
+{
+    openMixer();
+    auto& strips = mixer->getStripsCanvas();
+    const auto picture = strips.createComponentSnapshot (strips.getLocalBounds());
+    for (const int index : {0, 1})
+    {
+        SCOPED_TRACE (index);
+        const auto l = strip (index);
+        ASSERT_FALSE (l.meterLeft.isEmpty());
+        // Its top quarter (above -18 dB) is empty while nothing plays.
+        EXPECT_EQ (picture.getPixelAt (l.meterLeft.getCentreX(), l.meterLeft.getY() + l.meterLeft.getHeight() / 4), juce::Colour (0xff0a0d13))
+            << "the silent bar's well";
+        ASSERT_FALSE (l.clipLeft.isEmpty());
+        EXPECT_EQ (picture.getPixelAt (l.clipLeft.getCentreX(), l.clipLeft.getCentreY()), juce::Colour (0xff1e2a38));
+        EXPECT_EQ (picture.getPixelAt (l.clipRight.getCentreX(), l.clipRight.getCentreY()), juce::Colour (0xff1e2a38));
+    }
+    screenshot ("mixer_meter_wells");
+}
+
+// The window's strips lie in shaded sections: the pan section is the strip's
+// body under its colour darkened, at 0.42, and outlined.
+TEST_F (MixerStripClicks, EachSectionOfAStripIsShadedAndOutlined)
+{
+    openMixer();
+    auto& strips = mixer->getStripsCanvas();
+    const auto picture = strips.createComponentSnapshot (strips.getLocalBounds());
+    int checked = 0;
+    for (const int index : {0, 1})
+    {
+        SCOPED_TRACE (index);
+        const auto l = strip (index);
+        ASSERT_FALSE (l.panSection.isEmpty());
+        const auto& channel = mixer->channels()[(size_t) index];
+        ASSERT_FALSE (channel.isMaster);
+        if (channel.selected)
+            continue; // its rim carries the selection outline
+        ++checked;
+        const int y = l.panSection.getCentreY();
+        const auto body = picture.getPixelAt (l.panSection.getX() - 1, y); // the strip's rim, outside every section
+        const auto want = body.overlaidWith (channel.colour.darker (0.45f).withAlpha (0.42f));
+        const auto got = picture.getPixelAt (l.panSection.getX() + 3, y);
+        EXPECT_NEAR (got.getRed(), want.getRed(), 2) << got.toDisplayString (true) << " " << want.toDisplayString (true);
+        EXPECT_NEAR (got.getGreen(), want.getGreen(), 2);
+        EXPECT_NEAR (got.getBlue(), want.getBlue(), 2);
+        EXPECT_NE (picture.getPixelAt (l.panSection.getX(), y), got) << "no outline at the section's edge";
+    }
+    EXPECT_GT (checked, 0);
+    screenshot ("mixer_strip_sections");
+}
 } // namespace

@@ -120,6 +120,10 @@ TEST_F (OutputViewSpectrum, TheScopeModeTriggersOnBothChannelsOfWhatPlays)
     engine.prepareToPlay (48000.0, 480);
     auto& view = *shell->getToolbar().outputVisualizer;
     ASSERT_EQ (view.getMode(), OutputVisualizer::waveformMode);
+    // What the window's tooltip shows over the view.
+    auto* tip = dynamic_cast<juce::TooltipClient*> (static_cast<juce::Component*> (&view));
+    ASSERT_NE (tip, nullptr) << "the view gives no tooltip";
+    EXPECT_EQ (tip->getTooltip(), "Left-click to cycle mode, right-click to select");
     click (view);
     ASSERT_EQ (view.getMode(), OutputVisualizer::scopeMode);
     auto* scope = dynamic_cast<TriggeredScope*> (view.getScopeView());

@@ -7,6 +7,8 @@
 #include "editors/PianoRollContainer.h"
 #include "shell/ProjectWindowFixture.h"
 #include "store/json/AutomationLaneJson.h"
+#include "widgets/AutomationParamSelectorComponent.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,46 @@ constexpr const char* project = R"({
 
 class PianoRollControllerLane : public VirodadTest::ProjectWindowFixture
 {
+protected:
+    // The lane button clicked: the searchable picker it opens, once it shows.
+    AutomationParamSelectorComponent* openLanePicker()
+    {
+        click (shell->getPianoRoll().getLaneSelector());
+        AutomationParamSelectorComponent* picker = nullptr;
+        pumpMessagesUntil ([&] { return (picker = AutomationParamSelectorComponent::getOpenPicker()) != nullptr && picker->isShowing(); },
+                           3000);
+        return picker;
+    }
+    // The item rows of the open picker, top to bottom.
+    static juce::StringArray items (AutomationParamSelectorComponent& picker)
+    {
+        juce::StringArray labels;
+        for (const auto& e : picker.getEntries())
+            if (e.kind == 2)
+                labels.add (e.label);
+        return labels;
+    }
+    // A click on the picker's row that reads the label, scrolled into view first.
+    bool clickRow (AutomationParamSelectorComponent& picker, const juce::String& label)
+    {
+        auto& viewport = picker.getViewport();
+        auto* rows = viewport.getViewedComponent();
+        for (int y = 0; y < rows->getHeight(); ++y)
+            if (const int e = picker.entryAt (10, y); e >= 0 && picker.getEntries()[(size_t) e].kind == 2
+                                                        && picker.getEntries()[(size_t) e].label == label)
+            {
+                viewport.setViewPosition (0, std::max (0, y - 10));
+                clickAt (*rows, {10.0f, (float) y + 3.0f});
+                return pumpMessagesUntil ([] { return AutomationParamSelectorComponent::getOpenPicker() == nullptr; }, 3000);
+            }
+        return false;
+    }
+    void pickLane (const juce::String& label)
+    {
+        auto* picker = openLanePicker();
+        ASSERT_NE (picker, nullptr) << "no picker";
+        ASSERT_TRUE (clickRow (*picker, label)) << items (*picker).joinIntoString ("|");
+    }
 };
 
 TEST_F (PianoRollControllerLane, ShowsTheClipsControllerAutomationAndAClickAddsAPoint)
@@ -43,10 +85,7 @@ TEST_F (PianoRollControllerLane, ShowsTheClipsControllerAutomationAndAClickAddsA
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
     pumpMessages (10);
 
-    // "*" marks a lane with data.
-    click (roll.getLaneSelector());
-    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Modwheel *") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
-    ASSERT_TRUE (chooseOpenMenuItem ("Modwheel *"));
+    pickLane ("Modwheel *");
     auto& lane = roll.getLane();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.currentLane() != nullptr; }, 3000)) << "the lane shows no stored automation";
     EXPECT_EQ (lane.currentLane()->points.size(), 2u);
@@ -65,6 +104,85 @@ TEST_F (PianoRollControllerLane, ShowsTheClipsControllerAutomationAndAClickAddsA
     ASSERT_TRUE (pumpMessagesUntil ([&] { return stored() == 3u; }, 3000)) << "no point added: " << stored();
     EXPECT_EQ (lane.currentLane()->points.size(), 3u) << "the lane shows the new point";
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
+}
+
+// The lane button opens the searchable picker of the lane's targets, in the
+// list's order with the clip's stored lanes marked; a picked row becomes the
+// lane, "CC number..." asks for a controller and lists its lane afterwards.
+TEST_F (PianoRollControllerLane, TheLaneButtonPicksFromASearchableListOfTheClipsTargets)
+{
+    ASSERT_TRUE (openWindow (juce::String (project).replace (
+        R"("clipAutomationData": [)",
+        R"("clipAutomationData": [{"parameterId": "instrument:midi:cc:74", "enabled": true,
+            "points": [{"beatPosition": 1.0, "value": 0.5}]},)")));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    doubleClickAt (*panel.getLane (0), {(float) (1.0 * panel.getPixelsPerBeat()), panel.getLane (0)->getHeight() * 0.5f});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
+    pumpMessages (10);
+    auto& button = roll.getLaneSelector();
+    EXPECT_EQ (button.getButtonText(), "Note velocity");
+
+    juce::Component::SafePointer<AutomationParamSelectorComponent> picker (openLanePicker());
+    ASSERT_NE (picker.getComponent(), nullptr) << "the button opened no picker";
+    auto* box = picker->findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE (box, nullptr);
+    EXPECT_LT (box->getScreenBounds().getCentre().getDistanceFrom (button.getScreenBounds().getCentre()), 400)
+        << "the picker is not at the button";
+    const auto shown = items (*picker);
+    // (the picker marks the rows with data with a star)
+    const juce::StringArray expected{"Note velocity", "Note panning", "Aftertouch", "Modwheel *", "Pitch", "CC 74 *", "CC number..."};
+    ASSERT_GE (shown.size(), expected.size()) << shown.joinIntoString ("|");
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (shown[i], expected[i]) << shown.joinIntoString ("|");
+    // The rows with stored data stand out.
+    for (const auto& e : picker->getEntries())
+    {
+        if (e.kind == 2)
+        {
+            EXPECT_EQ (picker->isItemEmphasised (e.itemIndex), e.label == "Modwheel *" || e.label == "CC 74 *") << e.label;
+        }
+    }
+    screenshotOf (*box, "piano_roll_lane_picker");
+
+    picker->setSearchText ("cc");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return picker != nullptr && items (*picker).size() == 2; }, 3000))
+        << items (*picker).joinIntoString ("|");
+    EXPECT_EQ (items (*picker).joinIntoString ("|"), "CC 74 *|CC number...");
+    ASSERT_TRUE (clickRow (*picker, "CC 74 *"));
+    EXPECT_EQ (button.getButtonText(), "CC 74");
+    EXPECT_EQ (roll.getLaneTarget(), "instrument:midi:cc:74");
+    auto& lane = roll.getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.currentLane() != nullptr; }, 3000)) << "the lane shows no stored automation";
+    EXPECT_EQ (lane.currentLane()->points.size(), 1u);
+
+    // A new controller lane through the prompt: 300 is controller 127.
+    using Prompt = Virodad::ThemedDialog::detail::TextInputDialogContent;
+    const auto prompt = []() -> Prompt* {
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+            if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                if (auto* c = dynamic_cast<Prompt*> (w->getContentComponent()); c != nullptr && w->getName() == "MIDI CC lane")
+                    return c;
+        return nullptr;
+    };
+    picker = openLanePicker();
+    ASSERT_NE (picker.getComponent(), nullptr);
+    ASSERT_TRUE (clickRow (*picker, "CC number..."));
+    Prompt* asked = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (asked = prompt()) != nullptr; }, 3000)) << "no prompt";
+    EXPECT_EQ (asked->editor.getText(), "74");
+    asked->editor.setText ("300", juce::sendNotification);
+    click (asked->okButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt() == nullptr; }, 3000));
+    EXPECT_EQ (button.getButtonText(), "CC 127");
+    EXPECT_EQ (roll.getLaneTarget(), "instrument:midi:cc:127");
+    picker = openLanePicker();
+    ASSERT_NE (picker.getComponent(), nullptr);
+    EXPECT_EQ (items (*picker).joinIntoString ("|").fromFirstOccurrenceOf ("Pitch|", false, false).upToFirstOccurrenceOf ("|CC number", false, false),
+               "CC 74 *|CC 127");
+    picker->findParentComponentOfClass<juce::CallOutBox>()->dismiss();
+    pumpMessagesUntil ([] { return AutomationParamSelectorComponent::getOpenPicker() == nullptr; }, 3000);
 }
 
 // Thirteen buses above the clip's track, so its lane starts out of view.
@@ -108,9 +226,7 @@ TEST_F (PianoRollControllerLane, DeletingTheLaneBringsItsTracksLaneIntoView)
     pumpMessages (10);
     ASSERT_FALSE (inView()) << "the window is too tall for this test: the track's lane shows from the top";
 
-    click (roll.getLaneSelector());
-    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Modwheel *") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
-    ASSERT_TRUE (chooseOpenMenuItem ("Modwheel *"));
+    pickLane ("Modwheel *");
     auto& lane = roll.getLane();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.currentLane() != nullptr; }, 3000));
     clickAt (lane, {60.0f + (float) (3.0 * lane.pixelsPerBeat()), lane.getHeight() * 0.3f}, {},
@@ -141,9 +257,7 @@ TEST_F (PianoRollControllerLane, QuantizeAndSimplifyReportTheirCountsAndChangeNo
     auto& roll = shell->getPianoRoll();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
     pumpMessages (10);
-    click (roll.getLaneSelector());
-    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Modwheel *") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
-    ASSERT_TRUE (chooseOpenMenuItem ("Modwheel *"));
+    pickLane ("Modwheel *");
     auto& lane = roll.getLane();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.currentLane() != nullptr; }, 3000));
     ASSERT_EQ (lane.currentLane()->points.size(), 5u);

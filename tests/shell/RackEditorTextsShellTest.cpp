@@ -22,7 +22,7 @@ constexpr const char* project = R"({
      "midiEffects": [{"uid": "m-arp", "internalPluginId": "midi_arpeggiator", "name": "Arpeggiator"},
                      {"uid": "m-pit", "internalPluginId": "midi_pitch", "name": "Pitch"},
                      {"uid": "m-hum", "internalPluginId": "midi_humanizer", "name": "Humanizer"},
-                     {"uid": "m-scc", "internalPluginId": "midi_scale_chord", "name": "Scale & Chord", "state": {"mode": 1}},
+                     {"uid": "m-scc", "internalPluginId": "midi_scale_chord", "name": "Scale & Chord", "state": {"mode": 1, "richness": 0.35}},
                      {"uid": "m-rnd", "internalPluginId": "midi_random", "name": "Random"},
                      {"uid": "m-vel", "internalPluginId": "midi_velocity_curve", "name": "Velocity"}],
      "effects": [{"uid": "fx-bc", "isInternal": true, "internalPluginId": "bitcrusher", "name": "Bitcrusher"},
@@ -97,7 +97,7 @@ TEST_F (RackEditorTexts, EveryControlOfTheMidiAndAudioEditorsExplainsItself)
         {"midi_arpeggiator", "Arp Rate", "How fast the arpeggio steps through the notes."},
         {"midi_arpeggiator", "Arp Range", "How many octaves the arpeggio climbs through before it repeats."},
         {"midi_pitch", "Mode", "Whether notes are shifted by a fixed interval or snapped into the project scale."},
-        {"midi_pitch", "Amount", "How far the incoming notes are transposed."},
+        {"midi_pitch", "Transpose", "How far the incoming notes are transposed."},
         {"midi_humanizer", "Timing Randomness", "Nudges each note off the grid by a random amount, so the part stops sounding machine-perfect."},
         {"midi_humanizer", "Timing Shift", "Moves every note late by a fixed amount, for a laid-back feel."},
         {"midi_humanizer", "Velocity Randomness", "Varies how hard each note is played at random, so repeated notes stop sounding identical."},
@@ -158,6 +158,15 @@ TEST_F (RackEditorTexts, EveryControlOfTheMidiAndAudioEditorsExplainsItself)
         ASSERT_NE (c, nullptr) << s.knob;
         EXPECT_EQ (c->knob->getTextValueSuffix(), s.suffix) << s.knob;
     }
+
+    // The pitch's knob is the Transpose knob under its "Amount" label; Richness reads the stored fraction.
+    const auto* transpose = control ("midi_pitch", "Transpose");
+    const auto* richness = control ("midi_scale_chord", "Richness");
+    ASSERT_TRUE (transpose != nullptr && richness != nullptr);
+    EXPECT_EQ (transpose->label->getText(), "Amount");
+    EXPECT_EQ (richness->knob->getMaximum(), 1.0);
+    EXPECT_EQ (richness->knob->getTextValueSuffix(), "");
+    EXPECT_EQ (richness->knob->getTextFromValue (richness->knob->getValue()), "0.35");
 
     // The pitch's octave steps.
     const struct { const char* text; const char* tip; } steps[] = {{"-Oct", "Transpose down one octave."},

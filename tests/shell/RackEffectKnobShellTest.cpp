@@ -3,9 +3,11 @@
 // undo step, and the stored state shown again keeps the knob where it is.
 
 #include "effecteditors/BitcrusherInternalEffect.h"
+#include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
 #include "widgets/ThemedButtons.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/ThemedButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -325,7 +327,8 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
      "effects": [{"uid": "fx-p2", "isInternal": true, "internalPluginId": "pan2d", "name": "Pan2D"},
                  {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"},
                  {"uid": "fx-tp", "isInternal": true, "internalPluginId": "tape", "name": "Tape"},
-                 {"uid": "fx-tb", "isInternal": true, "internalPluginId": "tube", "name": "Tube"}],
+                 {"uid": "fx-tb", "isInternal": true, "internalPluginId": "tube", "name": "Tube"},
+                 {"uid": "fx-p3", "isInternal": true, "internalPluginId": "pan3d", "name": "Pan3D"}],
      "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
   "contents": []
 })";
@@ -382,6 +385,36 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
         }
         else
             ADD_FAILURE() << n.knob;
+    // The 2D pan's, the 3D pan's and the viber's "Sync" are text switches in the instrument-button look, not tick boxes.
+    int syncs = 0;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isShowing() && b->getButtonText() == "Sync")
+            {
+                ++syncs;
+                EXPECT_EQ (&b->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance())
+                    << b->getParentComponent()->getName() << " " << b->getBounds().toString();
+                EXPECT_TRUE (b->getClickingTogglesState());
+            }
+            visit (*child);
+        }
+    };
+    visit (rack);
+    EXPECT_EQ (syncs, 3) << "a Sync switch each for the 2D pan, the viber and the 3D pan";
+    screenshotOf (rack, "rack_sync_switches");
+
+    // Each slot's frame: a grey 1 px outline, light when the slot is selected.
+    if (auto* knob = findNamed<juce::Slider> (rack, "Roundness", false))
+    {
+        auto* host = knob->findParentComponentOfClass<Virodad::Rack::RackSlotHost>();
+        ASSERT_NE (host, nullptr);
+        const auto frame = host->createComponentSnapshot (host->getLocalBounds(), false);
+        const auto edge = frame.getPixelAt (0, frame.getHeight() / 2);
+        EXPECT_GT (edge.getAlpha(), 0);
+        EXPECT_TRUE (std::abs (edge.getRed() - 0x46) <= 3 || std::abs (edge.getRed() - 0xe0) <= 3) << edge.toDisplayString (true);
+        EXPECT_EQ (edge.getRed(), edge.getBlue()) << "grey, not the accent";
+    }
 }
 } // namespace
 

@@ -549,14 +549,36 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
     checkSampleSets (state, engine, issues);
     checkTrackSlots (state, engine, issues);
 
+    // A hosted plug-in's prepare may lock the message thread (a VST3 does), so
+    // it runs there, one track per hand-over, taking the engine lock itself:
+    // this thread never holds the lock while it waits for the message thread.
+    // The render stays out meanwhile (the load flag).
+    report ("Preparing track plugins...");
+    bool reached = true;
+    for (int i = 0; i < HostAudioProcessor::maxTracks && reached; ++i)
+        if (engine.getTrack (i) != nullptr)
+            reached = runOnMessageThreadAndWait (
+                [&engine, i]
+                {
+                    const juce::ScopedLock sl (engine.getEngineLock());
+                    engine.prepareTrackPlugins (i);
+                },
+                pluginHandoverTimeoutMs, shouldStop);
+    if (reached)
+    {
+        report ("Preparing master effects...");
+        reached = runOnMessageThreadAndWait (
+            [&engine]
+            {
+                const juce::ScopedLock sl (engine.getEngineLock());
+                engine.prepareMasterEffectSlots();
+            },
+            pluginHandoverTimeoutMs, shouldStop);
+    }
+    if (!reached)
+        log ("[ProjectLoad] plug-in preparation abandoned (time-out or exit request)");
     {
         const juce::ScopedLock sl (engine.getEngineLock());
-        report ("Preparing track plugins...");
-        for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
-            if (engine.getTrack (i) != nullptr)
-                engine.prepareTrackPlugins (i);
-        report ("Preparing master effects...");
-        engine.prepareMasterEffectSlots();
         report ("Rebuilding notes...");
         log ("[ProjectLoad] rebuildAllTrackNotes starting...");
         engine.rebuildAllPlaybackNotes();

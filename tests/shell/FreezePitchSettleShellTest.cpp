@@ -1,6 +1,6 @@
 // A clip's pitch correction is still rendering when its track is frozen or
-// bounced in the running window: the render waits for it and hears the
-// corrected audio, not the audio as recorded.
+// bounced, or the clip exported from the sample editor, in the running window:
+// the render waits for it and hears the corrected audio, not the audio as recorded.
 
 #include "shell/ProjectWindowFixture.h"
 
@@ -8,6 +8,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "engine/PitchRenderPlan.h"
 #include "engine/Track.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -144,4 +145,60 @@ TEST_F (FreezePitchSettle, ATrackFrozenOrBouncedWhileItsPitchCorrectionRendersIs
         closeShell();
         TearDown();
     }
+}
+
+namespace
+{
+bool windowTitled (const juce::String& title)
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w != nullptr && w->getName() == title && w->isVisible())
+            return true;
+    return false;
+}
+} // namespace
+
+// The sample editor's File menu exports the clip while its correction is still
+// rendering: the render runs as a job behind its progress window (the message
+// thread goes on), then the file is written with the corrected audio.
+TEST_F (FreezePitchSettle, TheSampleEditorsExportWaitsForThePitchRenderBehindItsProgressWindow)
+{
+    engine.prepareToPlay (rate, 512);
+    ASSERT_TRUE (openSungClip());
+    auto* clip = loadedClip();
+    ASSERT_NE (clip, nullptr) << "the take did not load";
+
+    VirodadStore::SelectContentAction select;
+    select.contentId = 8761;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+    shell->getStore().dispatch (select);
+    shell->showContentTab();
+    auto& editor = shell->getSampleEditor();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getShownClip() == clip && editor.getFileButton().isShowing(); },
+                                    5000));
+
+    // The system's save dialog stands in for the user's answer.
+    const auto target = home.getChildFile ("take-export.wav");
+    const auto asking = editor.chooseFileToSave;
+    editor.chooseFileToSave = [target] (const juce::String&, const juce::File&, std::function<void (const juce::File&)> chosen)
+    { chosen (target); };
+    click (editor.getFileButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem ("Export...") != nullptr; }, 3000));
+    // Corrected just before the choice, so the background render has not ended.
+    correctEveryNote (*clip);
+    ASSERT_TRUE (clip->pitchRenderPending) << "the edit asked for no render";
+    ASSERT_TRUE (chooseOpenMenuItem ("Export..."));
+    editor.chooseFileToSave = asking;
+
+    bool progressShown = false;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            progressShown = progressShown || windowTitled ("Rendering pitch corrections...");
+            return target.existsAsFile();
+        },
+        30000))
+        << "nothing was exported";
+    EXPECT_TRUE (progressShown) << "the correction was rendered on the message thread, without a progress window";
+    EXPECT_NEAR (pitchOf (target, 0.3, 1.0), 440.0, 3.0) << "exported without the correction";
 }

@@ -3,7 +3,11 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/OfflineBlockSize.h"
 
+#include "Common/MessageThreadHandover.h"
+
 #include <juce_events/juce_events.h>
+
+#include <exception>
 
 namespace Virodad
 {
@@ -35,6 +39,35 @@ void setMasterNonRealtime (HostAudioProcessor& engine, bool offline)
 {
     setSlotsNonRealtime (engine.masterEffectSlots, engine.masterChainLock, offline);
 }
+
+constexpr int handoverTimeoutMs = 60000;
+
+// A hosted plug-in's prepare may lock the message thread (a VST3 does), so a
+// session on a worker takes the engine over and gives it back there, the
+// engine lock taken there: the worker never holds the lock while it waits for
+// the message thread. When the message thread does not come in time (the job
+// never started then), the step runs here as before.
+void onMessageThread (const std::function<void()>& step)
+{
+    std::exception_ptr failure;
+    const bool ran = runOnMessageThreadAndWait (
+        [&step, &failure]
+        {
+            try
+            {
+                step();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+        },
+        handoverTimeoutMs, {});
+    if (!ran)
+        step();
+    else if (failure != nullptr)
+        std::rethrow_exception (failure);
+}
 } // namespace
 
 bool claimExport (HostAudioProcessor& engine) noexcept
@@ -44,6 +77,11 @@ bool claimExport (HostAudioProcessor& engine) noexcept
 }
 
 ExportSession::ExportSession (HostAudioProcessor& e, const Options& o) : engine (&e), options (o)
+{
+    onMessageThread ([this] { takeOver(); });
+}
+
+void ExportSession::takeOver()
 {
     const juce::ScopedLock sl (engine->getEngineLock());
     engine->drainTrackCommands();
@@ -92,7 +130,7 @@ ExportSession::ExportSession (HostAudioProcessor& e, const Options& o) : engine 
 
 ExportSession::~ExportSession()
 {
-    restoreLiveConfiguration();
+    onMessageThread ([this] { restoreLiveConfiguration(); });
 }
 
 void ExportSession::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int64_t nextPositionSamples)

@@ -1,7 +1,8 @@
-// A project with hosted VST3 plug-ins opened while the message thread keeps
-// taking the engine lock (as a meter, a transport call or the window closing
-// does): a VST3's prepare locks the message thread, so a load that held the
-// engine lock while it prepared the plug-ins waited for ever.
+// Hosted VST3 plug-ins prepared on a worker (a project load, a freeze) while
+// the message thread keeps taking the engine lock (as a meter, a transport
+// call or the window closing does): a VST3's prepare locks the message
+// thread, so a worker that held the engine lock while it prepared the
+// plug-ins waited for ever.
 
 #include "ShellMaker.h"
 
@@ -34,6 +35,19 @@ juce::String vst3Project (int trackCount)
     }
     return R"({"version": 1, "global": {"bpm": 100}, "nextTrackId": 900, "nextContentId": 12, "tracks": [)" + tracks
            + "]}";
+}
+
+// A synth holding a note through the test gain plug-in, to be frozen.
+juce::String freezableProject()
+{
+    const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName().replace ("\\", "\\\\");
+    return R"({"version": 1, "global": {"bpm": 120}, "nextTrackId": 260, "nextContentId": 48,
+      "tracks": [{"trackId": 233, "type": 0, "name": "Pad", "trackUid": "4d4d0000000000000000000000003b3b",
+                  "internalInstrumentId": "synth", "contentIds": [41],
+                  "effects": [{"uid": "e7e70000000000000000000000000a0a", "name": "Gain", "pluginPath": ")"
+           + gain + R"("}]}],
+      "contents": [{"id": 41, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "notesData": [{"note": 60, "start": 0.0, "duration": 4.0, "velocity": 100}]}]})";
 }
 
 // Takes the engine lock on the message thread at every tick, as the shell's
@@ -110,6 +124,40 @@ TEST_F (HostedPluginLoadLock, TheLoadPreparesHostedPluginsWhileTheMessageThreadT
         EXPECT_EQ (track->hostedInstrument != nullptr, t == 0);
     }
     EXPECT_TRUE (engine.getTrack (0)->instrumentPrepared.load());
+    pumpMessages (20);
+}
+
+// A freeze renders on its own thread and prepares every plug-in for the
+// render's format first, and for the device's again at its end.
+TEST_F (HostedPluginLoadLock, AFreezePreparesHostedPluginsWhileTheMessageThreadTakesTheEngineLock)
+{
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("freeze-vst3.kelv");
+    ASSERT_TRUE (file.replaceWithText (freezableProject()));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* track = engine.getTrack (0);
+            return shell->getStore().getState().filePath.isNotEmpty() && track != nullptr
+                   && track->effectSlots.size() == 1 && track->effectSlots[0]->hostedPlugin != nullptr;
+        },
+        20000))
+        << "the project did not load";
+    pumpMessages (20);
+
+    EngineLockTaker taker (engine);
+    shell->freezeTracks ({0});
+    const bool frozen = pumpMessagesUntil (
+        [&] { return taker.stuck || shell->getStore().getState().tracks[0].frozen; }, 60000);
+    taker.stopTimer();
+    EXPECT_FALSE (taker.stuck) << "the message thread waited for the engine lock while the freeze waited for it";
+    ASSERT_TRUE (frozen);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[0].frozen; }, 60000))
+        << "the freeze did not end";
+    EXPECT_TRUE (juce::File (shell->getStore().getState().tracks[0].freezeFilePath).existsAsFile());
+    EXPECT_EQ (engine.getTrack (0)->effectSlots[0]->hostedPlugin->getSampleRate(), 48000.0)
+        << "not prepared for the device again";
     pumpMessages (20);
 }
 } // namespace

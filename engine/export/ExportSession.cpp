@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace Virodad
@@ -42,13 +43,41 @@ void setMasterNonRealtime (HostAudioProcessor& engine, bool offline)
 
 constexpr int handoverTimeoutMs = 60000;
 
-// A hosted plug-in's prepare may lock the message thread (a VST3 does), so a
-// session on a worker takes the engine over and gives it back there, the
-// engine lock taken there: the worker never holds the lock while it waits for
-// the message thread. When the message thread does not come in time (the job
-// never started then), the step runs here as before.
-void onMessageThread (const std::function<void()>& step)
+template <typename Slots>
+bool anyHosted (const Slots& slots)
 {
+    return std::any_of (slots.begin(), slots.end(),
+                        [] (const auto* slot) { return slot != nullptr && slot->hostedPlugin != nullptr; });
+}
+
+bool hostsPlugins (HostAudioProcessor& engine)
+{
+    for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)
+        if (const auto* track = engine.getTrack (t))
+            if (track->hostedInstrument != nullptr || anyHosted (track->effectSlots) || anyHosted (track->midiEffectSlots))
+                return true;
+    return anyHosted (engine.masterEffectSlots);
+}
+
+// A hosted plug-in's prepare may lock the message thread (a VST3 does), so a
+// session on a worker over an engine that hosts plug-ins takes the engine over
+// and gives it back there, the engine lock taken there: the worker never holds
+// the lock while it waits for the message thread. Without hosted plug-ins the
+// step runs here, taking the lock itself as before. When the message
+// thread does not come in time (the job never started then), the step runs
+// here as before.
+void onMessageThread (HostAudioProcessor& engine, const std::function<void()>& step)
+{
+    bool hosted = false;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        hosted = hostsPlugins (engine);
+    }
+    if (!hosted)
+    {
+        step();
+        return;
+    }
     std::exception_ptr failure;
     const bool ran = runOnMessageThreadAndWait (
         [&step, &failure]
@@ -78,7 +107,7 @@ bool claimExport (HostAudioProcessor& engine) noexcept
 
 ExportSession::ExportSession (HostAudioProcessor& e, const Options& o) : engine (&e), options (o)
 {
-    onMessageThread ([this] { takeOver(); });
+    onMessageThread (*engine, [this] { takeOver(); });
 }
 
 void ExportSession::takeOver()
@@ -130,7 +159,7 @@ void ExportSession::takeOver()
 
 ExportSession::~ExportSession()
 {
-    onMessageThread ([this] { restoreLiveConfiguration(); });
+    onMessageThread (*engine, [this] { restoreLiveConfiguration(); });
 }
 
 void ExportSession::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int64_t nextPositionSamples)

@@ -54,21 +54,19 @@ juce::AudioBuffer<float> loudTone (int frames)
 // Renders `blocks` blocks through an export session on a thread of its own
 // while `read` runs on this one, from before the session starts until after
 // it ends: the session prepares the engine (and so every processor) again at
-// its start and at its end, on this (the message) thread between two reads, as
-// the program does, and the editors keep reading across the whole render.
+// its start and at its end, and the editors keep reading across both.
 template <typename Read> void readWhileRendering (HostAudioProcessor& engine, int blocks, Read read)
 {
     Virodad::ExportSession::Options options;
     options.sampleRate = rate;
     options.blockSize = block;
-    std::atomic<bool> started{false}, rendering{false}, finished{false};
+    std::atomic<bool> started{false}, finished{false};
     std::thread render (
         [&]
         {
             started.store (true);
             {
                 Virodad::ExportSession session (engine, options);
-                rendering.store (true);
                 juce::AudioBuffer<float> buffer (2, block);
                 juce::MidiBuffer midi;
                 for (int b = 0; b < blocks; ++b)
@@ -77,7 +75,6 @@ template <typename Read> void readWhileRendering (HostAudioProcessor& engine, in
                     midi.clear();
                     session.renderBlock (buffer, midi, (int64_t)(b + 1) * block);
                 }
-                rendering.store (false);
             }
             finished.store (true);
         });
@@ -88,11 +85,7 @@ template <typename Read> void readWhileRendering (HostAudioProcessor& engine, in
     {
         read();
         ++reads;
-        // The session's start and end wait for this thread.
-        if (rendering.load())
-            std::this_thread::yield();
-        else
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        std::this_thread::yield();
     }
     render.join();
     read();

@@ -12,6 +12,7 @@
 #include "shell/ops/InstrumentPanelOutputTargets.h"
 #include "shell/ops/OfflineRenderTransport.h"
 #include "shell/ops/PitchMidiNotes.h"
+#include "shell/ops/PitchRenderSettle.h"
 
 #include "effects/NonstandardCondition.h"
 
@@ -268,10 +269,12 @@ void AppShell::buildContentEditors()
     };
     sampleEditor->onUndo = [this] { return performUndo(); };
     sampleEditor->onRedo = [this] { return performRedo(); };
-    sampleEditor->onSettlePitchRenders = [this]
+    // Rendered by a job behind a progress window, as for a freeze.
+    sampleEditor->onSettlePitchRenders = [this] (std::function<void()> then)
     {
-        if (auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
-            sync->contentRepository().settlePendingPitchRenders();
+        auto pending = std::make_shared<std::function<void()>> (std::move (then));
+        if (Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*this), this, [pending] { (*pending)(); }))
+            (*pending)();
     };
     contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
     { handleEditorLoopRangeChanged (editor, start, end); };

@@ -7,6 +7,7 @@
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/PluginStateText.h"
 #include "plugins/PluginInstanceLifetime.h"
+#include "sync/MessageThreadHandover.h"
 #include "sync/PluginInstanceCreation.h"
 
 #include <algorithm>
@@ -457,9 +458,16 @@ void EffectChainRepository::reprepareSidechainSlots()
     if (slots.empty() || rate <= 0.0 || block <= 0)
         return;
 
-    const juce::ScopedLock sl (engine.getEngineLock());
-    for (auto* slot : slots)
-        slot->reprepareHostedPlugin (rate, block);
+    // On the message thread (a VST3's prepare locks it), the engine lock taken
+    // there: a project load's sync runs on its own thread, holding no lock.
+    runOnMessageThreadAndWait (
+        [this, &slots, rate, block]
+        {
+            const juce::ScopedLock sl (engine.getEngineLock());
+            for (auto* slot : slots)
+                slot->reprepareHostedPlugin (rate, block);
+        },
+        pluginHandoverTimeoutMs, {});
 }
 
 void EffectChainRepository::syncTrackChain (Track* track, const TrackState& state, const SyncStatusCallback& status,

@@ -51,6 +51,18 @@ juce::String trackLabel (const TrackState& s)
     return s.name.isNotEmpty() ? s.name : "Track " + juce::String (s.index + 1);
 }
 
+// Whether preparing a chain calls into a hosted plug-in.
+template <typename Slots>
+bool anyHosted (const Slots& slots)
+{
+    return std::any_of (slots.begin(), slots.end(), [] (const auto* slot) { return slot != nullptr && slot->hostedPlugin != nullptr; });
+}
+
+bool holdsHostedPlugin (const Track& track)
+{
+    return track.hostedInstrument != nullptr || anyHosted (track.effectSlots) || anyHosted (track.midiEffectSlots);
+}
+
 // Whether the state names any hosted plug-in by its path: MIDI effects and
 // master effects too, which the progress count leaves out but the sync makes.
 bool namesHostedPlugins (const AppState& state)
@@ -549,14 +561,52 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
     checkSampleSets (state, engine, issues);
     checkTrackSlots (state, engine, issues);
 
+    // A hosted plug-in's prepare may lock the message thread (a VST3 does), so
+    // a track or master chain that holds one is prepared there, one per
+    // hand-over, the engine lock taken there: this thread never holds the lock
+    // while it waits for the message thread. The rest is prepared here. The
+    // render stays out meanwhile (the load flag).
+    report ("Preparing track plugins...");
+    std::vector<int> hostedTracks;
+    bool masterHosted = false;
     {
         const juce::ScopedLock sl (engine.getEngineLock());
-        report ("Preparing track plugins...");
         for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
-            if (engine.getTrack (i) != nullptr)
+            if (auto* track = engine.getTrack (i))
+            {
+                if (holdsHostedPlugin (*track))
+                    hostedTracks.push_back (i);
+                else
+                    engine.prepareTrackPlugins (i);
+            }
+        masterHosted = anyHosted (engine.masterEffectSlots);
+        if (!masterHosted)
+            engine.prepareMasterEffectSlots();
+    }
+    bool reached = true;
+    for (size_t k = 0; k < hostedTracks.size() && reached; ++k)
+        reached = runOnMessageThreadAndWait (
+            [&engine, i = hostedTracks[k]]
+            {
+                const juce::ScopedLock sl (engine.getEngineLock());
                 engine.prepareTrackPlugins (i);
+            },
+            pluginHandoverTimeoutMs, shouldStop);
+    if (reached && masterHosted)
+    {
         report ("Preparing master effects...");
-        engine.prepareMasterEffectSlots();
+        reached = runOnMessageThreadAndWait (
+            [&engine]
+            {
+                const juce::ScopedLock sl (engine.getEngineLock());
+                engine.prepareMasterEffectSlots();
+            },
+            pluginHandoverTimeoutMs, shouldStop);
+    }
+    if (!reached)
+        log ("[ProjectLoad] plug-in preparation abandoned (time-out or exit request)");
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
         report ("Rebuilding notes...");
         log ("[ProjectLoad] rebuildAllTrackNotes starting...");
         engine.rebuildAllPlaybackNotes();

@@ -115,7 +115,9 @@ public:
     std::function<void()> onPreviewAudioChanged;
     // In the pitch view, each time the pitch controls go from disabled to enabled.
     std::function<void()> onPitchControlsEnabled;
-    std::function<void()> onSettlePitchRenders;
+    // Runs `then` once the clips' pitch renders are done: at once, or after a
+    // job renders them (not after a cancel).
+    std::function<void (std::function<void()> then)> onSettlePitchRenders;
     // Maps the shown clip's stored sample path to the file to use; empty: none.
     std::function<juce::File (const juce::File& stored)> samplePathResolver;
     std::function<void (juce::int64 contentId)> onShownAudioChanged;

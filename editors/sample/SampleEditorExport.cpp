@@ -13,6 +13,16 @@ namespace Virodad
 namespace
 {
 constexpr int writtenBits = 24;
+
+// What is written hears the clip's pitch corrections: `then` runs once they
+// are rendered (at once, or after the host's job; not after a cancel).
+void afterPitchRendersSettle (SampleEditorContainer& editor, std::function<void()> then)
+{
+    if (editor.onSettlePitchRenders)
+        editor.onSettlePitchRenders (std::move (then));
+    else
+        then();
+}
 } // namespace
 
 juce::File SampleEditorContainer::exportFileWithExtension (const juce::File& chosen)
@@ -54,8 +64,6 @@ void SampleEditorContainer::writeAudioFile (const juce::File& target, const juce
 
 void SampleEditorContainer::exportRange (const juce::File& target, double startSec, double endSec)
 {
-    if (onSettlePitchRenders)
-        onSettlePitchRenders();
     auto* clip = getShownClip();
     if (clip == nullptr)
         return;
@@ -86,8 +94,13 @@ void SampleEditorContainer::exportChosenFile (const juce::File& chosen, double s
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     confirmOverwrite (target, [self, target, startSec, endSec] (bool ok)
                       {
-                          if (ok && self != nullptr)
-                              self->exportRange (target, startSec, endSec);
+                          if (!ok || self == nullptr)
+                              return;
+                          afterPitchRendersSettle (*self, [self, target, startSec, endSec]
+                                                   {
+                                                       if (self != nullptr)
+                                                           self->exportRange (target, startSec, endSec);
+                                                   });
                       });
 }
 
@@ -108,24 +121,27 @@ void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& 
 
     if (kind == WriteKind::saveSelection)
     {
-        if (onSettlePitchRenders)
-            onSettlePitchRenders();
-        auto* clip = getShownClip();
-        if (clip == nullptr)
-            return;
-        const int n = clip->processedAudio->getNumSamples();
-        const auto first = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (startSec * clip->sampleRate));
-        const auto last = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (endSec * clip->sampleRate));
-        if (last <= first)
-            return;
-        // Copied before the question, so edits made while it is open are not written.
-        auto copy = std::make_shared<juce::AudioBuffer<float>> (copySampleRange (*clip->processedAudio, first, last - first));
-        const double rate = clip->sampleRate;
-        confirmOverwrite (target, [self, target, copy, rate] (bool ok)
-                          {
-                              if (ok && self != nullptr)
-                                  self->writeAudioFile (target, *copy, rate);
-                          });
+        afterPitchRendersSettle (*this, [self, target, startSec, endSec]
+        {
+            auto* clip = self != nullptr ? self->getShownClip() : nullptr;
+            if (clip == nullptr)
+                return;
+            const int n = clip->processedAudio->getNumSamples();
+            const auto at = [&] (double s)
+            { return (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (s * clip->sampleRate)); };
+            const int first = at (startSec), last = at (endSec);
+            if (last <= first)
+                return;
+            // Copied before the question, so edits made while it is open are not written.
+            auto copy =
+                std::make_shared<juce::AudioBuffer<float>> (copySampleRange (*clip->processedAudio, first, last - first));
+            const double rate = clip->sampleRate;
+            self->confirmOverwrite (target, [self, target, copy, rate] (bool ok)
+                                    {
+                                        if (ok && self != nullptr)
+                                            self->writeAudioFile (target, *copy, rate);
+                                    });
+        });
         return;
     }
 
@@ -133,10 +149,11 @@ void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& 
     {
         if (!ok || self == nullptr)
             return;
-        if (self->onSettlePitchRenders)
-            self->onSettlePitchRenders();
-        if (auto* clip = self->getShownClip())
-            self->writeAudioFile (target, *clip->processedAudio, clip->sampleRate);
+        afterPitchRendersSettle (*self, [self, target]
+        {
+            if (auto* clip = self != nullptr ? self->getShownClip() : nullptr)
+                self->writeAudioFile (target, *clip->processedAudio, clip->sampleRate);
+        });
     });
 }
 

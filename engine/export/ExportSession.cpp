@@ -3,7 +3,12 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/OfflineBlockSize.h"
 
+#include "Common/MessageThreadHandover.h"
+
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <exception>
 
 namespace Virodad
 {
@@ -35,6 +40,63 @@ void setMasterNonRealtime (HostAudioProcessor& engine, bool offline)
 {
     setSlotsNonRealtime (engine.masterEffectSlots, engine.masterChainLock, offline);
 }
+
+constexpr int handoverTimeoutMs = 60000;
+
+template <typename Slots>
+bool anyHosted (const Slots& slots)
+{
+    return std::any_of (slots.begin(), slots.end(),
+                        [] (const auto* slot) { return slot != nullptr && slot->hostedPlugin != nullptr; });
+}
+
+bool hostsPlugins (HostAudioProcessor& engine)
+{
+    for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)
+        if (const auto* track = engine.getTrack (t))
+            if (track->hostedInstrument != nullptr || anyHosted (track->effectSlots) || anyHosted (track->midiEffectSlots))
+                return true;
+    return anyHosted (engine.masterEffectSlots);
+}
+
+// A hosted plug-in's prepare may lock the message thread (a VST3 does), so a
+// session on a worker over an engine that hosts plug-ins takes the engine over
+// and gives it back there, the engine lock taken there: the worker never holds
+// the lock while it waits for the message thread. Without hosted plug-ins the
+// step runs here, taking the lock itself as before. When the message
+// thread does not come in time (the job never started then), the step runs
+// here as before.
+void onMessageThread (HostAudioProcessor& engine, const std::function<void()>& step)
+{
+    bool hosted = false;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        hosted = hostsPlugins (engine);
+    }
+    if (!hosted)
+    {
+        step();
+        return;
+    }
+    std::exception_ptr failure;
+    const bool ran = runOnMessageThreadAndWait (
+        [&step, &failure]
+        {
+            try
+            {
+                step();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+        },
+        handoverTimeoutMs, {});
+    if (!ran)
+        step();
+    else if (failure != nullptr)
+        std::rethrow_exception (failure);
+}
 } // namespace
 
 bool claimExport (HostAudioProcessor& engine) noexcept
@@ -44,6 +106,11 @@ bool claimExport (HostAudioProcessor& engine) noexcept
 }
 
 ExportSession::ExportSession (HostAudioProcessor& e, const Options& o) : engine (&e), options (o)
+{
+    onMessageThread (*engine, [this] { takeOver(); });
+}
+
+void ExportSession::takeOver()
 {
     const juce::ScopedLock sl (engine->getEngineLock());
     engine->drainTrackCommands();
@@ -92,7 +159,7 @@ ExportSession::ExportSession (HostAudioProcessor& e, const Options& o) : engine 
 
 ExportSession::~ExportSession()
 {
-    restoreLiveConfiguration();
+    onMessageThread (*engine, [this] { restoreLiveConfiguration(); });
 }
 
 void ExportSession::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int64_t nextPositionSamples)

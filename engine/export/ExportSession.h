@@ -26,6 +26,8 @@ struct FreezeTarget
 // Hand-off: construction, every rendered block and restoration hold the
 // engine lock; between blocks the live callback sees liveCallbackSuspended
 // and renders nothing, so only this thread renders while the session lives.
+// Construction and restoration run on the message thread (plug-ins are
+// prepared there), the calling thread waiting without the lock.
 class ExportSession
 {
 public:
@@ -55,6 +57,7 @@ public:
     int getBlockSize() const noexcept { return options.blockSize; }
 
 private:
+    void takeOver();
     void restoreLiveConfiguration();
 
     // The render's thread owns every stage, as the audio thread does live: at

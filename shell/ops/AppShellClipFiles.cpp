@@ -4,6 +4,7 @@
 // moved over the target. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ops/PitchRenderSettle.h"
 
 #include "effects/NonstandardCondition.h"
 #include "engine/export/ClipAudioFileWriter.h"
@@ -192,16 +193,24 @@ void AppShell::completeSaveSampleClipAs (juce::int64 contentId, const juce::File
         {
             if (! yes || safe == nullptr)
                 return;
-            auto* clip = usable();
-            if (clip == nullptr)
+            auto write = [safe, usable, chosen]
             {
-                safe->showShellMessage ("Save Clip As", "Sample clip is no longer available.");
-                return;
-            }
-            const auto audio = clip->processedAudio;
-            juce::String error;
-            if (audio == nullptr || ! writeClipAudioToFile (chosen, *audio, clip->sampleRate, error, 16))
-                safe->showShellMessage ("Save Clip As", error.isNotEmpty() ? error : "Could not save sample clip.");
+                if (safe == nullptr)
+                    return;
+                auto* clip = usable();
+                if (clip == nullptr)
+                {
+                    safe->showShellMessage ("Save Clip As", "Sample clip is no longer available.");
+                    return;
+                }
+                const auto audio = clip->processedAudio;
+                juce::String error;
+                if (audio == nullptr || ! writeClipAudioToFile (chosen, *audio, clip->sampleRate, error, 16))
+                    safe->showShellMessage ("Save Clip As", error.isNotEmpty() ? error : "Could not save sample clip.");
+            };
+            // The file holds the clip's pitch corrections: still rendering ones are rendered first.
+            if (Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*safe), safe.get(), write))
+                write();
         },
         this, "Overwrite");
 }

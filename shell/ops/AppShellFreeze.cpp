@@ -61,17 +61,6 @@ private:
     juce::String errorText;
     bool success = false;
 };
-// The shell's clip repository, looked up through a guard that outlives it.
-Virodad::PitchRepositoryLookup pitchRepositoryOf (AppShell& shell)
-{
-    return [safe = juce::WeakReference<AppShell> (&shell)]() -> VirodadStore::ContentRepository*
-    {
-        if (safe == nullptr)
-            return nullptr;
-        auto& sync = safe->getStateListener().getSyncHolder();
-        return sync != nullptr ? &sync->contentRepository() : nullptr;
-    };
-}
 } // namespace
 
 bool AppShell::sampleStretchesSettled()
@@ -116,7 +105,7 @@ void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
     if (tracks.empty())
         return;
     // The render hears the clips' pitch corrections, so they are rendered first.
-    if (!Virodad::pitchRendersSettled (pitchRepositoryOf (*this), this,
+    if (!Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*this), this,
                                        [safe = juce::WeakReference<AppShell> (this), trackIndices]
                                        {
                                            if (safe != nullptr)
@@ -212,7 +201,7 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
     if (tracks.empty())
         return;
-    if (!Virodad::pitchRendersSettled (pitchRepositoryOf (*this), this,
+    if (!Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*this), this,
                                        [safe = juce::WeakReference<AppShell> (this), trackIndex, toNewTrack]
                                        {
                                            if (safe != nullptr)

@@ -264,6 +264,8 @@ void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
             for (auto* clip : old->contents)
                 sync->contentRepository().notifyContentRemoved (clip);
         const juce::ScopedLock lock (engine.getEngineLock());
+        // A drum engine that goes ends the notes it still owes other tracks and devices.
+        engine.releaseBeatsDeviceNotes (old->beatsEngine);
         detached = old->resetAndDetach();
     }
     VirodadStore::ReplaceTrackStateAction replace;

@@ -1,5 +1,8 @@
 #include "shell/ops/PitchRenderSettle.h"
 
+#include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
+#include "sync/StateStoreSync.h"
 #include "sync/ContentRepository.h"
 #include "widgets/ThemedProgressWindow.h"
 
@@ -52,6 +55,17 @@ private:
     std::function<void()> then;
 };
 } // namespace
+
+PitchRepositoryLookup pitchRepositoryOf (AppShell& shell)
+{
+    return [safe = juce::WeakReference<AppShell> (&shell)]() -> VirodadStore::ContentRepository*
+    {
+        if (safe == nullptr)
+            return nullptr;
+        auto& sync = safe->getStateListener().getSyncHolder();
+        return sync != nullptr ? &sync->contentRepository() : nullptr;
+    };
+}
 
 bool pitchRendersSettled (const PitchRepositoryLookup& lookup, juce::Component* parent, std::function<void()> then)
 {

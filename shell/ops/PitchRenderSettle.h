@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class AppShell;
+
 namespace VirodadStore
 {
 class ContentRepository;
@@ -17,6 +19,9 @@ namespace Virodad
 {
 // The repository to settle, looked up again when the job ends (null: gone).
 using PitchRepositoryLookup = std::function<VirodadStore::ContentRepository*()>;
+
+// The shell's clip repository, looked up through a guard that outlives it.
+PitchRepositoryLookup pitchRepositoryOf (AppShell& shell);
 
 // Message thread. True when no clip's pitch render is pending: the caller goes
 // on at once. Otherwise false: a job renders the pending clips on its own

@@ -1,6 +1,6 @@
 // A clip's pitch correction is still rendering when its track is frozen or
-// bounced in the running window: the render waits for it and hears the
-// corrected audio, not the audio as recorded.
+// bounced, or the clip exported from the sample editor, in the running window:
+// the render waits for it and hears the corrected audio, not the audio as recorded.
 
 #include "shell/ProjectWindowFixture.h"
 
@@ -8,6 +8,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "engine/PitchRenderPlan.h"
 #include "engine/Track.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -141,6 +142,87 @@ TEST_F (FreezePitchSettle, ATrackFrozenOrBouncedWhileItsPitchCorrectionRendersIs
             30000))
             << "the render did not finish";
         EXPECT_NEAR (pitchOf (file, 0.3, 1.0), 440.0, 3.0) << "rendered without the correction";
+        closeShell();
+        TearDown();
+    }
+}
+
+namespace
+{
+bool windowTitled (const juce::String& title)
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w != nullptr && w->getName() == title && w->isVisible())
+            return true;
+    return false;
+}
+} // namespace
+
+// The clip is written to a file while its correction is still rendering,
+// from the sample editor's File menu or the arrangement's "Save clip as": the
+// render runs as a job behind its progress window (the message thread goes
+// on), then the file is written with the corrected audio.
+TEST_F (FreezePitchSettle, AClipWrittenToAFileWhileItsPitchCorrectionRendersIsWrittenCorrected)
+{
+    struct Case
+    {
+        const char* what;
+        // Corrects the clip (as late as the gesture allows) and writes it to the file.
+        std::function<void (TrackContent&, const juce::File&)> write;
+    };
+    const Case cases[] = {
+        {"sample editor export",
+         [this] (TrackContent& clip, const juce::File& target)
+         {
+             VirodadStore::SelectContentAction select;
+             select.contentId = 8761;
+             select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+             shell->getStore().dispatch (select);
+             shell->showContentTab();
+             auto& editor = shell->getSampleEditor();
+             ASSERT_TRUE (pumpMessagesUntil (
+                 [&] { return editor.getShownClip() == &clip && editor.getFileButton().isShowing(); }, 5000));
+             // The system's save dialog stands in for the user's answer.
+             const auto asking = editor.chooseFileToSave;
+             editor.chooseFileToSave = [target] (const juce::String&, const juce::File&,
+                                                 std::function<void (const juce::File&)> chosen) { chosen (target); };
+             click (editor.getFileButton());
+             ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem ("Export...") != nullptr; }, 3000));
+             // Corrected just before the choice, so the background render has not ended.
+             correctEveryNote (clip);
+             ASSERT_TRUE (clip.pitchRenderPending) << "the edit asked for no render";
+             ASSERT_TRUE (chooseOpenMenuItem ("Export..."));
+             editor.chooseFileToSave = asking;
+         }},
+        {"arrangement save clip as",
+         [this] (TrackContent& clip, const juce::File& target)
+         {
+             correctEveryNote (clip);
+             ASSERT_TRUE (clip.pitchRenderPending) << "the edit asked for no render";
+             // The file chooser's answer, as the clip menu's "Save clip as" receives it.
+             shell->completeSaveSampleClipAs (8761, target);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        engine.prepareToPlay (rate, 512);
+        ASSERT_TRUE (openSungClip());
+        auto* clip = loadedClip();
+        ASSERT_NE (clip, nullptr) << "the take did not load";
+        const auto target = home.getChildFile ("take-written.wav");
+        c.write (*clip, target);
+        bool progressShown = false;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                progressShown = progressShown || windowTitled ("Rendering pitch corrections...");
+                return target.existsAsFile();
+            },
+            30000))
+            << "nothing was written";
+        EXPECT_TRUE (progressShown) << "the correction was rendered on the message thread, without a progress window";
+        EXPECT_NEAR (pitchOf (target, 0.3, 1.0), 440.0, 3.0) << "written without the correction";
         closeShell();
         TearDown();
     }

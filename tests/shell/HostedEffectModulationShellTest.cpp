@@ -502,6 +502,41 @@ TEST_F (HostedEffectModulation, APluginNamedOnlyByItsPathLoadsWhenTheProjectOpen
     }
 }
 
+// The same for the master chain's hosted effect: the device's stop deactivates
+// it, the next start activates it for the new format.
+TEST_F (HostedEffectModulation, ADeviceStopReleasesTheMastersHostedEffectAndTheNextStartPreparesIt)
+{
+    ClapProbeAccess access;
+    ASSERT_NE (access.probe, nullptr);
+    auto& probe = *access.probe;
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("clap-master.kelv");
+    ASSERT_TRUE (file.replaceWithText (clapPathOnlyProject (false)));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            const auto* slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+            return shell->getStore().getState().filePath.isNotEmpty() && slot != nullptr
+                   && slot->hostedPlugin != nullptr;
+        },
+        20000))
+        << "the master's CLAP effect did not load";
+    pumpMessages (50);
+    ASSERT_TRUE (engine.getTrack (0)->effectSlots.isEmpty()) << "only the master holds the plug-in";
+
+    const int deactivated = probe.deactivates;
+    engine.releaseResources();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return probe.deactivates > deactivated; }, 3000))
+        << "the device stopped and the master's effect stayed active";
+
+    const int activated = probe.activates;
+    engine.prepareToPlay (44100.0, 128);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return probe.activates > activated; }, 3000)) << "not activated again";
+    EXPECT_EQ (probe.lastSampleRate, 44100.0);
+    pumpMessages (20);
+}
+
 // A MIDI router whose destination is its own track, with the test CLAP plug-in
 // (its MIDI effect) behind it in the chain: the plug-in sees the routed copy (on the remapped
 // channel) beside the input the router kept, and the copy alone when it consumes the input.

@@ -195,3 +195,40 @@ TEST_F (RoutedDrumBlocks, TheStepSoundsInItsOwnBlockAndEndsWhenTheDrumsTrackGoes
     EXPECT_LT (last, 1.0e-4f) << "the keys still hold the note the deleted drums track owed them";
 }
 } // namespace
+
+namespace
+{
+// The drums track becomes an instrument track in place: the keys' settings,
+// saved as a track preset, loaded onto it while the note it owed the keys
+// still sounds. The keys let that note go.
+TEST_F (RoutedDrumBlocks, ADrumsTrackTurnedIntoAnInstrumentTrackEndsTheNotesItOwed)
+{
+    Virodad::TrackPresetManager::clearEntryCache();
+    ASSERT_TRUE (start());
+    EXPECT_GT (renderBlock(), 1.0e-4f) << "the routed note never reached the keys";
+
+    const auto saved = shell->executeControlCommand (
+        "track.preset.save", juce::JSON::parse (R"({"trackId": 208, "name": "Sub Keys", "category": "Keys"})"));
+    ASSERT_TRUE (static_cast<bool> (saved["ok"])) << juce::JSON::toString (saved);
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("trackId", 31);
+    params->setProperty ("path", saved["data"]["path"]);
+    const auto loaded = shell->executeControlCommand ("track.preset.load", juce::var (params));
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* t = engine.getTrack (1);
+            return t != nullptr && t->beatsEngine == nullptr && t->builtInInstrument != nullptr;
+        },
+        3000))
+        << "the drums track did not become an instrument track";
+    EXPECT_EQ (shell->getStore().getState().tracks[1].type, VirodadStore::TrackState::Type::Instrument);
+
+    float last = 0.0f;
+    for (int i = 0; i < 400; ++i) // a little over four seconds
+        last = renderBlock();
+    EXPECT_LT (last, 1.0e-4f) << "the keys still hold the note the drums track owed them";
+    Virodad::TrackPresetManager::clearEntryCache();
+}
+} // namespace

@@ -1,9 +1,9 @@
-#include "sync/MessageThreadHandover.h"
+#include "Common/MessageThreadHandover.h"
 
 #include <atomic>
 #include <memory>
 
-namespace VirodadStore
+namespace Virodad
 {
 bool runOnMessageThreadAndWait (std::function<void()> job, int timeoutMs, const std::function<bool()>& shouldStop)
 {
@@ -53,4 +53,4 @@ bool runOnMessageThreadAndWait (std::function<void()> job, int timeoutMs, const 
         return true;
     }
 }
-} // namespace VirodadStore
+} // namespace Virodad

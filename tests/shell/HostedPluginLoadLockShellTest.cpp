@@ -1,0 +1,163 @@
+// Hosted VST3 plug-ins prepared on a worker (a project load, a freeze) while
+// the message thread keeps taking the engine lock (as a meter, a transport
+// call or the window closing does): a VST3's prepare locks the message
+// thread, so a worker that held the engine lock while it prepared the
+// plug-ins waited for ever.
+
+#include "ShellMaker.h"
+
+#include "engine/EffectSlot.h"
+#include "engine/Track.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// The test synth on the first track, the test gain as every track's effect.
+// Ids and uids unlike the program's own.
+juce::String vst3Project (int trackCount)
+{
+    const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName().replace ("\\", "\\\\");
+    const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName().replace ("\\", "\\\\");
+    juce::String tracks;
+    for (int t = 0; t < trackCount; ++t)
+    {
+        const auto hex = juce::String::toHexString (0xa0 + t);
+        tracks << (t > 0 ? ", " : "") << R"({"trackId": )" << (811 - 7 * t) << R"(, "type": 0, "name": "Bus )" << t
+               << R"(", "trackUid": "9c9c00000000000000000000000000)" << hex << "\", "
+               << (t == 0 ? R"("instrumentPluginPath": ")" + synth + "\", " : juce::String())
+               << R"("contentIds": [], "effects": [{"uid": "e0e000000000000000000000000000)" << hex
+               << R"(", "name": "Gain", "pluginPath": ")" << gain << R"("}]})";
+    }
+    return R"({"version": 1, "global": {"bpm": 100}, "nextTrackId": 900, "nextContentId": 12, "tracks": [)" + tracks
+           + "]}";
+}
+
+// A synth holding a note through the test gain plug-in, to be frozen.
+juce::String freezableProject()
+{
+    const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName().replace ("\\", "\\\\");
+    return R"({"version": 1, "global": {"bpm": 120}, "nextTrackId": 260, "nextContentId": 48,
+      "tracks": [{"trackId": 233, "type": 0, "name": "Pad", "trackUid": "4d4d0000000000000000000000003b3b",
+                  "internalInstrumentId": "synth", "contentIds": [41],
+                  "effects": [{"uid": "e7e70000000000000000000000000a0a", "name": "Gain", "pluginPath": ")"
+           + gain + R"("}]}],
+      "contents": [{"id": 41, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "notesData": [{"note": 60, "start": 0.0, "duration": 4.0, "velocity": 100}]}]})";
+}
+
+// Takes the engine lock on the message thread at every tick, as the shell's
+// own callers do; gives up (and says so) when it waited longer than any load
+// step may hold the lock, which lets a stuck load go on instead of hanging.
+struct EngineLockTaker : juce::Timer
+{
+    explicit EngineLockTaker (HostAudioProcessor& e) : engine (e) { startTimer (1); }
+    ~EngineLockTaker() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        auto& lock = engine.getEngineLock();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        while (!lock.tryEnter())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() - start > 2000.0)
+            {
+                stuck = true;
+                stopTimer();
+                return;
+            }
+            juce::Thread::yield();
+        }
+        lock.exit();
+    }
+
+    HostAudioProcessor& engine;
+    bool stuck = false;
+};
+
+class HostedPluginLoadLock : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+};
+
+TEST_F (HostedPluginLoadLock, TheLoadPreparesHostedPluginsWhileTheMessageThreadTakesTheEngineLock)
+{
+    constexpr int trackCount = 6;
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("hosted-vst3.kelv");
+    ASSERT_TRUE (file.replaceWithText (vst3Project (trackCount)));
+
+    EngineLockTaker taker (engine);
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    const bool loaded = pumpMessagesUntil (
+        [&] { return taker.stuck || shell->getStore().getState().filePath.isNotEmpty(); }, 60000);
+    taker.stopTimer();
+    EXPECT_FALSE (taker.stuck) << "the message thread waited for the engine lock while the load waited for it";
+    ASSERT_TRUE (loaded);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 60000))
+        << "the load did not end";
+
+    // Every plug-in is in place and prepared for the engine's format.
+    for (int t = 0; t < trackCount; ++t)
+    {
+        SCOPED_TRACE (t);
+        auto* track = engine.getTrack (t);
+        ASSERT_NE (track, nullptr);
+        ASSERT_EQ (track->effectSlots.size(), 1);
+        const auto* slot = track->effectSlots[0];
+        ASSERT_NE (slot->hostedPlugin, nullptr);
+        EXPECT_EQ (slot->hostedPlugin->getSampleRate(), 48000.0);
+        EXPECT_EQ (track->hostedInstrument != nullptr, t == 0);
+    }
+    EXPECT_TRUE (engine.getTrack (0)->instrumentPrepared.load());
+    pumpMessages (20);
+}
+
+// A freeze renders on its own thread and prepares every plug-in for the
+// render's format first, and for the device's again at its end.
+TEST_F (HostedPluginLoadLock, AFreezePreparesHostedPluginsWhileTheMessageThreadTakesTheEngineLock)
+{
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("freeze-vst3.kelv");
+    ASSERT_TRUE (file.replaceWithText (freezableProject()));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* track = engine.getTrack (0);
+            return shell->getStore().getState().filePath.isNotEmpty() && track != nullptr
+                   && track->effectSlots.size() == 1 && track->effectSlots[0]->hostedPlugin != nullptr;
+        },
+        20000))
+        << "the project did not load";
+    pumpMessages (20);
+
+    EngineLockTaker taker (engine);
+    shell->freezeTracks ({0});
+    const bool frozen = pumpMessagesUntil (
+        [&] { return taker.stuck || shell->getStore().getState().tracks[0].frozen; }, 60000);
+    taker.stopTimer();
+    EXPECT_FALSE (taker.stuck) << "the message thread waited for the engine lock while the freeze waited for it";
+    ASSERT_TRUE (frozen);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[0].frozen; }, 60000))
+        << "the freeze did not end";
+    EXPECT_TRUE (juce::File (shell->getStore().getState().tracks[0].freezeFilePath).existsAsFile());
+    EXPECT_EQ (engine.getTrack (0)->effectSlots[0]->hostedPlugin->getSampleRate(), 48000.0)
+        << "not prepared for the device again";
+    pumpMessages (20);
+}
+} // namespace

@@ -248,18 +248,15 @@ void BrowserPanel::resized()
         searchBox.setBounds (body.removeFromTop (24));
         body.removeFromTop (2);
     }
-    if (samplePreview.isVisible())
-        samplePreview.setBounds (body.removeFromBottom (juce::jmin (samplePreview.getPreferredHeight(), body.getHeight())));
-    if (midiPreview.isVisible())
-        midiPreview.setBounds (body.removeFromBottom (juce::jmin (midiPreview.getPreferredHeight(), body.getHeight())));
-    if (trackPresetPreview.isVisible())
-        trackPresetPreview.setBounds (
-            body.removeFromBottom (juce::jmin (trackPresetPreview.getPreferredHeight(), body.getHeight())));
-    if (effectPreview.isVisible())
-        effectPreview.setBounds (body.removeFromBottom (juce::jmin (effectPreview.getPreferredHeight(), body.getHeight())));
-    if (instrumentPreview.isVisible())
-        instrumentPreview.setBounds (
-            body.removeFromBottom (juce::jmin (instrumentPreview.getPreferredHeight(), body.getHeight())));
+    // Stacked from the bottom, each at most its own height of what is left.
+    const std::pair<juce::Component*, int> previews[] = {{&samplePreview, samplePreview.getPreferredHeight()},
+                                                         {&trackPresetPreview, trackPresetPreview.getPreferredHeight()},
+                                                         {&midiPreview, midiPreview.getPreferredHeight()},
+                                                         {&instrumentPreview, instrumentPreview.getPreferredHeight()},
+                                                         {&effectPreview, effectPreview.getPreferredHeight()}};
+    for (const auto& [preview, height] : previews)
+        if (preview->isVisible())
+            preview->setBounds (body.removeFromBottom (juce::jmin (height, body.getHeight())));
     const auto scroll = tree.getViewport()->getViewPositionY();
     tree.setBounds (body);
     tree.getViewport()->setViewPosition (0, scroll);

@@ -80,7 +80,8 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
     if (shell->isLaneVisible (1))
         toggleLane ("view.toggleMarkerLane");
     ASSERT_FALSE (shell->isLaneVisible (3) || shell->isLaneVisible (1));
-    shell->getBrowserPanel().getSearchBox().setText ("kick", true);
+    // A word no device, description or sample holds: the search opens no folder.
+    shell->getBrowserPanel().getSearchBox().setText ("xylo", true);
     pumpMessages (BrowserPanel::searchDebounceMs + 100);
     const auto selectedTab = shell->getBottomTabs().getCurrentTabName();
     shell->setActivePanel (0);
@@ -112,7 +113,8 @@ TEST_F (TutorialLayout, TheObjectFormDocksTabsAndLeavesUnneededPanelsAlone)
     // The browser's search stays when the layout does not need the browser.
     if (! shell->isBrowserVisible())
         shell->toggleBrowserVisible();
-    shell->getBrowserPanel().getSearchBox().setText ("kick", true);
+    // A word no device, description or sample holds: the search opens no folder.
+    shell->getBrowserPanel().getSearchBox().setText ("xylo", true);
     pumpMessages (BrowserPanel::searchDebounceMs + 100);
     ASSERT_TRUE (shell->popOutCurrentBottomTab());
     const auto outside = shell->listPoppedOutTabs();
@@ -126,7 +128,7 @@ TEST_F (TutorialLayout, TheObjectFormDocksTabsAndLeavesUnneededPanelsAlone)
     EXPECT_EQ (changed.joinIntoString ("; "), "dock Routing; tracks view; lane tempo; dock " + tabName);
     EXPECT_FALSE (shell->isRoutingViewShown());
     EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
-    EXPECT_EQ (shell->getBrowserPanel().getSearchText(), "kick");
+    EXPECT_EQ (shell->getBrowserPanel().getSearchText(), "xylo");
 }
 
 // A closed tab the lesson needs comes back without taking the user's tab away;

@@ -9,6 +9,7 @@
 #include "widgets/ThemedButtons.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Virodad::Browser;
 
@@ -917,9 +918,19 @@ juce::StringArray BrowserPanel::showCollapsedTree()
         tree.clearSelectedItems();
         done.add ("selection cleared");
     }
+    // A folder left open inside a closed one would show open again when its parent opens.
+    const std::function<bool (juce::TreeViewItem&)> anyOpenWithin = [&anyOpenWithin] (juce::TreeViewItem& item)
+    {
+        if (item.isOpen())
+            return true;
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            if (auto* sub = item.getSubItem (i); sub != nullptr && anyOpenWithin (*sub))
+                return true;
+        return false;
+    };
     bool anyOpen = false;
-    for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
-        anyOpen = anyOpen || root->getSubItem (i)->isOpen();
+    for (int i = 0; root != nullptr && i < root->getNumSubItems() && !anyOpen; ++i)
+        anyOpen = anyOpenWithin (*root->getSubItem (i));
     if (anyOpen || tree.getViewport()->getViewPositionY() != 0)
     {
         collapseNext = true;

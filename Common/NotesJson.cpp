@@ -81,11 +81,11 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
     };
     std::vector<Event> events;
     events.reserve ((size_t)list->size() * 2);
-    static const juce::Identifier noteKey ("note");
     int count = 0;
     for (const auto& entry : *list)
     {
-        if (!entry.isObject() || !entry.hasProperty (noteKey))
+        // An object without "note" is middle C, as the piano roll shows it.
+        if (!entry.isObject())
             continue;
         // Muted in the editor: kept in the clip, never played.
         if (readJsonBool (entry, "muted", false))

@@ -9,6 +9,7 @@
 #include "widgets/ThemedButtons.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Virodad::Browser;
 
@@ -248,18 +249,15 @@ void BrowserPanel::resized()
         searchBox.setBounds (body.removeFromTop (24));
         body.removeFromTop (2);
     }
-    if (samplePreview.isVisible())
-        samplePreview.setBounds (body.removeFromBottom (juce::jmin (samplePreview.getPreferredHeight(), body.getHeight())));
-    if (midiPreview.isVisible())
-        midiPreview.setBounds (body.removeFromBottom (juce::jmin (midiPreview.getPreferredHeight(), body.getHeight())));
-    if (trackPresetPreview.isVisible())
-        trackPresetPreview.setBounds (
-            body.removeFromBottom (juce::jmin (trackPresetPreview.getPreferredHeight(), body.getHeight())));
-    if (effectPreview.isVisible())
-        effectPreview.setBounds (body.removeFromBottom (juce::jmin (effectPreview.getPreferredHeight(), body.getHeight())));
-    if (instrumentPreview.isVisible())
-        instrumentPreview.setBounds (
-            body.removeFromBottom (juce::jmin (instrumentPreview.getPreferredHeight(), body.getHeight())));
+    // Stacked from the bottom, each at most its own height of what is left.
+    const std::pair<juce::Component*, int> previews[] = {{&samplePreview, samplePreview.getPreferredHeight()},
+                                                         {&trackPresetPreview, trackPresetPreview.getPreferredHeight()},
+                                                         {&midiPreview, midiPreview.getPreferredHeight()},
+                                                         {&instrumentPreview, instrumentPreview.getPreferredHeight()},
+                                                         {&effectPreview, effectPreview.getPreferredHeight()}};
+    for (const auto& [preview, height] : previews)
+        if (preview->isVisible())
+            preview->setBounds (body.removeFromBottom (juce::jmin (height, body.getHeight())));
     const auto scroll = tree.getViewport()->getViewPositionY();
     tree.setBounds (body);
     tree.getViewport()->setViewPosition (0, scroll);
@@ -920,9 +918,19 @@ juce::StringArray BrowserPanel::showCollapsedTree()
         tree.clearSelectedItems();
         done.add ("selection cleared");
     }
+    // A folder left open inside a closed one would show open again when its parent opens.
+    const std::function<bool (juce::TreeViewItem&)> anyOpenWithin = [&anyOpenWithin] (juce::TreeViewItem& item)
+    {
+        if (item.isOpen())
+            return true;
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            if (auto* sub = item.getSubItem (i); sub != nullptr && anyOpenWithin (*sub))
+                return true;
+        return false;
+    };
     bool anyOpen = false;
-    for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
-        anyOpen = anyOpen || root->getSubItem (i)->isOpen();
+    for (int i = 0; root != nullptr && i < root->getNumSubItems() && !anyOpen; ++i)
+        anyOpen = anyOpenWithin (*root->getSubItem (i));
     if (anyOpen || tree.getViewport()->getViewPositionY() != 0)
     {
         collapseNext = true;

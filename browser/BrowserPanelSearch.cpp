@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPanel.h"
 #include "browser/BrowserTreeItems.h"
+#include "browser/DeviceDescriptions.h"
 #include "browser/SampleTreeItems.h"
 #include "platform/FolderEntries.h"
 
@@ -31,6 +32,14 @@ bool BrowserPanel::deviceMatchesSearch (const DeviceEntry& entry) const
         return true;
     for (const auto& keyword : entry.keywords)
         if (keyword.toLowerCase().contains (searchText))
+            return true;
+    // A built-in is also found by what its description says it does.
+    using Describe = juce::String (*) (const juce::String&);
+    const std::pair<const char*, Describe> builtIns[] = {{"internal-instrument:", Virodad::Browser::instrumentDescription},
+                                                         {"internal-effect:", Virodad::Browser::effectDescription},
+                                                         {"internal-midi-effect:", Virodad::Browser::midiEffectDescription}};
+    for (const auto& [prefix, describe] : builtIns)
+        if (entry.id.startsWith (prefix) && matchesSearchText (describe (entry.id.fromFirstOccurrenceOf (prefix, false, false))))
             return true;
     for (const auto& preset : entry.presets)
         if (preset.presetName.toLowerCase().contains (searchText))

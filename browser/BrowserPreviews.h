@@ -75,7 +75,7 @@ public:
     const std::vector<float>& getPeaksRight() const noexcept { return peaksRight; }
     bool showsStereo() const noexcept { return isStereo; }
     size_t getCachedFileCount() const noexcept { return cache.size(); }
-    int getPreferredHeight() const noexcept { return 110; }
+    int getPreferredHeight() const noexcept { return 165; }
     juce::Rectangle<int> getWaveformArea() const;
 
     std::function<void (double seconds)> onSeek;

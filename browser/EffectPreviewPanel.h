@@ -22,7 +22,7 @@ public:
     const juce::Image& getScreenshot() const noexcept { return screenshot; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
     ScreenshotHotspot& getHotspot() noexcept { return hotspot; }
-    int getPreferredHeight() const noexcept { return 240; }
+    int getPreferredHeight() const noexcept { return 308; }
     // The resource name of a built-in effect's screenshot ("j-chorus" for "jchorus").
     static juce::String screenshotName (const juce::String& typeId, bool isMidiEffect);
 

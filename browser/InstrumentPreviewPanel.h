@@ -29,7 +29,7 @@ public:
     int getUid() const noexcept { return uid; }
     const juce::Image& getScreenshot() const noexcept { return screenshot; }
     ScreenshotHotspot& getHotspot() noexcept { return hotspot; }
-    int getPreferredHeight() const noexcept { return 240; }
+    int getPreferredHeight() const noexcept { return 308; }
 
     juce::Label nameLabel, subtitleLabel, descriptionLabel;
     juce::ImageButton previewButton;

@@ -162,4 +162,18 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
                     {"Vol", "Output level of the whole effect, dry signal included."}});
     setVisualizer (picture, 44);
     setState (getDefaultState());
+    addRecordPresetBar();
+}
+
+// "Init", when the bar lists it, is the reset (its load reports the state);
+// without it the editor's own defaults.
+void Reverb2InternalEffect::resetToDefaults()
+{
+    if (auto* bar = getPresetBar())
+    {
+        bar->loadSelectedPreset();
+        if (bar->selectPresetByName ("Init"))
+            return;
+    }
+    InternalEffectComponent::resetToDefaults();
 }

@@ -28,6 +28,7 @@ protected:
 class Reverb2InternalEffect : public AudioRecordEditor<Reverb2State>
 {
 public:
+    void resetToDefaults() override;
     Reverb2InternalEffect();
     Reverb2Visualizer picture;
 

@@ -116,6 +116,7 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
     };
     setVisualizer (picture, 56);
     setState (getDefaultState());
+    addRecordPresetBar();
 }
 
 void ReverbInternalEffect::pushTargets()
@@ -138,4 +139,17 @@ void ReverbInternalEffect::updateExtraKnob()
                       : "Feeds a pitch-shifted copy back into the tail for a rising, choral sheen.");
         extra->knob->setValueFromHost (extra->read(), juce::dontSendNotification);
     }
+}
+
+// "Init", when the bar lists it, is the reset (its load reports the state);
+// without it the editor's own defaults.
+void ReverbInternalEffect::resetToDefaults()
+{
+    if (auto* bar = getPresetBar())
+    {
+        bar->loadSelectedPreset();
+        if (bar->selectPresetByName ("Init"))
+            return;
+    }
+    InternalEffectComponent::resetToDefaults();
 }

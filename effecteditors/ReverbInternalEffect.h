@@ -43,6 +43,7 @@ private:
 class ReverbInternalEffect : public AudioRecordEditor<ReverbState>
 {
 public:
+    void resetToDefaults() override;
     ReverbInternalEffect();
     ReverbModeVisualizer picture;
 

@@ -156,4 +156,5 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
             addStyledLabel (*control->label, control->name);
     c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
     setState (getDefaultState());
+    addRecordPresetBar();
 }

@@ -198,4 +198,5 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
     c.find ("New copy")->buttons.front()->setTooltip (
         TRANS ("Press a fresh copy of the record: the scratches and dust land in new places."));
     setState (getDefaultState());
+    addRecordPresetBar();
 }

@@ -459,14 +459,15 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     binding.modulationBridge = v.isInternal ? nullptr : v.modulationBridge;
     binding.modulatorsOpen = v.modulatorsOpen;
     bindFallbackModulators (binding);
+    // The slot's window may be open with its panel shown here too.
+    editorOpen = v.runtimeFlag;
+    updatePluginButtonText();
     panelRefreshNeeded = false;
     const bool shown = installAudioPanel (v);
     if (std::exchange (panelRefreshNeeded, false))
         repaint();
     if (shown)
         return;
-    editorOpen = v.runtimeFlag;
-    updatePluginButtonText();
     // A built-in effect without a registered panel keeps its mix and pan at hand too.
     setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
     {

@@ -504,6 +504,8 @@ public:
     void showAddEffectMenuAtIndexForTrack (int trackIndex, int index);
     void showAddMasterEffectMenuAtIndex (int index);
     void showAddMidiEffectMenuForTrack (int trackIndex, int index);
+    // The MIDI chooser's choice added at index of the track's MIDI chain (one undo step).
+    void addChosenMidiEffect (int trackIndex, int index, const EffectSelectorComponent::Selection& chosen);
     void showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
     void showReplaceMasterEffectMenu (int slotIndex, juce::Rectangle<int> area);
     void showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);

@@ -137,6 +137,8 @@ void AppShell::wireRack()
         const auto& tracks = store.getState().tracks;
         return t >= 0 && t < (int) tracks.size() ? &tracks[(size_t) t] : nullptr;
     };
+    rackRuntime->storedMasterEffects = [this] { return &store.getState().project.masterEffects; };
+    rackRuntime->editorWindows = &editorWindows;
     d.runtime = rackRuntime.get();
     rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
     rackTab->onIntent = [this] (const Virodad::Rack::RackIntent& i) {
@@ -276,6 +278,21 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     const auto ownerTrack = [this] (const RackOwner& o) {
         return Virodad::resolveRackTrack (store.getState(), o, currentTrackIndex);
     };
+    // A device dropped on a track's rack is the browser's drop: its labels,
+    // default states, selection, the instrument swap's question and preset.
+    if (const auto* drop = std::get_if<DropBrowserPluginIntent> (&intent); drop != nullptr && !drop->owner.isMaster())
+    {
+        const int track = ownerTrack (drop->owner);
+        if (track < 0 || drop->path.isEmpty() || browserDropController == nullptr)
+            return;
+        if (drop->slotKind == RackSlotKind::Instrument)
+            browserDropController->handleInstrumentDrop (track, drop->path, drop->presetIndex, drop->presetName, drop->uid);
+        else if (drop->slotKind == RackSlotKind::MidiEffect)
+            browserDropController->handleMidiEffectDrop (track, drop->path, drop->insertIndex, drop->uid);
+        else
+            browserDropController->handleEffectDrop (track, drop->path, drop->name, drop->insertIndex, drop->uid);
+        return;
+    }
     if (const auto* add = std::get_if<AddSlotIntent> (&intent))
     {
         if (add->owner.isMaster())

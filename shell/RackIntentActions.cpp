@@ -1,5 +1,7 @@
 #include "shell/RackIntentActions.h"
 
+#include "shell/FreshEffectState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -93,7 +95,10 @@ RackIntentPlan planDrop (const AppState& s, const Target& t, const DropBrowserPl
         a.isInternal = id.isNotEmpty();
         a.internalPluginId = id;
         a.pluginPath = a.isInternal ? juce::String() : d.path;
-        a.name = d.name;
+        // A built-in starts from its type's defaults and is named by its type.
+        a.name = a.isInternal ? juce::String() : d.name;
+        if (a.isInternal)
+            a.initialState = freshEffectState (id);
         a.color = juce::Colour (0xff808080);
         a.insertIndex = d.insertIndex;
         a.undo = undoable ("Add master effect");

@@ -2,6 +2,7 @@
 
 #include "shell/SlotKeyInput.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <set>
@@ -30,15 +31,49 @@ void fillSlots (Rack::RackRuntime& rt, const std::array<SlotMeterRecord, MeterSn
 }
 float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
 
+// A muted slot, or one left out by another slot's solo, runs no dynamics:
+// its meter would show what it last heard.
+std::vector<bool> activeSlots (const std::vector<VirodadStore::EffectSlotState>* stored, size_t count)
+{
+    std::vector<bool> active (count, true);
+    if (stored == nullptr)
+        return active;
+    const bool anySolo = std::any_of (stored->begin(), stored->end(), [] (const auto& s) { return s.solo; });
+    for (size_t n = 0; n < count && n < stored->size(); ++n)
+        active[n] = !(*stored)[n].mute && (!anySolo || (*stored)[n].solo);
+    return active;
+}
+
+// A hosted slot whose plug-in is not there although its state names one:
+// the load failed, or the engine last tried another path.
+bool pluginMissing (const VirodadStore::EffectSlotState& stored, const EffectSlot& slot)
+{
+    return !stored.isInternal && stored.pluginPath.isNotEmpty() && slot.hostedPlugin == nullptr
+           && (slot.loadFailed || slot.description.fileOrIdentifier != stored.pluginPath);
+}
+} // namespace
+
+bool RackRuntimeReadings::effectWindowOpen (int trackIndex, const juce::String& uid) const
+{
+    if (editorWindows == nullptr || uid.isEmpty())
+        return false;
+    const auto found = editorWindows->effectWindows.find ({trackIndex, uid});
+    return found != editorWindows->effectWindows.end() && found->second.window != nullptr;
+}
+
 // The built-in processor of each shown slot with its live gain and dynamics
 // meter (atomics the processor stores after each block), every slot's
-// automated mix and pan, and the modulators (with a hosted plug-in's bridge)
-// its strip drives, for the editors' live feeds. The chain changes only under
-// its lock, in short sections (the sync swaps and deletes slots on this
-// thread, so the handles stay valid until it next runs), so waiting for it
-// here is brief.
-void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain, juce::SpinLock& lock)
+// automated mix and pan, its load state and open window, and the modulators
+// (with a hosted plug-in's bridge) its strip drives, for the editors' live
+// feeds. The chain changes only under its lock, in short sections (the sync
+// swaps and deletes slots on this thread, so the handles stay valid until it
+// next runs), so waiting for it here is brief.
+void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain,
+                                           juce::SpinLock& lock,
+                                           const std::vector<VirodadStore::EffectSlotState>* stored,
+                                           int trackIndex) const
 {
+    const auto active = activeSlots (stored, rt.effectSlots.size());
     const juce::SpinLock::ScopedLockType held (lock);
     for (int n = 0; n < (int) rt.effectSlots.size() && n < chain.size(); ++n)
     {
@@ -49,6 +84,10 @@ void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain,
         out.modulatorEngine = &slot->modulators;
         out.modulatedMix = finiteOr (slot->reportedMix.load (std::memory_order_relaxed), -1.0f);
         out.modulatedPan = finiteOr (slot->reportedPan.load (std::memory_order_relaxed), -1.0f);
+        out.loadError = slot->loadError;
+        out.editorOpen = effectWindowOpen (trackIndex, slot->uid);
+        if (stored != nullptr && n < (int) stored->size())
+            out.loadFailed = pluginMissing ((*stored)[(size_t) n], *slot);
         if (!slot->isBuiltIn)
         {
             out.modulationBridge = slot->bridge.get();
@@ -59,6 +98,8 @@ void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain,
             continue;
         auto* processor = slot->builtInProcessor.get();
         out.processor = processor;
+        if (!active[(size_t) n])
+            continue;
         out.currentGain = finiteOr (processor->getCurrentGain(), 1.0f);
         const auto meter = processor->getDynamicsMeter();
         out.dynamicsInputDb = finiteOr (meter.inputDb, -60.0f);
@@ -68,6 +109,8 @@ void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain,
     }
 }
 
+namespace
+{
 float unitReading (float v, float lowest = 0.0f)
 {
     return std::isfinite (v) ? juce::jlimit (lowest, 1.0f, v) : 0.0f;
@@ -92,7 +135,8 @@ void copyActivity (Rack::MidiActivity& out, const MidiEffectSlot& slot)
 }
 } // namespace
 
-void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, const VirodadStore::TrackState& stored)
+void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, const VirodadStore::TrackState& stored,
+                                         int trackIndex)
 {
     rt.midiSlots.resize (stored.midiEffects.size());
     for (size_t i = 0; i < stored.midiEffects.size(); ++i)
@@ -110,6 +154,12 @@ void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, co
             continue;
         auto& out = rt.midiSlots[(size_t) i];
         out.loadFailed = slot->loadFailed;
+        out.hostedReady = !slot->isBuiltIn && slot->hostedPlugin != nullptr && slot->hasEditor;
+        if (editorWindows != nullptr)
+        {
+            const auto window = editorWindows->midiEffectWindows.find ({trackIndex, slot->uid});
+            out.hostedFlag = window != editorWindows->midiEffectWindows.end() && window->second != nullptr;
+        }
         copyActivity (out.activity, *slot);
         out.engineHandles.processor = slot->builtInProcessor.get();
         out.engineHandles.modulatorEngine = &slot->modulators;
@@ -132,7 +182,9 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
     const auto& snapshot = engine.meterBank.newest();
     fillSlots (rt, snapshot.slots[(size_t) trackIndex], effectSlotCount ? effectSlotCount (trackIndex) : 0);
     auto* track = engine.getTrack (trackIndex);
-    fillProcessors (rt, track->effectSlots, track->effectChainLock);
+    const auto* stored = storedTrack ? storedTrack (trackIndex) : nullptr;
+    fillEffectSlots (rt, track->effectSlots, track->effectChainLock, stored != nullptr ? &stored->effects : nullptr,
+                     trackIndex);
     // The instrument's meter stands in front of the effects: the track's first peak pair.
     rt.instrumentLevels.peakLeft = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[0]);
     rt.instrumentLevels.peakRight = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[1]);
@@ -147,19 +199,43 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
         rt.instrumentHandles.processor = instrument;
         rt.instrumentHandles.processorIdentity = (juce::int64) instrument->getInstanceSerial();
     }
-    if (const auto* stored = storedTrack ? storedTrack (trackIndex) : nullptr)
+    if (stored != nullptr)
     {
-        fillMidiSlots (rt, *engine.getTrack (trackIndex), *stored);
+        fillMidiSlots (rt, *track, *stored, trackIndex);
+        fillInstrument (rt, *track, *stored, trackIndex);
         rt.instrumentModulatorsOpen = stored->instrumentModulatorsPanelOpen;
     }
     return rt;
+}
+
+// What only the engine and the shell's windows know of the track's
+// instrument: whether it loaded, its error, its own name, its extra outputs
+// and whether its editor shows. The sync writes these fields on this thread.
+void RackRuntimeReadings::fillInstrument (Rack::RackRuntime& rt, const Track& track,
+                                          const VirodadStore::TrackState& stored, int trackIndex) const
+{
+    rt.hasInstrument = track.hostedInstrument != nullptr || track.builtInInstrument != nullptr;
+    rt.instrumentLoadFailed = stored.internalInstrumentId.isEmpty() && stored.instrumentPluginPath.isNotEmpty()
+                              && track.hostedInstrument == nullptr
+                              && (track.instrumentLoadFailed || track.loadedInstrumentPath != stored.instrumentPluginPath);
+    rt.instrumentText = track.instrumentLoadError;
+    if (track.builtInInstrument != nullptr)
+        rt.instrumentDisplayName = track.instrumentName;
+    rt.outputGroupCount = track.hostedInstrument != nullptr ? juce::jlimit (0, 16, (int) track.auxBusCount) : 0;
+    if (editorWindows != nullptr)
+    {
+        const auto window = editorWindows->instrumentWindows.find (trackIndex);
+        rt.instrumentEditorOpen = window != editorWindows->instrumentWindows.end() && window->second != nullptr
+                                  && window->second->isShowing();
+    }
 }
 
 Rack::RackRuntime RackRuntimeReadings::masterRuntime()
 {
     Rack::RackRuntime rt;
     fillSlots (rt, engine.meterBank.newest().masterSlots, masterSlotCount ? masterSlotCount() : 0);
-    fillProcessors (rt, engine.masterEffectSlots, engine.masterChainLock);
+    fillEffectSlots (rt, engine.masterEffectSlots, engine.masterChainLock,
+                     storedMasterEffects ? storedMasterEffects() : nullptr, -1);
     return rt;
 }
 } // namespace Virodad

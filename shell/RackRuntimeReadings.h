@@ -3,6 +3,7 @@
 #include "rack/RackViewModel.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "store/TrackState.h"
 
 #include <map>
@@ -24,6 +25,10 @@ public:
     // The stored track of an index (null when there is none): its MIDI
     // effects are the slots the MIDI readings cover.
     std::function<const VirodadStore::TrackState* (int trackIndex)> storedTrack;
+    // The master chain's stored slots (null when there are none).
+    std::function<const std::vector<VirodadStore::EffectSlotState>*()> storedMasterEffects;
+    // The shell's open editor windows: a slot whose window is open says so.
+    const PluginEditorWindows* editorWindows = nullptr;
 
     Rack::RackRuntime trackRuntime (int trackIndex) override;
     Rack::RackRuntime masterRuntime() override;
@@ -32,7 +37,12 @@ public:
     const std::map<juce::String, int>& getMonitorCursors() const noexcept { return monitorCursors; }
 
 private:
-    void fillMidiSlots (Rack::RackRuntime& rt, Track& track, const VirodadStore::TrackState& stored);
+    void fillMidiSlots (Rack::RackRuntime& rt, Track& track, const VirodadStore::TrackState& stored, int trackIndex);
+    void fillInstrument (Rack::RackRuntime& rt, const Track& track, const VirodadStore::TrackState& stored,
+                         int trackIndex) const;
+    void fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain, juce::SpinLock& lock,
+                          const std::vector<VirodadStore::EffectSlotState>* stored, int trackIndex) const;
+    bool effectWindowOpen (int trackIndex, const juce::String& uid) const;
 
     HostAudioProcessor& engine;
     std::map<juce::String, int> monitorCursors;

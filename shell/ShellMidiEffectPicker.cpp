@@ -22,12 +22,14 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
         summary.name = entry.name;
         summary.path = entry.path;
         summary.category = entry.type;
-        summary.index = (int) plugins.size();
+        // What a choice hands back: the uid that picks this plug-in out of its file.
+        summary.index = entry.uid;
         for (const auto& preset : entry.presets)
             summary.presetNames.add (preset.name);
         plugins.push_back (std::move (summary));
     }
     juce::WeakReference<AppShell> safe (this);
+    // Without a caller's handler the choice goes to the end of the current track's MIDI chain.
     if (!onChosen)
         onChosen = [safe] (const EffectSelectorComponent::Selection& chosen)
         {
@@ -38,13 +40,7 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
             const int index = shell->currentTrackIndex;
             if (index < 0 || index >= (int) tracks.size())
                 return;
-            Virodad::Rack::RackOwner owner;
-            owner.trackIndex = index;
-            owner.trackId = tracks[(size_t) index].trackId;
-            shell->handleRackIntent (Virodad::Rack::DropBrowserPluginIntent{
-                owner, Virodad::Rack::RackSlotKind::MidiEffect,
-                chosen.kind == 1 ? "internal-midi-effect:" + chosen.typeId : chosen.path, chosen.name,
-                (int) tracks[(size_t) index].midiEffects.size()});
+            shell->addChosenMidiEffect (index, (int) tracks[(size_t) index].midiEffects.size(), chosen);
         };
     Virodad::showMidiEffectPicker (
         builtIns, plugins, browserSlot->getStarredKeys(), values.midiEffectMenuShowStarredOnly,

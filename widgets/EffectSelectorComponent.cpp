@@ -1,6 +1,9 @@
 #include "widgets/EffectSelectorComponent.h"
 
+#include "Common/EditorRoutines.h"
+
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -20,6 +23,11 @@ EffectSelectorComponent::EffectSelectorComponent (std::vector<Option> o, bool st
         labels.builtIn = "INTERNAL EFFECTS";
     if (labels.plugins.isEmpty())
         labels.plugins = "PLUGIN EFFECTS";
+    std::vector<Virodad::SelectorEntryForBadge> forTags;
+    forTags.reserve (options.size());
+    for (const auto& option : options)
+        forTags.push_back ({option.kind == 2, option.name, option.path});
+    formatTags = Virodad::formatBadgesForDuplicateNames (forTags);
     initTypeFilter (hiddenTypes);
     rebuildEntries();
 }
@@ -48,24 +56,67 @@ void EffectSelectorComponent::rebuildEntries()
     }
     else
     {
-        for (const int kind : {1, 2})
+        appendBuiltIns (query);
+        bool header = false;
+        for (int i = 0; i < (int) options.size(); ++i)
         {
-            bool header = false;
-            for (int i = 0; i < (int) options.size(); ++i)
-            {
-                const auto& option = options[(size_t) i];
-                if (option.kind != kind || !passesFilters (i, query))
-                    continue;
-                if (!header)
-                    entries.push_back ({0, -1, kind == 1 ? labels.builtIn : labels.plugins});
-                header = true;
-                entries.push_back ({2, i, option.name});
-            }
+            const auto& option = options[(size_t) i];
+            if (option.kind != 2 || !passesFilters (i, query))
+                continue;
+            if (!std::exchange (header, true))
+                entries.push_back ({0, -1, labels.plugins});
+            entries.push_back ({2, i, option.name});
         }
         if (entries.empty())
             entries.push_back ({0, -1, "(no matches)"});
     }
     updateColumnCount();
+}
+
+// The built-ins under their header; when any has a category, grouped under
+// category headers in text order with "Other" (no category) last.
+void EffectSelectorComponent::appendBuiltIns (const juce::String& query)
+{
+    std::vector<int> passing;
+    bool categorised = false;
+    for (int i = 0; i < (int) options.size(); ++i)
+        if (options[(size_t) i].kind == 1)
+        {
+            categorised = categorised || options[(size_t) i].category.isNotEmpty();
+            if (passesFilters (i, query))
+                passing.push_back (i);
+        }
+    if (passing.empty())
+        return;
+    entries.push_back ({0, -1, labels.builtIn});
+    if (!categorised)
+    {
+        for (const int i : passing)
+            entries.push_back ({2, i, options[(size_t) i].name});
+        return;
+    }
+    std::map<juce::String, std::vector<int>> groups;
+    std::vector<int> other;
+    for (const int i : passing)
+    {
+        const auto& category = options[(size_t) i].category;
+        (category.isEmpty() || category == "Other" ? other : groups[category]).push_back (i);
+    }
+    const auto append = [this] (const juce::String& name, const std::vector<int>& items)
+    {
+        entries.push_back ({1, -1, name});
+        for (const int i : items)
+            entries.push_back ({2, i, options[(size_t) i].name});
+    };
+    for (const auto& [name, items] : groups)
+        append (name, items);
+    if (!other.empty())
+        append ("Other", other);
+}
+
+juce::String EffectSelectorComponent::getItemTag (int item)
+{
+    return item >= 0 && item < (int) formatTags.size() ? formatTags[(size_t) item] : juce::String();
 }
 
 bool EffectSelectorComponent::isItemEmphasised (int item)

@@ -15,6 +15,7 @@ struct EffectSelectorOption
     juce::String name;
     juce::String path; // plug-in path or identifier
     juce::String typeId; // built-in type id
+    juce::String category; // built-ins: the group they are listed under ("Other" when empty)
     int number = 0;
     juce::String extra;
     juce::StringArray keywords; // matched by the search too
@@ -49,12 +50,17 @@ public:
     bool isItemEmphasised (int item) override;
     void itemChosen (int item) override;
     bool isBuiltInOption (int item) const override;
+    // The plug-in's format ("VST3", "CLAP", ...) when another format holds a plug-in of its name.
+    juce::String getItemTag (int item) override;
 
     // Ignores an index outside the options; otherwise hands the option on
     // once (the callback is taken out first) after closing the call-out.
     void selectItem (int index);
 
 private:
+    void appendBuiltIns (const juce::String& query);
+
     std::function<void (const Selection&)> onChosen;
     SectionLabels labels;
+    std::vector<juce::String> formatTags;
 };

@@ -114,7 +114,7 @@ std::vector<MidiNoteEvent> noteEventsFromNotes (const juce::var& notes, double c
     if (const auto* list = notes.getArray(); list != nullptr && lengthBeats > 0.0)
         for (const auto& entry : *list)
         {
-            if (! entry.isObject() || ! entry.hasProperty ("note") || readJsonBool (entry, "muted", false))
+            if (! entry.isObject() || readJsonBool (entry, "muted", false))
                 continue;
             const auto start = readJsonDouble (entry, "start", 0.0);
             const auto duration = std::max (1.0 / 32.0, readJsonDouble (entry, "duration", 1.0));

@@ -347,6 +347,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         o.kind = 1;
         o.name = entry->description.isNotEmpty() ? entry->description : entry->displayName;
         o.typeId = entry->typeId;
+        o.category = entry->category;
         if (entry->category.isNotEmpty())
             o.keywords.add (entry->category);
         o.starKey = "star:effect:internal-effect:" + entry->typeId;
@@ -484,20 +485,25 @@ void AppShell::showAddMidiEffectMenuForTrack (int trackIndex, int index)
     showMidiEffectSelectionPopup (
         {}, [safe = juce::WeakReference<AppShell> (this), trackIndex, index] (const EffectSelectorComponent::Selection& s)
         {
-            auto* shell = safe.get();
-            if (shell == nullptr || !(isBuiltIn (s) || isPlugin (s)))
-                return;
-            const S::StateStore::ScopedTransaction step (shell->store, isBuiltIn (s) ? "Add MIDI effect" : "Add MIDI effect plugin");
-            S::EffectAutomationLaneKeeper keeper (shell->engine, shell->store);
-            if (isBuiltIn (s))
-                Virodad::dispatchWithSlotLanes (shell->store, keeper,
-                                                S::AddMidiEffectAction{trackIndex, s.typeId, index, freshMidiEffectState (s.typeId),
-                                                                       undoable ("Add MIDI effect")});
-            else
-                Virodad::dispatchWithSlotLanes (shell->store, keeper,
-                                                S::LoadMidiEffectAction{trackIndex, s.path, s.name, index, 0,
-                                                                        undoable ("Add MIDI effect plugin")});
+            if (auto* shell = safe.get())
+                shell->addChosenMidiEffect (trackIndex, index, s);
         });
+}
+
+void AppShell::addChosenMidiEffect (int trackIndex, int index, const EffectSelectorComponent::Selection& s)
+{
+    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size() || !(isBuiltIn (s) || isPlugin (s)))
+        return;
+    const S::StateStore::ScopedTransaction step (store, isBuiltIn (s) ? "Add MIDI effect" : "Add MIDI effect plugin");
+    S::EffectAutomationLaneKeeper keeper (engine, store);
+    if (isBuiltIn (s))
+        Virodad::dispatchWithSlotLanes (store, keeper,
+                                        S::AddMidiEffectAction{trackIndex, s.typeId, index, freshMidiEffectState (s.typeId),
+                                                               undoable ("Add MIDI effect")});
+    else
+        Virodad::dispatchWithSlotLanes (store, keeper,
+                                        S::LoadMidiEffectAction{trackIndex, s.path, s.name, index, s.number,
+                                                                undoable ("Add MIDI effect plugin")});
 }
 
 void AppShell::showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area)
@@ -535,7 +541,7 @@ void AppShell::showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex,
             if (auto* shell = safe.get())
                 shell->replaceMidiEffectAtIndex (trackIndex, slotIndex, isBuiltIn (s) ? s.typeId : juce::String(),
                                                  isPlugin (s) ? s.path : juce::String(),
-                                                 isPlugin (s) ? s.name : juce::String(), 0);
+                                                 isPlugin (s) ? s.name : juce::String(), isPlugin (s) ? s.number : 0);
         });
 }
 

@@ -295,6 +295,11 @@ TEST (MidiClipFileRoutines, NotesAreUnrolledPerLoopPassFromTheContentWindowAndCu
         }
     }
     EXPECT_TRUE (Virodad::noteEventsFromNotes (juce::var ("not notes"), 0.0, 4.0, 0.0).empty());
+    // A note object without a number is middle C, as the piano roll and the engine read it; a bare number is no note.
+    const auto unnumbered = Virodad::noteEventsFromNotes (juce::JSON::parse (R"([ 64, { "start": 0.5, "duration": 1 } ])"),
+                                                          0.0, 2.0, 0.0);
+    ASSERT_EQ (unnumbered.size(), 1u);
+    EXPECT_EQ (unnumbered[0].pitch, 60);
 
     // A clip whose loop is switched off plays its notes once, as the project plays it.
     VirodadStore::ContentState clip;

@@ -21,6 +21,18 @@
 
 namespace
 {
+// A picture of the window, written when VIRODAD_SCREENSHOTS names a folder.
+void screenshot (juce::Component& shown, const juce::String& name)
+{
+    const auto* folder = std::getenv ("VIRODAD_SCREENSHOTS");
+    if (folder == nullptr)
+        return;
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (shown.createComponentSnapshot (shown.getLocalBounds()), out);
+}
+
 class BrowserPreviewShellTest : public VirodadTest::ShellWindowFixture
 {
 protected:
@@ -136,6 +148,39 @@ TEST_F (BrowserPreviewShellTest, AClickedSampleSoundsThroughTheEnginesPreviewAnd
 }
 
 // Choosing a folder closes the sample's preview panel, and its sound stops with it.
+// The previews stand at the bottom of the browser at their own heights: a
+// sample's 165 px, a built-in effect's 308 px.
+TEST_F (BrowserPreviewShellTest, PreviewsTakeTheirHeightsAtTheBottomOfTheBrowser)
+{
+    writeWav ("Pad.wav", 44100);
+    auto& panel = shell->getBrowserPanel();
+    panel.rebuildTree();
+    auto* pad = sampleRow ("Pad.wav");
+    ASSERT_NE (pad, nullptr);
+    clickRow (pad);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getSamplePreview().isVisible(); }, 3000));
+    panel.resized();
+    EXPECT_EQ (panel.getSamplePreview().getHeight(), 165);
+    screenshot (*window, "browser-sample-preview");
+
+    juce::TreeViewItem* delay = nullptr;
+    auto* root = panel.getTree().getRootItem();
+    for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+        if (auto* effects = root->getSubItem (i); effects->getUniqueName() == "effects-root")
+        {
+            effects->setOpen (true);
+            for (int j = 0; j < effects->getNumSubItems() && delay == nullptr; ++j)
+                if (effects->getSubItem (j)->getUniqueName().contains ("internal-effect:delay-"))
+                    delay = effects->getSubItem (j);
+        }
+    ASSERT_NE (delay, nullptr);
+    clickRow (delay);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getEffectPreview().isVisible(); }, 3000));
+    panel.resized();
+    EXPECT_EQ (panel.getEffectPreview().getHeight(), 308);
+    screenshot (*window, "browser-effect-preview");
+}
+
 TEST_F (BrowserPreviewShellTest, ClosingTheSamplePreviewStopsItsSound)
 {
     writeWav ("Drone.wav", 441000); // 10 s

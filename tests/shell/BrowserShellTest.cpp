@@ -96,6 +96,32 @@ TEST_F (BrowserShellTest, TheBrowserColumnListsTheBuiltInDevicesAndKeepsFavourit
         << shown.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
 }
 
+// A search finds a built-in device by what its description says it does,
+// where neither its name nor its keywords hold the word.
+TEST_F (BrowserShellTest, ABuiltInEffectIsFoundByWordsOfItsDescription)
+{
+    auto& panel = shell->getBrowserPanel();
+    const auto effectsListed = [&]
+    {
+        juce::StringArray names;
+        auto* root = panel.getTree().getRootItem();
+        for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+            if (auto* group = root->getSubItem (i); group->getUniqueName() == "effects-root")
+            {
+                group->setOpen (true);
+                for (int k = 0; k < group->getNumSubItems(); ++k)
+                    names.add (group->getSubItem (k)->getAccessibilityName());
+            }
+        return names;
+    };
+    // "ratio" is in the compressor's description only.
+    panel.getSearchBox().setText ("ratio", true);
+    VirodadTest::pumpMessages (BrowserPanel::searchDebounceMs + 100);
+    const auto names = effectsListed();
+    EXPECT_TRUE (names.contains ("Compressor")) << names.joinIntoString (", ");
+    EXPECT_FALSE (names.contains ("Delay")) << names.joinIntoString (", ");
+}
+
 TEST_F (BrowserShellTest, ASampleDoubleClickedInTheBrowserBecomesATrackInOneUndoStep)
 {
     const auto wav = writeWav ("Loop 1.wav");

@@ -45,6 +45,9 @@ TEST_F (MutedNotesRender, AMutedNoteIsKeptButNotHeard)
     const Row rows[] = {
         {"playing", R"([{"note": 57, "velocity": 110, "start": 0.5, "duration": 2.0}])", true},
         {"muted", R"([{"note": 57, "velocity": 110, "start": 0.5, "duration": 2.0, "muted": true}])", false},
+        // The piano roll shows a note without a number as middle C; it plays so.
+        {"no number", R"([{"velocity": 110, "start": 0.5, "duration": 2.0}])", true},
+        {"not an object", R"([57])", false},
     };
     for (const auto& row : rows)
     {

@@ -7,12 +7,14 @@
 #include "rack/RackIntent.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
+#include "plugins/PluginCatalog.h"
 #include "shell/PluginEditorGuards.h"
 #include "widgets/EffectSelectorComponent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace
@@ -179,6 +181,117 @@ TEST_F (RackIntentDoors, TheEffectPickerNamesItsSectionsAndSaysWhenNothingMatche
     for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
         if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
             box->dismiss();
+    pumpMessages (10);
+}
+} // namespace
+
+namespace
+{
+// The picker groups the built-in effects under their categories in text
+// order, "Other" last, and marks a plug-in of one name found in two formats
+// with its format.
+TEST_F (RackIntentDoors, TheEffectPickerGroupsBuiltInsAndNamesTheFormatsOfTwins)
+{
+    auto& rack = openLeadsRack();
+    juce::TemporaryFile catalogueFolder;
+    ASSERT_TRUE (catalogueFolder.getFile().createDirectory());
+    Virodad::PluginCatalog::setFolder (catalogueFolder.getFile());
+    ASSERT_TRUE (Virodad::PluginCatalog::writeDatabaseText (
+        R"({"dbVersion": 3, "plugins": [{"path": "/p/Grit.vst3", "name": "Grit", "type": "Effect"},
+                                       {"path": "/p/grit.clap", "name": "grit ", "type": "Effect"},
+                                       {"path": "/p/Echo Box.vst3", "name": "Echo Box", "type": "Effect"},
+                                       {"path": "/p/Other/Echo Box.vst3", "name": "Echo Box", "type": "Effect"}]})"));
+    rack.getChain().getAppendButton (RackSlotKind::AudioEffect).triggerClick();
+    EffectSelectorComponent* picker = nullptr;
+    const bool opened = pumpMessagesUntil ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+            if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                        picker = p;
+        return picker != nullptr;
+    }, 3000);
+    Virodad::PluginCatalog::setFolder ({});
+    ASSERT_TRUE (opened);
+
+    juce::StringArray categories;
+    int itemsBeforeFirstCategory = 0;
+    for (const auto& e : picker->getEntries())
+    {
+        if (e.kind == 0 && e.label == "PLUGIN EFFECTS")
+            break;
+        if (e.kind == 1)
+            categories.add (e.label);
+        else if (e.kind == 2 && categories.isEmpty())
+            ++itemsBeforeFirstCategory;
+    }
+    EXPECT_EQ (itemsBeforeFirstCategory, 0) << "every built-in sits under a category";
+    ASSERT_GE (categories.size(), 3);
+    for (int i = 1; i < categories.size(); ++i)
+    {
+        if (categories[i] != "Other")
+        {
+            EXPECT_LT (categories[i - 1].compare (categories[i]), 0) << categories.joinIntoString (", ");
+        }
+    }
+    if (categories.contains ("Other"))
+    {
+        EXPECT_EQ (categories[categories.size() - 1], "Other");
+    }
+    EXPECT_TRUE (categories.contains ("Dynamics")) << categories.joinIntoString (", ");
+
+    std::map<juce::String, juce::String> tags;
+    for (int i = 0; i < (int) picker->getOptions().size(); ++i)
+        if (picker->getOptions()[(size_t) i].kind == 2)
+            tags[picker->getOptions()[(size_t) i].path] = picker->getItemTag (i);
+    EXPECT_EQ (tags["/p/Grit.vst3"], "VST3");
+    EXPECT_EQ (tags["/p/grit.clap"], "CLAP");
+    EXPECT_EQ (tags["/p/Echo Box.vst3"], "") << "two copies of one format need no tag";
+    EXPECT_EQ (tags["/p/Other/Echo Box.vst3"], "");
+    screenshotOf (*picker, "effect-picker-groups");
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            box->dismiss();
+    pumpMessages (10);
+}
+} // namespace
+
+namespace
+{
+// A MIDI plug-in chosen in the picker keeps the uid that picks it out of a
+// file holding several.
+TEST_F (RackIntentDoors, AChosenMidiPluginKeepsItsUid)
+{
+    openLeadsRack();
+    const auto file = home.getChildFile ("Arp Plug.clap");
+    ASSERT_TRUE (file.replaceWithText ("a stand-in bundle"));
+    juce::TemporaryFile catalogueFolder;
+    ASSERT_TRUE (catalogueFolder.getFile().createDirectory());
+    Virodad::PluginCatalog::setFolder (catalogueFolder.getFile());
+    ASSERT_TRUE (Virodad::PluginCatalog::writeDatabaseText (
+        R"({"dbVersion": 3, "plugins": [{"path": ")" + file.getFullPathName()
+        + R"(", "name": "Arp Plug", "type": "MidiEffect", "uid": 5150}]})"));
+    shell->showMidiEffectSelectionPopup ({600, 400, 20, 20});
+    Virodad::PluginCatalog::setFolder ({});
+    EffectSelectorComponent* picker = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                    picker = p;
+    ASSERT_NE (picker, nullptr);
+    int option = -1;
+    for (int i = 0; i < (int) picker->getOptions().size(); ++i)
+        if (picker->getOptions()[(size_t) i].name == "Arp Plug")
+            option = i;
+    ASSERT_GE (option, 0);
+    picker->selectItem (option);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !state().tracks[1].midiEffects.empty(); }, 3000));
+    const auto added = state().tracks[1].midiEffects.back();
+    EXPECT_EQ (added.pluginPath, file.getFullPathName());
+    EXPECT_EQ (added.pluginUniqueId, 5150);
     pumpMessages (10);
 }
 } // namespace

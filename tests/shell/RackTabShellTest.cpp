@@ -74,7 +74,8 @@ TEST_F (RackTabShellFixture, DroppedEffectsShowInTheRackTab)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == before + 3; }));
     EXPECT_EQ (rack.getChain().getHostCount(), (int) (rack.getViewModel().midiSlots.size() + before + 3
                                                        + (rack.getViewModel().instrument ? 1 : 0)));
-    EXPECT_EQ (store.getUndoLabels()[0], "Add effect");
+    // A device dropped on the rack is the browser's drop, under its label.
+    EXPECT_EQ (store.getUndoLabels()[0], "Drop effect");
     EXPECT_EQ (rack.getViewModel().audioSlots.back().internalPluginId, "compressor");
     EXPECT_TRUE (rack.getOutputFader().isVisible());
 

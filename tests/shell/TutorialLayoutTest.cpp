@@ -9,6 +9,8 @@
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 // The embedded lessons, "tutorial.prepareLayout" on the real window, and
@@ -64,6 +66,47 @@ TEST_F (TutorialLayout, TheLessonIndexListsTheEmbeddedLessonsInOrder)
                "ruler,markers,signatures,tempo,harmony");
 }
 
+// A sample folder left open inside the closed Samples root counts as open:
+// the lesson's layout closes it, so the root opens on a collapsed tree.
+TEST_F (TutorialLayout, AFolderLeftOpenInsideAClosedOneIsClosedToo)
+{
+    const auto lesson = Virodad::loadTutorialLessonIndex()[0].json;
+    auto& panel = shell->getBrowserPanel();
+    const auto loops = panel.getUserSamplesFolder().getChildFile ("Loops");
+    ASSERT_TRUE (loops.createDirectory());
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (
+            wav.createWriterFor (new juce::FileOutputStream (loops.getChildFile ("Hit.wav")), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (w, nullptr);
+        juce::AudioBuffer<float> silence (1, 441);
+        silence.clear();
+        w->writeFromAudioSampleBuffer (silence, 0, silence.getNumSamples());
+    }
+    changedBy ("{\"lesson\": " + lesson + "}");
+    panel.rebuildTree();
+    pumpMessages (20);
+    juce::TreeViewItem* samples = nullptr;
+    auto* root = panel.getTree().getRootItem();
+    for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+        if (root->getSubItem (i)->getUniqueName() == "samples-root")
+            samples = root->getSubItem (i);
+    ASSERT_NE (samples, nullptr);
+    samples->setOpen (true);
+    pumpMessages (20);
+    juce::TreeViewItem* folder = nullptr;
+    for (int i = 0; i < samples->getNumSubItems(); ++i)
+        if (samples->getSubItem (i)->getUniqueName().contains ("Loops"))
+            folder = samples->getSubItem (i);
+    ASSERT_NE (folder, nullptr);
+    folder->setOpen (true);
+    samples->setOpen (false);
+    panel.getTree().getViewport()->setViewPosition (0, 0);
+    pumpMessages (20);
+    ASSERT_TRUE (folder->isOpen());
+    EXPECT_TRUE (changedBy ("{\"lesson\": " + lesson + "}").contains ("browser folders closed"));
+}
+
 // A lesson needing the browser finds it hidden, the routing graph in the tracks
 // area and a search in the browser; one needing the ruler lanes finds them hidden.
 TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
@@ -80,7 +123,8 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
     if (shell->isLaneVisible (1))
         toggleLane ("view.toggleMarkerLane");
     ASSERT_FALSE (shell->isLaneVisible (3) || shell->isLaneVisible (1));
-    shell->getBrowserPanel().getSearchBox().setText ("kick", true);
+    // A word no device, description or sample holds: the search opens no folder.
+    shell->getBrowserPanel().getSearchBox().setText ("xylo", true);
     pumpMessages (BrowserPanel::searchDebounceMs + 100);
     const auto selectedTab = shell->getBottomTabs().getCurrentTabName();
     shell->setActivePanel (0);
@@ -112,7 +156,8 @@ TEST_F (TutorialLayout, TheObjectFormDocksTabsAndLeavesUnneededPanelsAlone)
     // The browser's search stays when the layout does not need the browser.
     if (! shell->isBrowserVisible())
         shell->toggleBrowserVisible();
-    shell->getBrowserPanel().getSearchBox().setText ("kick", true);
+    // A word no device, description or sample holds: the search opens no folder.
+    shell->getBrowserPanel().getSearchBox().setText ("xylo", true);
     pumpMessages (BrowserPanel::searchDebounceMs + 100);
     ASSERT_TRUE (shell->popOutCurrentBottomTab());
     const auto outside = shell->listPoppedOutTabs();
@@ -126,7 +171,7 @@ TEST_F (TutorialLayout, TheObjectFormDocksTabsAndLeavesUnneededPanelsAlone)
     EXPECT_EQ (changed.joinIntoString ("; "), "dock Routing; tracks view; lane tempo; dock " + tabName);
     EXPECT_FALSE (shell->isRoutingViewShown());
     EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
-    EXPECT_EQ (shell->getBrowserPanel().getSearchText(), "kick");
+    EXPECT_EQ (shell->getBrowserPanel().getSearchText(), "xylo");
 }
 
 // A closed tab the lesson needs comes back without taking the user's tab away;

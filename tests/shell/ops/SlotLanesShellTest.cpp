@@ -117,8 +117,9 @@ TEST_F (SlotLanesShell, LanesFollowTheirSlotsThroughMovesRemovalsAndPastesInOneU
         {"cut 1", [&] { copy ({1}, true); }, "Delete effect slots", {{"effect:0:gain", 1}, {"effect:1:ratio", 1}}},
         {"paste 2 and 1 at 0", [&] { copy ({2, 1}, false); shell->handleRackIntent (PasteEffectSlotsIntent{owner, 0, RackSlotKind::AudioEffect}); },
          "Paste effects", {{"effect:2:gain", 1}, {"effect:3:mix", 1}, {"effect:4:ratio", 1}}},
-        {"insert at 0", [&] { drop (0); }, "Add effect", {{"effect:1:gain", 1}, {"effect:2:mix", 1}, {"effect:3:ratio", 1}}},
-        {"append", [&] { drop (3); }, "Add effect", original},
+        // A device dropped on the rack is the browser's drop, under its label.
+        {"insert at 0", [&] { drop (0); }, "Drop effect", {{"effect:1:gain", 1}, {"effect:2:mix", 1}, {"effect:3:ratio", 1}}},
+        {"append", [&] { drop (3); }, "Drop effect", original},
     };
     for (const auto& c : cases)
     {

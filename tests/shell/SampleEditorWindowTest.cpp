@@ -463,6 +463,44 @@ TEST_F (SampleEditorWindow, AGainHandleDragIsHeardInTheRunningSamplePreviewAtOnc
     EXPECT_FLOAT_EQ (heard, clipGain) << "the running preview still plays the gain it started with";
 }
 
+// A fade handle dragged in the editor keeps an automatic fade automatic
+// (then sized by the user) and never makes a manual fade automatic.
+TEST_F (SampleEditorWindow, AFadeDraggedInTheEditorKeepsWhetherItWasAutomatic)
+{
+    struct Case
+    {
+        bool isAuto;
+    };
+    for (const auto c : {Case{true}, Case{false}})
+    {
+        const auto file = home.getChildFile ("fade.wav");
+        ShellHomeFixture::SetUp();
+        writeClicks (file, 120.0);
+        // The fade fields follow the slice list in the clip's record.
+        const juce::String fields = juce::String ("[], \"fadeInBeats\": 0.5, \"fadeInIsAuto\": ")
+                                    + (c.isAuto ? "true" : "false") + ", \"fadeInUserSized\": false";
+        ASSERT_NE (openOnFile (file, fields), nullptr) << c.isAuto;
+        ASSERT_EQ (shell->getStore().getState().findContent (611)->fadeInIsAuto, c.isAuto);
+        auto& view = shell->getSampleEditor().getWaveformView();
+        const auto handle = view.handleBounds (Virodad::dragFadeIn).getCentre();
+        ASSERT_EQ (view.handleAt (handle), Virodad::dragFadeIn) << c.isAuto;
+        const juce::Point<float> to (view.secondsToX (1.0), handle.y);
+        press (view, handle);
+        dragTo (view, (handle + to) / 2.0f);
+        dragTo (view, to);
+        release (view, to);
+        const auto* clip = shell->getStore().getState().findContent (611);
+        EXPECT_GT (clip->fadeInBeats, 0.9) << "the drag did not lengthen the fade";
+        EXPECT_EQ (clip->fadeInIsAuto, c.isAuto);
+        EXPECT_EQ (clip->fadeInUserSized, c.isAuto) << "only an automatic fade is sized by the user";
+        EXPECT_FALSE (clip->fadeOutIsAuto);
+        EXPECT_FALSE (clip->fadeOutUserSized) << "the untouched side is not marked";
+        EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Adjust clip fades");
+        closeShell();
+        pumpMessages (20);
+    }
+}
+
 // A pitch note double-clicked in the pitch view is snapped, and the editor's
 // note about it holds the status line for two seconds before the line goes
 // back to the instrument status.

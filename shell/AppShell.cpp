@@ -434,6 +434,11 @@ void AppShell::tearDown()
     Virodad::ThemedDialog::setTopLevelDialogListener ({});
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     devices.removeChangeListener (this);
+    if (browserSlot != nullptr)
+        browserSlot->removeMouseListener (this);
+    if (arrangementPanel != nullptr)
+        arrangementPanel->removeMouseListener (this);
+    bottomTabs.removeMouseListener (this);
     NoteSelector::setDefaultDeviceManager (nullptr);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)

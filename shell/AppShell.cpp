@@ -295,7 +295,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     attachShortcutRegistry();
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
+    write ("[STARTUP] initCallbacksPart2 START (automation callbacks, then settings restore)...");
     decideGpuAtStartup();
+    write ("[STARTUP] initCallbacksPart2: settings restored; refreshNewsHeadline + UI state...");
     // The saved interface scale, unless the command line already set one.
     if (!testMode)
     {
@@ -303,6 +305,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         if (std::abs (desktop.getGlobalScaleFactor() - 1.0f) <= 0.01f && std::abs (values.uiScaleFactor - 1.0) > 0.01)
             desktop.setGlobalScaleFactor ((float)values.uiScaleFactor);
     }
+    write ("[STARTUP] initCallbacksPart2: panel listeners + loop button set; registering UI clock tasks...");
     registerUiClockTasks();
     // Once the window shows, passes ride on its display refresh.
     frameClock.followDisplayOf (this);

@@ -299,7 +299,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     attachShortcutRegistry();
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
+    write ("[STARTUP] initCallbacksPart2 START (automation callbacks, then settings restore)...");
     decideGpuAtStartup();
+    write ("[STARTUP] initCallbacksPart2: settings restored; refreshNewsHeadline + UI state...");
     // The saved interface scale, unless the command line already set one.
     if (!testMode)
     {
@@ -307,6 +309,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         if (std::abs (desktop.getGlobalScaleFactor() - 1.0f) <= 0.01f && std::abs (values.uiScaleFactor - 1.0) > 0.01)
             desktop.setGlobalScaleFactor ((float)values.uiScaleFactor);
     }
+    write ("[STARTUP] initCallbacksPart2: panel listeners + loop button set; registering UI clock tasks...");
     registerUiClockTasks();
     // Once the window shows, passes ride on its display refresh.
     frameClock.followDisplayOf (this);
@@ -333,12 +336,41 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         refreshNewsHeadline();
     write ("[STARTUP] AppShell: initCallbacksPart2 returned");
 
-    // Phase 6: files named on the command line. Loading plug-ins and MIDI
-    // files from it comes with the rack and arrangement layers.
-    for (const auto& [flag, file] : {std::pair<const char*, juce::String> ("--instrument", instrumentFile),
-                                     std::pair<const char*, juce::String> ("--effect", effectFile)})
-        if (file.isNotEmpty())
-            write (juce::String ("[STARTUP] ") + flag + " " + file + ": not loaded (not available in this build)");
+    // Phase 6: files named on the command line, before the first state, so
+    // they are not an undoable step. The plug-ins go on the first instrument
+    // track (made when there is none; an effect alone takes the first track).
+    const auto named = [] (const juce::String& file)
+    { return juce::File::getCurrentWorkingDirectory().getChildFile (file).getFullPathName(); };
+    const auto firstInstrumentTrack = [this]
+    {
+        for (const auto& t : store.getState().tracks)
+            if (t.type == VirodadStore::TrackState::Type::Instrument)
+                return t.index;
+        return -1;
+    };
+    int pluginTrack = firstInstrumentTrack();
+    if (instrumentFile.isNotEmpty())
+    {
+        write ("[STARTUP] --instrument " + instrumentFile);
+        if (pluginTrack < 0)
+            pluginTrack = addInstrumentTrackForImport();
+        if (pluginTrack >= 0)
+            loadPluginFromFile (named (instrumentFile), true, -1, pluginTrack, 0);
+    }
+    if (effectFile.isNotEmpty())
+    {
+        write ("[STARTUP] --effect " + effectFile);
+        if (pluginTrack < 0)
+            pluginTrack = store.getState().tracks.empty() ? addInstrumentTrackForImport() : 0;
+        if (pluginTrack >= 0)
+            loadPluginFromFile (named (effectFile), false, 0, pluginTrack, 0);
+    }
+    // A MIDI file named with "--midi" becomes a clip on the first track at beat 0.
+    if (midiFile.isNotEmpty())
+    {
+        write ("[STARTUP] --midi " + midiFile);
+        importMidiFileAsClip (juce::File (named (midiFile)), 0, 0.0);
+    }
     starterProjectBuilt = instrumentFile.isEmpty() && effectFile.isEmpty() && midiFile.isEmpty();
     loadFirstRunSong = starterProjectBuilt && pendingLaunchProject.isEmpty();
 
@@ -353,12 +385,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         store.replaceState (song, true);
         savedBaseline = store.getState();
         updateToolbarFromState (store.getState());
-    }
-    // A MIDI file named with "--midi" becomes a clip on the first track at beat 0.
-    if (midiFile.isNotEmpty())
-    {
-        write ("[STARTUP] --midi " + midiFile);
-        importMidiFileAsClip (juce::File::getCurrentWorkingDirectory().getChildFile (midiFile), 0, 0.0);
     }
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
@@ -438,6 +464,11 @@ void AppShell::tearDown()
     Virodad::ThemedDialog::setTopLevelDialogListener ({});
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     devices.removeChangeListener (this);
+    if (browserSlot != nullptr)
+        browserSlot->removeMouseListener (this);
+    if (arrangementPanel != nullptr)
+        arrangementPanel->removeMouseListener (this);
+    bottomTabs.removeMouseListener (this);
     NoteSelector::setDefaultDeviceManager (nullptr);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)

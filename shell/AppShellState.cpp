@@ -2,6 +2,8 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+
+#include <cmath>
 #include "shell/ModulatorRebindWatcher.h"
 
 #include "shell/PianoRollAutomationLaneHooks.h"
@@ -39,6 +41,8 @@
 #include "shell/PianoRollStoreBinding.h"
 #include "shell/SampleEditorStoreBinding.h"
 #include "store/actions/ClipActions.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/TrackActions.h"
 #include "shell/ShellControlServer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserDropController.h"
@@ -165,57 +169,80 @@ void AppShell::buildContentEditors()
     sampleEditor->onCreateMidiTrack =
         [this] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
     {
-        // A new instrument track with a notes clip over the audio clip's span,
-        // replaying the sung notes.
+        // A new instrument track "<clip> notes" with one clip replaying the sung notes where they were sung.
         const auto* audio = store.getState().findContent (contentId);
-        if (audio == nullptr || notes.empty())
+        const int before = (int)store.getState().tracks.size();
+        if (audio == nullptr || notes.empty() || before >= HostAudioProcessor::maxTracks)
             return;
-        const double secondsPerBeat = 60.0 / juce::jmax (1.0, store.getState().project.bpm);
-        const auto start = audio->startBeat, length = audio->lengthBeats;
-        const auto name = audio->name + " (notes)";
-        const auto list = Virodad::pitchNotesToClipNotes (notes, secondsPerBeat, audio->contentStartOffset, length);
-        if (list.size() == 0)
+        const auto placed = Virodad::voiceNotesClip (notes, engine.getTempoMap(), audio->startBeat, audio->contentStartOffset);
+        if (placed.notes.size() == 0)
             return;
-        const VirodadStore::StateStore::ScopedTransaction step (store, "Create MIDI track");
-        const int track = addInstrumentTrackForImport();
-        if (track < 0)
-            return;
-        const auto id = createClipAtBeat (track, 0, start, length, name);
-        store.dispatch (VirodadStore::SetContentNotesAction{id, list,
-                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        const auto name = (audio->name.isNotEmpty() ? audio->name : juce::String ("Voice")) + " notes";
+        const auto trackId = store.nextEntityId();
+        const auto clipId = store.nextEntityId();
+        const auto undo = [] (const char* label, bool merge = false)
+        { return VirodadStore::makeActionUndoInfo (label, true, merge); };
+        {
+            const VirodadStore::StateStore::ScopedTransaction step (store, "Copy voice notes to MIDI track");
+            store.dispatch (VirodadStore::AddTrackAction{(int)VirodadStore::TrackState::Type::Instrument, -1, trackId, {},
+                                                         {}, -1, undo ("Add track")});
+            if ((int)store.getState().tracks.size() != before + 1)
+                return;
+            store.dispatch (VirodadStore::SetTrackNameAction{before, name, undo ("Rename track")});
+            VirodadStore::CreateContentAction create;
+            create.trackIndex = before;
+            create.type = 0;
+            create.startBeat = placed.startBeat;
+            create.lengthBeats = placed.lengthBeats;
+            create.name = name;
+            create.sampleRate = 44100.0;
+            create.contentId = clipId;
+            create.targetTrackId = trackId;
+            create.undo = undo ("Create clip");
+            store.dispatch (create);
+            store.dispatch (VirodadStore::SetContentNotesAction{clipId, placed.notes, undo ("Edit notes", true)});
+        }
+        refreshArrangementAndMixerViews();
     };
-    // A selection made a clip of its own: a file of the project on a new
-    // audio track, placed where the selection plays.
+    // A selection made a clip of its own: a file of the project on the source
+    // clip's track, at the first bar line after that clip.
     sampleEditor->onCreateSampleClip = [this] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate,
                                                const juce::String& name)
     {
-        const auto* source = store.getState().findContent (contentId);
-        if (source == nullptr || browserDropController == nullptr || audio.getNumChannels() < 1
-            || audio.getNumSamples() < 1 || !(rate > 0.0))
+        if (audio.getNumChannels() < 1 || audio.getNumSamples() < 1 || !(rate > 0.0))
             return;
-        const double secondsPerBeat = 60.0 / juce::jmax (1.0, store.getState().project.bpm);
-        const double beat = juce::jmax (0.0, source->startBeat - source->contentStartOffset
-                                                 + juce::jmax (0.0, sampleEditor->getSelection().first) / secondsPerBeat);
-        const auto file = projectSamples.writeClipSampleFile (contentId, name, audio, rate, 32);
+        auto* source = findEngineClip (contentId);
+        const int track = source != nullptr ? findTrackIndexForContent (source) : -1;
+        if (track < 0)
+            return;
+        const double bar = (double)juce::jmax (store.getState().project.beatsPerBar, 1);
+        const double start = std::ceil ((source->startBeat + source->lengthBeats) / bar) * bar;
+        const double seconds = audio.getNumSamples() / rate;
+        const double tempo = engine.tempo.load();
+        const double beats = juce::jmax (seconds * (tempo > 0.0 ? tempo / 60.0 : 2.0), 0.25);
+        const auto file = projectSamples.writeClipSampleFile (contentId, name, audio, rate, 16);
         if (!file.existsAsFile())
             return;
-        std::set<juce::int64> before;
-        for (const auto& track : store.getState().tracks)
-            before.insert (track.contentIds.begin(), track.contentIds.end());
-        const VirodadStore::StateStore::ScopedTransaction step (store, "Create sample clip");
-        browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
-        for (const auto& track : store.getState().tracks)
-            for (const auto id : track.contentIds)
-                if (before.count (id) == 0)
-                {
-                    VirodadStore::RenameContentAction rename;
-                    rename.contentId = id;
-                    rename.newName = name;
-                    rename.undo = VirodadStore::makeActionUndoInfo ("Rename clip", true, false);
-                    store.dispatch (rename);
-                    refreshArrangement();
-                    return;
-                }
+        const auto undo = [] (const char* label) { return VirodadStore::makeActionUndoInfo (label, true, false); };
+        {
+            const VirodadStore::StateStore::ScopedTransaction step (store, "Create clip from selection");
+            VirodadStore::CreateContentAction create;
+            create.trackIndex = track;
+            create.type = 1;
+            create.startBeat = start;
+            create.lengthBeats = beats;
+            create.name = name;
+            create.sampleFilePath = file.getFullPathName();
+            create.sampleRate = rate;
+            create.sampleLengthSeconds = seconds;
+            create.sampleLoaded = true;
+            create.contentId = store.nextEntityId();
+            create.undo = undo ("Create clip");
+            store.dispatch (create);
+            store.dispatch (VirodadStore::SetLoopEnabledAction{false, undo ("Toggle loop")});
+            store.dispatch (VirodadStore::SetLoopRangeAction{0.0, -1.0, 0, undo ("Set loop range")});
+        }
+        refreshArrangementAndMixerViews();
     };
     // An edit re-rendered the shown clip: a running preview of it plays the new audio.
     sampleEditor->onShownAudioChanged = [this] (juce::int64 contentId)

@@ -6,6 +6,7 @@
 #include "store/Action.h"
 #include "store/StateStore.h"
 
+#include <cmath>
 #include <utility>
 
 namespace Virodad
@@ -74,7 +75,17 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         action.fadeOutBeats = fadeOut;
         action.fadeInCurveY = inCurve;
         action.fadeOutCurveY = outCurve;
-        action.fadeInUserSized = action.fadeOutUserSized = true;
+        // An automatic fade stays automatic; it counts as sized by the user once its length moved.
+        if (const auto* stored = store.getState().findContent (id))
+        {
+            const auto sized = [] (bool isAuto, bool wasSized, double before, double after)
+            { return isAuto && (wasSized || std::abs (after - before) > 1.0e-9); };
+            action.fadeInIsAuto = stored->fadeInIsAuto;
+            action.fadeOutIsAuto = stored->fadeOutIsAuto;
+            action.fadeInUserSized = sized (stored->fadeInIsAuto, stored->fadeInUserSized, stored->fadeInBeats, fadeIn);
+            action.fadeOutUserSized =
+                sized (stored->fadeOutIsAuto, stored->fadeOutUserSized, stored->fadeOutBeats, fadeOut);
+        }
         action.undo = VirodadStore::makeActionUndoInfo ("Adjust clip fades", true, false);
         store.dispatch (action);
         edited();

@@ -131,18 +131,25 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     // The mixer's master mute shown on the arrangement's master row too.
     hooks.setMasterMuteLook = [sh] (bool muted) { sh->getArrangementPanel().setMasterMuteLook (muted); };
 
+    // These bring the bottom panel up as the one being worked in.
     hooks.selectRoutingTrack = [sh] (int i) {
         sh->selectTrack (i);
         sh->setBottomPanelVisible (true);
+        sh->setActivePanel (2);
         sh->selectBottomTabByName ("Rack");
+        sh->resized();
     };
     hooks.selectRoutingMaster = [sh] {
         sh->setRackShowsMaster (true);
         sh->setBottomPanelVisible (true);
+        sh->setActivePanel (2);
+        sh->resized();
     };
     hooks.showInputsTab = [sh] {
         sh->setBottomPanelVisible (true);
+        sh->setActivePanel (2);
         sh->selectBottomTabByName ("Inputs");
+        sh->resized();
     };
     hooks.showSidechainSourceMenu = [sh] (int i, int slot, juce::Rectangle<int> area) {
         sh->showSidechainSourceMenuForSlot (i, slot, area);

@@ -5,6 +5,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "widgets/ThemedDialog.h"
 
 #include <algorithm>
@@ -51,6 +52,13 @@ void ArrangementPresenter::addTrack (const AddTrackIntent& i)
                                create.sampleRate = 44100.0;
                                dispatchWithUndo (deps.store, create, "Create clip", UndoKind::undoable);
                            }
+                           // The kit the new engine plays is saved by name, so the project
+                           // reopens with it whatever kits are installed first by then.
+                           const auto* kit = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
+                           if (const auto* entry = kit != nullptr ? kit->getActiveKitEntry() : nullptr;
+                               entry != nullptr && entry->name.isNotEmpty())
+                               dispatchWithUndo (deps.store, LoadBeatsKitAction{n, entry->name, {}}, "Load drumkit",
+                                                 UndoKind::undoable);
                            if (deps.openBeatsEditor)
                                deps.openBeatsEditor (n);
                        }

@@ -10,6 +10,7 @@
 #include "arrangement/view/TracksArrangementPanelParts.h"
 #include "engine/AutomationTargets.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -498,9 +499,10 @@ bool TracksArrangementPanel::addTrack (int kind)
     if (n >= Arr::maxTracks)
     {
         placeNewTrackBelowMaster = false;
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Track limit reached"),
-                                                TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks)
-                                                    + " " + TRANS ("tracks."));
+        Virodad::ThemedDialog::showMessage (TRANS ("Track limit reached"),
+                                   TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks) + " "
+                                       + TRANS ("tracks."),
+                                   this);
         return false;
     }
     if (pinMaster)
@@ -509,6 +511,9 @@ bool TracksArrangementPanel::addTrack (int kind)
         updateContentLayout();
     }
     send (Arr::AddTrackIntent{n, kind});
+    // The store answers at once; the new row is the one the user works on next.
+    if (rows.trackCount() > n && !isTrackHiddenByFilter (n))
+        selectTrack (n, 0);
     return true;
 }
 

@@ -63,21 +63,23 @@ void AppShell::setBottomTabClosed (const juce::String& name, bool closed)
 
 bool AppShell::selectBottomTabByName (const juce::String& name)
 {
+    // Names are matched without regard to case, as typed in a command.
     if (name.isEmpty())
         return false;
-    if (isBottomTabClosed (name))
-        setBottomTabClosed (name, false);
-    if (bottomTabs.poppedOutTabNames().contains (name))
-    {
-        if (auto* set = bottomSetOf (bottomTabs))
-            set->bringToFront (name);
-        return true;
-    }
-    const int index = bottomTabs.indexOfTab (name);
-    if (index < 0)
-        return false;
-    bottomTabs.setCurrentTabIndex (index);
-    return true;
+    if (const auto known = Virodad::canonicalHideableBottomTabName (name); known.isNotEmpty() && isBottomTabClosed (known))
+        setBottomTabClosed (known, false);
+    const auto shown = bottomTabs.getTabNames();
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown[i].equalsIgnoreCase (name))
+        {
+            bottomTabs.setCurrentTabIndex (i);
+            return true;
+        }
+    for (const auto& popped : bottomTabs.poppedOutTabNames())
+        if (popped.equalsIgnoreCase (name))
+            if (auto* set = bottomSetOf (bottomTabs))
+                return set->bringToFront (popped);
+    return false;
 }
 
 void AppShell::applyClosedBottomTabs()

@@ -28,7 +28,14 @@ bool AppShell::isTextInputEventContext (const juce::Component* originating)
 bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
 {
     const bool arrow = key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::rightKey);
-    if (!arrow || key.getModifiers().isAnyModifierKeyDown() || mixer == nullptr || bottomTabs.getCurrentTabName() != "Mixer")
+    if (!arrow || key.getModifiers().isAnyModifierKeyDown() || mixer == nullptr || isTextInputEventContext (nullptr))
+        return false;
+    // Only while the user works in the mixer: its own window, or the bottom tabs showing it.
+    const bool addressed = bottomTabs.poppedOutTabNames().contains ("Mixer")
+                               ? mixer->getPanel().hasKeyboardFocus (true)
+                               : values.bottomPanelVisible && bottomTabs.hasKeyboardFocus (true)
+                                     && bottomTabs.getCurrentTabName() == "Mixer";
+    if (!addressed)
         return false;
     // Left and Right step the mixer's selection through its shown channels and the master.
     return mixer->getPanel().selectAdjacentChannel (key.isKeyCode (juce::KeyPress::leftKey) ? -1 : 1);

@@ -119,11 +119,19 @@ void AppShell::createTrackFromInput (int channel, bool stereo)
 {
     namespace S = VirodadStore;
     const auto undo = [] (const char* label) { return S::makeActionUndoInfo (label, true, false); };
+    // A full project gets no track, so the steps below must not land on its last one.
+    const auto before = store.getState().tracks.size();
+    if (before >= 128)
+    {
+        showShellMessage ("Track limit reached", "A project can contain at most 128 tracks.");
+        return;
+    }
     S::StateStore::ScopedTransaction group (store, "Create track from input");
     store.dispatch (S::AddTrackAction{(int)S::TrackState::Type::Audio, -1, store.nextEntityId(), {}, {}, -1, undo ("Add track")});
-    const int last = (int)store.getState().tracks.size() - 1;
-    if (last < 0)
+    if (store.getState().tracks.size() != before + 1)
         return;
+    notifyIfNewTrackHiddenByFilter ((int)S::TrackState::Type::Audio, store.getState().project.mixerTrackTypeFilter);
+    const int last = (int)before;
     store.dispatch (S::SetTrackAudioInputChannelAction{last, channel, stereo, undo ("Set track audio input channel")});
     store.dispatch (S::SetTrackArmedAction{last, true, undo ("Arm track")});
     store.dispatch (S::SetTrackMonitorAction{last, true, undo ("Toggle monitor")});

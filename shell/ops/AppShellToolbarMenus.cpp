@@ -3,6 +3,9 @@
 
 #include "shell/AppShell.h"
 
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserPanel.h"
+
 #include "effects/NonstandardCondition.h"
 #include "shell/MetronomeVolumeMenuItem.h"
 #include "shell/ops/ToolbarMenuRules.h"
@@ -15,16 +18,30 @@ void AppShell::wireToolbarMenus()
 {
     toolbar.metronomeButton.addMouseListener (this, false);
     toolbar.tuningForkButton.addMouseListener (this, false);
+    // A press anywhere in a main panel makes it the one the shell's commands act on,
+    // also where the press does not move the keyboard focus.
+    if (browserSlot != nullptr)
+        browserSlot->addMouseListener (this, true);
+    if (arrangementPanel != nullptr)
+        arrangementPanel->addMouseListener (this, true);
+    bottomTabs.addMouseListener (this, true);
 }
 
 void AppShell::mouseDown (const juce::MouseEvent& event)
 {
-    if (!event.mods.isPopupMenu())
-        return;
-    if (event.eventComponent == &toolbar.tuningForkButton)
-        showTuningPopup();
-    else if (event.eventComponent == &toolbar.metronomeButton)
-        showMetronomeOptionsMenu();
+    if (event.mods.isPopupMenu() && event.eventComponent == &toolbar.tuningForkButton)
+        return showTuningPopup();
+    if (event.mods.isPopupMenu() && event.eventComponent == &toolbar.metronomeButton)
+        return showMetronomeOptionsMenu();
+    for (auto* c = event.eventComponent; c != nullptr && c != this; c = c->getParentComponent())
+    {
+        if (c == browserSlot.get())
+            return setActivePanel (1);
+        if (c == arrangementPanel.get())
+            return setActivePanel (0);
+        if (c == &bottomTabs)
+            return setActivePanel (2);
+    }
 }
 
 void AppShell::showMetronomeOptionsMenu()

@@ -248,4 +248,45 @@ TEST_F (InstrumentDoors, APickedTrackPresetRebuildsTheTrackAroundItsClips)
     EXPECT_EQ (track (0).colorIndex, 5);
     EXPECT_EQ (live->uid, track (0).trackUid);
 }
+// The files named on the command line are the first state: the instrument and
+// the effect on the first track, the MIDI file its clip, nothing to undo and
+// nothing to save.
+using CommandLineFiles = VirodadTest::ShellHomeFixture;
+
+TEST_F (CommandLineFiles, AreTheFirstState)
+{
+    const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName();
+    const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName();
+    const auto midi = home.getChildFile ("riff.mid");
+    {
+        juce::MidiMessageSequence notes;
+        notes.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 0.0);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 64), 480.0);
+        notes.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90), 480.0);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 67), 960.0);
+        notes.updateMatchedPairs();
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (480);
+        file.addTrack (notes);
+        juce::FileOutputStream out (midi);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (file.writeTo (out));
+    }
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    {
+        AppShell shell (engine, devices, synth, gain, midi.getFullPathName(), false, {}, true, false, 5555,
+                        Virodad::GpuStartupOverride::none, {});
+        const auto& state = shell.getStore().getState();
+        ASSERT_FALSE (state.tracks.empty());
+        const auto& first = state.tracks[0];
+        EXPECT_EQ (first.instrumentPluginPath, synth);
+        ASSERT_FALSE (first.effects.empty());
+        EXPECT_EQ (first.effects[0].pluginPath, gain);
+        ASSERT_EQ (first.contentIds.size(), 1u) << "the MIDI file's clip";
+        EXPECT_FALSE (shell.getStore().canUndo()) << shell.getStore().getUndoLabels().joinIntoString ("|");
+        EXPECT_FALSE (state.isDirty);
+    }
+    pumpMessages (20);
+}
 } // namespace

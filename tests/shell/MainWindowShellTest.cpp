@@ -94,6 +94,26 @@ TEST_F (MainWindowShellFixture, StartupLinesComeInTheirOrder)
     EXPECT_EQ (shell->getHeight(), 1200);
 }
 
+// The second stage says where it is between entering and returning.
+TEST_F (MainWindowShellFixture, TheSecondStageLogsItsSteps)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    const auto lines = logLines ("[STARTUP] ");
+    const char* const order[] = {
+        "[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...",
+        "[STARTUP] initCallbacksPart2 START (automation callbacks, then settings restore)...",
+        "[STARTUP] initCallbacksPart2: settings restored; refreshNewsHeadline + UI state...",
+        "[STARTUP] initCallbacksPart2: panel listeners + loop button set; registering UI clock tasks...",
+        "[STARTUP] AppShell: initCallbacksPart2 returned"};
+    int previous = -1;
+    for (const auto* line : order)
+    {
+        const int at = lines.indexOf (line);
+        EXPECT_GT (at, previous) << line << "\n" << lines.joinIntoString ("\n");
+        previous = juce::jmax (previous, at);
+    }
+}
+
 TEST_F (MainWindowShellFixture, ATestRunSaysWhetherItsStateServerStarted)
 {
     // Another program on the machine may hold the port: then the failure is logged instead.

@@ -182,6 +182,25 @@ TEST_F (MixerStripClicks, ArrowKeysStepTheSelectionThroughTheStripsAndTheMaster)
     EXPECT_EQ (selected(), std::vector<int> {1});
 }
 
+// With the Mixer tab shown but the keys elsewhere (the window itself), Left
+// and Right leave the mixer's selection alone; a click back in it gives them back.
+TEST_F (MixerStripClicks, ArrowKeysStepTheMixerOnlyWhileItHasTheKeys)
+{
+    openMixer();
+    clickIn (mixer->getStripsCanvas(), strip (0).name);
+    const auto selected = [this] { return shell->getStore().getState().editorView.selectedTrackIndices; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selected() == std::vector<int> {0}; }, 3000));
+    shell->grabKeyboardFocus();
+    pumpMessages (5);
+    ASSERT_FALSE (shell->getBottomTabs().hasKeyboardFocus (true));
+    key (juce::KeyPress::rightKey);
+    EXPECT_EQ (selected(), std::vector<int> {0}) << "the mixer stepped without the keys";
+    EXPECT_FALSE (mixer->masterSelected);
+    clickIn (mixer->getStripsCanvas(), strip (0).name);
+    EXPECT_TRUE (key (juce::KeyPress::rightKey));
+    EXPECT_EQ (selected(), std::vector<int> {1});
+}
+
 // Automation armed and the transport recording: dragging a strip's fader
 // records its volume (the gain the store now holds, on the lane's 0..1 scale).
 TEST_F (MixerStripClicks, AFaderDraggedWhileAutomationRecordsReachesTheRecorder)

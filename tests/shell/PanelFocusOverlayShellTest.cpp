@@ -1,6 +1,7 @@
 // The window shows which panel the user works in: the other panels dimmed by
 // the focus-dimming preference, a thin accent outline round the active one.
 
+#include "mixer/panel/MixerPanel.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,5 +86,39 @@ TEST_F (PanelFocusOverlayShell, PanelsOutsideTheActiveOneAreDimmedAndTheActiveOn
                          blend (moved.getPixelAt (tracksBody.x, tracksBody.y), shade, 0.5f)), 6);
     shell->setFocusDimPercent (0);
     EXPECT_LE (distance (picture().getPixelAt (tracksBody.x, tracksBody.y), moved.getPixelAt (tracksBody.x, tracksBody.y)), 2);
+}
+// A click in the bottom panel makes it the panel the Edit menu and the shell's
+// keys act on, and a click on a track header gives the work back to the tracks.
+TEST_F (PanelFocusOverlayShell, AClickInAPanelMakesItTheActiveOne)
+{
+    ASSERT_TRUE (openWindow (project));
+    shell->setBottomPanelVisible (true);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
+    MixerPanel* mixer = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        mixer = find<MixerPanel>();
+        return mixer != nullptr && mixer->isShowing() && !mixer->channels().empty();
+    }));
+    auto& arrangement = shell->getArrangementPanel();
+    ASSERT_NE (arrangement.getHeader (0), nullptr);
+    auto& strips = mixer->getStripsCanvas();
+    const struct
+    {
+        const char* where;
+        juce::Component* target;
+        juce::Point<float> at;
+        const char* panel;
+        int editKind;
+    } clicks[] = {
+        {"track header", arrangement.getHeader (0), {20.0f, 10.0f}, "tracks", 1},
+        {"mixer strip", &strips, strips.layoutFor (0).name.getCentre().toFloat(), "bottom", 2},
+        {"track header again", arrangement.getHeader (0), {20.0f, 10.0f}, "tracks", 1},
+    };
+    for (const auto& c : clicks)
+    {
+        clickAt (*c.target, c.at);
+        EXPECT_EQ (shell->getActivePanelName(), c.panel) << c.where;
+        EXPECT_EQ (shell->getEditFocusKind(), c.editKind) << c.where;
+    }
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "store/actions/ClipActions.h"
 #include "shell/ProjectWindowFixture.h"
 #include "support/MouseEvents.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/EditableClipNameLabel.h"
 #include "widgets/ThemedDialogContents.h"
@@ -463,6 +464,44 @@ TEST_F (SampleEditorWindow, AGainHandleDragIsHeardInTheRunningSamplePreviewAtOnc
     EXPECT_FLOAT_EQ (heard, clipGain) << "the running preview still plays the gain it started with";
 }
 
+// A fade handle dragged in the editor keeps an automatic fade automatic
+// (then sized by the user) and never makes a manual fade automatic.
+TEST_F (SampleEditorWindow, AFadeDraggedInTheEditorKeepsWhetherItWasAutomatic)
+{
+    struct Case
+    {
+        bool isAuto;
+    };
+    for (const auto c : {Case{true}, Case{false}})
+    {
+        const auto file = home.getChildFile ("fade.wav");
+        ShellHomeFixture::SetUp();
+        writeClicks (file, 120.0);
+        // The fade fields follow the slice list in the clip's record.
+        const juce::String fields = juce::String ("[], \"fadeInBeats\": 0.5, \"fadeInIsAuto\": ")
+                                    + (c.isAuto ? "true" : "false") + ", \"fadeInUserSized\": false";
+        ASSERT_NE (openOnFile (file, fields), nullptr) << c.isAuto;
+        ASSERT_EQ (shell->getStore().getState().findContent (611)->fadeInIsAuto, c.isAuto);
+        auto& view = shell->getSampleEditor().getWaveformView();
+        const auto handle = view.handleBounds (Virodad::dragFadeIn).getCentre();
+        ASSERT_EQ (view.handleAt (handle), Virodad::dragFadeIn) << c.isAuto;
+        const juce::Point<float> to (view.secondsToX (1.0), handle.y);
+        press (view, handle);
+        dragTo (view, (handle + to) / 2.0f);
+        dragTo (view, to);
+        release (view, to);
+        const auto* clip = shell->getStore().getState().findContent (611);
+        EXPECT_GT (clip->fadeInBeats, 0.9) << "the drag did not lengthen the fade";
+        EXPECT_EQ (clip->fadeInIsAuto, c.isAuto);
+        EXPECT_EQ (clip->fadeInUserSized, c.isAuto) << "only an automatic fade is sized by the user";
+        EXPECT_FALSE (clip->fadeOutIsAuto);
+        EXPECT_FALSE (clip->fadeOutUserSized) << "the untouched side is not marked";
+        EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Adjust clip fades");
+        closeShell();
+        pumpMessages (20);
+    }
+}
+
 // A pitch note double-clicked in the pitch view is snapped, and the editor's
 // note about it holds the status line for two seconds before the line goes
 // back to the instrument status.
@@ -587,6 +626,7 @@ TEST_F (SampleEditorWindow, ASelectionBecomesASampleClipOfItsOwn)
     ASSERT_NE (openOn ("phrase.wav", 120.0), nullptr);
     auto& editor = shell->getSampleEditor();
     auto& view = editor.getWaveformView();
+    shell->getStore().dispatch (VirodadStore::SetLoopEnabledAction{true, VirodadStore::makeActionUndoInfo ("Toggle loop", true, false)});
     editor.setSelectionAndNotify (1.0, 1.5);
     const juce::Point<float> inside (view.secondsToX (1.25), view.getHeight() * 0.5f);
     press (view, inside, {}, juce::ModifierKeys::rightButtonModifier);
@@ -594,18 +634,55 @@ TEST_F (SampleEditorWindow, ASelectionBecomesASampleClipOfItsOwn)
     ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Create sample clip from selection") != nullptr; }, 3000));
     ASSERT_TRUE (chooseOpenMenuItem ("Create sample clip from selection"));
     const auto state = [this]() -> const VirodadStore::AppState& { return shell->getStore().getState(); };
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().tracks.size() == 2; }, 3000)) << "no track for the excerpt";
-    const auto& track = state().tracks[1];
-    EXPECT_EQ (track.type, VirodadStore::TrackState::Type::Audio);
-    ASSERT_EQ (track.contentIds.size(), 1u);
-    const auto* made = state().findContent (track.contentIds[0]);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().tracks[0].contentIds.size() == 2; }, 3000))
+        << "no clip for the excerpt on the source clip's track";
+    EXPECT_EQ (state().tracks.size(), 1u) << "no new track";
+    const auto* made = state().findContent (state().tracks[0].contentIds[1]);
     ASSERT_NE (made, nullptr);
     EXPECT_EQ (made->name, "Groove (excerpt)");
     EXPECT_NEAR (made->sampleLengthSeconds, 0.5, 1.0e-3);
-    EXPECT_NEAR (made->startBeat, 2.0, 1.0e-6) << "one second in at 120 BPM";
-    EXPECT_TRUE (juce::File (made->sampleFilePath).existsAsFile());
+    EXPECT_NEAR (made->startBeat, 8.0, 1.0e-6) << "the first bar line at or after the source clip's end (0..8, 4/4)";
+    EXPECT_NEAR (made->lengthBeats, 1.0, 1.0e-6) << "half a second at 120 BPM";
+    ASSERT_TRUE (juce::File (made->sampleFilePath).existsAsFile());
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (made->sampleFilePath)));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->bitsPerSample, 16u);
+    }
+    EXPECT_FALSE (state().project.isLoopingEnabled) << "the loop is switched off";
+    EXPECT_DOUBLE_EQ (state().project.loopEndBeat, -1.0);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create clip from selection");
     EXPECT_EQ (state().findContent (611)->sampleEditOpsData.size(), 1) << "the source clip is left alone";
 }
+
+// The sung notes of a clip become a new track "<clip> notes" with one notes
+// clip where they were sung, in one undo step.
+TEST_F (SampleEditorWindow, VoiceNotesBecomeANotesTrackNamedAfterTheClip)
+{
+    ASSERT_NE (openOn ("voice.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    ASSERT_TRUE (editor.onCreateMidiTrack != nullptr);
+    // A 10 ms note two seconds into the audio: beat 4 at 120 BPM.
+    editor.onCreateMidiTrack (611, {{2.0, 2.01, 64}});
+    const auto& state = shell->getStore().getState();
+    ASSERT_EQ (state.tracks.size(), 2u);
+    EXPECT_EQ (state.tracks[1].name, "Groove notes");
+    EXPECT_EQ (state.tracks[1].type, VirodadStore::TrackState::Type::Instrument);
+    ASSERT_EQ (state.tracks[1].contentIds.size(), 1u);
+    const auto* clip = state.findContent (state.tracks[1].contentIds[0]);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->name, "Groove notes");
+    EXPECT_NEAR (clip->startBeat, 4.0, 1.0e-9);
+    EXPECT_NEAR (clip->lengthBeats, 1.0, 1.0e-9) << "an unsized notes clip fits its notes to whole beats";
+    ASSERT_EQ (clip->notesData.size(), 1);
+    EXPECT_DOUBLE_EQ ((double)clip->notesData[0].getProperty ("duration", 0.0), 0.03125);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Copy voice notes to MIDI track");
+    shell->performUndo();
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), 1u) << "one step";
+}
+
 // An edit made while the selection's preview runs is heard in it at once.
 TEST_F (SampleEditorWindow, ARunningPreviewPlaysTheEditedAudio)
 {

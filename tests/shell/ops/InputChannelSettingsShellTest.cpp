@@ -4,6 +4,7 @@
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ShellMixer.h"
+#include "widgets/ToastNotification.h"
 
 #include <gtest/gtest.h>
 
@@ -88,5 +89,44 @@ TEST_F (InputChannelSettingsShell, ATrackCreatedFromAnInputIsOneUndoStep)
     EXPECT_EQ (store.getUndoLabels()[0], "Create track from input") << store.getUndoLabels().joinIntoString ("|");
     shell->performUndo();
     EXPECT_EQ (store.getState().tracks.size(), tracksBefore);
+}
+
+// A full project gets no track from an input: the last track keeps its input,
+// arm and monitor, nothing is undoable and the user is told why.
+TEST_F (InputChannelSettingsShell, AFullProjectRefusesATrackFromAnInput)
+{
+    auto& store = shell->getStore();
+    auto state = VirodadStore::makeDefaultAppState (128);
+    for (int i = 0; i < 128; ++i)
+        state.tracks[(size_t)i].type = VirodadStore::TrackState::Type::Audio;
+    store.replaceState (state, true);
+    std::vector<std::pair<juce::String, juce::String>> messages;
+    shell->shellMessageHook = [&] (const juce::String& title, const juce::String& text) { messages.emplace_back (title, text); };
+    const auto undoBefore = store.getUndoCount();
+    const auto lastBefore = store.getState().tracks.back();
+    shell->getMixer().getInputsPanel().onCreateTrack (1, false);
+    const auto& last = store.getState().tracks.back();
+    EXPECT_EQ (store.getState().tracks.size(), 128u);
+    EXPECT_EQ (last.audioInputChannelIndex, lastBefore.audioInputChannelIndex);
+    EXPECT_EQ (last.armed, lastBefore.armed);
+    EXPECT_EQ (last.monitor, lastBefore.monitor);
+    EXPECT_EQ (store.getUndoCount(), undoBefore);
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].first, "Track limit reached");
+    EXPECT_EQ (messages[0].second, "A project can contain at most 128 tracks.");
+    shell->shellMessageHook = nullptr;
+}
+
+// With audio tracks filtered out of view the new track is announced as hidden.
+TEST_F (InputChannelSettingsShell, ATrackFromAnInputHiddenByTheFilterIsAnnounced)
+{
+    auto& store = shell->getStore();
+    auto state = VirodadStore::makeDefaultAppState (1);
+    state.project.mixerTrackTypeFilter = 13; // every kind but audio
+    store.replaceState (state, true);
+    shell->getMixer().getInputsPanel().onCreateTrack (0, false);
+    ASSERT_EQ (store.getState().tracks.size(), 2u);
+    ASSERT_NE (shell->getToast(), nullptr);
+    EXPECT_EQ (shell->getToast()->getMessage(), "New audio track is hidden by the track type filter");
 }
 } // namespace

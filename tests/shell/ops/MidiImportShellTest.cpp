@@ -126,11 +126,9 @@ TEST_F (MidiImportShell, MidiOnTheCommandLineBecomesOneClipWithTheFilesTempoMete
     ASSERT_EQ (project.harmonyChordEvents.size(), 4u);
     EXPECT_EQ (project.harmonyChordEvents[1].root, 7);
 
-    const auto labels = shell->getStore().getUndoLabels();
-    ASSERT_FALSE (labels.isEmpty());
-    EXPECT_EQ (labels[0], "Import MIDI clip");
-    EXPECT_TRUE (labels.contains ("Edit tempo automation"));
-    EXPECT_TRUE (labels.contains ("Edit harmony chords"));
+    // The file named at start-up is the first state: nothing to undo, nothing to save.
+    EXPECT_TRUE (shell->getStore().getUndoLabels().isEmpty()) << shell->getStore().getUndoLabels().joinIntoString ("|");
+    EXPECT_FALSE (state().isDirty);
 
     // With an instrument on the track the clip is heard.
     shell->getStore().dispatch (VirodadStore::LoadInternalInstrumentAction{
@@ -148,10 +146,10 @@ TEST_F (MidiImportShell, MidiOnTheCommandLineBecomesOneClipWithTheFilesTempoMete
     }
     EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.001f);
 
-    // Undo takes the clip away in one step; the musical frame stays.
+    // Undo takes back the instrument only: the file's clip and musical frame are the first state.
     shell->performUndo();
     shell->performUndo();
-    EXPECT_EQ (clipOn (0), nullptr);
+    EXPECT_NE (clipOn (0), nullptr);
     EXPECT_EQ (state().project.tempoPoints.size(), 2u);
 }
 

@@ -59,3 +59,17 @@ TEST_F (ShellFocusAndTabs, ATabSelectedByNameIsReopenedWhenClosed)
     EXPECT_TRUE (shell->selectBottomTabByName ("Content"));
     EXPECT_EQ (tabs.getCurrentTabName(), "Content");
 }
+
+// A tab is named without regard to case, a closed one too; the index look-up keeps case.
+TEST_F (ShellFocusAndTabs, ATabIsSelectedByNameWhateverItsCase)
+{
+    auto& tabs = shell->getBottomTabs();
+    shell->setBottomTabClosed ("Mixer", true);
+    ASSERT_LT (tabs.indexOfTab ("Mixer"), 0);
+    EXPECT_TRUE (shell->selectBottomTabByName ("mIXER"));
+    EXPECT_EQ (tabs.getCurrentTabName(), "Mixer");
+    EXPECT_FALSE (shell->isBottomTabClosed ("Mixer"));
+    EXPECT_TRUE (shell->selectBottomTabByName ("content"));
+    EXPECT_EQ (tabs.getCurrentTabName(), "Content");
+    EXPECT_EQ (shell->findBottomTabIndex ("mixer"), -1);
+}

@@ -117,6 +117,8 @@ TEST_F (TestStateQueries, ADriverReadsStateAndDrivesCommandsOverTheSocket)
     EXPECT_EQ (ui["currentTab"].toString(), "Mixer");
     EXPECT_EQ (askPumping (port, "SELECT_TAB Nowhere"), "{\"error\": \"Unknown tab: Nowhere\"}");
     EXPECT_EQ (juce::JSON::parse (askPumping (port, "GET_UI_STATE"))["currentTab"].toString(), "Mixer");
+    // Tab names are matched without regard to case.
+    EXPECT_EQ (juce::JSON::parse (askPumping (port, "SELECT_TAB rack"))["currentTab"].toString(), "Rack");
     EXPECT_EQ (askPumping (port, "NO_SUCH_THING"), "{\"error\": \"Unknown command: NO_SUCH_THING\"}");
 
     // A control character comes as a JSON escape strict readers accept ("\a" is none).

@@ -789,8 +789,8 @@ void RackSlotHost::resized()
         mapOutputsButton.setBounds (buttons.removeFromBottom (juce::jmin (22, buttons.getHeight())));
         buttons.removeFromBottom (juce::jmin (6, buttons.getHeight()));
     }
-    // The plug-in button sits at the top of the area at a button's height.
-    openPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
+    // The plug-in button takes what remains above "Map outputs...".
+    openPluginButton.setBounds (buttons);
 }
 
 void RackSlotHost::paint (juce::Graphics& g)

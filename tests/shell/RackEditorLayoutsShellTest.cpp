@@ -1,9 +1,11 @@
 // The arpeggiator's and the Aero reverb's editors in the rack of the running
 // window: the arpeggiator's captioned boxes, knob pair, switch and preview in
 // their places, a pattern picked in its box bringing its own synced division,
-// and the Aero's output fader reached by a stored modulator of "boost".
+// the Aero's output fader reached by a stored modulator of "boost", and the
+// EQ's width grip drawn only under the pointer.
 
 #include "effecteditors/ArpeggiatorMidiEffect.h"
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/Reverb2InternalEffect.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
@@ -48,7 +50,7 @@ bool inAccent (juce::Colour pixel, juce::Colour accent)
     return pixel.getSaturation() > 0.6f && std::abs (pixel.getHue() - accent.getHue()) < 0.05f;
 }
 
-class RackArpAndAero : public VirodadTest::ProjectWindowFixture
+class RackEditorLayouts : public VirodadTest::ProjectWindowFixture
 {
 protected:
     void pick (juce::ComboBox& box, const juce::String& item)
@@ -61,7 +63,7 @@ protected:
     }
 };
 
-TEST_F (RackArpAndAero, TheArpeggiatorsControlsStackAboveItsPreviewAndAPatternBringsItsDivision)
+TEST_F (RackEditorLayouts, TheArpeggiatorsControlsStackAboveItsPreviewAndAPatternBringsItsDivision)
 {
     ASSERT_TRUE (openWindow (arpProject));
     shell->selectTrack (0);
@@ -157,7 +159,7 @@ constexpr const char* aeroProject = R"json({
   "contents": []
 })json";
 
-TEST_F (RackArpAndAero, TheAerosOutputFaderKeepsTheModulationOfBoost)
+TEST_F (RackEditorLayouts, TheAerosOutputFaderKeepsTheModulationOfBoost)
 {
     ASSERT_TRUE (openWindow (aeroProject));
     shell->selectTrack (0);
@@ -207,5 +209,49 @@ TEST_F (RackArpAndAero, TheAerosOutputFaderKeepsTheModulationOfBoost)
     dragTo (slider, {x, (float) slider.getHeight() + 40.0f});
     release (slider, {x, (float) slider.getHeight() + 40.0f});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (stored()) < 1e-6; }, 3000)) << stored();
+}
+
+constexpr const char* eqProject = R"({
+  "version": 1, "projectTitle": "Tone", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 66, "index": 0, "type": 1, "name": "Bus",
+     "effects": [{"uid": "fx-eq", "isInternal": true, "internalPluginId": "eqcurve", "name": "EQ"}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+TEST_F (RackEditorLayouts, TheEqsWidthGripShowsThreeDotsOnlyUnderThePointer)
+{
+    ASSERT_TRUE (openWindow (eqProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    EQCurveInternalEffect* eq = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (eq = findShowing<EQCurveInternalEffect> (shell->getRackTab())) != nullptr; }, 5000))
+        << "no EQ in the rack";
+    auto& grip = eq->getResizeHandle();
+    ASSERT_TRUE (grip.isShowing());
+    const auto centre = grip.getLocalBounds().getCentre();
+    const auto drawn = [&] { return grip.createComponentSnapshot (grip.getLocalBounds(), false, 1.0f); };
+    const juce::Colour dot (0xffaaaab0);
+    // Away from the grip: nothing drawn.
+    pointer (*eq, {2.0f, (float) eq->getHeight() * 0.5f}, {});
+    pumpMessages (3);
+    ASSERT_FALSE (grip.isMouseOverOrDragging());
+    {
+        const auto image = drawn();
+        for (const int dy : {-7, 0, 7})
+            EXPECT_EQ (image.getPixelAt (centre.x, centre.y + dy).getAlpha(), 0) << dy;
+    }
+    // Over it: three 3 x 3 dots 7 px apart around the centre, none between them.
+    pointer (grip, centre.toFloat(), {});
+    pumpMessages (3);
+    ASSERT_TRUE (grip.isMouseOverOrDragging());
+    const auto image = drawn();
+    for (const int dy : {-7, 0, 7})
+        EXPECT_EQ (image.getPixelAt (centre.x, centre.y + dy), dot) << dy;
+    EXPECT_EQ (image.getPixelAt (centre.x, centre.y + 4).getAlpha(), 0) << "a gap between two dots";
+    pointer (*eq, {2.0f, (float) eq->getHeight() * 0.5f}, {});
+    pumpMessages (3);
 }
 } // namespace

@@ -370,6 +370,11 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
         audio->onReplaceRequested = replace;
         audio->onSecondaryReplaceRequested = replace;
         audio->onToggleEditorRequested = [this] { sendIntent (makeSlotIntent<ToggleEditorIntent> (getSlotRef())); };
+        // The slot colours an editor may offer for onColourChanged.
+        audio->colourSwatches = {juce::Colour (0xffd94f4f), juce::Colour (0xffe0763d), juce::Colour (0xffe5ad3a),
+                                 juce::Colour (0xff9cc65a), juce::Colour (0xff58b96f), juce::Colour (0xff4aa8c7),
+                                 juce::Colour (0xff4c86d8), juce::Colour (0xff8d67c7), juce::Colour (0xffd66ea9),
+                                 juce::Colour (0xff7f8898), juce::Colour (0xffb18f58), juce::Colour (0xff4e9c8c)};
         audio->onColourChanged = [this] (juce::Colour colour) {
             auto i = makeSlotIntent<SetSlotColorIntent> (getSlotRef());
             i.colour = colour;

@@ -190,6 +190,11 @@ TEST_F (RackEditorLayouts, TheAerosOutputFaderKeepsTheModulationOfBoost)
         }
     }
     screenshotOf (*aero, "rack_aero_output_fader", 2.0f);
+    // The rack offers the panel the twelve slot colours.
+    ASSERT_EQ (aero->colourSwatches.size(), 12u);
+    EXPECT_EQ (aero->colourSwatches.front(), juce::Colour (0xffd94f4f));
+    EXPECT_EQ (aero->colourSwatches[6], juce::Colour (0xff4c86d8));
+    EXPECT_EQ (aero->colourSwatches.back(), juce::Colour (0xff4e9c8c));
 
     // The stored connection names the fader's knob.
     auto* strip = host->getModulatorStrip();

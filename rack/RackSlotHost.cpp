@@ -213,12 +213,6 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         recorder->trackNameProvider = [title = v.ownerTitle] { return title; };
         recorder->bindProcessor (dynamic_cast<RecorderEffectProcessor*> (editor->getLiveProcessor()));
     }
-    if (!editor->onOpenInWindow)
-        editor->onOpenInWindow = [this] {
-            auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
-            i.ensureOpen = true;
-            sendIntent (i);
-        };
     // Sidechain source menus open through the rack, at the area the panel names.
     auto showSourceMenu = [this] (juce::Rectangle<int> area) {
         auto i = makeSlotIntent<ShowSidechainSourceMenuIntent> (getSlotRef());
@@ -369,7 +363,12 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
         };
         audio->onReplaceRequested = replace;
         audio->onSecondaryReplaceRequested = replace;
-        audio->onToggleEditorRequested = [this] { sendIntent (makeSlotIntent<ToggleEditorIntent> (getSlotRef())); };
+        // The larger editor only ever opens (or comes to the front) from the panel.
+        audio->onToggleEditorRequested = [this] {
+            auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
+            i.ensureOpen = true;
+            sendIntent (i);
+        };
         // The slot colours an editor may offer for onColourChanged.
         audio->colourSwatches = {juce::Colour (0xffd94f4f), juce::Colour (0xffe0763d), juce::Colour (0xffe5ad3a),
                                  juce::Colour (0xff9cc65a), juce::Colour (0xff58b96f), juce::Colour (0xff4aa8c7),

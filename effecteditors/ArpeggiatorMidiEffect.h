@@ -4,8 +4,8 @@
 #include "effects/framework/EditorDisplay.h"
 #include "effects/processors/ArpeggiatorMidiState.h"
 
-// The arpeggio's next eight beats as note bars; recomputed only when one of
-// its settings changed.
+// The arpeggio's first eight beats as dots on note bars over its contour;
+// recomputed only when one of its settings changed.
 class ArpVisualizer : public EditorVisualizer
 {
 public:
@@ -14,6 +14,7 @@ public:
 
 protected:
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     // The events of the eight beats from the copied settings.
@@ -37,6 +38,7 @@ public:
 
 protected:
     void pushTargets() override;
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
     // Free milliseconds or a synced division index, after the sync switch.

@@ -144,8 +144,8 @@ EQCurveInternalEffect::EQCurveInternalEffect()
     openInWindowButton.setTooltip ("Open in window");
     openInWindowButton.onClick = [this]
     {
-        if (onOpenInWindow)
-            onOpenInWindow();
+        if (onToggleEditorRequested)
+            onToggleEditorRequested();
     };
     addChildComponent (openInWindowButton);
 
@@ -338,7 +338,7 @@ void EQCurveInternalEffect::refreshControlStates()
         presetBar->setVisible (open);
     resizeHandle.setVisible (open && !getLayoutFlag());
     addButton.setVisible (open && state.numBands < EQCurveDspState::maxBands);
-    openInWindowButton.setVisible (open && !getLayoutFlag() && onOpenInWindow != nullptr);
+    openInWindowButton.setVisible (open && !getLayoutFlag() && onToggleEditorRequested != nullptr);
 }
 
 void EQCurveInternalEffect::paint (juce::Graphics& g)

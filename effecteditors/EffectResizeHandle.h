@@ -49,11 +49,17 @@ public:
         if (onDoubleClick)
             onDoubleClick();
     }
+    // Drawn only under the pointer, so the hover look needs a repaint on both edges.
+    void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+    void mouseExit (const juce::MouseEvent&) override { repaint(); }
     void paint (juce::Graphics& g) override
     {
-        g.setColour (juce::Colours::white.withAlpha (isMouseOverOrDragging() ? 0.35f : 0.12f));
-        const auto b = getLocalBounds().toFloat();
-        g.fillRoundedRectangle (b.withSizeKeepingCentre (2.0f, juce::jmin (30.0f, b.getHeight())), 1.0f);
+        if (!isMouseOverOrDragging())
+            return;
+        g.setColour (juce::Colour (0xffaaaab0));
+        const auto c = getLocalBounds().toFloat().getCentre();
+        for (int i = -1; i <= 1; ++i)
+            g.fillRect (c.x - 1.5f, c.y + 7.0f * (float) i - 1.5f, 3.0f, 3.0f);
     }
 
 private:

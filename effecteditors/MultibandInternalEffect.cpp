@@ -99,8 +99,8 @@ MultibandInternalEffect::MultibandInternalEffect()
     openInWindowButton.setButtonText ("Open in window");
     openInWindowButton.setTooltip ("Open in window");
     openInWindowButton.onClick = [this] {
-        if (onOpenInWindow)
-            onOpenInWindow();
+        if (onToggleEditorRequested)
+            onToggleEditorRequested();
     };
     addChildComponent (openInWindowButton);
     setState (getDefaultState());
@@ -336,13 +336,13 @@ void MultibandInternalEffect::applyPanelRules()
     bandStrip.setEnabled (!isDrawnMuted());
     resizeHandle.setVisible (!isCollapsed() && !isHostedInDetailView());
     addBandButton.setVisible (!isCollapsed());
-    openInWindowButton.setVisible (!isCollapsed() && !isHostedInDetailView() && onOpenInWindow != nullptr);
+    openInWindowButton.setVisible (!isCollapsed() && !isHostedInDetailView() && onToggleEditorRequested != nullptr);
     pushTargets();
 }
 
 void MultibandInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
 {
-    if (!isHostedInDetailView() && onOpenInWindow != nullptr)
+    if (!isHostedInDetailView() && onToggleEditorRequested != nullptr)
     {
         auto corner = row.removeFromRight (juce::jmin (22, row.getWidth()));
         openInWindowButton.setBounds (corner.withSizeKeepingCentre (18, 18));

@@ -2,6 +2,8 @@
 
 #include "effects/editors/EditorControlRules.h"
 #include "effects/framework/EditorDisplay.h"
+#include "effecteditors/OutputGainSlider.h"
+#include "theme/ThemePalette.h"
 
 #include <cmath>
 
@@ -113,7 +115,43 @@ void Reverb2InternalEffect::pushTargets()
 {
     if (record.mode != appliedMode)
         applyModeToKnobs();
+    showBoost();
     picture.setTargets (record);
+}
+
+void Reverb2InternalEffect::showBoost()
+{
+    auto& slider = fader.getSlider();
+    const double db = juce::jlimit (0.0f, 1.0f, record.boost) * 66.0 - 60.0;
+    const double shown = juce::jlimit (slider.getMinimum(), slider.getMaximum(), db);
+    if (std::abs (slider.getValue() - shown) > 1e-9)
+    {
+        slider.setValue (shown, juce::dontSendNotification);
+        refreshOutputGainTooltip (fader, outputSilenceDb);
+    }
+}
+
+void Reverb2InternalEffect::applyPanelRules()
+{
+    updateModulationKnobs();
+    const bool enabled = !isDrawnMuted(), shown = !isCollapsed();
+    for (juce::Component* part : {static_cast<juce::Component*> (&fader), static_cast<juce::Component*> (&faderCaption)})
+    {
+        part->setEnabled (enabled);
+        part->setVisible (shown);
+    }
+}
+
+// The output fader takes a 14 px column at the right, from below the first
+// row down to the "Vol" caption; the rest is the shared grid.
+void Reverb2InternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    const int column = juce::jmin (14, body.getWidth());
+    const int bottom = body.getBottom();
+    faderCaption.setBounds (body.getRight() - column - 5, bottom - 14, 24, 14);
+    fader.setBounds (body.getRight() - column, body.getY(), column, juce::jmax (0, body.getHeight() - 14));
+    body.removeFromRight (juce::jmin (column + 6, body.getWidth()));
+    AudioRecordEditor::layoutBody (body);
 }
 
 Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
@@ -154,13 +192,32 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
     }
     c.addKnob ("Maximize", 0.0, 100.0, 0.0, "%", 0, [this] { return record.maximize * 100.0; },
                [this] (double v) { record.maximize = (float) (v * 0.01); });
-    c.addKnob ("Vol", -60.0, 6.0, -0.0, " dB", 1, [this] { return juce::jlimit (0.0f, 1.0f, record.boost) * 66.0 - 60.0; },
-               [this] (double v) { record.boost = (float) juce::jlimit (0.0, 1.0, (v + 60.0) / 66.0); });
-    c.nameParameters ({{"Maximize", "maximize"}, {"Vol", "boost"}});
+    c.nameParameters ({{"Maximize", "maximize"}});
     c.setTooltips ({{"Mode", "The reverb tank algorithm, from lush shimmer pads to vast dark spaces."},
-                    {"Maximize", "Levels the reverb out and pushes it louder, for a denser, more upfront tail."},
-                    {"Vol", "Output level of the whole effect, dry signal included."}});
+                    {"Maximize", "Levels the reverb out and pushes it louder, for a denser, more upfront tail."}});
     setVisualizer (picture, 44);
+
+    // The output fader: -60..+6 dB over "boost" 0..1, so modulation, links and
+    // automation of "boost" find its inner knob.
+    fader.setDbRange (-60.0f, 6.0f);
+    fader.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
+    fader.getSlider().parameterId = "boost";
+    fader.setTooltip (TRANS ("Output level of the whole effect, dry signal included."));
+    showBoost();
+    configureOutputGainSlider (fader, outputSilenceDb);
+    fader.onValueChange = [this] (float db) {
+        record.boost = juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 66.0f);
+        refreshOutputGainTooltip (fader, outputSilenceDb);
+        mirrorEnabled (!isDrawnMuted());
+        publishStateToOwner();
+    };
+    faderCaption.setText (TRANS ("Vol"), juce::dontSendNotification);
+    faderCaption.setFont (juce::Font (10.0f, juce::Font::bold));
+    faderCaption.setJustificationType (juce::Justification::centred);
+    faderCaption.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+    faderCaption.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (fader);
+    addAndMakeVisible (faderCaption);
     setState (getDefaultState());
     addRecordPresetBar();
 }

@@ -2,6 +2,7 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/Reverb2State.h"
+#include "widgets/VerticalDbVolumeSlider.h"
 #include "widgets/VisualizerPainters.h"
 
 // The Aero reverb's ribbon; its phase runs at 30 Hz while showing.
@@ -22,7 +23,7 @@ protected:
 };
 
 // "reverb2" ("Aero"): the mode box and twelve knob slots whose fields follow
-// the mode (each mode shows its own), "Maximize" and the output level.
+// the mode (each mode shows its own), "Maximize" and the output fader.
 // Changing the mode stores every slot's shown percentage again in the new
 // mode's fields. "enabled" follows the slot's mute.
 class Reverb2InternalEffect : public AudioRecordEditor<Reverb2State>
@@ -45,12 +46,20 @@ public:
     // "Mod Depth" is above 0.
     void updateModulationKnobs();
 
+    VerticalDbVolumeSlider& getOutputFader() noexcept { return fader; }
+
 protected:
     bool mirrorsEnabled() const override { return true; }
     void pushTargets() override;
-    void applyPanelRules() override { updateModulationKnobs(); }
+    void applyPanelRules() override;
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
+    // The fader shows "boost" (0..1 over -60..+6 dB) without reporting.
+    void showBoost();
+    static constexpr float outputSilenceDb = -60.0f;
+    VerticalDbVolumeSlider fader;
+    juce::Label faderCaption;
     std::array<float, 12> shownPercent{};
     int appliedMode = -1;
 };

@@ -213,12 +213,6 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         recorder->trackNameProvider = [title = v.ownerTitle] { return title; };
         recorder->bindProcessor (dynamic_cast<RecorderEffectProcessor*> (editor->getLiveProcessor()));
     }
-    if (!editor->onOpenInWindow)
-        editor->onOpenInWindow = [this] {
-            auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
-            i.ensureOpen = true;
-            sendIntent (i);
-        };
     // Sidechain source menus open through the rack, at the area the panel names.
     auto showSourceMenu = [this] (juce::Rectangle<int> area) {
         auto i = makeSlotIntent<ShowSidechainSourceMenuIntent> (getSlotRef());
@@ -369,7 +363,17 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
         };
         audio->onReplaceRequested = replace;
         audio->onSecondaryReplaceRequested = replace;
-        audio->onToggleEditorRequested = [this] { sendIntent (makeSlotIntent<ToggleEditorIntent> (getSlotRef())); };
+        // The larger editor only ever opens (or comes to the front) from the panel.
+        audio->onToggleEditorRequested = [this] {
+            auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
+            i.ensureOpen = true;
+            sendIntent (i);
+        };
+        // The slot colours an editor may offer for onColourChanged.
+        audio->colourSwatches = {juce::Colour (0xffd94f4f), juce::Colour (0xffe0763d), juce::Colour (0xffe5ad3a),
+                                 juce::Colour (0xff9cc65a), juce::Colour (0xff58b96f), juce::Colour (0xff4aa8c7),
+                                 juce::Colour (0xff4c86d8), juce::Colour (0xff8d67c7), juce::Colour (0xffd66ea9),
+                                 juce::Colour (0xff7f8898), juce::Colour (0xffb18f58), juce::Colour (0xff4e9c8c)};
         audio->onColourChanged = [this] (juce::Colour colour) {
             auto i = makeSlotIntent<SetSlotColorIntent> (getSlotRef());
             i.colour = colour;
@@ -790,8 +794,8 @@ void RackSlotHost::resized()
         mapOutputsButton.setBounds (buttons.removeFromBottom (juce::jmin (22, buttons.getHeight())));
         buttons.removeFromBottom (juce::jmin (6, buttons.getHeight()));
     }
-    // The plug-in button sits at the top of the area at a button's height.
-    openPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
+    // The plug-in button takes what remains above "Map outputs...".
+    openPluginButton.setBounds (buttons);
 }
 
 void RackSlotHost::paint (juce::Graphics& g)

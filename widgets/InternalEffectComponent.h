@@ -109,7 +109,8 @@ public:
 
     std::function<void()> onLayoutChanged;
     // The owner's side of the slot: removal, replacement (the secondary one
-    // for editors with a second device choice), the larger editor, a new slot
+    // for editors with a second device choice), the larger editor in its own
+    // window (a panel without that hook shows no button for it), a new slot
     // colour from `colourSwatches`, and a drag that left `dragOutsideReference`.
     std::function<void()> onRemoveRequested, onReplaceRequested, onSecondaryReplaceRequested, onToggleEditorRequested;
     std::function<void (juce::Colour)> onColourChanged;
@@ -135,8 +136,6 @@ public:
     // The slot's sidechain source, pushed by the rack on every refresh; nothing here.
     virtual void setSidechainActive (bool active) { juce::ignoreUnused (active); }
     virtual void setSidechainSourceName (const juce::String& name) { juce::ignoreUnused (name); }
-    // Opens the panel in its own window; the rack sets it, a panel without it shows no button.
-    std::function<void()> onOpenInWindow;
 
 protected:
     // Panels that lay themselves out under a title row (the rack draws the

@@ -569,7 +569,7 @@ void TrackInfoComponent::showStripMeterModePopup (juce::Point<int> screenPositio
                         {
                             if (self == nullptr || chosen <= 0)
                                 return;
-                            self->setStripMeterMode (chosen - 1);
+                            // The owner answers with setStripMeterMode for every header.
                             if (self->onStripMeterModeChanged)
                                 self->onStripMeterModeChanged (static_cast<Virodad::StripMeterMode> (chosen - 1));
                         });

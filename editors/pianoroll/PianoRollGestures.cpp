@@ -813,7 +813,7 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         refreshAfterNotesEdited();
     else if (mode == newNoteDrag && dragMoved)
     {
-        pendingUndoLabel = "Add note";
+        pendingUndoLabel = "Add Note";
         refreshAfterNotesEdited();
     }
     else if (mode == moveDrag && !dragMoved)

@@ -543,12 +543,9 @@ void VelocityEditorComponent::paintNoteBars (juce::Graphics& g)
         const int x = xForBeat (n.start);
         if (barHeight > 0)
         {
-            // Two bands darkening towards the floor: a gradient per bar costs a table each.
-            const int lower = barHeight / 2;
-            g.setColour (bar);
-            g.fillRect (x, h - barHeight, width, barHeight - lower);
-            g.setColour (bar.darker (0.4f));
-            g.fillRect (x, h - lower, width, lower);
+            // Darkening towards the floor.
+            g.setGradientFill (juce::ColourGradient::vertical (bar, (float) (h - barHeight), bar.darker (0.6f), (float) h));
+            g.fillRect (x, h - barHeight, width, barHeight);
         }
         if (i == hovered)
         {

@@ -61,66 +61,92 @@ juce::PopupMenu MixerPanel::makeChannelMenu (int row)
     return m;
 }
 
-void MixerPanel::applyChannelChoice (int row, juce::int64 trackId, int itemId, juce::Rectangle<int> area)
+namespace
 {
-    const auto& s = store.getState();
+// What the channel menu showed, taken when it opens: the selection or the
+// collapsed flags may change before its result arrives.
+struct ChannelMenuContext
+{
+    bool multi = false, minimised = false, allMinimised = false;
+    std::vector<juce::int64> selectedIds;
+};
+
+ChannelMenuContext channelMenuContext (const S::AppState& s, int row, juce::int64 trackId, bool allMinimised)
+{
+    ChannelMenuContext c;
+    const bool isMaster = row == -1;
+    const int index = isMaster ? -1 : s.findTrackIndex (trackId);
+    const auto& selected = s.editorView.selectedTrackIndices;
+    c.multi = !isMaster && index >= 0 && selected.size() >= 2 && std::find (selected.begin(), selected.end(), index) != selected.end();
+    c.minimised = isMaster ? s.project.masterMixerCollapsed : (index >= 0 && s.tracks[(size_t) index].mixerCollapsed);
+    c.allMinimised = allMinimised;
+    for (int i : selected)
+        if (i >= 0 && i < (int) s.tracks.size())
+            c.selectedIds.push_back (s.tracks[(size_t) i].trackId);
+    return c;
+}
+
+// The chosen item, on the tracks found again by their ids.
+void applyChannelChoiceIn (MixerPanel& panel, const S::AppState& s, const ChannelMenuContext& c, int row,
+                           juce::int64 trackId, int itemId, juce::Rectangle<int> area)
+{
     const bool isMaster = row == -1;
     const int index = isMaster ? -1 : s.findTrackIndex (trackId);
     if (itemId == 0 || (!isMaster && index < 0))
         return;
-    const auto& selected = s.editorView.selectedTrackIndices;
-    const bool multi = !isMaster && selected.size() >= 2 && std::find (selected.begin(), selected.end(), index) != selected.end();
-    std::vector<juce::int64> ids;
-    for (int i : selected)
-        if (i >= 0 && i < (int)s.tracks.size())
-            ids.push_back (s.tracks[(size_t)i].trackId);
+    const bool multi = c.multi;
+    const auto& ids = c.selectedIds;
     switch (itemId)
     {
         case 1:
             if (multi)
-                sendIntent (ShowMultiTrackColorPickerIntent{selectedIndicesOf (s, ids), area});
+                panel.sendIntent (ShowMultiTrackColorPickerIntent{selectedIndicesOf (s, ids), area});
             else
-                sendIntent (ShowTrackColorPickerIntent{index, area});
+                panel.sendIntent (ShowTrackColorPickerIntent{index, area});
             break;
         case 2:
             if (multi)
-                sendIntent (ShowMultiTrackIconPickerIntent{selectedIndicesOf (s, ids), area});
+                panel.sendIntent (ShowMultiTrackIconPickerIntent{selectedIndicesOf (s, ids), area});
             else
-                sendIntent (ShowTrackIconPickerIntent{index, area});
+                panel.sendIntent (ShowTrackIconPickerIntent{index, area});
             break;
         case 20:
             if (!multi)
-                showTrackPresetSavePopup (index, area);
+                panel.showTrackPresetSavePopup (index, area);
             break;
         case 21:
             if (!multi)
-                showTrackPresetPicker (trackId, area);
+                panel.showTrackPresetPicker (trackId, area);
             break;
         case 10:
-        {
-            const bool minimised = isMaster ? s.project.masterMixerCollapsed : s.tracks[(size_t)index].mixerCollapsed;
             if (multi)
-                sendIntent (SetSelectedMinimizedIntent{selectedIndicesOf (s, ids), !minimised});
+                panel.sendIntent (SetSelectedMinimizedIntent{selectedIndicesOf (s, ids), !c.minimised});
             else
-                setChannelMinimised (isMaster ? -1 : index, !minimised);
+                panel.setChannelMinimised (isMaster ? -1 : index, !c.minimised);
             break;
-        }
         case 12:
-            sendIntent (SetAllMinimizedIntent{!allChannelsMinimised()});
-            resized();
-            repaint();
+            panel.sendIntent (SetAllMinimizedIntent{!c.allMinimised});
+            panel.resized();
+            panel.repaint();
             break;
         case 11:
-            showScopes = !showScopes;
+            panel.showScopes = !panel.showScopes;
             break;
         case 30:
             if (multi)
-                sendIntent (DeleteSelectedTracksIntent{});
+                panel.sendIntent (DeleteSelectedTracksIntent{});
             else
-                sendIntent (DeleteTrackIntent{index});
+                panel.sendIntent (DeleteTrackIntent{index});
             break;
         default: break;
     }
+}
+} // namespace
+
+void MixerPanel::applyChannelChoice (int row, juce::int64 trackId, int itemId, juce::Rectangle<int> area)
+{
+    const auto& s = store.getState();
+    applyChannelChoiceIn (*this, s, channelMenuContext (s, row, trackId, allChannelsMinimised()), row, trackId, itemId, area);
 }
 
 std::vector<Virodad::TrackPresetManager::PresetEntry> MixerPanel::listTrackPresets() const
@@ -153,9 +179,10 @@ void MixerPanel::showChannelContextMenu (int row, juce::Point<int> screenPoint)
     const juce::int64 id = row >= 0 && row < (int)s.tracks.size() ? s.tracks[(size_t)row].trackId : 0;
     juce::WeakReference<MixerPanel> weak (this);
     const auto area = pointArea (screenPoint);
-    makeChannelMenu (row).showMenuAsync (at (area), [weak, row, id, area] (int result) {
+    auto context = channelMenuContext (s, row, id, allChannelsMinimised());
+    makeChannelMenu (row).showMenuAsync (at (area), [weak, row, id, area, context = std::move (context)] (int result) {
         if (weak != nullptr)
-            weak->applyChannelChoice (row, id, result, area);
+            applyChannelChoiceIn (*weak, weak->store.getState(), context, row, id, result, area);
     });
 }
 

@@ -206,7 +206,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
              EXPECT_DOUBLE_EQ (n[3].start, 8.0);
              EXPECT_DOUBLE_EQ (n[3].end, 9.5);
          },
-         "begin Add note; edit Add Note; edit Add note; end"},
+         "begin Add note; edit Add Note; edit Add Note; end"},
         {"the eraser deletes what it passes over", PianoRollComponent::eraseTool, {},
          [] (RollSetup& f)
          {

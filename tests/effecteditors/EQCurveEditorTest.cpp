@@ -115,7 +115,7 @@ TEST (EQCurveEditor, WindowButtonAndGripFollowTheHostAndTheLayoutFlag)
     panel.setBounds (0, 0, 589, 300);
     EXPECT_FALSE (panel.getOpenInWindowButton().isVisible()) << "no window handler";
     int opened = 0;
-    panel.onOpenInWindow = [&opened] { ++opened; };
+    panel.onToggleEditorRequested = [&opened] { ++opened; };
     panel.refreshControlStates();
     panel.resized();
     auto& button = panel.getOpenInWindowButton();

@@ -439,7 +439,7 @@ TEST_F (MultibandEditor, OpenInWindowAndTheDetailViewsLayout)
     panel.resized();
     EXPECT_FALSE (panel.openInWindowButton.isVisible()) << "no window offered";
     int opened = 0;
-    panel.onOpenInWindow = [&opened] { ++opened; };
+    panel.onToggleEditorRequested = [&opened] { ++opened; };
     panel.refreshControlStates();
     panel.resized();
     ASSERT_TRUE (panel.openInWindowButton.isVisible());

@@ -106,4 +106,24 @@ TEST_F (PianoRollPainting, SelectionGhostsAndChordFitsShowAsTheyShould)
     EXPECT_TRUE (foreign == fits.fitOutOfScale || foreign == fits.fitBorrowed) << "C# major in C major: " << foreign.toDisplayString (true);
     screenshotOf (container, "piano_roll_chord_fit_marks");
 }
+
+// A velocity bar darkens smoothly from its top to the lane's floor.
+TEST_F (PianoRollPainting, AVelocityBarDarkensTowardsTheFloor)
+{
+    ASSERT_TRUE (openFirstClipInPianoRoll (project, 812));
+    auto& lane = shell->getPianoRoll().getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.isShowing(); }, 3000));
+    const auto bar = lane.barBounds (0);
+    ASSERT_GT (bar.getHeight(), 20) << "the loud note's bar";
+    const auto image = lane.createComponentSnapshot (lane.getLocalBounds(), true, 1.0f);
+    const int x = bar.getX() + bar.getWidth() / 2;
+    const auto at = [&] (float f) { return image.getPixelAt (x, bar.getY() + juce::roundToInt (f * (float) (bar.getHeight() - 1))); };
+    const auto top = at (0.02f), upper = at (0.3f), lower = at (0.7f), floor = at (1.0f);
+    EXPECT_GT (top.getBrightness(), upper.getBrightness()) << "no flat band at the top";
+    EXPECT_GT (upper.getBrightness(), lower.getBrightness());
+    EXPECT_GT (lower.getBrightness(), floor.getBrightness());
+    const auto expectedFloor = top.darker (0.6f);
+    EXPECT_TRUE (near (floor, expectedFloor, 12)) << floor.toDisplayString (true) << " vs " << expectedFloor.toDisplayString (true);
+    screenshotOf (lane, "velocity_lane_gradient", 2.0f);
+}
 } // namespace

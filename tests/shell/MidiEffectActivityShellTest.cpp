@@ -149,6 +149,7 @@ TEST_F (MidiEffectActivity, ThePitchPreviewsKeyboardsSettleAfterANoteEnds)
     render (60);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !sounding(); }, 3000)) << "the preview kept the note after it ended";
     EXPECT_LE (lowestShown(), 40) << "the keyboards jumped back as soon as the note ended";
+    screenshotOf (*pitch, "pitch-preview-after-a-low-note");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lowestShown() >= 55; }, 8000))
         << "the keyboards never settled back to the idle range";
 }

@@ -94,6 +94,21 @@ void EditorPanelParts::attachVisualizer (juce::Component& panel, EditorVisualize
     panel.addAndMakeVisible (v);
 }
 
+void EditorPanelParts::addPresetBar (juce::Component& panel, std::function<juce::var()> state,
+                                     std::function<void (const juce::var&)> load)
+{
+    presetBar = std::make_unique<PresetBar> (row.typeId, true);
+    presetBar->getCurrentState = std::move (state);
+    presetBar->onLoadState = std::move (load);
+    panel.addAndMakeVisible (*presetBar);
+}
+
+void EditorPanelParts::syncPresetBar() const
+{
+    if (presetBar != nullptr && presetBar->getCurrentState)
+        presetBar->syncSelectionToState (presetBar->getCurrentState().getProperty ("presetName", {}).toString());
+}
+
 void EditorPanelParts::layoutBody (juce::Rectangle<int> body, int columns, int rowColumns)
 {
     if (visualizer != nullptr)
@@ -139,29 +154,33 @@ void AudioEditorPanel::afterStateRead()
 {
     parts.controls.pull();
     runStateChangedHook();
-    if (presetBar != nullptr)
-        presetBar->syncSelectionToState (getState().getProperty ("presetName", {}).toString());
+    parts.syncPresetBar();
     refreshControlStates();
     resized();
 }
 
 void AudioEditorPanel::addPresetBar (std::function<void (const juce::var&)> load)
 {
-    presetBar = std::make_unique<PresetBar> (parts.row.typeId, true);
-    presetBar->getCurrentState = [this] { return getState(); };
-    presetBar->onLoadState = std::move (load);
-    connectPresetBarToModulators (*presetBar);
-    addAndMakeVisible (*presetBar);
+    parts.addPresetBar (*this, [this] { return getState(); }, std::move (load));
+    connectPresetBarToModulators (*parts.presetBar);
     // An "Init" preset, when listed, is what a new editor starts from.
-    presetBar->loadSelectedPreset();
+    parts.presetBar->loadSelectedPreset();
     resized(); // the bar takes its row now, whatever size the panel already has
+}
+
+void AudioEditorPanel::presetLoaded()
+{
+    if (mirrorsEnabled())
+        mirrorEnabled (!isDrawnMuted());
+    afterStateRead();
+    publishStateToOwner();
 }
 
 void AudioEditorPanel::refreshControlStates()
 {
     parts.applyRules (isDrawnMuted(), isCollapsed());
-    if (presetBar != nullptr)
-        presetBar->setVisible (!isCollapsed());
+    if (parts.presetBar != nullptr)
+        parts.presetBar->setVisible (!isCollapsed());
     applyPanelRules();
 }
 
@@ -183,7 +202,7 @@ void AudioEditorPanel::resized()
     refreshControlStates();
     if (isCollapsed())
         return;
-    if (presetBar != nullptr)
+    if (parts.presetBar != nullptr)
     {
         layoutPresetRow (body.removeFromTop (presetBarHeight));
         body.removeFromTop (presetBarGap);
@@ -193,8 +212,8 @@ void AudioEditorPanel::resized()
 
 void AudioEditorPanel::layoutPresetRow (juce::Rectangle<int> row)
 {
-    if (presetBar != nullptr)
-        presetBar->setBounds (row);
+    if (parts.presetBar != nullptr)
+        parts.presetBar->setBounds (row);
 }
 
 void AudioEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
@@ -240,9 +259,30 @@ void MidiEditorPanel::afterStateRead()
     pushTargets();
     refreshControlStates();
     resized();
+    parts.syncPresetBar();
 }
 
-void MidiEditorPanel::refreshControlStates() { parts.applyRules (isSlotMuted(), isCollapsed()); }
+void MidiEditorPanel::addPresetBar (std::function<void (const juce::var&)> load)
+{
+    parts.addPresetBar (*this, [this] { return getState(); }, std::move (load));
+    // An "Init" preset, when listed, is what a new editor starts from.
+    parts.presetBar->loadSelectedPreset();
+    resized();
+}
+
+void MidiEditorPanel::presetLoaded()
+{
+    afterStateRead();
+    if (onStateChanged)
+        onStateChanged (getState());
+}
+
+void MidiEditorPanel::refreshControlStates()
+{
+    parts.applyRules (isSlotMuted(), isCollapsed());
+    if (parts.presetBar != nullptr)
+        parts.presetBar->setVisible (!isCollapsed());
+}
 
 void MidiEditorPanel::updateEnabledStates()
 {

@@ -43,8 +43,15 @@ public:
                 controls.onEdited();
         };
     }
-    static constexpr int headerHeight = 22;
+    // The device preset bar, for editors that keep presets: the bar reads the
+    // panel's state and hands a chosen preset to `load`; the panel lays it out.
+    void addPresetBar (juce::Component& panel, std::function<juce::var()> state,
+                       std::function<void (const juce::var& preset)> load);
+    // Selects the panel state's "presetName" in the bar, if the panel has one.
+    void syncPresetBar() const;
+    static constexpr int headerHeight = 22, presetBarHeight = 22;
     int visualizerHeight = 0;
+    std::unique_ptr<PresetBar> presetBar;
 };
 
 // The audio editors' base; Record is the effect's state record.
@@ -94,7 +101,9 @@ protected:
 
     // The device preset bar across the top of the body, for editors that keep presets.
     void addPresetBar (std::function<void (const juce::var& preset)> load);
-    static constexpr int presetBarHeight = 22, presetBarGap = 4;
+    // A preset the bar loaded is in the record: controls follow, the owner hears it.
+    void presetLoaded();
+    static constexpr int presetBarHeight = EditorPanelParts::presetBarHeight, presetBarGap = 4;
     // The preset bar's row; panels with more in it override.
     virtual void layoutPresetRow (juce::Rectangle<int> row);
 
@@ -102,10 +111,7 @@ protected:
     int columns = 3, rowColumns = 1;
 
 public:
-    PresetBar* getPresetBar() const noexcept { return presetBar.get(); }
-
-private:
-    std::unique_ptr<PresetBar> presetBar;
+    PresetBar* getPresetBar() const noexcept { return parts.presetBar.get(); }
 };
 
 // A panel holding its effect's state record: setState reads the state through
@@ -125,6 +131,18 @@ public:
     const Record& getRecord() const noexcept { return record; }
 
 protected:
+    // A loaded preset becomes the record under the bar's selected name and is reported.
+    void addRecordPresetBar()
+    {
+        this->addPresetBar ([this] (const juce::var& preset)
+                            {
+                                record = Record::fromVar (preset);
+                                if (auto* bar = this->getPresetBar())
+                                    record.presetName = bar->getSelectedPresetName();
+                                this->presetLoaded();
+                            });
+    }
+
     Record record;
 };
 
@@ -140,20 +158,6 @@ protected:
             this->record.enabled = enabled;
     }
 
-    // A loaded preset becomes the record under the bar's selected name and is reported.
-    void addRecordPresetBar()
-    {
-        this->addPresetBar ([this] (const juce::var& preset)
-                            {
-                                this->record = Record::fromVar (preset);
-                                if (auto* bar = this->getPresetBar())
-                                    this->record.presetName = bar->getSelectedPresetName();
-                                if (this->mirrorsEnabled())
-                                    this->mirrorEnabled (!this->isDrawnMuted());
-                                this->afterStateRead();
-                                this->publishStateToOwner();
-                            });
-    }
 };
 
 // The MIDI editors' base.
@@ -175,8 +179,12 @@ public:
     void paint (juce::Graphics&) override;
     void refreshControlStates();
     void resetToDefaults();
+    PresetBar* getPresetBar() const noexcept { return parts.presetBar.get(); }
 
 protected:
+    // The device preset bar; the editor's layoutBody places it.
+    void addPresetBar (std::function<void (const juce::var& preset)> load);
+    void presetLoaded();
     virtual void layoutBody (juce::Rectangle<int> body);
     virtual void pushTargets() {}
     void updateEnabledStates() override;

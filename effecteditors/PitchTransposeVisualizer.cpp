@@ -6,13 +6,30 @@
 namespace
 {
 constexpr float keyboardGap = 6.0f;
+
+bool sameRange (const WidenedKeyRange& a, const WidenedKeyRange& b) noexcept
+{
+    return a.low == b.low && a.high == b.high;
+}
+
+bool sameKeyboards (const PitchKeyboards& a, const PitchKeyboards& b) noexcept
+{
+    return a.count == b.count && sameRange (a.first, b.first) && (a.count < 2 || sameRange (a.second, b.second));
+}
+
+bool inRanges (const PitchKeyboards& k, int note) noexcept
+{
+    const auto holds = [note] (const WidenedKeyRange& r) { return note >= r.low && note <= r.high; };
+    return holds (k.first) || (k.count == 2 && holds (k.second));
+}
 }
 
 PitchTransposeVisualizer::PitchTransposeVisualizer()
 {
     for (auto& l : levels)
         l.store (0.0f, std::memory_order_relaxed);
-    rebuildNotes();
+    recomputeNotes();
+    takePendingRanges();
 }
 
 void PitchTransposeVisualizer::setShift (int semitones)
@@ -20,7 +37,9 @@ void PitchTransposeVisualizer::setShift (int semitones)
     if (shift == semitones)
         return;
     shift = semitones;
-    rebuildNotes();
+    recomputeNotes();
+    takePendingRanges();
+    repaint();
 }
 
 void PitchTransposeVisualizer::setNoteLevel (int note, float level) noexcept
@@ -40,10 +59,19 @@ bool PitchTransposeVisualizer::setNoteLevels (const std::array<float, 128>& next
         }
     if (changed)
         rebuildNotes();
+    else if (settleRanges())
+        repaint();
     return changed;
 }
 
 void PitchTransposeVisualizer::rebuildNotes()
+{
+    recomputeNotes();
+    settleRanges();
+    repaint();
+}
+
+void PitchTransposeVisualizer::recomputeNotes()
 {
     std::array<float, 128> now{};
     for (size_t i = 0; i < now.size(); ++i)
@@ -52,9 +80,35 @@ void PitchTransposeVisualizer::rebuildNotes()
     std::vector<PitchMapping> mappings;
     for (const auto& n : notes)
         mappings.push_back ({n.sourceNote, n.playedNote, n.outOfRange});
-    keyboards = pitchEffectKeyRanges (mappings);
+    pendingKeyboards = pitchEffectKeyRanges (mappings);
+}
+
+bool PitchTransposeVisualizer::heldNoteOutsideShownRanges() const
+{
+    for (const auto& n : notes)
+        if (n.level > 0.0f && (!inRanges (keyboards, n.sourceNote) || (!n.outOfRange && !inRanges (keyboards, n.playedNote))))
+            return true;
+    return false;
+}
+
+bool PitchTransposeVisualizer::settleRanges()
+{
+    if (sameKeyboards (pendingKeyboards, keyboards))
+    {
+        settleCount = 0;
+        return false;
+    }
+    if (!heldNoteOutsideShownRanges() && ++settleCount < settleChecks)
+        return false;
+    takePendingRanges();
+    return true;
+}
+
+void PitchTransposeVisualizer::takePendingRanges()
+{
+    keyboards = pendingKeyboards;
+    settleCount = 0;
     layoutKeyboards();
-    repaint();
 }
 
 juce::Rectangle<float> PitchTransposeVisualizer::keyboardArea() const

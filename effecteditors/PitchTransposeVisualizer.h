@@ -13,6 +13,10 @@
 // notes while nothing sounds). Message thread, except setNoteLevel: the note
 // levels are atomics any thread may store; rebuildNotes reads each once, so a
 // level written meanwhile shows on the next rebuild. Owns nothing else.
+// The keyboards keep still while notes come and go: ranges wanted by the notes
+// are taken at once only when a held note falls outside the shown ones, or
+// when the shift changes; otherwise after they have been wanted for
+// settleChecks checks in a row.
 class PitchTransposeVisualizer : public EditorVisualizer
 {
 public:
@@ -28,7 +32,10 @@ public:
     void setShift (int semitones);
     int getShift() const noexcept { return shift; }
     void setNoteLevel (int note, float level) noexcept;
-    // Copies the levels when any differs and rebuilds; true when they changed.
+    static constexpr int settleChecks = 30;
+
+    // Copies the levels when any differs and rebuilds; either way the shown
+    // ranges are checked once. True when the levels changed.
     bool setNoteLevels (const std::array<float, 128>& levels);
     // The notes from the levels and the shift, the keyboards for them, a repaint.
     void rebuildNotes();
@@ -46,11 +53,18 @@ private:
     void paintKeys (juce::Graphics& g);
     void paintArrows (juce::Graphics& g);
     void layoutKeyboards();
+    // The notes and the ranges they want, from the levels and the shift.
+    void recomputeNotes();
+    // One settle check; true when the shown ranges changed.
+    bool settleRanges();
+    bool heldNoteOutsideShownRanges() const;
+    void takePendingRanges();
     juce::Rectangle<float> keyboardArea() const;
 
     int shift = 0;
     std::array<std::atomic<float>, 128> levels{};
     std::vector<EditorDisplay::PitchPreviewEntry> notes;
-    PitchKeyboards keyboards;
+    PitchKeyboards keyboards, pendingKeyboards;
+    int settleCount = 0;
     std::vector<DrawnKeyRange> drawn;
 };

@@ -166,7 +166,8 @@ void RecorderInternalEffect::wireEditor()
 {
     auto& e = sampleEditor;
     e.setPitchViewAllowed (false);
-    e.setOverlayTexts (TRANS ("Press the record button and play"), {}, {});
+    e.setCompactStyle (true);
+    e.setEmptyStateText (TRANS ("Press the record button and play"));
     e.contentProvider = [this] (juce::int64 id) -> TrackContent*
     { return bound() != nullptr && id != 0 && id == takeClip.uniqueId ? &takeClip : nullptr; };
     e.trackProvider = [] (juce::int64) -> Track* { return nullptr; }; // the take is on no track
@@ -594,7 +595,9 @@ void RecorderInternalEffect::refreshStatus()
     sampleEditor.getSidebarHost().setEnabled (look.editorEnabled);
     modeBox.setEnabled (look.editorEnabled);
     lengthBox.setEnabled (look.editorEnabled);
-    sampleEditor.setOverlayTexts (look.emptyText, look.status, trackNameProvider ? trackNameProvider() : juce::String());
+    // The empty text is the editor's own (said while no take is shown); the view carries the status.
+    sampleEditor.setEmptyStateText (look.emptyText);
+    sampleEditor.setOverlayTexts ({}, look.status, trackNameProvider ? trackNameProvider() : juce::String());
     if (p == nullptr)
         takeGrip.clearTake();
 

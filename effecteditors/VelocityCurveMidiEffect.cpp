@@ -27,10 +27,12 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
         record.nodeY = straight.nodeY;
         record.presetName = "Init"; // the straight line is the "Init" preset
         pushTargets();
+        parts.syncPresetBar();
         if (onStateChanged)
             onStateChanged (getState());
     };
     setState (getDefaultState());
+    addRecordPresetBar();
 }
 
 void VelocityCurveMidiEffect::pushTargets()
@@ -43,6 +45,11 @@ void VelocityCurveMidiEffect::pushTargets()
 void VelocityCurveMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
     body.removeFromTop (juce::jmin (6, body.getHeight()));
+    if (auto* bar = getPresetBar())
+    {
+        bar->setBounds (body.removeFromTop (juce::jmin (EditorPanelParts::presetBarHeight, body.getHeight())));
+        body.removeFromTop (juce::jmin (8, body.getHeight()));
+    }
     auto row = body.removeFromBottom (juce::jmin (20, body.getHeight()));
     resetButton.setBounds (row.removeFromRight (juce::jmin (84, row.getWidth())));
     row.removeFromRight (juce::jmin (6, row.getWidth()));

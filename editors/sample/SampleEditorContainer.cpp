@@ -725,10 +725,28 @@ void SampleEditorContainer::paint (juce::Graphics& g)
 
 juce::String SampleEditorContainer::getEmptyStateText()
 {
-    // A host that names its own empty state (the recorder) has the view say it.
+    // A host that gives the view an empty text has the view say it.
     if (getShownClip (false) != nullptr || waveform->getEmptyText().isNotEmpty())
         return {};
-    return "Select a sample clip to view waveform";
+    return emptyStateText.isNotEmpty() ? emptyStateText : juce::String ("Select a sample clip to view waveform");
+}
+
+void SampleEditorContainer::setEmptyStateText (const juce::String& text)
+{
+    if (text == emptyStateText)
+        return;
+    emptyStateText = text;
+    if (getShownClip (false) == nullptr)
+        repaint();
+}
+
+void SampleEditorContainer::setCompactStyle (bool compact)
+{
+    if (compact == compactStyle)
+        return;
+    compactStyle = compact;
+    if (getShownClip (false) == nullptr)
+        repaint();
 }
 
 namespace
@@ -760,10 +778,10 @@ void SampleEditorContainer::paintOverChildren (juce::Graphics& g)
     }
     if (const auto empty = getEmptyStateText(); empty.isNotEmpty())
     {
-        g.setColour (juce::Colour (0xdd0d1117));
+        g.setColour (juce::Colour (compactStyle ? 0xdd161616 : 0xdd0d1117));
         g.fillRect (below);
-        g.setColour (juce::Colour (0xff888899));
-        g.setFont (18.0f);
+        g.setColour (juce::Colour (compactStyle ? 0xff8c8c8c : 0xff888899));
+        g.setFont (compactStyle ? 12.0f : 18.0f);
         g.drawFittedText (empty, below.reduced (8), juce::Justification::centred, 2);
     }
     if (dragHovering)

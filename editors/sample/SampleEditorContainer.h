@@ -456,6 +456,11 @@ public:
     // An embedding panel's texts over the view and its background colour.
     void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);
     void setViewBackground (juce::Colour colour);
+    // An embedding panel's own empty state: the text said while no clip is
+    // shown, and the compact look (a darker fill, a smaller, lighter text).
+    void setEmptyStateText (const juce::String& text);
+    void setCompactStyle (bool compact);
+    bool isCompactStyle() const noexcept { return compactStyle; }
     // An embedding panel's words before the default file names ("Lead - Vox.wav").
     void setFileNamePrefix (const juce::String& prefix) { fileNamePrefix = prefix; }
     juce::String prefixedFileName (const juce::String& base) const
@@ -628,6 +633,8 @@ private:
     int lastPlaytimeMode = 2;
     juce::File lastFolder;
     juce::String fileNamePrefix;
+    juce::String emptyStateText;
+    bool compactStyle = false;
     juce::String shownInfoKey;
 
     CommandSet commands;

@@ -38,9 +38,12 @@ juce::String pluginFileProblem (const juce::String& path)
     if (path.isEmpty() || !juce::File::isAbsolutePath (path) || !file.exists())
         return "Plugin not found: " + path;
     if (!file.hasFileExtension ("vst3;clap"))
-        return "No plugin found in: " + path;
+        return "No plugin found in: " + path + "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
     return {};
 }
+
+// What cannot load is said in the program's own "Error" window.
+void reportPluginProblem (AppShell& shell, const juce::String& problem) { shell.showShellMessage ("Error", problem); }
 
 // The catalogue's uid for the file when the caller named none; 0 lets the loader decide.
 int catalogueUid (const juce::String& path, int uid)
@@ -168,7 +171,7 @@ void AppShell::replaceEffectAtIndex (int trackIndex, int slotIndex, const Effect
     // A plug-in file that cannot load changes nothing, not even half of the swap.
     if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.path) : juce::String(); problem.isNotEmpty())
     {
-        showStatus (problem, 3000);
+        reportPluginProblem (*this, problem);
         return;
     }
     const bool wasBuiltIn = store.getState().tracks[(size_t) trackIndex].effects[(size_t) slotIndex].isInternal;
@@ -205,7 +208,7 @@ void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorCo
         return;
     if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.path) : juce::String(); problem.isNotEmpty())
     {
-        showStatus (problem, 3000);
+        reportPluginProblem (*this, problem);
         return;
     }
     const bool wasBuiltIn = store.getState().project.masterEffects[(size_t) slotIndex].isInternal;
@@ -264,7 +267,7 @@ void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, 
 {
     if (const auto problem = pluginFileProblem (path); problem.isNotEmpty())
     {
-        showStatus (problem, 3000);
+        reportPluginProblem (*this, problem);
         return;
     }
     const juce::File file (path);
@@ -297,7 +300,7 @@ void AppShell::insertPluginEffectFromFile (const juce::String& path, int index, 
 {
     if (const auto problem = pluginFileProblem (path); problem.isNotEmpty())
     {
-        showStatus (problem, 3000);
+        reportPluginProblem (*this, problem);
         return;
     }
     const int slots = slotCount (store.getState(), trackIndex, false);
@@ -323,7 +326,7 @@ void AppShell::loadMasterPluginEffect (const juce::String& path, int slotIndex, 
 {
     if (const auto problem = pluginFileProblem (path); problem.isNotEmpty())
     {
-        showStatus (problem, 3000);
+        reportPluginProblem (*this, problem);
         return;
     }
     if (slotIndex < 0)
@@ -456,7 +459,7 @@ void AppShell::showAddMasterEffectMenuAtIndex (int index)
             if (isPlugin (s))
                 if (const auto problem = pluginFileProblem (s.path); problem.isNotEmpty())
                 {
-                    shell->showStatus (problem, 3000);
+                    reportPluginProblem (*shell, problem);
                     return;
                 }
             // A plug-in is inserted too (loading at the index would take that slot's place).

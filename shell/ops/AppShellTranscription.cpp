@@ -7,6 +7,7 @@
 
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/ops/ClipToMidiOptionsContent.h"
+#include "shell/ops/PitchRenderSettle.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
@@ -141,6 +142,15 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
         showShellMessage (title, "This project already has the maximum number of tracks.");
         return;
     }
+    // The notes come from what the clip plays: pitch corrections still rendering are rendered first.
+    const auto again = [safe = juce::WeakReference<AppShell> (this), trackIndex, contentId = clip->uniqueId]
+    {
+        if (safe != nullptr && ! safe->shuttingDown)
+            if (auto* settled = safe->findEngineClip (contentId))
+                safe->convertClipToNotesClip (trackIndex, settled);
+    };
+    if (! Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*this), this, again))
+        return;
     Virodad::TranscriptionSource source;
     source.audio = clip->processedAudio;
     source.sampleRate = clip->sampleRate > 0.0 ? clip->sampleRate : engine.getSampleRate();

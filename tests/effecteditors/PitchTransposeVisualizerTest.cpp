@@ -141,3 +141,42 @@ TEST (PitchTransposeVisualizer, TheEditorUpdatesItsPreviewBeforeReporting)
         EXPECT_EQ (PitchMidiEffect::effectiveShift (s), c.semitones) << c.degrees;
     }
 }
+
+// The keyboards follow a note outside them at once, and go back only after
+// the narrower ranges have been wanted for 30 checks in a row; a shift change
+// takes its ranges at once.
+TEST (PitchTransposeVisualizer, KeyboardsSettleOverThirtyChecksInARow)
+{
+    PitchTransposeVisualizer v;
+    v.setSize (200, 60);
+    const auto lowest = [&] { return v.getDrawnRanges().front().low; };
+    const int idle = lowest();
+    std::array<float, 128> low{}, silence{};
+    low[40] = 1.0f;
+    v.setNoteLevels (low);
+    ASSERT_LE (lowest(), 40) << "a held note outside the keyboards widens them at once";
+    const int wide = lowest();
+
+    v.setNoteLevels (silence); // check 1
+    for (int i = 2; i < PitchTransposeVisualizer::settleChecks; ++i)
+        v.setNoteLevels (silence);
+    EXPECT_EQ (lowest(), wide) << "taken before the 30th check";
+    v.setNoteLevels (silence);
+    EXPECT_EQ (lowest(), idle) << "not taken at the 30th check";
+
+    // The note back inside the shown ranges restarts the count.
+    v.setNoteLevels (low);
+    for (int i = 1; i < 20; ++i)
+        v.setNoteLevels (silence);
+    v.setNoteLevels (low); // wanted equals shown: the count restarts
+    for (int i = 1; i < PitchTransposeVisualizer::settleChecks; ++i)
+        v.setNoteLevels (silence);
+    EXPECT_EQ (lowest(), wide);
+    v.setNoteLevels (silence);
+    EXPECT_EQ (lowest(), idle);
+
+    v.setNoteLevels (low);
+    v.setNoteLevels (silence);
+    v.setShift (2);
+    EXPECT_EQ (lowest(), idle) << "a shift change takes the wanted ranges at once";
+}

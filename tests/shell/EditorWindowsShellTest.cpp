@@ -674,6 +674,53 @@ TEST_F (EditorWindowsFixture, ARecordersDetailWindowNamesItsTrackAndSendsTakesTh
     EXPECT_EQ (store().getUndoLabels(), labels);
 }
 
+// The recorder's take editor, with nothing recorded, says so in its compact
+// look (a small grey text), unlike the main sample editor's empty state.
+TEST_F (EditorWindowsFixture, ARecordersEmptyTakeEditorSpeaksInTheCompactStyle)
+{
+    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (panel, nullptr);
+    auto& take = panel->getSampleEditor();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return take.isShowing() && take.getWidth() > 100; }, 3000));
+    pumpMessages (10);
+    EXPECT_TRUE (take.isCompactStyle());
+    EXPECT_EQ (take.getEmptyStateText(), "Press the record button and play");
+    EXPECT_FALSE (shell->getSampleEditor().isCompactStyle());
+    EXPECT_EQ (shell->getSampleEditor().getEmptyStateText(), "Select a sample clip to view waveform");
+
+    // The text in the compact grey, no more than 12-px type high.
+    const auto picture = take.createComponentSnapshot (take.getLocalBounds(), true);
+    juce::Colour brightest;
+    int top = picture.getHeight(), bottom = -1;
+    for (int y = 33; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            if (c.getBrightness() > brightest.getBrightness())
+                brightest = c;
+            if (c.getBrightness() > 0.3f)
+                top = juce::jmin (top, y), bottom = juce::jmax (bottom, y);
+        }
+    ASSERT_GE (bottom, top) << "no text over the empty take";
+    EXPECT_NEAR (brightest.getRed(), 0x8c, 6);
+    EXPECT_NEAR (brightest.getGreen(), 0x8c, 6);
+    EXPECT_NEAR (brightest.getBlue(), 0x8c, 6);
+    EXPECT_LE (bottom - top, 14) << "the text is larger than the compact 12-px type";
+    if (const auto* folder = std::getenv ("VIRODAD_SCREENSHOTS"))
+    {
+        const auto file = juce::File (folder).getChildFile ("recorder-empty-take.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shown->createComponentSnapshot (shown->getLocalBounds()), out);
+    }
+}
+
 // The take's own editor acts on the recorder: its File menu clears the
 // take, and a gain-handle drag is heard before the mouse comes up.
 TEST_F (EditorWindowsFixture, ARecordersTakeEditorClearsTheTakeAndIsHeardWhileItsGainIsDragged)

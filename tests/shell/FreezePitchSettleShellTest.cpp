@@ -5,7 +5,10 @@
 #include "shell/ProjectWindowFixture.h"
 
 #include "Common/AudioFormats.h"
+#include "arrangement/presenter/ArrangementIntent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/ops/ClipTranscription.h"
 #include "engine/PitchRenderPlan.h"
 #include "engine/Track.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -35,6 +38,17 @@ double pitchOf (const juce::File& file, double from, double seconds)
     reader->read (&audio, 0, n, start, true, false);
     int crossings = 0;
     for (int i = 1; i < n; ++i)
+        if (audio.getSample (0, i - 1) < 0.0f && audio.getSample (0, i) >= 0.0f)
+            ++crossings;
+    return crossings / seconds;
+}
+
+// The same over a buffer in memory.
+double pitchOf (const juce::AudioBuffer<float>& audio, double sampleRate, double from, double seconds)
+{
+    const int start = (int) (from * sampleRate), end = juce::jmin (audio.getNumSamples(), start + (int) (seconds * sampleRate));
+    int crossings = 0;
+    for (int i = start + 1; i < end; ++i)
         if (audio.getSample (0, i - 1) < 0.0f && audio.getSample (0, i) >= 0.0f)
             ++crossings;
     return crossings / seconds;
@@ -226,4 +240,40 @@ TEST_F (FreezePitchSettle, AClipWrittenToAFileWhileItsPitchCorrectionRendersIsWr
         closeShell();
         TearDown();
     }
+}
+
+// "Convert to notes" from the clip's menu while the correction renders: the
+// transcriber is handed the corrected audio, rendered as a job behind its
+// progress window first.
+TEST_F (FreezePitchSettle, AClipConvertedToNotesWhileItsPitchCorrectionRendersIsTranscribedCorrected)
+{
+    engine.prepareToPlay (rate, 512);
+    ASSERT_TRUE (openSungClip());
+    auto* clip = loadedClip();
+    ASSERT_NE (clip, nullptr) << "the take did not load";
+    // Any back end makes the menu item go on; the options prompt sees what it would be handed.
+    shell->transcriptionBackend.notes = [] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    { return AudioToMidi::ConversionResult{}; };
+    std::shared_ptr<const juce::AudioBuffer<float>> handed;
+    double handedRate = 0.0;
+    shell->transcriptionOptionsPrompt = [&] (const Virodad::TranscriptionSource& source, std::function<void (Virodad::TranscriptionChoice)>)
+    {
+        handed = source.audio;
+        handedRate = source.sampleRate;
+    };
+    correctEveryNote (*clip);
+    ASSERT_TRUE (clip->pitchRenderPending) << "the edit asked for no render";
+    shell->getArrangementPanel().sendIntent (Virodad::Arrangement::ConvertClipToNotesIntent{0, 8761});
+    bool progressShown = false;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            progressShown = progressShown || windowTitled ("Rendering pitch corrections...");
+            return handed != nullptr;
+        },
+        30000))
+        << "the conversion never asked for its options";
+    EXPECT_TRUE (progressShown) << "the conversion did not wait for the correction";
+    EXPECT_NEAR (pitchOf (*handed, handedRate, 0.3, 1.0), 440.0, 3.0) << "the transcriber got the audio as recorded";
+    shell->transcriptionOptionsPrompt = nullptr;
 }

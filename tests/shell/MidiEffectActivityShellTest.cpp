@@ -98,6 +98,61 @@ TEST_F (MidiEffectActivity, ThePitchPreviewShowsTheShiftTheEffectPlaysForDegrees
     // Nine degrees down: an octave and a major third, as the effect plays it.
     EXPECT_EQ (pitch->getPreview().getShift(), -16);
 }
+// The Pitch preview's keyboards keep still when a note ends: the range the
+// low note widened them to stays for a while, then settles back.
+TEST_F (MidiEffectActivity, ThePitchPreviewsKeyboardsSettleAfterANoteEnds)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Still", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 95, "nextTrackId": 60,
+  "tracks": [
+    {"trackId": 58, "trackUid": "u-low", "index": 0, "type": 0, "name": "Low", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "pitch-31", "internalPluginId": "midi_pitch", "name": "Pitch",
+                      "state": {"mode": 0, "semitones": 0, "scaleDegrees": 0}}],
+     "contentIds": [91]}],
+  "contents": [{"id": 91, "trackIndex": 0, "type": 0, "name": "Short", "startBeat": 0.0, "lengthBeats": 8.0,
+                "lengthIsManual": true, "notesData": [{"note": 40, "start": 0.0, "duration": 1.0, "velocity": 100}]}]
+})"));
+    engine.prepareToPlay (48000.0, 480);
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    PitchMidiEffect* pitch = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (pitch = find<PitchMidiEffect>()) != nullptr && pitch->isShowing(); }, 5000))
+        << "no Pitch panel in the rack";
+    auto& preview = pitch->getPreview();
+    const auto lowestShown = [&] { return preview.getDrawnRanges().empty() ? -1 : preview.getDrawnRanges().front().low; };
+    ASSERT_GE (lowestShown(), 55) << "the idle keyboard starts near the demonstration notes";
+    const auto sounding = [&] {
+        for (const auto& n : preview.getNotes())
+            if (n.level > 0.0f)
+                return true;
+        return false;
+    };
+
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    const auto render = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+        }
+    };
+    render (10);
+    ASSERT_TRUE (pumpMessagesUntil (sounding, 3000)) << "the preview never showed the playing note";
+    // A held note outside the keyboards widens them at once.
+    EXPECT_LE (lowestShown(), 40);
+
+    // One beat at 120 bpm is 50 blocks of 480 samples: the note has ended.
+    render (60);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !sounding(); }, 3000)) << "the preview kept the note after it ended";
+    EXPECT_LE (lowestShown(), 40) << "the keyboards jumped back as soon as the note ended";
+    screenshotOf (*pitch, "pitch-preview-after-a-low-note");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lowestShown() >= 55; }, 8000))
+        << "the keyboards never settled back to the idle range";
+}
 // The velocity panel's Reset straightens the curve as the "Init" preset, with
 // its hint beside it; the monitor's keyboard channels read "Ch 1".."Ch 16".
 TEST_F (MidiEffectActivity, TheVelocityResetIsTheInitCurveAndTheMonitorNamesItsChannels)

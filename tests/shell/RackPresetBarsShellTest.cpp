@@ -5,6 +5,7 @@
 #include "shell/ProjectWindowFixture.h"
 
 #include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
@@ -95,5 +96,46 @@ TEST_F (RackPresetBars, ASavedPresetIsListedAndChosenInTheSlotsBar)
         EXPECT_EQ (stored.getProperty ("presetName", {}).toString(), "Mine");
     }
     screenshotOf (rack, "rack-preset-bars");
+}
+
+// The velocity curve's bar, in a track's MIDI chain: the saved curve chosen
+// there becomes the slot's state under its name; the curve shows it.
+TEST_F (RackPresetBars, TheVelocityCurvesBarLoadsASavedCurve)
+{
+    ShellHomeFixture::SetUp();
+    const auto folder = getInternalEffectPresetFolder (InternalEffectPresetManager{"midi_velocity_curve"});
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Soft.json").replaceWithText (R"({"nodeX": [0, 0.25, 0.75, 1], "nodeY": [0, 0.1, 0.3, 0.6]})"));
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Soft", "global": {"bpm": 100.0},
+  "nextContentId": 30, "nextTrackId": 7300,
+  "tracks": [
+    {"trackId": 7215, "trackUid": "u-keys", "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "vel-77", "internalPluginId": "midi_velocity_curve", "name": "Velocity"}],
+     "contentIds": []}]
+})"));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    VelocityCurveMidiEffect* velocity = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (velocity = find<VelocityCurveMidiEffect>()) != nullptr && velocity->isShowing(); }, 5000));
+    pumpMessages (10);
+    auto* bar = velocity->getPresetBar();
+    ASSERT_NE (bar, nullptr) << "no preset bar";
+    EXPECT_TRUE (bar->isShowing());
+    // Above the curve, the full width of the body.
+    EXPECT_LE (bar->getBottom() + 8, velocity->curve.getY());
+    EXPECT_EQ (bar->getHeight(), 22);
+    int id = 0;
+    for (size_t i = 0; i < bar->getEntries().size(); ++i)
+        if (bar->getEntries()[i].name == "Soft")
+            id = (int) i + 1;
+    ASSERT_GT (id, 0) << "the saved curve is not listed";
+    bar->getCombo().setSelectedId (id, juce::sendNotificationSync);
+    const auto stored = [this] { return shell->getStore().getState().tracks[0].midiEffects[0].state; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["presetName"].toString() == "Soft"; }, 3000))
+        << juce::JSON::toString (stored());
+    EXPECT_NEAR ((double) stored()["nodeY"][3], 0.6, 1.0e-4);
+    EXPECT_NEAR (velocity->curve.pointY[2], 0.3f, 1.0e-4f);
+    screenshotOf (shell->getRackTab(), "rack-velocity-preset-bar");
 }
 } // namespace

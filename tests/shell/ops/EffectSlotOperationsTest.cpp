@@ -211,8 +211,11 @@ TEST_F (EffectSlotOperations, AReplacementWithoutLanesIsOneStepAndKeepsTheOtherS
     // A plug-in file that cannot load, or a slot that is not there, changes nothing.
     const auto steps = shell->getStore().getUndoLabels().size();
     const auto gone = folder.getFile().getChildFile ("Gone.vst3").getFullPathName();
+    std::vector<juce::String> said;
+    shell->shellMessageHook = [&said] (const juce::String& title, const juce::String& text) { said.push_back (title + "|" + text); };
     shell->replaceEffectAtIndex (track, 0, plugin (juce::File (gone)));
-    EXPECT_EQ (shell->getStatusLabel().getText(), "Plugin not found: " + gone);
+    EXPECT_EQ (said, std::vector<juce::String>{"Error|Plugin not found: " + gone});
+    shell->shellMessageHook = nullptr;
     shell->replaceEffectAtIndex (track, 4, builtIn ("limiter"));
     shell->replaceEffectAtIndex (track + 1, 0, builtIn ("limiter"));
     EXPECT_EQ (types (track), (juce::StringArray{"gain", "Another.clap", "compressor", "reverb"}));
@@ -262,9 +265,13 @@ TEST_F (EffectSlotOperations, APluginFileIsInsertedAtItsIndexAndTheLaterLanesMov
     // What holds no plug-in is said and nothing changes.
     const auto text = pluginFile ("notes.txt").getFullPathName();
     const auto count = store.getUndoLabels().size();
+    std::vector<juce::String> said;
+    shell->shellMessageHook = [&said] (const juce::String& title, const juce::String& text) { said.push_back (title + "|" + text); };
     shell->insertPluginEffectFromFile (text, 0, track, 0);
-    EXPECT_EQ (shell->getStatusLabel().getText(), "No plugin found in: " + text);
     shell->loadMasterPluginEffect (text, 0, 0);
+    const auto noPlugin = "Error|No plugin found in: " + text + "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
+    EXPECT_EQ (said, (std::vector<juce::String>{noPlugin, noPlugin}));
+    shell->shellMessageHook = nullptr;
     EXPECT_EQ (store.getUndoLabels().size(), count);
     EXPECT_EQ (chain (track).size(), 7u);
 }

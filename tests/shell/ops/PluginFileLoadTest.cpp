@@ -1,12 +1,25 @@
 #include "OpsShellFixture.h"
 
+#include "support/MessagePump.h"
+#include "widgets/ThemedDialogContents.h"
+
 #include <gtest/gtest.h>
 
 // A plug-in file the user browsed to: what is not there or holds no plug-in
-// is said on the status line and changes nothing; a plug-in file replaces
+// is said in an "Error" window and changes nothing; a plug-in file replaces
 // the track's instrument as one step.
 namespace
 {
+Virodad::ThemedDialog::detail::MessageDialogContent* openMessage (const juce::String& title)
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::MessageDialogContent*> (w->getContentComponent());
+                c != nullptr && w->getName() == title && w->isVisible())
+                return c;
+    return nullptr;
+}
+
 class PluginFileLoad : public VirodadTest::OpsShellFixture
 {
 protected:
@@ -29,16 +42,31 @@ TEST_F (PluginFileLoad, MissingAndForeignFilesAreRefusedAndAPluginFileReplacesTh
 
     struct Case
     {
-        juce::String path, status;
+        juce::String path, message;
     };
     const auto text = make ("notes.txt").getFullPathName();
     const auto missing = folder.getFile().getChildFile ("Gone.vst3").getFullPathName();
     for (const auto& c : {Case{missing, "Plugin not found: " + missing}, Case{{}, "Plugin not found: "},
-                          Case{text, "No plugin found in: " + text}})
+                          Case{text, "No plugin found in: " + text
+                                         + "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary."}})
     {
+        SCOPED_TRACE (c.path);
         shell->loadPluginFromFile (c.path, true, 0, track, 0);
-        EXPECT_EQ (shell->getStatusLabel().getText(), c.status);
-        EXPECT_EQ (store.getUndoLabels().size(), steps) << c.path;
+        Virodad::ThemedDialog::detail::MessageDialogContent* shown = nullptr;
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (shown = openMessage ("Error")) != nullptr; }, 3000))
+            << "no Error window";
+        EXPECT_EQ (shown->message.getText(), c.message);
+        if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr && c.path == text)
+        {
+            auto* window = shown->getTopLevelComponent();
+            const auto file = juce::File (folderName).getChildFile ("plugin-load-error.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (window->createComponentSnapshot (window->getLocalBounds()), out);
+        }
+        shown->okButton.triggerClick();
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openMessage ("Error") == nullptr; }, 3000));
+        EXPECT_EQ (store.getUndoLabels().size(), steps);
     }
 
     const auto plugin = make ("Fake.vst3").getFullPathName();

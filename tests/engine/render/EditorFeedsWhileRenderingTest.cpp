@@ -61,6 +61,7 @@ template <typename Read> void readWhileRendering (HostAudioProcessor& engine, in
     options.sampleRate = rate;
     options.blockSize = block;
     std::atomic<bool> started{false}, finished{false};
+    std::atomic<int> reads{0};
     std::thread render (
         [&]
         {
@@ -73,18 +74,23 @@ template <typename Read> void readWhileRendering (HostAudioProcessor& engine, in
                 {
                     buffer.clear();
                     midi.clear();
+                    const int readsBefore = reads.load();
                     session.renderBlock (buffer, midi, (int64_t)(b + 1) * block);
+                    // On a loaded machine the reader could otherwise sleep through
+                    // the whole render: one read per block keeps them overlapping.
+                    const auto giveUp = juce::Time::getMillisecondCounter() + 1000;
+                    while (reads.load() == readsBefore && juce::Time::getMillisecondCounter() < giveUp)
+                        std::this_thread::yield();
                 }
             }
             finished.store (true);
         });
     while (!started.load())
         std::this_thread::yield();
-    int reads = 0;
-    while (!finished.load() || reads == 0)
+    while (!finished.load() || reads.load() == 0)
     {
         read();
-        ++reads;
+        reads.fetch_add (1);
         std::this_thread::yield();
     }
     render.join();

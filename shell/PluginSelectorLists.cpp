@@ -1,6 +1,7 @@
 #include "shell/PluginSelectorLists.h"
 
 #include "widgets/PluginSelectorComponentBase.h"
+#include "widgets/SelectorCategoryGroups.h"
 
 #include <algorithm>
 #include <map>
@@ -32,29 +33,12 @@ void appendAlphabeticalDeviceList (const std::vector<DeviceCatalogueEntry>& cata
 void appendGroupedBuiltInList (const std::vector<DeviceCatalogueEntry>& catalogue, const DeviceListFilters& filters,
                                std::vector<SelectorComponentBase::Entry>& out)
 {
-    // Exact, case-sensitive group order; "Other" (and no category) last.
-    std::map<juce::String, std::vector<int>> groups;
-    std::vector<int> other;
+    std::vector<int> items;
     for (int i = 0; i < (int) catalogue.size(); ++i)
-    {
-        const auto& e = catalogue[(size_t) i];
-        if (e.kind != 2 || !passesDeviceFilters (e, filters))
-            continue;
-        if (e.category.isEmpty() || e.category == "Other")
-            other.push_back (i);
-        else
-            groups[e.category].push_back (i);
-    }
-    auto append = [&] (const juce::String& name, const std::vector<int>& items)
-    {
-        out.push_back ({1, -1, name});
-        for (const int i : items)
-            out.push_back ({2, i, catalogue[(size_t) i].name});
-    };
-    for (const auto& [name, items] : groups)
-        append (name, items);
-    if (!other.empty())
-        append ("Other", other);
+        if (catalogue[(size_t) i].kind == 2 && passesDeviceFilters (catalogue[(size_t) i], filters))
+            items.push_back (i);
+    appendByCategory (out, items, [&] (int i) { return catalogue[(size_t) i].category; },
+                      [&] (int i) { return catalogue[(size_t) i].name; });
 }
 
 std::set<juce::String> deviceTypeLabels (const std::vector<DeviceCatalogueEntry>& catalogue)

@@ -1,6 +1,7 @@
 #include "widgets/EffectSelectorComponent.h"
 
 #include "Common/EditorRoutines.h"
+#include "widgets/SelectorCategoryGroups.h"
 
 #include <algorithm>
 #include <map>
@@ -95,23 +96,8 @@ void EffectSelectorComponent::appendBuiltIns (const juce::String& query)
             entries.push_back ({2, i, options[(size_t) i].name});
         return;
     }
-    std::map<juce::String, std::vector<int>> groups;
-    std::vector<int> other;
-    for (const int i : passing)
-    {
-        const auto& category = options[(size_t) i].category;
-        (category.isEmpty() || category == "Other" ? other : groups[category]).push_back (i);
-    }
-    const auto append = [this] (const juce::String& name, const std::vector<int>& items)
-    {
-        entries.push_back ({1, -1, name});
-        for (const int i : items)
-            entries.push_back ({2, i, options[(size_t) i].name});
-    };
-    for (const auto& [name, items] : groups)
-        append (name, items);
-    if (!other.empty())
-        append ("Other", other);
+    appendByCategory (entries, passing, [this] (int i) { return options[(size_t) i].category; },
+                      [this] (int i) { return options[(size_t) i].name; });
 }
 
 juce::String EffectSelectorComponent::getItemTag (int item)

@@ -20,10 +20,12 @@ const juce::String project = R"({
   "nextContentId": 700, "nextTrackId": 30,
   "tracks": [
     {"trackId": 27, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
-     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [655]}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [655, 688]}],
   "contents": [
     {"id": 655, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": 4.0, "lengthBeats": 8.0, "lengthIsManual": true,
-     "notesData": [{"note": 64, "start": 1.0, "duration": 2.0, "velocity": 90}]}]
+     "notesData": [{"note": 64, "start": 1.0, "duration": 2.0, "velocity": 90}]},
+    {"id": 688, "trackIndex": 0, "type": 0, "name": "Late", "startBeat": 20.0, "lengthBeats": 8.0, "lengthIsManual": true,
+     "notesData": [{"note": 62, "start": 5.0, "duration": 2.0, "velocity": 90}]}]
 })";
 
 class PianoRollViewRange : public VirodadTest::ProjectWindowFixture
@@ -66,9 +68,8 @@ TEST_F (PianoRollViewRange, NotesPastTheContentWidenTheLoopBarAndTheScrollRange)
     EXPECT_EQ ((int) bar->getMaximumRangeLimit(), roll.getWidth()) << "the scroll range kept the old content";
     screenshot ("piano-roll-longer-content");
 }
-// Asked while another tab hides the roll, the focus waits for the roll's
-// width: then the notes' span (beats 1..3) fills half the width and the view
-// starts at the first note.
+// Asked while another tab hides the roll, the focus is kept for the roll's
+// layout: the notes' span (beats 5..7) fills half the width, centred.
 TEST_F (PianoRollViewRange, TheControlServersFocusFramesTheNotesOnceTheRollHasAWidth)
 {
     ASSERT_TRUE (openWindow (project));
@@ -76,15 +77,15 @@ TEST_F (PianoRollViewRange, TheControlServersFocusFramesTheNotesOnceTheRollHasAW
     pumpMessages (5);
     auto& container = shell->getPianoRoll();
     const auto reply = shell->executeControlCommand ("ui.pianoRoll.focusNotes",
-                                                     juce::JSON::parse (R"({"contentId": 655, "fraction": 0.5})"));
+                                                     juce::JSON::parse (R"({"contentId": 688, "fraction": 0.5})"));
     EXPECT_FALSE (reply.hasProperty ("error")) << juce::JSON::toString (reply);
     ASSERT_TRUE (shell->selectBottomTabByName ("Content"));
     auto& viewport = container.getViewport();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return container.getContent() == 655 && container.isShowing() && viewport.getWidth() > 100; }, 5000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return container.getContent() == 688 && container.isShowing() && viewport.getWidth() > 100; }, 5000));
     pumpMessages (5);
     auto& roll = container.getRoll();
     const double ppb = roll.getHorizontalZoom() * 50.0;
-    EXPECT_EQ (viewport.getViewPositionX(), juce::roundToInt (ppb * 1.0)) << "the view does not start at the first note";
+    EXPECT_EQ (viewport.getViewPositionX(), juce::roundToInt (ppb * 4.0)) << "the notes are not centred";
     // Two beats are half the notes' area right of the keys.
     const double keys = viewport.getWidth() - ppb * 4.0;
     EXPECT_GT (keys, 0.0);

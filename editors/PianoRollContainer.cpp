@@ -265,6 +265,12 @@ void PianoRollContainer::wireSurface()
         updateScrollBars();
     };
     roll.onVerticalZoomChanged = roll.onHorizontalZoomChanged;
+    // Notes or a loop that grow the content widen the loop bar and the scroll range at once.
+    roll.onContentLengthChanged = [this] {
+        lane.setClipLength (roll.getContentLength());
+        loopBar.setSize (roll.getWidth(), loopBar.getHeight());
+        updateScrollBars();
+    };
     roll.onTimelineMappingChanged = [this] { loopBar.repaint(); };
     roll.onLoopIterationChanged = [this] { loopBar.setLoopIterations (roll.getLoopIteration(), roll.loopRepeatCount()); };
     setOnNotesChanged ({});

@@ -279,8 +279,12 @@ void EQCurveInternalEffect::setState (const juce::var& json)
 
 void EQCurveInternalEffect::resetToDefaults()
 {
-    if (presetBar != nullptr && presetBar->selectPresetByName ("Flat"))
-        return;
+    if (presetBar != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> keep (keepModulatorsOnPresetLoad, true);
+        if (presetBar->selectPresetByName ("Flat"))
+            return;
+    }
     // Without a "Flat" preset (its file deleted or never written) the reset
     // still resets: to the default state, the same bands that preset holds.
     state = EQCurveState::fromVar (getDefaultState());

@@ -158,7 +158,7 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
 {
     columns = 5;
     auto& c = parts.controls;
-    c.addChoice ("Mode", {"Shimmer", "JPverb", "Dark Star"}, [this] { return record.mode; },
+    c.addMappedChoice ("Mode", {"Shimmer", "JPverb", "Dark Star"}, "reverb2/mode", 1, [this] { return record.mode; },
                  [this] (double v) {
                      for (int k = 0; k < 12; ++k)
                          shownPercent[(size_t) k] = knobPositionFromState (k, record);

@@ -122,7 +122,7 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
 {
     setOnStateChanged ([this] { updateVisualizerTargets(); });
     auto& c = parts.controls;
-    c.addChoice ("Type", {"Clean", "Chrome", "Ferric", "Dictaphone"}, [this] { return record.type; },
+    c.addMappedChoice ("Type", {"Clean", "Chrome", "Ferric", "Dictaphone"}, "tape/type", 1, [this] { return record.type; },
                  [this] (double v) { record.type = juce::jlimit (0, 3, (int) v); });
     struct Knob
     {

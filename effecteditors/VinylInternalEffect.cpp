@@ -158,7 +158,7 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
     rowColumns = 2;
     auto& c = parts.controls;
     using S = VinylState;
-    c.addChoice ("Type", {"33 RPM LP", "45 RPM Single", "78 RPM"}, [this] { return record.type; },
+    c.addMappedChoice ("Type", {"33 RPM LP", "45 RPM Single", "78 RPM"}, "vinyl/type", 1, [this] { return record.type; },
                  [this] (double v) { record.type = juce::jlimit (0, 2, (int) v); });
     // "New copy" draws another record: a fresh seed, never the current one.
     c.addButtons ("New copy", {"New copy"}, [] { return -1.0; },

@@ -204,6 +204,30 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         };
     }
     bindAudioEditor (*editor, v);
+    // The panel's modulators live in this host's strip: its presets save and
+    // restore them there, and the restored array reaches the store as the
+    // strip's own edits do.
+    if (!editor->onPresetModulatorsLoaded)
+    {
+        editor->modulatorStateSource = [this] { return modulators != nullptr ? modulators->getModulatorsAsVar() : juce::var(); };
+        editor->onPresetModulatorsLoaded = [this] (const juce::var& slots)
+        {
+            if (modulators == nullptr)
+                return;
+            const auto restored = RackSlotStyle::modulatorSlotsToVar (RackSlotStyle::modulatorSlotsFromVar (slots));
+            if (juce::JSON::toString (restored, true) == juce::JSON::toString (modulators->getModulatorsAsVar(), true))
+                return; // no second undo step beside the sound's
+            modulators->setModulatorsFromVar (restored);
+            if (modulators->onModulatorsChanged)
+                modulators->onModulatorsChanged (modulators->getModulatorsAsVar());
+            // The preset's state may still rebuild the panel's controls: bind after it.
+            juce::MessageManager::callAsync ([self = juce::Component::SafePointer<RackSlotHost> (this)]
+            {
+                if (self != nullptr && self->modulators != nullptr)
+                    self->modulators->rebindConnectionTargets (self->modulatorRoots());
+            });
+        };
+    }
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {
         // Takes leave as the rack's requests; the slot is read at call time.

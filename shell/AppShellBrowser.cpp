@@ -322,6 +322,9 @@ void AppShell::setUpBrowserDrops()
     };
     d.loadInternalInstrument = [this] (int track, const juce::String& id) { loadInternalInstrument (track, id); };
     d.replaceInstrument = [this] (int track, const juce::String& path, int uid) { replaceInstrumentOnTrack (track, path, uid); };
+    // A hosted instrument's preset row: its program is chosen once the plug-in has loaded.
+    d.rememberPendingPreset = [this] (int track, int presetIndex, const juce::String& presetName)
+    { queueInstrumentProgram (track, presetIndex, presetName); };
     d.defaultInternalEffectState = [] (const juce::String& typeId) { return freshEffectState (typeId); };
     d.defaultInternalMidiEffectState = [] (const juce::String& typeId) { return freshMidiEffectState (typeId); };
     d.reportCondition = [] (const juce::String& code, const juce::String& summary, const juce::String& details,

@@ -16,6 +16,7 @@
 #include "widgets/PoppableTabSet.h"
 
 #include <climits>
+#include <set>
 
 namespace
 {
@@ -387,7 +388,48 @@ void AppShell::applyPendingInstrumentPrograms()
     // The rack shows the selected instrument's program.
     if (std::find (done.begin(), done.end(), engine.currentTrackIndex.load()) != done.end())
         refreshRackView();
+    if (pendingInstrumentPrograms.size() == 0)
+        return;
+    // A plug-in may arrive after the last state change (its instance is made
+    // off the message thread): look again for a while, one chain per shell at
+    // a time. An entry whose name the plug-in never reports is left to the
+    // next state change after that.
+    constexpr int retryMs = 100, maxRetries = 300;
+    static std::set<const AppShell*> retrying; // message thread only
+    if (!retrying.insert (this).second)
+        return;
+    struct Retry
+    {
+        static void after (juce::Component::SafePointer<AppShell> shell, const AppShell* key, int left)
+        {
+            juce::Timer::callAfterDelay (retryMs, [shell, key, left] {
+                if (shell == nullptr)
+                {
+                    retrying.erase (key); // a later shell may sit at its address
+                    return;
+                }
+                auto& self = *shell;
+                if (self.pendingInstrumentPrograms.size() > 0 && left > 0)
+                {
+                    const auto done = self.pendingInstrumentPrograms.apply ([&self] (int t) -> juce::AudioPluginInstance* {
+                        auto* track = t >= 0 && t < HostAudioProcessor::maxTracks ? self.engine.getTrack (t) : nullptr;
+                        return track != nullptr ? track->hostedInstrument : nullptr;
+                    });
+                    if (std::find (done.begin(), done.end(), self.engine.currentTrackIndex.load()) != done.end())
+                        self.refreshRackView();
+                    if (self.pendingInstrumentPrograms.size() > 0)
+                    {
+                        after (shell, key, left - 1);
+                        return;
+                    }
+                }
+                retrying.erase (&self);
+            });
+        }
+    };
+    Retry::after (this, this, maxRetries);
 }
+
 
 void AppShell::selectTrackOfEditorWindow (juce::Component* window)
 {

@@ -470,6 +470,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     h.selectedTracks = &selectedTracks;
     h.pendingInstrumentEditors = &pendingInstrumentEditors;
     h.pendingEffectEditors = &pendingEffectEditors;
+    h.pendingPresets = [this] { applyPendingInstrumentPrograms(); };
     h.resolveClip = [this] (juce::int64 contentId) -> TrackContent*
     {
         const auto& sync = stateListener->getSyncHolder();

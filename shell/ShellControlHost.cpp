@@ -479,23 +479,9 @@ void ShellControlHost::setKnownTrackCount (int count)
 
 void ShellControlHost::focusPianoRollNotes (juce::int64 contentId, double fraction)
 {
-    auto& roll = shell.pianoRoll;
     shell.focusPianoRollOnContent (shell.findEngineClip (contentId));
-    const auto& notes = roll.getEditedNotes();
-    if (notes.empty())
-        return;
-    double start = notes.front().start, end = notes.front().end;
-    int low = notes.front().noteNumber, high = low;
-    for (const auto& note : notes)
-    {
-        start = std::min (start, note.start);
-        end = std::max (end, note.end);
-        low = std::min (low, note.noteNumber);
-        high = std::max (high, note.noteNumber);
-    }
-    // The notes' span fills `fraction` of the width: the rest is split either side.
-    roll.zoomToBeatRange (start, std::max (end, start + 0.25), (1.0 / fraction - 1.0) / 2.0);
-    roll.fitVertical (low, high);
+    // Kept until the roll has a usable width (a hidden tab has none yet).
+    shell.pianoRoll.requestFitToNotes (fraction);
 }
 
 bool ShellControlHost::prepareBeatsEditor()

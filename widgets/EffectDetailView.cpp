@@ -1,5 +1,7 @@
 #include "widgets/EffectDetailView.h"
 
+#include "Common/ModulatorSlot.h"
+
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/VstModulationBridge.h"
@@ -219,7 +221,20 @@ void EffectDetailView::applyModulatorBinding (ModulatorEngine* engine, InternalE
     if (key == lastBindingKey)
         return; // running modulators keep their phase
     lastBindingKey = key;
+    boundModulatorSlots = modulatorSlots;
     editor->setModulatorsFromVar (modulatorSlots);
+    // The editor has no strip here: a preset reads and restores the slot's
+    // stored modulators, and a loaded array reaches the owner as a strip edit.
+    editor->modulatorStateSource = [this] { return boundModulatorSlots; };
+    editor->onPresetModulatorsLoaded = [this] (const juce::var& slots)
+    {
+        const auto normal = [] (const juce::var& a) { return juce::JSON::toString (RackSlotStyle::modulatorSlotsToVar (RackSlotStyle::modulatorSlotsFromVar (a)), true); };
+        if (normal (slots) == normal (boundModulatorSlots))
+            return; // no second undo step beside the sound's
+        boundModulatorSlots = RackSlotStyle::modulatorSlotsToVar (RackSlotStyle::modulatorSlotsFromVar (slots));
+        if (editor != nullptr && editor->onModStripChanged)
+            editor->onModStripChanged();
+    };
 
     juce::WeakReference<EffectDetailView> weak (this);
     juce::MessageManager::callAsync ([weak]

@@ -76,6 +76,7 @@ private:
 
     juce::StringArray slotNames, slotIds;
     juce::String lastBindingKey;
+    juce::var boundModulatorSlots; // the bound slot's modulators, as its presets save them
     juce::var lastAppliedState; // the editor is handed a state only when it differs
     bool stateApplied = false;
     bool applyingState = false;

@@ -272,8 +272,20 @@ void InternalEffectComponent::connectPresetBarToModulators (PresetBar& bar)
     };
     bar.onLoadModulatorState = [self] (const juce::var& slots)
     {
-        if (self != nullptr)
-            self->setModulatorsFromVar (slots);
+        if (self == nullptr || self->keepModulatorsOnPresetLoad)
+            return;
+        if (const auto owner = self->onPresetModulatorsLoaded)
+        {
+            owner (slots);
+            return;
+        }
+        self->setModulatorsFromVar (slots);
+        // The preset's state may still rebuild the panel's controls: bind after it.
+        juce::MessageManager::callAsync ([self]
+        {
+            if (self != nullptr)
+                self->rebindConnectionTargets ({ self.getComponent() });
+        });
     };
 }
 

@@ -81,10 +81,18 @@ public:
     virtual void setModulationHost (ModulatorEngine* engine) { juce::ignoreUnused (engine); }
     virtual void setModulatorsFromVar (const juce::var& slots) { juce::ignoreUnused (slots); }
     virtual void rebindConnectionTargets (const std::vector<juce::Component*>& targets) { juce::ignoreUnused (targets); }
-    // The strip's slots as saved into a preset; void when the panel has none.
-    virtual juce::var getModulatorsAsVar() const { return {}; }
+    // The strip's slots as saved into a preset; without a strip of its own,
+    // what its owner's modulatorStateSource gives (void when none is set).
+    virtual juce::var getModulatorsAsVar() const { return modulatorStateSource ? modulatorStateSource() : juce::var(); }
     // A preset saves and restores the panel's modulators with the device (through a safe pointer).
     void connectPresetBarToModulators (PresetBar& bar);
+    // The owner keeps the modulators of a panel without a strip (the rack slot's
+    // strip, the detail view's stored slots): it reads them for a preset and
+    // takes a loaded preset's slots (void: the preset had none).
+    std::function<juce::var()> modulatorStateSource;
+    std::function<void (const juce::var& slots)> onPresetModulatorsLoaded;
+    // Set while a reset goes through a preset: the slot keeps its modulators.
+    bool keepModulatorsOnPresetLoad = false;
 
     // Live displays fed by a detail view: the spectrum editors take 96-bin
     // analyser frames; other editors ignore them.

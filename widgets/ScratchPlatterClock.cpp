@@ -72,7 +72,6 @@ ScratchPlatter::Step ScratchPlatter::advance (double nowSeconds, float bufferFil
         float r = juce::jlimit (slowestRate, fastestRate, platterSpeed / n);
         if (!direct && !driven)
             r = juce::jmin (r, speedValue);
-        const float unscaled = r;
         // Faster than real time needs audio in the buffer; slower fills it.
         if (r > 1.0f)
             r = 1.0f + (r - 1.0f) * std::pow (juce::jlimit (0.0f, 1.0f, fill / 0.1f), 1.15f);
@@ -88,8 +87,9 @@ ScratchPlatter::Step ScratchPlatter::advance (double nowSeconds, float bufferFil
         if (!direct && !driven)
         {
             const float target = juce::jlimit (0.1f, 3.0f, r);
-            if (!speedControlHeld && std::abs (r - unscaled) > 0.0005f
-                && std::abs (speedControlValue - target) > 0.0005f)
+            // The control shows the effective rate: buffer-scaled, or a
+            // platter still coasting back to the motor after a slip.
+            if (!speedControlHeld && std::abs (speedControlValue - target) > 0.0005f)
             {
                 out.moveSpeedControl = true;
                 out.speedControlValue = target;

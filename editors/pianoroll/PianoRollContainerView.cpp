@@ -147,9 +147,12 @@ void PianoRollContainer::fitViewToNotes()
         if (latest > earliest)
             start = earliest, end = latest;
     }
-    const auto shown = std::max (end - start, 0.01) * fraction;
+    // The span fills `fraction` of the width: the view shows span / fraction beats.
+    const auto shown = std::max (end - start, 0.01) / fraction;
     roll.setHorizontalZoom (juce::jlimit (0.02, 10.0, (viewport.getWidth() - keys) / (std::max (shown, 0.01) * 50.0)));
-    const auto x = std::max (0, juce::roundToInt (roll.getHorizontalZoom() * 50.0 * start));
+    // Centred: what the span leaves of the shown width is split either side.
+    const auto left = start - (shown - std::max (end - start, 0.01)) / 2.0;
+    const auto x = std::max (0, juce::roundToInt (roll.getHorizontalZoom() * 50.0 * left));
     viewport.setViewPosition (x, viewport.getViewPositionY());
     syncHorizontalViewports();
     updateScrollBars();

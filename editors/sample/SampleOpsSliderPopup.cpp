@@ -26,6 +26,7 @@ SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config&
                                           juce::ModifierKeys::altModifier);
     slider.setTextValueSuffix (config.suffix);
     slider.setNumDecimalPlacesToDisplay (config.decimals);
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 64, 20);
     ThemedDialog::styleSliderTextBox (slider);
     slider.onValueChange = [this] { changed(); };
     modeSelector.addItem ("Resample (changes pitch)", 1);
@@ -128,6 +129,7 @@ SampleEditorContainer::ScalePopup::ScalePopup (std::function<void (float)> onCom
                             [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float)v); },
                             std::move (onCancel))
 {
+    getSlider().setTextBoxStyle (juce::Slider::TextBoxRight, false, 48, 20);
 }
 
 SampleEditorContainer::DenoisePopup::DenoisePopup (std::function<void (float)> onCommit)
@@ -135,5 +137,6 @@ SampleEditorContainer::DenoisePopup::DenoisePopup (std::function<void (float)> o
                             [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float) (v / 100.0)); },
                             nullptr)
 {
+    getSlider().setTextBoxStyle (juce::Slider::TextBoxRight, false, 48, 20);
 }
 } // namespace Virodad

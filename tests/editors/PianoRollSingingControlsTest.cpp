@@ -209,7 +209,7 @@ TEST (PianoRollView, FitViewToNotesShowsTheirSpanOnce)
     container.resized();
     EXPECT_DOUBLE_EQ (container.getRoll().getHorizontalZoom(), 1.0) << "one-shot";
     container.requestFitToNotes (0.5);
-    EXPECT_NEAR (container.getRoll().getHorizontalZoom(), (viewWidth - 60) / (2.0 * 50.0), 1e-6);
+    EXPECT_NEAR (container.getRoll().getHorizontalZoom(), (viewWidth - 60) / (8.0 * 50.0), 1e-6) << "the four beats fill half the view";
 }
 
 TEST (PianoRollView, ThePlayButtonFollowsTheClipPreview)

@@ -1258,6 +1258,20 @@ TEST_F (EditorWindowsFixture, APendingProgramReachesTheTracksHostedInstrument)
     EXPECT_TRUE (shell->getPendingInstrumentPrograms().isPending (1));
 }
 
+// The window applies kept programs itself: after a state change, and again
+// while the plug-in has not arrived (it is set here without a store change).
+TEST_F (EditorWindowsFixture, AProgramKeptForATrackReachesThePlugInThatArrivesLater)
+{
+    shell->queueInstrumentProgram (2, 0, "program-3");
+    store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
+    pumpMessages (20);
+    EXPECT_TRUE (shell->getPendingInstrumentPrograms().isPending (2)) << "no hosted instrument yet";
+    auto* keys = giveInstrument (2, false);
+    ASSERT_NE (keys, nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return keys->program == 2; }, 3000)) << keys->program;
+    EXPECT_FALSE (shell->getPendingInstrumentPrograms().isPending (2));
+}
+
 TEST_F (EditorWindowsFixture, SelectingATrackTakesTheRackOffTheMasterAndIgnoresMissingTracks)
 {
     shell->setRackShowsMaster (true);

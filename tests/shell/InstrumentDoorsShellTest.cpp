@@ -2,6 +2,7 @@
 // the track header's R button and its menu, the rack's instrument slot and a
 // track preset picked for a track, with a project written here.
 
+#include "browser/BrowserPanel.h"
 #include "browser/TrackPresetDialog.h"
 #include "browser/TrackPresetPickerFixtures.h"
 #include "browser/TrackPresetSelectorComponent.h"
@@ -288,5 +289,26 @@ TEST_F (CommandLineFiles, AreTheFirstState)
         EXPECT_FALSE (state.isDirty);
     }
     pumpMessages (20);
+}
+
+// A hosted instrument's preset row double-clicked in the browser: the row's
+// program is kept with the new track for its plug-in (taking it is
+// EditorWindowsFixture.AProgramKeptForATrackReachesThePlugInThatArrivesLater;
+// the test synth reports no programs).
+TEST_F (InstrumentDoors, APresetRowsProgramIsKeptForTheNewTracksPlugIn)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Rows", "global": {"bpm": 97.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 12, "nextTrackId": 33,
+  "tracks": [{"trackId": 31, "index": 0, "type": 1, "name": "Drums", "contentIds": []}],
+  "contents": []
+})"));
+    const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName();
+    auto& panel = shell->getBrowserPanel();
+    ASSERT_TRUE (panel.onInstrumentDoubleClicked);
+    panel.onInstrumentDoubleClicked (synth, "Synth", 0, {}, 0);
+    ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u);
+    EXPECT_TRUE (shell->getPendingInstrumentPrograms().isPending (1)) << "the row's program was not kept for the plug-in";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->hostedInstrument != nullptr; }, 20000));
 }
 } // namespace

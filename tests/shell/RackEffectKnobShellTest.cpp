@@ -662,3 +662,87 @@ TEST_F (RackEffectKnob, TheEchosSyncAndLinkAreTickBoxesOfTheirOwnWidths)
         EXPECT_LE (juce::Font (13.0f).getStringWidthFloat (b->getButtonText()), (float) b->getWidth() - 26.0f) << b->getButtonText();
 }
 } // namespace
+
+namespace
+{
+// One built-in effect per track, each choice away from its first item.
+constexpr const char* choiceBoxesProject = R"json({
+  "version": 1, "projectTitle": "Boxes", "global": {"bpm": 93.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 10, "nextTrackId": 60,
+  "tracks": [
+    {"trackId": 51, "index": 0, "type": 1, "name": "A", "contentIds": [],
+     "effects": [{"uid": "fx-od", "isInternal": true, "internalPluginId": "overdrive", "name": "Drive",
+                  "internalState": {"model": 3, "drive": 0.4}}]},
+    {"trackId": 7, "index": 1, "type": 1, "name": "B", "contentIds": [],
+     "effects": [{"uid": "fx-r2", "isInternal": true, "internalPluginId": "reverb2", "name": "Aero",
+                  "internalState": {"enabled": true, "mode": 2}}]},
+    {"trackId": 22, "index": 2, "type": 1, "name": "C", "contentIds": [],
+     "effects": [{"uid": "fx-rv", "isInternal": true, "internalPluginId": "reverb", "name": "Room",
+                  "internalState": {"enabled": true, "mode": 4}}]},
+    {"trackId": 38, "index": 3, "type": 1, "name": "D", "contentIds": [],
+     "effects": [{"uid": "fx-tp", "isInternal": true, "internalPluginId": "tape", "name": "Tape",
+                  "internalState": {"enabled": true, "type": 2}}]},
+    {"trackId": 3, "index": 4, "type": 1, "name": "E", "contentIds": [],
+     "effects": [{"uid": "fx-vy", "isInternal": true, "internalPluginId": "vinyl", "name": "Vinyl",
+                  "internalState": {"enabled": true, "type": 1}}]}],
+  "contents": []
+})json";
+
+// Each effect's algorithm or type box takes a controller under its own id
+// and its right click resets it to the first item; the overdrive's controls
+// say what they do.
+TEST_F (RackEffectKnob, TheAlgorithmAndTypeBoxesResetToTheirFirstItem)
+{
+    ASSERT_TRUE (openWindow (choiceBoxesProject));
+    struct Case
+    {
+        int track;
+        const char *box, *key, *target, *tooltip;
+    };
+    const Case cases[] = {
+        {0, "Model", "model", "overdrive/model", "The clipping circuit being modelled - each one distorts with its own character."},
+        {1, "Mode", "mode", "reverb2/mode", "The reverb tank algorithm, from lush shimmer pads to vast dark spaces."},
+        {2, "Mode", "mode", "reverb/mode", "The reverb algorithm, from tight rooms and plates to long halls."},
+        {3, "Type", "type", "tape/type", nullptr},
+        {4, "Type", "type", "vinyl/type", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        shell->selectTrack (c.track);
+        ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+        juce::ComboBox* box = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            box = findNamed<juce::ComboBox> (shell->getRackTab(), c.box);
+            return box != nullptr && box->getSelectedItemIndex() > 0;
+        }, 5000)) << "no box showing the stored choice";
+        if (c.tooltip != nullptr)
+        {
+            EXPECT_EQ (box->getTooltip(), c.tooltip);
+        }
+        auto* mapped = dynamic_cast<Virodad::ThemedControls::MappedComboBox*> (box);
+        ASSERT_NE (mapped, nullptr) << "the box takes no controller";
+        EXPECT_EQ (mapped->getControllerTargetId(), c.target);
+
+        const auto stored = [&] { return (int) shell->getStore().getState().tracks[(size_t) c.track].effects[0].internalState[c.key]; };
+        clickAt (*box, box->getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Reset") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+        ASSERT_TRUE (chooseOpenMenuItem ("Reset"));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return stored() == 0; }, 3000)) << stored();
+        EXPECT_EQ (box->getSelectedItemIndex(), 0);
+    }
+    shell->selectTrack (0);
+    const std::pair<const char*, const char*> tips[] = {
+        {"Drive", "How hard the signal is pushed into distortion."},
+        {"Tone", "Darkens or brightens the distorted sound."},
+        {"Gain", "Output level, to match the effect back to the untouched signal."},
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return findNamed<juce::Slider> (shell->getRackTab(), "Drive") != nullptr; }, 5000));
+    for (const auto& [name, tip] : tips)
+        if (auto* knob = findNamed<juce::Slider> (shell->getRackTab(), name))
+            EXPECT_EQ (knob->getTooltip(), tip) << name;
+        else
+            ADD_FAILURE() << "no " << name << " knob";
+    screenshot ("overdrive-rack");
+}
+} // namespace

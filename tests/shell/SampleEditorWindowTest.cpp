@@ -609,6 +609,11 @@ TEST_F (SampleEditorWindow, TheDenoiseAndScalePopupsOfferTheirRangesAndOK)
         EXPECT_EQ (slider.getMaximum(), c.maximum);
         EXPECT_NEAR (slider.getInterval(), c.interval, 1.0e-9);
         EXPECT_EQ (slider.getValue(), c.value);
+        // The value box: editable, right of the track, 48 x 20.
+        EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::TextBoxRight);
+        EXPECT_EQ (slider.getTextBoxWidth(), 48);
+        EXPECT_EQ (slider.getTextBoxHeight(), 20);
+        EXPECT_TRUE (slider.isTextBoxEditable());
         auto* ok = childOf<juce::TextButton> (*popup, [] (juce::TextButton& b) { return b.getButtonText() == "OK"; });
         ASSERT_NE (ok, nullptr) << "no OK button";
         click (*ok);

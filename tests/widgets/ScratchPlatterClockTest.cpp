@@ -192,3 +192,38 @@ TEST (ScratchPlatterClock, TheLevelBarFollowsTheBuffer)
 }
 
 } // namespace
+
+// After a slip scratch the platter coasts back to the motor: the speed
+// control shows the rate on the way and ends at the set speed.
+TEST (ScratchPlatterClock, TheSpeedControlFollowsThePlatterCoastingBackAfterASlip)
+{
+    ScratchPlatter p;
+    p.slipValue = -0.5f;
+    double t = 0.0;
+    float control = 1.0f;
+    for (int i = 0; i < 120; ++i)
+    {
+        t += 1.0 / 60.0;
+        const auto step = p.advance (t, 0.5f, false, control);
+        if (step.moveSpeedControl)
+            control = step.speedControlValue;
+    }
+    p.slipValue = 0.0f;
+    bool shownWhileCoasting = false;
+    for (int i = 0; i < 600; ++i)
+    {
+        t += 1.0 / 60.0;
+        const auto step = p.advance (t, 0.5f, false, control);
+        if (step.moveSpeedControl)
+        {
+            control = step.speedControlValue;
+            if (!step.scratching && step.rate > 0.1f && step.rate < 0.95f)
+            {
+                shownWhileCoasting = true;
+                EXPECT_NEAR (control, step.rate, 1e-4f);
+            }
+        }
+    }
+    EXPECT_TRUE (shownWhileCoasting) << "the control never showed the coasting rate";
+    EXPECT_NEAR (control, 1.0f, 1e-3f) << "back at the set speed";
+}

@@ -19,7 +19,7 @@ void PendingInstrumentPrograms::queue (int trackIndex, int programIndex, const j
 }
 
 std::vector<int> PendingInstrumentPrograms::apply (
-    const std::function<juce::AudioPluginInstance* (int trackIndex)>& instrumentOf)
+    const std::function<juce::AudioPluginInstance* (int trackIndex)>& instrumentOf, juce::uint32 nowMs)
 {
     std::vector<int> done;
     for (auto it = entries.begin(); it != entries.end();)
@@ -31,24 +31,34 @@ std::vector<int> PendingInstrumentPrograms::apply (
             ++it; // not loaded yet, or no programs: kept
             continue;
         }
-        const auto wanted = normalisedProgramName (it->second.programName);
-        int chosen = it->second.programIndex;
+        auto& entry = it->second;
+        const auto wanted = normalisedProgramName (entry.programName);
+        int named = -1;
         if (wanted.isNotEmpty())
-            for (int p = 0; p < count; ++p)
+            for (int p = 0; p < count && named < 0; ++p)
                 if (normalisedProgramName (plugin->getProgramName (p)) == wanted)
-                {
-                    chosen = p;
-                    break;
-                }
-        selectPluginProgram (*plugin, juce::jlimit (0, count - 1, chosen));
-        const int current = plugin->getCurrentProgram();
-        if (wanted.isNotEmpty() && (current < 0 || normalisedProgramName (plugin->getProgramName (current)) != wanted))
+                    named = p;
+        if (named >= 0 || wanted.isEmpty())
         {
-            ++it; // the name may show once the plug-in has loaded its bank
+            selectPluginProgram (*plugin, juce::jlimit (0, count - 1, named >= 0 ? named : entry.programIndex));
+            done.push_back (it->first);
+            it = entries.erase (it);
             continue;
         }
-        done.push_back (it->first);
-        it = entries.erase (it);
+        // The name may show once the plug-in has loaded its bank.
+        if (!entry.indexSelected)
+        {
+            selectPluginProgram (*plugin, juce::jlimit (0, count - 1, entry.programIndex));
+            entry.indexSelected = true;
+            entry.indexSelectedAtMs = nowMs;
+        }
+        if (nowMs - entry.indexSelectedAtMs >= nameWaitMs)
+        {
+            done.push_back (it->first);
+            it = entries.erase (it);
+            continue;
+        }
+        ++it;
     }
     return done;
 }

@@ -19,9 +19,12 @@ public:
     // Applies, in track order, every entry whose track has an instrument with
     // programs: the first program whose name matches (letters and digits,
     // lower-cased), else the stored index, clamped. An entry with a name the
-    // instrument does not report yet stays for a later call; the others go.
-    // Returns the tracks whose entries went.
-    std::vector<int> apply (const std::function<juce::AudioPluginInstance* (int trackIndex)>& instrumentOf);
+    // instrument does not report yet selects the index once and then only
+    // waits for the name, for nameWaitMs: a program the user picks meanwhile
+    // is not taken back. The others go. Returns the tracks whose entries went.
+    static constexpr juce::uint32 nameWaitMs = 10000;
+    std::vector<int> apply (const std::function<juce::AudioPluginInstance* (int trackIndex)>& instrumentOf,
+                            juce::uint32 nowMs = juce::Time::getMillisecondCounter());
 
     bool isPending (int trackIndex) const { return entries.count (trackIndex) != 0; }
     size_t size() const noexcept { return entries.size(); }
@@ -32,6 +35,8 @@ private:
     {
         int programIndex = 0;
         juce::String programName;
+        bool indexSelected = false;
+        juce::uint32 indexSelectedAtMs = 0;
     };
     std::map<int, Entry> entries;
 };

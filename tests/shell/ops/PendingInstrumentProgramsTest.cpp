@@ -102,3 +102,25 @@ TEST (PendingInstrumentPrograms, AnEntryWaitsForItsInstrumentAndForANameReported
     EXPECT_TRUE (rig.pending.isPending (2));
     EXPECT_TRUE (rig.pending.isPending (5));
 }
+
+// A name the plug-in never reports: the index is selected once, a program the
+// user picks while the entry waits is not taken back, and the entry gives up.
+TEST (PendingInstrumentPrograms, AnEntryWaitingForANameSelectsItsIndexOnceAndGivesUp)
+{
+    ProgramInstrument keys ({"Init", "Grand Piano", "E-Piano 2"});
+    Rig rig;
+    rig.instruments[4] = &keys;
+    rig.pending.queue (4, 2, "Harpsichord");
+    const juce::uint32 start = 5000;
+    EXPECT_TRUE (rig.pending.apply ([&] (int) { return &keys; }, start).empty());
+    EXPECT_EQ (keys.program, 2);
+    keys.setCurrentProgram (1); // the user's own pick
+    const int selections = keys.selections;
+    EXPECT_TRUE (rig.pending.apply ([&] (int) { return &keys; }, start + 100).empty());
+    EXPECT_EQ (keys.program, 1) << "the waiting entry took the user's program back";
+    EXPECT_EQ (keys.selections, selections);
+    EXPECT_EQ (rig.pending.apply ([&] (int) { return &keys; }, start + Virodad::PendingInstrumentPrograms::nameWaitMs),
+               std::vector<int> ({4}));
+    EXPECT_FALSE (rig.pending.isPending (4));
+    EXPECT_EQ (keys.program, 1);
+}

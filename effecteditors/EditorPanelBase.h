@@ -103,6 +103,16 @@ protected:
     void addPresetBar (std::function<void (const juce::var& preset)> load);
     // A preset the bar loaded is in the record: controls follow, the owner hears it.
     void presetLoaded();
+    // A reset through the bar's "Init" when the bar lists it (its load reports
+    // the state); false leaves the reset to the editor's own defaults.
+    bool resetToInitPreset()
+    {
+        auto* bar = parts.presetBar.get();
+        if (bar == nullptr)
+            return false;
+        bar->loadSelectedPreset();
+        return bar->selectPresetByName ("Init");
+    }
     static constexpr int presetBarHeight = EditorPanelParts::presetBarHeight, presetBarGap = 4;
     // The preset bar's row; panels with more in it override.
     virtual void layoutPresetRow (juce::Rectangle<int> row);

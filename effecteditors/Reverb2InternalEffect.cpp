@@ -222,15 +222,9 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
     addRecordPresetBar();
 }
 
-// "Init", when the bar lists it, is the reset (its load reports the state);
-// without it the editor's own defaults.
+// "Init", when the bar lists it, is the reset; without it the editor's own defaults.
 void Reverb2InternalEffect::resetToDefaults()
 {
-    if (auto* bar = getPresetBar())
-    {
-        bar->loadSelectedPreset();
-        if (bar->selectPresetByName ("Init"))
-            return;
-    }
-    InternalEffectComponent::resetToDefaults();
+    if (!resetToInitPreset())
+        InternalEffectComponent::resetToDefaults();
 }

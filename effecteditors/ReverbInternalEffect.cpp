@@ -141,15 +141,9 @@ void ReverbInternalEffect::updateExtraKnob()
     }
 }
 
-// "Init", when the bar lists it, is the reset (its load reports the state);
-// without it the editor's own defaults.
+// "Init", when the bar lists it, is the reset; without it the editor's own defaults.
 void ReverbInternalEffect::resetToDefaults()
 {
-    if (auto* bar = getPresetBar())
-    {
-        bar->loadSelectedPreset();
-        if (bar->selectPresetByName ("Init"))
-            return;
-    }
-    InternalEffectComponent::resetToDefaults();
+    if (!resetToInitPreset())
+        InternalEffectComponent::resetToDefaults();
 }

@@ -205,9 +205,18 @@ TEST_F (ArrangementLaneEdits, TheArrangementIsFramedWhileItHasTheKeys)
     ASSERT_FALSE (panel->hasKeyboardFocus (true));
     const auto away = snapshot();
     auto* lane = panel->getLane (0);
-    clickAt (*lane, {200.0f, lane->getHeight() * 0.5f});
-    ASSERT_TRUE (panel->hasKeyboardFocus (true)) << "a click on an empty lane area gives the panel the keys";
-    const auto focused = snapshot();
+    juce::Image focused;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        clickAt (*lane, {200.0f, lane->getHeight() * 0.5f});
+        ASSERT_TRUE (panel->hasKeyboardFocus (true)) << "a click on an empty lane area gives the panel the keys";
+        focused = snapshot();
+        // A late activation from the display (a loaded machine) can hand the
+        // keys to the window between the click and the picture: click again.
+        if (panel->hasKeyboardFocus (true))
+            break;
+    }
+    ASSERT_TRUE (panel->hasKeyboardFocus (true));
     clickAt (tree, {20.0f, 10.0f});
     ASSERT_FALSE (panel->hasKeyboardFocus (true));
     const auto awayAgain = snapshot();

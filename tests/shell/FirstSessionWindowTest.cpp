@@ -260,6 +260,8 @@ TEST_F (FirstSessionWindow, TheMasterRowAndEveryRoutingNodeAreShownWhole)
     auto* graph = findChild<RoutingGraphPanel> (*shell);
     ASSERT_NE (graph, nullptr);
     auto& canvas = graph->getCanvas();
+    // The graph takes its snapshot of the project on a later turn of the loop.
+    pumpMessagesUntil ([&] { return ! canvas.getSnapshot().nodes.empty(); }, 5000);
     const auto& layout = canvas.getLayout();
     const auto shown = canvas.getLocalBounds().toFloat().withTrimmedTop ((float) Virodad::RoutingGraph::headerBandHeight);
     const auto onCanvas = [&] (juce::Rectangle<int> r) { return r.toFloat().transformedBy (canvas.viewTransform()); };

@@ -157,7 +157,9 @@ TEST (Pan3DScene, TheAnimationStopsWhileMutedOrCollapsed)
     editor.setBounds (0, 0, editor.getPanelWidth(), 320);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    // A loaded machine may take a while for the clock's first ticks.
+    for (int waited = 0; waited < 3000 && editor.getOrbitAngle() <= 0.0f; waited += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     const float moving = editor.getOrbitAngle();
     EXPECT_GT (moving, 0.0f);
     editor.setMuted (true);

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/ops/WrittenSampleClip.h"
 
 #include <cmath>
 #include "shell/ModulatorRebindWatcher.h"
@@ -226,19 +227,7 @@ void AppShell::buildContentEditors()
         const auto undo = [] (const char* label) { return VirodadStore::makeActionUndoInfo (label, true, false); };
         {
             const VirodadStore::StateStore::ScopedTransaction step (store, "Create clip from selection");
-            VirodadStore::CreateContentAction create;
-            create.trackIndex = track;
-            create.type = 1;
-            create.startBeat = start;
-            create.lengthBeats = beats;
-            create.name = name;
-            create.sampleFilePath = file.getFullPathName();
-            create.sampleRate = rate;
-            create.sampleLengthSeconds = seconds;
-            create.sampleLoaded = true;
-            create.contentId = store.nextEntityId();
-            create.undo = undo ("Create clip");
-            store.dispatch (create);
+            store.dispatch (Virodad::writtenSampleClip (track, start, beats, name, file, rate, seconds, store.nextEntityId()));
             store.dispatch (VirodadStore::SetLoopEnabledAction{false, undo ("Toggle loop")});
             store.dispatch (VirodadStore::SetLoopRangeAction{0.0, -1.0, 0, undo ("Set loop range")});
         }

@@ -3,6 +3,7 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "shell/ops/WrittenSampleClip.h"
 
 #include "Common/AppLog.h"
 #include "Common/AudioFormats.h"
@@ -65,18 +66,8 @@ bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::StemFil
         rename.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
         store.dispatch (rename);
         clipId = store.getState().nextContentId;
-        VirodadStore::CreateContentAction clip;
-        clip.trackIndex = newIndex;
-        clip.type = 1;
-        clip.startBeat = completion.startBeat;
-        clip.lengthBeats = beats;
-        clip.name = completion.clipName + " " + stem.displayName;
-        clip.sampleFilePath = file.getFullPathName();
-        clip.sampleRate = reader->sampleRate;
-        clip.sampleLengthSeconds = seconds;
-        clip.sampleLoaded = true;
-        clip.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
-        store.dispatch (clip);
+        store.dispatch (Virodad::writtenSampleClip (newIndex, completion.startBeat, beats, completion.clipName + " " + stem.displayName,
+                                           file, reader->sampleRate, seconds, 0));
     }
     // The content repository loads the file into the engine clip.
     return findEngineClip (clipId) != nullptr;

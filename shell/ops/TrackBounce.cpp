@@ -1,4 +1,5 @@
 #include "shell/ops/TrackBounce.h"
+#include "shell/ops/WrittenSampleClip.h"
 
 #include "store/actions/ClipActions.h"
 #include "store/actions/TrackActions.h"
@@ -30,19 +31,8 @@ bool applyBounceResult (VirodadStore::StateStore& store, int trackIndex, bool to
 
     auto makeClip = [&] (int target)
     {
-        VirodadStore::CreateContentAction clip;
-        clip.trackIndex = target;
-        clip.type = 1;
-        clip.startBeat = 0.0;
-        clip.lengthBeats = lengthBeats;
-        clip.name = name;
-        clip.sampleFilePath = file.getFullPathName();
-        clip.sampleRate = sampleRate;
-        clip.sampleLengthSeconds = lengthSeconds;
-        clip.sampleLoaded = true;
-        clip.contentId = store.nextEntityId();
-        clip.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
-        store.dispatch (clip);
+        store.dispatch (writtenSampleClip (target, 0.0, lengthBeats, name, file, sampleRate, lengthSeconds,
+                                           store.nextEntityId()));
     };
 
     if (toNewTrack)

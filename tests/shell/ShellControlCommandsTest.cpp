@@ -13,6 +13,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellFakes.h"
+#include "support/FreePort.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 #include "shell/PreferencesFromMenu.h"
@@ -786,7 +787,7 @@ TEST_F (ShellRemoteControl, TheServerStartsAfterSetUpOnlyWhileTheShellAndItsSwit
 {
     HostAudioProcessor engine;
     juce::AudioDeviceManager devices;
-    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    const auto wanted = VirodadTest::freeLoopbackPort();
     const auto make = [&]
     {
         return std::make_unique<AppShell> (engine, devices, juce::String(), juce::String(), juce::String(), false,

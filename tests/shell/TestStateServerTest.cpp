@@ -1,4 +1,5 @@
 #include "shell/TestStateServer.h"
+#include "support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +7,6 @@
 
 namespace
 {
-int freePort()
-{
-    juce::StreamingSocket probe;
-    probe.createListener (0, "127.0.0.1");
-    const int port = probe.getBoundPort();
-    probe.close();
-    return port;
-}
-
 // One request, then everything until the server closes the connection.
 juce::String ask (int port, const juce::String& request)
 {
@@ -47,7 +39,7 @@ juce::String outsideAddress()
 TEST (TestStateServer, AnswersOneRequestPerConnectionOnLoopbackOnly)
 {
     Virodad::TestStateServer server;
-    const int port = freePort();
+    const int port = VirodadTest::freeLoopbackPort();
     ASSERT_TRUE (server.start (port));
     EXPECT_EQ (server.getPort(), port);
     EXPECT_EQ (ask (port, "PING\r\n"), "{\"status\": \"ok\"}\n");
@@ -63,7 +55,7 @@ TEST (TestStateServer, AnswersOneRequestPerConnectionOnLoopbackOnly)
 TEST (TestStateServer, ASilentClientIsDroppedAndTwoClientsAreServedInTurn)
 {
     Virodad::TestStateServer server;
-    const int port = freePort();
+    const int port = VirodadTest::freeLoopbackPort();
     server.providers.otherCommand = [] (const juce::String& request)
     {
         juce::Thread::sleep (300);
@@ -97,7 +89,7 @@ TEST (TestStateServer, ABusyPortAnswersFalseAndNothingRuns)
 TEST (TestStateServer, DestroyedWhileWaitingWithinASecond)
 {
     auto server = std::make_unique<Virodad::TestStateServer>();
-    ASSERT_TRUE (server->start (freePort()));
+    ASSERT_TRUE (server->start (VirodadTest::freeLoopbackPort()));
     juce::Thread::sleep (100); // waiting by now
     const auto started = juce::Time::getMillisecondCounter();
     server.reset();
@@ -113,7 +105,7 @@ TEST (TestStateServer, DestroyedWhileWaitingWithinASecond)
 TEST (TestStateServer, ALongRequestIsCutAndALongReplyArrivesWhole)
 {
     Virodad::TestStateServer server;
-    const int port = freePort();
+    const int port = VirodadTest::freeLoopbackPort();
     const auto longReply = juce::String::repeatedString ("0123456789", 60000);
     server.providers.state = [&] { return longReply; };
     juce::String heard;

@@ -121,7 +121,6 @@ public:
     void prepareInstrumentPlugin (Track& track);
     void prepareEffectSlotPlugin (EffectSlot* slot);
     void prepareMasterEffectPlugins();
-    void prepareAllTrackPlugins();
     void captureInstrumentAuxBusGeometry (juce::AudioProcessor* instrument, Track& track);
     // True when the instrument's aux buses changed and it was prepared again.
     bool refreshInstrumentAuxOutputBuses (int trackIndex);
@@ -762,7 +761,6 @@ public:
     // Whether a row's automation holds points for the id: -1 the master, 0..127
     // a track; any other row, an empty id or a missing track answers false.
     bool hasAutomation (int trackIndex, const juce::String& parameterId) const;
-    AutomationLane* findMasterAutomationLane (const juce::String& parameterId);
 
     std::atomic<bool> countInActive{false};
     std::atomic<int64_t> countInElapsedSamples{0};

@@ -11,23 +11,3 @@ int hostedParameterIndex (const juce::String& targetId)
 
     return digits.getIntValue();
 }
-
-bool bindPluginParameterModulation (ModulatorEngine::TargetTable& routes,
-                                    VstModulationBridge* bridge,
-                                    int modulatorIndex,
-                                    int routeIndex,
-                                    const ModulationTargetEntry& connection,
-                                    const VstModulationBridge::Target* parameter)
-{
-    if (parameter == nullptr || parameter->target == nullptr)
-        return false;
-
-    routes.setModulationRoute (modulatorIndex, routeIndex, parameter->target, connection.amount, parameter->minimum,
-                               parameter->maximum, parameter->ramp, parameter->scale);
-
-    if (bridge != nullptr)
-        if (const auto index = hostedParameterIndex (connection.targetId); index >= 0)
-            bridge->setFlag (index, 1);
-
-    return true;
-}

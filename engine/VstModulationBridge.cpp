@@ -1,6 +1,7 @@
 #include "engine/VstModulationBridge.h"
 
 #include "Common/RenderPathGuard.h"
+#include "engine/publication/EngineControls.h"
 
 #include <algorithm>
 
@@ -147,10 +148,8 @@ void VstModulationBridge::readBaseValues() noexcept
 {
     juce::AudioProcessor* p = nullptr;
     const ActiveFlagSet* set = nullptr;
-    const size_t n = flaggedRange (*this, p, set);
-    for (size_t i = 0; i < n; ++i)
-        if (set->flags[i] != 0)
-            values[i] = p->getParameters()[(int)i]->getValue();
+    if (flaggedRange (*this, p, set) > 0)
+        snapshotPluginParameters (values, *p, set->flags);
 }
 
 void VstModulationBridge::applyValues() noexcept

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ops/KitPatternSource.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/NoteSelector.h"
 
@@ -373,6 +374,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     }
     starterProjectBuilt = instrumentFile.isEmpty() && effectFile.isEmpty() && midiFile.isEmpty();
     loadFirstRunSong = starterProjectBuilt && pendingLaunchProject.isEmpty();
+
+    // The starter song's beat comes from its drums track's kit.
+    drumPatternSource = [this] (int track, const juce::String& name, juce::StringArray& rows)
+    { return Virodad::findKitPattern (engine, track, name, rows); };
 
     // Phase 7: the first state.
     applyFirstState();

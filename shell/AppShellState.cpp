@@ -513,7 +513,14 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onShowLoadIssues = [] (const ProjectPersistence::LoadIssueList& issues) { ProjectLoadErrorsDialog::show (issues); };
     c.onLog = [] (const juce::String& line) { write (line); };
     c.onSavedBaselineChanged = [this] (const VirodadStore::AppState& state) { savedBaseline = state; };
-    c.onBeforeStateRebuild = [this] { stateListener->advanceUiGeneration(); };
+    c.onBeforeStateRebuild = [this]
+    {
+        // The grid choices are the user's, not the project's: read them off the
+        // combos now so the new state is brought back to them.
+        readGridCombos();
+        stateListener->advanceUiGeneration();
+    };
+    c.onPopulateNewProject = [this] { createFirstRunProject(); };
     c.onFileChooserActive = [this] (bool active) { nativeDialogOpen = active; };
     c.onProjectLoadingChanged = [this] (bool loading) { stateListener->setProjectLoading (loading); };
     c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };

@@ -202,13 +202,6 @@ void HostAudioProcessor::prepareMasterEffectPlugins()
         prepareEffectSlotPlugin (slot);
 }
 
-void HostAudioProcessor::prepareAllTrackPlugins()
-{
-    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareAllTrackPlugins");
-    for (int t = 0; t < maxTracks; ++t)
-        prepareTrackPlugins (t);
-}
-
 bool HostAudioProcessor::refreshInstrumentAuxOutputBuses (int trackIndex)
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::refreshInstrumentAuxOutputBuses");

@@ -68,16 +68,7 @@ bool HostAudioProcessor::hasAutomation (int trackIndex, const juce::String& para
     return track != nullptr && track->hasAutomation (parameterId);
 }
 
-AutomationLane* HostAudioProcessor::findMasterAutomationLane (const juce::String& parameterId)
-{
-    Virodad::warnIfOnRenderPath ("HostAudioProcessor::findMasterAutomationLane");
-    for (auto& lane : masterAutomationLanes)
-        if (lane.parameterId == parameterId)
-            return &lane;
-    return nullptr;
-}
-
-void snapshotPluginParameters (std::vector<float>& values, juce::AudioPluginInstance& plugin,
+void snapshotPluginParameters (std::vector<float>& values, juce::AudioProcessor& plugin,
                                const std::vector<uint8_t>& mask) noexcept
 {
     const auto& parameters = plugin.getParameters();

@@ -6,7 +6,7 @@
 #include <vector>
 
 // For every set mask entry below the smallest of the three sizes, the value
-// becomes the plug-in's current parameter value (the track render follows
-// hosted parameters this way).
-void snapshotPluginParameters (std::vector<float>& values, juce::AudioPluginInstance& plugin,
+// becomes the plug-in's current parameter value (the renders follow hosted
+// parameters this way, through the modulation bridge). Audio thread.
+void snapshotPluginParameters (std::vector<float>& values, juce::AudioProcessor& plugin,
                                const std::vector<uint8_t>& mask) noexcept;

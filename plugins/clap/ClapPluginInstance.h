@@ -101,11 +101,7 @@ public:
     const std::vector<ClapParameter*>& getClapParameters() const noexcept { return parameters; }
     const juce::String& getPluginId() const noexcept { return pluginId; }
     bool isActive() const noexcept { return active.load(); }
-    bool isProcessing() const noexcept { return processing.load(); }
     bool isSilenced() const noexcept { return stopRequested.load(); }
-    int getTotalInputChannels() const noexcept { return totalInputChannels; }
-    int getTotalOutputChannels() const noexcept { return totalOutputChannels; }
-    bool noteInputUsesMidi() const noexcept { return noteInputTakesMidi; }
 
     // Set by parameter changes; see ClapParameter.
     void markFlushRequested();

@@ -37,6 +37,23 @@ void dispatchArmTrack (VirodadStore::StateStore& store, int trackIndex)
     store.dispatch (arm);
 }
 
+// While set, an instrument the sync puts on a track is marked as waiting for
+// its editor (the engine does not call it until the editor exists or 5 s
+// have passed). Only around a load whose editor the shell opens next.
+class ExpectInstrumentEditorScope
+{
+public:
+    ExpectInstrumentEditorScope (HostAudioProcessor& e, bool expect) : engine (e), previous (e.expectInstrumentEditor.load())
+    {
+        engine.expectInstrumentEditor.store (expect);
+    }
+    ~ExpectInstrumentEditorScope() { engine.expectInstrumentEditor.store (previous); }
+
+private:
+    HostAudioProcessor& engine;
+    const bool previous;
+};
+
 // Plug-in parameter lanes of the instrument; MIDI controller lanes survive a replacement.
 bool targetsInstrument (const AutomationLane& lane)
 {
@@ -179,6 +196,9 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
         if (t == nullptr)
             return;
         {
+            // Its editor comes up right after, on the current track: until then
+            // (or for 5 s) the engine keeps the new plug-in silent.
+            const ExpectInstrumentEditorScope expecting (engine, trackIndex == engine.currentTrackIndex);
             const VirodadStore::StateStore::ScopedTransaction group (store, "Replace instrument");
             VirodadStore::EffectAutomationLaneKeeper (engine, store).clearLanes (trackIndex, lanes, targetsInstrument);
             editorWindows.instrumentWindows.erase (trackIndex);

@@ -43,7 +43,7 @@ TEST_F (EnginePublication, AnUnchangedInputTableDoesNotRepublishAndAnExportDefer
     EXPECT_EQ (engine.inputChannelTable.channels[0], 3);
 }
 
-TEST_F (EnginePublication, MasterLanesAreFoundByIdAndOnlyLanesWithPointsCountAsAutomation)
+TEST_F (EnginePublication, OnlyMasterLanesWithPointsCountAsAutomation)
 {
     EXPECT_FALSE (engine.hasMasterAutomation ("master:volume"));
     engine.masterAutomationLanes.resize (2);
@@ -54,8 +54,6 @@ TEST_F (EnginePublication, MasterLanesAreFoundByIdAndOnlyLanesWithPointsCountAsA
 
     EXPECT_TRUE (engine.hasMasterAutomation ("master:volume"));
     EXPECT_FALSE (engine.hasMasterAutomation ("master:pan"));
-    EXPECT_EQ (engine.findMasterAutomationLane ("master:pan"), &engine.masterAutomationLanes[0]);
-    EXPECT_EQ (engine.findMasterAutomationLane ("volume"), nullptr);
 }
 
 TEST_F (EnginePublication, WriteMaskIsPublishedWhole)

@@ -171,90 +171,45 @@ TEST (VstModulationBridge, DestructionClearsTheAliveToken)
 }
 
 //==============================================================================
-struct PluginParameterBinding : ::testing::Test
+// Each block the flagged slots take the plug-in's own values before the
+// modulators move them; the others keep theirs.
+TEST (VstModulationBridge, OnlyFlaggedSlotsReadThePluginsValues)
 {
-    ParameterProcessor plugin{8};
+    ParameterProcessor plugin (4);
     VstModulationBridge bridge;
-    ModulatorEngine::TargetTable routes;
+    bridge.bind (&plugin);
+    bridge.beginFlagEdit();
+    bridge.setFlag (1, 1);
+    bridge.setFlag (3, 1);
+    bridge.publishActiveFlags();
+    for (auto& v : bridge.values)
+        v = 0.9f;
+    plugin.getParameters()[1]->setValue (0.55f);
 
-    void SetUp() override
+    bridge.readBaseValues();
+    EXPECT_NEAR (bridge.values[1], 0.55f, 1e-6f);
+    EXPECT_NEAR (bridge.values[3], 0.3f, 1e-6f);
+    EXPECT_EQ (bridge.values[0], 0.9f);
+    EXPECT_EQ (bridge.values[2], 0.9f);
+
+    // Then the plug-in takes the slots' values, again only where flagged.
+    bridge.values[1] = 0.25f;
+    bridge.values[0] = 0.75f;
+    bridge.applyValues();
+    EXPECT_NEAR (plugin.getParameters()[1]->getValue(), 0.25f, 1e-6f);
+    EXPECT_NEAR (plugin.getParameters()[0]->getValue(), 0.0f, 1e-6f);
+}
+
+TEST (VstModulationBridge, HostedTargetIdsNameADecimalIndex)
+{
+    struct Case
     {
-        bridge.bind (&plugin);
-        bridge.beginFlagEdit();
-    }
-};
-
-TEST_F (PluginParameterBinding, BindsTheRouteAndMarksTheHostedParameter)
-{
-    const ModulationTargetEntry connection{0.25f, "vst:5"};
-    ASSERT_TRUE (bindPluginParameterModulation (routes, &bridge, 2, 3, connection, &bridge.targets[5]));
-
-    const auto& modulator = routes.modulators[2];
-    EXPECT_EQ (modulator.routeCount, 4);
-    const auto& route = modulator.routes[3];
-    EXPECT_EQ (route.target, &bridge.values[5]);
-    EXPECT_EQ (route.depth, 0.25f);
-    EXPECT_EQ (route.minimum, 0.0f);
-    EXPECT_EQ (route.maximum, 1.0f);
-    EXPECT_TRUE (route.active);
-
-    bridge.publishActiveFlags();
-    const auto* flags = bridge.activeFlags.readForAudio();
-    ASSERT_NE (flags, nullptr);
-    EXPECT_EQ (flags->flags[5], 1);
-    EXPECT_EQ (flags->activeCount, 1);
-}
-
-TEST_F (PluginParameterBinding, AMissingParameterOrTargetWritesNothing)
-{
-    VstModulationBridge::Target noSlot = bridge.targets[1];
-    noSlot.target = nullptr;
-
-    for (const auto* parameter : {static_cast<const VstModulationBridge::Target*> (nullptr),
-                                  static_cast<const VstModulationBridge::Target*> (&noSlot)})
-    {
-        EXPECT_FALSE (bindPluginParameterModulation (routes, &bridge, 0, 0, {1.0f, "vst:1"}, parameter));
-        EXPECT_EQ (routes.modulators[0].routeCount, 0);
-    }
-
-    bridge.publishActiveFlags();
-    EXPECT_EQ (bridge.activeFlags.readForAudio()->activeCount, 0);
-}
-
-TEST_F (PluginParameterBinding, RangeValuesAndIndicesAreSanitised)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    float live = 0.5f;
-    const VstModulationBridge::Target odd{"x", &live, nan, inf, nullptr, 1};
-
-    ASSERT_TRUE (bindPluginParameterModulation (routes, nullptr, 7, 7, {nan, "x"}, &odd));
-    const auto& route = routes.modulators[7].routes[7];
-    EXPECT_EQ (route.depth, 0.0f);
-    EXPECT_EQ (route.minimum, 0.0f);
-    EXPECT_EQ (route.maximum, 1.0f);
-    EXPECT_EQ (route.scale, 1);
-    EXPECT_EQ (routes.modulators[7].routeCount, 8);
-
-    // Out-of-range indices: accepted, nothing stored anywhere.
-    const ModulatorEngine::TargetTable before = routes;
-    for (const auto& [m, r] : {std::pair{8, 0}, {0, 8}, {-1, 0}, {0, -1}})
-        EXPECT_TRUE (bindPluginParameterModulation (routes, nullptr, m, r, {1.0f, "x"}, &odd));
-    for (size_t m = 0; m < 8; ++m)
-        EXPECT_EQ (routes.modulators[m].routeCount, before.modulators[m].routeCount);
-}
-
-TEST_F (PluginParameterBinding, OnlyAHostedTargetInsideTheSetIsMarked)
-{
-    // A lower route index does not lower the count.
-    ASSERT_TRUE (bindPluginParameterModulation (routes, &bridge, 0, 5, {0.5f, "vst:1"}, &bridge.targets[1]));
-    for (const char* id : {"vst:9", "vst:", "vst:x2", "cutoff", "VST:2"})
-        ASSERT_TRUE (bindPluginParameterModulation (routes, &bridge, 0, 1, {0.5f, id}, &bridge.targets[2]));
-    EXPECT_EQ (routes.modulators[0].routeCount, 6);
-
-    bridge.publishActiveFlags();
-    const auto* flags = bridge.activeFlags.readForAudio();
-    ASSERT_NE (flags, nullptr);
-    EXPECT_EQ (flags->flags, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0, 0, 0}));
+        const char* id;
+        int index;
+    };
+    for (const auto& c : {Case{"vst:0", 0}, Case{"vst:17", 17}, Case{"vst:999999999", 999999999}, Case{"vst:", -1},
+                          Case{"vst:x2", -1}, Case{"vst:-1", -1}, Case{"vst:1234567890", -1}, Case{"VST:2", -1},
+                          Case{"cutoff", -1}})
+        EXPECT_EQ (hostedParameterIndex (c.id), c.index) << c.id;
 }
 } // namespace

@@ -192,11 +192,12 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
 
     // A cancelled chooser changes nothing.
     shell->newProject();
-    ASSERT_TRUE (store().getState().tracks.empty());
+    const auto starterTracks = store().getState().tracks;
+    ASSERT_EQ (starterTracks.size(), 2u) << "a new project starts with the starter song";
     answer = juce::File();
     shell->openProject();
     pumpMessages (50);
-    EXPECT_TRUE (store().getState().tracks.empty());
+    EXPECT_EQ (store().getState().tracks, starterTracks);
     EXPECT_FALSE (shell->isFileChooserActive());
 
     answer = saved;

@@ -36,6 +36,8 @@
 #include "widgets/MappedControlHelpers.h"
 #include "rack/RackTabComponent.h"
 #include "fixtures/clap/TestClapProbe.h"
+#include "Common/AppLog.h"
+#include "plugins/clap/ClapEntryLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -526,6 +528,35 @@ TEST_F (EditorWindowsFixture, AReplacedInstrumentOpensItsEditorInOneStep)
     ASSERT_NE (shown, nullptr) << "the new instrument's editor comes up";
     EXPECT_TRUE (shown->getName().startsWith ("Track 2: " + engine.getTrack (track)->hostedInstrument->getName()))
         << shown->getName();
+}
+
+// A plug-in instrument picked for a track waits for the editor that comes up
+// with it: one with its own editor is prepared again once that exists, and
+// the engine expects no editor for a later load that opens none.
+TEST_F (EditorWindowsFixture, APickedInstrumentWaitsForItsOwnEditorAndIsPreparedAgainWithIt)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = home.getChildFile ("instrument-editor.log");
+    Virodad::AppLog::setLogFile (log);
+    const int track = 1;
+    // Of the test file's plug-ins only this one draws its own editor.
+    const int ownEditor = Virodad::Clap::clapPluginUid ("org.virodad.test.gain");
+
+    shell->loadPluginFromFile (juce::File (VIRODAD_TEST_CLAP).getFullPathName(), true, 0, track, ownEditor);
+    const bool loaded = pumpMessagesUntil ([&] { return engine.getTrack (track)->hostedInstrument != nullptr; }, 20000);
+    Virodad::AppLog::setLogFile (previousLog);
+    ASSERT_TRUE (loaded);
+    EXPECT_EQ (engine.getTrack (track)->hostedInstrument->getPluginDescription().uniqueId, ownEditor);
+    auto* shown = instrumentWindow (track);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_FALSE (shown->showsGenericEditor());
+    EXPECT_FALSE (engine.getTrack (track)->instrumentLoadingPending.load()) << "the editor exists";
+    EXPECT_FALSE (engine.expectInstrumentEditor.load()) << "only while the shell loads one itself";
+    const auto text = log.loadFileAsString();
+    int reprepared = 0;
+    for (const auto& line : juce::StringArray::fromLines (text))
+        reprepared += line.contains ("[PluginLoad] >>> re-prepare after editor") ? 1 : 0;
+    EXPECT_EQ (reprepared, 1) << text;
 }
 
 // The routing menus as the rack slot, the routing graph and the mixer ask for

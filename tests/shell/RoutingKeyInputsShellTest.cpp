@@ -7,6 +7,7 @@
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/RoutingLayout.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,73 @@ TEST_F (RoutingKeyInputs, TheNodeMenuListsTheKeyedSlotsAndAChoiceSetsTheSource)
 namespace
 {
 // A click on the graph's "Audio Inputs" node brings the Inputs tab.
+// A node's menu as the user works it: its items for the kind of track, Mute
+// reaching the project, "MIDI input..." opening the track's input menu,
+// "Output to..." adding a target, and "Rename..." storing the trimmed name
+// (a name of blanks only changes nothing).
+TEST_F (RoutingKeyInputs, TheNodeMenuMutesRoutesRenamesAndOpensTheInputMenu)
+{
+    const auto& tracks = [this]() -> const std::vector<VirodadStore::TrackState>& { return shell->getStore().getState().tracks; };
+    rightClickNode ("Robot", "Mute");
+    const auto robotMenu = openMenuTexts();
+    for (const char* item : {"Output to...", "Send MIDI to...", "MIDI input...", "Mute", "Solo", "Record arm",
+                             "Input monitoring", "Rename...", "Color...", "Show in rack", "Delete track"})
+        EXPECT_TRUE (robotMenu.contains (item)) << item << " not in " << robotMenu.joinIntoString ("|");
+    EXPECT_FALSE (robotMenu.contains ("Audio input...")) << "an instrument has no audio input";
+    screenshotOf (*openMenuWindow ("Mute"), "routing-node-menu");
+    ASSERT_TRUE (chooseOpenMenuItem ("MIDI input..."));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Any device") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (20);
+
+    rightClickNode ("Pad", "Mute");
+    EXPECT_TRUE (openMenuTexts().contains ("Audio input..."));
+    EXPECT_FALSE (openMenuItem ("Mute")->getCurrentState().isChecked());
+    ASSERT_TRUE (chooseOpenMenuItem ("Mute"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks()[1].mute; }, 3000));
+    EXPECT_FALSE (tracks()[0].mute);
+    pumpMessages (20);
+    rightClickNode ("Pad", "Mute");
+    EXPECT_TRUE (openMenuItem ("Mute")->getCurrentState().isChecked()) << "the tick follows the project";
+    ASSERT_TRUE (chooseOpenMenuItem ("Output to..."));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("None (sidechain only)") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    EXPECT_TRUE (openMenuItem ("Master Bus")->getCurrentState().isChecked());
+    ASSERT_TRUE (chooseOpenMenuItem ("None (sidechain only)"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto& targets = tracks()[1].effectOutputBusTargets;
+        return std::find (targets.begin(), targets.end(), (juce::int64) -1) != targets.end();
+    }, 3000));
+    pumpMessages (20);
+
+    using Prompt = Virodad::ThemedDialog::detail::TextInputDialogContent;
+    const auto rename = [this] (const juce::String& typed)
+    {
+        rightClickNode ("Pad", "Rename...");
+        ASSERT_TRUE (chooseOpenMenuItem ("Rename..."));
+        Prompt* prompt = nullptr;
+        juce::DocumentWindow* window = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && prompt == nullptr;)
+                if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)); w != nullptr && w->isShowing())
+                    if ((prompt = dynamic_cast<Prompt*> (w->getContentComponent())) != nullptr)
+                        window = w;
+            return prompt != nullptr;
+        }, 3000));
+        EXPECT_EQ (window->getName(), "Rename track");
+        EXPECT_EQ (prompt->prompt.getText(), "Track name:");
+        EXPECT_EQ (prompt->editor.getText(), shell->getStore().getState().tracks[1].name) << "the stored name";
+        prompt->editor.setText (typed);
+        click (prompt->okButton);
+        pumpMessagesUntil ([&] { return !window->isShowing(); }, 3000);
+        pumpMessages (20);
+    };
+    rename ("   ");
+    EXPECT_EQ (tracks()[1].name, "Pad");
+    rename ("  Strings  ");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks()[1].name == "Strings"; }, 3000)) << tracks()[1].name;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return node ("Strings") != nullptr; }, 3000)) << labels();
+}
+
 TEST_F (RoutingKeyInputs, AClickOnTheAudioInputsNodeShowsTheInputsTab)
 {
     ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));

@@ -87,15 +87,18 @@ TEST_F (VisualMixerGhosts, TrailsFollowTheMetersAndADeletedTrackLosesItsTrail)
     EXPECT_NEAR (ghosts.masterBalance, 0.0f, 1e-3f);
     screenshot ("visual-mixer-ghosts");
 
-    // Ghosts off: the trails stop where they are, the meters keep reading.
-    visual->setGhostsShown (false);
+    // The "Ghosts: On" chip turns them off: the trails stop where they are.
+    const auto chip = visual->modeChipBounds().getCentre().toFloat();
+    clickAt (*visual, chip);
+    ASSERT_FALSE (visual->areGhostsShown());
     EXPECT_FALSE (visual->ghostOf (0)->active);
     EXPECT_FALSE (visual->getLevelGhosts().masterActive);
     const int index = visual->ghostOf (0)->historyIndex;
     play (0.0f, 0.0f, 400);
     EXPECT_EQ (visual->ghostOf (0)->historyIndex, index) << "the history stands still";
     EXPECT_FALSE (visual->ghostOf (0)->active);
-    visual->setGhostsShown (true);
+    clickAt (*visual, chip);
+    ASSERT_TRUE (visual->areGhostsShown());
 
     // The guitar goes: only the slot a track still uses keeps a trail.
     VirodadStore::RemoveTrackAction remove;

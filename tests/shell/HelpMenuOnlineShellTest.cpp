@@ -78,12 +78,11 @@ TEST_F (HelpMenuOnline, CheckForUpdatesAlwaysTellsTheOutcome)
 {
     ASSERT_TRUE (openWindow ({}));
     shell->setReleaseChannel ("dev");
-    ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                     .getChildFile ("Virodad/skipped_version.txt")
-                     .create());
-    juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Virodad/skipped_version.txt")
-        .replaceWithText ("3.1.0");
+    // The user skipped 3.1.0 at an earlier start: the manual check still offers it.
+    const auto skipped = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Virodad/skipped_version.txt");
+    ASSERT_TRUE (skipped.getParentDirectory().createDirectory());
+    ASSERT_TRUE (skipped.replaceWithText ("3.1.0"));
 
     struct Case
     {

@@ -7,6 +7,7 @@
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/RoutingLayout.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,76 @@ TEST_F (RoutingKeyInputs, TheNodeMenuMutesRoutesRenamesAndOpensTheInputMenu)
     rename ("  Strings  ");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks()[1].name == "Strings"; }, 3000)) << tracks()[1].name;
     EXPECT_TRUE (pumpMessagesUntil ([&] { return node ("Strings") != nullptr; }, 3000)) << labels();
+}
+
+// A send wire's menu as the user works it: the "Level" submenu ticks the
+// wire's level and sets another, and "Set level..." asks in the "Send level"
+// prompt, reading a percent sign and blanks; text it cannot use changes nothing.
+TEST_F (RoutingKeyInputs, TheSendWiresMenuAndPromptSetItsLevel)
+{
+    auto& canvas = graph->getCanvas();
+    const auto level = [this] { return shell->getStore().getState().tracks[1].effectOutputBusSendLevels[0]; };
+    const auto rightClickWire = [&]
+    {
+        const auto* pad = node ("Pad");
+        ASSERT_NE (pad, nullptr);
+        const auto edge = canvas.findEdge (pad->id, "master", Virodad::RoutingGraph::EdgeRole::mainOutput);
+        ASSERT_TRUE (edge.has_value()) << labels();
+        const auto at = canvas.edgeClickPoint (*edge);
+        ASSERT_TRUE (at.has_value());
+        const auto local = *at; // already where the canvas shows it
+        const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
+        press (canvas, local, right);
+        release (canvas, local);
+        time += 600; // the next right click is not the second of a double click
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Set level...") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    };
+    using Prompt = Virodad::ThemedDialog::detail::TextInputDialogContent;
+    const auto answerPrompt = [&] (const juce::String& typed, const juce::String& shownFirst)
+    {
+        ASSERT_TRUE (chooseOpenMenuItem ("Set level..."));
+        Prompt* prompt = nullptr;
+        juce::DocumentWindow* window = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && prompt == nullptr;)
+                if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)); w != nullptr && w->isShowing())
+                    if ((prompt = dynamic_cast<Prompt*> (w->getContentComponent())) != nullptr)
+                        window = w;
+            return prompt != nullptr;
+        }, 3000));
+        EXPECT_EQ (window->getName(), "Send level");
+        EXPECT_EQ (prompt->prompt.getText(), "Level (0-100%):");
+        EXPECT_EQ (prompt->editor.getText(), shownFirst);
+        prompt->editor.setText (typed);
+        click (prompt->okButton);
+        pumpMessagesUntil ([&] { return DialogTest::openDialogs().empty(); }, 3000);
+        pumpMessages (200);
+    };
+
+    ASSERT_FLOAT_EQ (level(), 1.0f);
+    rightClickWire();
+    ASSERT_TRUE (chooseOpenMenuItem ("Level"));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("25%") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    EXPECT_TRUE (openMenuItem ("100%")->getCurrentState().isChecked());
+    EXPECT_FALSE (openMenuItem ("25%")->getCurrentState().isChecked());
+    ASSERT_TRUE (chooseOpenMenuItem ("25%"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (level() - 0.25f) < 1e-6f; }, 3000)) << level();
+    // The graph draws the new level before the user looks at the wire again.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto edge = canvas.findEdge (node ("Pad")->id, "master", Virodad::RoutingGraph::EdgeRole::mainOutput);
+        return edge.has_value() && std::abs (edge->level - 0.25f) < 1e-6f;
+    }, 3000));
+
+    rightClickWire();
+    answerPrompt (" 60 % ", "25");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (level() - 0.6f) < 1e-6f; }, 3000)) << level();
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto edge = canvas.findEdge (node ("Pad")->id, "master", Virodad::RoutingGraph::EdgeRole::mainOutput);
+        return edge.has_value() && std::abs (edge->level - 0.6f) < 1e-6f;
+    }, 3000));
+    rightClickWire();
+    answerPrompt ("-5", "60");
+    EXPECT_NEAR (level(), 0.6f, 1e-6f) << "a minus sign changes nothing";
 }
 
 TEST_F (RoutingKeyInputs, AClickOnTheAudioInputsNodeShowsTheInputsTab)

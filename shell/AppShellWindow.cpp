@@ -141,7 +141,8 @@ void AppShell::updateTitle()
 void AppShell::showStatus (const juce::String& text, int holdMs)
 {
     statusLabel.setText (text, juce::dontSendNotification);
-    statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (1, holdMs);
+    // Even a message given no hold stays long enough to be read.
+    statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (250, holdMs);
     shownInstrumentStatus.clear(); // so the line comes back once the hold ends
 }
 

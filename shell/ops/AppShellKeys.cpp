@@ -15,6 +15,23 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
 
+namespace
+{
+bool isEditorWindowOf (const Virodad::PluginEditorWindows& windows, const juce::Component* top)
+{
+    for (const auto& [track, window] : windows.instrumentWindows)
+        if (window.get() == top)
+            return true;
+    for (const auto& [key, entry] : windows.effectWindows)
+        if (entry.window.get() == top)
+            return true;
+    for (const auto& [key, window] : windows.midiEffectWindows)
+        if (window.get() == top)
+            return true;
+    return false;
+}
+} // namespace
+
 bool AppShell::isTextInputEventContext (const juce::Component* originating)
 {
     // The focused component decides; without one, the component the key came from.
@@ -62,7 +79,11 @@ bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
         return false;
     if (isTextInputEventContext (originating))
         return false;
-    // A window of its own (a plug-in editor, a popped-out tab) counts as the shell's.
+    // The keyboard focus in a window of another kind (a dialog, the preferences)
+    // keeps its keys there; a plug-in editor or a popped-out tab counts as the shell's.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && !isInPoppedOutTabWindow (focused) && focused->getTopLevelComponent() != getTopLevelComponent())
+        return isEditorWindowOf (editorWindows, focused->getTopLevelComponent());
     return true;
 }
 

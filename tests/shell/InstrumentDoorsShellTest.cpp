@@ -119,6 +119,46 @@ TEST_F (InstrumentDoors, TheTrackHeaderOpensTheInputMenusAndTheInstrumentChooser
     pumpMessages (20);
 }
 
+// The R button's menu edits the track's MIDI inputs: a device that is not
+// plugged in is not offered, "Any device" clears it as one undo step, and
+// choosing "Any device" again changes nothing.
+TEST_F (InstrumentDoors, TheMidiInputMenuClearsAnUnpluggedDeviceAsOneUndoStep)
+{
+    ASSERT_TRUE (openWindow (juce::String (project).replace (
+        "\"name\": \"Lead\", ", "\"name\": \"Lead\", \"midiFilters\": [{\"name\": \"Gone Keys\", \"channel\": 3}], ")));
+    ASSERT_EQ (track (2).midiFilters.size(), 1u);
+    const auto openMenu = [this]
+    {
+        rightClick (header (2).armButton);
+        return pumpMessagesUntil ([] { return openMenuItem ("Any device") != nullptr; }, 3000);
+    };
+    ASSERT_TRUE (openMenu()) << openMenuTexts().joinIntoString ("|");
+    const auto texts = openMenuTexts();
+    EXPECT_FALSE (texts.contains ("Gone Keys")) << "only plugged-in devices are offered";
+    for (const auto& device : juce::MidiInput::getAvailableDevices())
+        EXPECT_TRUE (texts.contains (device.name)) << device.name;
+    screenshotOf (*openMenuWindow ("Any device"), "midi-input-menu");
+    EXPECT_FALSE (openMenuItem ("Any device")->getCurrentState().isChecked());
+    const auto undos = shell->getStore().getUndoLabels().size();
+    ASSERT_TRUE (chooseOpenMenuItem ("Any device"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (2).midiFilters.empty(); }, 3000));
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), undos + 1);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Set track MIDI input");
+    EXPECT_EQ (track (0).midiFilters.size(), 0u) << "the right-clicked track only";
+    pumpMessages (20);
+
+    ASSERT_TRUE (openMenu());
+    EXPECT_TRUE (openMenuItem ("Any device")->getCurrentState().isChecked());
+    ASSERT_TRUE (chooseOpenMenuItem ("Any device"));
+    pumpMessages (20);
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), undos + 1) << "an unchanged list is no step";
+
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (2).midiFilters.size() == 1; }, 3000));
+    EXPECT_EQ (track (2).midiFilters[0].name, "Gone Keys");
+    EXPECT_EQ (track (2).midiFilters[0].channel, 3);
+}
+
 // The rack's remove button takes a plug-in instrument off the track the rack
 // shows: its editor closes and the row it named is renamed at once.
 TEST_F (InstrumentDoors, RemovingTheInstrumentInTheRackClosesItsEditorAndRenamesTheRowItNamed)

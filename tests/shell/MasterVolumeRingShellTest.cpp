@@ -116,4 +116,61 @@ TEST_F (MasterVolumeRing, TurningTheKnobWhileAutomationRecordsReachesTheRecorder
     EXPECT_NEAR (found->second.back().value, after / 1.5f, 1.0e-4);
     shell->clearParameterAutomationBuffer();
 }
+// A take from the toolbar's record button in Touch mode: the knob turned
+// during the take is written into the master lane at the stop, as one undo
+// step "Record automation" that replaces only the recorded stretch, with the
+// lane shown; undo takes the stretch back.
+TEST_F (MasterVolumeRing, ATakesKnobMovesBecomeOneRecordAutomationStepAtTheStop)
+{
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SetAutomationModeAction{1, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    const auto lane = [&store]() -> const VirodadStore::AutomationLaneState*
+    {
+        for (const auto& l : store.getState().project.masterAutomationLanes)
+            if (l.parameterId == "master:volume")
+                return &l;
+        return nullptr;
+    };
+    ASSERT_NE (lane(), nullptr);
+    ASSERT_EQ (lane()->points->size(), 2u);
+
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { play (4); return engine.recording.load(); }, 10000)) << "no take";
+    play (150); // into the take
+    auto& knob = shell->getToolbar().masterVolumeKnob;
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    press (knob, centre);
+    for (int step = 1; step <= 6; ++step)
+    {
+        dragTo (knob, centre + juce::Point<float> (0.0f, 5.0f * (float) step));
+        play (20);
+    }
+    release (knob, centre + juce::Point<float> (0.0f, 30.0f));
+    play (20);
+    const float turned = store.getState().project.masterVolume;
+    ASSERT_LT (turned, 1.2f) << "the drag did not turn the knob down";
+    ASSERT_FALSE (shell->getAutomationRecordBuffer().getEntries().empty()) << "nothing recorded during the take";
+
+    const auto undos = store.getUndoLabels();
+    click (shell->getToolbar().stopButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { play (1); return !engine.recording.load() && store.getUndoLabels().contains ("Record automation"); }, 5000))
+        << store.getUndoLabels().joinIntoString ("|");
+    const auto after = store.getUndoLabels();
+    const auto recorded = [] (const juce::StringArray& labels)
+    { return std::count (labels.begin(), labels.end(), juce::String ("Record automation")); };
+    EXPECT_EQ (after[0], "Record automation") << after.joinIntoString ("|");
+    EXPECT_EQ (recorded (after) - recorded (undos), 1) << "all of the take's moves in one step";
+    ASSERT_NE (lane(), nullptr);
+    EXPECT_TRUE (lane()->enabled);
+    const auto& points = *lane()->points;
+    ASSERT_GT (points.size(), 3u) << "the recorded moves";
+    EXPECT_DOUBLE_EQ (points.front().beatPosition, 0.0) << "the stretch before the take stays";
+    EXPECT_DOUBLE_EQ (points.back().beatPosition, 64.0) << "and the one after it";
+    EXPECT_NEAR (points[points.size() - 2].value, turned / 1.5f, 1.0e-3f) << "the last move, on the lane's 0..1 scale";
+    EXPECT_TRUE (shell->getAutomationRecordBuffer().getEntries().empty()) << "the buffer is emptied";
+
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return lane() != nullptr && lane()->points->size() == 2u; }, 3000))
+        << "one undo takes the recorded stretch back";
+}
 } // namespace

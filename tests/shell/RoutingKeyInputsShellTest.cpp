@@ -7,6 +7,8 @@
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/RoutingLayout.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/DialogTestWindows.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,143 @@ TEST_F (RoutingKeyInputs, TheNodeMenuListsTheKeyedSlotsAndAChoiceSetsTheSource)
 namespace
 {
 // A click on the graph's "Audio Inputs" node brings the Inputs tab.
+// A node's menu as the user works it: its items for the kind of track, Mute
+// reaching the project, "MIDI input..." opening the track's input menu,
+// "Output to..." adding a target, and "Rename..." storing the trimmed name
+// (a name of blanks only changes nothing).
+TEST_F (RoutingKeyInputs, TheNodeMenuMutesRoutesRenamesAndOpensTheInputMenu)
+{
+    const auto& tracks = [this]() -> const std::vector<VirodadStore::TrackState>& { return shell->getStore().getState().tracks; };
+    rightClickNode ("Robot", "Mute");
+    const auto robotMenu = openMenuTexts();
+    for (const char* item : {"Output to...", "Send MIDI to...", "MIDI input...", "Mute", "Solo", "Record arm",
+                             "Input monitoring", "Rename...", "Color...", "Show in rack", "Delete track"})
+        EXPECT_TRUE (robotMenu.contains (item)) << item << " not in " << robotMenu.joinIntoString ("|");
+    EXPECT_FALSE (robotMenu.contains ("Audio input...")) << "an instrument has no audio input";
+    screenshotOf (*openMenuWindow ("Mute"), "routing-node-menu");
+    ASSERT_TRUE (chooseOpenMenuItem ("MIDI input..."));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Any device") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (20);
+
+    rightClickNode ("Pad", "Mute");
+    EXPECT_TRUE (openMenuTexts().contains ("Audio input..."));
+    EXPECT_FALSE (openMenuItem ("Mute")->getCurrentState().isChecked());
+    ASSERT_TRUE (chooseOpenMenuItem ("Mute"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks()[1].mute; }, 3000));
+    EXPECT_FALSE (tracks()[0].mute);
+    pumpMessages (20);
+    rightClickNode ("Pad", "Mute");
+    EXPECT_TRUE (openMenuItem ("Mute")->getCurrentState().isChecked()) << "the tick follows the project";
+    ASSERT_TRUE (chooseOpenMenuItem ("Output to..."));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("None (sidechain only)") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    EXPECT_TRUE (openMenuItem ("Master Bus")->getCurrentState().isChecked());
+    ASSERT_TRUE (chooseOpenMenuItem ("None (sidechain only)"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto& targets = tracks()[1].effectOutputBusTargets;
+        return std::find (targets.begin(), targets.end(), (juce::int64) -1) != targets.end();
+    }, 3000));
+    pumpMessages (20);
+
+    using Prompt = Virodad::ThemedDialog::detail::TextInputDialogContent;
+    const auto rename = [this] (const juce::String& typed)
+    {
+        rightClickNode ("Pad", "Rename...");
+        ASSERT_TRUE (chooseOpenMenuItem ("Rename..."));
+        Prompt* prompt = nullptr;
+        juce::DocumentWindow* window = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && prompt == nullptr;)
+                if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)); w != nullptr && w->isShowing())
+                    if ((prompt = dynamic_cast<Prompt*> (w->getContentComponent())) != nullptr)
+                        window = w;
+            return prompt != nullptr;
+        }, 3000));
+        EXPECT_EQ (window->getName(), "Rename track");
+        EXPECT_EQ (prompt->prompt.getText(), "Track name:");
+        EXPECT_EQ (prompt->editor.getText(), shell->getStore().getState().tracks[1].name) << "the stored name";
+        prompt->editor.setText (typed);
+        click (prompt->okButton);
+        pumpMessagesUntil ([&] { return !window->isShowing(); }, 3000);
+        pumpMessages (20);
+    };
+    rename ("   ");
+    EXPECT_EQ (tracks()[1].name, "Pad");
+    rename ("  Strings  ");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks()[1].name == "Strings"; }, 3000)) << tracks()[1].name;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return node ("Strings") != nullptr; }, 3000)) << labels();
+}
+
+// A send wire's menu as the user works it: the "Level" submenu ticks the
+// wire's level and sets another, and "Set level..." asks in the "Send level"
+// prompt, reading a percent sign and blanks; text it cannot use changes nothing.
+TEST_F (RoutingKeyInputs, TheSendWiresMenuAndPromptSetItsLevel)
+{
+    auto& canvas = graph->getCanvas();
+    const auto level = [this] { return shell->getStore().getState().tracks[1].effectOutputBusSendLevels[0]; };
+    const auto rightClickWire = [&]
+    {
+        const auto* pad = node ("Pad");
+        ASSERT_NE (pad, nullptr);
+        const auto edge = canvas.findEdge (pad->id, "master", Virodad::RoutingGraph::EdgeRole::mainOutput);
+        ASSERT_TRUE (edge.has_value()) << labels();
+        const auto at = canvas.edgeClickPoint (*edge);
+        ASSERT_TRUE (at.has_value());
+        const auto local = *at; // already where the canvas shows it
+        const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
+        press (canvas, local, right);
+        release (canvas, local);
+        time += 600; // the next right click is not the second of a double click
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Set level...") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    };
+    using Prompt = Virodad::ThemedDialog::detail::TextInputDialogContent;
+    const auto answerPrompt = [&] (const juce::String& typed, const juce::String& shownFirst)
+    {
+        ASSERT_TRUE (chooseOpenMenuItem ("Set level..."));
+        Prompt* prompt = nullptr;
+        juce::DocumentWindow* window = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && prompt == nullptr;)
+                if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)); w != nullptr && w->isShowing())
+                    if ((prompt = dynamic_cast<Prompt*> (w->getContentComponent())) != nullptr)
+                        window = w;
+            return prompt != nullptr;
+        }, 3000));
+        EXPECT_EQ (window->getName(), "Send level");
+        EXPECT_EQ (prompt->prompt.getText(), "Level (0-100%):");
+        EXPECT_EQ (prompt->editor.getText(), shownFirst);
+        prompt->editor.setText (typed);
+        click (prompt->okButton);
+        pumpMessagesUntil ([&] { return DialogTest::openDialogs().empty(); }, 3000);
+        pumpMessages (200);
+    };
+
+    ASSERT_FLOAT_EQ (level(), 1.0f);
+    rightClickWire();
+    ASSERT_TRUE (chooseOpenMenuItem ("Level"));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("25%") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    EXPECT_TRUE (openMenuItem ("100%")->getCurrentState().isChecked());
+    EXPECT_FALSE (openMenuItem ("25%")->getCurrentState().isChecked());
+    ASSERT_TRUE (chooseOpenMenuItem ("25%"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (level() - 0.25f) < 1e-6f; }, 3000)) << level();
+    // The graph draws the new level before the user looks at the wire again.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto edge = canvas.findEdge (node ("Pad")->id, "master", Virodad::RoutingGraph::EdgeRole::mainOutput);
+        return edge.has_value() && std::abs (edge->level - 0.25f) < 1e-6f;
+    }, 3000));
+
+    rightClickWire();
+    answerPrompt (" 60 % ", "25");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (level() - 0.6f) < 1e-6f; }, 3000)) << level();
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto edge = canvas.findEdge (node ("Pad")->id, "master", Virodad::RoutingGraph::EdgeRole::mainOutput);
+        return edge.has_value() && std::abs (edge->level - 0.6f) < 1e-6f;
+    }, 3000));
+    rightClickWire();
+    answerPrompt ("-5", "60");
+    EXPECT_NEAR (level(), 0.6f, 1e-6f) << "a minus sign changes nothing";
+}
+
 TEST_F (RoutingKeyInputs, AClickOnTheAudioInputsNodeShowsTheInputsTab)
 {
     ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));

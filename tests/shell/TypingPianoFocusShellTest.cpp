@@ -1,0 +1,78 @@
+// Where the computer-keyboard piano listens and how long a status message
+// stays, in the running window: the piano keeps to the shell and its own
+// windows, and a message is readable before the instrument line returns.
+
+#include "dialogs/KeyboardPianoDialog.h"
+#include "shell/ProjectWindowFixture.h"
+#include "widgets/DialogTestWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Keys", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 20, "nextTrackId": 930,
+  "tracks": [{"trackId": 912, "index": 0, "type": 0, "name": "Piano", "internalInstrumentId": "synth",
+              "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+class TypingPianoFocus : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override {}
+    void TearDown() override
+    {
+        DialogTest::closeAll();
+        ProjectWindowFixture::TearDown();
+    }
+};
+
+// With the keyboard focus in another of the program's windows (here the
+// Keyboard Piano window, which plays its own notes) the shell's piano neither
+// plays nor polls the keys; back in the main window it does again.
+TEST_F (TypingPianoFocus, AnotherWindowWithTheFocusKeepsTheKeysFromTheShellsPiano)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& arrangement = shell->getArrangementPanel();
+    arrangement.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.hasKeyboardFocus (true); }, 3000));
+    ASSERT_TRUE (shell->shouldRouteKeysToTypingPiano (nullptr));
+
+    chooseMenuItem (4, "Keyboard Piano");
+    KeyboardPianoDialogContent* dialog = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (dialog = DialogTest::lastOpened<KeyboardPianoDialogContent>()) != nullptr
+                                                 && dialog->hasKeyboardFocus (true); }, 3000));
+    EXPECT_FALSE (shell->shouldRouteKeysToTypingPiano (nullptr)) << "the keys belong to the focused window";
+    EXPECT_FALSE (shell->shouldRouteKeysToTypingPiano (dialog));
+
+    DialogTest::closeAll();
+    arrangement.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.hasKeyboardFocus (true); }, 3000));
+    EXPECT_TRUE (shell->shouldRouteKeysToTypingPiano (nullptr));
+}
+
+// A message given no hold of its own is still readable for a quarter second
+// before the instrument line comes back.
+TEST_F (TypingPianoFocus, AStatusMessageStaysAtLeastAQuarterSecond)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& status = shell->getStatusLabel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return status.getText().startsWith ("Instrument: "); }, 3000));
+    const auto shown = juce::Time::getMillisecondCounterHiRes();
+    shell->showStatus ("Clip moved", 0);
+    pumpMessages (1);
+    while (juce::Time::getMillisecondCounterHiRes() - shown < 150.0)
+        pumpMessages (1);
+    if (juce::Time::getMillisecondCounterHiRes() - shown < 240.0) // a slow machine cannot tell
+    {
+        EXPECT_EQ (status.getText(), "Clip moved");
+    }
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return status.getText().startsWith ("Instrument: "); }, 3000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, 250.0);
+}
+} // namespace

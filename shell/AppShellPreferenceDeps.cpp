@@ -12,6 +12,7 @@
 #include "cloud/CloudSamplesClient.h"
 #include "dialogs/preferences/PreferenceRows.h"
 #include "dialogs/preferences/RemoteRows.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/ThemedDialog.h"
@@ -82,6 +83,19 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     d.getMidiOutputs = [this, toSelections] { return toSelections (configuredMidiOutputs); };
     d.applyMidiSelections = [this, toEntries] (const auto& inputs, const auto& outputs)
     { applyConfiguredMidiPorts (toEntries (inputs), toEntries (outputs)); };
+    // The scripts are looked for once; later openings reuse what was found.
+    // A script from the user-writable folder is never preselected for a new
+    // device by its name: the user picks it by hand.
+    d.getMidiDrivers = [this]
+    {
+        std::vector<MidiSettingsDialog::DriverOption> out;
+        if (controllerRuntimes == nullptr)
+            return out;
+        for (const auto& driver : controllerRuntimes->getDrivers())
+            out.push_back ({driver.id, driver.name, driver.inUserFolder ? juce::StringArray() : driver.tokens,
+                            driver.vendorIds});
+        return out;
+    };
     d.getControllersFolder = [] { return getControllerScriptsFolder().getFullPathName(); };
     d.getRemoteEnabled = [this] { return values.remoteEnabled; };
     d.getRemoteHasPassword = [this] { return hasRemotePassword(); };

@@ -2,6 +2,7 @@
 
 #include "editors/beats/ArpeggiatorPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "theme/ThemePalette.h"
 
 #include <algorithm>
 
@@ -9,16 +10,13 @@ namespace Virodad
 {
 namespace
 {
-// Until the theme exists: the look-and-feel's window background.
-juce::Colour backgroundOf (const juce::Component& c)
-{
-    return c.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-}
+// The clip editors sit on the same ground as a plug-in window.
+juce::Colour background() { return ThemePalette::instance().app.pluginWindow.background; }
 } // namespace
 
 void ContentEditorContainer::EmptyOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundOf (*this));
+    g.fillAll (background());
     g.setColour (juce::Colour (0xFF808080));
     g.setFont (16.0f);
     g.drawText ("Select a clip to edit", getLocalBounds(), juce::Justification::centred, true);
@@ -255,7 +253,7 @@ void ContentEditorContainer::hideSidePanelsExcept (const juce::String& editorId)
 
 void ContentEditorContainer::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundOf (*this));
+    g.fillAll (background());
 }
 
 void ContentEditorContainer::resized()

@@ -156,10 +156,15 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     };
     hooks.showModulatorSourceMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showModulatorSourceMenu (i, area); };
     hooks.showInstrumentOutputsMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showInstrumentOutputsMenu (area, i); };
-    // A hosted instrument's extra output buses, as the engine last read them from the plug-in.
-    hooks.queryAuxOutputs = [&engine] (int index) {
+    // A hosted instrument's extra output buses, read again from the plug-in,
+    // which may have changed them since the rack last drew them.
+    hooks.queryAuxOutputs = [&engine, sh] (int index) {
         std::vector<RoutingEditRules::AuxOutputInfo> outputs;
-        auto* track = index >= 0 && index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
+        if (index < 0)
+            return outputs;
+        if (engine.refreshInstrumentAuxOutputBuses (index))
+            sh->refreshRackView();
+        auto* track = index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
         if (track == nullptr || track->hostedInstrument == nullptr)
             return outputs;
         const int buses = juce::jmin ((int)track->auxBusCount, (int)Track::maxAuxBuses);

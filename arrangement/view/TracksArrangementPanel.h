@@ -16,6 +16,7 @@
 #include "widgets/GridSnapComboBox.h"
 #include "widgets/Splitters.h"
 #include "widgets/WidgetLooks.h"
+#include "widgets/ZoomToFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -477,6 +478,18 @@ private:
         int rowOffset = 0;
     } multiLaneDrag;
     void paintMultiLaneDrag (juce::Graphics& g);
+    // One clip dragged over another row: where it would land, and whether
+    // that row takes it (a refused row shows a red box instead of the clip).
+    struct CrossLaneDrag
+    {
+        bool active = false, accepted = false;
+        int targetTrack = -1;
+        double beat = 0.0;
+        TrackLaneComponent::ClipVM clip;
+    } crossLaneDrag;
+    void setCrossLaneDrag (const CrossLaneDrag& next);
+    juce::Rectangle<int> crossLaneDragArea (const CrossLaneDrag& drag) const;
+    void paintCrossLaneDrag (juce::Graphics& g);
     void setDropGhost (Virodad::Arrangement::DropGhost& ghost, const Virodad::Arrangement::DropGhost& next);
     juce::Rectangle<float> dropGhostArea (const Virodad::Arrangement::DropGhost& ghost) const;
 
@@ -608,12 +621,9 @@ private:
     bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
-    struct ZoomToFitMemory
-    {
-        bool active = false;
-        double previousPixelsPerBeat = 20.0, fittedPixelsPerBeat = 20.0;
-        int previousScrollX = 0, fittedScrollX = 0;
-    } zoomToFitMemory;
+    // The fitted range (selection or song) and the views before and after.
+    ::ZoomToFitMemory zoomToFitMemory;
+    ::ZoomToFitMemory::Content zoomToFitContent() const;
     bool marqueeActive = false;
     juce::Point<float> marqueeStart;
     juce::Rectangle<float> marqueeRect;

@@ -113,6 +113,60 @@ void TracksArrangementPanel::paintMultiLaneDrag (juce::Graphics& g)
     }
 }
 
+void TracksArrangementPanel::setCrossLaneDrag (const CrossLaneDrag& next)
+{
+    const auto before = crossLaneDragArea (crossLaneDrag);
+    crossLaneDrag = next;
+    const auto after = crossLaneDragArea (crossLaneDrag);
+    if (before != after)
+    {
+        if (! before.isEmpty())
+            lanesContent->repaint (before);
+        if (! after.isEmpty())
+            lanesContent->repaint (after);
+    }
+    else if (! after.isEmpty())
+        lanesContent->repaint (after); // the same place, maybe now refused
+}
+
+juce::Rectangle<int> TracksArrangementPanel::crossLaneDragArea (const CrossLaneDrag& drag) const
+{
+    const auto* target = drag.active ? getLane (drag.targetTrack) : nullptr;
+    if (target == nullptr || ! target->isVisible())
+        return {};
+    // The whole row: the clip may be drawn with its name and fades beyond its body.
+    return target->getBounds();
+}
+
+void TracksArrangementPanel::paintCrossLaneDrag (juce::Graphics& g)
+{
+    auto* target = crossLaneDrag.active ? getLane (crossLaneDrag.targetTrack) : nullptr;
+    if (target == nullptr || ! target->isVisible())
+        return;
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (target->getBounds());
+    if (crossLaneDrag.accepted)
+    {
+        g.setOrigin (target->getPosition());
+        g.beginTransparencyLayer (0.5f);
+        target->drawClip (g, crossLaneDrag.clip, crossLaneDrag.beat);
+        g.endTransparencyLayer();
+        return;
+    }
+    // A row that would not take the clip: a red box of the clip's length.
+    const float ppb = (float) pixelsPerBeat;
+    const int areaHeight = target->clipAreaHeight();
+    const juce::Rectangle<float> box ((float) target->getX() + (float) crossLaneDrag.beat * ppb,
+                                      (float) target->getY() + 3.0f,
+                                      std::max (12.0f, (float) crossLaneDrag.clip.lengthBeats * ppb),
+                                      areaHeight >= 17 ? (float) areaHeight - 6.0f : 10.0f);
+    const juce::Colour refused (0xFFFF4444);
+    g.setColour (refused.withAlpha (0.25f));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (refused.withAlpha (0.7f));
+    g.drawRoundedRectangle (box, 3.0f, 2.0f);
+}
+
 void TracksArrangementPanel::paintOverChildren (juce::Graphics& g)
 {
     paintDropOverlay (g);

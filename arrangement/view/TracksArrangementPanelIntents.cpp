@@ -105,21 +105,17 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
             multiLaneDrag.rowOffset = otherRow && rows.rows[(size_t) target].kind == rows.rows[(size_t) track].kind
                                           ? target - track
                                           : 0;
-        // The ghost in another row; the lane draws its own.
+        // One clip's ghost in another row (a group paints its own); the source lane draws the clip.
         const auto* source = getLane (track);
         const auto* clip = source != nullptr ? source->findClip (id) : nullptr;
-        forEachLane ([&] (TrackLaneComponent& other)
-                     {
-                         if (clip != nullptr && other.trackIndex == target && target != track)
-                         {
-                             auto ghost = *clip;
-                             ghost.startBeat = beat;
-                             ghost.contentId = 0;
-                             other.setPreviewClip (ghost);
-                         }
-                         else
-                             other.setPreviewClip (std::nullopt);
-                     });
+        CrossLaneDrag next;
+        if (clip != nullptr && ! multiLaneDrag.active && target != track && getLane (target) != nullptr)
+        {
+            next = {true, isTrackRow (target) && isTrackRow (track) && rows.trackKindAt (track) == rows.trackKindAt (target),
+                    target, beat, *clip};
+            next.clip.startBeat = beat;
+        }
+        setCrossLaneDrag (next);
     };
     lane.onMoveClip = [this] (int track, juce::int64 id, int target, double beat)
     {

@@ -6,6 +6,7 @@
 #include "theme/ThemePalette.h"
 #include "widgets/BackgroundLogo.h"
 #include "widgets/RulerPainters.h"
+#include "widgets/SharpIconButton.h"
 
 #include <cmath>
 
@@ -99,7 +100,12 @@ public:
 class TracksArrangementPanel::TracksInfoContent : public juce::Component, public juce::DragAndDropTarget
 {
 public:
-    explicit TracksInfoContent (TracksArrangementPanel& p) : panel (p) { setOpaque (true); }
+    explicit TracksInfoContent (TracksArrangementPanel& p);
+    // Below the rows: add a track, or make one from a track preset.
+    Virodad::PlusGlyphButton addTrackButton;
+    Virodad::SharpIconButton presetButton;
+    void placeRowButtons (int rowsBottom);
+    void resized() override { placeRowButtons (buttonsRowsBottom); }
     // Items dragged over the column: targets only, no ghosts (no timeline here).
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails& details) override;
@@ -133,6 +139,7 @@ public:
 
 private:
     TracksArrangementPanel& panel;
+    int buttonsRowsBottom = 0;
 };
 
 class TracksArrangementPanel::TracksLanesContent : public juce::Component,
@@ -165,6 +172,7 @@ public:
             g.drawRect (r, 1.0f);
         }
         panel.paintMultiLaneDrag (g);
+        panel.paintCrossLaneDrag (g);
         panel.paintDropGhosts (g);
     }
     // Files from the operating system: below the rows they make new tracks

@@ -85,23 +85,28 @@ void TracksArrangementPanel::toggleZoomToFit()
     if (isZoomedToFit())
     {
         // A second press returns to the view before the fit.
-        zoomToFitMemory.active = false;
-        setZoomAndScroll (zoomToFitMemory.previousPixelsPerBeat, zoomToFitMemory.previousScrollX);
+        const auto before = zoomToFitMemory.previousView;
+        zoomToFitMemory.forget();
+        setZoomAndScroll (before.x, (int) before.y);
     }
     else if (width > 0)
     {
-        zoomToFitMemory.previousPixelsPerBeat = pixelsPerBeat;
-        zoomToFitMemory.previousScrollX = getScrollX();
-        double start = 0.0, end = 0.0;
-        if (selectionOrSongRange (start, end))
-            zoomToBeatRange (start, end);
+        const ::ZoomToFitMemory::View before{pixelsPerBeat, (double) getScrollX(), 0, 0};
+        const auto content = zoomToFitContent();
+        if (content.flag)
+            zoomToBeatRange (content.start, content.end);
         else
             zoomToFitAll();
-        zoomToFitMemory.active = true;
-        zoomToFitMemory.fittedPixelsPerBeat = pixelsPerBeat;
-        zoomToFitMemory.fittedScrollX = getScrollX();
+        zoomToFitMemory.store (content, before, {pixelsPerBeat, (double) getScrollX(), 0, 0});
     }
     refreshZoomToFitToggle();
+}
+
+::ZoomToFitMemory::Content TracksArrangementPanel::zoomToFitContent() const
+{
+    ::ZoomToFitMemory::Content content;
+    content.flag = selectionOrSongRange (content.start, content.end);
+    return content;
 }
 
 void TracksArrangementPanel::zoomToFitAll()
@@ -178,8 +183,8 @@ bool TracksArrangementPanel::autoScrollAtScreenX (int screenX)
 
 bool TracksArrangementPanel::isZoomedToFit() const
 {
-    return zoomToFitMemory.active && std::abs (pixelsPerBeat - zoomToFitMemory.fittedPixelsPerBeat) < 1e-9
-           && getScrollX() == zoomToFitMemory.fittedScrollX;
+    // Still the fitted view of the same selection (or song).
+    return zoomToFitMemory.matches (zoomToFitContent(), pixelsPerBeat, (double) getScrollX());
 }
 
 void TracksArrangementPanel::refreshZoomToFitToggle()
@@ -421,6 +426,7 @@ void TracksArrangementPanel::layoutRows()
         getInfoSplitter (index)->setBounds (0, y + h, infoWidth, Arr::rowGap);
         y += h + Arr::rowGap;
     }
+    infoContent->placeRowButtons (y);
     if (lanesContent->rowsBottom != y)
     {
         lanesContent->rowsBottom = y;

@@ -372,6 +372,53 @@ TEST_F (ControlMethodsReached, InstrumentOutputsAndMidiEffectsReportTheEngine)
     })) << juce::JSON::toString (slot);
     EXPECT_TRUE (static_cast<bool> (slot["producesMidi"]));
 }
+
+// The routing view asks which output of an instrument to connect as the
+// plug-in has its buses now, not as the engine last read them.
+TEST_F (ControlMethodsReached, OutputChoicesFollowAnInstrumentThatSwitchedAnAuxBusOff)
+{
+    engine.prepareToPlay (48000.0, 256);
+    openThreeTrackProject();
+    using Set = juce::AudioChannelSet;
+    auto made = std::make_unique<VirodadTest::FakePluginInstance> (VirodadTest::FakePluginInstance::Buses()
+                                                                     .withOutput ("Main", Set::stereo())
+                                                                     .withOutput ("Kick out", Set::stereo(), true)
+                                                                     .withOutput ("Room", Set::stereo(), true));
+    auto& plugin = *made;
+    engine.setCurrentTrack (0);
+    engine.setInstrument (std::move (made));
+    ASSERT_EQ (engine.getTrack (0)->auxBusGeometry[1].numChannels, 2);
+
+    // The plug-in turns "Room" off and will not have it back on.
+    auto layout = plugin.getBusesLayout();
+    layout.outputBuses.getReference (2) = Set::disabled();
+    ASSERT_TRUE (plugin.setBusesLayout (layout));
+    plugin.acceptsLayout = [] (const juce::AudioProcessor::BusesLayout& l)
+    { return l.outputBuses.size() < 3 || l.outputBuses[2].isDisabled(); };
+
+    const auto graph = run ("ui.routing.getGraph")["data"];
+    juce::String source, target;
+    for (const auto& node : *graph["nodes"].getArray())
+    {
+        if (node["type"].toString() == "track" && static_cast<int> (node["trackIndex"]) == 0)
+            source = node["id"].toString();
+        if (node["type"].toString() == "bus")
+            target = node["id"].toString();
+    }
+    ASSERT_TRUE (source.isNotEmpty() && target.isNotEmpty()) << juce::JSON::toString (graph);
+    const auto reply = run ("ui.routing.getOutputChoices",
+                            R"({"source": ")" + source + R"(", "target": ")" + target + R"("})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    bool roomListed = false;
+    for (const auto& choice : *reply["data"]["choices"].getArray())
+        if (choice["output"].toString() == "1")
+        {
+            roomListed = true;
+            EXPECT_FALSE (static_cast<bool> (choice["canAdd"])) << juce::JSON::toString (choice);
+        }
+    EXPECT_TRUE (roomListed) << juce::JSON::toString (reply);
+    EXPECT_EQ (engine.getTrack (0)->auxBusGeometry[1].numChannels, 0);
+}
 } // namespace
 
 

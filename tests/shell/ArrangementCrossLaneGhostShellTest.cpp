@@ -1,0 +1,109 @@
+// A clip dragged onto another track's row in the running window: a row of the
+// same kind shows the clip there half transparent, a row of another kind a
+// red box of the clip's length instead. The two instrument tracks share a
+// colour, so the ghost is the dragged clip's look over the row.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+const juce::String project = R"({
+  "version": 1, "projectTitle": "Ghosts", "global": {"bpm": 104.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 700, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 77, "index": 0, "type": 0, "name": "Keys", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [633]},
+    {"trackId": 14, "index": 1, "type": 0, "name": "Lead", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 52, "index": 2, "type": 1, "name": "Voice", "effectOutputBusTargets": [0],
+     "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": [
+    {"id": 633, "trackIndex": 0, "type": 0, "name": "", "startBeat": 2.0, "lengthBeats": 6.0, "lengthIsManual": true,
+     "notesData": []}]
+})";
+
+int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                      std::abs (a.getBlue() - b.getBlue())});
+}
+
+juce::Colour blend (juce::Colour under, juce::Colour over, float alpha)
+{
+    return juce::Colour::fromFloatRGBA (under.getFloatRed() + (over.getFloatRed() - under.getFloatRed()) * alpha,
+                                        under.getFloatGreen() + (over.getFloatGreen() - under.getFloatGreen()) * alpha,
+                                        under.getFloatBlue() + (over.getFloatBlue() - under.getFloatBlue()) * alpha, 1.0f);
+}
+
+class CrossLaneGhost : public VirodadTest::ProjectWindowFixture
+{
+};
+
+TEST_F (CrossLaneGhost, ARowOfTheSameKindShowsTheClipHalfSeenAnotherKindARedBox)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (2) != nullptr && panel.getLane (2)->isShowing(); }, 5000));
+    pumpMessages (10);
+    auto& source = *panel.getLane (0);
+    auto& lanes = *source.getParentComponent();
+    const auto snapshot = [&] { return lanes.createComponentSnapshot (lanes.getLocalBounds(), true, 1.0f); };
+    const float ppb = (float) panel.getPixelsPerBeat();
+    // A point of the clip's body (beat 5), and the same place in another row.
+    const juce::Point<float> inClip (5.0f * ppb, (float) source.getHeight() - 8.0f);
+    const auto sameSpotIn = [&] (int track) { return inClip + juce::Point<float> (0.0f, (float) (panel.getLane (track)->getY() - source.getY())); };
+    const auto pixel = [&] (const juce::Image& image, int track, juce::Point<float> local)
+    {
+        const auto p = local.toInt() + panel.getLane (track)->getPosition();
+        return image.getPixelAt (p.x, p.y);
+    };
+
+    // Pressed, the clip is selected; its ghost is drawn so.
+    press (source, inClip);
+    pumpMessages (5);
+    const auto before = snapshot();
+    const auto leadGround = pixel (before, 1, inClip), voiceGround = pixel (before, 2, inClip);
+
+    dragTo (source, inClip + juce::Point<float> (0.0f, 6.0f));
+    dragTo (source, sameSpotIn (1));
+    pumpMessages (5);
+    // The clip as the row above would draw it, then seen half over the row.
+    auto& lead = *panel.getLane (1);
+    juce::Image drawn (juce::Image::ARGB, lead.getWidth(), lead.getHeight(), true);
+    {
+        juce::Graphics g (drawn);
+        lead.drawClip (g, *source.findClip (633), 2.0);
+    }
+    const auto fullGhost = leadGround.overlaidWith (drawn.getPixelAt ((int) inClip.x, (int) inClip.y));
+    ASSERT_GT (channelDistance (fullGhost, leadGround), 40);
+    const auto overLead = pixel (snapshot(), 1, inClip);
+    screenshot ("arrangement_clip_ghost_in_row");
+    EXPECT_LE (channelDistance (overLead, blend (leadGround, fullGhost, 0.5f)), 8)
+        << "ghost " << overLead.toDisplayString (false) << " clip " << fullGhost.toDisplayString (false) << " row "
+        << leadGround.toDisplayString (false);
+
+    dragTo (source, sameSpotIn (2));
+    pumpMessages (5);
+    const auto during = snapshot();
+    screenshot ("arrangement_clip_refused_by_row");
+    const auto overVoice = pixel (during, 2, inClip);
+    EXPECT_LE (channelDistance (overVoice, blend (voiceGround, juce::Colour (0xFFFF4444), 0.25f)), 8)
+        << "box " << overVoice.toDisplayString (false) << " row " << voiceGround.toDisplayString (false);
+    // The box's outline, 3 pixels below the row's top at the clip's start.
+    const auto edge = pixel (during, 2, {2.0f * ppb + 1.0f, 4.0f});
+    EXPECT_GT (edge.getRed() - edge.getGreen(), 60) << edge.toDisplayString (false);
+    EXPECT_EQ (pixel (during, 1, inClip).getARGB(), leadGround.getARGB()) << "the ghost left the row above";
+
+    dragTo (source, inClip);
+    release (source, inClip);
+    pumpMessages (5);
+    EXPECT_EQ (pixel (snapshot(), 2, inClip).getARGB(), voiceGround.getARGB()) << "nothing is left after the drag";
+    EXPECT_EQ (shell->getStore().getState().contents.at (633).trackIndex, 0);
+}
+} // namespace

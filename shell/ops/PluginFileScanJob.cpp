@@ -23,6 +23,7 @@ PluginFileScanJob::PluginFileScanJob (const juce::String& pluginPath, juce::Comp
       scanner (scannerOverride() != juce::File() ? scannerOverride() : findScannerExecutable()),
       completion (std::move (c))
 {
+    setProgress (-1.0); // how long a plug-in takes to be examined is not known
     addListener (this);
 }
 
@@ -30,7 +31,6 @@ PluginFileScanJob::~PluginFileScanJob() { removeListener (this); }
 
 void PluginFileScanJob::run()
 {
-    setProgress (-1.0);
     PluginExamination examination;
     examination.pluginPath = path;
     examination.scannerFile = scanner;

@@ -206,6 +206,7 @@ TEST (ClipFileJson, AClipThatCannotBeWrittenSaysWhyInTheUsersLanguage)
     ASSERT_TRUE (folder.getFile().createDirectory());
     // The target's name is taken by a folder with something in it: nothing can be moved over it.
     const auto taken = folder.getFile().getChildFile ("take.mid");
+    ASSERT_TRUE (taken.createDirectory());
     ASSERT_TRUE (taken.getChildFile ("inside.txt").replaceWithText ("x"));
     juce::String error;
     EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (taken, "t", juce::JSON::parse ("[]"), 120, 4, 4, error));

@@ -150,6 +150,13 @@ TEST_F (PluginFileLoad, AnEffectSlotTakesTheEffectOfTheFileAndSeveralEffectsAreT
     juce::Component* menu = nullptr;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (menu = openMenu()) != nullptr; }, 5000)) << "no choice offered";
     EXPECT_EQ (effects().size(), 2u) << "nothing is loaded before the user chose";
+    if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr)
+    {
+        const auto file = juce::File (folderName).getChildFile ("plugin-file-choice.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (menu->createComponentSnapshot (menu->getLocalBounds()), out);
+    }
     for (const auto key : {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
     {
         menu->keyPressed (juce::KeyPress (key));
@@ -170,6 +177,7 @@ TEST_F (PluginFileLoad, CancellingTheScanOrTheChoiceLoadsNothing)
     shell->loadPluginFromFile (make ("phases.clap").getFullPathName(), false, 0, track, 0);
     Virodad::ProgressDialogContent* window = nullptr;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (window = scanWindow()) != nullptr; }, 5000));
+    VirodadTest::pumpMessages (10);
     if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr)
     {
         auto* top = window->getTopLevelComponent();

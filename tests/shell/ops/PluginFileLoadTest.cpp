@@ -177,7 +177,7 @@ TEST_F (PluginFileLoad, CancellingTheScanOrTheChoiceLoadsNothing)
     shell->loadPluginFromFile (make ("phases.clap").getFullPathName(), false, 0, track, 0);
     Virodad::ProgressDialogContent* window = nullptr;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (window = scanWindow()) != nullptr; }, 5000));
-    VirodadTest::pumpMessages (10);
+    VirodadTest::pumpMessages (300); // the bar's own timer turns it into the open-length bar
     if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr)
     {
         auto* top = window->getTopLevelComponent();

@@ -67,21 +67,13 @@ std::optional<int> knownUid (const juce::String& path, int uid)
 
 int catalogueUid (const juce::String& path, int uid) { return knownUid (path, uid).value_or (0); }
 
-// The file whose scan is being acted on: the load that follows a scan does
-// not scan again, whatever uid the scan chose. Message thread.
-juce::String& fileJustScanned()
-{
-    static juce::String path;
-    return path;
-}
-
 using LoadChosen = std::function<void (AppShell&, int uid)>;
 
+// The load that follows a scan does not scan again, whatever uid it chose.
 void loadAfterScan (AppShell& shell, const juce::String& path, const LoadChosen& load, int uid)
 {
-    fileJustScanned() = path;
+    const Virodad::LoadWithoutFileScan scanned (path);
     load (shell, uid);
-    fileJustScanned() = {};
 }
 
 // Several plug-ins of the wanted kind in one file: the user picks one.
@@ -372,7 +364,7 @@ void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, 
     Virodad::AppLog::write (juce::String ("  isDirectory: ") + (file.isDirectory() ? "yes" : "no"));
     const int track = trackIndex >= 0 ? trackIndex : currentTrackIndex;
     const auto known = knownUid (file.getFullPathName(), pluginUniqueId);
-    if (!known.has_value() && fileJustScanned() != file.getFullPathName())
+    if (!known.has_value() && !Virodad::LoadWithoutFileScan::covers (file.getFullPathName()))
     {
         if (track >= 0)
             choosePluginInFile (*this, file.getFullPathName(), asInstrument, false,
@@ -414,7 +406,7 @@ void AppShell::insertPluginEffectFromFile (const juce::String& path, int index, 
     const int at = index < 0 || index > slots ? slots : index;
     const auto file = juce::File (path).getFullPathName();
     const auto known = knownUid (file, pluginUid);
-    if (!known.has_value() && fileJustScanned() != file)
+    if (!known.has_value() && !Virodad::LoadWithoutFileScan::covers (file))
     {
         choosePluginInFile (*this, file, false, true, [file, index, trackIndex] (AppShell& shell, int uid)
                             { shell.insertPluginEffectFromFile (file, index, trackIndex, uid); });

@@ -52,6 +52,27 @@ void PluginFileScanJob::finished (bool cancelled)
     delete this;
 }
 
+namespace
+{
+juce::String& pathLoadedAsItStands()
+{
+    static juce::String path;
+    return path;
+}
+} // namespace
+
+LoadWithoutFileScan::LoadWithoutFileScan (const juce::String& path) : previous (pathLoadedAsItStands())
+{
+    pathLoadedAsItStands() = path;
+}
+
+LoadWithoutFileScan::~LoadWithoutFileScan() { pathLoadedAsItStands() = previous; }
+
+bool LoadWithoutFileScan::covers (const juce::String& path)
+{
+    return pathLoadedAsItStands().isNotEmpty() && pathLoadedAsItStands() == path;
+}
+
 PluginRows usablePluginRows (const PluginRows& rows)
 {
     PluginRows usable;

@@ -43,6 +43,20 @@ private:
     Completion completion;
 };
 
+// While one lives, a load of its file takes the file as it stands, without
+// a look inside: the load that follows a scan, and the start-up command line,
+// which loads before the first state. Message thread.
+class LoadWithoutFileScan
+{
+public:
+    explicit LoadWithoutFileScan (const juce::String& path);
+    ~LoadWithoutFileScan();
+    static bool covers (const juce::String& path);
+
+private:
+    juce::String previous;
+};
+
 // The rows of a scan that name a usable plug-in, in the scanner's order.
 PluginRows usablePluginRows (const PluginRows& rows);
 } // namespace Virodad

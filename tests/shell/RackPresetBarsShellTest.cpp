@@ -161,6 +161,7 @@ TEST_F (RackPresetBars, DraggingAVelocityPointStoresEachStepAndKeepsThePointUnde
     const auto stored = [this] { return shell->getStore().getState().tracks[0].midiEffects[0].state; };
     const auto plot = curve.plotArea();
     const auto down = curve.pointPosition (1);
+    const auto steps = shell->getStore().getUndoLabels().size();
     curve.mouseDown (VirodadTest::mouseEventOn (curve, down));
     ASSERT_EQ (curve.getDraggedPoint(), 1);
     for (const float y : {0.6f, 0.8f})
@@ -177,5 +178,6 @@ TEST_F (RackPresetBars, DraggingAVelocityPointStoresEachStepAndKeepsThePointUnde
     pumpMessages (5);
     EXPECT_NEAR ((double) stored()["nodeY"][1], 0.8, 1.0e-3);
     EXPECT_NEAR (curve.pointY[1], 0.8f, 1.0e-4f);
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), steps + 1) << "one drag is one undo step";
 }
 } // namespace

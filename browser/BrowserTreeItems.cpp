@@ -1,4 +1,6 @@
 #include "browser/BrowserTreeItems.h"
+#include "Common/DeviceStarKey.h"
+#include "browser/BrowserFileKinds.h"
 
 #include "browser/DeviceTreeItems.h"
 #include "browser/ResourceImages.h"
@@ -185,11 +187,7 @@ bool ownerStarred (const BrowserPanel* owner, const juce::String& key) { return 
 
 juce::String deviceStarKey (const juce::String& kind, const juce::String& name, const juce::String& id)
 {
-    if (id.isEmpty())
-        return "star:" + kind + "-name:" + name;
-    if (id.startsWith ("internal-"))
-        return "star:" + kind + ":" + id;
-    return "star:" + kind + ":" + id + ":" + name;
+    return Virodad::deviceStarKey (kind, name, id);
 }
 
 juce::String presetUniqueName (const juce::String& kind, const juce::String& id, const juce::String& deviceName,
@@ -198,9 +196,9 @@ juce::String presetUniqueName (const juce::String& kind, const juce::String& id,
     return kind + "-preset-" + id + "-" + deviceName + "-" + juce::String (presetIndex);
 }
 
-bool isBrowserAudioFile (const juce::File& file) { return file.hasFileExtension ("wav;mp3;flac;aiff;aif;ogg"); }
+bool isBrowserAudioFile (const juce::File& file) { return isImportedAs (file, audioSampleKind); }
 
-bool isBrowserMidiFile (const juce::File& file) { return file.hasFileExtension ("mid;midi"); }
+bool isBrowserMidiFile (const juce::File& file) { return isImportedAs (file, midiFileKind); }
 
 // ---- the Library root
 

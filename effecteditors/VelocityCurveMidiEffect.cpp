@@ -14,7 +14,9 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
     hint.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
     hint.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (hint);
-    curve.onCurveCommitted = [this] {
+    // Every step of a drag is the effect's state at once, so the notes played
+    // meanwhile already follow the curve under the mouse.
+    curve.onCurveChanged = [this] {
         record.nodeX = curve.pointX;
         record.nodeY = curve.pointY;
         record = VelocityCurveMidiState::fromVar (record.toVar()); // the record's own limits
@@ -37,6 +39,9 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
 
 void VelocityCurveMidiEffect::pushTargets()
 {
+    // A state that comes back while a point is held leaves the point under the mouse.
+    if (curve.getDraggedPoint() >= 0 || (curve.pointX == record.nodeX && curve.pointY == record.nodeY))
+        return;
     curve.pointX = record.nodeX;
     curve.pointY = record.nodeY;
     curve.repaint();

@@ -7,8 +7,8 @@
 
 class VelocityCurveMidiProcessor;
 
-// "midi_velocity_curve": the preset bar, the four-point curve (a drag
-// publishes once, on release) and "Reset". Recent notes show as fading marks: the rack's refresh
+// "midi_velocity_curve": the preset bar, the four-point curve (every step of
+// a drag publishes) and "Reset". Recent notes show as fading marks: the rack's refresh
 // hands the bound processor in and the editor takes the velocities it has
 // not seen; a 45 Hz timer runs only while marks are shown.
 class VelocityCurveMidiEffect : public MidiRecordEditor<VelocityCurveMidiState>, private Virodad::UiClockedTimer

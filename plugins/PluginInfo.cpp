@@ -1,24 +1,13 @@
 #include "plugins/PluginInfo.h"
 
+#include "Common/DeviceStarKey.h"
+
 namespace Virodad
 {
 juce::String pluginStarKey (const juce::String& type, const juce::String& name, const juce::String& path)
 {
-    juce::String kind;
-    if (type == "Instrument")
-        kind = "instrument";
-    else if (type == "Effect")
-        kind = "effect";
-    else if (type == "MidiEffect")
-        kind = "midi-effect";
-    else
-        return {};
-
-    if (path.isEmpty())
-        return "star:" + kind + "-name:" + name;
-    if (path.startsWith ("internal-"))
-        return "star:" + kind + ":" + path;
-    return "star:" + kind + ":" + path + ":" + name;
+    const auto kind = deviceStarKind (type);
+    return kind.isEmpty() ? juce::String() : deviceStarKey (kind, name, path);
 }
 } // namespace Virodad
 

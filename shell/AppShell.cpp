@@ -1,5 +1,6 @@
 #include "shell/AppShell.h"
 #include "shell/ops/KitPatternSource.h"
+#include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/NoteSelector.h"
 
@@ -356,7 +357,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         if (pluginTrack < 0)
             pluginTrack = addInstrumentTrackForImport();
         if (pluginTrack >= 0)
+        {
+            // Before the first state nothing waits for a scan: the file is loaded as named.
+            const Virodad::LoadWithoutFileScan asNamed (named (instrumentFile));
             loadPluginFromFile (named (instrumentFile), true, -1, pluginTrack, 0);
+        }
     }
     if (effectFile.isNotEmpty())
     {
@@ -364,7 +369,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         if (pluginTrack < 0)
             pluginTrack = store.getState().tracks.empty() ? addInstrumentTrackForImport() : 0;
         if (pluginTrack >= 0)
+        {
+            const Virodad::LoadWithoutFileScan asNamed (named (effectFile));
             loadPluginFromFile (named (effectFile), false, 0, pluginTrack, 0);
+        }
     }
     // A MIDI file named with "--midi" becomes a clip on the first track at beat 0.
     if (midiFile.isNotEmpty())

@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "browser/BrowserFileKinds.h"
 #include "browser/BrowserPreviewController.h"
 #include "cloud/CloudBaseUrl.h"
 #include "cloud/CloudSamplesClient.h"
@@ -15,6 +16,7 @@
 #include "interchange/midi/DrumEngineRows.h"
 #include "interchange/midi/MidiClipFile.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "shell/ops/ImportExportFormatRegistry.h"
 #include "shell/ops/MidiFileImport.h"
 #include "plugins/PluginCatalog.h"
 #include "rack/BuiltInDeviceCatalogue.h"
@@ -80,6 +82,15 @@ void AppShell::setUpBrowserPanel()
 {
     auto& panel = *browserSlot;
     panel.beginRebuildSuspension();
+    // The folders list what the import formats take; the first format that
+    // takes a file decides its kind.
+    Virodad::Browser::setImportKindTest ([] (const juce::File& file, int kind)
+    {
+        for (const auto& handler : Virodad::ImportExportFormatRegistry::instance().importHandlers())
+            if (handler->canHandle (file))
+                return handler->kind() == kind;
+        return false;
+    });
     deviceCatalogue.panel = &panel;
     deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
     deviceCatalogue.refreshDeviceLists();

@@ -133,6 +133,23 @@ void copyActivity (Rack::MidiActivity& out, const MidiEffectSlot& slot)
         out.channels[3][c] = (float) slot.portamentoSwitch[c].load (std::memory_order_relaxed);
     }
 }
+
+// Notes held from a keyboard light the MIDI slots they pass through: a slot
+// shows the held notes whose source stands at or before it, the loudest with
+// its channel, over what the slot itself reported.
+void mergeHeldNotes (const HostAudioProcessor& engine, Rack::RackRuntime& rt, int trackIndex)
+{
+    for (size_t i = 0; i < rt.midiSlots.size(); ++i)
+    {
+        auto& notes = rt.midiSlots[i].activity.notes;
+        std::array<int32_t, 128> channels{};
+        for (size_t n = 0; n < 128; ++n)
+            channels[n] = (int32_t) notes[3][n];
+        engine.getHeldNotes (trackIndex, (int) i, notes[1].data(), channels.data(), notes[0].data());
+        for (size_t n = 0; n < 128; ++n)
+            notes[3][n] = (float) channels[n];
+    }
+}
 } // namespace
 
 void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, const VirodadStore::TrackState& stored,
@@ -202,6 +219,7 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
     if (stored != nullptr)
     {
         fillMidiSlots (rt, *track, *stored, trackIndex);
+        mergeHeldNotes (engine, rt, trackIndex);
         fillInstrument (rt, *track, *stored, trackIndex);
         rt.instrumentModulatorsOpen = stored->instrumentModulatorsPanelOpen;
     }

@@ -1,11 +1,12 @@
 #include "widgets/InstrumentOptions.h"
 
+#include "Common/DeviceStarKey.h"
+
 namespace Virodad::InstrumentOptions
 {
 juce::String instrumentStarKey (const PluginMenuEntry& entry)
 {
-    return entry.path.isNotEmpty() ? "star:instrument:" + entry.path + ":" + entry.name
-                                   : "star:instrument-name:" + entry.name;
+    return deviceStarKey ("instrument", entry.name, entry.path);
 }
 
 std::vector<Option> buildOptions (const std::vector<std::pair<juce::String, juce::String>>& builtIns,
@@ -18,7 +19,7 @@ std::vector<Option> buildOptions (const std::vector<std::pair<juce::String, juce
         o.kind = 2;
         o.name = displayName;
         o.id = id;
-        o.starKey = "star:instrument:internal-instrument:" + id;
+        o.starKey = deviceStarKey ("instrument", displayName, "internal-instrument:" + id);
         o.starred = favourites.count (o.starKey) > 0;
         options.push_back (o);
     }

@@ -2,6 +2,8 @@
 
 #include "widgets/PluginTypeFilter.h"
 
+#include "Common/DeviceStarKey.h"
+
 namespace Virodad
 {
 std::vector<EffectSelectorComponent::Option>
@@ -17,7 +19,7 @@ std::vector<EffectSelectorComponent::Option>
         option.kind = 1;
         option.name = displayName;
         option.typeId = typeId;
-        option.starKey = "star:midi-effect:internal-midi-effect:" + typeId;
+        option.starKey = deviceStarKey ("midi-effect", displayName, "internal-midi-effect:" + typeId);
         option.starred = starred (option.starKey);
         options.push_back (std::move (option));
     }

@@ -1,5 +1,6 @@
 #include "widgets/PluginTypeFilter.h"
 
+#include "Common/DeviceStarKey.h"
 #include "Common/PluginFormatName.h"
 #include "theme/ThemePalette.h"
 
@@ -167,16 +168,7 @@ void PluginTypeFilter::paint (juce::Graphics& g)
 juce::String starKeyForPluginCategory (const juce::String& category, const juce::String& name,
                                        const juce::String& identifier)
 {
-    const juce::String word = category == "Instrument" ? "instrument"
-                              : category == "Effect"   ? "effect"
-                              : category == "MidiEffect" ? "midi-effect"
-                                                         : "";
-    if (word.isEmpty())
-        return {};
-    if (identifier.startsWith ("internal-"))
-        return "star:" + word + ":" + identifier;
-    if (identifier.isNotEmpty())
-        return "star:" + word + ":" + identifier + ":" + name;
-    return "star:" + word + "-name:" + name;
+    const auto kind = deviceStarKind (category);
+    return kind.isEmpty() ? juce::String() : deviceStarKey (kind, name, identifier);
 }
 } // namespace Virodad

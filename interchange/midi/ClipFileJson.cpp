@@ -296,7 +296,7 @@ bool writeNotesClipToMidiFile (const juce::File& target, const juce::String& cli
     const auto* list = notes.getArray();
     if (list == nullptr)
     {
-        error = "Clip has no note data to save.";
+        error = juce::translate ("Clip has no note data to save.");
         return false;
     }
     auto file = target;
@@ -332,6 +332,6 @@ bool writeNotesClipToMidiFile (const juce::File& target, const juce::String& cli
     midi.setTicksPerQuarterNote (ppq);
     midi.addTrack (conductor);
     midi.addTrack (track);
-    return writeMidiFile (midi, file, error);
+    return writeMidiFileReporting (midi, file, 32768, error, true);
 }
 } // namespace Virodad

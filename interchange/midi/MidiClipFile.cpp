@@ -188,18 +188,35 @@ juce::MidiFile buildMidiFileFromTracks (const juce::MidiMessageSequence& tempoTr
 
 bool writeMidiFile (const juce::MidiFile& file, const juce::File& target, juce::String& error)
 {
+    return writeMidiFileReporting (file, target, 16384, error, false);
+}
+
+bool writeMidiFileReporting (const juce::MidiFile& file, const juce::File& target, int bufferBytes, juce::String& error,
+                             bool tellStages)
+{
     error.clear();
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
     {
-        error = "Could not create destination folder.";
+        error = juce::translate ("Could not create destination folder.");
         return false;
     }
-    juce::MemoryOutputStream bytes (16384);
-    if (! file.writeTo (bytes, 1)
-        || replaceFileDurably (target, bytes.getData(), bytes.getDataSize()).failed())
+    const auto failed = juce::translate ("Failed to write MIDI file.");
+    // The new file is made beside the target: a folder that takes no new file cannot be written to.
+    if (tellStages && ! folder.hasWriteAccess())
     {
-        error = "Failed to write MIDI file.";
+        error = juce::translate ("Could not open file for writing.");
+        return false;
+    }
+    juce::MemoryOutputStream bytes ((size_t) juce::jmax (0, bufferBytes));
+    if (! file.writeTo (bytes, 1))
+    {
+        error = failed;
+        return false;
+    }
+    if (replaceFileDurably (target, bytes.getData(), bytes.getDataSize()).failed())
+    {
+        error = tellStages ? juce::translate ("Could not overwrite existing file.") : failed;
         return false;
     }
     return true;

@@ -57,4 +57,9 @@ juce::MidiFile buildMidiFileFromTracks (const juce::MidiMessageSequence& tempoTr
 // Type 1 through a temporary sibling moved over the target, so a failed
 // write leaves an existing file as it was.
 bool writeMidiFile (const juce::MidiFile& file, const juce::File& target, juce::String& error);
+// The same with its buffer size; `tellStages` names the stage that failed
+// ("Could not open file for writing.", "Failed to write MIDI file.", "Could
+// not overwrite existing file.") where writeMidiFile says only the second.
+bool writeMidiFileReporting (const juce::MidiFile& file, const juce::File& target, int bufferBytes, juce::String& error,
+                             bool tellStages);
 } // namespace Virodad

@@ -6,10 +6,12 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "Common/DeviceStarKey.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/FreshEffectState.h"
+#include "shell/ops/PluginFileScanJob.h"
 #include "shell/SlotLanes.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
@@ -18,6 +20,8 @@
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
 #include "browser/BrowserPanel.h"
+
+#include <optional>
 
 namespace
 {
@@ -45,8 +49,9 @@ juce::String pluginFileProblem (const juce::String& path)
 // What cannot load is said in the program's own "Error" window.
 void reportPluginProblem (AppShell& shell, const juce::String& problem) { shell.showShellMessage ("Error", problem); }
 
-// The catalogue's uid for the file when the caller named none; 0 lets the loader decide.
-int catalogueUid (const juce::String& path, int uid)
+// The plug-in of a file the caller meant, when that is known without looking
+// inside the file: the caller's uid, else the catalogue's entry for the path.
+std::optional<int> knownUid (const juce::String& path, int uid)
 {
     if (uid != 0)
     {
@@ -54,9 +59,92 @@ int catalogueUid (const juce::String& path, int uid)
         return uid;
     }
     const auto known = Virodad::PluginCatalog::findByIdentifier (path, 0);
-    if (!known.isEmpty())
-        Virodad::AppLog::write ("  known to the plugin database - skipping the file scan");
-    return known.isEmpty() ? 0 : known.uid;
+    if (known.isEmpty())
+        return std::nullopt;
+    Virodad::AppLog::write ("  known to the plugin database - skipping the file scan");
+    return 0;
+}
+
+int catalogueUid (const juce::String& path, int uid) { return knownUid (path, uid).value_or (0); }
+
+using LoadChosen = std::function<void (AppShell&, int uid)>;
+
+// The load that follows a scan does not scan again, whatever uid it chose.
+void loadAfterScan (AppShell& shell, const juce::String& path, const LoadChosen& load, int uid)
+{
+    const Virodad::LoadWithoutFileScan scanned (path);
+    load (shell, uid);
+}
+
+// Several plug-ins of the wanted kind in one file: the user picks one.
+void offerPluginsOfFile (AppShell& shell, const juce::String& path, const Virodad::PluginRows& candidates, LoadChosen load)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Plugins in " + juce::File (path).getFileName());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        menu.addItem ((int) i + 1, candidates[i].name.isNotEmpty() ? candidates[i].name : candidates[i].fileOrIdentifier);
+    menu.showMenuAsync (juce::PopupMenu::Options(),
+                        [safe = juce::WeakReference<AppShell> (&shell), path, candidates, load] (int chosen)
+                        {
+                            if (safe != nullptr && chosen > 0 && chosen <= (int) candidates.size())
+                                loadAfterScan (*safe, path, load, candidates[(size_t) chosen - 1].uid);
+                        });
+}
+
+// A file the catalogue does not know is looked inside by the scanner program
+// as a job the user can cancel. Of its plug-ins, those of the wanted kind
+// count (an instrument for the instrument, an effect for an effect slot, else
+// any that is no instrument); one is taken at once, several are offered.
+// With none of the wanted kind a load takes any plug-in of the file, an
+// insertion refuses.
+void choosePluginInFile (AppShell& shell, const juce::String& path, bool instrument, bool insertion, LoadChosen load)
+{
+    const auto noPlugin = insertion ? "No plugin found in: " + path
+                                    : "No plugin found in: " + path
+                                          + "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
+    auto* job = new Virodad::PluginFileScanJob (
+        path, &shell,
+        [safe = juce::WeakReference<AppShell> (&shell), path, instrument, insertion, noPlugin,
+         load = std::move (load)] (const Virodad::PluginRows& rows, bool cancelled)
+        {
+            if (safe == nullptr || cancelled)
+                return;
+            const auto found = Virodad::usablePluginRows (rows);
+            if (found.empty())
+            {
+                reportPluginProblem (*safe, noPlugin);
+                return;
+            }
+            Virodad::AppLog::write ("Found " + juce::String ((int) found.size()) + " plugin(s)");
+            const auto ofKind = [&found] (auto&& wanted)
+            {
+                Virodad::PluginRows picked;
+                std::copy_if (found.begin(), found.end(), std::back_inserter (picked), wanted);
+                return picked;
+            };
+            auto candidates = ofKind ([instrument] (const PluginInfo& r)
+                                      { return r.effectiveType() == (instrument ? "Instrument" : "Effect"); });
+            if (candidates.empty())
+                candidates = ofKind ([instrument] (const PluginInfo& r)
+                                     { return (r.effectiveType() == "Instrument") == instrument; });
+            if (candidates.empty())
+            {
+                if (insertion)
+                {
+                    reportPluginProblem (*safe, "No effect plugin found in: " + path);
+                    return;
+                }
+                candidates = found;
+            }
+            if (candidates.size() > 1)
+            {
+                offerPluginsOfFile (*safe, path, candidates, load);
+                return;
+            }
+            // A file of one plug-in needs no uid: the loader takes its only one.
+            loadAfterScan (*safe, path, load, found.size() == 1 ? 0 : candidates.front().uid);
+        });
+    job->openWindow();
 }
 
 // The lane removals of one slot: its lanes are cleared first; with
@@ -274,8 +362,17 @@ void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, 
     Virodad::AppLog::write ("Loading plugin from: " + path);
     Virodad::AppLog::write (juce::String ("  exists: ") + (file.exists() ? "yes" : "no"));
     Virodad::AppLog::write (juce::String ("  isDirectory: ") + (file.isDirectory() ? "yes" : "no"));
-    const int uid = catalogueUid (file.getFullPathName(), pluginUniqueId);
     const int track = trackIndex >= 0 ? trackIndex : currentTrackIndex;
+    const auto known = knownUid (file.getFullPathName(), pluginUniqueId);
+    if (!known.has_value() && !Virodad::LoadWithoutFileScan::covers (file.getFullPathName()))
+    {
+        if (track >= 0)
+            choosePluginInFile (*this, file.getFullPathName(), asInstrument, false,
+                                [path = file.getFullPathName(), asInstrument, slotIndex, track] (AppShell& shell, int uid)
+                                { shell.loadPluginFromFile (path, asInstrument, slotIndex, track, uid); });
+        return;
+    }
+    const int uid = known.value_or (pluginUniqueId);
     if (track < 0)
         return;
     if (asInstrument)
@@ -308,7 +405,14 @@ void AppShell::insertPluginEffectFromFile (const juce::String& path, int index, 
         return;
     const int at = index < 0 || index > slots ? slots : index;
     const auto file = juce::File (path).getFullPathName();
-    const int uid = catalogueUid (file, pluginUid);
+    const auto known = knownUid (file, pluginUid);
+    if (!known.has_value() && !Virodad::LoadWithoutFileScan::covers (file))
+    {
+        choosePluginInFile (*this, file, false, true, [file, index, trackIndex] (AppShell& shell, int uid)
+                            { shell.insertPluginEffectFromFile (file, index, trackIndex, uid); });
+        return;
+    }
+    const int uid = known.value_or (pluginUid);
     {
         const S::StateStore::ScopedTransaction step (store, "Add effect");
         S::EffectAutomationLaneKeeper keeper (engine, store);
@@ -353,7 +457,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         o.category = entry->category;
         if (entry->category.isNotEmpty())
             o.keywords.add (entry->category);
-        o.starKey = "star:effect:internal-effect:" + entry->typeId;
+        o.starKey = Virodad::deviceStarKey ("effect", o.name, "internal-effect:" + entry->typeId);
         o.starred = starred.count (o.starKey) != 0;
         options.push_back (std::move (o));
     }
@@ -365,7 +469,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         o.path = entry.path;
         o.number = entry.uid;
         o.keywords = entry.categories;
-        o.starKey = entry.path.isNotEmpty() ? "star:effect:" + entry.path + ":" + entry.name : "star:effect-name:" + entry.name;
+        o.starKey = Virodad::deviceStarKey ("effect", entry.name, entry.path);
         o.starred = starred.count (o.starKey) != 0;
         options.push_back (std::move (o));
     }

@@ -199,6 +199,32 @@ TEST (ClipFileJson, AnExportAcrossATempoChangeKeepsEveryNoteAtItsTimeInSeconds)
     folder.deleteRecursively();
 }
 
+// What failed is told in the program's language, by the stage that failed.
+TEST (ClipFileJson, AClipThatCannotBeWrittenSaysWhyInTheUsersLanguage)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    // The target's name is taken by a folder with something in it: nothing can be moved over it.
+    const auto taken = folder.getFile().getChildFile ("take.mid");
+    ASSERT_TRUE (taken.createDirectory());
+    ASSERT_TRUE (taken.getChildFile ("inside.txt").replaceWithText ("x"));
+    juce::String error;
+    EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (taken, "t", juce::JSON::parse ("[]"), 120, 4, 4, error));
+    EXPECT_EQ (error, "Could not overwrite existing file.");
+    EXPECT_TRUE (taken.getChildFile ("inside.txt").existsAsFile());
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        "language: Test\n\"Clip has no note data to save.\" = \"Keine Noten.\"\n"
+        "\"Could not create destination folder.\" = \"Kein Ordner.\"\n", false));
+    EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (folder.getFile().getChildFile ("x"), "c", juce::var ("no"), 120, 4, 4, error));
+    EXPECT_EQ (error, "Keine Noten.");
+    const auto blocked = folder.getFile().getChildFile ("plain-file");
+    ASSERT_TRUE (blocked.replaceWithText ("x"));
+    EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (blocked.getChildFile ("sub/a.mid"), "c", juce::JSON::parse ("[]"), 120, 4, 4, error));
+    EXPECT_EQ (error, "Kein Ordner.");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
 TEST (ClipFileJson, OneClipGoesToAMidiFileWithItsTempoAndNoMutedNotes)
 {
     const auto folder = juce::File::createTempFile ("clipmidi");

@@ -3,6 +3,7 @@
 #include "ShellMaker.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
+#include "shell/ops/PluginFileScanJob.h"
 #include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
@@ -518,8 +519,12 @@ TEST_F (EditorWindowsFixture, AReplacedInstrumentOpensItsEditorInOneStep)
     ASSERT_TRUE (engine.getTrack (track)->builtInInstrumentId.isNotEmpty());
     const auto steps = store().getUndoLabels().size();
 
+    // A file the catalogue does not know is looked inside by the scanner program first.
+    Virodad::PluginFileScanJob::setScannerFile (juce::File (VIRODAD_SCANNER_STANDIN));
     shell->loadPluginFromFile (juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName(), true, 0, track, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (track)->hostedInstrument != nullptr; }, 20000));
+    const bool loaded = pumpMessagesUntil ([&] { return engine.getTrack (track)->hostedInstrument != nullptr; }, 20000);
+    Virodad::PluginFileScanJob::setScannerFile ({});
+    ASSERT_TRUE (loaded);
     EXPECT_TRUE (engine.getTrack (track)->builtInInstrumentId.isEmpty());
     ASSERT_EQ (store().getUndoLabels().size(), steps + 1);
     EXPECT_EQ (store().getUndoLabels()[0], "Replace instrument");

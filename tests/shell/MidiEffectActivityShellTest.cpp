@@ -195,4 +195,29 @@ TEST_F (MidiEffectActivity, TheVelocityResetIsTheInitCurveAndTheMonitorNamesItsC
     EXPECT_EQ (stored()["presetName"].toString(), "Init");
     EXPECT_NEAR ((double) stored()["nodeX"][2], 2.0 / 3.0, 1.0e-6);
 }
+// A note held from a keyboard shows on the monitor while it is held, with
+// its channel, with no block rendered: the rack reads the held notes itself.
+TEST_F (MidiEffectActivity, ANoteHeldFromAKeyboardShowsOnTheMonitorUntilItIsReleased)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Held", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 25,
+  "tracks": [
+    {"trackId": 23, "trackUid": "u-pad", "index": 0, "type": 0, "name": "Pad", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "mon-9", "internalPluginId": "midi_monitor", "name": "MIDI Monitor"}],
+     "contentIds": []}],
+  "contents": []
+})"));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    MidiMonitorMidiEffect* monitor = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (monitor = find<MidiMonitorMidiEffect>()) != nullptr && monitor->isShowing(); }, 5000));
+    engine.sendTrackNote (0, 0, juce::MidiMessage::noteOn (3, 64, 0.5f));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return monitor->noteLevels[64] > 0.4f; }, 3000)) << "the held note is not shown";
+    EXPECT_NEAR (monitor->noteLevels[64], 0.5f, 0.01f);
+    EXPECT_EQ (monitor->noteChannels[64], 3);
+    EXPECT_LE (monitor->noteLevels[65], 0.001f);
+    engine.sendTrackNote (0, 0, juce::MidiMessage::noteOff (3, 64));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return monitor->noteLevels[64] <= 0.001f; }, 3000)) << "the released note stays lit";
+}
 } // namespace

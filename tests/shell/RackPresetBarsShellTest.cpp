@@ -10,6 +10,7 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -137,5 +138,46 @@ TEST_F (RackPresetBars, TheVelocityCurvesBarLoadsASavedCurve)
     EXPECT_NEAR ((double) stored()["nodeY"][3], 0.6, 1.0e-4);
     EXPECT_NEAR (velocity->curve.pointY[2], 0.3f, 1.0e-4f);
     screenshotOf (shell->getRackTab(), "rack-velocity-preset-bar");
+}
+// A drag on the velocity curve: each step is the slot's state while the
+// button is still down, and the state coming back leaves the point under the mouse.
+TEST_F (RackPresetBars, DraggingAVelocityPointStoresEachStepAndKeepsThePointUnderTheMouse)
+{
+    ShellHomeFixture::SetUp();
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Drag", "global": {"bpm": 100.0},
+  "nextContentId": 30, "nextTrackId": 7300,
+  "tracks": [
+    {"trackId": 7216, "trackUid": "u-keys", "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "vel-78", "internalPluginId": "midi_velocity_curve", "name": "Velocity"}],
+     "contentIds": []}]
+})"));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    VelocityCurveMidiEffect* velocity = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (velocity = find<VelocityCurveMidiEffect>()) != nullptr && velocity->isShowing(); }, 5000));
+    pumpMessages (10);
+    auto& curve = velocity->curve;
+    const auto stored = [this] { return shell->getStore().getState().tracks[0].midiEffects[0].state; };
+    const auto plot = curve.plotArea();
+    const auto down = curve.pointPosition (1);
+    const auto steps = shell->getStore().getUndoLabels().size();
+    curve.mouseDown (VirodadTest::mouseEventOn (curve, down));
+    ASSERT_EQ (curve.getDraggedPoint(), 1);
+    for (const float y : {0.6f, 0.8f})
+    {
+        SCOPED_TRACE (y);
+        const juce::Point<float> to (down.x, plot.getBottom() - y * plot.getHeight());
+        curve.mouseDrag (VirodadTest::dragEventOn (curve, down, to));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs ((double) stored()["nodeY"][1] - y) < 1.0e-3; }, 3000))
+            << juce::JSON::toString (stored());
+        pumpMessages (5);
+        EXPECT_NEAR (curve.pointY[1], y, 1.0e-4f);
+    }
+    curve.mouseUp (VirodadTest::mouseEventOn (curve, down));
+    pumpMessages (5);
+    EXPECT_NEAR ((double) stored()["nodeY"][1], 0.8, 1.0e-3);
+    EXPECT_NEAR (curve.pointY[1], 0.8f, 1.0e-4f);
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), steps + 1) << "one drag is one undo step";
 }
 } // namespace

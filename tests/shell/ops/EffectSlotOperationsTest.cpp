@@ -1,5 +1,8 @@
 #include "OpsShellFixture.h"
 
+#include "plugins/PluginCatalog.h"
+#include "plugins/PluginDatabase.h"
+
 #include "store/actions/AutomationActions.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
@@ -113,12 +116,31 @@ protected:
                 out[lane.parameterId] = lane.points->size();
         return out;
     }
+    // A stand-in for a plug-in the user's plug-in scan found: the catalogue
+    // knows it, so it loads without a look inside the file.
     juce::File pluginFile (const juce::String& name)
     {
         folder.getFile().createDirectory();
         auto f = folder.getFile().getChildFile (name);
         f.replaceWithText ("stands for a plug-in");
+        const auto catalogue = folder.getFile().getChildFile ("plugin-catalog");
+        catalogue.createDirectory();
+        Virodad::PluginCatalog::setFolder (catalogue);
+        PluginInfo row;
+        row.name = f.getFileNameWithoutExtension();
+        row.path = row.fileOrIdentifier = f.getFullPathName();
+        row.type = "Effect";
+        row.format = f.hasFileExtension ("clap") ? "CLAP" : "VST3";
+        row.uid = 0;
+        knownPlugins.push_back (row);
+        EXPECT_TRUE (Virodad::savePluginDatabase (knownPlugins, {}, {}));
         return f;
+    }
+    Virodad::PluginRows knownPlugins;
+    void TearDown() override
+    {
+        OpsShellFixture::TearDown();
+        Virodad::PluginCatalog::setFolder ({});
     }
     EffectSelectorComponent::Selection builtIn (const juce::String& type) { return {1, type, {}, type, 0}; }
     EffectSelectorComponent::Selection plugin (const juce::File& f)

@@ -1,13 +1,17 @@
 #include "OpsShellFixture.h"
 
+#include "plugins/clap/ClapEntryLibrary.h"
+#include "shell/ops/PluginFileScanJob.h"
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
+#include "widgets/ThemedProgressWindow.h"
 
 #include <gtest/gtest.h>
 
 // A plug-in file the user browsed to: what is not there or holds no plug-in
-// is said in an "Error" window and changes nothing; a plug-in file replaces
-// the track's instrument as one step.
+// is said in an "Error" window and changes nothing; the scanner program looks
+// inside an unknown file, behind a window with Cancel, and the plug-in of the
+// wanted kind is loaded, or the user picks among several.
 namespace
 {
 Virodad::ThemedDialog::detail::MessageDialogContent* openMessage (const juce::String& title)
@@ -20,10 +24,45 @@ Virodad::ThemedDialog::detail::MessageDialogContent* openMessage (const juce::St
     return nullptr;
 }
 
+// The pop-up menu on the desktop, if one is open.
+juce::Component* openMenu()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
+            return c;
+    return nullptr;
+}
+
+Virodad::ProgressDialogContent* scanWindow()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+            w != nullptr && w->getName() == "Scan Plugin File" && w->isVisible())
+            if (auto* c = dynamic_cast<Virodad::ProgressDialogContent*> (w->getContentComponent()))
+                return c;
+    return nullptr;
+}
+
 class PluginFileLoad : public VirodadTest::OpsShellFixture
 {
 protected:
     juce::TemporaryFile folder;
+
+    void SetUp() override
+    {
+        OpsShellFixture::SetUp();
+        Virodad::PluginFileScanJob::setScannerFile (juce::File (VIRODAD_SCANNER_STANDIN));
+    }
+    void TearDown() override
+    {
+        Virodad::PluginFileScanJob::setScannerFile ({});
+        OpsShellFixture::TearDown();
+    }
+    bool scanEnded()
+    {
+        return VirodadTest::pumpMessagesUntil ([] { return scanWindow() == nullptr; }, 20000);
+    }
 
     juce::File make (const juce::String& name)
     {
@@ -45,15 +84,18 @@ TEST_F (PluginFileLoad, MissingAndForeignFilesAreRefusedAndAPluginFileReplacesTh
         juce::String path, message;
     };
     const auto text = make ("notes.txt").getFullPathName();
+    const auto fake = make ("Fake.vst3").getFullPathName();
     const auto missing = folder.getFile().getChildFile ("Gone.vst3").getFullPathName();
+    const juce::String hint = "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
     for (const auto& c : {Case{missing, "Plugin not found: " + missing}, Case{{}, "Plugin not found: "},
-                          Case{text, "No plugin found in: " + text
-                                         + "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary."}})
+                          Case{text, "No plugin found in: " + text + hint},
+                          // A file that only looks like one: the scanner finds no plug-in in it.
+                          Case{fake, "No plugin found in: " + fake + hint}})
     {
         SCOPED_TRACE (c.path);
         shell->loadPluginFromFile (c.path, true, 0, track, 0);
         Virodad::ThemedDialog::detail::MessageDialogContent* shown = nullptr;
-        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (shown = openMessage ("Error")) != nullptr; }, 3000))
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (shown = openMessage ("Error")) != nullptr; }, 15000))
             << "no Error window";
         EXPECT_EQ (shown->message.getText(), c.message);
         if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr && c.path == text)
@@ -69,10 +111,94 @@ TEST_F (PluginFileLoad, MissingAndForeignFilesAreRefusedAndAPluginFileReplacesTh
         EXPECT_EQ (store.getUndoLabels().size(), steps);
     }
 
-    const auto plugin = make ("Fake.vst3").getFullPathName();
+    // The test CLAP holds an effect, an instrument and a MIDI effect: the
+    // instrument is the one that becomes the track's instrument.
+    const juce::String plugin (VIRODAD_TEST_CLAP);
     shell->loadPluginFromFile (plugin, true, 0, track, 0);
-    ASSERT_EQ (store.getUndoLabels().size(), steps + 1);
+    ASSERT_TRUE (scanEnded());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store.getUndoLabels().size() == steps + 1; }, 5000));
     EXPECT_EQ (store.getUndoLabels()[0], "Replace instrument");
     EXPECT_EQ (store.getState().tracks[(size_t) track].instrumentPluginPath, plugin);
+    EXPECT_EQ (store.getState().tracks[(size_t) track].instrumentPluginUniqueId,
+               Virodad::Clap::clapPluginUid ("org.virodad.test.synth"));
+}
+
+TEST_F (PluginFileLoad, AnEffectSlotTakesTheEffectOfTheFileAndSeveralEffectsAreTheUsersPick)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
+    auto& store = shell->getStore();
+    const auto effects = [&] { return store.getState().tracks[(size_t) track].effects; };
+    const juce::String clap (VIRODAD_TEST_CLAP);
+
+    // Appended and inserted: the effect of the three, not the instrument first in line after it.
+    shell->loadPluginFromFile (clap, false, 0, track, 0);
+    ASSERT_TRUE (scanEnded());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return effects().size() == 1; }, 5000));
+    const int gain = Virodad::Clap::clapPluginUid ("org.virodad.test.gain");
+    EXPECT_EQ (effects()[0].pluginUniqueId, gain);
+    EXPECT_EQ (effects()[0].pluginPath, clap);
+    shell->insertPluginEffectFromFile (clap, 0, track, 0);
+    ASSERT_TRUE (scanEnded());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return effects().size() == 2; }, 5000));
+    EXPECT_EQ (effects()[0].pluginUniqueId, gain);
+    EXPECT_EQ (store.getUndoLabels()[0], "Add effect");
+
+    // Two effects in one file: a menu of the two; the second is taken.
+    const auto pair = make ("pair.clap").getFullPathName();
+    shell->insertPluginEffectFromFile (pair, 1, track, 0);
+    ASSERT_TRUE (scanEnded());
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (menu = openMenu()) != nullptr; }, 5000)) << "no choice offered";
+    EXPECT_EQ (effects().size(), 2u) << "nothing is loaded before the user chose";
+    if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr)
+    {
+        const auto file = juce::File (folderName).getChildFile ("plugin-file-choice.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (menu->createComponentSnapshot (menu->getLocalBounds()), out);
+    }
+    for (const auto key : {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
+    {
+        menu->keyPressed (juce::KeyPress (key));
+        VirodadTest::pumpMessages (5);
+    }
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return effects().size() == 3; }, 5000));
+    EXPECT_EQ (effects()[1].pluginUniqueId, 22);
+    EXPECT_EQ (effects()[1].pluginPath, pair);
+}
+
+TEST_F (PluginFileLoad, CancellingTheScanOrTheChoiceLoadsNothing)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
+    auto& store = shell->getStore();
+    const auto steps = store.getUndoLabels().size();
+
+    // The stand-in takes seconds over this one: time to press Cancel.
+    shell->loadPluginFromFile (make ("phases.clap").getFullPathName(), false, 0, track, 0);
+    Virodad::ProgressDialogContent* window = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (window = scanWindow()) != nullptr; }, 5000));
+    VirodadTest::pumpMessages (300); // the bar's own timer turns it into the open-length bar
+    if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr)
+    {
+        auto* top = window->getTopLevelComponent();
+        const auto file = juce::File (folderName).getChildFile ("plugin-file-scan.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (top->createComponentSnapshot (top->getLocalBounds()), out);
+    }
+    window->cancelButton.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return scanWindow() == nullptr; }, 3000)) << "Cancel did not end the scan";
+    VirodadTest::pumpMessages (20);
+    EXPECT_EQ (openMessage ("Error"), nullptr);
+    EXPECT_EQ (store.getUndoLabels().size(), steps);
+
+    shell->loadPluginFromFile (make ("pair.clap").getFullPathName(), false, 0, track, 0);
+    ASSERT_TRUE (scanEnded());
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (menu = openMenu()) != nullptr; }, 5000));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openMenu() == nullptr; }, 3000));
+    VirodadTest::pumpMessages (10);
+    EXPECT_EQ (store.getUndoLabels().size(), steps);
 }
 } // namespace

@@ -493,6 +493,8 @@ private:
     juce::Colour trackColour{0xff4488ff};
     bool readOnly = false, interactionLocked = false;
     int hoveredNote = -1;
+    int hoveredKeyRow = -1; // the keyboard-strip row under the pointer
+    void setHoveredKeyRow (int pitch);
     juce::String pendingUndoLabel;
     int chordKind = 0, guideMode = 1;
     Harmony::Timeline harmony;

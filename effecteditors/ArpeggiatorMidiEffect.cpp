@@ -107,6 +107,11 @@ bool ArpeggiatorMidiEffect::grooveIsChordPattern() const noexcept
 
 ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggiator")
 {
+    if (const juce::Colour blue (0xff44aaff); accentColour != blue)
+    {
+        accentColour = blue;
+        repaint();
+    }
     rowColumns = 2;
     columns = 2;
     auto& c = parts.controls;
@@ -159,6 +164,7 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
         if (auto* control = c.find (name))
             MappedControlHelpers::styleLabel (*control->label, text, juce::Colours::transparentBlack, 10.0f, true);
     setState (getDefaultState());
+    setSize (200, 320);
 }
 
 // Two captioned boxes, the two knobs side by side, the switch, then the preview below.

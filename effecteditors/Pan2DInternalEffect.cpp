@@ -1,6 +1,7 @@
 #include "effecteditors/Pan2DInternalEffect.h"
 
 #include "Common/SyncDivision.h"
+#include "effecteditors/EditorLayoutCells.h"
 #include "effecteditors/SyncDivisionChoice.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -168,4 +169,44 @@ void Pan2DInternalEffect::pushTargets()
 void Pan2DInternalEffect::boundProcessorChanged()
 {
     picture.setProcessor (dynamic_cast<Pan2DEffectProcessor*> (getLiveProcessor()));
+}
+
+// The mode buttons centred on top; Depth and Speed (or the division, with the
+// Sync switch in Speed's caption strip), then Shape and Phase; the picture below.
+void Pan2DInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    using namespace EditorLayoutCells;
+    auto& c = parts.controls;
+    const int x = body.getX(), w = body.getWidth();
+    takeTop (body, 5);
+    const auto buttonRow = takeTop (body, 22);
+    const int b = juce::roundToInt ((w - 4) * 0.45);
+    const int offset = juce::jmax ((w - 2 * b - 4) / 2, 0);
+    if (auto* mode = c.find ("Mode"); mode != nullptr && mode->buttons.size() == 2)
+    {
+        mode->buttons[0]->setBounds (x + offset, buttonRow.getY(), juce::jmax (0, b), buttonRow.getHeight());
+        mode->buttons[1]->setBounds (x + offset + b + 4, buttonRow.getY(), juce::jmax (0, b), buttonRow.getHeight());
+    }
+    takeTop (body, 12);
+    const auto block = [&] (const char* leftName, const char* rightName, bool withSync) {
+        auto area = takeTop (body, 84);
+        auto left = area.removeFromLeft (w / 2), right = area;
+        auto leftLabel = takeTop (left, 14), rightLabel = takeTop (right, 14);
+        placeLabel (c, leftName, leftLabel);
+        place (c, leftName, left.reduced (4, 0));
+        if (withSync)
+        {
+            rightLabel.removeFromRight (juce::jmin (offset, rightLabel.getWidth()));
+            place (c, "Sync", rightLabel.removeFromRight (juce::jmin (36, rightLabel.getWidth())));
+            place (c, "Division", right.reduced (6, 0).withSizeKeepingCentre (juce::jmax (0, right.getWidth() - 12), 22));
+        }
+        placeLabel (c, rightName, rightLabel);
+        place (c, rightName, right.reduced (4, 0));
+    };
+    block ("Depth", "Speed", true);
+    takeTop (body, 3);
+    block ("Roundness", "Phase", false);
+    takeTop (body, 4);
+    if (body.getHeight() > 20)
+        picture.setBounds (x + 8, body.getY(), juce::jmax (0, w - 16), body.getHeight());
 }

@@ -41,6 +41,7 @@ public:
 
 protected:
     void pushTargets() override;
+    void layoutBody (juce::Rectangle<int> body) override;
     void boundProcessorChanged() override;
 
 private:

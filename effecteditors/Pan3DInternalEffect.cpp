@@ -1,4 +1,5 @@
 #include "effecteditors/Pan3DInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 
 #include "effecteditors/RecordKnobs.h"
 #include "effecteditors/SyncDivisionChoice.h"
@@ -136,13 +137,40 @@ void Pan3DInternalEffect::applyPanelRules()
 
 void Pan3DInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
-    // The scene on the left, the controls beside it.
-    body.removeFromTop (juce::jmin (5, body.getHeight()));
+    using namespace EditorLayoutCells;
+    auto& c = parts.controls;
+    // The scene on the left, the controls in a column beside it.
+    takeTop (body, 5);
     const auto sceneArea = body.removeFromLeft (juce::jmin (body.getWidth(), sceneWidth));
     scene.setBounds (sceneArea);
-    body.removeFromLeft (juce::jmin (6, body.getWidth()));
-    AudioRecordEditor::layoutBody (body);
     // Over the scene's lower part, where the missing movement would show.
     auto warning = sceneArea.reduced (10, 0).withTrimmedBottom (juce::jmin (10, sceneArea.getHeight()));
     hrtfWarning.setBounds (warning.removeFromBottom (juce::jmin (40, warning.getHeight())));
+
+    body.removeFromLeft (juce::jmin (6, body.getWidth()));
+    const int columnWidth = body.getWidth();
+    placeLabel (c, "Mode", takeTop (body, 11));
+    takeTop (body, 4);
+    place (c, "Mode", takeTop (body, 24));
+    takeTop (body, 7);
+    {
+        auto block = takeTop (body, 71);
+        auto strip = takeTop (block, 11);
+        place (c, "Sync", strip.removeFromRight (juce::jmin (40, strip.getWidth())));
+        placeLabel (c, "Speed", strip);
+        takeTop (block, 2);
+        place (c, "Speed", block.withSizeKeepingCentre (juce::jmin (60, block.getWidth()), juce::jmin (60, block.getHeight())));
+        place (c, "Division", block.withSizeKeepingCentre (columnWidth, juce::jmin (24, block.getHeight())));
+    }
+    takeTop (body, 7);
+    // The switch carries its "Mono Input" caption itself: the label's row stays free.
+    takeTop (body, 11 + 4);
+    place (c, "Mono Input", takeTop (body, 22));
+    takeTop (body, 7);
+    {
+        auto block = takeTop (body, 71);
+        placeLabel (c, "Strength", takeTop (block, 11));
+        takeTop (block, 2);
+        place (c, "Strength", block.withSizeKeepingCentre (juce::jmin (60, block.getWidth()), juce::jmin (60, block.getHeight())));
+    }
 }

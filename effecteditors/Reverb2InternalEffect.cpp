@@ -142,16 +142,90 @@ void Reverb2InternalEffect::applyPanelRules()
     }
 }
 
-// The output fader takes a 14 px column at the right, from below the first
-// row down to the "Vol" caption; the rest is the shared grid.
+// The bar sits 4 px below the header, the body 4 px below the bar.
+void Reverb2InternalEffect::layoutPresetRow (juce::Rectangle<int> row)
+{
+    AudioRecordEditor::layoutPresetRow (row.translated (0, 4));
+}
+
+void Reverb2InternalEffect::layoutKnobRow (juce::Rectangle<int> area, const std::vector<EditorControls::Control*>& pairs,
+                                           int count)
+{
+    if (count <= 0)
+        return;
+    const int rowWidth = juce::jmin (area.getWidth(), count * 63 - 3);
+    auto row = area.withSizeKeepingCentre (rowWidth, area.getHeight());
+    const int cell = juce::jmax (0, (rowWidth - 3 * (count - 1)) / count);
+    for (int i = 0; i < count && i < (int) pairs.size(); ++i)
+    {
+        auto box = row.removeFromLeft (juce::jmin (cell, row.getWidth()));
+        row.removeFromLeft (juce::jmin (3, row.getWidth()));
+        if (pairs[(size_t) i]->label != nullptr)
+            pairs[(size_t) i]->label->setBounds (box.removeFromTop (juce::jmin (box.getHeight(), 10)));
+        else
+            box.removeFromTop (juce::jmin (box.getHeight(), 10));
+        pairs[(size_t) i]->knob->setBounds (box);
+    }
+}
+
+// A right column with the output fader over its "Vol" caption; the mode row
+// at the top, the visualizer at the bottom with Mix and Maximize above it, and
+// the mode's other knobs in one or two rows between.
 void Reverb2InternalEffect::layoutBody (juce::Rectangle<int> body)
 {
-    const int column = juce::jmin (14, body.getWidth());
-    const int bottom = body.getBottom();
-    faderCaption.setBounds (body.getRight() - column - 5, bottom - 14, 24, 14);
-    fader.setBounds (body.getRight() - column, body.getY(), column, juce::jmax (0, body.getHeight() - 14));
-    body.removeFromRight (juce::jmin (column + 6, body.getWidth()));
-    AudioRecordEditor::layoutBody (body);
+    auto& c = parts.controls;
+    const int x = body.getX(), w = body.getWidth(), bottom = body.getBottom();
+    const int top = juce::jmin (body.getY() + 4, bottom); // the bar's 4 px gap below it
+    const int column = juce::jmin (14, w), mainWidth = juce::jmax (0, w - 20);
+    // (kept inside the panel: the caption's 24 px would reach 5 px past its edge)
+    faderCaption.setBounds (x + w - 14 - 5, bottom - 14, juce::jmin (24, getWidth() - (x + w - 19)), 14);
+    fader.setBounds (x + w - column, top, column, juce::jmax (0, bottom - 14 - top));
+
+    juce::Rectangle<int> main (x, top, mainWidth, bottom - top);
+    auto modeRow = main.removeFromTop (juce::jmin (20, main.getHeight()));
+    if (auto* mode = c.find ("Mode"))
+    {
+        if (mode->label != nullptr)
+        {
+            mode->label->setBounds (modeRow.removeFromLeft (juce::jmin (34, modeRow.getWidth())));
+            mode->label->setVisible (!isCollapsed());
+        }
+        else
+            modeRow.removeFromLeft (juce::jmin (34, modeRow.getWidth()));
+        modeRow.removeFromLeft (juce::jmin (2, modeRow.getWidth()));
+        mode->combo->setBounds (modeRow);
+    }
+    main.removeFromTop (juce::jmin (5, main.getHeight()));
+    if (parts.visualizer != nullptr)
+    {
+        const int h = juce::jmin (main.getHeight(), 60);
+        parts.visualizer->setBounds (x + 1, main.getBottom() - h, juce::jmax (0, mainWidth - 2), h);
+        main.removeFromBottom (h);
+    }
+    main.removeFromBottom (juce::jmin (5, main.getHeight()));
+    std::vector<EditorControls::Control*> lower;
+    for (const char* name : {"Mix", "Maximize"})
+        if (auto* k = c.find (name))
+            lower.push_back (k);
+    layoutKnobRow (main.removeFromBottom (juce::jmin (61, main.getHeight())), lower, (int) lower.size());
+    main.removeFromBottom (juce::jmin (4, main.getHeight()));
+
+    std::vector<EditorControls::Control*> shown;
+    for (const int k : {0, 1, 5, 3, 4, 9, 10, 6, 8, 11, 7})
+        if (auto* knob = c.find (slotName (k)); knob != nullptr && knob->isShownNow())
+            shown.push_back (knob);
+    const int n = (int) shown.size();
+    if (n == 0)
+        return;
+    const int rows = n <= 4 ? 1 : 2;
+    const int rowHeight = juce::jlimit (1, 61, main.getHeight() / rows);
+    const int gap = juce::jmax (0, (main.getHeight() - rows * rowHeight) / (rows + 1));
+    const int first = rows == 1 ? n : (n + 1) / 2;
+    const std::vector<EditorControls::Control*> upper (shown.begin(), shown.begin() + first),
+        second (shown.begin() + first, shown.end());
+    layoutKnobRow ({x, main.getY() + gap, mainWidth, rowHeight}, upper, (int) upper.size());
+    if (rows == 2)
+        layoutKnobRow ({x, main.getY() + 2 * gap + rowHeight, mainWidth, rowHeight}, second, (int) second.size());
 }
 
 Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")

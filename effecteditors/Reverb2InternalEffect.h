@@ -53,6 +53,9 @@ protected:
     void pushTargets() override;
     void applyPanelRules() override;
     void layoutBody (juce::Rectangle<int> body) override;
+    void layoutPresetRow (juce::Rectangle<int> row) override;
+    // Knob-and-label pairs side by side, 63 px each at most, centred; the label on top.
+    static void layoutKnobRow (juce::Rectangle<int> area, const std::vector<EditorControls::Control*>& pairs, int count);
 
 private:
     // The fader shows "boost" (0..1 over -60..+6 dB) without reporting.

@@ -1,4 +1,6 @@
 #include "effecteditors/ViberInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
+#include "widgets/MappedControlLayout.h"
 
 #include "effecteditors/RecordKnobs.h"
 #include "effecteditors/SyncDivisionChoice.h"
@@ -144,4 +146,51 @@ bool ViberInternalEffect::advanceLfoDisplay()
         return sweep.showPhase (p->lfo().getReportedPhase());
     const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed;
     return sweep.showPhase (sweep.phase + hz / (float) ViberLfoVisualizer::clockHz);
+}
+
+// The mode buttons on top; three rows of two knobs, the Sync switch beside
+// Rate's caption and the division in Rate's place while synced; the sweep below.
+void ViberInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    using namespace EditorLayoutCells;
+    auto& c = parts.controls;
+    const int x = body.getX(), w = body.getWidth();
+    takeTop (body, 2);
+    {
+        const auto row = takeTop (body, 22);
+        const int f = juce::jmax (w - 12, 0), g = juce::jmin (f, (f - 2) / 2);
+        if (auto* mode = c.find ("Mode"); mode != nullptr && mode->buttons.size() == 2)
+        {
+            mode->buttons[0]->setBounds (x + 6, row.getY(), juce::jmax (0, g), row.getHeight());
+            mode->buttons[1]->setBounds (x + 6 + g + 2, row.getY(), juce::jmax (0, f - g - 2), row.getHeight());
+        }
+    }
+    const int m = w / 2;
+    const auto labelled = [&c] (const char* name, juce::Rectangle<int> area) {
+        if (auto* k = c.find (name); k != nullptr && k->knob != nullptr && k->label != nullptr)
+            MappedControlHelpers::layoutLabelledControlCentred (area, *k->knob, *k->label, 44, 10, 0);
+    };
+    takeTop (body, 4);
+    {
+        auto row = takeTop (body, 54);
+        auto left = row.removeFromLeft (juce::jmin (m, row.getWidth()));
+        auto strip = takeTop (left, 10);
+        placeLabel (c, "Rate", strip.withWidth (juce::jmax (0, m - 36)));
+        place (c, "Sync", {strip.getX() + juce::jmax (0, m - 36), strip.getY(), juce::jmin (36, m), strip.getHeight()});
+        place (c, "Rate", left.withSizeKeepingCentre (juce::jmin (44, left.getWidth()), juce::jmin (44, left.getHeight())));
+        place (c, "Division", {x + 4, left.getCentreY() - 11, juce::jmax (0, m - 8), juce::jmin (22, left.getHeight())});
+        labelled ("Depth", row);
+    }
+    for (const auto& [leftName, rightName] : {std::pair{"Intensity", "Stereo Width"}, std::pair{"Volume", "Vintage"}})
+    {
+        takeTop (body, 3);
+        auto row = takeTop (body, 54);
+        labelled (leftName, row.removeFromLeft (juce::jmin (m, row.getWidth())));
+        labelled (rightName, row);
+    }
+    takeTop (body, 6);
+    const bool room = body.getHeight() >= 21;
+    sweep.setBounds (x + 2, body.getY(), juce::jmax (0, w - 4), body.getHeight());
+    if (sweep.isVisible() != (room && !isCollapsed()))
+        sweep.setVisible (room && !isCollapsed());
 }

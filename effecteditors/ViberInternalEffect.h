@@ -46,6 +46,7 @@ public:
 
 protected:
     void pushTargets() override;
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
     // The sync switch: the rate knob and the division box trade places.

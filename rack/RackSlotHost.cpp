@@ -207,6 +207,14 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     // The panel's modulators live in this host's strip: its presets save and
     // restore them there, and the restored array reaches the store as the
     // strip's own edits do.
+    if (!editor->runPresetLoadAsOneStep)
+        editor->runPresetLoadAsOneStep = [this] (const std::function<void()>& load)
+        {
+            if (instrumentServices != nullptr && instrumentServices->runAsOneUndoStep)
+                instrumentServices->runAsOneUndoStep ("Update internal effect", load);
+            else
+                load();
+        };
     if (!editor->onPresetModulatorsLoaded)
     {
         editor->modulatorStateSource = [this] { return modulators != nullptr ? modulators->getModulatorsAsVar() : juce::var(); };

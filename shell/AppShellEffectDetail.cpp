@@ -68,6 +68,12 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
                 store.dispatch (SetInternalEffectStateAction{t, s, state, mergeable ("Update internal effect")});
         });
     };
+    // A preset's sound and modulators are one undo step.
+    editor->runPresetLoadAsOneStep = [this] (const std::function<void()>& load)
+    {
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Update internal effect");
+        load();
+    };
     juce::Component::SafePointer<InternalEffectComponent> safeEditor (editor);
     editor->onModStripChanged = [this, guarded, safeEditor]
     {

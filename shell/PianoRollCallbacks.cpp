@@ -13,6 +13,9 @@ void AppShell::wirePianoRollCallbacks()
 {
     pianoRoll.getRoll().onPreviewNote = [this] (int note, int velocity, bool on)
     { auditionPianoRollNote (note, velocity, on); };
+    // A clip a collaborator holds is not edited here: the press is refused and the lock said.
+    pianoRoll.getRoll().canEditContent = [this] (juce::int64 id)
+    { return id == 0 || checkCollabEditScope ("content/" + juce::String (id)); };
     pianoRoll.onShowSidePanel = [this] (juce::Component* panel, bool shown)
     {
         if (sidePanels != nullptr)

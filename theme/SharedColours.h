@@ -39,35 +39,6 @@ extern const juce::Colour field, outline, dimText, mutedText, text;
 // The frame, lyric-chip outline and stretch handles of selected notes.
 inline const juce::Colour pianoRollSelectionColour{0xffffc077};
 
-// The note grid of the piano roll.
-namespace PianoRollColours
-{
-inline const juce::Colour background{0xff1b1c20};
-inline const juce::Colour blackKeyRow{0xff16171a};
-inline const juce::Colour inKeyRow{0x0cffffff};
-inline const juce::Colour rootRow{0x1844aaff};
-inline const juce::Colour rowLine{0xff202126};
-inline const juce::Colour octaveLine{0xff34363d};
-inline const juce::Colour gridLine{0xff26282e};
-inline const juce::Colour beatLine{0xff2e3037};
-inline const juce::Colour barLine{0xff4a4d57};
-inline const juce::Colour outsideClip{0x50000000};
-inline const juce::Colour loopBand{0x5044aaff};
-inline const juce::Colour whiteKey{0xffd8d8dc};
-inline const juce::Colour blackKey{0xff26272b};
-inline const juce::Colour keyOutline{0xff55575e};
-inline const juce::Colour litKey{0xff44aaff};
-inline const juce::Colour keyLabel{0xff3a3c42};
-inline const juce::Colour mutedNote{0xff5a5c62};
-inline const juce::Colour noteOutline{0xa0000000};
-inline const juce::Colour velocityLine{0xb0ffffff};     // light appearance
-inline const juce::Colour velocityLineDark{0xb0000000}; // dark appearance
-inline const juce::Colour band{0x3044aaff};
-inline const juce::Colour bandOutline{0xc044aaff};
-inline const juce::Colour knife{0xffff5a5a};
-inline const juce::Colour playhead{0xffffffff};
-} // namespace PianoRollColours
-
 // The level meters of the inputs panel.
 namespace InputMeterColours
 {

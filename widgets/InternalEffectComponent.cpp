@@ -270,6 +270,13 @@ void InternalEffectComponent::connectPresetBarToModulators (PresetBar& bar)
     {
         return self != nullptr ? self->getModulatorsAsVar() : juce::var();
     };
+    bar.runPresetLoad = [self] (const std::function<void()>& load)
+    {
+        if (self != nullptr && self->runPresetLoadAsOneStep)
+            self->runPresetLoadAsOneStep (load);
+        else
+            load();
+    };
     bar.onLoadModulatorState = [self] (const juce::var& slots)
     {
         if (self == nullptr || self->keepModulatorsOnPresetLoad)

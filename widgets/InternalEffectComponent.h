@@ -91,6 +91,8 @@ public:
     // takes a loaded preset's slots (void: the preset had none).
     std::function<juce::var()> modulatorStateSource;
     std::function<void (const juce::var& slots)> onPresetModulatorsLoaded;
+    // The owner runs a preset's load (the sound, then the modulators) as one undo step.
+    std::function<void (const std::function<void()>& load)> runPresetLoadAsOneStep;
     // Set while a reset goes through a preset: the slot keeps its modulators.
     bool keepModulatorsOnPresetLoad = false;
 

@@ -332,14 +332,30 @@ void PianoRollComponent::applyMuteGestureTo (int index)
 void PianoRollComponent::mouseMove (const juce::MouseEvent& e)
 {
     setHoveredNote (hitTestNote (e.position).index);
+    const float inStrip = e.position.x - (float) scrollX();
+    setHoveredKeyRow (inStrip >= 0.0f && inStrip < (float) keyboardWidth
+                          ? juce::jlimit (0, 127, pitchForY (e.position.y)) : -1);
     updateMouseCursor (e.position);
+}
+
+void PianoRollComponent::setHoveredKeyRow (int pitch)
+{
+    if (pitch == hoveredKeyRow)
+        return;
+    // Only the rows that change light need painting again.
+    for (const int p : {hoveredKeyRow, pitch})
+        if (p >= 0)
+            repaint (0, rowTop (p), getWidth(), std::max (rowBottom (p) - rowTop (p), 1));
+    hoveredKeyRow = pitch;
 }
 
 void PianoRollComponent::mouseExit (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
-    stopKeyPreview();
     setHoveredNote (-1);
+    setHoveredKeyRow (-1);
+    stopKeyPreview();
+    clickPending = dragMoved = false;
     multiAnchor = -1;
 }
 
@@ -361,10 +377,9 @@ void PianoRollComponent::press (const juce::MouseEvent& e)
     }
     if (locked())
         return;
-    if (canEditContent && !canEditContent (contentId))
-        return;
-
     if ((tool == pencilTool || tool == multiTool) && !e.mods.isRightButtonDown() && beginPhonemeDrag (e))
+        return;
+    if (canEditContent && !canEditContent (contentId))
         return;
     const auto hit = hitTestNote (e.position);
     if (e.mods.isPopupMenu())

@@ -1,8 +1,9 @@
-// Painting of PianoRollComponent, back to front: key rows, grid, the empty
-// area past the content and the preview's loop band, ghost notes, notes, the
-// loop range, the rubber band and knife, the keyboard strip with the chord
-// fit marks, and the playhead. Only what lies in the clip region is drawn, so
-// a small repaint stays cheap.
+// Painting of PianoRollComponent, back to front: background and bar shading,
+// guide rows, lit, hovered and moved key rows, the playback band, row lines,
+// the grid, the empty area past the content, ghost notes, notes, overlays,
+// the loop range, rubber band, knife and stretch grips, the playhead, and the
+// keyboard strip with the chord fit marks. Only what lies in the clip region
+// is drawn, so a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
 #include "editors/pianoroll/harmony/ChordStamps.h"
 #include "widgets/NoteNaming.h"
@@ -10,6 +11,7 @@
 #include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
+#include "widgets/PianoKeyboardPainter.h"
 #include "widgets/RulerPainters.h"
 
 #include <algorithm>
@@ -18,163 +20,178 @@
 
 namespace Virodad
 {
-namespace
-{
-bool isBlackKey (int pitch) noexcept
-{
-    const int pc = pitch % 12;
-    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}
-} // namespace
-
 void PianoRollComponent::paint (juce::Graphics& g)
 {
-    namespace C = PianoRollColours;
     if (segmentsKeyRoot != keyRoot)
         rebuildHarmonySegments();
     const auto clip = g.getClipBounds();
     const int width = getWidth();
-    const auto chordRowColour = ThemePalette::instance().harmony.fitDiatonic.withAlpha (0.16f);
-    // Each segment's light per pitch class, worked out once per paint: 3 root, 2 chord tone, 1 scale tone.
-    struct SegmentLight
-    {
-        int from, to;
-        std::array<int, 12> lightOf;
-    };
-    std::vector<SegmentLight> guideLights;
-    guideLights.reserve (guideSegments.size());
-    {
-        const auto mode = (Harmony::GuideMode)guideMode;
-        for (const auto& segment : guideSegments)
-        {
-            SegmentLight light{xForBeat (segment.start), xForBeat (segment.end), {}};
-            const bool chromatic = segment.context.scalePitchClasses.size() >= 12;
-            for (int pc = 0; pc < 12; ++pc)
-            {
-                const auto l = Harmony::guideRowHighlight (pc, segment.context, mode);
-                if (Harmony::isKeyRootPitch (pc, segment.context) && mode != Harmony::GuideMode::Chords)
-                    light.lightOf[(size_t)pc] = 3;
-                else
-                    light.lightOf[(size_t)pc] = (l == 1 && chromatic) ? 0 : l;
-            }
-            guideLights.push_back (light);
-        }
-    }
-    // Every row fills its own opaque base below, so the background shows
-    // only where no row lies: no pixel of the grid is filled twice.
-    const int rowsTop = rowTop (127), rowsBottom = rowBottom (0);
-    g.setColour (C::background);
-    g.fillRect (clip.withRight (std::min (clip.getRight(), keyboardWidth)));
-    if (clip.getY() < rowsTop)
-        g.fillRect (clip.withBottom (rowsTop));
-    if (clip.getBottom() > rowsBottom)
-        g.fillRect (clip.withTop (rowsBottom));
-
-    // Rows: in-key rows lighter, black-key rows darker, the key's root marked.
-    // A light lies on its row's opaque base, so it is filled as the opaque
-    // colour it blends to there: the same picture without blending each pixel.
-    const std::array<juce::Colour, 2> bases{C::background, C::blackKeyRow};
-    std::array<std::array<juce::Colour, 4>, 2> lit{};
-    for (size_t b = 0; b < bases.size(); ++b)
-        lit[b] = {bases[b], bases[b].overlaidWith (C::inKeyRow), bases[b].overlaidWith (chordRowColour),
-                  bases[b].overlaidWith (C::rootRow)};
-    const int firstPitch = juce::jlimit (0, 127, pitchForY (clip.getBottom()));
-    const int lastPitch = juce::jlimit (0, 127, pitchForY (clip.getY()));
-    const bool lines = rowHeight() >= 4.0;
-    for (int p = firstPitch; p <= lastPitch; ++p)
-    {
-        const int top = rowTop (p), h = std::max (rowBottom (p) - top, 1);
-        const auto& shade = lit[isBlackKey (p) ? 1 : 0];
-        int rowLight = 0;
-        if (guideSegments.empty() && projectScaleType != 12) // a chromatic key lights every row: none
-        {
-            const bool root = ((p - keyRoot) % 12 + 12) % 12 == 0;
-            if (root || isInKey (p))
-                rowLight = root ? 3 : 1;
-        }
-        g.setColour (shade[(size_t)rowLight]);
-        g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
-        // The guide: each stretch of constant harmony lights its scale or chord
-        // rows; neighbours with the same light join into one rectangle.
-        int runFrom = 0, runTo = 0, runLight = 0;
-        auto flush = [&] {
-            if (runLight != 0 && runTo > runFrom)
-            {
-                g.setColour (shade[(size_t)runLight]);
-                g.fillRect (runFrom, top, runTo - runFrom, h);
-            }
-        };
-        for (size_t i = 0; i < guideSegments.size(); ++i)
-        {
-            const int from = std::max (guideLights[i].from, std::max (keyboardWidth, clip.getX()));
-            const int to = std::min (guideLights[i].to, clip.getRight());
-            if (to <= from)
-                continue;
-            const int light = guideLights[i].lightOf[(size_t)(p % 12)];
-            if (light != runLight || from > runTo)
-            {
-                flush();
-                runFrom = from;
-                runLight = light;
-            }
-            runTo = to;
-        }
-        flush();
-        if (lines)
-        {
-            g.setColour (p % 12 == 0 ? C::octaveLine : C::rowLine);
-            g.fillRect (keyboardWidth, rowBottom (p) - 1, width - keyboardWidth, 1);
-        }
-    }
-
-    // Grid: step lines, beat lines and bar lines, placed by the project's meter on the timeline.
-    const double step = gridStepBeats();
+    const auto& palette = ThemePalette::instance();
+    const auto& tracks = palette.app.tracks;
+    const double rowH = rowHeight(), ppb = pixelsPerBeat();
+    const int totalHeight = juce::roundToInt (128.0 * rowH);
+    const int contentRight = (int) (ppb * contentLength) + keyboardWidth;
+    const int lowestPitch = std::max (127 - (int) std::floor ((clip.getBottom() + 0.5) / rowH), 0);
+    const int highestPitch = std::min (128 - (int) std::floor ((clip.getY() + 0.5) / rowH), 127);
+    const int firstPitch = lowestPitch, lastPitch = highestPitch;
+    // The bar length in quarter notes where the clip starts; bar lines follow the meter map.
+    const double barBeats = getBarLengthBeats();
     const double phase = barPhaseOffset();
     const double origin = displayedLoopOrigin();
-    const double firstBeat = std::max (beatForX (clip.getX()), 0.0);
-    const double lastBeat = std::min (beatForX (clip.getRight()), contentLength);
-    if (step > 0.0 && step * pixelsPerBeat() >= 4.0)
+    auto rowOf = [this] (int p) { return std::pair<int, int>{rowTop (p), std::max (rowBottom (p) - rowTop (p), 1)}; };
+    auto fillRows = [&] (int p, int x0, int x1) {
+        const auto [top, h] = rowOf (p);
+        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (x0, top, x1, top + h));
+    };
+
+    // 1-2: the background, every other bar a shade lighter.
+    g.setColour (tracks.editorGridBg);
+    g.fillRect (clip);
+    g.setColour (tracks.editorGridBgAlt);
     {
-        const double q = std::fmod (phase, step);
-        for (double b = std::floor ((firstBeat - q) / step) * step + q; b <= lastBeat; b += step)
+        const std::int32_t firstBar = barAtTimelineBeat (origin + phase) - (phase > 0.0 ? 1 : 0);
+        for (std::int32_t bar = firstBar, i = phase > 0.0 ? -1 : 0; bar < firstBar + 1000000; ++bar, ++i)
         {
-            if (b < 0.0)
+            const double start = meters.barToBeat (bar) - origin;
+            if (start >= contentLength)
+                break;
+            const double end = meters.barToBeat (bar + 1) - origin;
+            if (((i % 2) + 2) % 2 != 1)
                 continue;
-            const auto bar = barAtTimelineBeat (b + origin);
-            const double fromBar = b + origin - meters.barToBeat (bar);
-            const double toNext = meters.barToBeat (bar + 1) - (b + origin);
-            // Beats count in the meter's own note value, as the ruler ticks them.
-            const double inBeats = fromBar * meters.meterAtBar (bar).denominator / 4.0;
-            const bool onBar = std::abs (fromBar) < 1e-6 || toNext < 1e-6;
-            const bool onBeat = std::abs (inBeats - std::round (inBeats)) < 1e-6;
-            g.setColour (onBar ? C::barLine : (onBeat ? C::beatLine : C::gridLine));
-            g.fillRect (xForBeat (b), clip.getY(), 1, clip.getHeight());
+            const int x0 = xForBeat (std::max (start, 0.0)), x1 = xForBeat (std::min (end, contentLength));
+            if (x1 < clip.getX())
+                continue;
+            if (x0 > clip.getRight())
+                break;
+            g.fillRect (juce::Rectangle<int>::leftTopRightBottom (x0, 0, x1, totalHeight));
         }
     }
-    g.setColour (C::barLine);
-    const std::int64_t firstBar = barAtTimelineBeat (firstBeat + origin - 1e-6);
-    for (auto bar = firstBar; bar < firstBar + 100000 && bar < 2147483647; ++bar)
+
+    // 3-4: the harmony guide: each stretch of constant harmony lights its chord or scale rows.
+    const auto mode = (Harmony::GuideMode) guideMode;
+    const auto chordTone = mode == Harmony::GuideMode::Both
+                               ? palette.accent.primary.withMultipliedSaturation (0.7f).withAlpha (0.16f)
+                               : juce::Colour (0x10808080);
+    for (const auto& segment : guideSegments)
     {
-        const double b = meters.barToBeat ((std::int32_t) bar) - origin;
-        if (b > lastBeat)
-            break;
-        if (b >= 0.0)
-            g.fillRect (xForBeat (b), clip.getY(), 1, clip.getHeight());
+        const int x0 = std::max (xForBeat (segment.start), keyboardWidth);
+        const int xe = xForBeat (segment.end);
+        const int x1 = xe >= contentRight ? contentRight : xe;
+        if (x0 >= x1 || x1 < clip.getX() || x0 > clip.getRight())
+            continue;
+        for (int p = lowestPitch; p <= highestPitch; ++p)
+        {
+            const int h = Harmony::guideRowHighlight (p, segment.context, mode);
+            if (h == 0)
+                continue;
+            g.setColour (h == 2 ? chordTone
+                                : juce::Colour (Harmony::isKeyRootPitch (p, segment.context) ? 0x18a8a8a8u : 0x10808080u));
+            fillRows (p, x0, x1);
+        }
+    }
+    if (guideSegments.size() >= 2)
+    {
+        g.setColour (palette.accent.primary.withAlpha (0.22f));
+        for (size_t i = 1; i < guideSegments.size(); ++i)
+        {
+            const int x = xForBeat (guideSegments[i].start);
+            if (x > keyboardWidth && x <= contentRight && x >= clip.getX() && x < clip.getRight())
+                g.fillRect (x, 0, 1, totalHeight);
+        }
     }
 
-    // Beyond the content the roll is the empty area's colour.
-    const auto& palette = ThemePalette::instance();
-    const int contentRight = (int) (pixelsPerBeat() * contentLength) + keyboardWidth;
-    if (contentRight < width)
+    // 5-7: rows of lit keys, the hovered key and the notes being moved.
+    g.setColour (trackColour.withAlpha (0.2f));
+    for (int p = lowestPitch; p <= highestPitch; ++p)
+        if (activeKeys[(size_t) p])
+            fillRows (p, keyboardWidth, contentRight);
+    if (hoveredKeyRow >= 0 && hoveredKeyRow <= 127 && dragMode != moveDrag && dragMode != resizeDrag
+        && dragMode != stretchDrag)
     {
-        g.setColour (palette.app.tracks.editorEmptyAreaBg);
-        g.fillRect (contentRight, 0, width - contentRight, getHeight());
+        g.setColour (juce::Colour (0x18ffffff));
+        fillRows (hoveredKeyRow, keyboardWidth, contentRight);
     }
-    if (playbackBandShown && playbackBandEnd > playbackBandStart)
+    if (dragMode == moveDrag && anchorNote >= 0 && anchorNote < (int) notes.size())
+    {
+        g.setColour (juce::Colour (0xff333333));
+        const bool many = selected.size() >= 2 && isSelected (anchorNote);
+        std::array<bool, 128> moved{};
+        if (many)
+        {
+            for (const int i : selected)
+                if (i >= 0 && i < (int) notes.size())
+                    moved[(size_t) juce::jlimit (0, 127, notes[(size_t) i].noteNumber)] = true;
+        }
+        else
+            moved[(size_t) juce::jlimit (0, 127, notes[(size_t) anchorNote].noteNumber)] = true;
+        for (int p = lowestPitch; p <= highestPitch; ++p)
+            if (moved[(size_t) p])
+                fillRows (p, keyboardWidth, contentRight);
+    }
+
+    // 8: the transport's playback loop over the clip.
+    if (playbackBandShown && playbackBandEnd > 0.0 && playbackBandStart < playbackBandEnd)
     {
         g.setColour (loopRegionTint());
         g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (playbackBandStart), 0, xForBeat (playbackBandEnd),
-                                                              getHeight()));
+                                                              totalHeight));
+    }
+
+    // 9: a line at the top of every row.
+    g.setColour (tracks.editorGridBg.brighter (0.05f));
+    for (int p = lowestPitch; p <= highestPitch; ++p)
+        g.fillRect (keyboardWidth, rowTop (p), width - keyboardWidth, 1);
+
+    // 10: the grid, never denser than 6 px; bar lines brightest, then beats, then steps.
+    {
+        double step = gridStepBeats();
+        if (step <= 0.0)
+            step = 1.0;
+        if (step * ppb < 6.0)
+            step = 1.0;
+        if (step * ppb < 6.0)
+            step = barBeats;
+        if (step * ppb < 6.0)
+            step = barBeats * std::max (std::ceil (6.0 / std::max (barBeats * ppb, 1.0)), 1.0);
+        const auto barLine = tracks.editorGridBg.brighter (0.15f), beatLine = tracks.editorGridBg.brighter (0.08f),
+                   subLine = tracks.editorGridBg.brighter (0.05f);
+        const double q = phase;
+        double beat = std::floor ((std::max ((clip.getX() - keyboardWidth) / ppb, 0.0) - q) / step) * step + q;
+        while (beat < 0.0)
+            beat += step;
+        auto onBar = [&] (double b) {
+            const auto bar = barAtTimelineBeat (b + origin + 0.01);
+            return std::abs (meters.barToBeat (bar) - (b + origin)) < 0.01;
+        };
+        for (; beat <= contentLength + 0.01 && xForBeat (beat) <= clip.getRight(); beat += step)
+        {
+            const double k = std::round (beat - q);
+            const bool whole = std::abs (beat - q - k) < 0.01;
+            g.setColour (onBar (beat) ? barLine : (whole ? beatLine : subLine));
+            g.fillRect (xForBeat (beat), 0, 1, totalHeight);
+        }
+        // A meter change can start a bar between steps: every bar line shows while steps are finer than a bar.
+        if (step <= barBeats + 1e-9)
+        {
+            g.setColour (barLine);
+            const double fromBeat = std::max (beatForX (clip.getX()), 0.0);
+            const std::int64_t firstBar = barAtTimelineBeat (fromBeat + origin - 1e-6);
+            for (auto bar = firstBar; bar < firstBar + 100000 && bar < 2147483647; ++bar)
+            {
+                const double b = meters.barToBeat ((std::int32_t) bar) - origin;
+                if (b > contentLength + 0.01 || xForBeat (b) > clip.getRight())
+                    break;
+                if (b >= 0.0)
+                    g.fillRect (xForBeat (b), 0, 1, totalHeight);
+            }
+        }
+    }
+
+    // 11: beyond the content the roll is the empty area's colour.
+    if (contentRight < width)
+    {
+        g.setColour (tracks.editorEmptyAreaBg);
+        g.fillRect (contentRight, 0, width - contentRight, getHeight());
     }
 
     // Ghost clips only while their option is on: one faint grey for all of them.
@@ -305,14 +322,14 @@ void PianoRollComponent::paint (juce::Graphics& g)
 
     if (dragMode == bandDrag && !bandRect.isEmpty())
     {
-        g.setColour (C::band);
+        g.setColour (juce::Colour (0x55d8d8d8));
         g.fillRect (bandRect);
-        g.setColour (C::bandOutline);
+        g.setColour (juce::Colour (0xffd8d8d8));
         g.drawRect (bandRect, 1.0f);
     }
     if (dragMode == knifeDrag)
     {
-        g.setColour (C::knife);
+        g.setColour (juce::Colour (0x88ffffff));
         g.drawLine ({knifeFrom, knifeTo}, 1.5f);
         // Where the knife would cut each note it crosses.
         if (pixelsPerBeat() > 0.0)
@@ -332,43 +349,26 @@ void PianoRollComponent::paint (juce::Graphics& g)
     if (dragMode != bandDrag)
         paintStretchGrips (g, clip.getX(), clip.getRight());
 
-    // Keyboard strip, kept at the visible left edge.
+    // 20: the playhead, under the keyboard strip.
+    if (playheadShown >= 0.0 && playheadShown <= contentLength + 2.0)
+    {
+        g.setColour (palette.playheadColour());
+        g.fillRect (xForBeat (playheadShown), 0, 1, totalHeight);
+    }
+
+    // 21-22: the keyboard strip, kept at the visible left edge, with the chord-fit marks.
     const int kx = scrollX();
     if (clip.getX() < kx + keyboardWidth)
     {
-        g.setColour (C::whiteKey);
-        g.fillRect (kx, clip.getY(), keyboardWidth - 2, clip.getHeight());
-        for (int p = firstPitch; p <= lastPitch; ++p)
-        {
-            const int top = rowTop (p), h = std::max (rowBottom (p) - top, 1);
-            if (isBlackKey (p))
-            {
-                g.setColour (activeKeys[(size_t)p] ? C::litKey : C::blackKey);
-                g.fillRect (kx, top, blackKeyWidth, h);
-            }
-            else
-            {
-                if (activeKeys[(size_t)p])
-                {
-                    g.setColour (C::litKey);
-                    g.fillRect (kx, top, keyboardWidth - 2, h);
-                }
-                if (p % 12 == 4 || p % 12 == 11)
-                {
-                    g.setColour (C::keyOutline);
-                    g.fillRect (kx, top, keyboardWidth - 2, 1);
-                }
-            }
-            if (p % 12 == 0 && h >= 6)
-            {
-                g.setColour (C::keyLabel);
-                g.setFont (smallUiFont().withHeight (std::min ((float)h + 2.0f, 11.0f)));
-                g.drawText (NoteNaming::noteName (p), kx + blackKeyWidth, top - 2, keyboardWidth - blackKeyWidth - 4,
-                            h + 3, juce::Justification::centredRight, false);
-            }
-        }
-        g.setColour (C::keyOutline);
-        g.fillRect (kx + keyboardWidth - 2, clip.getY(), 2, clip.getHeight());
+        drawVerticalPianoKeyboard (
+            g, {kx, 0, keyboardWidth - 2, totalHeight}, 0, 128,
+            [this] (int note) {
+                KeyHighlight h;
+                if (note == previewKey || (note >= 0 && note < 128 && activeKeys[(size_t) note]))
+                    h.level = 1.0f;
+                return h;
+            },
+            palette.accent.primary, true);
         // How a chord stamped on each key would fit the song's key.
         if (chordKind != 0 && context.hasScale)
             for (int p = firstPitch; p <= lastPitch; ++p)
@@ -376,18 +376,12 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 const auto fit = Harmony::classifyChordFit (p, Harmony::stampIntervalsAt (chordKind, p, context), context);
                 if (fit == Harmony::ChordFit::None)
                     continue;
-                const int top = rowTop (p), h = std::max (rowBottom (p) - top, 1);
+                const auto [top, h] = rowOf (p);
                 g.setColour (fit == Harmony::ChordFit::InKey     ? palette.harmony.fitDiatonic
                              : fit == Harmony::ChordFit::Borrowed ? palette.harmony.fitBorrowed
                                                                   : palette.harmony.fitOutOfScale);
                 g.fillRect (kx + 54, top, 4, std::max (h - 1, 1));
             }
-    }
-
-    if (playheadShown >= 0.0 && playheadShown <= contentLength + 2.0)
-    {
-        g.setColour (palette.playheadColour());
-        g.fillRect (xForBeat (playheadShown), 0, 1, getHeight());
     }
 }
 } // namespace Virodad

@@ -520,24 +520,23 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     drawImageButton (g, l.monitor, l.collapsed ? "L" : "I", c.monitor, p.accent.primary, juce::Colours::black,
                      owner.stripImages[2], owner.stripImages[3]);
 
-    // A multichannel master's bars take the scale's width: no numbers there.
-    const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
-    if (!l.scale.isEmpty() && !l.fader.isEmpty() && !multichannel)
+    // The meter's dB scale, on the meter's own mapping: lines across the bars
+    // (a multichannel master's span bars and scale, without numbers).
+    if (!l.meter.isEmpty() && !l.collapsed)
     {
-        // The fader's marks: each where the thumb stands at that level, so the
-        // mark beside the thumb reads its value. Read at a glance on the dark
-        // meter section: the label text size and colour, signed values.
-        constexpr int labelHeight = 11;
-        const auto taper = makeFaderRange (c.isMaster);
-        g.setFont (juce::Font (10.0f));
-        g.setColour (pal().text.label);
-        for (int db : {0, -12, -24, -48})
+        const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
+        const int x0 = l.meterLeft.getX();
+        const int x1 = multichannel ? x0 + 34 : l.meterRight.getRight();
+        g.setColour (juce::Colour (0x88d6dfec));
+        g.setFont (juce::Font (7.0f));
+        for (int db : {0, -6, -12, -24, -36, -48, -72})
         {
-            const int y = faderThumbY (l.fader, taper.gainToPosition (juce::Decibels::decibelsToGain ((float)db, -200.0f)));
-            g.drawText (juce::String (db), l.scale.getX() - 1,
-                        juce::jlimit (l.scale.getY(), l.scale.getBottom() - labelHeight, y - labelHeight / 2),
-                        l.scale.getWidth() + 2, labelHeight, juce::Justification::centred, false);
-            g.fillRect (l.scale.getRight() + 2, y, 4, 1); // a tick towards the fader
+            const float p = juce::jlimit (0.0f, 1.0f, ((float) db + 72.0f) / 72.0f);
+            const int y = l.meter.getY() + juce::roundToInt ((1.0f - p) * (float) l.meter.getHeight());
+            g.fillRect (x0, y, x1 - x0, 1);
+            if (!multichannel && !l.scale.isEmpty())
+                g.drawText (juce::String (db), l.scale.getX(), y - 4, l.scale.getWidth(), 8,
+                            juce::Justification::centredLeft, false);
         }
     }
     paintFader (g, c, l.fader);

@@ -263,8 +263,9 @@ TEST (PianoRollSurface, HooksReportColourLengthSpanAndTheBand)
     EXPECT_DOUBLE_EQ (span, 2.5);
 
     // The transport's loop band is painted between its ends until cleared.
-    const auto inside = at (roll, 50, 5.5), outside = at (roll, 50, 8.5);
-    roll.setPlaybackLoopBand (5.0, 7.0);
+    // (both points in the same bar: every other bar is shaded)
+    const auto inside = at (roll, 50, 9.5), outside = at (roll, 50, 11.5);
+    roll.setPlaybackLoopBand (9.0, 11.0);
     roll.setPlaybackLoopBandVisible (true);
     auto image = paintRoll (roll);
     EXPECT_NE (image.getPixelAt ((int)inside.x, (int)inside.y), image.getPixelAt ((int)outside.x, (int)outside.y));

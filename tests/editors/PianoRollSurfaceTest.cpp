@@ -1,6 +1,9 @@
 #include "editors/PianoRollComponent.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/SharedColours.h"
+#include "theme/ThemePalette.h"
+#include "widgets/PianoKeyboardPainter.h"
+#include "widgets/RulerPainters.h"
 
 #include "editors/NoteFixtures.h"
 #include "support/GoldenImages.h"
@@ -428,12 +431,85 @@ TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
     EXPECT_NEAR (ghost.getRed(), grey.getRed(), 2) << "grey, not the clip's red";
     EXPECT_NEAR (ghost.getGreen(), grey.getGreen(), 2);
     EXPECT_NEAR (ghost.getBlue(), grey.getBlue(), 2);
-    EXPECT_EQ (pixel ({10.0f, at (roll, 62, 0.0).y}), PianoRollColours::litKey);
-    EXPECT_EQ (pixel ({10.0f, at (roll, 61, 0.0).y}), PianoRollColours::blackKey);
-    EXPECT_EQ (pixel ({50.0f, at (roll, 65, 0.0).y}), PianoRollColours::whiteKey);
-    EXPECT_EQ (pixel (at (roll, 55, 4.0)), PianoRollColours::barLine) << "beat 4 is a bar line";
-    EXPECT_EQ (pixel (at (roll, 55, 3.25)), PianoRollColours::gridLine);
-    EXPECT_NE (pixel (at (roll, 55, 3.6)), PianoRollColours::gridLine);
+    // The strip is the shared keyboard: a lit key in the accent over its white key.
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto litWhite = Virodad::whiteKeyColour (false).overlaidWith (accent.withAlpha (0.75f));
+    const auto lit62 = pixel ({50.0f, at (roll, 62, 0.0).y});
+    EXPECT_NEAR (lit62.getRed(), litWhite.getRed(), 1);
+    EXPECT_NEAR (lit62.getGreen(), litWhite.getGreen(), 1);
+    EXPECT_NEAR (lit62.getBlue(), litWhite.getBlue(), 1);
+    EXPECT_EQ (pixel ({50.0f, at (roll, 65, 0.0).y}), Virodad::whiteKeyColour (false));
+    const auto& tracks = ThemePalette::instance().app.tracks;
+    // Lines stand on bar 1's lighter shade; between them the shade shows.
+    const auto alt = tracks.editorGridBgAlt;
+    EXPECT_EQ (pixel (at (roll, 55, 4.0)), tracks.editorGridBg.brighter (0.15f)) << "beat 4 is a bar line";
+    EXPECT_EQ (pixel (at (roll, 55, 5.0)), tracks.editorGridBg.brighter (0.08f)) << "beat 5 a beat line";
+    EXPECT_EQ (pixel (at (roll, 55, 3.25)), tracks.editorGridBg.brighter (0.05f)) << "a step line";
+    EXPECT_EQ (pixel (at (roll, 54, 4.6)), alt) << "the second bar is shaded (F# is outside the key: no guide light)";
+    EXPECT_EQ (pixel (at (roll, 54, 3.6)), tracks.editorGridBg) << "the first is not";
+}
+
+// The rows behind the notes, layer by layer: lit, hovered and moved key rows,
+// the playback band, the row lines, the grid's densest spacing and the
+// playhead under the keyboard strip.
+TEST_F (RollFixture, KeyRowsBandsGridAndPlayheadArePaintedInTheirLayers)
+{
+    const auto& palette = ThemePalette::instance();
+    const auto bg = palette.app.tracks.editorGridBg;
+    roll.gridStep = 0.0;
+    roll.setNotes ({note (60, 1.0, 2.0)});
+    const auto area = juce::Rectangle<int> (0, roll.rowTop (80), 400, roll.rowTop (40) - roll.rowTop (80));
+    auto pixelAt = [&] (juce::Point<float> p) {
+        const auto image = paintRoll (roll, area);
+        return image.getPixelAt ((int) p.x, (int) p.y - area.getY());
+    };
+    const auto inRow = [&] (int pitch, double beat) { return at (roll, pitch, beat).translated (0.0f, 1.0f); };
+    EXPECT_EQ (pixelAt ({70.0f, (float) roll.rowTop (50)}), bg.brighter (0.05f)) << "a row line at each row's top";
+
+    // Each light lies over whatever the row showed before (its guide shade).
+    const auto near = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) <= 1 && std::abs (a.getGreen() - b.getGreen()) <= 1
+               && std::abs (a.getBlue() - b.getBlue()) <= 1;
+    };
+    // Hovering a key lights its row faintly; a lit key lights it in the track colour.
+    const auto rest52 = pixelAt (inRow (52, 0.5)), rest54 = pixelAt (inRow (54, 0.5)), rest60 = pixelAt (inRow (60, 0.5)),
+               rest45 = pixelAt (inRow (45, 2.5));
+    roll.mouseMove (VirodadTest::dragEventOn (roll, {20.0f, at (roll, 52, 0.0).y}, {20.0f, at (roll, 52, 0.0).y}, {}));
+    EXPECT_TRUE (near (pixelAt (inRow (52, 0.5)), rest52.overlaidWith (juce::Colour (0x18ffffff))));
+    roll.mouseExit (VirodadTest::dragEventOn (roll, {20.0f, 0.0f}, {20.0f, 0.0f}, {}));
+    EXPECT_EQ (pixelAt (inRow (52, 0.5)), rest52);
+    roll.setKeyActive (54, true);
+    EXPECT_TRUE (near (pixelAt (inRow (54, 0.5)), rest54.overlaidWith (roll.getTrackColour().withAlpha (0.2f))));
+    roll.setKeyActive (54, false);
+
+    // A pressed note lights its row dark grey while it moves.
+    Pointer pointer2{roll, {}};
+    const auto pressed = at (roll, 60, 1.5);
+    pointer2.press (pressed);
+    pointer2.drag (pressed, pressed + juce::Point<float> (0.0f, 1.0f));
+    EXPECT_EQ (pixelAt (inRow (60, 0.5)), juce::Colour (0xff333333));
+    pointer2.release (pressed, pressed + juce::Point<float> (0.0f, 1.0f));
+    EXPECT_EQ (pixelAt (inRow (60, 0.5)), rest60);
+
+    // The transport's loop band over the clip.
+    roll.setPlaybackLoopBand (2.0, 3.0);
+    roll.setPlaybackLoopBandVisible (true);
+    EXPECT_TRUE (near (pixelAt (inRow (45, 2.5)), rest45.overlaidWith (Virodad::loopRegionTint())));
+    roll.setPlaybackLoopBandVisible (false);
+
+    // With the grid off and 5 px a beat, the lines fall on the bars, 20 px apart.
+    roll.setHorizontalZoom (0.1);
+    const auto image = paintRoll (roll, area);
+    std::vector<int> lines;
+    for (int x = 61; x < 160; ++x)
+        if (image.getPixelAt (x, roll.rowTop (45) + 2 - area.getY()) == bg.brighter (0.15f))
+            lines.push_back (x);
+    EXPECT_EQ (lines, (std::vector<int>{80, 100, 120, 140})) << "bar lines only";
+
+    // The playhead in the theme's playhead colour.
+    roll.setHorizontalZoom (1.0);
+    roll.setPlayheadBeat (0.5);
+    EXPECT_EQ (pixelAt ({(float) roll.xForBeat (0.5), at (roll, 45, 0.0).y + 1.0f}), palette.playheadColour());
 }
 
 // The appearance choice is read at paint time: black velocity lines when it

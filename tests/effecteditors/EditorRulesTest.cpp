@@ -167,6 +167,14 @@ TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
     }
 }
 
+// A new arpeggiator panel stands in its own blue at 200 x 320.
+TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
+{
+    ArpeggiatorMidiEffect e;
+    EXPECT_EQ (e.accentColour, juce::Colour (0xff44aaff));
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 200, 320));
+}
+
 TEST_F (EditorRules, ArpModeHasNoSayUnderAChordPattern)
 {
     ArpeggiatorMidiEffect e;

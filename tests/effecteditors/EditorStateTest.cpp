@@ -112,7 +112,7 @@ TEST_P (EveryEditor, MutedAndCollapsedRulesOverEveryControl)
         {
             m->setMuted (muted);
             m->slot->setCollapsed (collapsed);
-            m->panel->setBounds (0, 0, collapsed ? 26 : m->slot->getPanelWidth(), 200);
+            m->panel->setBounds (0, 0, collapsed ? 26 : m->slot->getPanelWidth(), 320); // the rack's full slot height
             m->panel->resized();
             for (const auto& c : m->controls->all())
                 for (auto* part : c->parts())

@@ -646,3 +646,36 @@ TEST (MixerStripPaint, StereoBarsAreLetteredAndAMultichannelMasterDrawsABarPerSp
         EXPECT_NE (image.getPixelAt (x + width / 2, y), full) << "speaker " << i << " at full level";
     }
 }
+
+// The dB scale beside a strip's bars reads the meter's own mapping (-72 dB at
+// the foot, 0 dB at the top): a line across both bars and its figure in the
+// scale column for each mark; a multichannel master keeps the lines only.
+TEST (MixerStripPaint, TheMeterScaleMarksItsLevelsAcrossTheBars)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& strips = p.panel.getStripsCanvas();
+    const auto l = strips.layoutFor (0);
+    ASSERT_FALSE (l.scale.isEmpty());
+    const auto image = paintCanvas (strips);
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("mixer-strip-scale.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    const auto markY = [&] (int db) {
+        return l.meter.getY() + juce::roundToInt ((1.0f - ((float) db + 72.0f) / 72.0f) * (float) l.meter.getHeight());
+    };
+    for (const int db : {0, -6, -12, -24, -36, -48, -72})
+    {
+        SCOPED_TRACE (db);
+        const int y = markY (db);
+        // Between the two bars' wells the line crosses the strip's dark body.
+        const int x = (l.meterLeft.getRight() + l.meterRight.getX()) / 2;
+        EXPECT_NE (image.getPixelAt (x, y), image.getPixelAt (x, y + 2)) << "a line at the mark";
+        EXPECT_GT (brightPixels (image, juce::Rectangle<int> (l.scale.getX(), y - 4, l.scale.getWidth(), 8)), 0)
+            << "its figure in the scale column";
+    }
+}

@@ -8,6 +8,7 @@
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
 #include "theme/SharedColours.h"
+#include "theme/ThemePalette.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -798,7 +799,7 @@ TEST_F (ShellStateFixture, TheDemoBassClipShowsItsNotesInTheContentTab)
     roll->getViewport().setViewPosition (0, std::max (0, centre.y - roll->getHeight() / 2));
     const auto image = shell->createComponentSnapshot (shell->getLocalBounds(), false);
     const auto inShell = shell->getLocalPoint (&surface, centre);
-    EXPECT_NE (image.getPixelAt (inShell.x, inShell.y), PianoRollColours::background);
+    EXPECT_NE (image.getPixelAt (inShell.x, inShell.y), ThemePalette::instance().app.tracks.editorGridBg);
 
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
     {

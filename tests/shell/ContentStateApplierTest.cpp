@@ -6,6 +6,7 @@
 #include "shell/ContentEditorContainer.h"
 #include "shell/ShellFakes.h"
 #include "theme/SharedColours.h"
+#include "theme/ThemePalette.h"
 #include "store/StateStore.h"
 #include "sync/StateStoreSync.h"
 
@@ -549,7 +550,7 @@ std::vector<double> paintedBarLines (Virodad::PianoRollComponent& roll)
     }
     std::vector<double> beats;
     for (int x = roll.xForBeat (1.0); x < roll.xForBeat (9.0); ++x)
-        if (image.getPixelAt (x, 0) == PianoRollColours::barLine)
+        if (image.getPixelAt (x, 0) == ThemePalette::instance().app.tracks.editorGridBg.brighter (0.15f))
             beats.push_back (roll.beatForX (x));
     return beats;
 }

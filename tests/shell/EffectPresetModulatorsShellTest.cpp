@@ -29,6 +29,7 @@ constexpr const char* project = R"({
     {"trackId": 8, "index": 1, "type": 1, "name": "Wet", "contentIds": [],
      "effects": [{"uid": "e2e2e2e2e2e2e2e2e2e2e2e2e2e2e2e2", "name": "Moving", "isInternal": true,
                   "internalPluginId": "delay", "mixLevel": 0.8, "modulatorsPanelOpen": true,
+                  "internalState": {"time": 333.0},
                   "modulatorSlots": [{"slot": 2, "type": 1}]}]}],
   "contents": []
 })";
@@ -83,16 +84,23 @@ TEST_F (EffectPresetModulators, APresetSavedFromTheRackKeepsTheModulatorsAndLoad
     bar = rackBar (0, host);
     ASSERT_NE (bar, nullptr) << "no preset bar on the dry delay's panel";
     ASSERT_EQ (typeInSlot (storedSlots (0), 2), 0);
+    const auto storedTime = [&] { return (double) shell->getStore().getState().tracks[0].effects[0].internalState.getProperty ("time", -1.0); };
+    const auto timeBefore = storedTime();
+    ASSERT_NE (timeBefore, 333.0);
+    const auto stepsBefore = shell->getStore().getUndoCount();
     ASSERT_TRUE (bar->selectPresetByName ("Wobble"));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return typeInSlot (storedSlots (0), 2) == 1; }, 3000))
         << juce::JSON::toString (storedSlots (0));
     EXPECT_EQ (typeInSlot (host->getModulatorStrip()->getModulatorsAsVar(), 2), 1);
+    EXPECT_DOUBLE_EQ (storedTime(), 333.0) << "the preset's sound";
     screenshot ("effect-preset-modulators");
 
-    // The restored modulators are an undoable step.
+    // The sound and the modulators are one undo step: one undo takes both back.
+    EXPECT_EQ (shell->getStore().getUndoCount(), stepsBefore + 1) << shell->getStore().getUndoLabels().joinIntoString (", ");
     shell->performUndo();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return typeInSlot (storedSlots (0), 2) == 0; }, 3000))
         << juce::JSON::toString (storedSlots (0));
+    EXPECT_DOUBLE_EQ (storedTime(), timeBefore);
 }
 
 // The curve EQ in the "EQ" tab: its editor has no strip there, yet its

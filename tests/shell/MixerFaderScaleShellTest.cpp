@@ -1,6 +1,5 @@
-// The mixer's strips in the running window at 1400 x 900: the mark of the
-// scale beside each fader that the thumb stands at reads the thumb's value,
-// on the track strips and on the master.
+// The mixer's strips in the running window at 1400 x 900: the dB scale beside
+// the meter, on the track strips and on the master, and a fader drag.
 
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
@@ -31,48 +30,13 @@ constexpr const char* project = R"({
   "contents": []
 })";
 
-// The vertical centres of the labels drawn in a scale column, top down.
-std::vector<float> labelCentres (const juce::Image& image, juce::Rectangle<int> scale)
-{
-    std::vector<float> centres;
-    int start = -1;
-    for (int y = scale.getY(); y <= scale.getBottom(); ++y)
-    {
-        bool ink = false;
-        for (int x = scale.getX(); x < scale.getRight() && y < scale.getBottom(); ++x)
-            ink = ink || image.getPixelAt (x, y).getBrightness() > 0.45f;
-        if (ink && start < 0)
-            start = y;
-        else if (! ink && start >= 0)
-        {
-            centres.push_back ((float) (start + y - 1) / 2.0f);
-            start = -1;
-        }
-    }
-    return centres;
-}
-
-// The thumb's centre: the middle of the thumb's line in the strip's colour,
-// read right of the unity mark.
-float thumbCentre (const juce::Image& image, juce::Rectangle<int> fader, juce::Colour stripColour)
-{
-    const auto line = stripColour.brighter (0.4f);
-    const int x = fader.getCentreX() + 5;
-    int first = -1, last = -1;
-    for (int y = fader.getY(); y < fader.getBottom(); ++y)
-        if (image.getPixelAt (x, y) == line)
-        {
-            first = first < 0 ? y : first;
-            last = y;
-        }
-    return first < 0 ? -1.0f : (float) (first + last) / 2.0f + 0.5f;
-}
-
 class MixerFaderScale : public VirodadTest::ProjectWindowFixture
 {
 };
 
-TEST_F (MixerFaderScale, TheMarkBesideTheThumbIsTheThumbsValue)
+// The scale beside the bars is the meter's: each figure stands at the height
+// the meter reaches at that level (-72 dB at its foot, 0 dB at its top).
+TEST_F (MixerFaderScale, TheScaleFiguresStandAtTheMetersLevels)
 {
     ASSERT_TRUE (openWindow (project, true, 1400, 900));
     ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
@@ -84,30 +48,39 @@ TEST_F (MixerFaderScale, TheMarkBesideTheThumbIsTheThumbsValue)
     pumpMessages (20);
     screenshot ("mixer-fader-scale");
 
-    struct Case
+    const struct Case
     {
         bool master;
         int strip;
-        size_t mark; // of 0, -12, -24, -48 from the top
-    };
-    const Case cases[] = {{false, 0, 0}, {false, 1, 1}, {false, 2, 2}, {true, 0, 0}};
+    } cases[] = {{false, 0}, {false, 2}, {true, 0}};
+    const int marks[] = {0, -6, -12, -24, -36, -48, -72};
     for (const auto& c : cases)
     {
         SCOPED_TRACE ((c.master ? "master " : "strip ") + juce::String (c.strip));
         auto& canvas = c.master ? mixer->getMasterCanvas() : mixer->getStripsCanvas();
         const auto image = canvas.createComponentSnapshot (canvas.getLocalBounds(), false, 1.0f);
         const auto l = canvas.layoutFor (c.strip);
-        ASSERT_FALSE (l.fader.isEmpty());
+        ASSERT_FALSE (l.meter.isEmpty());
         ASSERT_FALSE (l.scale.isEmpty());
-        const auto labels = labelCentres (image, l.scale);
-        ASSERT_EQ (labels.size(), 4u) << "four marks drawn apart";
-        juce::Colour colour;
-        for (const auto& ch : mixer->channels())
-            if (ch.isMaster == c.master && (c.master || &ch - mixer->channels().data() == c.strip))
-                colour = ch.colour;
-        const float thumb = thumbCentre (image, l.fader, colour);
-        ASSERT_GE (thumb, 0.0f) << "no thumb drawn";
-        EXPECT_NEAR (labels[c.mark], thumb, 2.0f) << "the thumb stands beside another mark";
+        const auto inkIn = [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+                for (int x = l.scale.getX(); x < l.scale.getRight(); ++x)
+                    if (image.getPixelAt (x, y).getBrightness() > 0.45f)
+                        return true;
+            return false;
+        };
+        const auto levelY = [&] (int db) {
+            const float p = ((float) db + 72.0f) / 72.0f;
+            return juce::roundToInt ((float) l.meter.getY() + (1.0f - p) * (float) l.meter.getHeight());
+        };
+        for (const int db : marks)
+            EXPECT_TRUE (inkIn (levelY (db) - 2, levelY (db) + 2)) << "a figure at " << db << " dB";
+        // Between the wider-spaced marks the column stays clear.
+        for (const auto& [upper, lower] : {std::pair{-24, -36}, std::pair{-36, -48}, std::pair{-48, -72}})
+        {
+            const int mid = (levelY (upper) + levelY (lower)) / 2;
+            EXPECT_FALSE (inkIn (mid - 1, mid + 1)) << "between " << upper << " and " << lower;
+        }
     }
 }
 

@@ -15,12 +15,14 @@
 #include "shell/ShellFakes.h"
 #include "support/FreePort.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "support/RoutedProjects.h"
 #include "shell/PreferencesFromMenu.h"
 
 #include "engine/support/EngineBuilder.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
+#include "editors/PianoRollContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "dialogs/preferences/PreferencesDialog.h"
 
@@ -387,6 +389,52 @@ TEST_F (ShellControlCommands, ACollaboratorsPointerAndLockShowOverTheArrangement
 
     peer.stop();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.getRemoteCursors().empty() && overlay.getLockOverlays().empty(); }));
+}
+
+// A clip a collaborator has locked is not edited from the piano roll: a
+// click on its empty grid adds no note, on screen or in the project.
+TEST_F (ShellControlCommands, APianoRollClickOnAClipAnotherUserLockedAddsNothing)
+{
+    CloudServers servers;
+    restartShellAsOwnerOn (servers);
+    shell->setSize (1400, 800);
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.setSessionToken", R"({"token": "tok-roll"})")["ok"]));
+    auto reply = run ("content.create", R"({"trackIndex": 0, "type": "notes", "lengthBeats": 16})");
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    const auto id = juce::String (static_cast<juce::int64> (reply["data"]["contentId"]));
+    ASSERT_TRUE (static_cast<bool> (run ("content.notes.set", R"({"contentId": )" + id + R"(, "notes": [{"note": 60, "start": 4, "duration": 1}]})")["ok"]));
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.saveAs", R"({"name": "Locked clip"})")["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return run ("collab.status")["data"]["connectionState"].toString() == "live"
+                                                 && servers.collab.snapshotRefHash.isNotEmpty(); }));
+    const juce::ScopeGuard endFirst{[this]
+                                    {
+                                        shell.reset();
+                                        shell = VirodadTest::makeShell (engine, devices, true);
+                                    }};
+    VirodadStore::StateStore peerStore;
+    VirodadCollab::CollabSession peer (peerStore, servers.collab.factory ("ed", "edit"));
+    peer.start ("ws://127.0.0.1:9", "proj-1", "tok-ed", false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStatusLabel().getText() == juce::CharPointer_UTF8 ("Cloud: live \xc2\xb7 2 users"); }))
+        << shell->getStatusLabel().getText();
+    peer.acquireHardLock ("content/" + id);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getResourceLockState ("content/" + id) == 2; }))
+        << shell->getResourceLockState ("content/" + id);
+
+    ASSERT_TRUE (static_cast<bool> (run ("content.select", R"({"contentId": )" + id + "}")["ok"]));
+    ASSERT_TRUE (static_cast<bool> (run ("ui.setBottomTab", R"({"name": "Content"})")["ok"]));
+    pumpMessages (20);
+    ASSERT_TRUE (static_cast<bool> (run ("ui.pianoRoll.focusNotes", R"({"contentId": )" + id + "}")["ok"]));
+    auto& roll = shell->getPianoRoll().getRoll();
+    ASSERT_EQ (roll.getNotes().size(), 1u);
+
+    const juce::Point<float> empty ((float) roll.xForBeat (8.5), (float) (roll.rowTop (64) + roll.rowBottom (64)) * 0.5f);
+    roll.mouseDown (VirodadTest::mouseEventOn (roll, empty));
+    roll.mouseUp (VirodadTest::mouseEventOn (roll, empty));
+    pumpMessages (50);
+    EXPECT_EQ (roll.getNotes().size(), 1u) << "no note appears on the locked clip";
+    const auto notes = run ("content.notes.list", R"({"contentId": )" + id + "}");
+    EXPECT_EQ (notes["data"]["notes"].size(), 1) << juce::JSON::toString (notes);
+    peer.stop();
 }
 
 // While a session is live the store refuses its own undo: the shell's undo

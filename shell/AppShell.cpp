@@ -1,5 +1,6 @@
 #include "shell/AppShell.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "widgets/ThemedProgressWindow.h"
 #include "widgets/NoteSelector.h"
 
 #include "arrangement/TrackIconCaches.h"
@@ -498,6 +499,9 @@ void AppShell::tearDown()
         stateListener->beginShutdown();
     // The background task may use the shell: cancelled, then waited for.
     backgroundTask.cancelAndWait (5000);
+    // So are the jobs behind progress windows (a freeze, a bounce, an export):
+    // they use the engine, which may go right after the shell.
+    Virodad::ThemedProgressWindow::cancelAndWaitForAll();
     // The renderer and its sentinel first.
     if (openGLContext != nullptr)
         openGLContext->detach();

@@ -38,7 +38,7 @@ juce::String vst3Project (int trackCount)
 }
 
 // A synth holding a note through the test gain plug-in, to be frozen.
-juce::String freezableProject()
+juce::String freezableProject (double beats = 4.0)
 {
     const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName().replace ("\\", "\\\\");
     return R"({"version": 1, "global": {"bpm": 120}, "nextTrackId": 260, "nextContentId": 48,
@@ -46,8 +46,10 @@ juce::String freezableProject()
                   "internalInstrumentId": "synth", "contentIds": [41],
                   "effects": [{"uid": "e7e70000000000000000000000000a0a", "name": "Gain", "pluginPath": ")"
            + gain + R"("}]}],
-      "contents": [{"id": 41, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 4.0,
-                    "notesData": [{"note": 60, "start": 0.0, "duration": 4.0, "velocity": 100}]}]})";
+      "contents": [{"id": 41, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": )"
+           + juce::String (beats) + R"(,
+                    "notesData": [{"note": 60, "start": 0.0, "duration": )"
+           + juce::String (beats) + R"(, "velocity": 100}]}]})";
 }
 
 // Takes the engine lock on the message thread at every tick, as the shell's
@@ -156,6 +158,43 @@ TEST_F (HostedPluginLoadLock, AFreezePreparesHostedPluginsWhileTheMessageThreadT
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[0].frozen; }, 60000))
         << "the freeze did not end";
     EXPECT_TRUE (juce::File (shell->getStore().getState().tracks[0].freezeFilePath).existsAsFile());
+    EXPECT_EQ (engine.getTrack (0)->effectSlots[0]->hostedPlugin->getSampleRate(), 48000.0)
+        << "not prepared for the device again";
+    pumpMessages (20);
+}
+
+// Closing the window while a freeze renders: the render stops at its next
+// block and gives the engine back at once, though that hand-over needs the
+// message thread that is closing the window.
+TEST_F (HostedPluginLoadLock, ClosingTheWindowDuringAFreezeEndsTheRenderAtOnce)
+{
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("long-freeze-vst3.kelv");
+    ASSERT_TRUE (file.replaceWithText (freezableProject (2400.0)));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* track = engine.getTrack (0);
+            return shell->getStore().getState().filePath.isNotEmpty() && track != nullptr
+                   && track->effectSlots.size() == 1 && track->effectSlots[0]->hostedPlugin != nullptr;
+        },
+        20000))
+        << "the project did not load";
+    pumpMessages (20);
+
+    shell->freezeTracks ({0});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.exportInProgress.load() && engine.blocksCompleted.load() > 20; },
+                                    20000))
+        << "the freeze did not start rendering";
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    shell.reset();
+    const auto closed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT (closed, 2000.0) << "closing the window waited for the render";
+    EXPECT_FALSE (engine.exportInProgress.load()) << "the render still runs after the window closed";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.exportInProgress.load(); }, 90000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0) << "the render did not end at once";
+    EXPECT_FALSE (engine.offlineRendering.load());
     EXPECT_EQ (engine.getTrack (0)->effectSlots[0]->hostedPlugin->getSampleRate(), 48000.0)
         << "not prepared for the device again";
     pumpMessages (20);

@@ -97,7 +97,8 @@ bool prepareDesktopForWindows()
                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         XInternAtom (keeper, name, False);
     answerDesktopSettings (keeper);
-    XFlush (keeper);
+    // Done before the framework's own connection asks who answers.
+    XSync (keeper, False);
     return true;
 }
 } // namespace VirodadTest

@@ -2,6 +2,7 @@
 #include "shell/ops/KitPatternSource.h"
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "widgets/ThemedProgressWindow.h"
 #include "widgets/NoteSelector.h"
 
 #include "arrangement/TrackIconCaches.h"
@@ -511,6 +512,9 @@ void AppShell::tearDown()
         stateListener->beginShutdown();
     // The background task may use the shell: cancelled, then waited for.
     backgroundTask.cancelAndWait (5000);
+    // So are the jobs behind progress windows (a freeze, a bounce, an export):
+    // they use the engine, which may go right after the shell.
+    Virodad::ThemedProgressWindow::cancelAndWaitForAll();
     // The renderer and its sentinel first.
     if (openGLContext != nullptr)
         openGLContext->detach();

@@ -1,18 +1,29 @@
 #include "widgets/ThemedProgressWindow.h"
 
 #include "Common/AppLog.h"
+#include "Common/MessageThreadHandover.h"
 #include "theme/ThemePalette.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/GuardableDialogWindow.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedDialogStyles.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Virodad
 {
 namespace
 {
 const char* const cancellingText = "Cancelling...";
+
+// Every job between its construction and its destruction. Message thread only.
+std::vector<ThemedProgressWindow*>& liveJobs()
+{
+    static std::vector<ThemedProgressWindow*> jobs;
+    return jobs;
 }
+} // namespace
 
 ProgressDialogContent::ProgressDialogContent (const juce::String& status,
                                               std::shared_ptr<std::atomic<bool>> flag)
@@ -67,21 +78,42 @@ ThemedProgressWindow::ThemedProgressWindow (const juce::String& windowTitle, con
       initialStatus (status), parent (parentComponent), state (std::make_shared<SharedState>())
 {
     state->status = status;
+    liveJobs().push_back (this);
 }
 
 ThemedProgressWindow::~ThemedProgressWindow()
 {
     stopTimer();
-    if (isThreadRunning())
-    {
-        signalThreadShouldExit();
-        // run() still executes on this object: destroying it now would pull
-        // the job out from under its thread, so keep waiting, with a log line
-        // per wait that ran out.
-        while (!waitForThreadToExit (destructorWaitMs))
-            AppLog::write ("[Progress] job \"" + title + "\" ignores cancellation; still waiting for its thread");
-    }
+    cancelAndWaitForThread();
     closeWindow();
+    auto& jobs = liveJobs();
+    jobs.erase (std::remove (jobs.begin(), jobs.end(), this), jobs.end());
+}
+
+void ThemedProgressWindow::cancelAndWaitForThread()
+{
+    if (!isThreadRunning())
+        return;
+    signalThreadShouldExit();
+    // run() still executes on this object: destroying it now would pull the
+    // job out from under its thread, so keep waiting, with a log line per
+    // wait that ran out. The thread may wait for this thread meanwhile (a
+    // render gives the engine back there), which is served here.
+    while (!waitServingMessageThreadHandovers ([this] { return !isThreadRunning(); }, destructorWaitMs))
+        AppLog::write ("[Progress] job \"" + title + "\" ignores cancellation; still waiting for its thread");
+}
+
+void ThemedProgressWindow::cancelAndWaitForAll()
+{
+    const auto jobs = liveJobs();
+    for (auto* job : jobs)
+        if (job->isThreadRunning())
+        {
+            job->cancelled = true;
+            job->signalThreadShouldExit();
+        }
+    for (auto* job : jobs)
+        job->cancelAndWaitForThread();
 }
 
 ProgressDialogContent* ThemedProgressWindow::getContent() const

@@ -48,6 +48,11 @@ public:
     ProgressDialogContent* getContent() const;
     bool isCancelling() const noexcept { return cancelled; }
 
+    // Message thread: cancels every running job and waits for its thread,
+    // running meanwhile what the jobs hand over to the message thread. The
+    // owner of the jobs' window calls it as it closes.
+    static void cancelAndWaitForAll();
+
     static constexpr int tickMs = 50;
     // How long the destructor waits for each check of a thread that ignores
     // cancellation; it never gives up (the job's object must outlive run).
@@ -56,6 +61,7 @@ public:
 private:
     void timerCallback() override;
     void closeWindow();
+    void cancelAndWaitForThread();
 
     juce::String title, initialStatus;
     juce::Component* parent;

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 using VirodadTest::pumpMessages;
@@ -871,18 +873,32 @@ TEST_F (SampleEditorWindow, TheEditorIsRingedWhileItHoldsTheKeyboardFocus)
     auto& editor = shell->getSampleEditor();
     auto& view = editor.getWaveformView();
     const juce::Point<int> edge (1, editor.getLocalPoint (&view, view.getLocalBounds().getCentre()).y);
-    clickAt (shell->getArrangementPanel(), {40.0f, 40.0f}); // the focus elsewhere first
-    pumpMessages (10);
-    ASSERT_FALSE (editor.hasKeyboardFocus (true));
-    const auto without = pixelOf (editor, edge);
-    clickAt (view, view.getLocalBounds().getCentre().toFloat());
-    pumpMessages (10);
-    ASSERT_TRUE (editor.hasKeyboardFocus (true));
-    const auto ring = pixelOf (editor, edge);
-    const auto expected = without.interpolatedWith (ThemePalette::instance().focus.outline, 0.35f);
-    EXPECT_NEAR (ring.getRed(), expected.getRed(), 3) << ring.toDisplayString (true) << " over " << without.toDisplayString (true);
-    EXPECT_NEAR (ring.getGreen(), expected.getGreen(), 3);
-    EXPECT_NEAR (ring.getBlue(), expected.getBlue(), 3);
+    // On a loaded machine the display's activation of the window can come
+    // late and move the keys after a click: each picture is taken once the
+    // keys are where the click put them, and is kept only while they stay.
+    const auto pictureOnceFocused = [&] (juce::Component& target, juce::Point<float> at, bool editorFocused)
+    {
+        std::optional<juce::Colour> picture;
+        for (int attempt = 0; attempt < 3 && !picture.has_value(); ++attempt)
+        {
+            clickAt (target, at);
+            if (!pumpMessagesUntil ([&] { return editor.hasKeyboardFocus (true) == editorFocused; }, 2000))
+                continue;
+            pumpMessages (10);
+            const auto colour = pixelOf (editor, edge);
+            if (editor.hasKeyboardFocus (true) == editorFocused)
+                picture = colour;
+        }
+        return picture;
+    };
+    const auto without = pictureOnceFocused (shell->getArrangementPanel(), {40.0f, 40.0f}, false); // the focus elsewhere first
+    ASSERT_TRUE (without.has_value()) << "a click on the arrangement leaves the editor with the keys";
+    const auto ring = pictureOnceFocused (view, view.getLocalBounds().getCentre().toFloat(), true);
+    ASSERT_TRUE (ring.has_value()) << "a click on the waveform does not give the editor the keys";
+    const auto expected = without->interpolatedWith (ThemePalette::instance().focus.outline, 0.35f);
+    EXPECT_NEAR (ring->getRed(), expected.getRed(), 3) << ring->toDisplayString (true) << " over " << without->toDisplayString (true);
+    EXPECT_NEAR (ring->getGreen(), expected.getGreen(), 3);
+    EXPECT_NEAR (ring->getBlue(), expected.getBlue(), 3);
     VirodadTest::ProjectWindowFixture::screenshotOf (*shell, "sampleEditorFocused");
 }
 

@@ -38,6 +38,8 @@ protected:
     void openShellWindow (int width, int height)
     {
         ShellHomeFixture::SetUp();
+        // The built-in palette, whatever an earlier test of this process chose.
+        ThemePalette::resetToDefaultsForTesting();
         shell = makeShell (engine, devices, true);
         window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
         window->setContentNonOwned (shell.get(), false);

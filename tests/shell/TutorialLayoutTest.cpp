@@ -144,9 +144,24 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
     EXPECT_EQ (changedBy ("{\"lesson\": " + lesson + "}").joinIntoString ("; "), "");
     EXPECT_EQ (changedBy ("{\"lesson\": " + lanesLesson + "}").joinIntoString ("; "), "");
 
-    // The window as the lesson's first scene finds it, below the toolbar's live meters.
-    pumpMessages (50);
-    const auto image = shell->createComponentSnapshot (shell->getLocalBounds().withTrimmedTop (shell->getToolbar().toolbarBackground.getBottom()));
+    // The window as the lesson's first scene finds it, below the toolbar's live
+    // meters: the tracks area the user works in holds the keys. The display's
+    // activation of the window can come late on a loaded machine and move
+    // them, so the picture is kept only while they stay.
+    auto& arrangement = shell->getArrangementPanel();
+    juce::Image image;
+    for (int attempt = 0; attempt < 3 && image.isNull(); ++attempt)
+    {
+        arrangement.grabKeyboardFocus();
+        if (!VirodadTest::pumpMessagesUntil ([&] { return arrangement.hasKeyboardFocus (true); }, 2000))
+            continue;
+        pumpMessages (50);
+        auto picture = shell->createComponentSnapshot (shell->getLocalBounds().withTrimmedTop (shell->getToolbar().toolbarBackground.getBottom()));
+        if (arrangement.hasKeyboardFocus (true))
+            image = picture;
+    }
+    ASSERT_FALSE (image.isNull()) << "the tracks area does not keep the keys";
+    EXPECT_EQ (shell->getActivePanelName(), "tracks");
     const auto file = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden/tutorial_layout_prepared.png");
     EXPECT_TRUE (VirodadTest::matchesGolden (image, file));
 }

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace VirodadTest
 {
@@ -17,6 +19,64 @@ namespace
 int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
+}
+
+void appendCard16 (std::vector<unsigned char>& bytes, unsigned int value)
+{
+    bytes.push_back ((unsigned char) (value & 0xff));
+    bytes.push_back ((unsigned char) ((value >> 8) & 0xff));
+}
+
+void appendCard32 (std::vector<unsigned char>& bytes, unsigned int value)
+{
+    appendCard16 (bytes, value & 0xffff);
+    appendCard16 (bytes, value >> 16);
+}
+
+void appendPadded (std::vector<unsigned char>& bytes, const std::string& text)
+{
+    bytes.insert (bytes.end(), text.begin(), text.end());
+    while (bytes.size() % 4 != 0)
+        bytes.push_back (0);
+}
+
+// The framework asks the desktop's theme and scale when its desktop starts
+// (again, too, when an X event reaches it late in the shutdown); without a
+// settings manager on the display it forks "gsettings" for the answers. A
+// fork from a process with many threads can leave the child stuck in a lock
+// another thread held (the sanitizers' allocator), spinning long after the
+// test. The kept connection therefore answers as a settings manager does,
+// with the values the command would give on a bare server. A display that
+// has a manager keeps it.
+void answerDesktopSettings (Display* display)
+{
+    const Atom selection = XInternAtom (display, "_XSETTINGS_S0", False);
+    if (XGetSelectionOwner (display, selection) != None)
+        return;
+    std::vector<unsigned char> bytes;
+    bytes.push_back (LSBFirst);
+    bytes.insert (bytes.end(), 3, 0);
+    appendCard32 (bytes, 0); // serial
+    appendCard32 (bytes, 2); // settings
+    // Type (0 integer, 1 string), name, last-change serial, value.
+    bytes.push_back (1);
+    bytes.push_back (0);
+    appendCard16 (bytes, (unsigned int) std::string ("Net/ThemeName").size());
+    appendPadded (bytes, "Net/ThemeName");
+    appendCard32 (bytes, 0);
+    appendCard32 (bytes, (unsigned int) std::string ("Adwaita").size());
+    appendPadded (bytes, "Adwaita");
+    bytes.push_back (0);
+    bytes.push_back (0);
+    appendCard16 (bytes, (unsigned int) std::string ("Gdk/WindowScalingFactor").size());
+    appendPadded (bytes, "Gdk/WindowScalingFactor");
+    appendCard32 (bytes, 0);
+    appendCard32 (bytes, 1);
+
+    const Window owner = XCreateSimpleWindow (display, DefaultRootWindow (display), -1, -1, 1, 1, 0, 0, 0);
+    const Atom settings = XInternAtom (display, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty (display, owner, settings, settings, 8, PropModeReplace, bytes.data(), (int) bytes.size());
+    XSetSelectionOwner (display, selection, owner, CurrentTime);
 }
 } // namespace
 
@@ -36,7 +96,9 @@ bool prepareDesktopForWindows()
     for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         XInternAtom (keeper, name, False);
-    XFlush (keeper);
+    answerDesktopSettings (keeper);
+    // Done before the framework's own connection asks who answers.
+    XSync (keeper, False);
     return true;
 }
 } // namespace VirodadTest

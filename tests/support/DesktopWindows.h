@@ -6,7 +6,9 @@ namespace VirodadTest
 // atoms that JUCE names when it creates a window, and the X error stops the
 // process. A test that needs a window calls this before its first window;
 // the atoms are made on a connection kept open, since the server drops them
-// when its last client leaves. Returns false when there is no display.
+// when its last client leaves. The same connection answers the desktop's
+// theme and scale as a settings manager, so the framework never forks a
+// command to ask them. Returns false when there is no display.
 bool prepareDesktopForWindows();
 } // namespace VirodadTest
 

@@ -142,6 +142,7 @@ TEST_F (ArrangementClipMenu, DetectChordsShowsTheHiddenHarmonyLane)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! shell->getStore().getState().project.harmonyChordEvents.empty(); }, 3000));
     EXPECT_EQ (shell->getStore().getState().project.harmonyChordEvents.front().root, 2); // D major
     pumpMessages (10);
+    screenshot ("detect_chords_harmony_lane");
     EXPECT_TRUE (shell->isLaneVisible (4));
     EXPECT_TRUE (panel->isRulerLaneVisible (4));
 }

@@ -386,6 +386,7 @@ void AppShell::detectChordsForClip (int trackIndex, TrackContent* clip)
                                                         found.clipRanges, nextId);
     VirodadStore::dispatchSetHarmonyChordEventsAction (store, VirodadStore::SetHarmonyChordEventsAction{std::move (merged),
                                                               VirodadStore::makeActionUndoInfo ("Edit harmony chords", true, false)});
-    if (onShowHarmonyLane)
-        onShowHarmonyLane();
+    // The chords just read are not left in a lane the user cannot see.
+    if (!isLaneVisible (4))
+        setLaneVisible (4, true);
 }

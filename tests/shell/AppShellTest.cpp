@@ -771,7 +771,8 @@ TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
 } // namespace
 
 // The lobby is a window the View menu opens: shown, its view asks the lobby
-// for the catalog; closed, the window hides and the lobby lets the view go.
+// for the catalog; closed, the window hides and the lobby lets the view go;
+// where the user left it is where it opens in the next session.
 TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
 {
     if (!VirodadTest::prepareDesktopForWindows())
@@ -799,6 +800,21 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
         EXPECT_FALSE (shell->getLobbyWindow()->isVisible());
         ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
         EXPECT_TRUE (shell->getLobbyWindow()->isVisible()) << "opened again";
+
+        // Moved and resized by the user, the window is found there next time.
+        juce::Component* lobby = nullptr;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (juce::Desktop::getInstance().getComponent (i) == shell->getLobbyWindow())
+                lobby = juce::Desktop::getInstance().getComponent (i);
+        ASSERT_NE (lobby, nullptr);
+        lobby->setBounds (137, 121, 900, 610);
+        VirodadTest::pumpMessages (5);
+    }
+    {
+        auto shell = makeShell();
+        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        ASSERT_NE (shell->getLobbyWindow(), nullptr);
+        EXPECT_EQ (shell->getLobbyWindow()->getBounds(), juce::Rectangle<int> (137, 121, 900, 610));
     }
     ::unsetenv ("TAVLUNE_CLOUD_BASE_URL");
 }

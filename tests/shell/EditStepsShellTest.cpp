@@ -1,9 +1,12 @@
 // Edits and their undo steps in the running window: the arrangement's
 // "clip+" button adds a clip to the selected track (over the loop when there
 // is one), Ctrl+Shift+Z redoes as Ctrl+Y does, and a velocity drag in the
-// piano roll is one undo step however long it takes.
+// piano roll is one undo step however long it takes, and so is a point drag
+// in the roll's clip-automation lane.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "store/json/AutomationLaneJson.h"
+#include "widgets/AutomationLaneEditor.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/pianoroll/VelocityEditorComponent.h"
 #include "shell/ProjectWindowFixture.h"
@@ -31,7 +34,9 @@ constexpr const char* project = R"({
      "notesData": [{"note": 60, "start": 0.0, "duration": 0.5, "velocity": 100},
                    {"note": 62, "start": 1.0, "duration": 0.5, "velocity": 100},
                    {"note": 64, "start": 2.0, "duration": 0.5, "velocity": 100},
-                   {"note": 65, "start": 3.0, "duration": 0.5, "velocity": 100}]}]
+                   {"note": 65, "start": 3.0, "duration": 0.5, "velocity": 100}],
+     "clipAutomationData": [{"parameterId": "instrument:midi:modwheel", "enabled": true,
+                             "points": [{"beatPosition": 0.0, "value": 0.2}, {"beatPosition": 2.0, "value": 0.8}]}]}]
 })";
 
 class EditSteps : public VirodadTest::ProjectWindowFixture
@@ -137,5 +142,52 @@ TEST_F (EditSteps, AVelocityDragIsOneUndoStepHoweverLongItTakes)
     pumpMessages (10);
     for (const auto& n : *store().getState().findContent (205)->notesData.getArray())
         EXPECT_EQ ((int) n["velocity"], 100) << (int) n["note"];
+}
+
+TEST_F (EditSteps, AClipAutomationPointDragInThePianoRollIsOneUndoStep)
+{
+    auto* lane = shell->getArrangementPanel().getLane (0);
+    doubleClickAt (*lane, {(float) (1.5 * shell->getArrangementPanel().getPixelsPerBeat()), lane->getHeight() * 0.5f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getPianoRoll().getContent() == 205; }, 5000));
+    shell->getPianoRoll().setLaneTarget ("instrument:midi:modwheel");
+    auto& automation = shell->getPianoRoll().getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return automation.isShowing() && automation.currentLane() != nullptr; }, 3000));
+    pumpMessages (20);
+    const auto points = [&]
+    {
+        juce::StringArray out;
+        for (const auto& l : VirodadStore::automationLanesFromVar (store().getState().findContent (205)->clipAutomationData))
+            for (const auto& pt : l.points)
+                out.add (juce::String (pt.beatPosition, 2) + "=" + juce::String (pt.value, 2));
+        return out.joinIntoString (",");
+    };
+    ASSERT_EQ (points(), "0.00=0.20,2.00=0.80");
+    const auto area = automation.makeLaneArea();
+    const auto at = [&] (double beat, float value)
+    {
+        return juce::Point<float> (Virodad::AutomationLaneEditor::beatToX (beat, area),
+                                   Virodad::AutomationLaneEditor::valueToY (value, area));
+    };
+    const auto undoBefore = store().getUndoCount();
+    press (automation, at (2.0, 0.8f));
+    // Slowly, so the moves lie further apart than edits that merge.
+    for (const double beat : {2.5, 3.0})
+    {
+        juce::Thread::sleep (store().getMergeWindowMs() + 100);
+        dragTo (automation, at (beat, 0.5f));
+        pumpMessages (5);
+    }
+    release (automation, at (3.0, 0.5f));
+    pumpMessages (10);
+    screenshot ("clip_automation_drag_after");
+
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
+    EXPECT_EQ (store().getUndoLabels()[0], "Edit clip automation");
+    EXPECT_EQ (points(), "0.00=0.20,3.00=0.50");
+
+    // One undo takes the whole drag back.
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    pumpMessages (10);
+    EXPECT_EQ (points(), "0.00=0.20,2.00=0.80");
 }
 } // namespace

@@ -1610,7 +1610,6 @@ public:
     void importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result);
     int addInstrumentTrackForImport();
     void detectChordsForClip (int trackIndex, TrackContent* clip);
-    std::function<void()> onShowHarmonyLane;
     const juce::String& getLastMidiImportInfo() const noexcept { return lastMidiImportInfo; }
     // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." with
     // its chooser and the two completions, the selection's MIDI export, and the

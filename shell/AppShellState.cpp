@@ -504,7 +504,25 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         if (!suspended)
             refreshArrangementAndMixerViews();
     };
+    c.onClearProjectCaches = [this]
+    {
+        // The tracks are reset next: no editor window may outlive its plug-in, and
+        // what waits or is remembered by track index or track id is the old project's.
+        closePluginEditorWindows();
+        pendingInstrumentEditors.clear();
+        pendingEffectEditors.clear();
+        pendingInstrumentPrograms.clear();
+        eqSlotByTrackId.clear();
+    };
     c.onRewatchPluginGestures = [this] { watchAllHostedPlugins(); };
+    c.onRefreshInstrumentDisplay = [this]
+    {
+        // A message still held from before the load was about the old project.
+        statusHoldUntil = 0;
+        shownInstrumentStatus.clear();
+        uiTickStatusTitle();
+        refreshInstrumentPanel();
+    };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
     {
         if (beatsEditor != nullptr)

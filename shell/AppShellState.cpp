@@ -549,10 +549,24 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         // The old storage is released as the project it served; the new one serves an untitled one.
         resetProjectStorage();
         projectStorage.setProjectPath ({});
+        // Remote clients learn of the new project as of any other.
+        if (controlHost != nullptr)
+            controlHost->publishProjectState();
     };
     c.onProjectFileAdopted = [this] (const juce::File& file) { takeUpStorageOf (file); };
-    c.onProjectOpened = [this] (const juce::String&) { adoptProjectSampleFiles(); };
-    c.onProjectSaved = [this] (const juce::String& path) { projectStorage.setProjectPath (path); };
+    c.onProjectOpened = [this] (const juce::String&)
+    {
+        adoptProjectSampleFiles();
+        menuItemsChanged();
+        // Published once the project is in: a remote open reports only that the load started.
+        if (controlHost != nullptr)
+            controlHost->publishProjectState();
+    };
+    c.onProjectSaved = [this] (const juce::String& path)
+    {
+        projectStorage.setProjectPath (path);
+        menuItemsChanged();
+    };
     return c;
 }
 

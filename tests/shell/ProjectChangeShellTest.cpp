@@ -3,8 +3,11 @@
 // the new one is there once the load ends. Both projects are written here and
 // opened the way the program opens a file.
 
+#include "app/settings/SettingsFile.h"
+#include "remote/server/TlsCredentials.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectWindowFixture.h"
+#include "support/WatchedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -104,5 +107,82 @@ TEST_F (ProjectChange, TheStatusLineNamesTheLoadedProjectsInstrumentWhenTheLoadE
     ASSERT_TRUE (loadEnded());
     pumpMessages (20);
     EXPECT_EQ (shell->getStatusLabel().getText(), "Instrument: (none)  |  Stopped");
+}
+// A clip with id 205 on the first track of both projects; the second is a
+// different song that happens to reuse the id.
+juce::String notesProject (const char* title, double start)
+{
+    return juce::String (R"({"version": 1, "projectTitle": ")") + title + R"(", "global": {"bpm": 120.0},
+      "nextContentId": 260, "nextTrackId": 41,
+      "tracks": [{"trackId": 37, "trackUid": "c1c2c3c4c5c6c7c8c9cacbcccdcecfd0", "index": 0, "type": 0, "name": "Keys",
+                  "internalInstrumentId": "sub", "contentIds": [205]}],
+      "contents": [{"id": 205, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": )" + juce::String (start) + R"(,
+                    "lengthBeats": 4.0, "notes": [{"noteNumber": 60, "startBeat": 0.0, "lengthBeats": 1.0, "velocity": 0.8}]}]})";
+}
+
+// The clip the user selected belongs to the old project: after the open
+// nothing is selected, so "Delete" cannot take a clip of the new one.
+TEST_F (ProjectChange, TheOldProjectsClipSelectionIsGoneAfterTheOpen)
+{
+    ASSERT_TRUE (openWindow (notesProject ("First", 0.0)));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    auto* lane = panel.getLane (0);
+    clickAt (*lane, {(float) (1.0 * panel.getPixelsPerBeat()), lane->getHeight() * 0.5f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().editorView.selectedContentIds.size() == 1; }, 3000));
+    ASSERT_FALSE (panel.selectedClipEntries().empty());
+
+    ASSERT_TRUE (startOpening (write ("second.kelv", notesProject ("Second", 8.0))));
+    ASSERT_TRUE (loadEnded());
+    pumpMessages (50);
+    EXPECT_EQ (shell->getStore().getState().projectTitle, "Second");
+    EXPECT_TRUE (shell->getStore().getState().editorView.selectedContentIds.empty());
+    EXPECT_TRUE (panel.selectedClipEntries().empty()) << "the lane still marks a clip selected";
+}
+const char* const harbourProject = R"({
+  "version": 1, "projectTitle": "Harbour Lights", "global": {"bpm": 76.0},
+  "nextContentId": 18, "nextTrackId": 930,
+  "tracks": [
+    {"trackId": 912, "index": 0, "type": 1, "name": "Rain", "contentIds": []},
+    {"trackId": 904, "index": 1, "type": 1, "name": "Horn", "contentIds": []},
+    {"trackId": 927, "index": 2, "type": 1, "name": "Bell", "contentIds": []}],
+  "contents": []
+})";
+
+// A remote client subscribed to "project.state" hears of a project opened
+// from the window, and of a new one asked for remotely, once each is in.
+TEST_F (ProjectChange, RemoteClientsLearnOfTheOpenedAndTheNewProject)
+{
+    juce::ChildProcess probe;
+    if (!probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || !probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    controlPort = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    ASSERT_TRUE (openWindow (firstProject));
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, controlPort);
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    const auto harbour = write ("harbour.kelv", harbourProject);
+
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/project_state_client.py");
+    VirodadTest::WatchedChild client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
+                                folder.getChildFile ("control-cert.pem").getFullPathName()},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    bool opened = false;
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        if (!opened && shell->getStore().getState().projectTitle == "ready")
+        {
+            opened = true;
+            shell->openProjectFile (harbour);
+        }
+        return !client.isRunning();
+    }, 40000));
+    if (client.isRunning())
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    EXPECT_EQ (client.getExitCode(), 0u) << output;
+    EXPECT_TRUE (opened) << output;
 }
 } // namespace

@@ -501,8 +501,14 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         // the arrangement and mixer are rebuilt once at the end.
         if (arrangementPanel != nullptr)
             arrangementPanel->setInteractionSuspended (suspended);
+        // A load keeps the message thread busy on purpose: that is no sign of a
+        // renderer falling behind, and the stretch it made does not count after.
+        starvationWatch.suspended = suspended;
         if (!suspended)
+        {
+            starvationWatch.accumulatedMs = 0.0;
             refreshArrangementAndMixerViews();
+        }
     };
     c.onClearProjectCaches = [this]
     {

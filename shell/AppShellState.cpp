@@ -467,6 +467,12 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     };
     Virodad::fillContentHooks (h, *contentApplier);
     h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
+    h.openInstrumentEditor = [this]
+    {
+        if (editorWindows.instrumentWindows.count (engine.currentTrackIndex) == 0)
+            toggleInstrumentEditor (engine.currentTrackIndex);
+    };
+    h.openEffectEditor = [this] (int slot) { ensureEffectEditorOnCurrentTrack (slot); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     h.afterPlay = [this] { onTransportStarted(); };
     // A stop that came with the state (not the shell's own stop) ends the live

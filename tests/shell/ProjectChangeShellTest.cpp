@@ -4,6 +4,7 @@
 // opened the way the program opens a file.
 
 #include "app/settings/SettingsFile.h"
+#include "browser/BrowserDropController.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectWindowFixture.h"
@@ -184,5 +185,38 @@ TEST_F (ProjectChange, RemoteClientsLearnOfTheOpenedAndTheNewProject)
     const auto output = client.readAllProcessOutput();
     EXPECT_EQ (client.getExitCode(), 0u) << output;
     EXPECT_TRUE (opened) << output;
+}
+}
+
+namespace
+{
+// A plug-in effect dropped from the browser onto a track opens its editor
+// once it has loaded, as one picked from the rack would; a built-in effect
+// dropped the same way opens nothing.
+TEST_F (ProjectChange, ADroppedPluginEffectOpensItsEditorOnceLoaded)
+{
+    ASSERT_TRUE (openWindow (firstProject));
+    const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName();
+    shell->getBrowserDrops()->handleEffectDrop (0, "internal-effect:delay", "Delay", -1, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (0)->effectSlots.size() == 1; }, 5000));
+    pumpMessages (50);
+    EXPECT_TRUE (windows().effectWindows.empty()) << "a built-in effect shows in the rack, not in a window";
+
+    shell->getBrowserDrops()->handleEffectDrop (0, gain, "Gain", -1, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* t = engine.getTrack (0);
+        return t->effectSlots.size() == 2 && t->effectSlots[1]->hostedPlugin != nullptr;
+    }, 20000)) << "the test plug-in did not load";
+    const auto uid = engine.getTrack (0)->effectSlots[1]->uid;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return windows().effectWindows.count ({0, uid}) == 1; }, 3000))
+        << "the dropped plug-in's editor never came up";
+    EXPECT_EQ (windows().effectWindows.size(), 1u);
+
+    // Once shown it is not opened again by later changes.
+    windows().effectWindows.clear();
+    windows().openEffectEditors.clear();
+    shell->getStore().dispatch (VirodadStore::SetTrackNameAction{0, "Drums 2", VirodadStore::makeActionUndoInfo ("Rename track", true, false)});
+    pumpMessages (50);
+    EXPECT_TRUE (windows().effectWindows.empty());
 }
 } // namespace

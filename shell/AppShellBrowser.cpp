@@ -333,6 +333,15 @@ void AppShell::setUpBrowserDrops()
     };
     d.loadInternalInstrument = [this] (int track, const juce::String& id) { loadInternalInstrument (track, id); };
     d.replaceInstrument = [this] (int track, const juce::String& path, int uid) { replaceInstrumentOnTrack (track, path, uid); };
+    // A dropped plug-in's editor opens once the plug-in is there (the state apply looks).
+    d.noteDroppedInstrumentTrack = [this] (int track) { pendingInstrumentEditors.insert (track); };
+    d.noteDroppedEffectSlot = [this] (int track, int slot)
+    {
+        pendingEffectEditors.emplace (track, slot);
+        // The drop's own state is applied already: a plug-in loaded with it opens now.
+        if (stateUiApplier != nullptr)
+            stateUiApplier->applyTrackSelection (store.getState());
+    };
     // A hosted instrument's preset row: its program is chosen once the plug-in has loaded.
     d.rememberPendingPreset = [this] (int track, int presetIndex, const juce::String& presetName)
     { queueInstrumentProgram (track, presetIndex, presetName); };

@@ -467,6 +467,12 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     };
     Virodad::fillContentHooks (h, *contentApplier);
     h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
+    h.openInstrumentEditor = [this]
+    {
+        if (editorWindows.instrumentWindows.count (engine.currentTrackIndex) == 0)
+            toggleInstrumentEditor (engine.currentTrackIndex);
+    };
+    h.openEffectEditor = [this] (int slot) { ensureEffectEditorOnCurrentTrack (slot); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     h.afterPlay = [this] { onTransportStarted(); };
     // A stop that came with the state (not the shell's own stop) ends the live
@@ -501,10 +507,34 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         // the arrangement and mixer are rebuilt once at the end.
         if (arrangementPanel != nullptr)
             arrangementPanel->setInteractionSuspended (suspended);
+        // A load keeps the message thread busy on purpose: that is no sign of a
+        // renderer falling behind, and the stretch it made does not count after.
+        starvationWatch.suspended = suspended;
         if (!suspended)
+        {
+            starvationWatch.accumulatedMs = 0.0;
             refreshArrangementAndMixerViews();
+        }
+    };
+    c.onClearProjectCaches = [this]
+    {
+        // The tracks are reset next: no editor window may outlive its plug-in, and
+        // what waits or is remembered by track index or track id is the old project's.
+        closePluginEditorWindows();
+        pendingInstrumentEditors.clear();
+        pendingEffectEditors.clear();
+        pendingInstrumentPrograms.clear();
+        eqSlotByTrackId.clear();
     };
     c.onRewatchPluginGestures = [this] { watchAllHostedPlugins(); };
+    c.onRefreshInstrumentDisplay = [this]
+    {
+        // A message still held from before the load was about the old project.
+        statusHoldUntil = 0;
+        shownInstrumentStatus.clear();
+        uiTickStatusTitle();
+        refreshInstrumentPanel();
+    };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
     {
         if (beatsEditor != nullptr)
@@ -531,10 +561,24 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         // The old storage is released as the project it served; the new one serves an untitled one.
         resetProjectStorage();
         projectStorage.setProjectPath ({});
+        // Remote clients learn of the new project as of any other.
+        if (controlHost != nullptr)
+            controlHost->publishProjectState();
     };
     c.onProjectFileAdopted = [this] (const juce::File& file) { takeUpStorageOf (file); };
-    c.onProjectOpened = [this] (const juce::String&) { adoptProjectSampleFiles(); };
-    c.onProjectSaved = [this] (const juce::String& path) { projectStorage.setProjectPath (path); };
+    c.onProjectOpened = [this] (const juce::String&)
+    {
+        adoptProjectSampleFiles();
+        menuItemsChanged();
+        // Published once the project is in: a remote open reports only that the load started.
+        if (controlHost != nullptr)
+            controlHost->publishProjectState();
+    };
+    c.onProjectSaved = [this] (const juce::String& path)
+    {
+        projectStorage.setProjectPath (path);
+        menuItemsChanged();
+    };
     return c;
 }
 

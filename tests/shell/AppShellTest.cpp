@@ -238,6 +238,49 @@ TEST_F (AppShellFixture, SustainedStarvationSlowsThePacingThenDetachesTheRendere
     EXPECT_FALSE (shell.settingsValues().gpuAcceleration);
     shell.removeFromDesktop();
 }
+
+// A project load keeps the message thread busy for as long as it takes; the
+// renderer is neither slowed nor given up for that, and the load's stretch
+// does not count once it ends.
+TEST_F (AppShellFixture, AProjectLoadIsNoStarvationOfTheRenderer)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "OpenGL under AddressSanitizer";
+#endif
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    setenv ("VIRODAD_GL_PACING", "yield", 1);
+    AppShell shell (engine, devices, {}, {}, {}, false, {}, true, false, 5555, Virodad::GpuStartupOverride::forcedOn, {});
+    unsetenv ("VIRODAD_GL_PACING");
+    shell.setSize (640, 480);
+    shell.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell.isOpenGlAttached(); }, 10000))
+        << "no OpenGL context on this display";
+    VirodadTest::pumpMessages (300);
+    const auto file = home.getChildFile ("long.kelv");
+    ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "Long", "global": {"bpm": 90.0},
+      "nextContentId": 5, "nextTrackId": 72,
+      "tracks": [{"trackId": 66, "index": 0, "type": 1, "name": "Take", "contentIds": []}], "contents": []})"));
+
+    const auto pacing = shell.getYieldMs();
+    shell.openProjectFile (file);
+    ASSERT_TRUE (shell.getProjectController().isLoading());
+    // Two 2.5 s stretches at 80 % busy, as a slow load's would be, checked without pumping.
+    for (int i = 0; i < 50; ++i)
+        shell.addGuiLoadSample (100.0, 80.0);
+    EXPECT_EQ (shell.describeRenderer(), "OpenGL");
+    EXPECT_EQ (shell.getYieldMs(), pacing) << "the pacing was slowed during the load";
+    EXPECT_EQ (shell.getToast(), nullptr);
+
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !shell.getProjectController().isLoading(); }, 15000));
+    EXPECT_EQ (shell.getStore().getState().projectTitle, "Long");
+    // Just short of a stretch after the load: still nothing.
+    for (int i = 0; i < 24; ++i)
+        shell.addGuiLoadSample (100.0, 80.0);
+    EXPECT_EQ (shell.describeRenderer(), "OpenGL");
+    shell.removeFromDesktop();
+}
 } // namespace
 
 namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace
@@ -132,8 +134,12 @@ TEST_F (HelpMenuOnline, CheckForUpdatesAlwaysTellsTheOutcome)
             ASSERT_TRUE (pumpMessagesUntil ([] { return openWindowOf<UpdateDialogContent>().first == nullptr; }, 3000));
         }
         // What the check sent: the channel chosen in the preferences, nothing that names the user.
-        ASSERT_GE (server.http.requestCount(), 1);
-        const auto sent = server.http.requests().front();
+        // Other requests of the window (the news feed) may reach the same server first.
+        const auto requests = server.http.requests();
+        const auto check = std::find_if (requests.begin(), requests.end(),
+                                         [] (const auto& r) { return r.path.startsWith ("/v1/update/check"); });
+        ASSERT_NE (check, requests.end());
+        const auto sent = *check;
         EXPECT_EQ (sent.verb, "POST");
         const auto body = juce::JSON::parse (sent.body.toString());
         EXPECT_EQ (body["app_name"].toString(), "Virodad");

@@ -10,6 +10,7 @@
 namespace
 {
 using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
 
 juce::String projectInKey (int root, int type)
 {
@@ -46,8 +47,9 @@ TEST_F (HarmonyLaneInWindow, ChordsAreNumberedInTheProjectsKey)
     ASSERT_TRUE (openWindow (projectInKey (2, 0))); // D major
     if (! shell->isLaneVisible (RulerLaneStack::harmonyRow))
         chooseMenuItem (2, "Harmony"); // View > Lanes > Harmony
-    pumpMessages (5);
-    ASSERT_TRUE (lane().isShowing());
+    // A loaded machine may need more than a few rounds of messages for the lane to show.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane().isShowing() && lane().getWidth() > 0; }, 3000));
+    pumpMessagesUntil ([&] { return tooltipOfTheChord() == "G  (IV)"; }, 3000);
     EXPECT_EQ (tooltipOfTheChord(), "G  (IV)");
 
     shell->setScaleRootFromToolbar (8); // the toolbar's key: G

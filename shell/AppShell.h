@@ -2097,6 +2097,8 @@ private:
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
     Virodad::ShellTabStrip tracksTabs{"tracks"};
+    // "Open in window" at the right end of the tracks tab bar while the routing view shows.
+    Virodad::PopOutGlyphButton routingOpenInWindow;
     std::unique_ptr<BrowserPanel> browserSlot;
     // The browser's catalogue of devices and project clips.
     Virodad::Rack::BrowserDeviceFeed deviceCatalogue;

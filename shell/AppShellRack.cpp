@@ -40,6 +40,10 @@ void AppShell::setRackShowsMaster (bool master)
         effectSelectionHost->selectMaster (master);
     else
         rackShowsMaster = master;
+    // The arrangement's rows mark the master while it is the selection; a
+    // track chosen later marks itself through the store's selection.
+    if (master && rackPresenterFlag() && arrangementPanel != nullptr && !shuttingDown)
+        arrangementPanel->setSelectedTrack (-1);
 }
 
 void AppShell::wireRack()

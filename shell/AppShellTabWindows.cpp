@@ -10,6 +10,7 @@
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -145,6 +146,24 @@ void AppShell::buildTabPopOuts()
     routing.content = &mixer->getRoutingPanel();
     tracksTabSet.add (std::move (routing));
     tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (tracksTabSet));
+    // The routing view leaves for its own window from the button on its tab bar
+    // or from the arrangement's; closing that window docks it back and shows it.
+    const auto popOutRouting = [this]
+    {
+        if (!shuttingDown && tracksTabs.canPopOut ("Routing") && tracksTabs.popOut ("Routing"))
+            saveSettings();
+    };
+    routingOpenInWindow.setTooltip (juce::translate ("Open in window"));
+    routingOpenInWindow.setComponentID ("routingOpenInWindow");
+    routingOpenInWindow.onClick = popOutRouting;
+    addChildComponent (routingOpenInWindow);
+    if (arrangementPanel != nullptr)
+        arrangementPanel->onOpenInWindow = popOutRouting;
+    tracksTabs.onCurrentTabChanged = [this] (const juce::String&)
+    {
+        if (!shuttingDown)
+            placeBottomBarButtons();
+    };
 
     bottomTabs.onCurrentTabChanged = [this, followWrappers] (const juce::String& name)
     {

@@ -168,6 +168,8 @@ struct SetClipAutomationPointIntent { int trackIndex = -1; int64_t contentId = 0
 struct MoveClipAutomationPointIntent { int trackIndex = -1; int64_t contentId = 0; juce::String parameterId; int pointIndex = -1; double newBeatPosition = 0.0; float newValue = 0.5f; };
 struct SetClipAutomationCurveIntent { int trackIndex = -1; int64_t contentId = 0; juce::String parameterId; int pointIndex = -1; float curve = 0.0f; };
 struct SetClipAutomationPointShapeIntent { int trackIndex = -1; int64_t contentId = 0; juce::String parameterId; int pointIndex = -1; int shape = 0; };
+// A point drag on a clip automation row has ended (the drag's moves are one undo step).
+struct ClipAutomationPointDragFinishedIntent { int trackIndex = -1; int64_t contentId = 0; juce::String parameterId; int pointIndex = -1; double beatPosition = 0.0; };
 struct DeleteClipAutomationPointIntent { int trackIndex = -1; int64_t contentId = 0; juce::String parameterId; double beatPosition = 0.0; int pointIndex = -1; };
 struct ClearClipAutomationLaneIntent { int trackIndex = -1; int64_t contentId = 0; juce::String parameterId; };
 struct RemoveClipAutomationLaneIntent { int trackIndex = -1; int64_t contentId = 0; juce::String parameterId; };
@@ -264,7 +266,8 @@ using ArrangementIntent = std::variant<
     ClearAutomationLaneIntent, RemoveAutomationLaneIntent, SimplifyAutomationIntent, QuantizeAutomationIntent,
     CopyAutomationLaneIntent, PasteAutomationLaneIntent, EditAutomationPointsIntent,
     SetClipAutomationPointIntent, MoveClipAutomationPointIntent, SetClipAutomationCurveIntent,
-    SetClipAutomationPointShapeIntent, DeleteClipAutomationPointIntent, ClearClipAutomationLaneIntent,
+    SetClipAutomationPointShapeIntent, ClipAutomationPointDragFinishedIntent, DeleteClipAutomationPointIntent,
+    ClearClipAutomationLaneIntent,
     RemoveClipAutomationLaneIntent, SimplifyClipAutomationIntent, QuantizeClipAutomationIntent,
     CopyClipAutomationLaneIntent, PasteClipAutomationLaneIntent, EditClipAutomationPointsIntent,
     // timeline and harmony

@@ -154,6 +154,7 @@ struct ArrangementIntentVisitor
     void operator() (const Arrangement::MoveClipAutomationPointIntent&) const;
     void operator() (const Arrangement::SetClipAutomationCurveIntent&) const;
     void operator() (const Arrangement::SetClipAutomationPointShapeIntent&) const;
+    void operator() (const Arrangement::ClipAutomationPointDragFinishedIntent&) const;
     void operator() (const Arrangement::DeleteClipAutomationPointIntent&) const;
     void operator() (const Arrangement::ClearClipAutomationLaneIntent&) const;
     void operator() (const Arrangement::RemoveClipAutomationLaneIntent&) const;

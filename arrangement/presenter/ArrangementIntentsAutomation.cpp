@@ -291,7 +291,8 @@ void ArrangementPresenter::editAutomationPoints (const EditAutomationPointsInten
 
 //==============================================================================
 void ArrangementPresenter::editClipAutomation (int64_t contentId,
-                                              const std::function<void (std::vector<AutomationLane>&)>& edit)
+                                              const std::function<void (std::vector<AutomationLane>&)>& edit,
+                                              bool recordsUndo)
 {
     const auto* content = deps.store.getState().findContent (contentId);
     if (content == nullptr)
@@ -299,7 +300,7 @@ void ArrangementPresenter::editClipAutomation (int64_t contentId,
     auto lanes = automationLanesFromVar (content->clipAutomationData);
     edit (lanes);
     dispatchWithUndo (deps.store, SetContentClipAutomationAction{contentId, automationLanesToVar (lanes), {}},
-                      "Edit clip automation", UndoKind::undoable);
+                      "Edit clip automation", recordsUndo ? UndoKind::undoable : UndoKind::silent);
 }
 
 namespace
@@ -327,6 +328,12 @@ void ArrangementIntentVisitor::operator() (const MoveClipAutomationPointIntent& 
 {
     const double beat = juce::jmax (0.0, i.newBeatPosition);
     const float value = juce::jlimit (0.0f, 1.0f, i.newValue);
+    // A later move of the same drag rides on its first step while nothing else
+    // (an undo, another edit) touched the history in between.
+    auto& drag = p.clipPointDrag;
+    const auto revision = p.deps.store.getHistoryRevision();
+    const bool sameDrag = drag.active && drag.contentId == i.contentId && drag.parameterId == i.parameterId
+                          && drag.historyRevision == revision && p.transactionDepth == 0;
     p.editClipAutomation (i.contentId,
                           [&] (std::vector<AutomationLane>& lanes)
                           {
@@ -336,7 +343,19 @@ void ArrangementIntentVisitor::operator() (const MoveClipAutomationPointIntent& 
                               lane->points[(size_t) i.pointIndex].beatPosition = beat;
                               lane->points[(size_t) i.pointIndex].value = value;
                               sortPoints (*lane);
-                          });
+                          },
+                          ! sameDrag);
+    const auto after = p.deps.store.getHistoryRevision();
+    if (sameDrag || after != revision)
+        drag = {i.contentId, i.parameterId, after, true};
+    else
+        drag = {};
+}
+
+void ArrangementIntentVisitor::operator() (const ClipAutomationPointDragFinishedIntent&) const
+{
+    // The drag's moves already made their one step; the clip's curve is as the drag left it.
+    p.clipPointDrag = {};
 }
 
 void ArrangementIntentVisitor::operator() (const SetClipAutomationCurveIntent& i) const

@@ -35,6 +35,9 @@ void ArrangementPresenter::attach (Arrangement::ArrangementPanelPort& panel)
 
 void ArrangementPresenter::handleIntent (const Arrangement::ArrangementIntent& intent)
 {
+    if (! std::holds_alternative<Arrangement::MoveClipAutomationPointIntent> (intent)
+        && ! std::holds_alternative<Arrangement::ClipAutomationPointDragFinishedIntent> (intent))
+        clipPointDrag = {};
     std::visit (ArrangementIntentVisitor{*this}, intent);
 }
 

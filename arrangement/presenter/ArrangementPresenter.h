@@ -230,7 +230,9 @@ private:
     void promptRenameClip (const Arrangement::PromptRenameClipIntent& intent);
     void promptMidiCcLane (int trackIndex);
     void setLoopRange (double startBeat, double endBeat);
-    void editClipAutomation (int64_t contentId, const std::function<void (std::vector<AutomationLane>&)>& edit);
+    // Without recordsUndo the edit rides on the newest undo step (the later moves of a point drag).
+    void editClipAutomation (int64_t contentId, const std::function<void (std::vector<AutomationLane>&)>& edit,
+                             bool recordsUndo = true);
     void copyAutomationLane (int trackIndex, const juce::String& parameterId);
     void pasteAutomationLane (int trackIndex, const juce::String& parameterId);
     void editAutomationPoints (const Arrangement::EditAutomationPointsIntent& intent);
@@ -250,6 +252,16 @@ private:
     AutomationLane automationClipboard;
     juce::String automationClipboardParameterId;
     std::vector<int> pendingCrossfadeTracks;
+    // The clip lane whose point is being dragged: the drag's first move records
+    // the undo step, later moves of that lane ride on it. Cleared by the drag's
+    // end and by any other intent, so a lost drag end never swallows an edit.
+    struct ClipPointDrag
+    {
+        int64_t contentId = 0;
+        juce::String parameterId;
+        juce::uint64 historyRevision = 0; // the history as the drag's step left it
+        bool active = false;
+    } clipPointDrag;
     int transactionDepth = 0;
     int crossfadePasses = 0;
     std::unordered_map<int64_t, StretchJob> stretchJobs;

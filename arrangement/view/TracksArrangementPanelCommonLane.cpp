@@ -53,6 +53,8 @@ void TracksArrangementPanel::wireCommonLaneCallbacks (TrackLaneComponent& lane)
     { send (Arr::SetClipAutomationCurveIntent{track, clip, id, index, curve}); };
     lane.onClipAutomationPointShapeChanged = [this] (int track, juce::int64 clip, const juce::String& id, int index, int shape)
     { send (Arr::SetClipAutomationPointShapeIntent{track, clip, id, index, shape}); };
+    lane.onClipAutomationPointDragFinished = [this] (int track, juce::int64 clip, const juce::String& id, int index, double beat)
+    { send (Arr::ClipAutomationPointDragFinishedIntent{track, clip, id, index, beat}); };
     lane.onClipAutomationPointDeleted = [this] (int track, juce::int64 clip, const juce::String& id, double beat, int index)
     { send (Arr::DeleteClipAutomationPointIntent{track, clip, id, beat, index}); };
     lane.onClipAutomationPointsReplaced = [this] (int track, juce::int64 clip, const juce::String& id,

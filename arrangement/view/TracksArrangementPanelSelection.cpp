@@ -156,6 +156,7 @@ void TracksArrangementPanel::setSelectedTrack (int track)
         // The store's "no track": the master row is the selection.
         for (size_t i = 0; i < headers.size(); ++i)
             markSelected (*headers[i], *lanes[i], false);
+        markSelected (*masterHeader, *masterLane, true);
         selectedTrack = selectionAnchor = -1;
         refreshToolbarState();
         return;

@@ -8,6 +8,9 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/lanes/AutomationModePopup.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "store/actions/ClipDataActions.h"
+#include "widgets/AutomationLaneEditor.h"
 #include "editors/PianoRollContainer.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/json/AutomationLaneJson.h"
@@ -359,6 +362,96 @@ TEST_F (AutomationPopupsShell, TheHeaderPickerShowsAndHidesTrackAndClipLanes)
         EXPECT_TRUE (master->visibleClipLaneIds.empty());
         EXPECT_FALSE (option (*master, "Hide all automation").has_value());
     }
+}
+
+// A point dragged along a clip's automation row is one undo step however many
+// moves the drag sent, and that step puts the point back where it was.
+TEST_F (AutomationPopupsShell, DraggingAClipAutomationPointIsOneUndoStep)
+{
+    ASSERT_TRUE (loadProject());
+    auto& panel = shell->getArrangementPanel();
+    auto* lead = panel.getHeader (1);
+    ASSERT_NE (lead, nullptr);
+    VirodadStore::SelectContentAction select;
+    select.contentId = 905;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+    store().dispatch (select);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lead->hasSelectedClip; }));
+    std::optional<Virodad::TrackAutomationOption> clipRow;
+    for (const auto& row : lead->automationOptions())
+        if (row.isClip && row.id.startsWith ("instrument:"))
+        {
+            clipRow = row;
+            break;
+        }
+    ASSERT_TRUE (clipRow.has_value());
+    const auto id = clipRow->id;
+    lead->handleAutomationChoice (*clipRow);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lead->visibleClipLaneIds.count (id) == 1; }));
+
+    // The clip's curve: two points, the second one dragged.
+    AutomationLane curve;
+    curve.parameterId = id;
+    curve.enabled = true;
+    curve.points = {{0.5, 0.2f}, {2.0, 0.8f}};
+    VirodadStore::SetContentClipAutomationAction set;
+    set.contentId = 905;
+    set.clipAutomationData = VirodadStore::automationLanesToVar ({curve});
+    set.undo = VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false);
+    store().dispatch (set);
+
+    auto* lane = panel.getLane (1);
+    ASSERT_NE (lane, nullptr);
+    int row = -1;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto& rows = lane->getAutomationRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].isClipAutomation && rows[i].parameterId == id)
+                row = (int) i;
+        const auto* shown = row >= 0 ? lane->findClipAutomation (905, id) : nullptr;
+        return shown != nullptr && shown->points.size() == 2 && lane->automationRowHeight() > 20;
+    }));
+    const auto hit = lane->automationHitFor (row, 905);
+    ASSERT_TRUE (hit.valid);
+    const juce::Point<float> from (Virodad::AutomationLaneEditor::beatToX (2.0, hit.view),
+                                   Virodad::AutomationLaneEditor::valueToY (0.8f, hit.view));
+    const auto undoBefore = store().getUndoCount();
+
+    auto& c = static_cast<juce::Component&> (*lane);
+    c.mouseDown (VirodadTest::mouseEventOn (*lane, from, juce::ModifierKeys::leftButtonModifier));
+    juce::Point<float> to = from;
+    for (int step = 1; step <= 6; ++step)
+    {
+        to = from + juce::Point<float> (12.0f * (float) step, 1.5f * (float) step);
+        c.mouseDrag (VirodadTest::dragEventOn (*lane, from, to, juce::ModifierKeys::leftButtonModifier));
+    }
+    c.mouseUp (VirodadTest::dragEventOn (*lane, from, to));
+    pumpMessages (10);
+
+    const auto moved = clipLanes (905);
+    ASSERT_EQ (moved.size(), 1u);
+    ASSERT_EQ (moved[0].points.size(), 2u);
+    EXPECT_GT (moved[0].points[1].beatPosition, 2.0) << "the drag moved the point";
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << "one step for the whole drag";
+    EXPECT_EQ (store().getUndoLabels()[0], "Edit clip automation");
+
+    shell->performUndo();
+    const auto back = clipLanes (905);
+    ASSERT_EQ (back.size(), 1u);
+    ASSERT_EQ (back[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ (back[0].points[1].beatPosition, 2.0);
+    EXPECT_NEAR (back[0].points[1].value, 0.8f, 1.0e-6f);
+    EXPECT_EQ (store().getUndoCount(), undoBefore);
+
+    // A second drag after the undo makes its own step again.
+    c.mouseDown (VirodadTest::mouseEventOn (*lane, from, juce::ModifierKeys::leftButtonModifier));
+    c.mouseDrag (VirodadTest::dragEventOn (*lane, from, to, juce::ModifierKeys::leftButtonModifier));
+    c.mouseDrag (VirodadTest::dragEventOn (*lane, from, to + juce::Point<float> (4.0f, 0.0f),
+                                           juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp (VirodadTest::dragEventOn (*lane, from, to));
+    pumpMessages (10);
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+    EXPECT_GT (clipLanes (905)[0].points[1].beatPosition, 2.0);
 }
 
 // A row chosen after the window and its shell have gone does nothing.

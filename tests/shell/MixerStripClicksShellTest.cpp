@@ -112,6 +112,34 @@ TEST_F (MixerStripClicks, AnInsertSlotBringsTheRackTabWithItsTracksChain)
     screenshot ("mixer_insert_opens_rack");
 }
 
+// Picking the master strip makes the master the arrangement's selected row
+// too; picking a track strip hands the mark back to that track.
+TEST_F (MixerStripClicks, TheArrangementMarksTheMasterRowWhileTheMasterIsPicked)
+{
+    openMixer();
+    auto& panel = shell->getArrangementPanel();
+    auto* master = panel.getHeader (-1);
+    ASSERT_NE (master, nullptr);
+    const auto marks = [&]
+    {
+        juce::String out = master->selected ? "M" : "-";
+        for (int t = 0; t < 2; ++t)
+            out << (panel.getHeader (t)->selected ? juce::String (t) : juce::String ("-"));
+        return out;
+    };
+    clickIn (mixer->getStripsCanvas(), strip (1).name);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return marks() == "--1"; }, 3000)) << marks();
+
+    pumpMessages (30); // not a double click
+    clickIn (mixer->getMasterCanvas(), masterStrip().name);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return shell->rackPresenterFlag(); }, 3000)) << marks();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return marks() == "M--"; }, 3000)) << marks();
+
+    pumpMessages (30);
+    clickIn (mixer->getStripsCanvas(), strip (0).name);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return marks() == "-0-"; }, 3000)) << marks();
+}
+
 // The mixer's add-track key (a strip has the keyboard focus) opens the dialog
 // instead of ending the program.
 TEST_F (MixerStripClicks, TheMixersAddTrackKeyOpensTheAddTrackDialog)

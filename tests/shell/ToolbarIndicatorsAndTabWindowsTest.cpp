@@ -4,6 +4,7 @@
 #include "shell/FloatingPluginWindow.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ToolbarIndicators.h"
 #include "support/MessagePump.h"
 #include "widgets/OutputVisualizer.h"
@@ -428,6 +429,60 @@ TEST_F (ShellWindowsFixture, TheOpenInWindowButtonFollowsTheShownTab)
     openInWindow->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return bottom.indexOfTab ("Inputs") == -1; }, 2000));
     EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Inputs"}));
+}
+
+void saveScreenshot (juce::Component& shown, const juce::String& name)
+{
+    const auto* folder = std::getenv ("VIRODAD_SCREENSHOTS");
+    if (folder == nullptr)
+        return;
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (shown.createComponentSnapshot (shown.getLocalBounds()), out);
+}
+
+TEST_F (ShellWindowsFixture, TheRoutingViewOpensInAWindowFromItsButtonAndComesBackWhenClosed)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1400, 1000);
+    auto& tracks = shell->getTracksTabs();
+    auto* button = dynamic_cast<juce::Button*> (shell->findChildWithID ("routingOpenInWindow"));
+    ASSERT_NE (button, nullptr);
+    EXPECT_FALSE (button->isVisible()) << "the track view offers no window";
+
+    tracks.getTabbedButtonBar().getTabButton (tracks.indexOfTab ("Routing"))->triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks.getCurrentTabName() == "Routing"; }, 2000));
+    ASSERT_TRUE (button->isVisible());
+    const auto bar = tracks.getBounds().withHeight (tracks.getTabBarDepth());
+    EXPECT_TRUE (bar.contains (button->getBounds())) << "at the right end of the tracks tab bar";
+    EXPECT_EQ (button->getTooltip(), "Open in window");
+    saveScreenshot (*shell, "routing_open_in_window_button");
+
+    button->triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().size() == 1; }, 2000));
+    auto* window = floatingWindows().front();
+    EXPECT_EQ (window->getName(), "Routing");
+    saveScreenshot (*window, "routing_in_its_window");
+    EXPECT_TRUE (window->isParentOf (&shell->getMixer().getRoutingPanel()));
+    EXPECT_EQ (tracks.indexOfTab ("Routing"), -1);
+    EXPECT_EQ (tracks.getCurrentTabName(), "Tracks");
+    EXPECT_FALSE (button->isVisible());
+    EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"tracks:Routing"}));
+    EXPECT_NE (Virodad::findWindowPosition (shell->settingsValues().windowPositions, "tracksview:Routing"), nullptr);
+
+    window->closeButtonPressed();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().empty(); }, 2000));
+    EXPECT_EQ (tracks.getCurrentTabName(), "Routing") << "docking back shows the routing view";
+    EXPECT_TRUE (tracks.getCurrentContentComponent() == &shell->getMixer().getRoutingPanel());
+    EXPECT_TRUE (button->isVisible());
+    EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
+
+    // The arrangement's own pop-out goes the same way.
+    ASSERT_TRUE (static_cast<bool> (shell->getArrangementPanel().onOpenInWindow));
+    shell->getArrangementPanel().onOpenInWindow();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().size() == 1; }, 2000));
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Routing") || tracks.dock ("Routing"));
 }
 
 TEST_F (ShellWindowsFixture, MidiTrafficLightsTheToolbarAndTheTimeDisplayFollowsTheTransport)

@@ -20,6 +20,7 @@ namespace
 using VirodadTest::FakeCloudServer;
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
+using DialogTest::openWindowOf;
 using Message = Virodad::ThemedDialog::detail::MessageDialogContent;
 
 constexpr int helpMenu = 4;
@@ -37,16 +38,6 @@ struct ApiServer
     }
     ~ApiServer() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
 };
-
-template <typename Content>
-std::pair<juce::DocumentWindow*, Content*> openWindowOf()
-{
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            if (auto* c = dynamic_cast<Content*> (w->getContentComponent()); c != nullptr && w->isShowing())
-                return {w, c};
-    return {nullptr, nullptr};
-}
 
 juce::StringArray labelTexts (juce::Component& root)
 {

@@ -13,6 +13,7 @@ namespace
 {
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
+using DialogTest::openWindowOf;
 using Message = Virodad::ThemedDialog::detail::MessageDialogContent;
 
 // Ids and order unlike the program's own: one named audio track.
@@ -52,16 +53,6 @@ juce::File writeSong (const juce::File& file)
     juce::FileOutputStream out (file);
     midi.writeTo (out, 1);
     return file;
-}
-
-template <typename Content>
-std::pair<juce::DocumentWindow*, Content*> openWindowOf()
-{
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            if (auto* c = dynamic_cast<Content*> (w->getContentComponent()); c != nullptr && w->isShowing())
-                return {w, c};
-    return {nullptr, nullptr};
 }
 
 class MidiImportDialogShell : public VirodadTest::ProjectWindowFixture

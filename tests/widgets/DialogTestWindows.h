@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
 #include <vector>
 
 // Finding, driving and closing the themed dialog windows a test opened.
@@ -43,6 +44,17 @@ inline void pressEscape (juce::Component& window)
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     else
         window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+// The newest showing window of any kind whose content is a Content, and that content.
+template <typename Content>
+std::pair<juce::DocumentWindow*, Content*> openWindowOf()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Content*> (w->getContentComponent()); c != nullptr && w->isShowing())
+                return {w, c};
+    return {nullptr, nullptr};
 }
 
 inline void closeAll()

@@ -15,6 +15,7 @@
 #include "widgets/ThemedButtons.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/WidgetLooks.h"
+#include "widgets/ZoomToFit.h"
 
 #include <array>
 #include <map>
@@ -221,7 +222,7 @@ public:
     void requestZoom (double startBeat, double endBeat, int pitchA, int pitchB);
     void toggleZoomFit();
     void updateZoomFitButton();
-    bool isZoomFitActive() const noexcept { return zoomFit.active; }
+    bool isZoomFitActive() const noexcept { return zoomFit.valid; }
     void showZoomBarMenu (bool horizontal);
     void handleZoomBarMenuResult (bool horizontal, int result);
     void updateScrollBars();
@@ -310,13 +311,13 @@ private:
         }
     };
 
+    // What a fit covers: the selected notes (or the clip), their span and pitches.
     struct FitRange
     {
-        juce::int64 contentId = 0;
         bool selection = false;
         double start = 0.0, end = 0.0;
         int low = 36, high = 84;
-        bool operator== (const FitRange&) const = default;
+        ZoomToFitMemory::Content content;
     };
     FitRange computeFitRange() const;
     bool zoomFitRestorable() const;
@@ -416,14 +417,7 @@ private:
 
     // What the zoom-to-fit button undoes: the view before the fit, and the
     // range and zoom it made, which must still hold for the undo to apply.
-    struct ZoomFitState
-    {
-        bool active = false;
-        FitRange range;
-        double zoomXBefore = 1.0, zoomYBefore = 1.0, zoomXAfter = 1.0, zoomYAfter = 1.0;
-        juce::Point<int> viewBefore;
-    };
-    ZoomFitState zoomFit;
+    ZoomToFitMemory zoomFit;
     struct
     {
         bool pending = false;

@@ -5,6 +5,8 @@
 #include "effects/editors/PanelControlValues.h"
 #include "effects/processors/VinylEffectProcessor.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cmath>
 
@@ -14,6 +16,7 @@ float VinylVisualizer::turnsPerSecond (int t) noexcept
 }
 
 int VinylVisualizer::markCount() const noexcept { return juce::jlimit (0, 9, juce::roundToInt (shown.wear * 9.0f)); }
+int VinylVisualizer::dustCount() const noexcept { return juce::jlimit (0, 48, juce::roundToInt (shown.dust * 48.0f)); }
 
 void VinylVisualizer::setTargets (const VinylState& s)
 {
@@ -22,23 +25,21 @@ void VinylVisualizer::setTargets (const VinylState& s)
     if (t != type)
     {
         type = t;
-        angle = 0.0f;
+        labelBox = {};
         repaint();
     }
-    if (s.seed != seed)
+    if (s.seed != layout.seed)
     {
         scatterMarks (s.seed);
         repaint();
     }
 }
 
-// A new seed draws the scratches and the dust again.
+// A new seed presses another copy: scratches and dust land elsewhere.
 void VinylVisualizer::scatterMarks (int newSeed)
 {
-    seed = newSeed;
-    random.setSeed (seed);
-    flashes.fill (0);
-    scratchCount = -1;
+    layout.reseed (newSeed);
+    pops.fill (0);
 }
 
 bool VinylVisualizer::advance()
@@ -60,96 +61,230 @@ bool VinylVisualizer::advance()
         angle += turnsPerSecond (type) / 30.0f;
         angle -= std::floor (angle);
     }
-    float step = angle - before;
-    if (step < 0.0f)
-        step += 1.0f;
-    if (step == 0.0f)
-        stillTicks = std::min (stillTicks + 1, 6);
-    else
+    if (angle != before)
     {
         stillTicks = 0;
         moved = true;
     }
+    else
+        stillTicks = std::min (stillTicks + 1, 6);
     const bool turning = stillTicks < 6;
 
-    for (auto& f : flashes)
-        if (f > 0)
+    // A scratch pops as its trigger position passes the stylus; a jump of more
+    // than half a turn (a seek) pops nothing.
+    const float step = (angle - before) - std::floor (angle - before);
+    const bool jump = step > 0.5f, wrapped = angle < before;
+    for (size_t k = 0; k < pops.size(); ++k)
+    {
+        if (pops[k] > 0)
         {
-            --f;
+            --pops[k];
             moved = true;
         }
-    // A mark flashes as it passes the arm (at angle 0) within a half turn's move.
-    if (step > 0.0f && step <= 0.5f)
-        for (int m = 0; m < markCount(); ++m)
+        const float t = layout.scratches[k].phase;
+        const bool crossed = wrapped ? (before < t || angle >= t) : (before < t && angle >= t);
+        if (!jump && (int) k < markCount() && crossed)
         {
-            const float markAngle = (float) m / 9.0f + 0.05f;
-            float from = before, to = before + step;
-            if ((from < markAngle && to >= markAngle) || (from < markAngle + 1.0f && to >= markAngle + 1.0f))
-                flashes[(size_t) m] = 5;
+            pops[k] = 5;
+            moved = true;
         }
-
-    const int popLimit = juce::jlimit (0, 48, juce::roundToInt (shown.dust * 48.0f));
-    if (popTicks > 0)
-    {
-        --popTicks;
-        moved = true;
-    }
-    if (turning && popLimit > 0 && random.nextFloat() < shown.dust * 0.45f)
-    {
-        pop = random.nextInt (popLimit);
-        popTicks = 3;
-        moved = true;
     }
 
-    const int p = juce::jlimit (0, 36, (int) (shown.noise * 36.0f));
-    if (turning || p != scratchCount)
+    const int d = dustCount();
+    if (flashTicks > 0)
     {
-        scratchCount = p;
-        scratches.clear();
-        for (int i = 0; i < p; ++i)
-            scratches.push_back ({random.nextFloat() * juce::MathConstants<float>::twoPi, 0.42f + 0.53f * random.nextFloat()});
+        --flashTicks;
+        moved = true;
+    }
+    if (turning && d > 0 && random.nextFloat() < 0.45f * shown.dust)
+    {
+        flashSpeck = random.nextInt (d);
+        flashTicks = 3;
+        moved = true;
+    }
+
+    const int n = juce::jlimit (0, 36, (int) (36.0f * shown.noise));
+    if (turning || n != noiseCount)
+    {
+        noiseCount = n;
+        for (int i = 0; i < n; ++i)
+            noise[(size_t) i] = {juce::MathConstants<float>::twoPi * random.nextFloat(), 0.42f + 0.53f * random.nextFloat()};
         moved = true;
     }
     return moved;
 }
 
+namespace
+{
+juce::Point<float> polar (juce::Point<float> c, float radius, float a)
+{
+    return c + juce::Point<float> (std::cos (a), std::sin (a)) * radius;
+}
+
+void fillRing (juce::Graphics& g, juce::Point<float> c, float r, float from, float to)
+{
+    juce::Path ring;
+    // JUCE's segment angles run clockwise from 12 o'clock; ours from 3 o'clock.
+    const float offset = juce::MathConstants<float>::halfPi;
+    ring.addPieSegment (c.x - r, c.y - r, 2 * r, 2 * r, from + offset, to + offset, 0.34f);
+    g.fillPath (ring);
+}
+
+// Text laid out once per box and kept until the box or the text changes.
+void drawCached (juce::Graphics& g, juce::TextLayout& layout, juce::Rectangle<float>& cachedBox,
+                 juce::Rectangle<float> box, const juce::String& text, juce::Font font, juce::Colour colour,
+                 juce::Justification just)
+{
+    if (cachedBox != box || layout.getNumLines() == 0)
+    {
+        juce::AttributedString a;
+        a.append (text, font, colour);
+        a.setJustification (just);
+        layout.createLayout (a, box.getWidth());
+        cachedBox = box;
+    }
+    const float top = box.getY() + (box.getHeight() - layout.getHeight()) * 0.5f;
+    layout.draw (g, {box.getX(), top, box.getWidth(), layout.getHeight()});
+}
+} // namespace
+
 void VinylVisualizer::paintPicture (juce::Graphics& g)
 {
     const auto& p = ThemePalette::instance();
-    auto area = getLocalBounds().toFloat().reduced (3.0f);
-    const float r = std::min (area.getWidth(), area.getHeight()) * 0.5f;
-    const auto c = area.getCentre();
-    g.setColour (juce::Colour (0xff0c0c0c));
-    g.fillEllipse (juce::Rectangle<float> (2 * r, 2 * r).withCentre (c));
-    g.setColour (juce::Colour (0xff262626).interpolatedWith (p.knob.driveArc, shown.age * 0.3f));
-    for (float k = 0.45f; k < 0.98f; k += 0.08f)
-        g.drawEllipse (juce::Rectangle<float> (2 * r * k, 2 * r * k).withCentre (c), 0.6f);
-    g.setColour (p.text.muted.withAlpha (0.5f));
-    for (const auto& s : scratches)
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    const juce::Colour white (0xffffffff), black (0xff000000);
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> R (b.getX() + 2, b.getY() + 2, std::max (b.getWidth() - 4, 0.0f),
+                                    std::max (b.getHeight() - 4, 0.0f));
+    Virodad::fillThemedPanel (g, R, 3.0f);
+
+    const float r = std::min (0.34f * R.getWidth(), R.getHeight() / 2 - 5);
+    if (r < 10.0f)
+        return;
+    const float a = twoPi * angle;
+    const float e = r * shown.wow * 0.05f;
+    const juce::Point<float> c (R.getX() + r + 12 + e * std::cos (a), R.getY() + R.getHeight() / 2 + e * std::sin (a));
+    const auto disc = [&] (float radius) { return juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (c); };
+
+    g.setColour (black.brighter (0.1f));
+    g.fillEllipse (disc (r));
+    g.setColour (white.withAlpha (0.12f));
+    g.drawEllipse (disc (r), 1.0f);
+    g.setColour (white.withAlpha (0.06f));
+    for (int i = 0; i < 7; ++i)
+        g.drawEllipse (disc ((0.42f + 0.078f * (float) i) * r), 1.0f);
+
+    g.setColour (white.withAlpha ((1 - 0.65f * shown.age) * (0.05f * shown.drive + 0.1f)));
+    fillRing (g, c, r, -2.4f, -1.7f);
+    fillRing (g, c, r, 0.75f, 1.45f);
+
+    g.setColour (white.withAlpha (0.26f));
+    for (int i = 0; i < noiseCount; ++i)
     {
-        const float a = s.angle + juce::MathConstants<float>::twoPi * angle;
-        const auto q = c + juce::Point<float> (std::cos (a), std::sin (a)) * (r * s.radius);
-        g.drawLine (q.x - 2.0f, q.y, q.x + 2.0f, q.y + 1.0f, 0.6f);
+        const auto q = polar (c, r * noise[(size_t) i].radius, noise[(size_t) i].angle);
+        g.fillRect (q.x - 0.6f, q.y - 0.6f, 1.2f, 1.2f);
     }
-    for (int m = 0; m < markCount(); ++m)
+
+    for (int i = 0; i < dustCount(); ++i)
     {
-        const float a = juce::MathConstants<float>::twoPi * ((float) m / 9.0f + 0.05f - angle);
-        const auto q = c + juce::Point<float> (std::cos (a), std::sin (a)) * (r * 0.8f);
-        g.setColour (flashes[(size_t) m] > 0 ? p.text.bright : p.text.muted.withAlpha (0.6f));
-        g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (q));
+        const auto& d = layout.dust[(size_t) i];
+        const bool flashing = flashTicks > 0 && i == flashSpeck;
+        const float size = flashing ? d.size + 0.8f : d.size;
+        g.setColour (white.withAlpha (flashing ? 0.85f : d.alpha));
+        g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (polar (c, r * d.radius, a + d.angle)));
     }
-    if (popTicks > 0 && pop >= 0)
+
+    bool popping = false;
+    for (int k = 0; k < markCount(); ++k)
     {
-        const float a = juce::MathConstants<float>::twoPi * ((float) pop / 48.0f);
-        g.setColour (p.text.bright);
-        g.fillEllipse (juce::Rectangle<float> (2.5f, 2.5f).withCentre (c + juce::Point<float> (std::cos (a), std::sin (a)) * (r * 0.6f)));
+        const auto& s = layout.scratches[(size_t) k];
+        const bool pop = pops[(size_t) k] >= 1;
+        popping |= pop;
+        g.setColour (pop ? white.withAlpha (0.95f) : white.withAlpha (0.2f + 0.18f * s.level));
+        g.drawLine ({polar (c, s.innerRadius * r, a + s.angle - s.wobble), polar (c, s.outerRadius * r, a + s.angle + s.wobble)},
+                    pop ? 1.8f : 1.0f);
     }
-    // The label turns with the record.
-    g.setColour (p.accent.secondary.darker (0.3f));
-    g.fillEllipse (juce::Rectangle<float> (r * 0.7f, r * 0.7f).withCentre (c));
-    const float a = juce::MathConstants<float>::twoPi * angle;
-    g.setColour (p.text.bright);
-    g.drawLine (c.x, c.y, c.x + std::cos (a) * r * 0.33f, c.y + std::sin (a) * r * 0.33f, 1.2f);
+
+    const float lr = 0.36f * r;
+    const auto labelColour = p.accent.primary.interpolatedWith (juce::Colour (0xffff4500), 0.5f * shown.drive)
+                                 .withMultipliedSaturation (1 - 0.3f * shown.age)
+                                 .withAlpha (0.85f);
+    g.setColour (labelColour);
+    g.fillEllipse (disc (lr));
+    g.setColour (black.withAlpha (0.5f));
+    g.drawEllipse (disc (lr), 1.0f);
+    g.setColour (black.withAlpha (0.55f));
+    g.fillEllipse (juce::Rectangle<float> (2.4f, 2.4f).withCentre (polar (c, 0.72f * lr, a - 1.1f)));
+    drawCached (g, labelText, labelBox, {c.x - lr, c.y - 0.78f * lr, 2 * lr, 0.62f * lr},
+                type == 1 ? "45" : type == 2 ? "78" : "33", juce::Font (8.0f, juce::Font::bold), black.withAlpha (0.6f),
+                juce::Justification::centred);
+
+    g.setColour (black);
+    g.fillEllipse (juce::Rectangle<float> (4.4f, 4.4f).withCentre (c));
+
+    const juce::Point<float> pivot (R.getRight() - 13, R.getY() + 12);
+    const auto tip = polar (c, 0.72f * r, -0.9f);
+    g.setColour (white.withAlpha (0.35f));
+    g.drawLine ({pivot, tip}, 2.0f);
+    if (pivot.getDistanceFrom (tip) > 1.0f)
+        g.drawLine ({pivot, pivot + (pivot - tip) / pivot.getDistanceFrom (tip) * 7.0f}, 3.0f);
+    g.setColour (white.withAlpha (0.5f));
+    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (pivot));
+    if (popping)
+    {
+        g.setColour (p.accent.primary.withAlpha (0.55f));
+        g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (tip));
+    }
+    g.setColour (popping ? white : white.withAlpha (0.5f));
+    g.fillEllipse (juce::Rectangle<float> (3.6f, 3.6f).withCentre (tip));
+
+    drawCached (g, captionText, captionBox,
+                {R.getX() + 4, R.getY() + 4, std::max (R.getWidth() - 8, 0.0f), std::min (std::max (R.getHeight() - 8, 0.0f), 10.0f)},
+                "VINYL", juce::Font (8.0f), juce::Colour (0xff606066), juce::Justification::centredLeft);
+}
+
+// The bar 4 px below the header; the body follows 2 px below the bar.
+void VinylInternalEffect::layoutPresetRow (juce::Rectangle<int> row) { AudioRecordEditor::layoutPresetRow (row.translated (0, 4)); }
+
+// The type row, two rows of three labelled knobs, the record below them.
+void VinylInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    auto area = body.withTrimmedTop (juce::jmin (2, body.getHeight())); // the bar ends 2 px above
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jmin (h, area.getHeight())); };
+    const int w = area.getWidth();
+    auto typeRow = take (20);
+    if (auto* type = c.find ("Type"))
+    {
+        if (type->label != nullptr)
+            type->label->setBounds (typeRow.removeFromLeft (juce::jmin (36, typeRow.getWidth())));
+        auto* copy = c.find ("New copy");
+        auto buttonArea = typeRow.removeFromRight (juce::jlimit (0, typeRow.getWidth(), juce::jmin (w - 38, 58)));
+        if (copy != nullptr && !copy->buttons.empty())
+        {
+            copy->buttons.front()->setBounds (buttonArea);
+            if (copy->label != nullptr)
+                copy->label->setBounds ({});
+        }
+        typeRow.removeFromLeft (juce::jmin (2, typeRow.getWidth()));
+        typeRow.removeFromRight (juce::jmin (2, typeRow.getWidth()));
+        type->combo->setBounds (typeRow);
+    }
+    take (2);
+    const char* const names[2][3] = {{"Wow", "Drive", "Age"}, {"Wear", "Dust", "Noise"}};
+    for (const auto& rowNames : names)
+    {
+        auto row = take (70);
+        const int third = row.getWidth() / 3;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto cell = i == 2 ? row : row.removeFromLeft (third);
+            if (auto* k = c.find (rowNames[i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
+                MappedControlHelpers::layoutLabelledKnob (cell, *k->knob, *k->label, 2, 14, 2);
+        }
+    }
+    if (parts.visualizer != nullptr)
+        parts.visualizer->setBounds (area.getX() + 2, area.getY() + 2, juce::jmax (0, w - 4), juce::jmax (0, area.getHeight() - 4));
 }
 
 VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")

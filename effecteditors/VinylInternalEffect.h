@@ -2,46 +2,55 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/VinylState.h"
+#include "widgets/VinylLayout.h"
 
 #include <array>
 #include <functional>
 
 // The record on its platter: the angle from the processor when one is bound,
-// else its own turn at the type's speed; crackle marks flash as they pass the
-// arm, dust pops while it turns, scratches as many as the noise asks. 30 Hz.
+// else its own turn at the type's speed. Scratches pop as they pass the
+// stylus, a dust speck flashes now and then while it turns, surface noise
+// specks stand still over it. 30 Hz.
 class VinylVisualizer : public EditorVisualizer
 {
 public:
-    VinylVisualizer() : EditorVisualizer (30) {}
+    VinylVisualizer() : EditorVisualizer (30) { scatterMarks (1); }
     void setTargets (const VinylState& s);
 
     std::function<bool (float&)> readLiveAngle;
 
     struct Shown
     {
-        float wow = 0.1f, drive = 0.2f, age = 0.2f, wear = 0.2f, dust = 0.3f, noise = 0.15f;
+        float wow = 0.0f, drive = 0.0f, age = 0.0f, wear = 0.0f, dust = 0.0f, noise = 0.0f;
     } shown;
-    float angle = 0.0f; // turns
-    int stillTicks = 0;
-    std::array<int, 9> flashes{};
+    float angle = 0.0f; // revolutions 0..1
+    int stillTicks = 6;
+    std::array<int, 9> pops{};
+    // Scratches shown (from the wear) and dust specks shown (from the dust).
     int markCount() const noexcept;
+    int dustCount() const noexcept;
+    const VinylLayout& getLayout() const noexcept { return layout; }
 
     static float turnsPerSecond (int type) noexcept;
 
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     void scatterMarks (int newSeed);
-    struct Scratch
+    struct NoiseSpeck
     {
-        float angle, radius;
+        float angle = 0.0f, radius = 0.5f;
     };
     Shown target;
-    int type = 0, seed = 1, pop = -1, popTicks = 0, scratchCount = -1;
-    std::vector<Scratch> scratches;
-    juce::Random random{1};
+    int type = 0, flashSpeck = 0, flashTicks = 0, noiseCount = 0;
+    VinylLayout layout;
+    std::array<NoiseSpeck, 36> noise{};
+    juce::Random random;
+    juce::TextLayout captionText, labelText;
+    juce::Rectangle<float> captionBox, labelBox;
 };
 
 // "vinyl": the speed type, "New copy" (a new seed) and six knobs; "enabled"
@@ -55,6 +64,8 @@ public:
 protected:
     bool mirrorsEnabled() const override { return true; }
     bool publishesMirroredEnabled() const override { return true; }
+    void layoutPresetRow (juce::Rectangle<int> row) override;
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
     // The record's picture from the state; the panel's state-changed hook.

@@ -1,6 +1,7 @@
 #include "rack/RackChainParts.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/GlyphButtons.h"
 
 #include <cmath>
 
@@ -8,15 +9,6 @@ namespace Virodad::Rack
 {
 namespace
 {
-void drawPlus (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
-{
-    const float arm = juce::jmin (area.getWidth(), area.getHeight()) * 0.25f;
-    const auto c = area.getCentre();
-    g.setColour (colour);
-    g.fillRect (juce::Rectangle<float> (arm * 2.0f, 1.6f).withCentre (c));
-    g.fillRect (juce::Rectangle<float> (1.6f, arm * 2.0f).withCentre (c));
-}
-
 float finiteOrZero (float v) { return std::isfinite (v) ? v : 0.0f; }
 } // namespace
 
@@ -33,7 +25,7 @@ void InsertPlusButton::paintButton (juce::Graphics& g, bool highlighted, bool do
                              juce::jmax (0.0f, b.getHeight() - 3)},
                             4.0f, 1.0f);
     auto glyph = highlighted || down ? p.text.bright : p.button.text;
-    drawPlus (g, fill, isEnabled() ? glyph : glyph.withMultipliedAlpha (0.4f));
+    drawPlusGlyph (g, fill, glyph, isEnabled());
 }
 
 InlineAudioMeter::InlineAudioMeter() : colour (ThemePalette::instance().accent.primary)

@@ -26,7 +26,13 @@ PianoRollStoreBinding::PianoRollStoreBinding (PianoRollContainer& rollContainer,
             transaction = std::make_unique<Transaction> (store, label);
     };
     roll.onEndUndoTransaction = [this] { transaction.reset(); };
-    roll.onSelectionChanged = [this] (const std::vector<int>&) { selectionChanged(); };
+    containerSelectionChanged = roll.onSelectionChanged;
+    roll.onSelectionChanged = [this] (const std::vector<int>& selected)
+    {
+        if (containerSelectionChanged)
+            containerSelectionChanged (selected);
+        selectionChanged();
+    };
 }
 
 PianoRollStoreBinding::~PianoRollStoreBinding()
@@ -35,7 +41,7 @@ PianoRollStoreBinding::~PianoRollStoreBinding()
     roll.onNotesChanged = nullptr;
     roll.onBeginUndoTransaction = nullptr;
     roll.onEndUndoTransaction = nullptr;
-    roll.onSelectionChanged = nullptr;
+    roll.onSelectionChanged = containerSelectionChanged;
 }
 
 bool PianoRollStoreBinding::applying() const

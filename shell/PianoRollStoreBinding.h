@@ -44,6 +44,9 @@ private:
     PianoRollContainer& container;
     VirodadStore::StateStore& store;
     std::function<ContentStateApplier*()> applier;
+    // The container's own selection handler (its lanes and buttons follow the
+    // selection); the binding runs it first and puts it back when it goes.
+    std::function<void (const std::vector<int>&)> containerSelectionChanged;
     struct Transaction;
     std::unique_ptr<Transaction> transaction; // open from a gesture's begin to its end
 };

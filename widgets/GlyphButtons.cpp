@@ -137,12 +137,16 @@ void PlusGlyphButton::paintButton (juce::Graphics& g, bool highlighted, bool dow
     const bool on = getToggleState();
     const auto background = findColour (on ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
     getLookAndFeel().drawButtonBackground (g, *this, background, highlighted, down);
-    auto colour = findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
-    colour = colour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f);
-    const float m = plusArmLength (getWidth(), getHeight());
+    drawPlusGlyph (g, getLocalBounds().toFloat(),
+                   findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId), isEnabled());
+}
+
+void drawPlusGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool enabled)
+{
+    const float m = plusArmLength ((int) area.getWidth(), (int) area.getHeight());
     const float t = juce::jmin (m, 2.0f);
-    const auto c = roundedCentre (*this);
-    g.setColour (colour);
+    const juce::Point<float> c ((float) std::round (area.getCentreX()), (float) std::round (area.getCentreY()));
+    g.setColour (colour.withMultipliedAlpha (enabled ? 1.0f : 0.5f));
     g.fillRect (c.x - m / 2, c.y - t / 2, m, t);
     g.fillRect (c.x - t / 2, c.y - m / 2, t, m);
 }

@@ -8,6 +8,10 @@
 // they stay sharp at any size: zoom-to-fit, plus, pop-out and record-arm.
 namespace Virodad
 {
+// A plus centred (on whole pixels) in the area, its arms sized from the
+// area's smaller side; half as opaque when disabled.
+void drawPlusGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool enabled);
+
 class ZoomToFitButton : public juce::Button
 {
 public:

@@ -176,8 +176,9 @@ void PianoRollContainer::dismissArpPanel()
 PianoRollContainer::FitRange PianoRollContainer::computeFitRange() const
 {
     FitRange r;
-    r.contentId = contentId;
     const auto& notes = roll.getNotes();
+    // The fitted notes' identity: the clip and which of its notes are selected.
+    std::uint64_t identity = (std::uint64_t) contentId * 0x9E3779B97F4A7C15ull;
     double start = 0.0, end = 0.0;
     bool any = false;
     int low = 127, high = 0;
@@ -190,6 +191,7 @@ PianoRollContainer::FitRange PianoRollContainer::computeFitRange() const
         end = any ? std::max (end, n.end) : n.end;
         low = std::min (low, n.noteNumber);
         high = std::max (high, n.noteNumber);
+        identity = (identity ^ (std::uint64_t) (i + 1)) * 0x100000001B3ull;
         any = true;
     }
     if (any && end > start)
@@ -199,6 +201,7 @@ PianoRollContainer::FitRange PianoRollContainer::computeFitRange() const
         r.end = end;
         r.low = low;
         r.high = high;
+        r.content = {(std::int64_t) identity, true, start, end, low, high};
         return r;
     }
     if (!notes.empty())
@@ -219,31 +222,36 @@ PianoRollContainer::FitRange PianoRollContainer::computeFitRange() const
         r.start = loopStart, r.end = loopEnd;
     else
         r.end = latest > 0.0 ? latest : std::max (roll.getContentLength(), 0.01);
+    r.content = {(std::int64_t) identity, false, r.start, r.end, r.low, r.high};
     return r;
 }
 
 bool PianoRollContainer::zoomFitRestorable() const
 {
-    return zoomFit.active && zoomFit.range == computeFitRange() &&
-           roll.getHorizontalZoom() == zoomFit.zoomXAfter && roll.getVerticalZoom() == zoomFit.zoomYAfter;
+    // Still the fitted view of the same notes.
+    return zoomFit.matches (computeFitRange().content, roll.getHorizontalZoom(), roll.getVerticalZoom());
 }
 
 void PianoRollContainer::toggleZoomFit()
 {
     if (zoomFitRestorable())
     {
-        zoomFit.active = false;
-        roll.setHorizontalZoom (zoomFit.zoomXBefore);
-        roll.setVerticalZoom (zoomFit.zoomYBefore);
-        viewport.setViewPosition (zoomFit.viewBefore);
+        const auto before = zoomFit.previousView;
+        zoomFit.forget();
+        roll.setHorizontalZoom (before.x);
+        roll.setVerticalZoom (before.y);
+        viewport.setViewPosition (before.i, before.j);
         syncHorizontalViewports();
         updateScrollBars();
         updateZoomFitButton();
         return;
     }
     const auto range = computeFitRange();
-    const auto hBefore = roll.getHorizontalZoom(), vBefore = roll.getVerticalZoom();
-    const auto viewBefore = viewport.getViewPosition();
+    const auto view = [this] {
+        const auto at = viewport.getViewPosition();
+        return ZoomToFitMemory::View{roll.getHorizontalZoom(), roll.getVerticalZoom(), at.x, at.y};
+    };
+    const auto before = view();
     if (range.selection)
     {
         zoomToBeatRange (range.start, range.end, 0.05);
@@ -254,14 +262,8 @@ void PianoRollContainer::toggleZoomFit()
         fitHorizontal();
         fitVerticalToNotes();
     }
-    zoomFit.range = range;
-    zoomFit.zoomXBefore = hBefore;
-    zoomFit.zoomYBefore = vBefore;
-    zoomFit.viewBefore = viewBefore;
-    zoomFit.zoomXAfter = roll.getHorizontalZoom();
-    zoomFit.zoomYAfter = roll.getVerticalZoom();
-    zoomFit.active = hBefore != zoomFit.zoomXAfter || vBefore != zoomFit.zoomYAfter ||
-                     viewBefore != viewport.getViewPosition();
+    // A fit that changed nothing is not remembered, so the button stays out.
+    zoomFit.store (range.content, before, view());
     updateZoomFitButton();
 }
 

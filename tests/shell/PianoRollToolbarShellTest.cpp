@@ -126,6 +126,56 @@ TEST_F (PianoRollToolbarShell, TheZoomFitButtonGoesOutWhenTheWheelZoomsAgain)
     ASSERT_NE (container.getRoll().getHorizontalZoom(), fitted) << "Ctrl+wheel did not zoom";
     EXPECT_FALSE (fit->getToggleState()) << "still lit although a click would fit again";
 }
+// A second press goes back only while the same notes are fitted: after a note
+// joins the selection (same span, same pitches) the press fits again, which
+// changes nothing, so the button stays out and the view stays.
+TEST_F (PianoRollToolbarShell, TheZoomFitButtonGoesBackOnlyWhileTheSameNotesAreFitted)
+{
+    ASSERT_TRUE (openTheClip());
+    auto& container = shell->getPianoRoll();
+    auto& roll = container.getRoll();
+    auto* fit = dynamic_cast<juce::Button*> (container.findAnchorComponent ("zoomfit"));
+    ASSERT_NE (fit, nullptr);
+    const auto clickNote = [&] (int index, juce::ModifierKeys mods) {
+        const auto& n = roll.getNotes()[(size_t) index];
+        const auto at = roll.noteBounds (n).getCentre();
+        ASSERT_TRUE (container.getViewport().getViewArea().contains (at)) << "note " << index << " is out of view";
+        clickAt (roll, at.toFloat(), mods);
+        pumpMessages (3);
+    };
+    const auto noteAt = [&] (int pitch) {
+        for (int i = 0; i < (int) roll.getNotes().size(); ++i)
+            if (roll.getNotes()[(size_t) i].noteNumber == pitch)
+                return i;
+        return -1;
+    };
+    const int low = noteAt (57), middle = noteAt (60), high = noteAt (64);
+    ASSERT_TRUE (low >= 0 && middle >= 0 && high >= 0);
+    clickNote (low, {});
+    clickNote (high, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    ASSERT_EQ (roll.getSelectedNotes().size(), 2u);
+
+    const auto before = std::make_pair (roll.getHorizontalZoom(), roll.getVerticalZoom());
+    click (*fit);
+    ASSERT_TRUE (fit->getToggleState());
+    const auto fitted = std::make_pair (roll.getHorizontalZoom(), roll.getVerticalZoom());
+    ASSERT_NE (fitted, before);
+
+    // The same two notes: a second press goes back.
+    click (*fit);
+    EXPECT_EQ (std::make_pair (roll.getHorizontalZoom(), roll.getVerticalZoom()), before);
+    EXPECT_FALSE (fit->getToggleState());
+
+    click (*fit);
+    ASSERT_TRUE (fit->getToggleState());
+    clickNote (middle, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    ASSERT_EQ (roll.getSelectedNotes().size(), 3u);
+    EXPECT_FALSE (fit->getToggleState()) << "other notes are selected now";
+    click (*fit);
+    EXPECT_EQ (std::make_pair (roll.getHorizontalZoom(), roll.getVerticalZoom()), fitted)
+        << "went back although other notes were fitted";
+    EXPECT_FALSE (fit->getToggleState()) << "a fit that changed nothing is lit";
+}
 TEST_F (PianoRollToolbarShell, TheToolbarsLabelsTakeTheColourOfAThemePickedLater)
 {
     ASSERT_TRUE (openTheClip());

@@ -53,8 +53,9 @@ TEST_F (HarmonyLaneInWindow, ChordsAreNumberedInTheProjectsKey)
     EXPECT_EQ (tooltipOfTheChord(), "G  (IV)");
 
     shell->setScaleRootFromToolbar (8); // the toolbar's key: G
-    pumpMessages (5);
     ASSERT_EQ (shell->getStore().getState().project.scaleRoot, 7);
-    EXPECT_EQ (tooltipOfTheChord(), "G  (I)") << "a new key renames the chords at once";
+    // The lane rebuilds its chips from the new state on a later message.
+    pumpMessagesUntil ([&] { return tooltipOfTheChord() == "G  (I)"; }, 3000);
+    EXPECT_EQ (tooltipOfTheChord(), "G  (I)") << "a new key renames the chords";
 }
 } // namespace

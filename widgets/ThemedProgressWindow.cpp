@@ -114,6 +114,20 @@ void ThemedProgressWindow::cancelAndWaitForAll()
         }
     for (auto* job : jobs)
         job->cancelAndWaitForThread();
+    // Their timers will not tick again when the message loop is ending: finish
+    // each now, or a job that deletes itself in finished() is never freed.
+    for (auto* job : jobs)
+        job->endAfterThread();
+}
+
+void ThemedProgressWindow::endAfterThread()
+{
+    if (isThreadRunning() || !isTimerRunning())
+        return;
+    stopTimer();
+    const bool wasCancelled = cancelled;
+    closeWindow();
+    finished (wasCancelled);
 }
 
 ProgressDialogContent* ThemedProgressWindow::getContent() const
@@ -178,11 +192,6 @@ void ThemedProgressWindow::timerCallback()
         if (state->status.isNotEmpty() && state->status != shown->statusLabel.getText())
             shown->statusLabel.setText (state->status, juce::dontSendNotification);
     }
-    if (isThreadRunning())
-        return;
-    stopTimer();
-    const bool wasCancelled = cancelled;
-    closeWindow();
-    finished (wasCancelled);
+    endAfterThread();
 }
 } // namespace Virodad

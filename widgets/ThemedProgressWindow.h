@@ -62,6 +62,8 @@ private:
     void timerCallback() override;
     void closeWindow();
     void cancelAndWaitForThread();
+    // Once the thread is over: the window goes and finished() runs (once).
+    void endAfterThread();
 
     juce::String title, initialStatus;
     juce::Component* parent;

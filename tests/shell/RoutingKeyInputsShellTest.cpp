@@ -183,8 +183,10 @@ TEST_F (RoutingKeyInputs, TheNodeMenuMutesRoutesRenamesAndOpensTheInputMenu)
         EXPECT_EQ (prompt->prompt.getText(), "Track name:");
         EXPECT_EQ (prompt->editor.getText(), shell->getStore().getState().tracks[1].name) << "the stored name";
         prompt->editor.setText (typed);
+        // OK deletes the window: watch it through a pointer that is cleared with it.
+        juce::Component::SafePointer<juce::DocumentWindow> shown (window);
         click (prompt->okButton);
-        pumpMessagesUntil ([&] { return !window->isShowing(); }, 3000);
+        pumpMessagesUntil ([&] { return shown == nullptr || !shown->isShowing(); }, 3000);
         pumpMessages (20);
     };
     rename ("   ");

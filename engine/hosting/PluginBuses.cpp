@@ -74,6 +74,11 @@ void configureHostedEffectBuses (juce::AudioProcessor& plugin, double sampleRate
     const bool sidechain = wantSidechain && inputs > 1;
     const int largest = largestHostedBlock (blockSize);
 
+    // A prepared VST3 says yes to every layout and takes none, and preparing
+    // it again at the same rate and size changes nothing: a device restart
+    // without a stop lost the key bus.
+    plugin.releaseResources();
+
     for (int k = 0; k < inputs; ++k)
         if (auto* bus = plugin.getBus (true, k))
             bus->enable (k == 0 || (k == 1 && sidechain));

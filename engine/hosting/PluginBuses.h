@@ -21,6 +21,7 @@ bool enableInstrumentAuxOutputBuses (juce::AudioProcessor& plugin);
 
 // Main buses stereo; the sidechain input (bus 1) stereo, else mono, else off
 // when one is wanted, off otherwise; every other bus off. Then the channel
-// configuration and prepareToPlay with the largest block.
+// configuration and prepareToPlay with the largest block. The plug-in's
+// resources are released first: a prepared plug-in takes no new buses.
 void configureHostedEffectBuses (juce::AudioProcessor& plugin, double sampleRate, int blockSize, bool wantSidechain);
 } // namespace Virodad

@@ -412,8 +412,9 @@ TEST (EffectSlotPreparation, ReleaseEmptiesTheScratchAndCallsOnlyALivePlugin)
         ASSERT_GT (slot.scratchC.getNumChannels(), 0);
         slot.crashed = crashed;
 
+        const int releasedBefore = plugin->releases; // the preparation released it before its buses changed
         slot.release();
-        EXPECT_EQ (plugin->releases, crashed ? 0 : 1) << crashed;
+        EXPECT_EQ (plugin->releases - releasedBefore, crashed ? 0 : 1) << crashed;
         for (const auto* scratch : {&slot.scratchA, &slot.scratchB, &slot.scratchC})
             EXPECT_EQ (scratch->getNumChannels(), 0) << crashed;
         EXPECT_EQ (slot.sidechainChannels, 0);

@@ -1,5 +1,6 @@
 #include "mixer/visual/VisualMixerGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Virodad::VisualMixer
@@ -59,17 +60,24 @@ Projected projectRoomPoint (Camera c, juce::Rectangle<float> r, float x, float y
     return p;
 }
 
+juce::Rectangle<int> puckField (juce::Rectangle<int> plot)
+{
+    return plot.reduced (std::min (puckReach, plot.getWidth() / 4), std::min (puckReach, plot.getHeight() / 4));
+}
+
 juce::Rectangle<int> flatPuckBounds (juce::Rectangle<int> plot, float pan, float volume)
 {
-    const int cx = (int)(plot.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * plot.getWidth());
-    const int cy = (int)(plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - volume * 0.5f));
+    const auto f = puckField (plot);
+    const int cx = (int)(f.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * f.getWidth());
+    const int cy = (int)(f.getY() + f.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - volume * 0.5f));
     return {cx - 15, cy - 15, 30, 30};
 }
 
 juce::Point<float> plotPoint (juce::Rectangle<int> plot, float pan, float gain)
 {
-    return {plot.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * plot.getWidth(),
-            plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - gain * 0.5f)};
+    const auto f = puckField (plot);
+    return {f.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * f.getWidth(),
+            f.getY() + f.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - gain * 0.5f)};
 }
 
 MotionLine motionLine (juce::Rectangle<int> square, juce::Point<float> now)
@@ -102,10 +110,9 @@ juce::Rectangle<float> movedDownClearOf (juce::Rectangle<float> label, std::init
 
 std::pair<float, float> panAndVolumeAt (juce::Rectangle<int> plot, juce::Point<float> p)
 {
-    if (plot.isEmpty())
-        return {0.0f, 1.0f};
-    const float pan = juce::jlimit (-1.0f, 1.0f, ((p.x - plot.getX()) / plot.getWidth() - 0.5f) * 2.0f);
-    const float volume = juce::jlimit (0.0f, 2.0f, (1.0f - (p.y - plot.getY()) / plot.getHeight()) * 2.0f);
+    const auto f = puckField (plot);
+    const float pan = f.getWidth() > 0 ? juce::jlimit (-1.0f, 1.0f, ((p.x - f.getX()) / f.getWidth() - 0.5f) * 2.0f) : 0.0f;
+    const float volume = f.getHeight() > 0 ? juce::jlimit (0.0f, 2.0f, (1.0f - (p.y - f.getY()) / f.getHeight()) * 2.0f) : 1.0f;
     return {pan, volume};
 }
 } // namespace Virodad::VisualMixer

@@ -29,6 +29,15 @@ struct Projected
 };
 Projected projectRoomPoint (Camera camera, juce::Rectangle<float> area, float x, float y, float z);
 
+// How far a puck's drawing reaches from its centre: half its 30-pixel square
+// and its widest glow ring past the square.
+constexpr int puckGlowReach = 22;
+constexpr int puckReach = 15 + puckGlowReach;
+// The part of the volume plot that pan and gain map onto: the plot less a
+// puck's reach on every side (at most a quarter of the plot), so that a puck
+// panned hard or at either end of the gain is drawn whole inside the plot,
+// clear of the panel's edges and of the master strip beside the plot.
+juce::Rectangle<int> puckField (juce::Rectangle<int> plot);
 // The 30 x 30 square of a puck in the volume plot: pan across, gain 0..2 up.
 juce::Rectangle<int> flatPuckBounds (juce::Rectangle<int> plot, float pan, float volume);
 // The point of the plot standing for a pan and gain (ghost trails, the master marker).

@@ -32,13 +32,15 @@ void VisualMixerPanel::paintPanEnergy (juce::Graphics& g, juce::Rectangle<int> p
     rounded.addRoundedRectangle (plot.toFloat(), 6.0f);
     g.reduceClipRegion (rounded);
     const auto pf = plot.toFloat();
+    // The bins lie across the pan axis the pucks stand on.
+    const auto field = V::puckField (plot).toFloat();
     auto curve = [&] (const PanEnergy& v, juce::Colour colour, float fill, float stroke, float thickness) {
         juce::Path p;
-        p.startNewSubPath (pf.getBottomLeft());
+        p.startNewSubPath (field.getX(), pf.getBottom());
         for (int i = 0; i < V::panEnergyBins; ++i)
-            p.lineTo (pf.getX() + ((float)i + 0.5f) / (float)V::panEnergyBins * pf.getWidth(),
+            p.lineTo (field.getX() + ((float)i + 0.5f) / (float)V::panEnergyBins * field.getWidth(),
                       pf.getBottom() - juce::jlimit (0.0f, 1.0f, v[(size_t)i]) * 0.55f * pf.getHeight());
-        p.lineTo (pf.getBottomRight());
+        p.lineTo (field.getRight(), pf.getBottom());
         p.closeSubPath();
         g.setGradientFill (juce::ColourGradient (colour.withAlpha (fill), 0.0f, pf.getBottom() - 0.55f * pf.getHeight(),
                                                  colour.withAlpha (0.15f * fill), 0.0f, pf.getBottom(), false));
@@ -67,15 +69,17 @@ void VisualMixerPanel::paintChip (juce::Graphics& g, juce::Rectangle<int> r, con
 void VisualMixerPanel::paintVolumePlot (juce::Graphics& g, juce::Rectangle<int> plot)
 {
     const auto pf = plot.toFloat();
-    // The plot's background is part of the backdrop.
+    // The plot's background is part of the backdrop. The lines stand where
+    // pucks of their pan and gain stand.
+    const auto field = V::puckField (plot).toFloat();
     g.setColour (juce::Colour (0xff242424));
     for (float p : {-0.75f, -0.5f, -0.25f, 0.25f, 0.5f, 0.75f})
-        g.drawVerticalLine ((int)(pf.getX() + (p * 0.5f + 0.5f) * pf.getWidth()), pf.getY(), pf.getBottom());
+        g.drawVerticalLine ((int)V::plotPoint (plot, p, 1.0f).x, pf.getY(), pf.getBottom());
     for (float gain : {0.25f, 0.75f, 1.25f})
-        g.drawHorizontalLine ((int)(pf.getY() + (1 - gain * 0.5f) * pf.getHeight()), pf.getX(), pf.getRight());
+        g.drawHorizontalLine ((int)V::plotPoint (plot, 0.0f, gain).y, pf.getX(), pf.getRight());
     g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawVerticalLine ((int)pf.getCentreX(), pf.getY(), pf.getBottom());
-    const float zero = pf.getY() + 0.5f * pf.getHeight(), minus6 = pf.getY() + 0.75f * pf.getHeight();
+    g.drawVerticalLine ((int)field.getCentreX(), pf.getY(), pf.getBottom());
+    const float zero = V::plotPoint (plot, 0.0f, 1.0f).y, minus6 = V::plotPoint (plot, 0.0f, 0.5f).y;
     g.setColour (juce::Colour (0xff4a4a4a));
     g.drawHorizontalLine ((int)zero, pf.getX(), pf.getRight());
     g.setColour (juce::Colour (0xff3a3a3a));

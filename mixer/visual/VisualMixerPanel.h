@@ -291,7 +291,7 @@ public:
     // The glow's swell at a time on the millisecond clock: 0 at each 1.6 s, 1 halfway.
     static float glowPulseAt (juce::uint32 ms);
 private:
-    static constexpr int glowReach = 22; // how far the widest glow ring reaches past the square
+    static constexpr int glowReach = Virodad::VisualMixer::puckGlowReach;
     // A controller link on the track's pan or volume; automation points for either.
     bool hasControllerLink (const ChannelVM&);
     bool hasPanOrVolumeAutomation (const ChannelVM&) const;

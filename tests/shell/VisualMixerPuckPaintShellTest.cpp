@@ -30,6 +30,18 @@ constexpr const char* playingProject = R"({
   "contents": []
 })";
 
+// One track panned hard left, one hard right at +6 dB, next to the master strip.
+constexpr const char* hardPannedProject = R"({
+  "version": 1, "projectTitle": "Edges", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 9, "nextTrackId": 520,
+  "tracks": [
+    {"trackId": 507, "index": 0, "type": 1, "name": "Left", "customColor": "3070e0", "volume": 1.0, "pan": -1.0,
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 493, "index": 1, "type": 1, "name": "Right", "customColor": "e05020", "volume": 2.0, "pan": 1.0,
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
 VisualMixerPanel* findVisualMixer (juce::Component& root)
 {
     if (auto* v = dynamic_cast<VisualMixerPanel*> (&root))
@@ -47,7 +59,33 @@ int channelSum (juce::Colour c)
 
 class VisualMixerPuckPaint : public VirodadTest::ProjectWindowFixture
 {
+protected:
+    VisualMixerPanel* showVisualMixer (std::initializer_list<juce::int64> trackIds)
+    {
+        auto& tabs = shell->getBottomTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Visual Mixer"));
+        VisualMixerPanel* visual = nullptr;
+        const bool shown = pumpMessagesUntil ([&] {
+            visual = findVisualMixer (*shell);
+            if (visual == nullptr || !visual->isShowing())
+                return false;
+            for (const auto id : trackIds)
+                if (!visual->puckBounds (id).has_value())
+                    return false;
+            return true;
+        });
+        pumpMessages (20);
+        return shown ? visual : nullptr;
+    }
 };
+
+// Is the pixel the track colour's hue (red or blue far above the other two),
+// not the master strip's grey or nothing?
+bool showsHue (juce::Colour pixel, bool red)
+{
+    const int a = red ? pixel.getRed() : pixel.getBlue(), b = red ? pixel.getBlue() : pixel.getRed();
+    return pixel.getAlpha() == 255 && a > b + 60 && a > pixel.getGreen() + 20;
+}
 
 // Just inside its lower rim a puck's body is shaded darker than the body's own
 // gradient ever gets there (at most its darkest stop, the colour darkened by 0.32).
@@ -151,5 +189,100 @@ TEST_F (VisualMixerPuckPaint, AMutedTracksGhostTrailIsFainter)
         }
     ASSERT_GT (pixels, 20) << "a trail on the left of the plot";
     EXPECT_NEAR (faint / trail, 0.4f, 0.08f) << pixels << " trail pixels";
+}
+// A hard-panned puck is drawn whole inside the plot, its meters and its
+// widest glow too, clear of the master strip at the right and of the panel's
+// left and top edges; the window's picture shows its body right to its rim.
+TEST_F (VisualMixerPuckPaint, HardPannedPucksStayWholeInsideThePlot)
+{
+    ASSERT_TRUE (openWindow (hardPannedProject));
+    auto* visual = showVisualMixer ({507, 493});
+    ASSERT_NE (visual, nullptr);
+    // Selected, so its glow rings are drawn too.
+    const auto right = *visual->puckBounds (493);
+    visual->mouseDown (VirodadTest::mouseEventOn (*visual, right.getCentre().toFloat()));
+    visual->mouseUp (VirodadTest::mouseEventOn (*visual, right.getCentre().toFloat()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto& selected = shell->getStore().getState().editorView.selectedTrackIndices;
+        return selected.size() == 1 && selected[0] == 1;
+    }));
+    pumpMessages (20);
+
+    const auto plot = visual->plotBounds();
+    const int stripLeft = visual->getWidth() - VisualMixerPanel::masterStripWidth;
+    ASSERT_GT (plot.getWidth(), 200);
+    ASSERT_EQ (*visual->puckBounds (493), right);
+    const auto left = *visual->puckBounds (507);
+    constexpr int meterReach = 9, glow = Virodad::VisualMixer::puckGlowReach;
+    EXPECT_LE (right.getRight() + std::max (meterReach, glow), plot.getRight()) << "under the master strip at " << stripLeft;
+    EXPECT_GE (right.getY() - glow, plot.getY()) << "the +6 dB puck's glow above the plot";
+    EXPECT_GE (left.getX() - std::max (meterReach, glow), plot.getX());
+
+    const auto image = visual->createComponentSnapshot (visual->getLocalBounds(), true, 1.0f);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("visual-mixer-hard-pans.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    // Just inside each rim the body's own colour.
+    EXPECT_TRUE (showsHue (image.getPixelAt (right.getRight() - 3, right.getCentreY()), true))
+        << image.getPixelAt (right.getRight() - 3, right.getCentreY()).toDisplayString (true);
+    EXPECT_TRUE (showsHue (image.getPixelAt (right.getCentreX(), right.getY() + 4), true))
+        << image.getPixelAt (right.getCentreX(), right.getY() + 4).toDisplayString (true);
+    EXPECT_TRUE (showsHue (image.getPixelAt (left.getX() + 3, left.getCentreY()), false))
+        << image.getPixelAt (left.getX() + 3, left.getCentreY()).toDisplayString (true);
+    // The strip keeps its own ground where the puck's glow used to reach under it.
+    EXPECT_EQ (image.getPixelAt (stripLeft + 4, right.getCentreY()), juce::Colour (0xff1a1a1a));
+}
+
+// Dragging a puck keeps it under the pointer, and the pan and gain it sends
+// come from the same mapping the drawing uses: at the plot's edge the puck is
+// hard panned with its centre a puck's reach inside.
+TEST_F (VisualMixerPuckPaint, ADraggedPuckStaysUnderThePointerUpToTheHardPans)
+{
+    ASSERT_TRUE (openWindow (hardPannedProject));
+    auto* visual = showVisualMixer ({507, 493});
+    ASSERT_NE (visual, nullptr);
+    auto& store = shell->getStore();
+    const auto plot = visual->plotBounds();
+    const auto from = visual->puckBounds (493)->getCentre().toFloat();
+    auto trackOf = [&] { return store.getState().tracks[1]; };
+
+    struct Row
+    {
+        juce::Point<float> to;
+        float pan, volume; // what the store holds after the drag
+        juce::Point<int> centre; // where the puck is drawn then
+    };
+    const auto field = Virodad::VisualMixer::puckField (plot);
+    const juce::Point<float> inside ((float) field.getX() + 0.25f * (float) field.getWidth(),
+                                     (float) field.getY() + 0.75f * (float) field.getHeight());
+    const Row rows[] = {
+        {inside, -0.5f, 0.5f, inside.toInt()},
+        // Past the plot's right edge, onto the master strip: hard right, at the field's edge.
+        {{(float) plot.getRight() + 30.0f, (float) field.getCentreY()}, 1.0f, 1.0f, {field.getRight(), field.getCentreY()}},
+        {{(float) plot.getX(), (float) plot.getBottom()}, -1.0f, 0.0f, {field.getX(), field.getBottom()}},
+    };
+    auto at = from;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.to.toString());
+        visual->mouseDown (VirodadTest::mouseEventOn (*visual, at));
+        for (int i = 1; i <= 8; ++i)
+            visual->mouseDrag (VirodadTest::dragEventOn (*visual, at, at + (row.to - at) * ((float) i / 8.0f)));
+        visual->mouseUp (VirodadTest::dragEventOn (*visual, at, row.to));
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            return std::abs (trackOf().pan - row.pan) < 0.01f && std::abs (trackOf().volume - row.volume) < 0.01f;
+        })) << trackOf().pan << " " << trackOf().volume;
+        pumpMessages (10);
+        const auto puck = *visual->puckBounds (493);
+        const auto centre = puck.getCentre();
+        EXPECT_LE (std::abs (centre.x - row.centre.x), 1) << centre.toString();
+        EXPECT_LE (std::abs (centre.y - row.centre.y), 1) << centre.toString();
+        EXPECT_TRUE (plot.contains (puck.expanded (Virodad::VisualMixer::puckGlowReach))) << puck.toString();
+        at = centre.toFloat();
+    }
 }
 } // namespace

@@ -368,8 +368,16 @@ TEST (VisualMixerMotionLine, DrawsAndRepaintsWhereTheMetersPutATrack)
     auto difference = [] (juce::Colour a, juce::Colour b) {
         return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
     };
+    // The strongest change next to each point: a thin slanting line may pass between pixel centres.
+    auto strongest = [&] (juce::Point<int> p) {
+        int most = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                most = std::max (most, difference (on.getPixelAt (p.x + dx, p.y + dy), off.getPixelAt (p.x + dx, p.y + dy)));
+        return most;
+    };
     for (const auto p : {ringTop, alongLine})
-        EXPECT_GT (difference (on.getPixelAt (p.x, p.y), off.getPixelAt (p.x, p.y)), 40) << p.toString();
+        EXPECT_GT (strongest (p), 40) << p.toString();
     // Away from both, the ghosts change nothing there.
     const auto apart = moved.line.getEnd().translated (0.0f, -30.0f).roundToInt();
     EXPECT_EQ (on.getPixelAt (apart.x, apart.y), off.getPixelAt (apart.x, apart.y));

@@ -57,10 +57,17 @@ TEST (VisualMixerGeometry, PlotAndRoomPlaceTracksByTheirTables)
 {
     const juce::Rectangle<int> plot (12, 12, 400, 200);
     EXPECT_EQ (V::flatPuckBounds (plot, 0.0f, 1.0f), juce::Rectangle<int> (197, 97, 30, 30));
-    EXPECT_EQ (V::flatPuckBounds (plot, -3.0f, 2.0f).getCentre(), juce::Point<int> (12, 12));
+    // Pan and gain map onto the plot less a puck's reach, so the ends keep whole pucks inside.
+    EXPECT_EQ (V::puckField (plot), juce::Rectangle<int> (49, 49, 326, 126));
+    EXPECT_EQ (V::puckField ({0, 0, 40, 60}), juce::Rectangle<int> (10, 15, 20, 30)) << "a quarter of a small plot";
+    EXPECT_EQ (V::flatPuckBounds (plot, -3.0f, 2.0f).getCentre(), juce::Point<int> (49, 49));
+    EXPECT_EQ (V::flatPuckBounds (plot, 1.0f, 0.0f).getCentre(), juce::Point<int> (375, 175));
     const auto [pan, volume] = V::panAndVolumeAt (plot, {412.0f, 112.0f});
     EXPECT_FLOAT_EQ (pan, 1.0f);
     EXPECT_FLOAT_EQ (volume, 1.0f);
+    const auto [rightEnd, bottomEnd] = V::panAndVolumeAt (plot, {375.0f, 175.0f});
+    EXPECT_FLOAT_EQ (rightEnd, 1.0f);
+    EXPECT_FLOAT_EQ (bottomEnd, 0.0f);
     EXPECT_FLOAT_EQ (V::frequencyAxisPosition (20480.0f), 1.0f);
     EXPECT_FLOAT_EQ (V::frequencyAxisPosition (10.0f), 0.0f);
     EXPECT_FLOAT_EQ (V::depthFromLevelDb (-40.0f), 1.0f);

@@ -1,5 +1,5 @@
-// A VST3 with a sidechain input bus keyed by another track, as a project file
-// names it: the shell opens the project and the plug-in gets a stereo key, a
+// A VST3 or CLAP plug-in with a sidechain input bus keyed by another track, as
+// a project file names it: the shell opens the project and the plug-in gets a stereo key, a
 // mono one, or none, as far as the plug-in accepts, and hears it; the key
 // stays through device restarts and follows the sidechain source chosen later.
 
@@ -56,9 +56,11 @@ juce::String keyedProject (const juce::String& plugin, const juce::String& state
                                    "filterCutoff": 20000, "masterLevelDb": -6},
        "effectOutputBusTargets": [-1], "effectOutputBusSendLevels": [1.0], "contentIds": [63]}],
       "contents": [{"id": 63, "trackIndex": 1, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 64.0,
-                    "notesData": [{"note": 45, "start": 0.0, "duration": 64.0, "velocity": 120}]}],
-      "plugins": {"0": {"effects": [{"name": "Keyed", "identifier": ")"
-           + keyed + R"(", "format": "VST3", "state": ")" + state + R"("}]}}})";
+                    "notesData": [{"note": 45, "start": 0.0, "duration": 64.0, "velocity": 120}]}])"
+           + (state.isEmpty() ? juce::String()
+                              : R"(, "plugins": {"0": {"effects": [{"name": "Keyed", "identifier": ")" + keyed
+                                    + R"(", "format": "VST3", "state": ")" + state + R"("}]}})")
+           + "}";
 }
 
 // The channels of the plug-in's key bus as the host sees it; 0 when it is off.
@@ -87,10 +89,11 @@ protected:
     {
         shell.reset();
         pumpMessages (20);
-        const auto state = keyedStateWith (plugin, mode);
-        if (state.isEmpty())
+        // A negative mode: the plug-in's own state.
+        const auto state = mode >= 0 ? keyedStateWith (plugin, mode) : juce::String();
+        if (mode >= 0 && state.isEmpty())
             return nullptr;
-        const auto file = home.getChildFile ("keyed-" + juce::String (mode) + ".kelv");
+        const auto file = home.getChildFile (juce::File (plugin).getFileNameWithoutExtension() + juce::String (mode) + ".kelv");
         if (!file.replaceWithText (keyedProject (plugin, state)))
             return nullptr;
         shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
@@ -144,8 +147,9 @@ TEST_F (HostedSidechain, TheLoadNegotiatesStereoThenMonoThenNoKeyAndThePluginHea
         int mode;
         int keys; // what the plug-in accepts first: stereo, then mono, then nothing
     };
+    // The CLAP's sidechain port is mono.
     for (const Row row : {Row{VIRODAD_TEST_VST3_KEYED, 0, 2}, Row{VIRODAD_TEST_VST3_KEYED, 1, 1},
-                          Row{VIRODAD_TEST_VST3_QUAD_KEYED, 0, 0}})
+                          Row{VIRODAD_TEST_VST3_QUAD_KEYED, 0, 0}, Row{VIRODAD_TEST_CLAP_KEYED, -1, 1}})
     {
         SCOPED_TRACE (juce::File (row.plugin).getFileName() + " " + juce::String (row.mode));
         auto* slot = open (row.plugin, row.mode);

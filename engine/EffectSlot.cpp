@@ -396,8 +396,7 @@ void EffectSlot::reprepareHostedPlugin (double sampleRate, int blockSize)
 {
     if (hostedPlugin == nullptr || sampleRate <= 0.0 || blockSize < 1 || crashed)
         return;
-    hostedPlugin->releaseResources();
-    configureHosted (sampleRate, blockSize);
+    configureHosted (sampleRate, blockSize); // releases the plug-in before its buses change
     rebindModulationBridge();
 }
 

@@ -251,9 +251,9 @@ void HostAudioProcessor::reapplyHostedSidechainConfigs()
 
     auto reapply = [rate, size] (EffectSlot* slot)
     {
+        // The bus set-up releases the plug-in's resources before it changes them.
         if (slot == nullptr || slot->hostedPlugin == nullptr || slot->crashed)
             return;
-        slot->hostedPlugin->releaseResources();
         slot->prepare (rate, size);
     };
 

@@ -469,17 +469,16 @@ void RackModulatorPanelController::showVstParameterPicker (int s)
             return std::any_of (record.connections.begin(), record.connections.end(),
                                 [&id] (const ModulatorConnection& c) { return c.paramId == id; });
         };
-        for (const auto& e : Virodad::HostedParameterList::offeredForModulation (
-                 Virodad::HostedParameterList::fromProcessor (*plugin), inUse))
+        // Only what the bridge's table can drive, and what is offered decided among those.
+        for (const auto& t : Virodad::HostedParameterList::modulationTargetsOf (
+                 Virodad::HostedParameterList::fromProcessor (*plugin), (int) bridge->targets.size(), inUse))
         {
-            if (e.index >= (int) bridge->targets.size())
-                continue;
             Virodad::AutomationParamOption o;
-            o.id = Virodad::HostedParameterList::parameterId (e.index);
-            o.name = e.name;
+            o.id = t.id;
+            o.name = t.name;
             o.group = group;
-            o.ticked = inUse (e.index);
-            o.subgroup = e.group;
+            o.ticked = t.inUse;
+            o.subgroup = t.group;
             options.push_back (o);
         }
     }

@@ -1196,6 +1196,8 @@ public:
     void uiTickFpsHud();
     void uiTickUndoMaintenance();
     void uiTickTransportFollowups();
+    // The store's playing flag follows an engine that stopped by itself.
+    void followEngineFinishedPlaying();
     void uiTickInputDevices();
     void uiTickAutosaveSchedule();
     void uiTickRecordingAndStartup();

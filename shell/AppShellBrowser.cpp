@@ -139,10 +139,17 @@ void AppShell::setUpBrowserPanel()
             saveSettings();
         }
     };
+    // From a later message: the confirmation must not open inside the browser's click.
     panel.onTutorialClicked = [this] (const juce::String& name)
     {
-        setActivePanel (1); // the browser
-        startTutorialWithConfirm (name);
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<AppShell> (this), name]
+            {
+                if (safe == nullptr)
+                    return;
+                safe->setActivePanel (1); // the browser
+                safe->startTutorialWithConfirm (name);
+            });
     };
     // Double clicks add what they name to the project, as a drop on the empty area would.
     panel.onSampleDoubleClicked = [this] (const juce::File& file)

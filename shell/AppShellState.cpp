@@ -454,6 +454,19 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     h.engine = &engine;
     h.shuttingDown = &shuttingDown;
     h.stalePlay = &stalePlay;
+    // Posted: the applier is in the middle of applying a state. One such step
+    // is queued at a time (the flag); it lowers the flag again when it runs.
+    h.stalePlayHook = [this]
+    {
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<AppShell> (this)]
+            {
+                if (safe == nullptr || safe->shuttingDown)
+                    return;
+                safe->stalePlay = false;
+                safe->followEngineFinishedPlaying();
+            });
+    };
     h.lastRecording = &lastRecording;
     h.currentTrackIndex = &currentTrackIndex;
     h.selectedTracks = &selectedTracks;

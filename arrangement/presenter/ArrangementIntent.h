@@ -150,6 +150,8 @@ struct ToggleAutomationLaneIntent { int trackIndex = -1; juce::String parameterI
 struct ShowAutomationLaneIntent { int trackIndex = -1; juce::String parameterId; };
 // A header's clip row: the selected clip's lane of parameterId on trackIndex.
 struct ShowClipAutomationLaneIntent { int trackIndex = -1; juce::String parameterId; };
+// A track's clip rows of parameterId, hidden when shown (a row's "hide"), else shown.
+struct ToggleClipAutomationLaneIntent { int trackIndex = -1; juce::String parameterId; };
 struct AddAutomationPointIntent { int trackIndex = -1; juce::String parameterId; double beatPosition = 0.0; float value = 0.5f; };
 struct MoveAutomationPointIntent { int trackIndex = -1; juce::String parameterId; int pointIndex = -1; double newBeatPosition = 0.0; float newValue = 0.5f; };
 struct SetAutomationCurveIntent { int trackIndex = -1; juce::String parameterId; int pointIndex = -1; float curve = 0.0f; };
@@ -261,7 +263,7 @@ using ArrangementIntent = std::variant<
     SplitClipIntent,
     // automation
     ToggleTrackAutomationLanesIntent, PromptMidiCcLaneIntent, ToggleAutomationLaneIntent,
-    ShowAutomationLaneIntent, ShowClipAutomationLaneIntent, AddAutomationPointIntent, MoveAutomationPointIntent, SetAutomationCurveIntent,
+    ShowAutomationLaneIntent, ShowClipAutomationLaneIntent, ToggleClipAutomationLaneIntent, AddAutomationPointIntent, MoveAutomationPointIntent, SetAutomationCurveIntent,
     SetAutomationPointShapeIntent, MergeAutomationPointIntent, DeleteAutomationPointIntent,
     ClearAutomationLaneIntent, RemoveAutomationLaneIntent, SimplifyAutomationIntent, QuantizeAutomationIntent,
     CopyAutomationLaneIntent, PasteAutomationLaneIntent, EditAutomationPointsIntent,

@@ -137,6 +137,7 @@ struct ArrangementIntentVisitor
     void operator() (const Arrangement::ToggleAutomationLaneIntent&) const;
     void operator() (const Arrangement::ShowAutomationLaneIntent&) const;
     void operator() (const Arrangement::ShowClipAutomationLaneIntent&) const;
+    void operator() (const Arrangement::ToggleClipAutomationLaneIntent&) const;
     void operator() (const Arrangement::AddAutomationPointIntent&) const;
     void operator() (const Arrangement::MoveAutomationPointIntent&) const;
     void operator() (const Arrangement::SetAutomationCurveIntent&) const;

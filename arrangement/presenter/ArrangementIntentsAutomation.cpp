@@ -72,6 +72,12 @@ void ArrangementIntentVisitor::operator() (const ShowClipAutomationLaneIntent& i
         p.deps.showClipAutomationLane (i.trackIndex, i.parameterId);
 }
 
+void ArrangementIntentVisitor::operator() (const ToggleClipAutomationLaneIntent& i) const
+{
+    if (i.trackIndex >= 0 && i.trackIndex < 128 && i.parameterId.isNotEmpty() && p.deps.toggleClipAutomationLane)
+        p.deps.toggleClipAutomationLane (i.trackIndex, i.parameterId);
+}
+
 void ArrangementIntentVisitor::operator() (const PromptMidiCcLaneIntent& i) const
 {
     if (laneTrackOk (i.trackIndex))

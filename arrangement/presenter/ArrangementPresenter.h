@@ -106,6 +106,7 @@ public:
         Service<void (int, bool)> toggleAutomationLanes;
         Service<void (int, const juce::String&)> showAutomationLane;
         Service<void (int, const juce::String&)> showClipAutomationLane; // the selected clip's lane
+        Service<void (int, const juce::String&)> toggleClipAutomationLane; // a track's clip rows of a target
         Service<void (int, const juce::String&, const juce::String&, double, std::optional<float>)> showAutomationPointStatus;
         Service<void()> refreshClipAutomationParameters;
         Service<void (int, const juce::String&)> revealAutomationLane;

@@ -24,9 +24,11 @@ std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cu
 {
     std::vector<OverlayMark> marks;
     const double ppb = geometry.pixelsPerBeat;
+    const auto& dragged = geometry.draggedClip;
     for (const auto& lock : locks)
     {
-        const auto row = rowOf (geometry, lock.trackIndex);
+        const bool followsDrag = lock.isClip && dragged.clipId != 0 && lock.clipId == dragged.clipId;
+        const auto row = rowOf (geometry, followsDrag ? dragged.track : lock.trackIndex);
         if (row.isEmpty())
             continue;
         OverlayMark mark;
@@ -34,8 +36,9 @@ std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cu
         mark.mine = lock.mine;
         if (lock.isClip)
         {
-            const int x0 = xOf (lock.clipStartBeat, ppb);
-            const int x1 = std::max (x0 + 2, xOf (lock.clipStartBeat + lock.clipLengthBeats, ppb));
+            const double start = followsDrag ? dragged.startBeat : lock.clipStartBeat;
+            const int x0 = xOf (start, ppb);
+            const int x1 = std::max (x0 + 2, xOf (start + lock.clipLengthBeats, ppb));
             mark.kind = OverlayMark::Kind::clipLock;
             mark.area = juce::Rectangle<int>::leftTopRightBottom (x0, row.getY(), x1, row.getBottom());
         }

@@ -40,6 +40,14 @@ struct OverlayGeometry
     int height = 0; // of the lanes' content: playheads run its full height
     // A track's row in the lanes' content; empty when it is hidden or unknown.
     std::function<juce::Rectangle<int> (int track)> rowBounds;
+    // A clip being dragged onto another row: its lock is drawn where the drag is.
+    struct DraggedClip
+    {
+        juce::int64 clipId = 0; // 0: none
+        int track = -1;
+        double startBeat = 0.0;
+        bool operator== (const DraggedClip&) const = default;
+    } draggedClip;
 };
 
 // Locks first, so the pointers stay on top of them. Marks outside every row

@@ -261,6 +261,8 @@ void TracksArrangementPanel::createTrackComponents (int row)
 
 void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
 {
+    if (juce::jlimit (0, Arr::maxTracks, (int) list.size()) != rows.trackCount())
+        endGroupedEditsBeforeRowCountChange();
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     resizeRowCount ((int) list.size());
     for (size_t i = 0; i < lanes.size(); ++i)

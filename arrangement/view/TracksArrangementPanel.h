@@ -199,6 +199,8 @@ public:
     void beginGroupSliderGesture (int track, bool isPan);
     void applyGroupSliderValue (int track, float value, bool isPan);
     void endGroupSliderGestures();
+    // The same when the row count changes, sent even while the store's state is applied.
+    void endGroupedEditsBeforeRowCountChange();
     void sendRowMixValue (int track, float value, bool isPan);
     // Header gestures on the row's group: icon on the selection and the row,
     // colour picker for one or several tracks, the row's automation shown or hidden.

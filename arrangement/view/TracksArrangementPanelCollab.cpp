@@ -27,6 +27,8 @@ void TracksArrangementPanel::placeCollabOverlay()
         // The clip area only: automation rows below it hold no clips.
         return lane->getBounds().withHeight (lane->effectiveClipAreaHeight());
     };
+    if (crossLaneDrag.active)
+        geometry.draggedClip = {(juce::int64) crossLaneDrag.clip.contentId, crossLaneDrag.targetTrack, crossLaneDrag.beat};
     collabOverlay->setGeometry (std::move (geometry));
 }
 

@@ -72,9 +72,13 @@ void TracksArrangementPanel::wireCommonLaneCallbacks (TrackLaneComponent& lane)
     { send (Arr::CopyClipAutomationLaneIntent{track, clip, id}); };
     lane.onClipAutomationPaste = [this] (int track, juce::int64 clip, const juce::String& id)
     { send (Arr::PasteClipAutomationLaneIntent{track, clip, id}); };
-    // The clip rows of a parameter are hidden for the whole track; the presenter
-    // has no hide for them, so the panel forgets the row it showed.
-    lane.onClipAutomationHidden = [this] (int track, juce::int64, const juce::String& id) { hideClipAutomationRow (track, id); };
+    // The clip rows of a parameter are hidden for the whole track (no clip id
+    // goes with it), and only by a row that shows them: a toggle would show them otherwise.
+    lane.onClipAutomationHidden = [this] (int track, juce::int64, const juce::String& id)
+    {
+        if (const auto* shown = isTrackRow (track) ? getLane (track) : nullptr; shown != nullptr && shown->hasClipAutomationRow (id))
+            send (Arr::ToggleClipAutomationLaneIntent{track, id});
+    };
     lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
     lane.formatAutomationValue = [this] (int track, const juce::String& id, float value)
     {

@@ -116,7 +116,11 @@ void TracksArrangementPanel::paintMultiLaneDrag (juce::Graphics& g)
 void TracksArrangementPanel::setCrossLaneDrag (const CrossLaneDrag& next)
 {
     const auto before = crossLaneDragArea (crossLaneDrag);
+    const bool lockPlaceMoved = crossLaneDrag.active != next.active || crossLaneDrag.clip.contentId != next.clip.contentId
+                                || crossLaneDrag.targetTrack != next.targetTrack || crossLaneDrag.beat != next.beat;
     crossLaneDrag = next;
+    if (lockPlaceMoved && ! collabOverlay->getLockOverlays().empty())
+        placeCollabOverlay(); // a lock on the dragged clip goes with it
     const auto after = crossLaneDragArea (crossLaneDrag);
     if (before != after)
     {

@@ -518,9 +518,11 @@ void TracksArrangementPanel::setTrackCount (int count)
     count = juce::jlimit (0, Arr::maxTracks, count);
     if (count == rows.trackCount())
         return;
+    endGroupedEditsBeforeRowCountChange();
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     resizeRowCount (count);
     updateContentLayout();
+    refreshToolbarState();
 }
 
 void TracksArrangementPanel::setMeterMode (int mode)

@@ -295,6 +295,15 @@ void TracksArrangementPanel::endGroupSliderGestures()
     }
 }
 
+void TracksArrangementPanel::endGroupedEditsBeforeRowCountChange()
+{
+    // The rows a grouped knob gesture moves may be going: its undo group ends
+    // now, even while the store's state is applied, or every later edit would
+    // fold into it until the knob is let go.
+    const juce::ScopedValueSetter<bool> sending (applyingState, false);
+    endGroupSliderGestures();
+}
+
 void TracksArrangementPanel::sendRowMixValue (int track, float value, bool isPan)
 {
     if (track < 0 || track >= rows.trackCount())

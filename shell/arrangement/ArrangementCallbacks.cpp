@@ -253,6 +253,14 @@ void AppShell::buildArrangement()
     d.automationDefaultValue = [this] (int track, const juce::String& id) { return getAutomationBaselineValue (track, id); };
     d.showAutomationLane = [this] (int track, const juce::String& id) { showAutomationLane (track, id); };
     d.showClipAutomationLane = [this] (int track, const juce::String& id) { addClipAutomationLane (track, id); };
+    d.toggleClipAutomationLane = [this] (int track, const juce::String& id)
+    {
+        const auto* lane = arrangementPanel->getLane (track);
+        if (lane != nullptr && lane->hasClipAutomationRow (id))
+            arrangementPanel->hideClipAutomationRow (track, id);
+        else
+            addClipAutomationLane (track, id);
+    };
     d.toggleAutomationLanes = [this] (int track, bool shown) { setAutomationShown (track, shown); };
     d.showAutomationPointStatus = [this] (int track, const juce::String& id, const juce::String& action, double beat,
                                           std::optional<float> value)

@@ -142,25 +142,8 @@ void AppShell::uiTickTransportFollowups()
 {
     const auto& status = engineTelemetry();
     // Playback ended by itself: the store follows.
-    if (!status.playing && store.getState().transport.playing && !engine.playing.load())
-    {
-        // A take the transport left behind ends as a stop ends it (committed
-        // or discarded, with its status line), never silently.
-        if (takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn()))
-        {
-            stopPlayback();
-        }
-        else
-        {
-            const TransportCoordinator transport (engine, store);
-            VirodadStore::StopAction stop;
-            stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
-            stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
-            store.dispatch (stop);
-            TransportCoordinator (engine, store).stopEngineOnly();
-            automationWriteEngine.onTransportStopped (store.getState().transport.positionBeats);
-        }
-    }
+    if (!status.playing)
+        followEngineFinishedPlaying();
     if (takeRecorder != nullptr && takeRecorder->isCountingIn())
         takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
     // Touch passes idle for 450 ms end here.
@@ -169,6 +152,26 @@ void AppShell::uiTickTransportFollowups()
     // The beats editor's play button follows a solo preview that ends by itself.
     if (beatsEditor != nullptr)
         beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (beatsEditor->getContent()));
+}
+
+void AppShell::followEngineFinishedPlaying()
+{
+    if (shuttingDown || !store.getState().transport.playing || engine.playing.load())
+        return;
+    // A take the transport left behind ends as a stop ends it (committed
+    // or discarded, with its status line), never silently.
+    if (takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn()))
+    {
+        stopPlayback();
+        return;
+    }
+    const TransportCoordinator transport (engine, store);
+    VirodadStore::StopAction stop;
+    stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
+    stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+    store.dispatch (stop);
+    TransportCoordinator (engine, store).stopEngineOnly();
+    automationWriteEngine.onTransportStopped (store.getState().transport.positionBeats);
 }
 
 void AppShell::uiTickInputDevices()

@@ -4,6 +4,8 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/QuietProcessor.h"
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/MappedKnob.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,48 @@ TEST (ModulatorConnections, APluginOnlyDeviceOpensTheParameterPicker)
     rig.strip->toggleHostedParameter (0, "drive");
     EXPECT_TRUE (rig.strip->getSlots()[0].connections.empty());
     rig.strip->modulationBridge = {};
+    rig.host.removeFromDesktop();
+}
+
+// The picker offers what the bridge's table can drive, and decides among
+// those whether the plug-in marks anything automatable: a parameter beyond the
+// table that is marked so does not hide the unmarked ones inside it.
+TEST (ModulatorConnections, ThePickerDecidesWhatIsOfferedWithinTheModulationTable)
+{
+    struct Plugin : VirodadTest::QuietProcessor<>
+    {
+        Plugin()
+        {
+            for (int i = 0; i < 3; ++i)
+                addParameter (new juce::AudioParameterFloat (
+                    juce::ParameterID {"p" + juce::String (i), 1}, "Param " + juce::String (i),
+                    juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f,
+                    juce::AudioParameterFloatAttributes().withAutomatable (i == 2)));
+        }
+        const juce::String getName() const override { return "Shorter"; }
+    } plugin;
+    Rig rig;
+    VstModulationBridge bridge;
+    bridge.bind (&plugin);
+    ASSERT_EQ (bridge.targets.size(), 3u);
+    bridge.targets.resize (2); // a table that reaches only the first two
+    rig.strip->modulationBridge = {&bridge, bridge.aliveToken};
+    rig.host.addToDesktop (0);
+    rig.strip->enterConnectionMode (0, false, rig.roots());
+    AutomationParamSelectorComponent* picker = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (picker = AutomationParamSelectorComponent::getOpenPicker()) != nullptr; }, 2000))
+        << "the picker opened, not the no-parameters notice";
+    juce::StringArray items;
+    for (const auto& e : picker->getEntries())
+        if (e.kind == 2)
+            items.add (e.label);
+    EXPECT_EQ (items.joinIntoString ("|"), "Param 0|Param 1");
+    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    VirodadTest::pumpMessagesUntil ([] { return AutomationParamSelectorComponent::getOpenPicker() == nullptr; }, 2000);
+    juce::PopupMenu::dismissAllActiveMenus();
+    rig.strip->modulationBridge = {};
+    bridge.unbind();
     rig.host.removeFromDesktop();
 }
 

@@ -106,4 +106,59 @@ TEST_F (CrossLaneGhost, ARowOfTheSameKindShowsTheClipHalfSeenAnotherKindARedBox)
     EXPECT_EQ (pixel (snapshot(), 2, inClip).getARGB(), voiceGround.getARGB()) << "nothing is left after the drag";
     EXPECT_EQ (shell->getStore().getState().contents.at (633).trackIndex, 0);
 }
+// The user's own lock on the clip (as the shell writes it from the session)
+// goes with the clip's ghost onto another row and back.
+TEST_F (CrossLaneGhost, AClipsLockMarkFollowsItOntoAnotherRow)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (2) != nullptr && panel.getLane (2)->isShowing(); }, 5000));
+    pumpMessages (10);
+    Virodad::Arrangement::LockOverlay lock;
+    lock.colour = juce::Colour (0xFF33AA77);
+    lock.mine = true;
+    lock.trackIndex = 0;
+    lock.isClip = true;
+    lock.clipStartBeat = 2.0;
+    lock.clipLengthBeats = 6.0;
+    lock.clipId = 633;
+    panel.setLockOverlays ({lock});
+    const auto& overlay = panel.getCollabOverlay();
+    const auto markArea = [&]
+    {
+        for (const auto& m : overlay.getMarks())
+            if (m.kind == Virodad::Arrangement::OverlayMark::Kind::clipLock)
+                return m.area;
+        return juce::Rectangle<int>();
+    };
+    auto& source = *panel.getLane (0);
+    const float ppb = (float) panel.getPixelsPerBeat();
+    const auto rowTop = [&] (int track) { return panel.getLane (track)->getY(); };
+    const auto startX = [&] (double beat) { return (int) std::floor (beat * ppb); };
+    ASSERT_EQ (markArea().getY(), rowTop (0));
+    EXPECT_EQ (markArea().getX(), startX (2.0));
+
+    const juce::Point<float> inClip (5.0f * ppb, (float) source.getHeight() - 8.0f);
+    const auto sameSpotIn = [&] (int track) { return inClip + juce::Point<float> (0.0f, (float) (rowTop (track) - rowTop (0))); };
+    press (source, inClip);
+    dragTo (source, inClip + juce::Point<float> (0.0f, 6.0f));
+    dragTo (source, sameSpotIn (1) + juce::Point<float> (2.0f * ppb, 0.0f));
+    pumpMessages (5);
+    screenshot ("arrangement_clip_lock_follows_drag");
+    EXPECT_EQ (markArea().getY(), rowTop (1)) << "the lock is drawn on the row the clip is dragged to";
+    EXPECT_EQ (markArea().getX(), startX (4.0)) << "at the dragged start";
+    EXPECT_EQ (markArea().getWidth(), startX (10.0) - startX (4.0));
+
+    // A row that refuses the clip still shows where it is dragged, lock and all.
+    dragTo (source, sameSpotIn (2));
+    pumpMessages (5);
+    EXPECT_EQ (markArea().getY(), rowTop (2));
+    EXPECT_EQ (markArea().getX(), startX (2.0));
+
+    dragTo (source, inClip);
+    release (source, inClip);
+    pumpMessages (5);
+    EXPECT_EQ (markArea().getY(), rowTop (0)) << "back on its own row after the drag";
+    EXPECT_EQ (markArea().getX(), startX (2.0));
+}
 } // namespace

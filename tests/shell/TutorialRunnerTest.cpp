@@ -309,7 +309,8 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     const auto& routing = lessons[9];
     ASSERT_EQ (routing.name, "Routing: Using a Bus");
     browser.onTutorialClicked (routing.name);
-    ASSERT_TRUE (running());
+    EXPECT_FALSE (running()) << "the lesson starts from a later message, not inside the browser's click";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return running(); }, 3000));
     EXPECT_EQ (shell->getActivePanel(), 1) << "the browser is the active panel";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
 

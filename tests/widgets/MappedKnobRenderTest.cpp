@@ -112,6 +112,54 @@ TEST_F (KnobRender, RedrawsTheBodyOnlyWhenWhatItShowsChanges)
     ThemePalette::resetToDefaultsForTesting();
 }
 
+// What is drawn over the body, each in its accent: the ghost (tertiary for a
+// live display, secondary for a link's), the owned-modulation arc (primary)
+// and the corner dots, probed where the drawing rules put them.
+TEST_F (KnobRender, OverlaysAndMarkersTakeTheirAccentWhereTheRulesPutThem)
+{
+    const auto red = juce::Colour (0xFFFF0000), green = juce::Colour (0xFF00FF00), blue = juce::Colour (0xFF0000FF);
+    ThemePalette::setAccentColours (blue, green, red);
+    // 48 x 48 without a text box: the overlays' area is inset by 3, half of it 21.
+    const auto params = knob->getRotaryParameters();
+    const auto onArc = [&] (float proportion, float radius)
+    {
+        const float angle = params.startAngleRadians + proportion * (params.endAngleRadians - params.startAngleRadians);
+        return juce::Point<float> (24.0f, 24.0f).getPointOnCircumference (radius, angle).toInt();
+    };
+    const auto dominant = [] (juce::Colour c)
+    {
+        const int r = c.getRed(), g = c.getGreen(), b = c.getBlue();
+        return r > 2 * std::max (g, b) ? "red" : g > 2 * std::max (r, b) ? "green" : b > 2 * std::max (r, g) ? "blue" : "mixed";
+    };
+    struct Case
+    {
+        const char* state;
+        std::function<void()> set;
+        juce::Point<int> probe;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {"live ghost", [&] { knob->setPendingDisplay (0.75f); }, onArc (0.6f, 19.0f), "red"},
+        {"link ghost", [&] { knob->setValueFromSidechain (0.75, 0.75f, true); }, onArc (0.6f, 19.0f), "green"},
+        {"owned modulation", [&] { knob->setOwnedModulationOffset (0.4f); }, onArc (0.5f, 19.5f), "blue"},
+        {"own modulator dot", [&] { knob->hasOwnedModulator = true; }, {44, 4}, "blue"},
+        {"automation dot", [&] { knob->hasAutomation = [] { return true; }; }, {40, 40}, "red"},
+    };
+    for (const auto& c : cases)
+    {
+        knob->setPendingDisplay (-1.0f);
+        knob->clearOwnedModulationDisplay();
+        knob->hasOwnedModulator = false;
+        knob->hasAutomation = nullptr;
+        const auto before = paintAt (*knob).getPixelAt (c.probe.x, c.probe.y);
+        c.set();
+        const auto after = paintAt (*knob).getPixelAt (c.probe.x, c.probe.y);
+        EXPECT_STREQ (dominant (after), c.colour) << c.state << " " << after.toDisplayString (true);
+        EXPECT_STRNE (dominant (before), c.colour) << c.state << ": the probe shows the overlay, not the body";
+    }
+    ThemePalette::resetToDefaultsForTesting();
+}
+
 TEST_F (KnobRender, GlowMarginAndEmptyKnobs)
 {
     // Half the smaller side s: none while s - 3 <= 1, else ceil(1.49 (s - 3) - s).

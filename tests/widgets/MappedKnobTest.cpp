@@ -153,6 +153,43 @@ TEST_F (KnobWindow, CtrlDragEditsTheOwnedModulatorDepthOnly)
     EXPECT_FLOAT_EQ (reported, 0.0f);                       // the expired flag drops the callback
 }
 
+// Ctrl (or Alt) with the wheel turns the owned modulator's depth, 0.05 a unit
+// of wheel delta, and leaves the value; without owned modulation it is an
+// ordinary wheel step.
+TEST_F (KnobWindow, CtrlWheelTurnsTheOwnedModulatorDepthOnly)
+{
+    struct Case
+    {
+        const char* what;
+        bool owned;
+        float depth, delta;
+        juce::ModifierKeys::Flags key;
+        float expectedDepth;
+        double expectedValue;
+    };
+    const Case cases[]{
+        {"ctrl, owned", true, 0.2f, 1.0f, juce::ModifierKeys::ctrlModifier, 0.25f, 5.0},
+        {"alt, owned, down", true, 0.2f, -2.0f, juce::ModifierKeys::altModifier, 0.1f, 5.0},
+        {"clamped at 1", true, 0.99f, 1.0f, juce::ModifierKeys::ctrlModifier, 1.0f, 5.0},
+        {"not owned: the value steps", false, 0.2f, (float) MappedKnob::wheelNotch, juce::ModifierKeys::ctrlModifier, 0.2f, 6.0},
+    };
+    for (const auto& c : cases)
+    {
+        knob->setRange (0.0, 10.0, 1.0);
+        knob->setValue (5.0);
+        knob->hasOwnedModulator = c.owned;
+        knob->setOwnedModulatorDepth (c.depth);
+        float reported = -5.0f;
+        auto alive = std::make_shared<std::atomic<bool>> (true);
+        knob->setOwnedModulatorDepthCallback (alive, [&] (float d) { reported = d; });
+        wheel (c.delta, juce::ModifierKeys (c.key));
+        EXPECT_NEAR (knob->getOwnedModulatorDepth(), c.expectedDepth, 1e-5f) << c.what;
+        EXPECT_DOUBLE_EQ (knob->getValue(), c.expectedValue) << c.what;
+        EXPECT_NEAR (reported, c.owned ? c.expectedDepth : -5.0f, 1e-5f) << c.what;
+        knob->clearOwnedModulatorDepthCallback (alive);
+    }
+}
+
 TEST_F (KnobWindow, KeyLinksStepAShowingKnob)
 {
     knob->setRange (0.0, 10.0);

@@ -331,16 +331,20 @@ TEST (ArrangementServices, HeaderLaneChoicesReachTheirServices)
     { calls.push_back ("lanes " + std::to_string (t) + (shown ? " shown" : " hidden")); };
     deps.showClipAutomationLane = [&calls] (int t, const juce::String& id)
     { calls.push_back ("clip " + std::to_string (t) + " " + id.toStdString()); };
+    deps.toggleClipAutomationLane = [&calls] (int t, const juce::String& id)
+    { calls.push_back ("toggle clip " + std::to_string (t) + " " + id.toStdString()); };
     Virodad::ArrangementPresenter presenter (std::move (deps));
     const ArrangementIntent intents[] = {
         ToggleTrackAutomationLanesIntent{2, false}, ToggleTrackAutomationLanesIntent{-1, false},
         ShowClipAutomationLaneIntent{1, "instrument:cutoff"}, ShowClipAutomationLaneIntent{127, "effect:0:mix"},
         ShowClipAutomationLaneIntent{-1, "instrument:cutoff"}, ShowClipAutomationLaneIntent{128, "instrument:cutoff"},
-        ShowClipAutomationLaneIntent{0, ""}};
+        ShowClipAutomationLaneIntent{0, ""},
+        ToggleClipAutomationLaneIntent{2, "instrument:cutoff"}, ToggleClipAutomationLaneIntent{-1, "instrument:cutoff"},
+        ToggleClipAutomationLaneIntent{128, "instrument:cutoff"}, ToggleClipAutomationLaneIntent{0, ""}};
     for (const auto& intent : intents)
         presenter.handleIntent (intent);
     EXPECT_EQ (calls, (std::vector<std::string>{"lanes 2 hidden", "lanes -1 hidden", "clip 1 instrument:cutoff",
-                                                "clip 127 effect:0:mix"}));
+                                                "clip 127 effect:0:mix", "toggle clip 2 instrument:cutoff"}));
 }
 
 // A bounce keeps its intent's flag: in place, or onto a new track.

@@ -71,8 +71,8 @@ juce::var loadInstrument (ControlCommandHost& host, const juce::var& params)
     const auto index = resolveTrack (host, params, error);
     if (index < 0)
         return error;
-    const auto id = readControlParamText (params, "instrumentId").trim();
-    if (id.isEmpty())
+    juce::String id;
+    if (! readStrictText (params, "instrumentId", id))
         return makeControlError ("INVALID_PARAM", "instrumentId is required");
     const auto initial = host.makeDefaultInternalInstrumentState (id);
     if (! initial.has_value())
@@ -171,8 +171,8 @@ void addInstrumentCommands (ControlCommandExecutor& executor)
         const auto index = resolveTrack (host, call.params, error);
         if (index < 0)
             return error;
-        const auto path = readControlParamText (call.params, hasControlParam (call.params, "path") ? "path" : "pluginPath").trim();
-        if (path.isEmpty())
+        juce::String path;
+        if (! readStrictText (call.params, hasControlParam (call.params, "path") ? "path" : "pluginPath", path))
             return makeControlError ("INVALID_PARAM", "path is required");
         const auto uid = readControlParamVar (call.params, hasControlParam (call.params, "uid") ? "uid" : "pluginUniqueId");
         if (! uid.isVoid() && ! isNumericValue (uid))

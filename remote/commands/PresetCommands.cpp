@@ -90,8 +90,8 @@ juce::var loadTrackPreset (ControlCommandHost& host, const juce::var& params)
     if (! trackInRange (host, index))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
 
-    const auto path = readControlParamText (params, "path").trim();
-    if (path.isEmpty())
+    juce::String path;
+    if (! readStrictText (params, "path", path))
         return makeControlError ("INVALID_PARAM", "path is required");
     auto folders = host.getControlFileFolders (true);
     for (const auto& folder : {host.getUserTrackPresetsFolder(), host.getFactoryTrackPresetsFolder()})

@@ -80,6 +80,8 @@ TEST (InstrumentCommands, LoadMakesTwoUndoEntriesAndRefusesUnknownIds)
     EXPECT_EQ (messageOf (reply), "instrumentId is not registered");
     EXPECT_EQ (host.store.getUndoCount(), undoBefore + 2);
     EXPECT_EQ (messageOf (host.run ("internal.instrument.load", R"({"trackIndex": 0})")), "instrumentId is required");
+    // A number is not an id, however the var would convert it.
+    EXPECT_EQ (messageOf (host.run ("internal.instrument.load", R"({"trackIndex": 0, "instrumentId": 5})")), "instrumentId is required");
     EXPECT_EQ (codeOf (host.run ("internal.instrument.load", R"({"trackIndex": 9, "instrumentId": "synth"})")), "INVALID_TRACK");
 }
 
@@ -160,6 +162,8 @@ TEST (InstrumentCommands, HostedInstrumentsLoadOnlyFromTheDatabase)
     EXPECT_EQ (codeOf (host.run ("plugin.loadInstrument", R"({"trackIndex": 0, "path": "/tmp/evil.so"})")), "NO_PLUGIN");
     EXPECT_EQ (codeOf (host.run ("plugin.loadInstrument", R"({"trackIndex": 0, "path": "/p/Pad.vst3", "uid": 5})")), "NO_PLUGIN");
     EXPECT_EQ (messageOf (host.run ("plugin.loadInstrument", R"({"trackIndex": 0, "path": "  "})")), "path is required");
+    EXPECT_EQ (messageOf (host.run ("plugin.loadInstrument", R"({"trackIndex": 0, "path": 5})")), "path is required");
+    EXPECT_EQ (messageOf (host.run ("plugin.loadInstrument", R"({"trackIndex": 0, "pluginPath": 12})")), "path is required");
     EXPECT_EQ (host.store.getUndoCount(), undo);
 }
 } // namespace

@@ -189,6 +189,7 @@ TEST (TrackPresetCommands, LoadReadsOnlyExistingFilesInsideTheAllowedFolders)
         {R"({"trackIndex": 5, "path": "x"})", "INVALID_TRACK", "trackIndex is out of range"},
         {R"({"trackIndex": 0, "path": "  "})", "INVALID_PARAM", "path is required"},
         {R"({"trackIndex": 0})", "INVALID_PARAM", "path is required"},
+        {R"({"trackIndex": 0, "path": 5})", "INVALID_PARAM", "path is required"},
         {R"({"trackIndex": 0, "path": "Pad.json"})", "INVALID_PARAM", "path is outside the allowed folders"},
         {"{\"trackIndex\": 0, \"path\": " + juce::JSON::toString (outside.getFullPathName()) + "}", "INVALID_PARAM",
          "path is outside the allowed folders"},

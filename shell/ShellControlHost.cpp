@@ -189,6 +189,8 @@ juce::Array<juce::File> ShellControlHost::getControlFileFolders (bool forReading
     const auto& path = shell.store.getState().filePath;
     if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
         folders.add (juce::File (path).getParentDirectory());
+    // The projects folder the user chose in Preferences is theirs as much as the default one.
+    folders.addIfNotAlreadyThere (shell.resolveProjectsFolder());
     if (forReading)
         folders.addArray (getSampleRoots());
     return folders;

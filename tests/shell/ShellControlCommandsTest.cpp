@@ -184,6 +184,29 @@ TEST_F (ShellControlCommands, AFailedLoadLeavesTheProjectPlaying)
     EXPECT_EQ (answer["data"]["fileName"].toString(), "saved.kelv");
 }
 
+// A projects folder chosen in Preferences outside the documents folder takes
+// saves and loads like the default one; its neighbours stay closed.
+TEST_F (ShellControlCommands, TheChosenProjectsFolderTakesSavesAndLoads)
+{
+    const auto file = folder.getChildFile ("one.kelv");
+    file.replaceWithText (projectJson ({TrackFile {4242, 1, 1.0f}}));
+    ASSERT_TRUE (load (file));
+    const auto chosen = home.getChildFile ("Music Projects");
+    ASSERT_TRUE (chosen.createDirectory());
+    shell->setProjectsFolder (chosen.getFullPathName(), false);
+
+    const auto saved = chosen.getChildFile ("fresh.kelv");
+    const auto answer = shell->executeControlCommand ("project.save", pathParams (saved));
+    ASSERT_TRUE (static_cast<bool> (answer["ok"])) << juce::JSON::toString (answer);
+    EXPECT_TRUE (saved.existsAsFile());
+    const auto loaded = shell->executeControlCommand ("project.load", pathParams (saved));
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    EXPECT_EQ (shell->getStore().getState().filePath, saved.getFullPathName());
+
+    EXPECT_EQ (shell->executeControlCommand ("project.save", pathParams (home.getChildFile ("beside.kelv")))["error"]["message"].toString(),
+               "path is outside the allowed folders");
+}
+
 TEST_F (ShellControlCommands, InstrumentCommandsReachTheEngineTrack)
 {
     const auto file = folder.getChildFile ("inst.kelv");

@@ -5,6 +5,7 @@
 #include "effects/eqcurve/EQCurveDesign.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/KnobValueText.h"
 
 #include <cmath>
 
@@ -551,7 +552,7 @@ juce::String EQCurveVisualizer::readoutText() const
     if (band >= 0)
     {
         const auto& b = displayState.bands[(size_t) band];
-        juce::String text = "Band " + juce::String (band + 1) + "  " + juce::String (b.freq, 0) + " Hz";
+        juce::String text = "Band " + juce::String (band + 1) + "  " + juce::String::formatted ("%.0f", (double) b.freq) + " Hz";
         if (const auto note = eqNoteNameForFrequency (b.freq); note.isNotEmpty())
             text << " (" << note << ")";
         if (hasGain (b.type))
@@ -565,7 +566,7 @@ juce::String EQCurveVisualizer::readoutText() const
             text << "  " << placements[b.placement];
         if (b.dynOn && hasGain (b.type))
             text << "  DYN " << (b.dynRange >= 0 ? "+" : "") << juce::String (b.dynRange, 1) << " dB @ "
-                 << juce::String (b.dynThreshold, 0) << " dB  " << juce::String (b.dynRatio, 1) << ":1";
+                 << juce::String::formatted ("%.0f", (double) b.dynThreshold) << " dB  " << juce::String (b.dynRatio, 1) << ":1";
         return text;
     }
     const auto plot = getPlotArea();
@@ -573,10 +574,12 @@ juce::String EQCurveVisualizer::readoutText() const
         return {};
     const float f = hzAt (hoverX);
     const double gDb = totalResponseDb (displayState, sampleRate, f);
-    juce::String text = f >= 1000.0f ? juce::String (f / 1000.0f, 2) + " kHz" : juce::String (juce::roundToInt (f)) + " Hz";
+    juce::String text = f >= 1000.0f ? Virodad::formatCompactNumber (f / 1000.0) + " kHz" : juce::String (juce::roundToInt (f)) + " Hz";
     if (const auto note = eqNoteNameForFrequency (f); note.isNotEmpty())
         text << " (" << note << ")";
-    text << "   " << (gDb <= -98.999 ? juce::String ("-inf") : (gDb > 0 ? "+" : "") + juce::String (gDb, 1)) << " dB";
+    // A gain that prints as 0 takes no sign.
+    const auto gain = Virodad::formatCompactNumber (gDb);
+    text << "   " << (gDb <= -98.999 ? juce::String ("-inf") : (gDb > 0 && gain != "0" ? "+" : "") + gain) << " dB";
     return text;
 }
 

@@ -42,6 +42,8 @@ public:
     // The gain change a dynamic band applies right now (dB); true when it moved.
     bool setLiveDynamicGain (int band, float db);
     int getLiveCurveBuildCount() const noexcept { return liveCurveBuildCount; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    bool isSpectrumLive() const noexcept { return spectrumLive; }
     bool hasLiveDynamicCurve (int band) const { return band >= 0 && band < maxBands && !liveCurves[(size_t) band].path.isEmpty(); }
 
     juce::Rectangle<float> getPlotArea() const;

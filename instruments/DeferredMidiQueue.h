@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instruments/ChannelMidiBytes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -29,10 +31,8 @@ struct DeferredMidiQueue
         for (const auto metadata : midi)
         {
             const auto size = metadata.numBytes;
-            if (size < 1 || size > 3)
-                continue;
             const auto* data = metadata.data;
-            if (data[0] < 0x80 || data[0] > 0xEF)
+            if (!isShortChannelMessage (data, size))
                 continue;
             if (count < capacity)
             {

@@ -25,6 +25,22 @@ RackModulatorPanelController::ResolvedTarget fromParameters (const std::vector<M
     const auto r = findModulatableTarget (list, id);
     return {r.value, r.minimum, r.maximum, nullptr, -1, r.ramp, r.scale};
 }
+
+// The distinct knobs some slots' connections drive, taken before the connections
+// go so those knobs can drop their modulated mark afterwards.
+std::vector<juce::Component::SafePointer<MappedKnob>>
+knobsTargetedBy (const std::array<std::vector<RackModulatorPanelController::TargetRef>, modulatorSlotCount>& targets,
+                 int firstSlot, int lastSlot, size_t limit)
+{
+    std::vector<juce::Component::SafePointer<MappedKnob>> knobs;
+    for (int s = firstSlot; s <= lastSlot; ++s)
+        for (const auto& t : targets[(size_t) s])
+            if (auto* knob = dynamic_cast<MappedKnob*> (t.getComponent()))
+                if (knobs.size() < limit
+                    && std::none_of (knobs.begin(), knobs.end(), [knob] (const auto& k) { return k.getComponent() == knob; }))
+                    knobs.emplace_back (knob);
+    return knobs;
+}
 } // namespace
 
 RackModulatorPanelController::RackModulatorPanelController (juce::Component* hostComponent)
@@ -60,6 +76,7 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
     std::array<bool, modulatorSlotCount> selected{};
     for (size_t i = 0; i < slots.size(); ++i)
         selected[i] = slots[i].selected;
+    const auto leftKnobs = knobsTargetedBy (targets, 0, modulatorSlotCount - 1, (size_t) maxDisplayed);
     if (learnSlot >= 0)
         cancelMidiLearn();
 
@@ -74,6 +91,10 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
 
     pushSlotSettingsToEngine();
     notifyModulatorsChanged();
+    for (const auto& knob : leftKnobs)
+        if (knob != nullptr)
+            refreshKnobModulation (*knob);
+    refreshConnectedKnobs();
     syncControlsFromSlots();
     if (onSlotDisplayChanged)
         onSlotDisplayChanged();
@@ -224,11 +245,15 @@ void RackModulatorPanelController::clearSlot (int s)
 {
     if (s < 0 || s >= modulatorSlotCount)
         return;
+    const auto leftKnobs = knobsTargetedBy (targets, s, s, (size_t) maxConnections);
     auto& record = slots[(size_t) s];
     record.type = None;
     record.connections.clear();
     targets[(size_t) s].clear();
     record.selected = false;
+    for (const auto& knob : leftKnobs)
+        if (knob != nullptr)
+            refreshKnobModulation (*knob);
     syncControlsFromSlots();
     if (onSlotDisplayChanged)
         onSlotDisplayChanged();

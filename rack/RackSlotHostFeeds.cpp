@@ -4,6 +4,7 @@
 // runtime provider), so a stale one shows for one refresh only.
 #include "rack/RackSlotHost.h"
 
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
@@ -96,6 +97,21 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
         // The level match reads every channel the input uses.
         if (auto* processor = dynamic_cast<LimiterEffectProcessor*> (live))
             processor->inputHistory().allocateExtraChannels();
+    }
+
+    // The curve EQ's analyser, rate and live dynamic gains come with each
+    // update, as in the detail view; reading the frame keeps the analyser running.
+    // (The multiband panel polls its own processor.)
+    if (auto* eq = dynamic_cast<EQCurveInternalEffect*> (&editor))
+    {
+        std::array<float, 96> frame {};
+        bool newFrame = false;
+        if (live != nullptr && live->hasSpectrum())
+        {
+            eq->setSpectrumSampleRate (live->getSampleRate());
+            newFrame = live->copySpectrum (frame.data());
+        }
+        eq->updateSpectrum (frame.data(), newFrame);
     }
 }
 

@@ -52,18 +52,21 @@ juce::File findImpulseResponseIn (const juce::File& folder, const juce::String& 
     return searchSubfolders (folder, base, visited);
 }
 
+juce::File chooseBuiltInIRFolder (const juce::String& installPath, const juce::File& executableFolder)
+{
+    // An install folder without responses must not hide the ones shipped beside the program.
+    if (installPath.isNotEmpty() && juce::File::isAbsolutePath (installPath))
+        if (const auto installed = juce::File (installPath).getChildFile ("Resources").getChildFile ("IRs");
+            installed.isDirectory())
+            return installed;
+    return executableFolder.getChildFile ("Resources").getChildFile ("IRs");
+}
+
 juce::File findBuiltInIRFolder()
 {
-    static const juce::File folder = []
-    {
-        const auto install = Virodad::Platform::readInstallPath();
-        if (install.isNotEmpty() && juce::File::isAbsolutePath (install) && juce::File (install).isDirectory())
-            return juce::File (install).getChildFile ("Resources").getChildFile ("IRs");
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-            .getParentDirectory()
-            .getChildFile ("Resources")
-            .getChildFile ("IRs");
-    }();
+    static const juce::File folder = chooseBuiltInIRFolder (
+        Virodad::Platform::readInstallPath(),
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
     return folder;
 }
 

@@ -12,9 +12,12 @@
 // ends the walk instead of looping.
 juce::File resolveIRSlotFile (const IRSlotState& slot);
 
-// "Resources"/"IRs" under the install path when it is a folder, else beside
-// the executable; found once per run.
+// "Resources"/"IRs" under the install path when that folder exists, else the
+// one beside the executable; found once per run.
 juce::File findBuiltInIRFolder();
+
+// The choice above for a given install path and executable folder.
+juce::File chooseBuiltInIRFolder (const juce::String& installPath, const juce::File& executableFolder);
 
 // The search above in any folder (tests use it with their own folders).
 juce::File findImpulseResponseIn (const juce::File& folder, const juce::String& presetName);

@@ -330,7 +330,9 @@ void AnalogDrumsPanel::resized()
     volumeLabel.setBounds (column.removeFromBottom (14));
     column.removeFromBottom (2);
     outputSlider.setBounds (column.reduced (9, 2));
-    layoutMasterRow (r.removeFromBottom (juce::jmin (68, r.getHeight())).reduced (8, 6));
+    // The master row gives up to 20 px (its knobs stay 24) before the strips go below their full height.
+    const int master = juce::jlimit (juce::jmin (48, r.getHeight()), 68, r.getHeight() - AnalogDrumsVoiceStrip::fullHeight);
+    layoutMasterRow (r.removeFromBottom (master).reduced (8, 6));
     const int share = r.getWidth() / 10;
     for (auto& s : strips)
         s.setBounds (r.removeFromLeft (share));

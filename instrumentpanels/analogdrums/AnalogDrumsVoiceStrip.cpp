@@ -1,5 +1,6 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsVoiceStrip.h"
 
+#include "instrumentpanels/common/ColumnFit.h"
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "browser/ResourceImages.h"
 #include "instrumentpanels/common/NoteNames.h"
@@ -356,23 +357,30 @@ void AnalogDrumsVoiceStrip::paint (juce::Graphics& g)
 void AnalogDrumsVoiceStrip::resized()
 {
     auto a = getLocalBounds().reduced (2, 0);
-    nameLabel.setBounds (a.removeFromTop (14));
-    a.removeFromTop (1);
-    modelBox.setBounds (a.removeFromTop (18).reduced (3, 0));
-    a.removeFromTop (2);
-    auto block = a.removeFromTop (66);
-    const int half = block.getWidth() / 2;
-    auto row = block.removeFromTop (20);
+    // A strip lower than its full height (a low rack slot) takes the
+    // shortfall from the gaps, then from the button rows and the two knob rows.
+    namespace Fit = Virodad::ColumnFit;
+    const Fit::Piece small {1, 0, Fit::gapStage}, gap {2, 1, Fit::gapStage}, button {20, 16, Fit::rowStage},
+        knobs {2 * knobRowLeast, 2 * knobRowLeast - 12, Fit::rowStage};
+    const auto h = Fit::fit ({{14, 14, Fit::fixedStage}, small, {18, 16, Fit::rowStage}, gap, button, gap, button, gap, button, gap, knobs},
+                             a.getHeight());
+    nameLabel.setBounds (a.removeFromTop (h[0]));
+    a.removeFromTop (h[1]);
+    modelBox.setBounds (a.removeFromTop (h[2]).reduced (3, 0));
+    a.removeFromTop (h[3]);
+    const int half = a.getWidth() / 2;
+    auto row = a.removeFromTop (h[4]);
     muteButton.setBounds (row.removeFromLeft (half).reduced (2, 0));
     soloButton.setBounds (row.reduced (2, 0));
-    block.removeFromTop (2);
-    noteButton.setBounds (block.removeFromTop (20).reduced (4, 0));
-    block.removeFromTop (2);
-    row = block.removeFromTop (20);
+    a.removeFromTop (h[5]);
+    noteButton.setBounds (a.removeFromTop (h[6]).reduced (4, 0));
+    a.removeFromTop (h[7]);
+    row = a.removeFromTop (h[8]);
     previewButton.setBounds (row.removeFromLeft (half).reduced (4, 0));
     eqButton.setBounds (row.reduced (4, 0));
+    a.removeFromTop (h[9]);
     const int H = a.getHeight();
-    const int k = juce::jlimit (24, 44, (H - 20) / 2 - 10);
+    const int k = juce::jlimit (juce::jmin (24, H / 2 - 10), 44, (H - 20) / 2 - 10);
     a.removeFromTop (juce::jmax (0, (H - (2 * k + 20)) / 2));
     auto knobRow = [&] (MappedKnob& l, juce::Label& ll, MappedKnob& r, juce::Label& rl) {
         auto cells = a.removeFromTop (k + 10);

@@ -19,6 +19,10 @@
 class AnalogDrumsVoiceStrip : public juce::Component
 {
 public:
+    // A 24-px knob over its caption; the name, model and button rows above take 101.
+    static constexpr int knobRowLeast = 34;
+    static constexpr int fullHeight = 101 + 2 * knobRowLeast;
+
     class VoiceNameLabel : public juce::Label
     {
     public:

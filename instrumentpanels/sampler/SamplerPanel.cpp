@@ -1,6 +1,7 @@
 #include "instrumentpanels/sampler/SamplerPanel.h"
 
 #include "effects/NonstandardCondition.h"
+#include "instrumentpanels/common/ColumnFit.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
@@ -676,7 +677,8 @@ void SamplerPanel::resized()
     auto area = getLocalBounds().reduced (4);
     auto take = [] (juce::Rectangle<int>& r, int h) { return r.removeFromTop (juce::jmin (h, r.getHeight())); };
     auto cell = [this] (juce::Rectangle<int>& row, int w, MappedKnob& knob) {
-        layoutLabelledControlCentred (row.removeFromLeft (juce::jmin (w, row.getWidth())), knob, *captionOf[&knob], 30, 11, 0);
+        const int size = juce::jmin (30, row.getHeight() - 11);
+        layoutLabelledControlCentred (row.removeFromLeft (juce::jmin (w, row.getWidth())), knob, *captionOf[&knob], size, 11, 0);
     };
     auto centred = [] (juce::Rectangle<int> r, int w, int h) {
         return juce::Rectangle<int> (r.getX(), r.getY() + (r.getHeight() - h) / 2, juce::jmin (w, r.getWidth()), h);
@@ -684,15 +686,27 @@ void SamplerPanel::resized()
 
     const auto faderStrip = area.removeFromRight (14);
     output.setBounds (faderStrip.withTrimmedBottom (14));
-    outputCaption.setBounds (faderStrip.getX() - 5, faderStrip.getBottom() - 14, 24, 14);
+    // Wider than the fader: it ends at the panel's edge.
+    outputCaption.setBounds (juce::jmin (faderStrip.getX() - 5, getWidth() - 24), faderStrip.getBottom() - 14, 24, 14);
     area.removeFromRight (6);
     const int A = area.getWidth();
 
-    auto waveRow = take (area, 60);
+    // Rows top to bottom; the middle displays take what the others leave. A
+    // low rack slot takes its shortfall from the gaps, then the displays, then
+    // the knob rows, so every knob stays whole.
+    namespace Fit = Virodad::ColumnFit;
+    const int fixedRows = 60 + 3 + 41 + 6 + 3 + 41 + 46 + 3 + 41;
+    const Fit::Piece knobRow {41, 34, Fit::rowStage}, gap {3, 1, Fit::gapStage};
+    const auto rows = Fit::fit ({{60, 30, Fit::displayStage}, gap, knobRow, {6, 2, Fit::gapStage},
+                                 {juce::jmax (20, area.getHeight() - fixedRows), 14, Fit::displayStage}, gap, knobRow,
+                                 {46, 16, Fit::displayStage}, gap, knobRow},
+                                area.getHeight());
+
+    auto waveRow = take (area, rows[0]);
     loadButton.setBounds (waveRow.getRight() - 50, waveRow.getY() + (waveRow.getHeight() - 18) / 2, 50, 18);
     waveform.setBounds (waveRow.withTrimmedRight (54));
-    take (area, 3);
-    auto playRow = take (area, 41);
+    take (area, rows[1]);
+    auto playRow = take (area, rows[2]);
     cell (playRow, 60, sampleStart);
     cell (playRow, 60, sampleEnd);
     loopMode.setBounds (centred (playRow.removeFromLeft (juce::jmin (78, playRow.getWidth())), 78, 18));
@@ -703,9 +717,9 @@ void SamplerPanel::resized()
     for (size_t i = 0; i < processing.size(); ++i)
         processing[i].setBounds (centred (playRow.removeFromLeft (i == 3 ? playRow.getWidth() : quarter), 200, 18)
                                      .withWidth (i == 3 ? playRow.getWidth() + quarter : quarter));
-    take (area, 6);
-    auto envelopeRow = area.removeFromBottom (juce::jmin (90, area.getHeight()));
-    auto middle = area;
+    take (area, rows[3]);
+    auto middle = take (area, rows[4] + rows[5] + rows[6]);
+    auto envelopeRow = area;
 
     const int c = (A - 12) / 3;
     auto columns = [&] (juce::Rectangle<int> r) {
@@ -719,9 +733,9 @@ void SamplerPanel::resized()
     };
     auto mid = columns (middle);
     auto strip = [&] (juce::Rectangle<int>& col, juce::Component& display) {
-        display.setBounds (take (col, juce::jmax (20, col.getHeight() - 44)));
-        take (col, 3);
-        return take (col, 41);
+        display.setBounds (take (col, rows[4]));
+        take (col, rows[5]);
+        return take (col, rows[6]);
     };
     auto s0 = strip (mid[0], tuneDisplay);
     rootCaption.setBounds (centred (s0, 28, 18));
@@ -747,9 +761,9 @@ void SamplerPanel::resized()
 
     auto env = columns (envelopeRow);
     auto envelope = [&] (juce::Rectangle<int> col, ADSRVisualizer& display, MappedKnob* knobs, int count) {
-        display.setBounds (take (col, juce::jmax (20, col.getHeight() - 44)));
-        take (col, 3);
-        auto row = take (col, 41);
+        display.setBounds (take (col, rows[7]));
+        take (col, rows[8]);
+        auto row = take (col, rows[9]);
         const int w = row.getWidth() / count;
         for (int k = 0; k < count; ++k)
             cell (row, k == count - 1 ? row.getWidth() : w, knobs[k]);

@@ -1,5 +1,6 @@
 #include "instrumentpanels/sub/SubPanel.h"
 
+#include "instrumentpanels/common/ColumnFit.h"
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/FactoryPresets.h"
 #include "effects/editors/PresetFolders.h"
@@ -320,39 +321,51 @@ void SubPanel::resized()
 
     auto take = [] (juce::Rectangle<int>& r, int h) { return r.removeFromTop (juce::jmin (h, r.getHeight())); };
     auto skip = [] (juce::Rectangle<int>& r, int h) { r.removeFromTop (juce::jmin (h, r.getHeight())); };
-    auto cell = [&] (juce::Rectangle<int>& row, int w, juce::Component& knob, juce::Component& caption) {
-        layoutLabelledControlCentred (row.removeFromLeft (juce::jmin (w, row.getWidth())), knob, caption, 30, 10, 0);
+
+    // The right column (filter, then envelope) is the taller one; a low rack
+    // slot takes its shortfall from the gaps, then the displays, then the knob
+    // rows, and the left column keeps the same rows so the sections line up.
+    namespace Fit = Virodad::ColumnFit;
+    const auto sizes = Fit::fit ({{11, 11, Fit::fixedStage}, {5, 1, Fit::gapStage}, {55, 18, Fit::displayStage},
+                                  {6, 2, Fit::gapStage}, {40, 30, Fit::rowStage}, {13, 3, Fit::gapStage},
+                                  {11, 11, Fit::fixedStage}, {5, 1, Fit::gapStage}, {55, 18, Fit::displayStage},
+                                  {6, 2, Fit::gapStage}, {40, 30, Fit::rowStage}},
+                                 right.isEmpty() ? left.getHeight() : right.getHeight());
+    const int titleGap = sizes[1], display = sizes[2], displayGap = sizes[3], row = sizes[4], sectionGap = sizes[5];
+    const int knob = juce::jmin (30, row - 10);
+    auto cell = [&] (juce::Rectangle<int>& r, int w, juce::Component& k, juce::Component& caption) {
+        layoutLabelledControlCentred (r.removeFromLeft (juce::jmin (w, r.getWidth())), k, caption, knob, 10, 0);
     };
 
     oscillatorCaption.setBounds (take (left, 11));
     filterTitle.setBounds (take (right, 11));
-    skip (left, 5);
-    skip (right, 5);
-    waveform.setBounds (take (left, 55));
-    filterDisplay.setBounds (take (right, 55));
-    skip (left, 6);
-    skip (right, 6);
-    auto oscRow = take (left, 40);
+    skip (left, titleGap);
+    skip (right, titleGap);
+    waveform.setBounds (take (left, display));
+    filterDisplay.setBounds (take (right, display));
+    skip (left, displayGap);
+    skip (right, displayGap);
+    auto oscRow = take (left, row);
     const int third = oscRow.getWidth() / 3;
     cell (oscRow, third, sweep, sweepCaption);
     cell (oscRow, third, sweepTime, sweepTimeCaption);
     cell (oscRow, oscRow.getWidth(), glide, glideCaption);
-    auto filterRow = take (right, 40);
+    auto filterRow = take (right, row);
     cell (filterRow, 58, cutoff, cutoffCaption);
     cell (filterRow, 58, resonance, resonanceCaption);
     cell (filterRow, filterRow.getWidth(), drive, driveCaption);
-    skip (left, 13);
-    skip (right, 13);
+    skip (left, sectionGap);
+    skip (right, sectionGap);
     voiceCaption.setBounds (take (left, 11));
     envelopeTitle.setBounds (take (right, 11));
-    skip (left, 5);
-    skip (right, 5);
-    envelopeDisplay.setBounds (take (right, 55));
-    skip (right, 6);
-    auto ampRow = take (right, 40);
+    skip (left, sizes[7]);
+    skip (right, sizes[7]);
+    envelopeDisplay.setBounds (take (right, sizes[8]));
+    skip (right, sizes[9]);
+    auto ampRow = take (right, sizes[10]);
     for (size_t k = 0; k < 4; ++k)
         cell (ampRow, k == 3 ? ampRow.getWidth() : 44, amp[k], ampCaptions[k]);
-    auto voiceRow = take (left, 40);
+    auto voiceRow = take (left, sizes[10]);
     const int w = voiceRow.getWidth();
     cell (voiceRow, juce::jmin (w, (w - 60) / 2), velocity, velocityCaption);
     const auto switchCell = voiceRow.removeFromLeft (juce::jmin (60, voiceRow.getWidth()));

@@ -695,7 +695,8 @@ void SynthPanel::resized()
     // Master fader strip at the right edge.
     const int faderX = body.getRight() - 14;
     master.setBounds (faderX, body.getY() + 11, 14, juce::jmax (0, B - 11 - 14));
-    masterCaption.setBounds (faderX - 5, body.getBottom() - 14, 24, 14);
+    // Wider than the fader: it ends at the panel's edge.
+    masterCaption.setBounds (juce::jmin (faderX - 5, getWidth() - 24), body.getBottom() - 14, 24, 14);
     body.removeFromRight (14 + 6);
 
     // Right column. A rack lower than the column's least height (246) takes

@@ -1,5 +1,6 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
+#include "instrumentpanels/common/ColumnFit.h"
 #include "instrumentpanels/common/EnvelopeKnobTips.h"
 
 #include "instrumentpanels/common/EnginePresetBar.h"
@@ -744,46 +745,62 @@ void TerrainInstrumentPanel::resized()
     preview.setBounds (viewArea.getRight() - 10 - pw, viewArea.getBottom() - 10 - ph, pw, ph);
     updateCamera();
 
+    // A low rack slot takes each column's shortfall from its gaps first, then
+    // its headings and displays, then its rows, so every control stays whole.
+    namespace Fit = Virodad::ColumnFit;
+    const Fit::Piece gap {2, 0, Fit::gapStage}, combo {22, 16, Fit::rowStage}, row {22, 13, Fit::rowStage},
+        heading {18, 12, Fit::displayStage};
+    const auto m = Fit::fit ({combo, gap, combo, gap, row, gap, combo, gap, heading, row, row, row, gap, heading, row, row, row},
+                             middle.getHeight());
+    size_t mi = 0;
+    auto next = [&] { return take (middle, m[mi++]); };
     auto labelled = [&] (juce::Label& label, juce::Component& control, int labelWidth) {
-        auto r = take (middle, 22);
+        auto r = next();
         label.setBounds (r.removeFromLeft (juce::jmin (labelWidth, r.getWidth())));
         control.setBounds (r);
     };
-    algorithmA.setBounds (take (middle, 22));
-    take (middle, 2);
-    algorithmB.setBounds (take (middle, 22));
-    take (middle, 2);
+    algorithmA.setBounds (next());
+    next();
+    algorithmB.setBounds (next());
+    next();
     labelled (rowLabels[0], morph, 50);
-    take (middle, 2);
+    next();
     labelled (movementLabel, motionMode, 70);
-    take (middle, 2);
-    wavetableHeading.setBounds (take (middle, 18));
+    next();
+    wavetableHeading.setBounds (next());
     labelled (rowLabels[1], height, 50);
     labelled (rowLabels[2], speed, 50);
     labelled (rowLabels[3], radius, 50);
-    take (middle, 2);
-    unisonHeading.setBounds (take (middle, 18));
+    next();
+    unisonHeading.setBounds (next());
     labelled (rowLabels[4], voices, 50);
     labelled (rowLabels[5], detune, 50);
     labelled (rowLabels[6], stereo, 50);
 
     // Right column: each display over its row of knobs.
-    auto knobRow = [&] (std::initializer_list<MappedKnob*> knobs) {
-        auto r = take (right, 41);
-        const int w = r.getWidth() / (int) knobs.size();
-        for (auto* k : knobs)
-            layoutLabelledControlCentred (r.removeFromLeft (w), *k, *captionOf (*k), 30, 11, 0);
+    const Fit::Piece knobs {41, 34, Fit::rowStage}, small {2, 1, Fit::gapStage}, wide {3, 1, Fit::gapStage};
+    const auto r = Fit::fit ({{50, 16, Fit::displayStage}, small, knobs, wide, {37, 16, Fit::displayStage}, small, knobs, wide,
+                              {37, 16, Fit::displayStage}, small, knobs},
+                             right.getHeight());
+    size_t ri = 0;
+    auto nextRight = [&] { return take (right, r[ri++]); };
+    auto knobRow = [&] (std::initializer_list<MappedKnob*> list) {
+        auto cells = nextRight();
+        const int w = cells.getWidth() / (int) list.size();
+        const int size = juce::jmin (30, cells.getHeight() - 11);
+        for (auto* k : list)
+            layoutLabelledControlCentred (cells.removeFromLeft (w), *k, *captionOf (*k), size, 11, 0);
     };
-    filterDisplay.setBounds (take (right, 50));
-    take (right, 2);
+    filterDisplay.setBounds (nextRight());
+    nextRight();
     knobRow ({&cutoff, &resonance, &keyTrack, &drive});
-    take (right, 3);
-    filterEnvDisplay.setBounds (take (right, 37));
-    take (right, 2);
+    nextRight();
+    filterEnvDisplay.setBounds (nextRight());
+    nextRight();
     knobRow ({&filterEnv[0], &filterEnv[1], &filterEnv[2], &filterEnv[3], &filterEnv[4]});
-    take (right, 3);
-    ampEnvDisplay.setBounds (take (right, 37));
-    take (right, 2);
+    nextRight();
+    ampEnvDisplay.setBounds (nextRight());
+    nextRight();
     knobRow ({&ampEnv[0], &ampEnv[1], &ampEnv[2], &ampEnv[3]});
 }
 

@@ -3,6 +3,7 @@
 
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/sampler/SamplerLayerLock.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include "effects/dsp/SampleInterpolation.h"
 
@@ -254,9 +255,11 @@ void SamplerEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& 
     }
 
     // The block's MIDI with the preview requests, in our own pre-sized buffer.
+    // Only channel messages are copied: a SysEx would outgrow the reserve.
     blockMidi.clear();
     for (const auto metadata : midi)
-        blockMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        if (isShortChannelMessage (metadata.data, metadata.numBytes))
+            blockMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
     previews.inject (blockMidi, numSamples);
 
     bool anyLoaded = false;

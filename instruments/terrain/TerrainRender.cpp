@@ -2,6 +2,7 @@
 // schedule, the optional oversampling and the eight voices.
 
 #include "instruments/terrain/TerrainInstrumentEngine.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include "effects/dsp/FastMath.h"
 
@@ -206,8 +207,10 @@ void TerrainInstrumentEngine::render (juce::AudioBuffer<float>& output, juce::Mi
         v.filterEnv.setParameters (live.filtEnvAttack / 1000.0f, live.filtEnvDecay / 1000.0f, live.filtEnvSustain,
                                    live.filtEnvRelease / 1000.0f);
     }
+    // Judged in place; a message is built only from a short channel event, which never allocates.
     for (const auto metadata : midi)
-        handleMidi (metadata.getMessage());
+        if (isShortChannelMessage (metadata.data, metadata.numBytes))
+            handleMidi (metadata.getMessage());
 
     // Wavetable refresh schedule.
     const bool dirty = terrainDirty.exchange (false);

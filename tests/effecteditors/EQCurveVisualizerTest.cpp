@@ -163,6 +163,71 @@ TEST (EQCurveVisualizer, TypedValuesAreLimitedAndCommitted)
     EXPECT_EQ (g.reports.size(), 1u);
 }
 
+// The line over the graph while the pointer moves: a band under it, or the
+// frequency and summed gain at the cursor, in their short forms.
+TEST (EQCurveVisualizer, TheReadOutLineNamesTheBandOrTheCursorInShortForms)
+{
+    const auto single = [] (int type, float freq, float gain, float q) {
+        EQCurveState s;
+        s.numBands = 1;
+        s.bands[0].type = type;
+        s.bands[0].freq = freq;
+        s.bands[0].gain = gain;
+        s.bands[0].q = q;
+        return s;
+    };
+    struct Case
+    {
+        const char* name;
+        EQCurveState state;
+        bool onHandle;   // hover the first band's handle, else the plot's top at `hz`
+        float hz;
+        juce::String expected;
+        bool prefixOnly;
+    };
+    auto dynamic = single (eqPeak, 1234.567f, 2.0f, 1.0f);
+    dynamic.bands[0].dynOn = true;
+    dynamic.bands[0].dynRange = -6.0f;
+    dynamic.bands[0].dynThreshold = -30.6f;
+    dynamic.bands[0].dynRatio = 2.0f;
+    const Case cases[] {
+        {"flat at 1 kHz", EQCurveState::makeInitial(), false, 1000.05f, "1 kHz (B5 +21c)   0 dB", false},
+        {"band frequency rounded", single (eqPeak, 1234.567f, 2.0f, 1.0f), true, 0.0f, "Band 1  1235 Hz", true},
+        {"dynamic threshold rounded", dynamic, true, 0.0f, "DYN -6.0 dB @ -31 dB  2.0:1", false},
+        {"a boost in two decimals", single (eqPeak, 300.0f, 2.3456f, 1.0f), false, 300.0f, "+2.35 dB", false},
+        {"below a kilohertz", single (eqPeak, 300.0f, -4.0f, 1.0f), false, 300.0f, "300 Hz", true},
+        {"notch centre", single (eqNotch, 2000.0f, 0.0f, 1.0f), false, 0.0f, "-inf dB", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Graph g (c.state);
+        const auto plot = g.graph.getPlotArea();
+        juce::Point<float> at;
+        if (c.onHandle)
+            at = g.graph.handleCentre (0);
+        else
+        {
+            const float hz = c.hz > 0.0f ? c.hz : c.state.bands[0].freq;
+            at = {plot.getX() + plot.getWidth() * std::log (hz / 20.0f) / std::log (1000.0f), plot.getY() + 4.0f};
+        }
+        if (c.state.bands[0].type == eqNotch)
+        {
+            // The notch sits exactly where the pointer is, as far as floats go.
+            auto s = c.state;
+            g.graph.mouseMove (mouseEventOn (g.graph, at));
+            s.bands[0].freq = 20.0f * std::pow (1000.0f, (at.x - plot.getX()) / plot.getWidth());
+            g.graph.setState (s, s);
+        }
+        g.graph.mouseMove (mouseEventOn (g.graph, at));
+        const auto text = g.graph.readoutText();
+        if (c.prefixOnly)
+            EXPECT_TRUE (text.startsWith (c.expected)) << text;
+        else
+            EXPECT_TRUE (text.endsWith (c.expected)) << text;
+    }
+}
+
 TEST (EQCurveVisualizer, LiveDynamicCurvesFollowTheAppliedGainOnly)
 {
     auto s = EQCurveState::makeInitial();

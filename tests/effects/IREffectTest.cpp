@@ -177,6 +177,34 @@ TEST (ImpulseResponseFiles, FindsPresetsInSubfoldersAndSurvivesLinkCycles)
     EXPECT_EQ (resolveIRSlotFile (slot), juce::File());
 }
 
+// The built-in responses come from the install folder only when it holds them;
+// an install folder without them still leaves the ones beside the program.
+TEST (ImpulseResponseFiles, TheInstallFoldersResponsesWinOnlyWhenTheyExist)
+{
+    IrFolder program, bare, shipped;
+    const auto besideProgram = program.write ("Resources/IRs/Default.wav", {1.0f});
+    const auto installed = shipped.write ("Resources/IRs/Default.wav", {0.5f});
+    struct Case
+    {
+        const char* name;
+        juce::String installPath;
+        juce::File expected;
+    };
+    const Case cases[] {
+        {"no install path", {}, besideProgram},
+        {"relative install path", "Virodad", besideProgram},
+        {"missing install folder", bare.root.getChildFile ("gone").getFullPathName(), besideProgram},
+        {"install folder without responses", bare.root.getFullPathName(), besideProgram},
+        {"install folder with responses", shipped.root.getFullPathName(), installed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = chooseBuiltInIRFolder (c.installPath, program.root);
+        EXPECT_EQ (findImpulseResponseIn (folder, "Default"), c.expected);
+    }
+}
+
 TEST (IREffect, FourChannelResponseIsTrueStereo)
 {
     IrFolder folder;

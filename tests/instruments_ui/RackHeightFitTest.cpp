@@ -1,12 +1,22 @@
 #include "PanelTestSupport.h"
 
+#include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/robot/RobotPanel.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/sub/SubPanel.h"
+#include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 #include "support/TemporaryHome.h"
+#include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 // The panels laid out at the heights the rack's pane gives them (a
 // 1600 x 1300 window leaves about 245 pixels below the slot's header) and at
@@ -19,6 +29,7 @@ struct Shown
     juce::String name;
     juce::Rectangle<int> area; // in the panel's coordinates, after any scaling
     bool isSlider = false;
+    juce::String text;
 };
 
 std::vector<Shown> shownControls (juce::Component& root, juce::Component& inside)
@@ -38,7 +49,8 @@ std::vector<Shown> shownControls (juce::Component& root, juce::Component& inside
         }
         const auto area = root.getLocalArea (child, child->getLocalBounds());
         out.push_back ({child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name()), area,
-                        dynamic_cast<juce::Slider*> (child) != nullptr});
+                        dynamic_cast<juce::Slider*> (child) != nullptr,
+                        dynamic_cast<juce::Label*> (child) != nullptr ? dynamic_cast<juce::Label*> (child)->getText() : juce::String()});
     }
     return out;
 }
@@ -50,7 +62,7 @@ void expectEverythingFits (juce::Component& panel, const char* what)
     const auto bounds = panel.getLocalBounds();
     for (const auto& c : controls)
     {
-        EXPECT_TRUE (bounds.contains (c.area)) << what << " at " << panel.getHeight() << ": " << c.name << " "
+        EXPECT_TRUE (bounds.contains (c.area)) << what << " at " << panel.getHeight() << ": " << c.name << " '" << c.text << "' "
                                                << c.area.toString() << " leaves the panel";
         if (c.isSlider)
         {
@@ -117,6 +129,48 @@ TEST (RackHeightFit, TheRobotPanelFitsAndItsColumnHeadersShowTheirWords)
             const auto room = header->getBorderSize().subtractedFrom (header->getLocalBounds());
             EXPECT_LE (header->getFont().getStringWidthFloat (header->getText()), (float) room.getWidth() + 0.5f)
                 << header->getText() << " at " << h;
+        }
+    }
+}
+
+// The built-in synthesisers and the sampler and drum machine: a short slot
+// shrinks their displays and gaps first, so every knob stays whole.
+TEST (RackHeightFit, TheSynthSubTerrainSamplerAndDrumPanelsFitEveryRackHeight)
+{
+    VirodadTest::TemporaryHome home;
+    ThemePalette::resetToDefaultsForTesting();
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<juce::Component>()> make;
+        int width;
+    };
+    const Case cases[] {
+        {"synth", [] { return std::make_unique<SynthPanel>(); }, SynthPanel::panelWidth},
+        {"sub", [] { return std::make_unique<SubPanel>(); }, SubPanel::panelWidth},
+        {"terrain", [] { return std::make_unique<TerrainInstrumentPanel>(); }, TerrainInstrumentPanel::panelWidth},
+        {"sampler", [] { return std::make_unique<SamplerPanel>(); }, SamplerPanel::panelWidth},
+        {"drum machine", [] { return std::make_unique<AnalogDrumsPanel>(); }, AnalogDrumsPanel::panelWidth},
+    };
+    for (const auto& c : cases)
+    {
+        auto panel = c.make();
+        for (const int h : heights)
+        {
+            panel->setSize (c.width, h);
+            expectEverythingFits (*panel, c.name);
+            // A picture for a person to look at, when asked for.
+            if (const auto* folder = std::getenv ("VIRODAD_SCREENSHOTS"); folder != nullptr && h == 245)
+            {
+                CustomLookAndFeel look;
+                panel->setLookAndFeel (&look);
+                const auto file = juce::File (folder).getChildFile (juce::String (c.name).replaceCharacter (' ', '_') + "_245.png");
+                file.getParentDirectory().createDirectory();
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (PanelTest::paint (*panel), out);
+                panel->setLookAndFeel (nullptr);
+            }
         }
     }
 }

@@ -119,5 +119,6 @@ TEST_F (HarmonyLaneInWindow, ChordsFromAFileAreMadeWellFormedAndAFreshIdIsNeverA
     const auto pasted = chords().back();
     EXPECT_GT (pasted.beat, 10.0);
     EXPECT_GT (pasted.id, 9) << "the deleted chord's id was handed out again";
+    screenshot ("harmony-lane-untidy-file");
 }
 } // namespace

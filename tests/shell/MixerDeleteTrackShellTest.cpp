@@ -75,6 +75,7 @@ TEST_F (MixerDeleteTrack, OneTrackGoesAsTheArrangementDeletesIt)
     EXPECT_FALSE (labels.contains ("Delete track")) << labels.joinIntoString (" | ");
     EXPECT_EQ (shell->getPianoRoll().getContent(), 0) << "the piano roll still shows the deleted track's clip";
     EXPECT_EQ (shell->getArrangementPanel().getSelectedTrack(), 0) << "a row stays selected";
+    screenshot ("mixer-after-delete-track");
 }
 
 TEST_F (MixerDeleteTrack, TheSelectedTracksGoInOneStep)

@@ -102,6 +102,7 @@ TEST_F (PianoRollReadouts, TheSelectedNotesChordIsNamedInTheStatusLine)
     clickNote (64, shift);
     ASSERT_EQ (roll.getSelectedNotes().size(), 3u);
     EXPECT_EQ (status.getText(), "C - Major  I  -  in key");
+    screenshot ("piano-roll-chord-line");
 
     // Notes that do not start together make no chord: the line is not replaced.
     clickNote (69, shift);

@@ -100,5 +100,6 @@ TEST_F (PianoRollWheel, OneNotchIsOneStep)
     pinchAt (overNotes, 1.5f);
     EXPECT_NEAR (roll.getHorizontalZoom() / h, 1.5, 1e-6);
     EXPECT_NEAR ((viewport.getViewPositionX() + overNotes.x - 60) / roll.pixelsPerBeat(), beatUnder, 1.0 / ppb);
+    screenshot ("piano-roll-after-wheel");
 }
 } // namespace

@@ -497,6 +497,7 @@ void AppShell::tearDown()
     tutorialPlayer.clear();
     Virodad::TutorialPopupHost::setHostProvider ({});
     Virodad::statusHintHandler() = nullptr;
+    Virodad::PianoRollContainer::chordLineListener() = nullptr;
     if (tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread

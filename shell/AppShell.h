@@ -61,6 +61,7 @@
 #include "interchange/sysex/SysExFile.h"
 #include "interchange/sysex/SysExSendDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
+#include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/StemImport.h"
 #include "shell/ops/SampleImportDecode.h"
@@ -2129,6 +2130,7 @@ private:
     int metersShownCpu = -1, metersShownMemory = -1;
     static constexpr double systemMetersPeriodMs = 250.0;
     double metersSampledAtMs = -1.0e12;
+    Virodad::TrackHeaderMeterFeed trackHeaderMeters; // the playheads task's header feed
     Virodad::ClaimedControllerTable claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
     // and the engine's output hooks raise a flag, the playheads task takes

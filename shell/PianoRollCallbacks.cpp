@@ -29,6 +29,12 @@ void AppShell::wirePianoRollCallbacks()
     // Its quantize options and harmony guide are preferences: kept at once.
     pianoRoll.onQuantizeSettingsChanged = [this] { saveSettings(); };
     pianoRoll.onHarmonyGuideChanged = [this] { saveSettings(); };
+    // The chord the selected notes make is named in the status line.
+    Virodad::PianoRollContainer::chordLineListener() = [safe = juce::Component::SafePointer<AppShell> (this)] (const juce::String& line)
+    {
+        if (safe != nullptr)
+            safe->showStatus (line, 3000);
+    };
     // A MIDI file dropped on the roll replaces the shown clip's notes and names it.
     pianoRoll.onMidiFileDropped = [this] (juce::int64 id, const juce::File& file)
     {

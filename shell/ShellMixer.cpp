@@ -90,9 +90,15 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.refreshRack = [sh, s] { sh->refreshRackViews (s->getState()); };
     // Remote clients hear of a selection the store does not hold (the master's).
     hooks.publishState = [sh] (const S::AppState&) { sh->publishControlStateEvents(); };
-    hooks.deleteTrack = [s, undo] (int i) { s->dispatch (S::RemoveTrackAction{i, 0, undo ("Delete track", true)}); };
-    hooks.deleteSelectedTracks = [s, undo] {
-        s->dispatch (S::RemoveTracksAction{s->getState().editorView.selectedTrackIndices, {}, undo ("Delete tracks", true)});
+    // Deleted as the arrangement deletes: editors let go of the track's clips
+    // first, one "Remove track(s)" step, the last track kept, a row reselected.
+    hooks.deleteTrack = [sh] (int i) { sh->getArrangementPanel().removeTrackAndReselect (i); };
+    hooks.deleteSelectedTracks = [sh, s] {
+        // The rows take the selection the mixer shows (the store's) before they go.
+        const auto& selected = s->getState().editorView.selectedTrackIndices;
+        auto& rows = sh->getArrangementPanel();
+        rows.setSelectedTracks (selected, selected.empty() ? -1 : selected.front());
+        rows.removeSelectedTracks();
     };
     hooks.showAddMasterEffectMenu = [sh] { sh->showAddMasterEffectMenu(); };
     hooks.showAddEffectMenu = [sh] { sh->showAddEffectMenu(); };

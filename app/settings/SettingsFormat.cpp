@@ -1,6 +1,7 @@
 #include "app/settings/SettingsFormat.h"
 
 #include "Common/RackTitleBarBlend.h"
+#include "Common/StrictIntAttribute.h"
 #include "Common/TrackColourThemes.h"
 
 #include "Common/AppLog.h"
@@ -263,15 +264,12 @@ void readQuantize (const juce::XmlElement* e, PianoRollQuantize& out)
     out = {};
     if (e == nullptr)
         return;
-    const Reader r{*e};
-    r.integer ("value", out.value, 0);
+    // Stricter than the other integers: a damaged number falls back to its default, not to 0.
+    out.value = readStrictIntAttribute (*e, "value", 0);
     const auto target = e->getStringAttribute ("target");
     out.target = juce::StringArray{"start", "startAndEnd", "end", "length"}.contains (target) ? target : "start";
-    int strength = 100, swing = 50;
-    r.integer ("strength", strength, 100);
-    r.integer ("swing", swing, 50);
-    out.strength = juce::jlimit (1, 100, strength);
-    out.swing = juce::jlimit (50, 75, swing);
+    out.strength = juce::jlimit (1, 100, readStrictIntAttribute (*e, "strength", 100));
+    out.swing = juce::jlimit (50, 75, readStrictIntAttribute (*e, "swing", 50));
 }
 
 void readHiddenTabs (const juce::String& text, juce::StringArray& out)

@@ -6,6 +6,7 @@
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "browser/TrackPresetPicker.h"
 #include "theme/ThemePalette.h"
+#include "widgets/EditableClipNameLabel.h"
 #include "widgets/IconPickerPopup.h"
 
 namespace
@@ -67,9 +68,8 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     nameLabel.setEditable (false, ! isMaster, false);
     nameLabel.setTooltip (isMaster ? "Master output - the final mix that every track is summed into."
                                    : "Track name - double-click to rename, or drag the row to reorder tracks.");
-    nameLabel.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff17191d));
-    nameLabel.setColour (juce::Label::textWhenEditingColourId, juce::Colours::white);
-    nameLabel.setColour (juce::Label::outlineWhenEditingColourId, palette().accent.primary);
+    // Renamed in place like every other name in the program.
+    Virodad::EditableClipNameLabel::applyRenameLabelStyle (nameLabel);
     nameLabel.addMouseListener (this, false);
     nameLabel.onTextChange = [this]
     {

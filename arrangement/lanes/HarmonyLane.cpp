@@ -2,6 +2,7 @@
 
 #include "arrangement/lanes/HarmonyEditPopups.h"
 #include "arrangement/lanes/RulerLaneSupport.h"
+#include "editors/pianoroll/harmony/HarmonyTimeline.h"
 #include "widgets/CallOutBoxes.h"
 #include "store/HarmonyLists.h"
 #include "store/HarmonyTables.h"
@@ -36,6 +37,7 @@ void HarmonyLane::setHarmonyEvents (const std::vector<HarmonyScaleEvent>& newSca
         return;
     scales = newScales;
     chords = newChords;
+    Virodad::Harmony::noteChordEventIds (chords);
     rebuildLabelCache();
     resetGesture();
     std::vector<juce::int64> kept;
@@ -191,6 +193,7 @@ void HarmonyLane::rebuildLabelCache()
 void HarmonyLane::commitChords()
 {
     chords = Virodad::normalizeHarmonyChordEvents (std::move (chords));
+    Virodad::Harmony::noteChordEventIds (chords);
     rebuildLabelCache();
     repaint();
     if (onChordEventsChanged)
@@ -216,12 +219,11 @@ int HarmonyLane::indexOfId (juce::int64 id) const
     return -1;
 }
 
-juce::int64 HarmonyLane::nextId() const
+juce::int64 HarmonyLane::nextId()
 {
-    juce::int64 highest = 0;
-    for (const auto& c : chords)
-        highest = juce::jmax (highest, c.id);
-    return highest + 1;
+    // Ids only ever rise: a deleted chord's id is never handed out again.
+    Virodad::Harmony::noteChordEventIds (chords);
+    return Virodad::Harmony::nextChordEventId();
 }
 
 bool HarmonyLane::isSelected (juce::int64 id) const

@@ -120,7 +120,7 @@ private:
     void setChordSelection (std::vector<juce::int64> ids, juce::int64 preferredAnchor);
     bool isSelected (juce::int64 id) const;
     int indexOfId (juce::int64 id) const;
-    juce::int64 nextId() const;
+    juce::int64 nextId(); // the first fresh id, from the process-wide chord id counter
     double minimumChordStep() const { return snapBeats > 0.0 ? snapBeats : 0.25; }
     void addChordAt (double beat);
     void addScaleChangeAt (double beat);

@@ -335,7 +335,9 @@ bool PianoRollContainer::isOverScrollableArea (const juce::MouseEvent& e) const
 
 void PianoRollContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (!isOverScrollableArea (e))
+    // The surface's own wheel reaches us twice: bubbled up through its
+    // viewport, and as its mouse listener; the bubbled one counts.
+    if (e.eventComponent == &roll || !isOverScrollableArea (e))
         return;
     auto dy = (double)wheel.deltaY;
     if (std::abs (wheel.deltaX) > std::abs (wheel.deltaY))
@@ -377,7 +379,7 @@ void PianoRollContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::
 
 void PianoRollContainer::mouseMagnify (const juce::MouseEvent& e, float scale)
 {
-    if (scale > 0.0f && !juce::approximatelyEqual (scale, 1.0f) && isOverScrollableArea (e))
+    if (e.eventComponent != &roll && scale > 0.0f && !juce::approximatelyEqual (scale, 1.0f) && isOverScrollableArea (e))
         zoomHorizontalAt (scale, e.getEventRelativeTo (&viewport).getPosition().x);
 }
 

@@ -16,6 +16,7 @@ struct PianoRollEngineAccess
     std::function<void (int note, int velocity)> previewNoteOn;
     std::function<void (int note)> previewNoteOff;
     std::function<double()> getTempo;
+    std::function<double (double timelineBeat)> getTempoAtBeat; // the tempo map's BPM at a song beat
     std::function<int()> getBeatsPerBar;
     std::function<bool()> isPlaying;
     std::function<bool()> getEngineFlag; // the clip-preview loop runs

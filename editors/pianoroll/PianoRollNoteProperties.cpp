@@ -1,5 +1,5 @@
 // The note-properties message of PianoRollComponent: a note's pitch,
-// velocity, span and its length in milliseconds at the engine's tempo.
+// velocity, span and its length in milliseconds at the tempo where it sounds.
 // Message thread.
 #include "editors/PianoRollComponent.h"
 #include "widgets/NoteNaming.h"
@@ -25,7 +25,10 @@ juce::String PianoRollComponent::notePropertiesText (const PianoRollNote& note, 
 
 void PianoRollComponent::showNoteProperties (const PianoRollNote& note)
 {
-    const double bpm = engine.getTempo ? engine.getTempo() : 120.0;
+    // The tempo where the note sounds (in the repeat shown), not where the playhead is.
+    const double bpm = engine.getTempoAtBeat ? engine.getTempoAtBeat (displayedLoopOrigin() + note.start)
+                       : engine.getTempo     ? engine.getTempo()
+                                             : 120.0;
     ThemedDialog::showMessage ("Note Properties", notePropertiesText (note, bpm), this);
 }
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #include "editors/pianoroll/QuantizeSettings.h"
 
+#include "Common/StrictIntAttribute.h"
+
 #include <cmath>
 #include <limits>
 
@@ -8,14 +10,6 @@ namespace Virodad::Quantize
 namespace
 {
 const char* const targetKeys[] = {"start", "startAndEnd", "end", "length"};
-
-int readIntAttribute (const juce::XmlElement& e, const char* name, int fallback)
-{
-    auto text = e.getStringAttribute (name).trim();
-    if (text.isEmpty() || !text.containsOnly ("-0123456789") || text.lastIndexOfChar ('-') > 0)
-        return fallback;
-    return text.getIntValue();
-}
 
 // Grid point i of a swung grid: odd points are pushed later by the swing offset.
 double gridPoint (int i, double grid, double offset)
@@ -192,9 +186,9 @@ QuantizeSettings readQuantizeSettings (const juce::XmlElement* root)
     auto* e = root != nullptr ? root->getChildByName ("PianoRollQuantize") : nullptr;
     if (e == nullptr)
         return s;
-    s.value = readIntAttribute (*e, "value", 0);
-    s.strength = juce::jlimit (1, 100, readIntAttribute (*e, "strength", 100));
-    s.swing = juce::jlimit (50, 75, readIntAttribute (*e, "swing", 50));
+    s.value = readStrictIntAttribute (*e, "value", 0);
+    s.strength = juce::jlimit (1, 100, readStrictIntAttribute (*e, "strength", 100));
+    s.swing = juce::jlimit (50, 75, readStrictIntAttribute (*e, "swing", 50));
     const auto target = e->getStringAttribute ("target");
     s.target = 0;
     for (int i = 0; i < 4; ++i)

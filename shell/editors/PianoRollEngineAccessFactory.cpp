@@ -14,6 +14,7 @@ PianoRollEngineAccess makePianoRollEngineAccess (HostAudioProcessor& engine, con
     };
     a.previewNoteOff = [e] (int note) { e->queueLiveMidi (juce::MidiMessage::noteOff (1, juce::jlimit (0, 127, note))); };
     a.getTempo = [e] { return e->readStateSnapshot().tempo; };
+    a.getTempoAtBeat = [e] (double beat) { return e->getTempoMap().tempoAtBeat (beat); };
     a.getBeatsPerBar = [e] { return (int) e->readStateSnapshot().beatsPerBar; };
     a.isPlaying = [e] { return e->playing.load(); };
     // The notes clip's preview loop is the loop state's first mode.

@@ -320,6 +320,7 @@ void AppShell::uiTickPlayheads()
     updateToolbarIndicators();
     updateContentEditorPlayheads();
     updateArrangementPlayhead();
+    trackHeaderMeters.tick (*arrangementPanel, status, engine, store.getState());
 }
 
 void AppShell::uiTickInstrumentCrashScan()

@@ -5,6 +5,7 @@
 #include "Common/MusicalTime.h"
 #include "Common/PropertyNames.h"
 #include "store/EntityIds.h"
+#include "store/HarmonyLists.h"
 #include "store/TimelineLimits.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
@@ -102,10 +103,11 @@ ProjectState projectStateFromVar (const juce::var& object)
     project.tempoPoints = listFromVar<TempoPoint> (jsonProperty (object, "tempoPoints"), tempoPointFromVar);
     project.meterPoints = listFromVar<MeterPoint> (jsonProperty (object, "meterPoints"), meterPointFromVar);
     project.markers = listFromVar<MarkerState> (jsonProperty (object, "markers"), markerFromVar);
-    project.harmonyScaleEvents =
-        listFromVar<HarmonyScaleEvent> (jsonProperty (object, "harmonyScaleEvents"), harmonyScaleEventFromVar);
-    project.harmonyChordEvents =
-        listFromVar<HarmonyChordEvent> (jsonProperty (object, "harmonyChordEvents"), harmonyChordEventFromVar);
+    // A hand-edited file may repeat, omit or overlap chords: the lists are kept well formed from here on.
+    project.harmonyScaleEvents = Virodad::normalizeHarmonyScaleEvents (
+        listFromVar<HarmonyScaleEvent> (jsonProperty (object, "harmonyScaleEvents"), harmonyScaleEventFromVar));
+    project.harmonyChordEvents = Virodad::normalizeHarmonyChordEvents (
+        listFromVar<HarmonyChordEvent> (jsonProperty (object, "harmonyChordEvents"), harmonyChordEventFromVar));
     // Positions on the timeline; a negative end (-1) still means "none".
     project.songStartBeat = limitTimelineBeat (readJsonDouble (object, "songStartBeat", 0.0));
     project.songEndBeat = std::min (readJsonDouble (object, "songEndBeat", -1.0), maxTimelineBeats);

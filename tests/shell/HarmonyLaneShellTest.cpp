@@ -59,3 +59,66 @@ TEST_F (HarmonyLaneInWindow, ChordsAreNumberedInTheProjectsKey)
     EXPECT_EQ (tooltipOfTheChord(), "G  (I)") << "a new key renames the chords";
 }
 } // namespace
+
+namespace
+{
+// Written by hand: two chords share an id and overlap, one has no id, the
+// scale changes are out of order.
+constexpr const char* untidyProject = R"({
+  "version": 1, "projectTitle": "Untidy", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4,
+    "harmonyChordEvents": [{"id": 7, "beat": 0.0, "length": 4.0, "root": 0, "qualityId": "maj"},
+                           {"id": 7, "beat": 2.0, "length": 4.0, "root": 5, "qualityId": "maj"},
+                           {"beat": 8.0, "length": 2.0, "root": 7, "qualityId": "maj"}],
+    "harmonyScaleEvents": [{"beat": 4.0, "root": 2, "scaleId": "dorian"}, {"beat": 0.0, "root": 0, "scaleId": "major"}]},
+  "nextContentId": 90, "nextTrackId": 70,
+  "tracks": [{"trackId": 61, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+              "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+TEST_F (HarmonyLaneInWindow, ChordsFromAFileAreMadeWellFormedAndAFreshIdIsNeverAnOldOne)
+{
+    ASSERT_TRUE (openWindow (untidyProject));
+    const auto& project = shell->getStore().getState().project;
+    struct Chord
+    {
+        juce::int64 id;
+        double beat, length;
+    };
+    const Chord expected[] = {{7, 0.0, 2.0}, {8, 2.0, 4.0}, {9, 8.0, 2.0}};
+    ASSERT_EQ (project.harmonyChordEvents.size(), std::size (expected));
+    for (size_t i = 0; i < std::size (expected); ++i)
+    {
+        EXPECT_EQ (project.harmonyChordEvents[i].id, expected[i].id) << i;
+        EXPECT_NEAR (project.harmonyChordEvents[i].beat, expected[i].beat, 1e-9) << i;
+        EXPECT_NEAR (project.harmonyChordEvents[i].length, expected[i].length, 1e-9) << i;
+    }
+    ASSERT_EQ (project.harmonyScaleEvents.size(), 2u);
+    EXPECT_EQ (project.harmonyScaleEvents[0].scaleId, "major");
+    EXPECT_EQ (project.harmonyScaleEvents[1].scaleId, "dorian");
+
+    if (! shell->isLaneVisible (RulerLaneStack::harmonyRow))
+        chooseMenuItem (2, "Harmony"); // View > Lanes > Harmony
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane().isShowing() && lane().getWidth() > 0; }, 3000));
+    pumpMessages (10);
+    const auto ppb = (float) shell->getArrangementPanel().getPixelsPerBeat();
+    const auto chords = [&] { return shell->getStore().getState().project.harmonyChordEvents; };
+    const auto menuAt = [&] (double beat, const char* item) {
+        clickAt (lane(), {(float) beat * ppb, 10.0f}, {}, juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem (item) != nullptr; }, 3000))
+            << item << " in " << openMenuTexts().joinIntoString (", ").toStdString();
+        ASSERT_TRUE (chooseOpenMenuItem (item));
+    };
+
+    // The newest chord goes; a chord pasted afterwards takes an id never used.
+    menuAt (9.0, "Delete");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chords().size() == 2u; }, 3000));
+    menuAt (3.0, "Copy");
+    menuAt (13.0, "Paste chord");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chords().size() == 3u; }, 3000));
+    const auto pasted = chords().back();
+    EXPECT_GT (pasted.beat, 10.0);
+    EXPECT_GT (pasted.id, 9) << "the deleted chord's id was handed out again";
+    screenshot ("harmony-lane-untidy-file");
+}
+} // namespace

@@ -2,6 +2,7 @@
 // cut into the state's clip clipboard and pasted at the play position.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "Common/AppLog.h"
 #include "editors/AppClipboard.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/ArrangementEditController.h"
@@ -105,6 +106,27 @@ TEST_F (ClipboardShell, ACutRemovesTheClipsAndAnEmptySelectionKeepsTheEarlierCop
     appClipboard().kind = 4;
     EXPECT_FALSE (shell->pasteTrackContent (false));
     EXPECT_EQ (state().contents.size(), before + 1);
+}
+
+// A copy or a cut from the Edit menu writes nothing to the terminal the
+// program runs in but the lines of its own log.
+TEST_F (ClipboardShell, CopyAndCutWriteNothingButTheLogToStandardOutput)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const juce::TemporaryFile log (".log");
+    Virodad::AppLog::setLogFile (log.getFile());
+    for (const char* command : {"edit.copy", "edit.cut"})
+    {
+        select ({ids[0]});
+        testing::internal::CaptureStdout();
+        const bool done = run (command);
+        const auto printed = juce::StringArray::fromLines (juce::String (testing::internal::GetCapturedStdout()));
+        EXPECT_TRUE (done) << command;
+        const auto logLines = log.getFile().loadFileAsString();
+        for (const auto& line : printed)
+            EXPECT_TRUE (line.isEmpty() || logLines.contains (line)) << command << " printed: " << line;
+    }
+    Virodad::AppLog::setLogFile (previousLog);
 }
 
 // One clipboard, one kind: copied notes take it from copied clips and back.

@@ -461,13 +461,24 @@ TEST (ProjectJson, ProjectPartReaderCases)
              return p.markers.at (0).beat == 0.0 && p.harmonyScaleEvents.at (0).beat == 0.0 &&
                     p.harmonyScaleEvents.at (0).root == 11 && p.harmonyScaleEvents.at (0).scaleId == "major";
          }},
-        {R"({"harmonyChordEvents": [{"bass": -5, "inversion": -2, "root": -3}, {"bass": 20}]})",
+        {R"({"harmonyChordEvents": [{"bass": -5, "inversion": -2, "root": -3}, {"beat": 8, "bass": 20}]})",
          [] (const ProjectState& p)
          {
              const auto& a = p.harmonyChordEvents.at (0);
              const auto& b = p.harmonyChordEvents.at (1);
              return a.bass == -1 && a.inversion == 0 && a.root == 0 && a.length == 4.0 && a.qualityId == "maj" &&
                     b.bass == 11;
+         }},
+        // A shared id, an overlap and a missing id: the list is made well formed as it is read.
+        {R"({"harmonyChordEvents": [{"id": 7, "beat": 0, "length": 4}, {"id": 7, "beat": 2, "length": 4},
+                                    {"beat": 8, "length": 2}],
+             "harmonyScaleEvents": [{"beat": 4, "scaleId": "dorian"}, {"beat": 0}]})",
+         [] (const ProjectState& p)
+         {
+             const auto& c = p.harmonyChordEvents;
+             const auto& s = p.harmonyScaleEvents;
+             return c.size() == 3 && c[0].id == 7 && c[0].length == 2.0 && c[1].id == 8 && c[1].beat == 2.0 &&
+                    c[2].id == 9 && c[2].beat == 8.0 && s.size() == 2 && s[0].beat == 0.0 && s[1].scaleId == "dorian";
          }},
     };
 

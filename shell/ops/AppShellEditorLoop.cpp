@@ -7,6 +7,7 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "sync/TransportCoordinator.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/view/RulerLaneStack.h"
 
 void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double start, double end)
 {
@@ -64,5 +65,37 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
     range.endBeat = loopEnd;
     range.ownerContentId = clip->uniqueId;
     range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", true, false);
+    store.dispatch (range);
+}
+
+void AppShell::restoreSongLoopRange (bool enableLoop)
+{
+    engine.loopState.stopPreview();
+    contentEditors.clearAllLoopRanges();
+    double start = 0.0, end = -1.0;
+    // While a clip owns the loop the arrangement shows the clip's range, not the
+    // song's: the song has none of its own then.
+    const bool clipOwned = store.getState().project.loopOwnerContentId != 0;
+    if (arrangementPanel != nullptr)
+    {
+        if (clipOwned)
+            arrangementPanel->setLoopRange (start, end);
+        const auto& bar = arrangementPanel->getRulerLanes().loopBar;
+        start = bar.getLoopStart();
+        end = bar.getLoopEnd();
+    }
+    if (enableLoop && end > start)
+    {
+        VirodadStore::SetLoopEnabledAction enable;
+        enable.enabled = true;
+        enable.undo = VirodadStore::makeActionUndoInfo ("Toggle loop", false, false);
+        if (clipOwned) // a song loop the user switched off stays off
+            store.dispatch (enable);
+    }
+    VirodadStore::SetLoopRangeAction range;
+    range.startBeat = start;
+    range.endBeat = end;
+    range.ownerContentId = 0;
+    range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", false, false);
     store.dispatch (range);
 }

@@ -217,7 +217,4 @@ void AppShell::handleMainWindowActiveChanged (bool active)
     // Another program took over: nothing may keep sounding. Moving between the shell's own windows keeps the notes.
     if (!testMode && !juce::Process::isForegroundProcess())
         engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
-    // B's release may never reach an inactive window: its pencil ends now, unless a drag still uses it.
-    if (pianoRollQuickToolOn && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-        updatePianoRollQuickTool();
 }

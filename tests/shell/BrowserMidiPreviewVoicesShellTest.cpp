@@ -280,6 +280,11 @@ TEST_F (BrowserMidiPreviewVoices, AnInstrumentAuditionEndsAtTheStopButtonAndAtPa
     for (const auto& ending : endings)
     {
         SCOPED_TRACE (ending.how);
+        if (preview.isPreviewPlaying()) // left sounding by an earlier case: its own button ends it
+        {
+            preview.previewButton.triggerClick();
+            pumpMessages (50);
+        }
         preview.showInstrument ("Synth", "internal-instrument:synth", {}, 0);
         preview.previewButton.triggerClick();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.previewTrack.active.load(); }, 3000));

@@ -1304,7 +1304,7 @@ public:
     // range becomes the clip's project loop range.
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
     // A clip editor's loop preview ends and the song's loop (the arrangement's) is the project's again.
-    void restoreSongLoopRange (bool enableLoop);
+    void restoreSongLoopRange();
     // The grid choices (shell/ops/AppShellGridSnap.cpp): the arrangement's
     // choice gives the state's grid snap, the piano roll's its own combo.
     // Called after every state change the shell applies and when a combo changes.

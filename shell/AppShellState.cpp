@@ -465,7 +465,8 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
         const auto& tracks = store.getState().tracks;
         if (sync != nullptr && currentTrackIndex >= 0 && currentTrackIndex < (int) tracks.size())
             Virodad::bindDrumsTrackPattern (engine.getTrack (currentTrackIndex), tracks[(size_t) currentTrackIndex], *sync,
-                                            beatsBinding.get());
+                                            beatsBinding.get(),
+                                            activeContent != nullptr ? activeContent->uniqueId : 0);
     };
     h.pendingInstrumentEditors = &pendingInstrumentEditors;
     h.pendingEffectEditors = &pendingEffectEditors;

@@ -68,29 +68,21 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
     store.dispatch (range);
 }
 
-void AppShell::restoreSongLoopRange (bool enableLoop)
+void AppShell::restoreSongLoopRange()
 {
     engine.loopState.stopPreview();
     contentEditors.clearAllLoopRanges();
-    double start = 0.0, end = -1.0;
     // While a clip owns the loop the arrangement shows the clip's range, not the
-    // song's: the song has none of its own then.
-    const bool clipOwned = store.getState().project.loopOwnerContentId != 0;
+    // song's: the song has none of its own then. A song loop stays as it is,
+    // switched on or off as the user left it.
+    double start = 0.0, end = -1.0;
     if (arrangementPanel != nullptr)
     {
-        if (clipOwned)
+        if (store.getState().project.loopOwnerContentId != 0)
             arrangementPanel->setLoopRange (start, end);
         const auto& bar = arrangementPanel->getRulerLanes().loopBar;
         start = bar.getLoopStart();
         end = bar.getLoopEnd();
-    }
-    if (enableLoop && end > start)
-    {
-        VirodadStore::SetLoopEnabledAction enable;
-        enable.enabled = true;
-        enable.undo = VirodadStore::makeActionUndoInfo ("Toggle loop", false, false);
-        if (clipOwned) // a song loop the user switched off stays off
-            store.dispatch (enable);
     }
     VirodadStore::SetLoopRangeAction range;
     range.startBeat = start;

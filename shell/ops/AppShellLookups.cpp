@@ -27,7 +27,8 @@ void AppShell::selectTrack (int trackIndex)
     refreshRackView();
     if (const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
         Virodad::bindDrumsTrackPattern (engine.getTrack (trackIndex), store.getState().tracks[(size_t)trackIndex], *sync,
-                                        beatsBinding.get());
+                                        beatsBinding.get(),
+                                        activeContent != nullptr ? activeContent->uniqueId : 0);
 }
 
 int AppShell::resolveTargetTrackIndex() const

@@ -109,7 +109,7 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
     else
     {
         if (mode == PlaySource::song)
-            restoreSongLoopRange (true); // a loop drawn in a clip editor is not the song's
+            restoreSongLoopRange(); // a loop drawn in a clip editor is not the song's
         else
             engine.loopState.stopPreview();
         if (mode == PlaySource::browser)

@@ -8,10 +8,20 @@
 namespace Virodad
 {
 void bindDrumsTrackPattern (Track* track, const VirodadStore::TrackState& stored,
-                            const VirodadStore::StateStoreSync& sync, BeatsEditorStoreBinding* binding)
+                            const VirodadStore::StateStoreSync& sync, BeatsEditorStoreBinding* binding,
+                            juce::int64 activeContentId)
 {
-    if (binding == nullptr || track == nullptr || track->kind != 2 || track->beatsEngine == nullptr)
+    if (binding == nullptr)
         return;
+    if (track == nullptr || track->kind != 2 || track->beatsEngine == nullptr)
+    {
+        if (const auto shown = binding->getShownContentId(); shown != 0 && shown != activeContentId)
+        {
+            binding->bindContent (nullptr);
+            binding->setEngine (nullptr);
+        }
+        return;
+    }
     TrackContent* first = nullptr;
     for (const auto id : stored.contentIds)
         if (auto* clip = sync.findEngineContent (id); clip != nullptr && clip->type == TrackContent::beatsKind)

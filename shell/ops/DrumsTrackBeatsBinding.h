@@ -1,8 +1,11 @@
 #pragma once
 
 // A drums track chosen as the current track shows its kit in the beats
-// editor with its first pattern (in the project's order), or none.
-// Message thread.
+// editor with its first pattern (in the project's order), or none; another
+// track takes away a pattern shown only for its track's sake (one that is
+// not the active clip). Message thread.
+
+#include <juce_core/juce_core.h>
 
 class Track;
 
@@ -16,7 +19,7 @@ namespace Virodad
 {
 class BeatsEditorStoreBinding;
 
-// Nothing happens for a track that is not a drums track with a kit.
 void bindDrumsTrackPattern (Track* track, const VirodadStore::TrackState& stored,
-                            const VirodadStore::StateStoreSync& sync, BeatsEditorStoreBinding* binding);
+                            const VirodadStore::StateStoreSync& sync, BeatsEditorStoreBinding* binding,
+                            juce::int64 activeContentId);
 } // namespace Virodad

@@ -1,5 +1,6 @@
 // A drums track picked in the arrangement brings its kit and its first
-// pattern into the beats editor; a drums track without patterns binds none.
+// pattern into the beats editor; a drums track without patterns binds none,
+// and another track takes the pattern away again.
 
 #include "editors/beats/BeatsEditorContainer.h"
 #include "shell/ProjectWindowFixture.h"
@@ -46,7 +47,7 @@ TEST_F (DrumsTrackBeatsEditor, PickingADrumsTrackBindsItsKitAndFirstPattern)
         int track;
         juce::int64 pattern;
     };
-    const Case cases[] = {{1, 751}, {2, 0}, {1, 751}};
+    const Case cases[] = {{1, 751}, {2, 0}, {1, 751}, {0, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.track);

@@ -178,6 +178,23 @@ void BrowserPreviewController::stopMidiPreview()
     deps.engine->stopPreviewPlayback (true);
 }
 
+bool BrowserPreviewController::isAuditionSounding() const
+{
+    return deps.engine->previewTrack.active.load() || deps.engine->getMidiPreviewPosition() >= 0.0;
+}
+
+void BrowserPreviewController::stopPreviewPlayback()
+{
+    deps.engine->releasePreviewTrack();
+    stopMidiPreview();
+    instrumentPreviewActive = trackPresetPreviewActive = false;
+    if (browserPanel == nullptr)
+        return;
+    browserPanel->getInstrumentPreview().setPreviewPlaying (false);
+    browserPanel->getTrackPresetPreview().setPlaying (false);
+    browserPanel->getMidiPreview().setPlaying (false);
+}
+
 double BrowserPreviewController::beatsPerBar() const
 {
     int numerator = 4, denominator = 4;

@@ -88,6 +88,10 @@ public:
     // tracks (or the selected one); false when nothing started.
     bool previewMidiFile (const juce::File& midiFile);
     void stopMidiPreview();
+    // An instrument or track-preset audition or a MIDI-file preview sounds.
+    bool isAuditionSounding() const;
+    // Ends every audition and MIDI-file preview at once, buttons included.
+    void stopPreviewPlayback();
     static double midiLoopLengthBeats (double spanBeats, double beatsPerBar);
 
     // The engine holds this browser's sample preview (no owner, sample kind).

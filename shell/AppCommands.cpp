@@ -264,10 +264,7 @@ void AppShell::registerAppCommands()
                                                       S::makeActionUndoInfo ("Set metronome", true, false)});
             }));
     mc.add ({"transport.returnToStart", "Return to Start", "Transport"}, {}, run ([this] { returnToStart(); }));
-    mc.add ({"transport.panic", "Panic (All Notes Off)", "Transport"}, {}, run ([this] {
-                Virodad::AppLog::write ("[TRANSPORT] Panic - silencing all notes");
-                panic();
-            }));
+    mc.add ({"transport.panic", "Panic (All Notes Off)", "Transport"}, {}, run ([this] { panic(); }));
     mc.add ({"track.addDialog", "Add Track", "Track"}, {}, run ([this] { showAddTrackDialog(); }));
     mc.add ({"transport.insertMarkerAtPlayhead", "Insert Marker at Playhead", "Transport"}, {}, run ([this] {
                 auto markers = store.getState().project.markers;

@@ -1306,6 +1306,8 @@ public:
     // (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
     // range becomes the clip's project loop range.
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
+    // A clip editor's loop preview ends and the song's loop (the arrangement's) is the project's again.
+    void restoreSongLoopRange();
     // The grid choices (shell/ops/AppShellGridSnap.cpp): the arrangement's
     // choice gives the state's grid snap, the piano roll's its own combo.
     // Called after every state change the shell applies and when a combo changes.
@@ -2171,6 +2173,8 @@ private:
     double songLengthBeats = 0.0;
     bool songLengthDirty = true;
     bool windowSizeRestored = false;
+    void quitWhenPlaybackFinished();
+    bool playbackEndedByItself = false; // read once by the exit-after-play step
     juce::String shownInstrumentStatus;
     Virodad::FreezeStatusCache freezeStatusCache;
     Virodad::AutomationRecordBuffer automationBuffer;

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/ops/DrumsTrackBeatsBinding.h"
 #include "shell/ops/WrittenSampleClip.h"
 
 #include <cmath>
@@ -470,6 +471,16 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     h.lastRecording = &lastRecording;
     h.currentTrackIndex = &currentTrackIndex;
     h.selectedTracks = &selectedTracks;
+    // A drums track picked anywhere (a header, the mixer) brings its kit to the beats editor.
+    h.refreshB = [this]
+    {
+        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        const auto& tracks = store.getState().tracks;
+        if (sync != nullptr && currentTrackIndex >= 0 && currentTrackIndex < (int) tracks.size())
+            Virodad::bindDrumsTrackPattern (engine.getTrack (currentTrackIndex), tracks[(size_t) currentTrackIndex], *sync,
+                                            beatsBinding.get(),
+                                            activeContent != nullptr ? activeContent->uniqueId : 0);
+    };
     h.pendingInstrumentEditors = &pendingInstrumentEditors;
     h.pendingEffectEditors = &pendingEffectEditors;
     h.pendingPresets = [this] { applyPendingInstrumentPrograms(); };

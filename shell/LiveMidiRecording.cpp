@@ -94,24 +94,29 @@ void LiveMidiRecording::drainTrackMidiInputRecording()
     }
 }
 
-void LiveMidiRecording::stop (double endBeat)
+bool LiveMidiRecording::stop (double endBeat)
 {
     if (!recorder.active)
-        return;
+        return false;
     stopTimer();
     drainTrackMidiInputRecording();
     AppLog::write ("[MIDI TIMING] take end: timestampEvents=" + juce::String (stats.timestampEvents) +
                    " fallbackEvents=" + juce::String (stats.fallbackEvents) +
                    " driverToBlockAgeMs=" + juce::String (stats.minAgeMs, 2) + ".." + juce::String (stats.maxAgeMs, 2));
     recorder.flushHeldNotes (endBeat);
+    bool expressionLeftOut = false;
     for (const auto& lane : recorder.lanes)
         if (lane.perNoteExpression)
+        {
+            expressionLeftOut = true;
             AppLog::write ("[RECORDING] track " + juce::String (lane.trackIndex)
                            + ": per-note expression (pitch bend, pressure, CC74) arrived on several MIDI channels"
                              " (an MPE controller?) - not recorded, the notes were kept");
+        }
     engine.setMidiCaptureEnabled (false);
     recorder.active = false;
     recorder.lanes.clear();
+    return expressionLeftOut;
 }
 
 void LiveMidiRecording::handleArmedTracksChanged (const VirodadStore::AppState& state)

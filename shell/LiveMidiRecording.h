@@ -41,8 +41,9 @@ public:
     void start (std::vector<MidiRecordingController::RecordingLane> lanes);
     void drainTrackMidiInputRecording();
     // Drains once more, logs the take's timing, ends the held notes at
-    // endBeat and switches the capture off.
-    void stop (double endBeat);
+    // endBeat and switches the capture off. True when a track's per-note
+    // expression arrived on several channels and was left out.
+    bool stop (double endBeat);
     void resetMidiInputReadCursors();
 
     // Every state change: a track that lost its arm gets note-offs for the

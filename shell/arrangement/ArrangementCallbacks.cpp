@@ -360,12 +360,22 @@ void AppShell::buildContentEditorPresenter()
     {
         if (beatsBinding == nullptr)
             return;
+        // A selected drums track keeps its pattern in the editor while no other clip is chosen.
+        const auto isPatternOfSelectedTrack = [this] (juce::int64 id)
+        {
+            const auto& tracks = store.getState().tracks;
+            if (currentTrackIndex < 0 || currentTrackIndex >= (int) tracks.size())
+                return false;
+            const auto& track = tracks[(size_t) currentTrackIndex];
+            return track.type == VirodadStore::TrackState::Type::Drums
+                   && std::find (track.contentIds.begin(), track.contentIds.end(), id) != track.contentIds.end();
+        };
         if (clip != nullptr)
         {
             beatsBinding->setEngine (kit);
             beatsBinding->bindContent (clip);
         }
-        else if (beatsBinding->getShownContentId() != 0)
+        else if (const auto shown = beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
         {
             beatsBinding->bindContent (nullptr);
             beatsBinding->setEngine (nullptr);

@@ -14,6 +14,8 @@
 #include "shell/ops/EngineNoticeScan.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
+
+#include <utility>
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellMixer.h"
 #include "shell/ShellTitleBar.h"
@@ -170,6 +172,7 @@ void AppShell::followEngineFinishedPlaying()
     stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
     stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
     store.dispatch (stop);
+    playbackEndedByItself = true;
     TransportCoordinator (engine, store).stopEngineOnly();
     automationWriteEngine.onTransportStopped (store.getState().transport.positionBeats);
 }
@@ -202,6 +205,17 @@ void AppShell::uiTickRecordingAndStartup()
     serviceMidiRecorderEffects();
     if (!windowSizeRestored)
         windowSizeRestored = true; // the window keeps the size the main window gave it
+    quitWhenPlaybackFinished();
+}
+
+void AppShell::quitWhenPlaybackFinished()
+{
+    // Finished: the song played to its end (the transport follow-up saw the engine stop by itself).
+    if (!std::exchange (playbackEndedByItself, false) || !engine.exitAfterPlay.exchange (false)) // asked once
+        return;
+    Virodad::AppLog::write ("Playback finished, exiting...");
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
 }
 
 void AppShell::uiTickStatusTitle()

@@ -7,6 +7,7 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "sync/TransportCoordinator.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/view/RulerLaneStack.h"
 
 void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double start, double end)
 {
@@ -64,5 +65,29 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
     range.endBeat = loopEnd;
     range.ownerContentId = clip->uniqueId;
     range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", true, false);
+    store.dispatch (range);
+}
+
+void AppShell::restoreSongLoopRange()
+{
+    engine.loopState.stopPreview();
+    contentEditors.clearAllLoopRanges();
+    // While a clip owns the loop the arrangement shows the clip's range, not the
+    // song's: the song has none of its own then. A song loop stays as it is,
+    // switched on or off as the user left it.
+    double start = 0.0, end = -1.0;
+    if (arrangementPanel != nullptr)
+    {
+        if (store.getState().project.loopOwnerContentId != 0)
+            arrangementPanel->setLoopRange (start, end);
+        const auto& bar = arrangementPanel->getRulerLanes().loopBar;
+        start = bar.getLoopStart();
+        end = bar.getLoopEnd();
+    }
+    VirodadStore::SetLoopRangeAction range;
+    range.startBeat = start;
+    range.endBeat = end;
+    range.ownerContentId = 0;
+    range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", false, false);
     store.dispatch (range);
 }

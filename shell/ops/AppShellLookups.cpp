@@ -8,6 +8,8 @@
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "rack/RackTabComponent.h"
+#include "sync/StateStoreSync.h"
+#include "shell/ops/DrumsTrackBeatsBinding.h"
 
 void AppShell::selectTrack (int trackIndex)
 {
@@ -23,6 +25,10 @@ void AppShell::selectTrack (int trackIndex)
     select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
     store.dispatch (select);
     refreshRackView();
+    if (const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
+        Virodad::bindDrumsTrackPattern (engine.getTrack (trackIndex), store.getState().tracks[(size_t)trackIndex], *sync,
+                                        beatsBinding.get(),
+                                        activeContent != nullptr ? activeContent->uniqueId : 0);
 }
 
 int AppShell::resolveTargetTrackIndex() const

@@ -96,6 +96,7 @@ void AppShell::buildShellOperations()
             contentPresenter->setPendingContent (id);
     };
     services.bitDepth = [this] { return values.recordingBitDepth; };
+    services.restoreSongLoop = [this] { restoreSongLoopRange(); };
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
     liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
         engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},

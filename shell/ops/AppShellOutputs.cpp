@@ -11,6 +11,8 @@
 #include "store/Action.h"
 #include "shell/ShellControlServer.h"
 
+#include <array>
+
 std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoices()
 {
     auto* device = devices.getCurrentAudioDevice();
@@ -150,18 +152,26 @@ void AppShell::showAudioInputMenuWithOptions (int trackIndex, const juce::PopupM
         return;
     const auto& track = tracks[(size_t)trackIndex];
     const auto inputs = activeInputChannels (devices, values.inputChannels);
+    auto* device = devices.getCurrentAudioDevice();
+    const auto names = device != nullptr ? device->getInputChannelNames() : juce::StringArray();
+    const int channelCount = names.size();
     auto isActive = [&inputs] (int c)
     { return std::any_of (inputs.begin(), inputs.end(), [c] (const auto& i) { return i.channel == c; }); };
-    auto labelOf = [&inputs] (int c)
+    // An inactive half of a pair is named as the device (and the user) name it too.
+    const auto deviceName = Virodad::currentAudioDeviceName (devices);
+    auto labelOf = [&] (int c) { return Virodad::audioInputChannelLabel (values.inputChannels, deviceName, names[c]); };
+    // The engine meters the active channels in channel order, up to 32 of them.
+    std::array<float, 32> levels{}, held{};
+    std::array<uint8_t, 32> clipped{};
+    const int metered = engine.meterBank.readInputMeters (levels.data(), held.data(), clipped.data(), (int) levels.size());
+    auto hasSignal = [&] (int c)
     {
-        for (const auto& i : inputs)
-            if (i.channel == c)
-                return i.label;
-        return juce::String ("In " + juce::String (c + 1));
+        for (int k = 0; k < (int) inputs.size() && k < metered; ++k)
+            if (inputs[(size_t) k].channel == c)
+                return levels[(size_t) k] > 0.004f;
+        return false;
     };
-    const int channelCount = devices.getCurrentAudioDevice() != nullptr
-                                 ? devices.getCurrentAudioDevice()->getInputChannelNames().size()
-                                 : 0;
+    auto marked = [] (juce::String label, bool signal) { return signal ? label + "  (Has signal)" : label; };
     juce::PopupMenu menu;
     menu.addSectionHeader ("Stereo");
     menu.addItem (1001, "Auto", true, track.audioInputStereo && track.audioInputChannelIndex < 0);
@@ -169,7 +179,7 @@ void AppShell::showAudioInputMenuWithOptions (int trackIndex, const juce::PopupM
     for (int c = 0; c + 1 < channelCount; c += 2)
         if (isActive (c) || isActive (c + 1))
         {
-            menu.addItem (2000 + c, labelOf (c) + " + " + labelOf (c + 1), true,
+            menu.addItem (2000 + c, marked (labelOf (c) + " + " + labelOf (c + 1), hasSignal (c) || hasSignal (c + 1)), true,
                           track.audioInputStereo && track.audioInputChannelIndex == c);
             ++added;
         }
@@ -178,7 +188,7 @@ void AppShell::showAudioInputMenuWithOptions (int trackIndex, const juce::PopupM
     menu.addItem (1002, "Auto", true, !track.audioInputStereo && track.audioInputChannelIndex < 0);
     for (const auto& input : inputs)
     {
-        menu.addItem (3000 + input.channel, input.label, true,
+        menu.addItem (3000 + input.channel, marked (input.label, hasSignal (input.channel)), true,
                       !track.audioInputStereo && track.audioInputChannelIndex == input.channel);
         ++added;
     }

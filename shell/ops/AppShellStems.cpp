@@ -3,6 +3,7 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "shell/ContentEditorPresenter.h"
 #include "shell/ops/WrittenSampleClip.h"
 
 #include "Common/AppLog.h"
@@ -107,7 +108,16 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
     }
     refreshArrangement();
     if (firstTrack >= 0)
+    {
         selectTrack (firstTrack);
+        // The first stem opens in the sample editor, in front, ready to hear.
+        const auto& tracks = store.getState().tracks;
+        if (contentPresenter != nullptr && firstTrack < (int)tracks.size() && !tracks[(size_t)firstTrack].contentIds.empty())
+        {
+            contentPresenter->selectContent (firstTrack, tracks[(size_t)firstTrack].contentIds.front());
+            showContentTab();
+        }
+    }
     showDemucsSeparationOverlay ("Stem extraction complete.", 1.0);
     hideLoadingOverlay();
     showStatus (Virodad::stemsImportedStatus (imported));

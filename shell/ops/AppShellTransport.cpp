@@ -14,6 +14,7 @@
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "cloud/collab/CollabSession.h"
 #include "browser/BrowserPanel.h"
+#include "browser/BrowserPreviewController.h"
 #include "editors/sample/SampleEditorContainer.h"
 
 using Virodad::PlaySource;
@@ -44,7 +45,8 @@ Virodad::PlaySource AppShell::resolvePlaySource() const
 {
     const auto panel = focusedPanelName (*browserSlot, bottomTabs);
     Virodad::PlaySourceInputs in;
-    in.contentEditorFocused = panel == "bottom" && bottomTabs.getCurrentTabName() == "Content";
+    in.contentEditorFocused = (panel == "bottom" && bottomTabs.getCurrentTabName() == "Content")
+                              || isInPoppedOutContentTab (getActivePoppedOutTabWindow());
     in.browserActive = panel == "browser";
     const auto& state = store.getState();
     in.selectedClipCount = (int)state.editorView.selectedContentIds.size();
@@ -106,7 +108,10 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
     }
     else
     {
-        engine.loopState.stopPreview();
+        if (mode == PlaySource::song)
+            restoreSongLoopRange(); // a loop drawn in a clip editor is not the song's
+        else
+            engine.loopState.stopPreview();
         if (mode == PlaySource::browser)
             TransportCoordinator (engine, store).setPlayPositionSeconds (0.0);
         engine.loopState.setPlaybackMode ((uint8_t)mode, 0);
@@ -145,7 +150,12 @@ void AppShell::handleStopButton()
     const bool countingIn = takeRecorder != nullptr && takeRecorder->isCountingIn();
     if (!engine.playing.load() && !countingIn)
     {
-        panic(); // pressed while stopped: silence everything
+        // Pressed while stopped: an audition is what the user hears, so only it
+        // ends; with none, everything is silenced.
+        if (browserPreview != nullptr && browserPreview->isAuditionSounding())
+            browserPreview->stopPreviewPlayback();
+        else
+            panic();
         return;
     }
     stopPlayback();
@@ -154,6 +164,13 @@ void AppShell::handleStopButton()
 void AppShell::panic()
 {
     Virodad::AppLog::write ("[TRANSPORT] Panic - silencing all notes");
+    typingPiano.releaseAllHeldKeys();
+    clearPianoRollActiveKeys();
+    // The browser's auditions play outside the project's tracks.
+    if (browserPreview != nullptr)
+        browserPreview->stopPreviewPlayback();
+    else
+        engine.releasePreviewTrack();
     Virodad::silenceEverything (engine);
 }
 

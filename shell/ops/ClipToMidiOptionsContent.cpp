@@ -1,6 +1,7 @@
 #include "shell/ops/ClipToMidiOptionsContent.h"
 
 #include "theme/ThemePalette.h"
+#include "theme/Typefaces.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -9,7 +10,21 @@ namespace Virodad
 namespace
 {
 constexpr int drumsMaterial = 5;
-constexpr int labelWidth = 96, rowHeight = 26;
+constexpr int labelWidth = 80, rowHeight = 22;
+
+juce::String helpLine (int materialId, int sensitivityId)
+{
+    static const char* const materials[] = {"Balanced defaults for chords and mixed material.",
+                                            "Softer onsets and a mid/high range for voice and solo lines.",
+                                            "Low range only, longer sustains - avoids octave-up errors.",
+                                            "Crisp onsets and short notes for staccato and arpeggios."};
+    static const char* const sensitivities[] = {"Fewer hits - rejects bleed on acoustic kits and full mixes.",
+                                                "Balanced detection for most drum material.",
+                                                "More hits - catches ghost notes on clean separated stems."};
+    if (materialId == drumsMaterial)
+        return sensitivities[juce::jlimit (1, 3, sensitivityId) - 1];
+    return materials[juce::jlimit (1, 4, materialId) - 1];
+}
 } // namespace
 
 ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& remembered, Availability availability)
@@ -18,11 +33,12 @@ ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& r
     materialLabel.setText ("Material:", juce::dontSendNotification);
     sensitivityLabel.setText ("Sensitivity:", juce::dontSendNotification);
     createLabel.setText ("Create:", juce::dontSendNotification);
-    for (auto* l : {&materialLabel, &sensitivityLabel, &createLabel})
+    for (auto* l : {&materialLabel, &sensitivityLabel, &createLabel, &help})
     {
         ThemedDialog::styleLabel (*l, 0);
         addAndMakeVisible (*l);
     }
+    help.setFont (smallUiFont().withHeight (11.0f));
 
     material.addItem ("General (piano, guitar, mixes)", 1);
     material.addItem ("Vocals & melodic leads", 2);
@@ -47,7 +63,8 @@ ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& r
 
     // The remembered choice, kept inside what this build can do.
     const bool drums = (remembered.drums && available.drums) || ! available.notes;
-    material.setSelectedId (drums ? drumsMaterial : (int) remembered.decodePreset + 1, juce::dontSendNotification);
+    material.setSelectedId (drums ? drumsMaterial : juce::jlimit (1, 4, (int) remembered.decodePreset + 1),
+                            juce::dontSendNotification);
     pitchBends.setToggleState (remembered.includePitchBends, juce::dontSendNotification);
     pitchBends.setComponentID ("clipToMidiPitchBends");
     sensitivity.setSelectedId (juce::jlimit (1, 3, (int) remembered.sensitivity + 1), juce::dontSendNotification);
@@ -56,7 +73,8 @@ ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& r
         target = DrumAudioToMidi::DrumMidiTarget::analogDrums;
     create.setSelectedId (juce::jlimit (1, 3, (int) target + 1), juce::dontSendNotification);
 
-    material.onChange = [this] { refreshEnabled(); };
+    material.onChange = [this] { refreshRows(); };
+    sensitivity.onChange = [this] { refreshRows(); };
     for (auto* c : {&material, &sensitivity, &create})
     {
         ThemedDialog::styleComboBox (*c);
@@ -74,8 +92,8 @@ ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& r
                                         });
     addAndMakeVisible (convertButton);
     addAndMakeVisible (cancelButton);
-    refreshEnabled();
-    setSize (440, 224);
+    refreshRows();
+    setSize (400, 176);
 }
 
 TranscriptionChoice ClipToMidiOptionsContent::currentChoice() const
@@ -104,14 +122,35 @@ void ClipToMidiOptionsContent::convert()
         callback (choice);
 }
 
-void ClipToMidiOptionsContent::refreshEnabled()
+void ClipToMidiOptionsContent::refreshRows()
 {
-    // Pitch bends belong to notes; sensitivity and the kit to drums.
+    // Pitch bends belong to notes; sensitivity and the kit to drums. They share one row.
     const bool drums = material.getSelectedId() == drumsMaterial;
-    pitchBends.setEnabled (! drums);
+    pitchBends.setVisible (! drums);
     for (juce::Component* c : {(juce::Component*) &sensitivity, (juce::Component*) &sensitivityLabel,
                                (juce::Component*) &create, (juce::Component*) &createLabel})
-        c->setEnabled (drums);
+        c->setVisible (drums);
+    help.setText (helpLine (material.getSelectedId(), sensitivity.getSelectedId()), juce::dontSendNotification);
+}
+
+void ClipToMidiOptionsContent::parentHierarchyChanged()
+{
+    if (convertFocused || ! isShowing())
+        return;
+    convertFocused = true;
+    focusConvert();
+    // Once more after the window has appeared: its own first focus comes later.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ClipToMidiOptionsContent> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->focusConvert();
+                                     });
+}
+
+void ClipToMidiOptionsContent::focusConvert()
+{
+    if (convertButton.isShowing())
+        convertButton.grabKeyboardFocus();
 }
 
 void ClipToMidiOptionsContent::paint (juce::Graphics& g)
@@ -123,19 +162,22 @@ void ClipToMidiOptionsContent::resized()
 {
     auto area = getLocalBounds().reduced (16);
     area = ThemedDialog::layoutButtonRow (area, convertButton, &cancelButton);
-    const auto row = [&area] (juce::Label* label, juce::Component& control)
+    const auto row = [&area] (int gapAfter)
     {
         auto r = area.removeFromTop (std::min (rowHeight, area.getHeight()));
-        area.removeFromTop (std::min (8, area.getHeight()));
-        if (label != nullptr)
-            label->setBounds (r.removeFromLeft (labelWidth));
-        else
-            r.removeFromLeft (labelWidth);
-        control.setBounds (r);
+        area.removeFromTop (std::min (gapAfter, area.getHeight()));
+        return r;
     };
-    row (&materialLabel, material);
-    row (nullptr, pitchBends);
-    row (&sensitivityLabel, sensitivity);
-    row (&createLabel, create);
+    auto top = row (2);
+    materialLabel.setBounds (top.removeFromLeft (labelWidth));
+    material.setBounds (top);
+    help.setBounds (row (12));
+    auto shared = row (8);
+    pitchBends.setBounds (shared);
+    sensitivityLabel.setBounds (shared.removeFromLeft (labelWidth));
+    sensitivity.setBounds (shared);
+    auto last = row (0);
+    createLabel.setBounds (last.removeFromLeft (labelWidth));
+    create.setBounds (last);
 }
 } // namespace Virodad

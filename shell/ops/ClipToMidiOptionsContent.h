@@ -30,16 +30,22 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
+    void parentHierarchyChanged() override;
 
     // Material ids 1..5; id 5 is drums.
     juce::ComboBox material, sensitivity, create;
     juce::ToggleButton pitchBends{"Include pitch bends"};
     juce::TextButton convertButton, cancelButton;
 
+    // The line under the material: what the chosen material (for drums, the sensitivity) does.
+    juce::Label help;
+
 private:
-    void refreshEnabled();
+    void refreshRows();
+    void focusConvert();
 
     juce::Label materialLabel, sensitivityLabel, createLabel;
     Availability available;
+    bool convertFocused = false;
 };
 } // namespace Virodad

@@ -180,6 +180,7 @@ bool TakeRecorder::start()
     midiTargets.clear();
     audioTargets.clear();
     truncatedTracks.clear();
+    perNoteExpressionSeen = false;
     if (s.clearAutomation)
         s.clearAutomation();
 
@@ -196,6 +197,11 @@ bool TakeRecorder::start()
     if (s.liveMidi == nullptr || tracks.midi.empty())
         log ("[MIDI TIMING] take start: rate=" + juce::String (rate) + " outputLatencySamples="
              + juce::String (s.outputLatencySamples ? s.outputLatencySamples() : 0));
+
+    // A take lands on the song's timeline, never in a clip's loop preview.
+    const auto previewKind = s.engine.loopState.kind.load();
+    if (s.restoreSongLoop && (previewKind == LoopStateManager::midiPreview || previewKind == LoopStateManager::samplePreview))
+        s.restoreSongLoop();
 
     VirodadStore::StartRecordingAction record;
     record.undo = noEntry ("Record");
@@ -292,7 +298,7 @@ TakeRecorder::Outcome TakeRecorder::stop()
         return Outcome::none;
     const double stopBeat = currentBeat();
     if (s.liveMidi != nullptr && s.liveMidi->isActive())
-        s.liveMidi->stop (stopBeat);
+        perNoteExpressionSeen = s.liveMidi->stop (stopBeat);
 
     bool recorded = false;
     for (const auto& target : midiTargets)
@@ -456,6 +462,8 @@ void TakeRecorder::commit (std::vector<juce::AudioBuffer<float>>& takes, const s
                          : juce::String ("Recording stopped early on %N% tracks: the takes reached the recording buffer "
                                          "limit and their tails were not recorded")
                                .replace ("%N%", juce::String (truncatedTracks.size())));
+    if (s.showToast && perNoteExpressionSeen)
+        s.showToast ("Per-note expression (MPE pitch bend, pressure and slide) is not recorded yet - the notes were kept");
 }
 
 void TakeRecorder::discard()

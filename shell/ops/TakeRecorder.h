@@ -46,6 +46,8 @@ public:
         double maxTakeSeconds = 600.0;
         // Told a take clip's id just before the clip is made (and selected).
         std::function<void (juce::int64)> takeClipCreating;
+        // Ends a clip editor's loop preview; the song's loop range is the project's again.
+        std::function<void()> restoreSongLoop;
     };
 
     enum class Outcome
@@ -114,5 +116,6 @@ private:
     std::vector<MidiRecordingTarget> midiTargets;
     std::vector<AudioRecordingTarget> audioTargets;
     std::vector<int> truncatedTracks;
+    bool perNoteExpressionSeen = false;
 };
 } // namespace Virodad

@@ -8,6 +8,8 @@
 #include "shell/ProjectWindowFixture.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "editors/pianoroll/PlaybackLoopBarComponent.h"
+#include "shell/MainToolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +138,61 @@ TEST_F (ArrangementLoopBar, AClickPlacesTheLoopStartWhereTheClipSplitsAndAnAltCl
     EXPECT_LT (song().loopEndBeat, 0.0);
     EXPECT_FALSE (song().isLoopingEnabled);
     EXPECT_GT (shell->getStore().getState().transport.positionBeats, 0.0) << "the playhead stays where it was";
+}
+// A loop drawn over the clip in the piano roll previews the clip there; the
+// song played from the arrangement, or a take started, is the song's again:
+// the clip's loop range and its preview are gone.
+TEST_F (ArrangementLoopBar, AClipEditorsLoopGivesWayWhenTheSongPlaysOrATakeStarts)
+{
+    shell->setBottomPanelVisible (true);
+    auto& panel = shell->getArrangementPanel();
+    auto* lane = panel.getLane (0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane->isShowing(); }, 3000));
+    auto& roll = shell->getPianoRoll();
+    auto& clipLoop = roll.getLoopBar();
+    const auto xAt = [&] (double beat)
+    {
+        for (int x = 0; x < clipLoop.getWidth(); ++x)
+            if (clipLoop.beatAtX ((float) x) >= beat)
+                return (float) x + 0.5f;
+        return -1.0f;
+    };
+    struct Case
+    {
+        const char* how;
+        juce::Button& button;
+    };
+    const Case cases[] = {{"Play", shell->getToolbar().playPauseButton}, {"Record", shell->getToolbar().recordButton}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        doubleClickAt (*lane, {(float) (1.0 * panel.getPixelsPerBeat()), lane->getHeight() * 0.5f});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 52 && clipLoop.isShowing(); }, 3000));
+        pumpMessages (10);
+        const juce::Point<float> from (xAt (1.0), clipLoop.getHeight() * 0.75f), to (xAt (3.0), from.y);
+        ASSERT_GT (to.x, from.x);
+        press (clipLoop, from);
+        for (float x = from.x; x <= to.x; x += 4.0f)
+            dragTo (clipLoop, {x, from.y});
+        dragTo (clipLoop, to);
+        release (clipLoop, to);
+        pumpMessages (10);
+        ASSERT_EQ (song().loopOwnerContentId, 52) << "the clip's loop";
+        ASSERT_EQ (engine.loopState.kind.load(), LoopStateManager::midiPreview);
+
+        // Back in the arrangement, below the clip.
+        clickAt (*lane, {(float) (20.0 * panel.getPixelsPerBeat()), lane->getHeight() * 0.5f});
+        click (c.button);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+        EXPECT_EQ (song().loopOwnerContentId, 0) << "the clip's loop is still the project's";
+        EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::noPreview) << "the clip still previews";
+        EXPECT_LE (song().loopEndBeat, song().loopStartBeat) << "the arrangement has no loop of its own";
+        // The song runs past the clip's loop instead of wrapping inside it.
+        play (300); // 3 s at 120 BPM: 6 beats
+        EXPECT_GT (engineBeat(), 4.0);
+        click (shell->getToolbar().stopButton);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load() && !shell->getStore().getState().transport.recording; }, 3000));
+        pumpMessages (10);
+    }
 }
 } // namespace

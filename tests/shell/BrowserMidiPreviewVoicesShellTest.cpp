@@ -5,6 +5,8 @@
 #include "ShellMaker.h"
 
 #include "browser/BrowserPanel.h"
+#include "Common/AppLog.h"
+#include "shell/MainToolbar.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,25 @@ protected:
         clickAt (tree, {row.getX() + 40, row.getCentreY()});
     }
 
+    // The application log written into the home folder while a test runs.
+    struct LogToFile
+    {
+        explicit LogToFile (const juce::File& folder) : previous (Virodad::AppLog::getLogFile())
+        {
+            Virodad::AppLog::setLogFile (folder.getChildFile ("run.log"));
+        }
+        ~LogToFile() { Virodad::AppLog::setLogFile (previous); }
+        juce::File previous;
+    };
+    int panicLines() const { return countOf ("[TRANSPORT] Panic - silencing all notes"); }
+    int countOf (const juce::String& text) const
+    {
+        int n = 0;
+        for (const auto& line : juce::StringArray::fromLines (home.getChildFile ("run.log").loadFileAsString()))
+            n += line.contains (text) ? 1 : 0;
+        return n;
+    }
+
     // The master output over a stretch of blocks, as the audio device takes them: the peak of the last block.
     float renderLastPeak (double seconds)
     {
@@ -186,11 +207,32 @@ TEST_F (BrowserMidiPreviewVoices, TheHeldNoteEndsWhenTheAuditionStops)
              ASSERT_TRUE (ok (shell->executeControlCommand ("transport.start", juce::JSON::parse ("{}"))));
              ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
          }},
+        {"the toolbar's Stop button while stopped",
+         [this]
+         {
+             const auto before = panicLines();
+             auto& stop = shell->getToolbar().stopButton;
+             clickAt (stop, stop.getLocalBounds().getCentre());
+             pumpMessages (50);
+             EXPECT_LT (engine.getMidiPreviewPosition(), 0.0) << "the audition did not stop";
+             EXPECT_FALSE (shell->getBrowserPanel().getMidiPreview().isPlaying());
+             EXPECT_EQ (panicLines(), before) << "only the audition stops, no panic";
+         }},
+        {"Panic (All Notes Off)",
+         [this]
+         {
+             const auto before = panicLines();
+             ASSERT_TRUE (ok (shell->executeControlCommand ("transport.panic", juce::JSON::parse ("{}"))));
+             pumpMessages (50);
+             EXPECT_LT (engine.getMidiPreviewPosition(), 0.0) << "the audition did not stop";
+             EXPECT_EQ (panicLines(), before + 1) << "one panic, logged once";
+         }},
     };
 
     auto* row = writeHeldNoteFile();
     ASSERT_NE (row, nullptr) << "the notes category lists the file";
     shell->selectTrack (0);
+    const LogToFile log (home);
     for (const auto& ending : endings)
     {
         SCOPED_TRACE (ending.how);
@@ -214,6 +256,49 @@ TEST_F (BrowserMidiPreviewVoices, TheHeldNoteEndsWhenTheAuditionStops)
 
         ending.act();
         EXPECT_LT (renderLastPeak (0.3), 1.0e-4f) << "the auditioned note still sounds";
+    }
+}
+
+// An instrument auditioned from the browser's preview panel sounds on a track
+// of its own, outside the project: Stop while stopped and Panic both end it.
+TEST_F (BrowserMidiPreviewVoices, AnInstrumentAuditionEndsAtTheStopButtonAndAtPanic)
+{
+    const LogToFile log (home);
+    auto& preview = shell->getBrowserPanel().getInstrumentPreview();
+    auto& stop = shell->getToolbar().stopButton;
+    struct Ending
+    {
+        const char* how;
+        std::function<void()> act;
+        int panics;
+    };
+    const Ending endings[] = {
+        {"the toolbar's Stop button while stopped", [&] { clickAt (stop, stop.getLocalBounds().getCentre()); }, 0},
+        {"Panic (All Notes Off)",
+         [&] { ASSERT_TRUE (ok (shell->executeControlCommand ("transport.panic", juce::JSON::parse ("{}")))); }, 1},
+    };
+    for (const auto& ending : endings)
+    {
+        SCOPED_TRACE (ending.how);
+        if (preview.isPreviewPlaying()) // left sounding by an earlier case: its own button ends it
+        {
+            preview.previewButton.triggerClick();
+            pumpMessages (50);
+        }
+        preview.showInstrument ("Synth", "internal-instrument:synth", {}, 0);
+        preview.previewButton.triggerClick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.previewTrack.active.load(); }, 3000));
+        EXPECT_TRUE (preview.isPreviewPlaying());
+        EXPECT_GT (renderLastPeak (0.3), 0.01f) << "the audition sounds";
+
+        const auto before = panicLines();
+        ending.act();
+        pumpMessages (50);
+        EXPECT_FALSE (engine.previewTrack.active.load()) << "the audition goes on";
+        EXPECT_FALSE (preview.isPreviewPlaying());
+        EXPECT_LT (renderLastPeak (0.3), 1.0e-4f) << "the audition still sounds";
+        EXPECT_EQ (panicLines(), before + ending.panics);
+        EXPECT_FALSE (engine.playing.load());
     }
 }
 

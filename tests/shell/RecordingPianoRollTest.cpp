@@ -16,6 +16,8 @@
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include "widgets/ToastNotification.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -538,5 +540,9 @@ TEST_F (RecordingFromAKeyboard, ExpressionOnSeveralChannelsIsLeftOutOfTheTakeAnd
         "[RECORDING] track 2: per-note expression (pitch bend, pressure, CC74) arrived on several MIDI channels"))
         << log.loadFileAsString().getLastCharacters (2000);
     log.deleteFile();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getToast() != nullptr; }, 3000)) << "the stop does not say why";
+    EXPECT_EQ (shell->getToast()->getMessage(),
+               "Per-note expression (MPE pitch bend, pressure and slide) is not recorded yet - the notes were kept");
+    EXPECT_TRUE (shell->getToast()->isVisible());
 }
 } // namespace

@@ -307,10 +307,10 @@ TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
         EXPECT_EQ (got[0].includePitchBends, c.bends) << c.material;
         EXPECT_EQ (got[0].sensitivity, c.level) << c.material;
         EXPECT_EQ (got[0].drumTarget, c.target) << c.material;
-        // The options of the other path stay visible but cannot be changed.
-        EXPECT_EQ (form.pitchBends.isEnabled(), ! c.drums) << c.material;
-        EXPECT_EQ (form.sensitivity.isEnabled(), c.drums) << c.material;
-        EXPECT_EQ (form.create.isEnabled(), c.drums) << c.material;
+        // Only the options of the chosen path are shown.
+        EXPECT_EQ (form.pitchBends.isVisible(), ! c.drums) << c.material;
+        EXPECT_EQ (form.sensitivity.isVisible(), c.drums) << c.material;
+        EXPECT_EQ (form.create.isVisible(), c.drums) << c.material;
     }
 }
 
@@ -419,7 +419,7 @@ TEST_F (Transcription, TheOptionsDialogChoosesThePathAndIsRemembered)
 }
 
 // The form as the shell opens it, in its dialog's look: notes chosen, then
-// drums (their options come alive, the pitch bends go grey).
+// drums (their options take the pitch bends' row).
 TEST_F (Transcription, TheOptionsFormLooksItsPart)
 {
     ThemePalette::resetToDefaultsForTesting();

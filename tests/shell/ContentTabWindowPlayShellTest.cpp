@@ -1,0 +1,52 @@
+// The Content tab popped out into its own window: with that window active,
+// Space plays the clip shown there, as it does with the docked tab focused.
+
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Window", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 70, "nextTrackId": 60,
+  "tracks": [{"trackId": 57, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub", "contentIds": [64]}],
+  "contents": [{"id": 64, "trackIndex": 0, "type": 0, "name": "Hook", "startBeat": 0.0, "lengthBeats": 8.0,
+                "lengthIsManual": true, "notesData": [{"note": 62, "start": 0.0, "duration": 2.0, "velocity": 90}]}]
+})";
+
+class ContentTabWindowPlay : public VirodadTest::ProjectWindowFixture
+{
+};
+
+TEST_F (ContentTabWindowPlay, SpaceInThePoppedOutContentWindowPlaysItsClip)
+{
+    ASSERT_TRUE (openFirstClipInPianoRoll (project, 64));
+    engine.prepareToPlay (48000.0, 480);
+    ASSERT_EQ (shell->getStore().getState().editorView.selectedContentIds, std::vector<juce::int64> {64});
+    ASSERT_TRUE (shell->popOutBottomTab ("Content"));
+    juce::TopLevelWindow* popped = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w->getName() == "Content")
+            popped = w;
+    ASSERT_NE (popped, nullptr);
+    popped->toFront (true);
+    if (!pumpMessagesUntil ([&] { return shell->getActivePoppedOutTabWindow() == popped; }, 2000))
+        GTEST_SKIP() << "the display gives the popped-out window no activation";
+    shell->getPianoRoll().getRoll().grabKeyboardFocus();
+    pumpMessages (10);
+
+    ASSERT_NE (popped->getPeer(), nullptr);
+    popped->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    EXPECT_EQ ((int) engine.loopState.playMode.load(), 2) << "the song played instead of the clip";
+    EXPECT_EQ (engine.loopState.playContentId.load(), 64);
+    pumpMessages (200); // the same key again within 120 ms is taken as a bounce
+    popped->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
+    shell->dockAllPoppedOutTabs();
+}
+} // namespace

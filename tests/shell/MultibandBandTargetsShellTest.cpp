@@ -12,9 +12,12 @@
 #include "rack/RackModulatorPanelController.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
+#include "shell/MidiController.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -86,6 +89,31 @@ TEST_F (MultibandBandTargets, AStoredModulatorMovesTheGraphsBandButNotTheSavedSt
     EXPECT_FLOAT_EQ (graph.workingState.bands[0].threshold, -20.0f) << "drags start from the stored value";
     EXPECT_FLOAT_EQ (MultibandState::fromVar (storedState()).bands[0].threshold, -20.0f) << "the project keeps -20 dB";
     EXPECT_FLOAT_EQ (MultibandState::fromVar (panel->getState()).bands[0].threshold, -20.0f);
+}
+
+// A controller linked to the first band's low edge, turned all the way up:
+// the edge stops a third of an octave under the band's high edge, and the
+// band stays clear of its neighbour.
+TEST_F (MultibandBandTargets, AControllerDrivingALowEdgeUpStopsShortOfTheHighEdge)
+{
+    ASSERT_TRUE (showPanel());
+    auto& low = panel->bandControl (0, (int) MultibandParam::low);
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.ccNumber = "23";
+    low.applyLinksFromDialog ({link}); // as the link dialog hands it over
+    auto* controller = shell->getMidiController();
+    ASSERT_NE (controller, nullptr);
+    std::thread input ([&] { controller->onMessageFromDevice (juce::MidiMessage::controllerEvent (5, 23, 127), "Knobs", 1); });
+    input.join();
+    const auto stored = [&] { return MultibandState::fromVar (storedState()); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored().bands[0].low > 100.0f; }, 3000)) << stored().bands[0].low;
+    pumpMessages (10);
+    const auto s = stored();
+    EXPECT_NEAR (s.bands[0].low, 450.0f / std::pow (2.0f, 1.0f / 3.0f), 0.05f);
+    EXPECT_FLOAT_EQ (s.bands[0].high, 450.0f);
+    EXPECT_FLOAT_EQ (s.bands[1].low, 1800.0f);
+    EXPECT_FLOAT_EQ (s.bands[1].high, 7200.0f);
+    EXPECT_NEAR (panel->graph.displayState.bands[0].low, s.bands[0].low, 0.01f) << "the graph shows it";
 }
 
 TEST_F (MultibandBandTargets, ATargetClickOnABadgeOffersThatBandsParametersByName)

@@ -1,7 +1,7 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsVoiceStrip.h"
 
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"

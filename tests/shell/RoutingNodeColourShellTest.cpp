@@ -37,7 +37,15 @@ TEST_F (RoutingNodeColour, ACardsStripeReadsTheHexDigitsOfItsColourText)
     shell->executeControlCommand ("ui.setTracksView", juce::JSON::parse (R"({"name": "routing"})"));
     auto& canvas = shell->getMixer().getRoutingPanel().getCanvas();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return canvas.isShowing() && canvas.getWidth() > 200; }));
-    pumpMessages (30);
+    // The view fits itself to the cards as it opens: wait until they stay put.
+    juce::Rectangle<int> before;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto now = canvas.nodeScreenArea ("track:2");
+        pumpMessagesUntil ([] { return false; }, 100);
+        const bool settled = now == canvas.nodeScreenArea ("track:2") && now == before;
+        before = now;
+        return settled;
+    }, 5000));
     const auto shot = canvas.createComponentSnapshot (canvas.getLocalBounds(), true, 1.0f);
     // The stripe down the card's left edge, in the card's colour at 0.88 (above the input port).
     auto stripe = [&] (const char* id) {

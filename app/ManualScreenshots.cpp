@@ -3,7 +3,7 @@
 #include "Common/AppLog.h"
 #include "app/ManualShotSettle.h"
 #include "app/ManualShotTargets.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "instruments/SfzInstrumentProcessor.h"

@@ -4,7 +4,7 @@
 
 #include "browser/BrowserCloudItems.h"
 
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 
 namespace Virodad::Browser

@@ -2,7 +2,7 @@
 #include "Common/BrowserClock.h"
 
 #include "browser/BrowserTreeItems.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "browser/TutorialTreeItems.h"
 #include "theme/ThemePalette.h"
 #include "widgets/SelectorComponentBase.h"

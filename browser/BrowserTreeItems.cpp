@@ -3,7 +3,7 @@
 #include "browser/BrowserFileKinds.h"
 
 #include "browser/DeviceTreeItems.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "browser/SampleTreeItems.h"
 #include "browser/TrackPresetTreeItems.h"
 #include "browser/TutorialTreeItems.h"

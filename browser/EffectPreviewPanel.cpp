@@ -2,7 +2,7 @@
 
 #include "browser/DeviceDescriptions.h"
 #include "browser/DevicePreviewDrawing.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 
 namespace Virodad::Browser
 {

@@ -41,7 +41,11 @@ bool EQCurve3Visualizer::advance()
     std::array<float, 96> bins{};
     double rate = 0.0;
     if (readLiveSpectrum == nullptr || !readLiveSpectrum (bins.data(), rate))
+    {
+        // Unbound, replaced or reset: the last picture is no longer the sound's.
+        setSpectrum (bins.data(), false);
         return false;
+    }
     setSampleRate (rate);
     setSpectrum (bins.data(), true);
     return false;

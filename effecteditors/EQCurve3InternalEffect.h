@@ -22,6 +22,8 @@ public:
     juce::Point<float> handlePosition (int band) const noexcept;
     void showHandleContextMenu (int band, juce::Point<int> screenPosition);
     int getHovered() const noexcept { return hovered; }
+    // Whether a live spectrum is drawn under the curve.
+    bool isSpectrumShown() const noexcept { return spectrumValid && spectrumActive; }
 
     std::function<void (int, float, float)> onBandMoved;
     std::function<void (int, float)> onBandQChanged;

@@ -12,6 +12,16 @@ juce::String MultibandBandMappedControl::getMappingDisplayName() const
     return "band" + juce::String (band + 1) + MultibandParams::info (param).modulationName;
 }
 
+juce::String MultibandBandMappedControl::getControllerTargetId() const
+{
+    return "Band " + juce::String (band + 1) + " " + MultibandParams::info (param).modulationName;
+}
+
+juce::Rectangle<int> MultibandBandMappedControl::getControlScreenBounds() const
+{
+    return screenBounds ? screenBounds() : KeyboardMappedControl::getControlScreenBounds();
+}
+
 double MultibandBandMappedControl::toValue (double n) const
 {
     const auto& inf = MultibandParams::info (param);
@@ -33,18 +43,24 @@ double MultibandBandMappedControl::getNormalisedValue() const { return read ? to
 
 void MultibandBandMappedControl::setValueFromMapping (double value, double normalised, bool useNormalised)
 {
-    if (write)
-        write ((float) (useNormalised ? toValue (normalised) : value));
+    if (!readBand || !write)
+        return;
+    const auto& inf = MultibandParams::info (param);
+    const auto x = useNormalised ? toValue (normalised) : juce::jlimit ((double) inf.minimum, (double) inf.maximum, value);
+    // An edge driven past the other one stops short of it instead of swapping with it.
+    write (keptFromOtherEdge (param, (float) x, readBand()));
 }
 
 void MultibandBandMappedControl::applyRelativeChange (double amount, bool isPercent)
 {
-    if (!read || !write)
+    if (!readBand || !write)
         return;
-    if (isPercent)
-        write ((float) toValue (getNormalisedValue() + amount / 100.0));
-    else
-        write ((float) (read() + amount));
+    const auto& inf = MultibandParams::info (param);
+    // A percent step is of the parameter's whole span, in its own units.
+    const double delta = isPercent ? ((double) inf.maximum - inf.minimum) * amount / 100.0 : amount;
+    const auto b = readBand();
+    const auto x = juce::jlimit ((double) inf.minimum, (double) inf.maximum, MultibandParams::get (b, param) + delta);
+    write (keptFromOtherEdge (param, (float) x, b));
 }
 
 void MultibandBandMappedControl::setModulationOffset (float offset)
@@ -56,15 +72,19 @@ void MultibandBandMappedControl::setModulationOffset (float offset)
         onModulationChanged();
 }
 
-float MultibandBandMappedControl::resetValue (int p, const MultibandBandSettings& band)
+float MultibandBandMappedControl::keptFromOtherEdge (int p, float v, const MultibandBandSettings& band)
 {
     const float third = std::pow (2.0f, 1.0f / 3.0f);
-    float v = MultibandParams::info (p).defaultValue;
     if (p == (int) MultibandParam::low)
-        v = juce::jlimit (20.0f, 20000.0f, juce::jmin (v, band.high / third));
-    else if (p == (int) MultibandParam::high)
-        v = juce::jlimit (20.0f, 20000.0f, juce::jmax (v, band.low * third));
+        return juce::jlimit (20.0f, 20000.0f, juce::jmin (v, band.high / third));
+    if (p == (int) MultibandParam::high)
+        return juce::jlimit (20.0f, 20000.0f, juce::jmax (v, band.low * third));
     return v;
+}
+
+float MultibandBandMappedControl::resetValue (int p, const MultibandBandSettings& band)
+{
+    return keptFromOtherEdge (p, MultibandParams::info (p).defaultValue, band);
 }
 
 void MultibandBandMappedControl::showContextMenu (juce::Point<int> screen)

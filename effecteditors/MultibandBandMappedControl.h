@@ -7,9 +7,10 @@
 
 // One band parameter of the multiband compressor as a mapped control, so
 // that controller links, shortcuts, sidechain levels and modulators reach
-// band b's parameter whichever band the strip shows. Its controller id is
-// "multiband/band<b>/<key>" (b from 0); its mapping name is the processor's
-// modulation id, "band<b + 1><Name>". The panel owns sixty of them.
+// band b's parameter whichever band the strip shows. Its link key is
+// "multiband/band<b>/<key>" (b from 0) and it is offered to the user as
+// "Band <b + 1> <Name>"; its mapping name and modulation id are the
+// processor's, "band<b + 1><Name>". The panel owns sixty of them.
 class MultibandBandMappedControl : public MappedControlHelpers::KeyboardMappedControl
 {
 public:
@@ -23,8 +24,14 @@ public:
     std::function<void (float)> write;
     std::function<void()> onModulationChanged;
     std::function<MultibandBandSettings()> readBand;
+    // The band's badge on screen; empty while the band does not exist.
+    std::function<juce::Rectangle<int>()> screenBounds;
 
+    juce::Rectangle<int> getControlScreenBounds() const override;
     juce::String getMappingDisplayName() const override;
+    juce::String getModulationId() const override { return getMappingDisplayName(); }
+    // What menus show; links stay stored under the "multiband/..." key.
+    juce::String getControllerTargetId() const override;
     juce::Component* getComponent() override { return &owner; }
     void applyRelativeChange (double amount, bool isPercent) override;
     void setValueFromMapping (double value, double normalised, bool useNormalised) override;
@@ -40,6 +47,8 @@ public:
     void showContextMenu (juce::Point<int> screen);
     // What "Reset" stores, given the band's other edge.
     static float resetValue (int param, const MultibandBandSettings& band);
+    // An edge value kept a third of an octave from the band's other edge (other parameters as given).
+    static float keptFromOtherEdge (int param, float value, const MultibandBandSettings& band);
 
     // Opens the controller link dialog for this band parameter.
     void openLinkDialog() { openControllerLinkDialog(); }

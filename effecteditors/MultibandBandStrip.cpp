@@ -117,6 +117,8 @@ void MultibandBandStrip::setupKnob (MultibandParam p, double mid, const juce::St
     const auto& inf = MultibandParams::info ((int) p);
     auto& k = knob (p);
     addAndMakeVisible (k);
+    // Modulators reach the band through the graph's band controls, so the graph shows the moved value.
+    k.notModulatable = true;
     k.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     k.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     k.setRange (inf.minimum, inf.maximum);

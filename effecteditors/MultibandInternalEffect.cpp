@@ -82,11 +82,17 @@ MultibandInternalEffect::MultibandInternalEffect()
                 auto band = record.bands[(size_t) b];
                 MultibandParams::set (band, p, v);
                 record.bands[(size_t) b] = constrainBandEdges (record, b, band);
-                        pushTargets();
+                pushTargets();
                 publishStateToOwner();
             };
             control->onModulationChanged = [this] { pushTargets(); };
             control->readBand = [this, b] { return record.bands[(size_t) b]; };
+            // Links and modulator drops land on the band's badge; a band not shown has none.
+            control->screenBounds = [this, b] {
+                if (b >= graph.displayState.numBands)
+                    return juce::Rectangle<int>();
+                return graph.localAreaToGlobal (graph.badgeOf (b).getSmallestIntegerContainer());
+            };
             bandControls.push_back (std::move (control));
         }
     addBandButton.onClick = [this] { addBand(); };
@@ -162,6 +168,12 @@ void MultibandInternalEffect::setListenBand (int band)
     listenBand = band;
     if (auto* p = dynamic_cast<MultibandEffectProcessor*> (getLiveProcessor()))
         p->setListenBand (band);
+    // The graph marks whichever band is heard alone, however it was chosen.
+    if (band != graph.soloBand)
+    {
+        graph.soloBand = band;
+        graph.repaint();
+    }
 }
 
 MultibandBandSettings MultibandInternalEffect::constrainBandEdges (const MultibandState& s, int b, MultibandBandSettings band)

@@ -1,6 +1,7 @@
 #include "effecteditors/VisualizerScopeParts.h"
 
 #include "effecteditors/VisualizerCanvas.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
@@ -28,7 +29,10 @@ void VisualizerScopeBackdrop::paint (juce::Graphics& g)
     g.drawImageAt (picture, 0, 0);
 }
 
-VisualizerPauseOverlay::VisualizerPauseOverlay() { setInterceptsMouseClicks (false, false); }
+VisualizerPauseOverlay::VisualizerPauseOverlay() : picture (Virodad::loadResourceImage ("pause.png"))
+{
+    setInterceptsMouseClicks (false, false);
+}
 
 void VisualizerPauseOverlay::setPaused (bool p)
 {
@@ -43,6 +47,12 @@ void VisualizerPauseOverlay::paint (juce::Graphics& g)
     if (!paused)
         return;
     const float x = (float) getWidth() - 24.0f;
+    if (picture.isValid())
+    {
+        g.setOpacity (0.85f);
+        g.drawImage (picture, {x, 6.0f, 18.0f, 18.0f}, juce::RectanglePlacement::centred);
+        return;
+    }
     g.setColour (juce::Colours::white.withAlpha (0.85f));
     g.fillRect (x, 6.0f, 5.04f, 18.0f);
     g.fillRect (x + 8.28f, 6.0f, 5.04f, 18.0f);

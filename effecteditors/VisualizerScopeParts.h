@@ -30,6 +30,7 @@ public:
 
 private:
     bool paused = false;
+    juce::Image picture; // "pause.png"; two bars stand in when it is missing
 };
 
 // A release less than 5 px from the press is a click; a drag is not.

@@ -11,7 +11,7 @@
 #include "app/headless/HeadlessRender.h"
 #include "arrangement/TrackIconCaches.h"
 #include "browser/FactoryPresetSweep.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "dialogs/UpdateDialog.h"
 #include "effecteditors/EffectEditorFactories.h"

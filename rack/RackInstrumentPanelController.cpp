@@ -3,6 +3,8 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/synth/SynthEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
 
@@ -405,7 +407,18 @@ void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPan
 {
     auto* panel = pane.getContentPanel();
     auto* engine = panel != nullptr ? panel->getBoundProcessor() : nullptr;
-    if (engine == nullptr || pane.customPanelId.isEmpty())
+    if (engine == nullptr)
+        return;
+    // Water starts over at its next block (surface, walls, voices); its
+    // settings stay as they are, so there is nothing to undo.
+    if (auto* water = dynamic_cast<WaterInstrumentEngine*> (engine))
+    {
+        water->requestReset();
+        if (auto* view = dynamic_cast<WaterInstrumentComponent*> (panel))
+            view->repaint();
+        return;
+    }
+    if (pane.customPanelId.isEmpty())
         return;
     // A new engine's state, as one undoable step; a sample set the track
     // plays stays (the defaults are of the sound, not of the samples).

@@ -41,10 +41,11 @@ bool isOrContains (const juce::Component* root, const juce::Component* c)
 
 juce::String knobId (const MappedKnob& knob) { return knob.notModulatable ? juce::String() : knob.getModulationParameterId(); }
 
-MappedControlHelpers::KeyboardMappedControl* registeredControl (const juce::Component* c)
+// One component may stand for many controls (a graph's band parameters): the id picks one.
+MappedControlHelpers::KeyboardMappedControl* registeredControl (const juce::Component* c, const juce::String& id)
 {
     for (auto* mapped : MappedControlHelpers::mappedControls())
-        if (mapped->getComponent() == c && dynamic_cast<MappedKnob*> (mapped) == nullptr)
+        if (mapped->getComponent() == c && dynamic_cast<MappedKnob*> (mapped) == nullptr && mapped->getModulationId() == id)
             return mapped;
     return nullptr;
 }
@@ -176,8 +177,7 @@ juce::Component* RackModulatorPanelController::findTargetById (const ModulatorCo
 
 bool RackModulatorPanelController::isRegisteredMappedControl (const juce::Component* c, const juce::String& modulationId)
 {
-    auto* mapped = registeredControl (c);
-    return mapped != nullptr && mapped->getModulationId() == modulationId;
+    return registeredControl (c, modulationId) != nullptr;
 }
 
 bool RackModulatorPanelController::isTargetValid (int s, int c, const std::vector<juce::Component*>& roots) const

@@ -1,6 +1,6 @@
 #include "shell/BottomBarButtonSet.h"
 
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 
 namespace Virodad
 {

@@ -1,6 +1,6 @@
 #include "shell/MainToolbar.h"
 
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "shell/OutputScopeView.h"
 #include "shell/ShellLayout.h"
 #include "shell/ToolbarText.h"

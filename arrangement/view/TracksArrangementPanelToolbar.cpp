@@ -3,7 +3,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 
 #include "arrangement/view/TracksArrangementPanelParts.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "widgets/CommandShortcuts.h"
 #include "theme/ThemePalette.h"
 

@@ -2,7 +2,7 @@
 
 #include "instrumentpanels/common/ColumnFit.h"
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"

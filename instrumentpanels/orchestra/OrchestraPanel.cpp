@@ -1,7 +1,7 @@
 #include "instrumentpanels/orchestra/OrchestraPanel.h"
 #include "instrumentpanels/orchestra/SfzLibraryCache.h"
 
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "instruments/SfzInstrumentConfig.h"
 #include "theme/ThemePalette.h"

@@ -1,6 +1,6 @@
 #include "instrumentpanels/sampler/SamplerWaveformDisplay.h"
 
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 

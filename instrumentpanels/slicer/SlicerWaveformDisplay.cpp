@@ -39,7 +39,9 @@ void SlicerWaveformDisplay::setSelectedSlice (int index)
 
 void SlicerWaveformDisplay::setPlayPosition (float position)
 {
-    if (position == playPosition)
+    // Only a playhead that appears, goes or moves visibly is drawn again.
+    const bool visible = position >= 0.0f && position <= 1.0f, wasVisible = playPosition >= 0.0f;
+    if (visible == wasVisible && (!visible || std::abs (position - playPosition) <= 0.001f))
         return;
     playPosition = position;
     repaint();

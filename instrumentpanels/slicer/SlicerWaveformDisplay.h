@@ -47,6 +47,8 @@ public:
     void resetZoom();
 
     int getSelectedSlice() const noexcept { return selectedSlice; }
+    // The playhead as last drawn (-1 none).
+    float getPlayPosition() const noexcept { return playPosition; }
     float getZoom() const noexcept { return zoom; }
     float getViewStart() const noexcept { return viewStart; }
     int getImageBuilds() const noexcept { return imageBuilds; }

@@ -5,7 +5,7 @@
 
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/FactoryPresets.h"
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -105,6 +106,19 @@ void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float
 }
 } // namespace
 
+namespace
+{
+// A node's colour text: six characters take an opaque "FF" in front; eight are
+// ARGB read from the hex digits among them (other characters skipped).
+std::optional<juce::Colour> nodeColourFromText (const juce::String& text)
+{
+    const auto argb = text.length() == 6 ? "FF" + text : text;
+    if (argb.length() != 8)
+        return std::nullopt;
+    return juce::Colour ((juce::uint32) argb.getHexValue64());
+}
+} // namespace
+
 juce::Colour RoutingGraphPanel::Canvas::nodeColour (const Node& n) const
 {
     switch (n.kind)
@@ -115,7 +129,7 @@ juce::Colour RoutingGraphPanel::Canvas::nodeColour (const Node& n) const
         case RG::NodeKind::track:
         case RG::NodeKind::bus:
         {
-            auto colour = Virodad::parseColourHex (trackColours, n.colorIndex, n.customColor);
+            auto colour = nodeColourFromText (n.customColor).value_or (trackColours[(size_t) (juce::jmax (0, n.colorIndex) % 12)]);
             if (n.mute)
                 colour = colour.withSaturation (0.0f).withBrightness (juce::jlimit (0.0f, 1.0f, 0.6f * colour.getBrightness()));
             return colour;
@@ -123,7 +137,7 @@ juce::Colour RoutingGraphPanel::Canvas::nodeColour (const Node& n) const
         case RG::NodeKind::master:
             if (n.customColor.isEmpty())
                 return juce::Colour (0xff333333);
-            return Virodad::colourFromHexText (n.customColor).value_or (juce::Colour (0xff353535));
+            return nodeColourFromText (n.customColor).value_or (juce::Colour (0xff353535));
         default: return pal().app.grid.labelText;
     }
 }

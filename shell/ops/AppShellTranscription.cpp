@@ -6,6 +6,7 @@
 #include "shell/AppShell.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
+#include "ml/transcription/NoteTranscription.h"
 #include "shell/ops/ClipToMidiOptionsContent.h"
 #include "shell/ops/PitchRenderSettle.h"
 #include "store/actions/ClipActions.h"
@@ -234,7 +235,8 @@ void AppShell::startClipTranscription (const Virodad::TranscriptionSource& sourc
     remembered.includePitchBends = choice.includePitchBends;
     AudioToMidi::ConversionRequest request{source.audio, source.sampleRate, source.range.firstSample,
                                            source.range.sampleCount,
-                                           AudioToMidi::makeDecodeOptions (choice.decodePreset, choice.includePitchBends)};
+                                           Virodad::AudioToMidi::decodeSettingsForPreset ((int) choice.decodePreset,
+                                                                                          choice.includePitchBends)};
     auto* job = new ClipTranscriptionJob<AudioToMidi::ConversionRequest, AudioToMidi::ConversionResult> (
         "Transcribing " + source.clipName + "...", this, std::move (request), transcriptionBackend.notes,
         [weak, source] (AudioToMidi::ConversionResult result)
@@ -266,21 +268,20 @@ void AppShell::createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce:
         return;
     }
     const auto clip = *source;
-    const auto built = AudioToMidi::buildClipNotes (notes, store.getState().project.buildTempoMap(), clip.startBeat,
-                                                    clip.lengthBeats);
+    const auto built = Virodad::AudioToMidi::notesToClipContent (notes, store.getState().project.buildTempoMap(),
+                                                                 clip.startBeat, clip.lengthBeats);
     if (built.notes.size() == 0)
     {
         showShellMessage (title, "No notes were detected in this clip.");
         return;
     }
     juce::var bendLanes;
-    if (built.bendPoints.size() > 1)
+    if (built.pitchBendPoints.size() > 1)
     {
         AutomationLane lane;
         lane.parameterId = "instrument:midi:pitch";
         lane.enabled = true;
-        for (const auto& [beat, value] : built.bendPoints)
-            lane.points.push_back ({beat, value, 0.0f, AutomationPoint::curveShape});
+        lane.points = built.pitchBendPoints;
         bendLanes = VirodadStore::automationLanesToVar (std::vector<AutomationLane> {lane});
     }
     const auto base = baseNameOf (clip);

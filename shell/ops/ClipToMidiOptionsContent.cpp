@@ -101,7 +101,7 @@ TranscriptionChoice ClipToMidiOptionsContent::currentChoice() const
     TranscriptionChoice c;
     const int id = juce::jlimit (1, drumsMaterial, material.getSelectedId());
     c.drums = id == drumsMaterial;
-    c.decodePreset = (AudioToMidi::DecodePreset) juce::jlimit (0, 3, id - 1);
+    c.decodePreset = (::AudioToMidi::DecodePreset) juce::jlimit (0, 3, id - 1);
     c.includePitchBends = pitchBends.getToggleState();
     c.sensitivity = (DrumAudioToMidi::SensitivityPreset) juce::jlimit (0, 2, sensitivity.getSelectedId() - 1);
     c.drumTarget = (DrumAudioToMidi::DrumMidiTarget) juce::jlimit (0, 2, create.getSelectedId() - 1);

@@ -1,13 +1,15 @@
 #pragma once
 
 // Audio clips to notes: the requests and results of the two transcription
-// paths (pitched notes, drum hits), their option makers, the clip notes
-// built from a result, and the back end they run through. The program
-// installs the model back end (ModelTranscriptionBackend); without one the
-// shell answers "not available". Pure functions; the conversions run on the
-// calling thread.
+// paths (pitched notes, drum hits), the drum option maker, the drum clip
+// notes built from a result, and the back end they run through. Pitched
+// notes are the note decoder's own events and settings, and their clip is
+// built by the transcription's notesToClipContent. The program installs the
+// model back end (ModelTranscriptionBackend); without one the shell answers
+// "not available". Pure functions; the conversions run on the calling thread.
 
 #include "Common/MusicalTime.h"
+#include "ml/transcription/NoteEventDecoding.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -26,15 +28,8 @@ enum class DecodePreset
     percussive = 3,
 };
 
-struct DecodeOptions
-{
-    float onsetThreshold = 0.5f, frameThreshold = 0.3f;
-    int minNoteFrames = 11, minGapFrames = 11;
-    bool inferOnsets = true, melodiaTrick = true, includePitchBends = true; // melodiaTrick: sweep the remaining energy
-    int energyTolerance = 25;
-    int lowestNote = 21, highestNote = 108;
-};
-DecodeOptions makeDecodeOptions (DecodePreset preset, bool includePitchBends);
+// The decoder's settings; Virodad::AudioToMidi::decodeSettingsForPreset makes them.
+using DecodeOptions = Virodad::AudioToMidi::DecodeSettings;
 
 struct ConversionRequest
 {
@@ -44,12 +39,7 @@ struct ConversionRequest
     DecodeOptions options;
 };
 
-struct TranscribedNote
-{
-    int pitch = 60, velocity = 100;
-    double startSeconds = 0.0, endSeconds = 0.0;
-    std::vector<float> pitchBends; // semitones, spread over the note
-};
+using TranscribedNote = Virodad::AudioToMidi::NoteEvent;
 
 struct ConversionResult
 {
@@ -58,15 +48,6 @@ struct ConversionResult
     std::vector<TranscribedNote> notes;
 };
 
-struct ClipNotes
-{
-    juce::var notes;                                  // note objects in beats from the clip start
-    std::vector<std::pair<double, float>> bendPoints; // beat, value 0..1 (0.5 no bend)
-};
-// Times from the clip start's time on the tempo map; notes ending at or
-// before the clip start are dropped.
-ClipNotes buildClipNotes (const std::vector<TranscribedNote>& notes, const Virodad::TempoMap& tempo, double startBeat,
-                          double lengthBeats);
 } // namespace AudioToMidi
 
 namespace DrumAudioToMidi
@@ -129,8 +110,8 @@ using CancelFn = std::function<bool()>;
 // The models behind the two paths; an empty function is a path not available.
 struct TranscriptionBackend
 {
-    std::function<AudioToMidi::ConversionResult (const AudioToMidi::ConversionRequest&, ProgressFn, CancelFn)> notes;
-    std::function<DrumAudioToMidi::ConversionResult (const DrumAudioToMidi::ConversionRequest&, ProgressFn, CancelFn)> drums;
+    std::function<::AudioToMidi::ConversionResult (const ::AudioToMidi::ConversionRequest&, ProgressFn, CancelFn)> notes;
+    std::function<::DrumAudioToMidi::ConversionResult (const ::DrumAudioToMidi::ConversionRequest&, ProgressFn, CancelFn)> drums;
 };
 
 // The audio a clip plays: the first sample and the count from its content
@@ -149,10 +130,10 @@ constexpr double maxTranscriptionSeconds = 600.0;
 struct TranscriptionChoice
 {
     bool drums = false;
-    AudioToMidi::DecodePreset decodePreset = AudioToMidi::DecodePreset::general;
+    ::AudioToMidi::DecodePreset decodePreset = ::AudioToMidi::DecodePreset::general;
     bool includePitchBends = true;
-    DrumAudioToMidi::SensitivityPreset sensitivity = DrumAudioToMidi::SensitivityPreset::normal;
-    DrumAudioToMidi::DrumMidiTarget drumTarget = DrumAudioToMidi::DrumMidiTarget::analogDrums;
+    ::DrumAudioToMidi::SensitivityPreset sensitivity = ::DrumAudioToMidi::SensitivityPreset::normal;
+    ::DrumAudioToMidi::DrumMidiTarget drumTarget = ::DrumAudioToMidi::DrumMidiTarget::analogDrums;
 };
 
 // The clip captured when the dialog opens; the job keeps its audio alive.

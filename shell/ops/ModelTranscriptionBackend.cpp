@@ -7,22 +7,6 @@ namespace Virodad
 {
 namespace
 {
-AudioToMidi::DecodeSettings decodeSettingsOf (const ::AudioToMidi::DecodeOptions& o)
-{
-    AudioToMidi::DecodeSettings s;
-    s.onsetThreshold = o.onsetThreshold;
-    s.frameThreshold = o.frameThreshold;
-    s.minNoteLengthFrames = o.minNoteFrames;
-    s.energyToleranceFrames = o.minGapFrames;
-    s.inferOnsets = o.inferOnsets;
-    s.sweepRemainingEnergy = o.melodiaTrick;
-    s.includePitchBends = o.includePitchBends;
-    s.pitchBendToleranceBins = o.energyTolerance;
-    s.minMidiPitch = o.lowestNote;
-    s.maxMidiPitch = o.highestNote;
-    return s;
-}
-
 ::AudioToMidi::ConversionResult convertNotes (const ::AudioToMidi::ConversionRequest& request, ProgressFn progress,
                                               CancelFn cancel)
 {
@@ -31,15 +15,13 @@ AudioToMidi::DecodeSettings decodeSettingsOf (const ::AudioToMidi::DecodeOptions
     q.sampleRate = request.sampleRate;
     q.startSample = request.firstSample;
     q.numSamples = request.sampleCount;
-    q.settings = decodeSettingsOf (request.options);
+    q.settings = request.options;
     auto r = AudioToMidi::convertAudioToNotes (q, progress, cancel);
     ::AudioToMidi::ConversionResult out;
     out.success = r.succeeded;
     out.cancelled = r.cancelled;
     out.error = r.errorMessage;
-    out.notes.reserve (r.notes.size());
-    for (auto& n : r.notes)
-        out.notes.push_back ({n.pitch, n.velocity, n.startSeconds, n.endSeconds, std::move (n.pitchBends)});
+    out.notes = std::move (r.notes);
     return out;
 }
 

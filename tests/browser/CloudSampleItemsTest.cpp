@@ -5,7 +5,7 @@
 #include "browser/BrowserCloudItems.h"
 #include "browser/BrowserPanel.h"
 
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"

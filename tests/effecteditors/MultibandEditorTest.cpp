@@ -255,8 +255,10 @@ TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
     panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "threshold": -10}, {"low": 500, "high": 5000, "threshold": -30}]})"));
     graph().selectBand (1);
     auto& control = panel.bandControl (0, (int) MultibandParam::threshold);
-    EXPECT_EQ (control.getControllerTargetId(), "multiband/band0/threshold");
+    EXPECT_EQ (control.getMappingId(), "multiband/band0/threshold") << "the key its links are stored under";
+    EXPECT_EQ (control.getControllerTargetId(), "Band 1 Threshold") << "what menus show";
     EXPECT_EQ (control.getMappingDisplayName(), "band1Threshold");
+    EXPECT_EQ (control.getModulationId(), "band1Threshold") << "the processor's modulation id";
     MappedControlHelpers::ControllerLinkUiState link;
     link.ccNumber = "21";
     link.outputMin = "0.0";
@@ -587,6 +589,43 @@ TEST_F (MultibandEditor, AMappedEdgeStopsAtItsNeighbour)
     EXPECT_FLOAT_EQ (state().bands[1].low, 800.0f) << "band 1's high edge stops it";
     high.setValueFromMapping (110.0, 0.0, false);
     EXPECT_NEAR (state().bands[0].high, 100.0f * third, 0.01f) << "a third of an octave above the low edge";
+}
+
+// An edge driven by a controller past the band's other edge stops a third of
+// an octave short of it: the band never turns over onto its neighbour.
+TEST_F (MultibandEditor, AMappedEdgeNeverCrossesItsOtherEdge)
+{
+    const auto* json = R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 800, "high": 5000}]})";
+    struct Case
+    {
+        const char* what;
+        int param;
+        int kind; // 0 value, 1 normalised, 2 relative, 3 relative percent
+        double amount;
+        float low, high;
+    } cases[] = {
+        {"low to 1000 Hz", (int) MultibandParam::low, 0, 1000.0, 500.0f / third, 500.0f},
+        {"low to the top", (int) MultibandParam::low, 1, 1.0, 500.0f / third, 500.0f},
+        {"low up 2000 Hz", (int) MultibandParam::low, 2, 2000.0, 500.0f / third, 500.0f},
+        {"high to 50 Hz", (int) MultibandParam::high, 0, 50.0, 100.0f, 100.0f * third},
+        {"high down 50 %", (int) MultibandParam::high, 3, -50.0, 100.0f, 100.0f * third},
+        {"high up 1 %", (int) MultibandParam::high, 3, 1.0, 100.0f, 699.8f}, // 1 % of 20..20000 Hz, in Hz
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        panel.setState (juce::JSON::parse (json));
+        auto& control = panel.bandControl (0, c.param);
+        if (c.kind < 2)
+            control.setValueFromMapping (c.amount, c.amount, c.kind == 1);
+        else
+            control.applyRelativeChange (c.amount, c.kind == 3);
+        const auto s = state();
+        EXPECT_NEAR (s.bands[0].low, c.low, 0.01f);
+        EXPECT_NEAR (s.bands[0].high, c.high, 0.05f);
+        EXPECT_FLOAT_EQ (s.bands[1].low, 800.0f) << "the neighbour stays";
+        EXPECT_FLOAT_EQ (s.bands[1].high, 5000.0f);
+    }
 }
 } // namespace
 

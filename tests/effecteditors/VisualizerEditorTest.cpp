@@ -1,4 +1,5 @@
 #include "effecteditors/VisualizerInternalEffect.h"
+#include "theme/ResourceImages.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "widgets/ThemedButtons.h"
 
@@ -345,7 +346,30 @@ TEST_F (VisualizerEditor, ScopeModeDrawsTheBoundProcessorsTraceOverItsBackdrop)
     EXPECT_TRUE (panel.canvas.isPaused());
     const auto paused = EditorTest::paintOf (panel);
     const auto mark = panel.overlay.getBounds();
-    EXPECT_GT (countWhite (paused, {mark.getRight() - 24, mark.getY() + 6, 5, 18}), 60) << "the pause bars";
+    // The pause picture at 0.85 in the 18-px square at the top right, over what the canvas shows.
+    const auto picture = Virodad::loadResourceImage ("pause.png");
+    ASSERT_TRUE (picture.isValid());
+    const juce::Rectangle<int> square (mark.getRight() - 24, mark.getY() + 6, 18, 18);
+    panel.overlay.setVisible (false);
+    auto expected = EditorTest::paintOf (panel);
+    panel.overlay.setVisible (true);
+    {
+        juce::Graphics g (expected);
+        g.setOpacity (0.85f);
+        g.drawImage (picture, square.toFloat(), juce::RectanglePlacement::centred);
+    }
+    int differing = 0, lit = 0;
+    for (int y = square.getY(); y < square.getBottom(); ++y)
+        for (int x = square.getX(); x < square.getRight(); ++x)
+        {
+            const auto a = paused.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+            differing += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 12;
+            lit += a.getBrightness() > 0.5f;
+        }
+    EXPECT_EQ (differing, 0) << "the pause picture";
+    EXPECT_GT (lit, 20) << "the picture shows";
+    EditorTest::saveShot (panel, "VisualizerInternalEffect_paused");
+    EXPECT_LT (countWhite (paused, {mark.getRight() - 24, mark.getY() + 6, 5, 18}), 10) << "no stand-in bars";
 
     // The processor gone: the oscilloscope goes with it and the canvas says so.
     panel.setBoundProcessor (nullptr);

@@ -281,6 +281,67 @@ TEST_F (RackPanelTargets, TheWaterViewDropsWaterDrawsWallsAndClearsThem)
     EXPECT_FALSE (water->clear.isEnabled());
 }
 
+// "Reset to defaults" from the water slot's menu starts the water over at the
+// next block - the surface still, no walls, "Clear" off - and leaves its
+// settings and the undo history as they were.
+TEST_F (RackPanelTargets, ResetToDefaultsStillsTheWaterAndKeepsItsSettings)
+{
+    engine.prepareToPlay (48000.0, 512);
+    auto* water = show<WaterInstrumentComponent> ("water");
+    ASSERT_NE (water, nullptr);
+    auto* waterEngine = water->liveEngine();
+    ASSERT_NE (waterEngine, nullptr);
+    const auto& surface = waterEngine->getSurface();
+    const auto view = water->getViewSquare().toFloat();
+    auto render = [this] { VirodadTest::renderBlocks (engine, 4, 512); };
+
+    water->mouseDown (VirodadTest::mouseEventOn (*water, view.getCentre()));
+    const auto from = view.getRelativePoint (0.2f, 0.3f), to = view.getRelativePoint (0.6f, 0.3f);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    water->mouseDown (VirodadTest::mouseEventOn (*water, from, right));
+    for (int i = 1; i <= 6; ++i)
+        water->mouseDrag (VirodadTest::dragEventOn (*water, from, from + (to - from) * ((float) i / 6.0f), right));
+    water->mouseUp (VirodadTest::mouseEventOn (*water, to, right));
+    render();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return water->clear.isEnabled(); })) << "a wall enables Clear";
+    std::vector<float> heights;
+    std::vector<std::uint8_t> walls;
+    const auto moving = [&] {
+        return surface.readSurface (heights) && std::any_of (heights.begin(), heights.end(), [] (float h) { return h != 0.0f; });
+    };
+    const auto walled = [&] {
+        return surface.readWalls (walls) && std::any_of (walls.begin(), walls.end(), [] (auto v) { return v != 0; });
+    };
+    ASSERT_TRUE (moving());
+    ASSERT_TRUE (walled());
+
+    // A setting turned away from its default, as one undo step.
+    const auto undoBefore = store().getUndoCount();
+    ASSERT_TRUE (static_cast<bool> (run ("ui.gesture", R"({"from": "instrument/water/resonance", "kind": "drag", "dy": -60, "instant": true})")["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    pumpMessages (20);
+    const auto edited = water->resonance.getValue();
+    const auto stored = juce::JSON::toString (store().getState().tracks[1].internalInstrumentState);
+    const auto undo = store().getUndoCount();
+
+    Virodad::Rack::RackSlotHost* host = nullptr;
+    auto& chain = shell->getRackTab().getChain();
+    for (int i = 0; i < chain.getHostCount(); ++i)
+        if (chain.getHost (i)->getInstrumentPanel() == water)
+            host = chain.getHost (i);
+    ASSERT_NE (host, nullptr);
+    ASSERT_NE (host->getInstrumentPane(), nullptr);
+    host->getInstrumentPane()->applyContextMenuResult (2, {});
+    render();
+    EXPECT_FALSE (moving()) << "the surface is still";
+    EXPECT_FALSE (walled()) << "the walls are gone";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! water->clear.isEnabled(); })) << "nothing left to clear";
+    pumpMessages (30);
+    EXPECT_DOUBLE_EQ (water->resonance.getValue(), edited) << "the settings stay";
+    EXPECT_EQ (juce::JSON::toString (store().getState().tracks[1].internalInstrumentState), stored);
+    EXPECT_EQ (store().getUndoCount(), undo) << "no undo step";
+}
+
 // The DU Rediv balance joystick in the real rack: a drag moves the engine's
 // balances at every step and is one undo step at its release, which undo
 // takes back into the engine and the joystick.

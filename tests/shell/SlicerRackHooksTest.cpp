@@ -221,3 +221,29 @@ TEST_F (SlicerInTheRack, TheSliceDetailPanelEditsTheSelectedSliceIntoTheTracksSt
     EXPECT_FALSE (detail.reverse.getToggleState());
     EXPECT_EQ (gain.getValue(), 1.0);
 }
+
+// The playhead the engine reports reaches the display on the panel's tick,
+// which draws it again only when it appears, goes or moves by more than 0.001.
+TEST_F (SlicerInTheRack, ThePlayheadIsRedrawnOnlyWhenItMovesVisibly)
+{
+    auto* panel = openSlicer();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (loadLoop (*panel));
+    auto* engine = panel->liveEngine();
+    ASSERT_NE (engine, nullptr);
+    auto& display = panel->waveformDisplay;
+    const struct
+    {
+        float reported, shown;
+        const char* what;
+    } steps[] = {{0.5f, 0.5f, "appears"},         {0.5005f, 0.5f, "a move under 0.001 is not drawn"},
+                 {0.6f, 0.6f, "moves"},           {2.0f, -1.0f, "past the end it goes"},
+                 {-1.0f, -1.0f, "stays gone"},    {0.25f, 0.25f, "comes back"}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        engine->playPosition.store (step.reported);
+        pumpMessagesUntil ([] { return false; }, 150); // several ticks
+        EXPECT_FLOAT_EQ (display.getPlayPosition(), step.shown);
+    }
+}

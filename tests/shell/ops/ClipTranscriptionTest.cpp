@@ -1,6 +1,8 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/ClipTranscription.h"
 #include "shell/ops/ClipToMidiOptionsContent.h"
+#include "ml/transcription/NoteTranscription.h"
+#include "store/json/AutomationLaneJson.h"
 #include "support/GoldenImages.h"
 #include "theme/ThemePalette.h"
 #include "widgets/DialogTestWindows.h"
@@ -74,15 +76,18 @@ TEST (TranscriptionRules, TheAudioRangeFollowsTheClipAtItsStartTempo)
 
 TEST (TranscriptionRules, PresetsAndNoteMapsAreTheDecodersOwn)
 {
-    const auto vocals = AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::vocals, false);
+    // The form's materials name the decoder's presets.
+    const auto settings = [] (AudioToMidi::DecodePreset p, bool bends)
+    { return Virodad::AudioToMidi::decodeSettingsForPreset ((int) p, bends); };
+    const auto vocals = settings (AudioToMidi::DecodePreset::vocals, false);
     EXPECT_FLOAT_EQ (vocals.onsetThreshold, 0.4f);
-    EXPECT_EQ (vocals.lowestNote, 36);
+    EXPECT_EQ (vocals.minMidiPitch, 36);
     EXPECT_FALSE (vocals.includePitchBends);
-    EXPECT_EQ (AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::bass, true).highestNote, 67);
-    const auto percussive = AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::percussive, true);
+    EXPECT_EQ (settings (AudioToMidi::DecodePreset::bass, true).maxMidiPitch, 67);
+    const auto percussive = settings (AudioToMidi::DecodePreset::percussive, true);
     EXPECT_TRUE (percussive.inferOnsets);
-    EXPECT_FALSE (percussive.melodiaTrick) << "short notes: no sweep of the remaining energy";
-    EXPECT_EQ (percussive.minNoteFrames, 5);
+    EXPECT_FALSE (percussive.sweepRemainingEnergy) << "short notes: no sweep of the remaining energy";
+    EXPECT_EQ (percussive.minNoteLengthFrames, 5);
     EXPECT_FLOAT_EQ (DrumAudioToMidi::makeDetectionOptions (DrumAudioToMidi::SensitivityPreset::low).thresholds[3], 0.65f);
     EXPECT_EQ (DrumAudioToMidi::analogDrumsNoteForClass (2), 47);
     EXPECT_EQ (DrumAudioToMidi::drumKitNoteForClass (7), 37);
@@ -90,11 +95,6 @@ TEST (TranscriptionRules, PresetsAndNoteMapsAreTheDecodersOwn)
     EXPECT_EQ (DrumAudioToMidi::generalMidiNoteForClass (9), 36);
 
     const Virodad::TempoMap tempo (120.0);
-    const auto notes = AudioToMidi::buildClipNotes ({{60, 100, 0.5, 1.0, {}}, {62, 100, -2.0, -1.0, {}}, {64, 90, 0.0, 0.5, {1.0f, 0.0f}}},
-                                                    tempo, 4.0, 8.0);
-    ASSERT_EQ (notes.notes.size(), 2) << "a note ending before the clip is dropped";
-    EXPECT_DOUBLE_EQ ((double) notes.notes[0]["start"], 1.0);
-    EXPECT_GE (notes.bendPoints.size(), 2u);
     const auto hits = DrumAudioToMidi::buildClipNotes ({{0.5, 1, 1.0f}, {100.0, 0, 0.5f}}, tempo, 0.0, 4.0,
                                                        &DrumAudioToMidi::analogDrumsNoteForClass);
     ASSERT_EQ (hits.size(), 1) << "a hit after the clip's end is dropped";
@@ -416,6 +416,54 @@ TEST_F (Transcription, TheOptionsDialogChoosesThePathAndIsRemembered)
     VirodadTest::pumpMessages (50);
     EXPECT_EQ (drumRuns.load(), 1);
     EXPECT_EQ (noteRuns.load(), 0);
+}
+
+// Through the options form: the new clip's pitch-bend lane has a note's
+// bends spread from its start to its end, one point per beat position and
+// the end back at rest (120 BPM, clip at beat 2 = 1 s).
+TEST_F (Transcription, TheBendsOfATranscribedNoteSpanItFromStartToEnd)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    const auto src = source (track, 2.0, 4.0);
+    TrackContent clip;
+    clip.uniqueId = src.clipId;
+    clip.type = TrackContent::sampleKind;
+    clip.processedAudio = src.audio;
+    clip.sampleRate = 48000.0;
+    std::atomic<bool> bendsAsked{false};
+    shell->transcriptionBackend.notes = [&] (const AudioToMidi::ConversionRequest& request, Virodad::ProgressFn, Virodad::CancelFn)
+    {
+        bendsAsked = request.options.includePitchBends;
+        AudioToMidi::ConversionResult result;
+        result.success = true;
+        // Two bends over 0..0.5 s; three over 1..2 s, the last two at rest.
+        result.notes = {{64, 90, 0.0, 0.5, {1.0f, 0.0f}}, {67, 80, 1.0, 2.0, {-2.0f, 0.0f, 0.0f}}};
+        return result;
+    };
+    const auto tracksBefore = shell->getStore().getState().tracks.size();
+    shell->convertClipToNotesClip (track, &clip);
+    VirodadTest::pumpMessages (20);
+    auto* form = DialogTest::lastOpened<Options>();
+    ASSERT_NE (form, nullptr);
+    ASSERT_TRUE (form->pitchBends.getToggleState()) << "bends are on unless turned off";
+    form->convertButton.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().tracks.size() > tracksBefore; }, 5000));
+    EXPECT_TRUE (bendsAsked.load());
+    const auto& state = shell->getStore().getState();
+    const auto clips = state.trackContents (track + 1);
+    ASSERT_EQ (clips.size(), 1u);
+    ASSERT_EQ (clips[0]->notesData.size(), 2);
+    EXPECT_DOUBLE_EQ ((double) clips[0]->notesData[1]["start"], 2.0);
+    EXPECT_DOUBLE_EQ ((double) clips[0]->notesData[1]["duration"], 2.0);
+    const auto lanes = VirodadStore::automationLanesFromVar (clips[0]->clipAutomationData);
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].parameterId, "instrument:midi:pitch");
+    juce::StringArray points;
+    for (const auto& p : lanes[0].points)
+        points.add (juce::String (p.beatPosition, 3) + ":" + juce::String (p.value, 3));
+    // 0:0.75 1:0.5 2:0 3:0.5 4:0.5 before thinning, which drops the least telling point
+    // (1:0.5, 0.125 off the line) as no point lies within 0.01 of it.
+    EXPECT_EQ (points.joinIntoString (" "), "0.000:0.750 2.000:0.000 3.000:0.500 4.000:0.500");
 }
 
 // The form as the shell opens it, in its dialog's look: notes chosen, then

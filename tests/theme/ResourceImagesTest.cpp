@@ -1,4 +1,4 @@
-#include "browser/ResourceImages.h"
+#include "theme/ResourceImages.h"
 
 #include "theme/ThemePalette.h"
 

@@ -41,6 +41,12 @@ SamplePreviewPanel::SamplePreviewPanel() : decodePool (std::make_unique<juce::Th
             callback();
     };
     addAndMakeVisible (playButton);
+    loopButton.onClick = [this]
+    {
+        if (onLoopToggled)
+            onLoopToggled (!looping);
+    };
+    addAndMakeVisible (loopButton);
     refreshPlayButton();
     refreshLoopButton();
 }
@@ -134,6 +140,12 @@ void SamplePreviewPanel::setButtonImages (const juce::Image& play, const juce::I
     playImage = play;
     stopImage = stop;
     refreshPlayButton();
+}
+
+void SamplePreviewPanel::setLoopImage (const juce::Image& image)
+{
+    loopImage = image;
+    refreshLoopButton();
 }
 
 void SamplePreviewPanel::refreshPlayButton()
@@ -237,6 +249,8 @@ void SamplePreviewPanel::resized()
     inner.setSize (std::max (getWidth() - 20, 0), std::max (getHeight() - 12, 0));
     auto row = inner.removeFromTop (std::min (inner.getHeight(), 18));
     playButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)));
+    row.removeFromRight (std::min (row.getWidth(), 4));
+    loopButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)));
     row.removeFromRight (std::min (row.getWidth(), 4));
     titleLabel.setBounds (row);
     infoLabel.setBounds (inner.removeFromBottom (std::min (inner.getHeight(), 14)));

@@ -42,6 +42,12 @@ MidiPreviewPanel::MidiPreviewPanel()
             onPlay (currentFile);
     };
     addAndMakeVisible (playButton);
+    loopButton.onClick = [this]
+    {
+        if (onLoopToggled)
+            onLoopToggled (!looping);
+    };
+    addAndMakeVisible (loopButton);
     refreshPlayButton();
     refreshLoopButton();
 }
@@ -163,6 +169,12 @@ void MidiPreviewPanel::setButtonImages (const juce::Image& play, const juce::Ima
     refreshPlayButton();
 }
 
+void MidiPreviewPanel::setLoopImage (const juce::Image& image)
+{
+    loopImage = image;
+    refreshLoopButton();
+}
+
 void MidiPreviewPanel::setHint (const juce::String& text)
 {
     if (text == hintLabel.getText())
@@ -208,6 +220,8 @@ void MidiPreviewPanel::resized()
     auto inner = innerArea();
     auto row = inner.removeFromTop (std::min (inner.getHeight(), titleRow));
     playButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)).withSizeKeepingCentre (16, 16));
+    row.removeFromRight (std::min (row.getWidth(), 4));
+    loopButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)).withSizeKeepingCentre (16, 16));
     row.removeFromRight (std::min (row.getWidth(), 4));
     titleLabel.setBounds (row);
     if (hintLabel.isVisible())

@@ -152,14 +152,14 @@ void SamplePreviewPanel::refreshPlayButton()
 {
     const auto& image = playing ? stopImage : playImage;
     if (image.isValid())
-        playButton.setImages (true, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
+        playButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
     playButton.setTooltip (juce::translate (playing ? "Stop playback" : "Play sample"));
 }
 
 void SamplePreviewPanel::refreshLoopButton()
 {
     if (loopImage.isValid())
-        loopButton.setImages (true, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
+        loopButton.setImages (false, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
                               looping ? 0.85f : 0.4f, {});
     loopButton.setTooltip (juce::translate (looping ? "Disable preview looping" : "Enable preview looping"));
 }

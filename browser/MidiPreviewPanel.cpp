@@ -196,7 +196,7 @@ void MidiPreviewPanel::refreshPlayButton()
     playButton.setEnabled (playing || hintLabel.getText().isEmpty());
     const auto& image = playing ? stopImage : playImage;
     if (image.isValid())
-        playButton.setImages (true, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
+        playButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
     playButton.setTooltip (playing ? juce::translate ("Stop playback")
                                    : hintLabel.isVisible() ? hintLabel.getText() : juce::translate ("Play MIDI"));
 }
@@ -204,7 +204,7 @@ void MidiPreviewPanel::refreshPlayButton()
 void MidiPreviewPanel::refreshLoopButton()
 {
     if (loopImage.isValid())
-        loopButton.setImages (true, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
+        loopButton.setImages (false, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
                               looping ? 0.85f : 0.4f, {});
     loopButton.setTooltip (juce::translate (looping ? "Disable preview looping" : "Enable preview looping"));
 }

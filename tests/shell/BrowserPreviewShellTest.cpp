@@ -407,6 +407,10 @@ TEST_F (BrowserPreviewShellTest, TheLoopButtonsOfTheSampleAndMidiPreviewsSwitchL
     EXPECT_TRUE (sample.isLooping());
     EXPECT_TRUE (midi.isLooping()) << "the MIDI preview keeps the same switch";
     EXPECT_EQ (sample.loopButton.getTooltip(), "Disable preview looping");
+    // Switched and playing, both buttons keep their places in the title row.
+    for (auto* b : {&sample.loopButton, &sample.playButton})
+        EXPECT_LE (b->getHeight(), 18);
+    EXPECT_FALSE (sample.loopButton.getBounds().intersects (sample.playButton.getBounds()));
     screenshot (*window, "browser-sample-preview-looping");
 
     const auto beats = panel.getNotesFolder().getChildFile ("Loop Beats " + juce::String (juce::Random::getSystemRandom().nextInt (100000)));
@@ -428,6 +432,9 @@ TEST_F (BrowserPreviewShellTest, TheLoopButtonsOfTheSampleAndMidiPreviewsSwitchL
     EXPECT_FALSE (midi.isLooping());
     EXPECT_FALSE (sample.isLooping());
     EXPECT_EQ (midi.loopButton.getTooltip(), "Enable preview looping");
+    for (auto* b : {&midi.loopButton, &midi.playButton})
+        EXPECT_LE (b->getHeight(), 18);
+    EXPECT_FALSE (midi.loopButton.getBounds().intersects (midi.playButton.getBounds()));
     panel.onStopPreview();
 }
 } // namespace

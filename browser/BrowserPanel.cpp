@@ -200,6 +200,11 @@ BrowserPanel::BrowserPanel()
     midiPreview.setButtonImages (transportGlyph (false), transportGlyph (true));
     trackPresetPreview.setButtonImages (transportGlyph (false), transportGlyph (true));
     instrumentPreview.setPreviewIcons (transportGlyph (false), transportGlyph (true));
+    const auto loopImage = Virodad::loadResourceImage ("loop.png");
+    samplePreview.setLoopImage (loopImage);
+    midiPreview.setLoopImage (loopImage);
+    samplePreview.onLoopToggled = [this] (bool on) { setPreviewLooping (on, true); };
+    midiPreview.onLoopToggled = [this] (bool on) { setPreviewLooping (on, true); };
 
     SelectorComponentBase::styleSearchBox (searchBox, juce::translate ("Search..."));
     searchBox.onTextChange = [this] { scheduleSearchRebuild(); };
@@ -427,6 +432,8 @@ void BrowserPanel::setUndoHistoryEvents (std::vector<UndoHistoryEvent> events)
 void BrowserPanel::setPreviewLooping (bool looping, bool notify)
 {
     previewLooping = looping;
+    samplePreview.setLooping (looping);
+    midiPreview.setLooping (looping);
     if (notify && onPreviewLoopChanged)
         onPreviewLoopChanged (looping);
 }

@@ -41,6 +41,12 @@ SamplePreviewPanel::SamplePreviewPanel() : decodePool (std::make_unique<juce::Th
             callback();
     };
     addAndMakeVisible (playButton);
+    loopButton.onClick = [this]
+    {
+        if (onLoopToggled)
+            onLoopToggled (!looping);
+    };
+    addAndMakeVisible (loopButton);
     refreshPlayButton();
     refreshLoopButton();
 }
@@ -136,18 +142,24 @@ void SamplePreviewPanel::setButtonImages (const juce::Image& play, const juce::I
     refreshPlayButton();
 }
 
+void SamplePreviewPanel::setLoopImage (const juce::Image& image)
+{
+    loopImage = image;
+    refreshLoopButton();
+}
+
 void SamplePreviewPanel::refreshPlayButton()
 {
     const auto& image = playing ? stopImage : playImage;
     if (image.isValid())
-        playButton.setImages (true, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
+        playButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
     playButton.setTooltip (juce::translate (playing ? "Stop playback" : "Play sample"));
 }
 
 void SamplePreviewPanel::refreshLoopButton()
 {
     if (loopImage.isValid())
-        loopButton.setImages (true, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
+        loopButton.setImages (false, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
                               looping ? 0.85f : 0.4f, {});
     loopButton.setTooltip (juce::translate (looping ? "Disable preview looping" : "Enable preview looping"));
 }
@@ -237,6 +249,8 @@ void SamplePreviewPanel::resized()
     inner.setSize (std::max (getWidth() - 20, 0), std::max (getHeight() - 12, 0));
     auto row = inner.removeFromTop (std::min (inner.getHeight(), 18));
     playButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)));
+    row.removeFromRight (std::min (row.getWidth(), 4));
+    loopButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)));
     row.removeFromRight (std::min (row.getWidth(), 4));
     titleLabel.setBounds (row);
     infoLabel.setBounds (inner.removeFromBottom (std::min (inner.getHeight(), 14)));

@@ -65,6 +65,7 @@ public:
     void setLooping (bool on);
     bool isLooping() const noexcept { return looping; }
     void setButtonImages (const juce::Image& play, const juce::Image& stop);
+    void setLoopImage (const juce::Image& image);
 
     const juce::File& getFile() const noexcept { return currentFile; }
     double getLengthSeconds() const noexcept { return durationSeconds; }
@@ -80,6 +81,8 @@ public:
 
     std::function<void (double seconds)> onSeek;
     std::function<void()> onPlay, onStop;
+    // The loop button asks for the other state; the owner decides and calls setLooping.
+    std::function<void (bool looping)> onLoopToggled;
 
     juce::Label titleLabel, infoLabel;
     juce::ImageButton playButton, loopButton;

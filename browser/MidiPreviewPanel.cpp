@@ -42,6 +42,12 @@ MidiPreviewPanel::MidiPreviewPanel()
             onPlay (currentFile);
     };
     addAndMakeVisible (playButton);
+    loopButton.onClick = [this]
+    {
+        if (onLoopToggled)
+            onLoopToggled (!looping);
+    };
+    addAndMakeVisible (loopButton);
     refreshPlayButton();
     refreshLoopButton();
 }
@@ -163,6 +169,12 @@ void MidiPreviewPanel::setButtonImages (const juce::Image& play, const juce::Ima
     refreshPlayButton();
 }
 
+void MidiPreviewPanel::setLoopImage (const juce::Image& image)
+{
+    loopImage = image;
+    refreshLoopButton();
+}
+
 void MidiPreviewPanel::setHint (const juce::String& text)
 {
     if (text == hintLabel.getText())
@@ -184,7 +196,7 @@ void MidiPreviewPanel::refreshPlayButton()
     playButton.setEnabled (playing || hintLabel.getText().isEmpty());
     const auto& image = playing ? stopImage : playImage;
     if (image.isValid())
-        playButton.setImages (true, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
+        playButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
     playButton.setTooltip (playing ? juce::translate ("Stop playback")
                                    : hintLabel.isVisible() ? hintLabel.getText() : juce::translate ("Play MIDI"));
 }
@@ -192,7 +204,7 @@ void MidiPreviewPanel::refreshPlayButton()
 void MidiPreviewPanel::refreshLoopButton()
 {
     if (loopImage.isValid())
-        loopButton.setImages (true, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
+        loopButton.setImages (false, true, true, loopImage, looping ? 1.0f : 0.5f, {}, loopImage, 0.8f, {}, loopImage,
                               looping ? 0.85f : 0.4f, {});
     loopButton.setTooltip (juce::translate (looping ? "Disable preview looping" : "Enable preview looping"));
 }
@@ -208,6 +220,8 @@ void MidiPreviewPanel::resized()
     auto inner = innerArea();
     auto row = inner.removeFromTop (std::min (inner.getHeight(), titleRow));
     playButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)).withSizeKeepingCentre (16, 16));
+    row.removeFromRight (std::min (row.getWidth(), 4));
+    loopButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 18)).withSizeKeepingCentre (16, 16));
     row.removeFromRight (std::min (row.getWidth(), 4));
     titleLabel.setBounds (row);
     if (hintLabel.isVisible())

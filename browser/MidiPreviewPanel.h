@@ -30,6 +30,7 @@ public:
     void setPlaying (bool on);
     void setLooping (bool on);
     void setButtonImages (const juce::Image& play, const juce::Image& stop);
+    void setLoopImage (const juce::Image& image);
     // Empty, or why nothing would sound (then the play button is off).
     void setHint (const juce::String& text);
 
@@ -49,6 +50,8 @@ public:
 
     std::function<void (const juce::File&)> onPlay;
     std::function<void()> onStop;
+    // The loop button asks for the other state; the owner decides and calls setLooping.
+    std::function<void (bool looping)> onLoopToggled;
 
     juce::Label titleLabel, infoLabel, hintLabel;
     juce::ImageButton playButton, loopButton;

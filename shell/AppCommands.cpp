@@ -3,6 +3,7 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/ops/TakeRecorder.h"
 #include "shell/ShellMeterModes.h"
 #include "shell/ArrangementEditController.h"
 
@@ -250,7 +251,9 @@ void AppShell::registerAppCommands()
     mc.add ({"transport.toggleRecording", "Toggle Recording", "Transport"}, {}, run ([this] {
                 if (acceptTransportKey (-1))
                 {
-                    if (store.getState().transport.playing)
+                    // A pending count-in is stopped like a running take.
+                    if (store.getState().transport.playing
+                        || (takeRecorder != nullptr && takeRecorder->isCountingIn()))
                         stopPlayback();
                     else
                         toggleRecordingWithCountIn();

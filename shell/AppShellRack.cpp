@@ -568,6 +568,8 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     else
         for (const auto& a : plan.actions)
             store.dispatch (a);
+    if (plan.showsMasterRack)
+        showMasterRack();
     if (plan.statusMessage.isNotEmpty())
         showStatus (plan.statusMessage, 3000);
 }

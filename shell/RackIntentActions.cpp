@@ -1,6 +1,7 @@
 #include "shell/RackIntentActions.h"
 
 #include "shell/FreshEffectState.h"
+#include "store/reducer/SlotChainEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +95,6 @@ RackIntentPlan planDrop (const AppState& s, const Target& t, const DropBrowserPl
         AddMasterEffectAction a;
         a.isInternal = id.isNotEmpty();
         a.internalPluginId = id;
-        a.pluginPath = a.isInternal ? juce::String() : d.path;
         // A built-in starts from its type's defaults and is named by its type.
         a.name = a.isInternal ? juce::String() : d.name;
         if (a.isInternal)
@@ -102,7 +102,22 @@ RackIntentPlan planDrop (const AppState& s, const Target& t, const DropBrowserPl
         a.color = juce::Colour (0xff808080);
         a.insertIndex = d.insertIndex;
         a.undo = undoable ("Add master effect");
+        if (a.isInternal)
+        {
+            plan.actions.push_back (a);
+            return plan;
+        }
+        // A hosted plug-in: an empty slot, then the dropped plug-in of its file
+        // (by uid: one file may hold several) loaded into it, as one step.
+        const int count = (int) s.project.masterEffects.size();
+        if (count >= VirodadStore::maxEffectSlotsPerChain)
+            return plan; // no slot to take it: nothing is loaded over the last one
+        const int at = d.insertIndex < 0 || d.insertIndex > count ? count : d.insertIndex;
+        a.insertIndex = at;
+        plan.transaction = "Add master effect";
         plan.actions.push_back (a);
+        plan.actions.push_back (LoadMasterEffectAction{at, d.path, d.uid, undoable ("Add master effect")});
+        plan.showsMasterRack = true;
         return plan;
     }
     if (id.isNotEmpty())

@@ -21,6 +21,8 @@ struct RackIntentPlan
     juce::String statusMessage;
     // Copies and cuts fill the clipboard; reported for the status line and tests.
     bool clipboardChanged = false;
+    // A plug-in dropped on the master: the rack turns to the master afterwards.
+    bool showsMasterRack = false;
 };
 
 // The target track of an owner: its index when inside the track list, else

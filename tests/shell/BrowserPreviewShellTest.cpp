@@ -98,6 +98,45 @@ protected:
         peer->handleMouseEvent (Source::mouse, inWindow, {}, 0.0f, 0.0f, now + 60);
     }
 
+    void clickButton (juce::Component& button)
+    {
+        const auto inWindow = window->getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat();
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto now = juce::Time::currentTimeMillis() + (clicks++) * 1000;
+        using Source = juce::MouseInputSource::InputSourceType;
+        peer->handleMouseEvent (Source::mouse, inWindow, {}, 0.0f, 0.0f, now);
+        peer->handleMouseEvent (Source::mouse, inWindow, juce::ModifierKeys::leftButtonModifier, 0.5f, 0.0f, now + 1);
+        peer->handleMouseEvent (Source::mouse, inWindow, {}, 0.0f, 0.0f, now + 60);
+        VirodadTest::pumpMessages (20);
+    }
+
+    // A one-note file in a notes category of its own (removed by the caller) and its row.
+    juce::TreeViewItem* writeNotesFile (const juce::File& category, const juce::String& name)
+    {
+        juce::MidiMessageSequence seq;
+        seq.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0.0);
+        seq.addEvent (juce::MidiMessage::noteOff (1, 36), 240.0);
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (seq);
+        {
+            juce::FileOutputStream out (category.getChildFile (name));
+            if (!midi.writeTo (out))
+                return nullptr;
+        }
+        auto& panel = shell->getBrowserPanel();
+        panel.rebuildTree();
+        auto* root = panel.getTree().getRootItem();
+        for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+            if (auto* item = root->getSubItem (i); item->getUniqueName() == "notes-category-root-" + category.getFullPathName())
+            {
+                item->setOpen (true);
+                return item->getNumSubItems() > 0 ? item->getSubItem (0) : nullptr;
+            }
+        return nullptr;
+    }
+
     int previewFrames() const
     {
         const auto payload = engine.loopState.samplePayload.readForMessageThread();
@@ -341,5 +380,61 @@ TEST_F (BrowserPreviewShellTest, ABrowserMessageStaysOverTheClocksInstrumentLine
     TransportCoordinator (engine, shell->getStore()).startEngineOnly();
     VirodadTest::pumpMessages (500);
     EXPECT_EQ (shell->getStatusLabel().getText(), "No instrument track available for MIDI preview.");
+}
+
+// Preview looping is one switch shown on both the sample and the MIDI preview:
+// a click on either's loop button turns it over for both and for the engine.
+TEST_F (BrowserPreviewShellTest, TheLoopButtonsOfTheSampleAndMidiPreviewsSwitchLoopingForBoth)
+{
+    writeWav ("Loop.wav", 22050);
+    auto& panel = shell->getBrowserPanel();
+    auto& sample = panel.getSamplePreview();
+    auto& midi = panel.getMidiPreview();
+    panel.rebuildTree();
+    auto* row = sampleRow ("Loop.wav");
+    ASSERT_NE (row, nullptr);
+    clickRow (row);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return sample.loopButton.isShowing(); }, 3000))
+        << "the sample preview shows no loop button";
+    EXPECT_TRUE (sample.loopButton.getNormalImage().isValid()) << "loop.png";
+    EXPECT_FALSE (sample.loopButton.getBounds().intersects (sample.playButton.getBounds()));
+    EXPECT_FALSE (sample.loopButton.getBounds().intersects (sample.titleLabel.getBounds()));
+    EXPECT_EQ (sample.loopButton.getTooltip(), "Enable preview looping");
+    ASSERT_FALSE (engine.previewLooping.load());
+
+    clickButton (sample.loopButton);
+    EXPECT_TRUE (engine.previewLooping.load()) << "the engine's preview does not loop";
+    EXPECT_TRUE (sample.isLooping());
+    EXPECT_TRUE (midi.isLooping()) << "the MIDI preview keeps the same switch";
+    EXPECT_EQ (sample.loopButton.getTooltip(), "Disable preview looping");
+    // Switched and playing, both buttons keep their places in the title row.
+    for (auto* b : {&sample.loopButton, &sample.playButton})
+        EXPECT_LE (b->getHeight(), 18);
+    EXPECT_FALSE (sample.loopButton.getBounds().intersects (sample.playButton.getBounds()));
+    screenshot (*window, "browser-sample-preview-looping");
+
+    const auto beats = panel.getNotesFolder().getChildFile ("Loop Beats " + juce::String (juce::Random::getSystemRandom().nextInt (100000)));
+    ASSERT_TRUE (beats.createDirectory());
+    auto* groove = writeNotesFile (beats, "Groove.mid");
+    if (groove != nullptr)
+        clickRow (groove);
+    const bool shown = VirodadTest::pumpMessagesUntil ([&] { return midi.loopButton.isShowing(); }, 3000);
+    screenshot (*window, "browser-midi-preview-looping");
+    beats.deleteRecursively();
+    ASSERT_NE (groove, nullptr);
+    ASSERT_TRUE (shown) << "the MIDI preview shows no loop button";
+    EXPECT_TRUE (midi.loopButton.getNormalImage().isValid());
+    EXPECT_FALSE (midi.loopButton.getBounds().intersects (midi.playButton.getBounds()));
+    EXPECT_EQ (midi.loopButton.getTooltip(), "Disable preview looping");
+
+    clickButton (midi.loopButton);
+    EXPECT_FALSE (engine.previewLooping.load());
+    EXPECT_FALSE (midi.isLooping());
+    EXPECT_FALSE (sample.isLooping());
+    EXPECT_EQ (midi.loopButton.getTooltip(), "Enable preview looping");
+    for (auto* b : {&midi.loopButton, &midi.playButton})
+        EXPECT_LE (b->getHeight(), 18);
+    EXPECT_FALSE (midi.loopButton.getBounds().intersects (midi.playButton.getBounds()));
+    panel.onStopPreview();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "shell/ProjectWindowFixture.h"
 
 #include "browser/DeviceTreeItems.h"
+#include "plugins/clap/ClapEntryLibrary.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackTabComponent.h"
 #include "shell/FreshEffectState.h"
@@ -45,9 +46,9 @@ protected:
 
     // The payload of the browser's device row, dropped on the chain's right end.
     void drop (Virodad::Rack::RackChainComponent& chain, const Virodad::Browser::DeviceKind& kind, const char* name,
-               const char* id)
+               const juce::String& id, int uid = 0)
     {
-        const auto payload = Virodad::Browser::deviceDragPayload (kind, name, id, 0, nullptr);
+        const auto payload = Virodad::Browser::deviceDragPayload (kind, name, id, uid, nullptr);
         const juce::DragAndDropTarget::SourceDetails details (payload, nullptr,
                                                               {chain.getWidth() - 4, chain.getHeight() / 2});
         ASSERT_TRUE (chain.isInterestedInDragSource (details));
@@ -94,5 +95,48 @@ TEST_F (RackDrops, TheMasterRackStartsABuiltInEffectFromItsDefaults)
     EXPECT_EQ (master[0].internalPluginId, "compressor");
     EXPECT_EQ (juce::JSON::toString (master[0].internalState, true),
                juce::JSON::toString (::freshEffectState ("compressor"), true));
+}
+
+// The test file holds three plug-ins: the master takes the one dragged, after
+// the slot already there, in one undo step.
+TEST_F (RackDrops, APluginDroppedOnTheMasterRackIsTheOneDraggedOutOfItsFile)
+{
+    ASSERT_TRUE (openWindow (project));
+    const auto path = juce::File (VIRODAD_TEST_CLAP).getFullPathName();
+    const int echo = Virodad::Clap::clapPluginUid ("org.virodad.test.echo");
+    ASSERT_NE (echo, Virodad::Clap::clapPluginUid ("org.virodad.test.gain"));
+
+    shell->showMasterRack();
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.isShowing() && rack.getViewModel().isMaster; }, 5000));
+    pumpMessages (10);
+    drop (rack.getChain(), Virodad::Browser::effectDevices, "Compressor", "internal-effect:compressor");
+    ASSERT_EQ (state().project.masterEffects.size(), 1u);
+    const auto labels = shell->getStore().getUndoLabels();
+
+    drop (rack.getChain(), Virodad::Browser::effectDevices, "Echo", path, echo);
+    const auto& master = state().project.masterEffects;
+    ASSERT_EQ (master.size(), 2u);
+    EXPECT_EQ (master[0].internalPluginId, "compressor") << "the slot already there stays first";
+    EXPECT_FALSE (master[1].isInternal);
+    EXPECT_EQ (master[1].pluginPath, path);
+    EXPECT_EQ (master[1].pluginUniqueId, echo) << "the dragged plug-in, not the file's first";
+    ASSERT_EQ (shell->getStore().getUndoLabels().size(), labels.size() + 1)
+        << "one undo step: " << shell->getStore().getUndoLabels().joinIntoString (" | ");
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Add master effect");
+    EXPECT_TRUE (rack.getViewModel().isMaster);
+    juce::AudioPluginInstance* loaded = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+    {
+        loaded = engine.masterEffectSlots.size() == 2 ? engine.masterEffectSlots[1]->hostedPlugin : nullptr;
+        return loaded != nullptr;
+    }, 20000)) << "the effect did not load";
+    EXPECT_EQ (loaded->getPluginDescription().uniqueId, echo) << loaded->getName();
+
+    ASSERT_TRUE (shell->performUndo());
+    pumpMessages (10);
+    ASSERT_EQ (state().project.masterEffects.size(), 1u);
+    EXPECT_EQ (state().project.masterEffects[0].internalPluginId, "compressor");
+    EXPECT_EQ (shell->getStore().getUndoLabels(), labels);
 }
 } // namespace

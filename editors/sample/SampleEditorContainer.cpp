@@ -1156,6 +1156,7 @@ void SampleEditorContainer::reloadContent()
 {
     ++reloads;
     readShownClip();
+    resyncPitchNotesFromClip();
 }
 
 void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
@@ -1164,6 +1165,7 @@ void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
         return;
     ++adoptedRenders;
     readShownClip();
+    resyncPitchNotesFromClip();
 }
 
 void SampleEditorContainer::layoutSidePanel()

@@ -1,6 +1,7 @@
 #include "effecteditors/ReverbInternalEffect.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/KnobValueText.h"
 
 #include <cstring>
 
@@ -16,8 +17,14 @@ void ReverbModeVisualizer::setTargets (const ReverbState& s)
 
 void ReverbModeVisualizer::updateRt60Text()
 {
+    // Freeze stretches the tail: at full freeze it lasts some forty minutes.
     const auto& info = Virodad::reverbModeInfo (view.mode);
-    view.decayLabel = juce::String (info.baseDecay + info.decayRange * view.size, 1) + " s";
+    const double hold = juce::jlimit (0.0, 0.999, (double) view.hold);
+    const double rt60 = (info.baseDecay + info.decayRange * view.size) / (1.0 - hold * hold);
+    if (rt60 < 1.0)
+        view.decayLabel = "RT60~" + juce::String (juce::roundToInt (rt60 * 1000.0)) + "ms";
+    else // whole seconds from 100 on
+        view.decayLabel = "RT60~" + (rt60 >= 100.0 ? juce::String (juce::roundToInt (rt60)) : Virodad::formatCompactNumber (rt60)) + "s";
 }
 
 bool ReverbModeVisualizer::advance()
@@ -25,21 +32,55 @@ bool ReverbModeVisualizer::advance()
     view.time += 1.0f / 30.0f;
     if (view.time >= 31.415928f)
         view.time -= 10.0f * juce::MathConstants<float>::pi;
+    const auto plot = plotArea();
+    const auto before = sweepLine (plot, cyclePhase);
     cyclePhase += 0.00952381f;
     if (cyclePhase > 1.0f)
         cyclePhase -= 1.0f;
-    // Only the modulated hall, shimmer and expanse pictures move with time.
-    return view.mode >= 7;
+    // Only the modulated hall, shimmer and expanse pictures move with time;
+    // over the others only the sweep line's old and new places are painted.
+    if (view.mode >= 7)
+        return true;
+    for (const auto& line : {before, sweepLine (plot, cyclePhase)})
+        if (!line.isEmpty())
+            repaint (line.getSmallestIntegerContainer().expanded (1, 0));
+    return false;
+}
+
+juce::Rectangle<float> ReverbModeVisualizer::sweepLine (juce::Rectangle<float> plot, float sweep) noexcept
+{
+    const float fade = juce::jlimit (0.0f, 0.45f, (1.0f - sweep) * 0.45f);
+    if (fade < 0.02f)
+        return {};
+    return {plot.getX() + plot.getWidth() * sweep - 1.5f, plot.getY(), 3.0f, plot.getHeight()};
+}
+
+void ReverbModeVisualizer::paintSweep (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
+    const auto line = sweepLine (plot, cyclePhase);
+    if (line.isEmpty())
+        return;
+    const float fade = juce::jlimit (0.0f, 0.45f, (1.0f - cyclePhase) * 0.45f);
+    g.setColour (ThemePalette::instance().accent.primary.withAlpha (fade * 0.5f));
+    g.fillRect (line);
+}
+
+juce::Rectangle<float> ReverbModeVisualizer::plotArea() const
+{
+    // The bottom 12 px under the plot hold the RT60 read-out.
+    const auto b = getLocalBounds().toFloat();
+    return {b.getX() + 7.0f, b.getY() + 6.0f, juce::jmax (0.0f, b.getWidth() - 14.0f), juce::jmax (0.0f, b.getHeight() - 24.0f)};
 }
 
 void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().reduced (3.0f);
+    const auto area = plotArea();
     // The modulated hall's curves, shimmer's arrows and the expanse's rings
     // move with time; the other algorithms' pictures stand still.
     if (view.mode >= 7)
     {
         Virodad::paintReverbModeCurves (g, area, view);
+        paintSweep (g, area);
         return;
     }
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -56,6 +97,7 @@ void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
         Virodad::paintReverbModeCurves (lg, area, view);
     }
     g.drawImage (layer, getLocalBounds().toFloat());
+    paintSweep (g, area);
 }
 
 const char* ReverbInternalEffect::extraKnobKey (int mode) noexcept

@@ -167,6 +167,48 @@ TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
     }
 }
 
+// The reverb's read-out is the decay to -60 dB, freeze stretching it; the
+// sweep line fades out as it crosses the plot.
+TEST_F (EditorRules, ReverbReadOutNamesTheDecayWithFreezeAndTheSweepFades)
+{
+    struct Case
+    {
+        int mode;
+        double room, freeze;
+        const char* text;
+    };
+    for (const auto& c : {Case{0, 0.5, 0.0, "RT60~4.5s"}, Case{0, 0.5, 1.0, "RT60~2251s"}, Case{2, 0.1, 0.0, "RT60~600ms"},
+                          Case{9, 1.0, 0.0, "RT60~15s"}, Case{1, 0.3, 0.5, "RT60~2.67s"}})
+    {
+        ReverbInternalEffect e;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("mode", c.mode);
+        o->setProperty ("roomSize", c.room);
+        o->setProperty ("freeze", c.freeze);
+        o->setProperty ("stateVersion", 1); // the room size as it stands
+        e.setState (juce::var (o));
+        EXPECT_EQ (e.picture.view.decayLabel, c.text) << c.mode << " " << c.room << " " << c.freeze;
+    }
+
+    const juce::Rectangle<float> plot (10.0f, 20.0f, 100.0f, 50.0f);
+    EXPECT_EQ (ReverbModeVisualizer::sweepLine (plot, 0.5f), juce::Rectangle<float> (58.5f, 20.0f, 3.0f, 50.0f));
+    EXPECT_FALSE (ReverbModeVisualizer::sweepLine (plot, 0.955f).isEmpty());
+    EXPECT_TRUE (ReverbModeVisualizer::sweepLine (plot, 0.96f).isEmpty()) << "faded out";
+
+    // Painted in the accent over the curves: the column at the line changes, one beside it not.
+    ReverbModeVisualizer picture;
+    picture.setBounds (0, 0, 200, 80);
+    const auto shot = [&] (float sweep)
+    {
+        picture.cyclePhase = sweep;
+        return picture.createComponentSnapshot (picture.getLocalBounds());
+    };
+    const auto without = shot (0.99f), with = shot (0.5f);
+    const int at = (int) (7.0f + 186.0f * 0.5f); // the plot: 7 px in at each side
+    EXPECT_NE (with.getPixelAt (at, 30), without.getPixelAt (at, 30)) << "no sweep line";
+    EXPECT_EQ (with.getPixelAt (at + 8, 30), without.getPixelAt (at + 8, 30));
+}
+
 // A new arpeggiator panel stands in its own blue at 200 x 320.
 TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
 {

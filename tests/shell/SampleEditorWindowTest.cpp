@@ -1191,3 +1191,91 @@ TEST_F (SampleEditorWindow, StereoAudioPastedIntoAMonoClipIsMixedDown)
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Paste sample");
     appClipboard().clear();
 }
+
+// Dragging a selection's end past its start stops a millisecond short of it
+// instead of turning the selection round, and a press that moves less than
+// 5 px is a click that clears the selection.
+TEST_F (SampleEditorWindow, SelectionEdgesStopShortAndAClickClearsTheSelection)
+{
+    ASSERT_NE (openOn ("edges.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    editor.getSnapSelector().setSelectedId (1, juce::sendNotificationSync); // the edges stay where they are dropped
+    const float y = view.getHeight() * 0.6f;
+    const auto drag = [&] (float from, float to)
+    {
+        press (view, {from, y});
+        for (int step = 1; step <= 4; ++step)
+            dragTo (view, {from + (to - from) * (float) step / 4.0f, y});
+        const auto live = view.getSelection();
+        release (view, {to, y});
+        pumpMessages (5);
+        return live;
+    };
+    drag (view.secondsToX (1.0), view.secondsToX (2.0));
+    ASSERT_TRUE (editor.hasValidSelection());
+    const double start = editor.getSelection().first;
+
+    const auto live = drag (view.secondsToX (editor.getSelection().second), view.secondsToX (0.5));
+    EXPECT_NEAR (live.first, start, 1.0e-9) << "the start moved: the edges were swapped";
+    EXPECT_NEAR (live.second, start + 0.001, 1.0e-9);
+    ASSERT_TRUE (editor.hasValidSelection());
+    EXPECT_NEAR (editor.getSelection().second - editor.getSelection().first, 0.001, 1.0e-9);
+
+    drag (view.secondsToX (3.0), view.secondsToX (3.0) + 4.0f);
+    EXPECT_FALSE (editor.hasValidSelection()) << "a 4-px drag left a selection";
+    drag (view.secondsToX (3.0), view.secondsToX (3.0) + 5.0f);
+    EXPECT_TRUE (editor.hasValidSelection()) << "5 px make a selection";
+}
+
+// A clip that plays only part of its sample shows the rest darkened, and the
+// gain handle names the clip's gain in dB while the pointer is over it.
+TEST_F (SampleEditorWindow, TheUnplayedPartIsDarkenedAndTheGainHandleNamesItsDecibels)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("half.wav");
+    writeClicks (file, 120.0);
+    auto project = projectWith (file).replace (R"("lengthBeats": 8.0)", R"("lengthBeats": 4.0)");
+    ASSERT_TRUE (openWindow (project));
+    shell->setBottomPanelVisible (true);
+    VirodadStore::SelectContentAction select;
+    select.contentId = 611;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+    shell->getStore().dispatch (select);
+    shell->showContentTab();
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return view.isShowing() && editor.getContent() == 611 && view.getWidth() > 200; }, 5000));
+    pumpMessages (10);
+
+    // Four beats of the 4-s sample play: the second half is dark.
+    const auto& palette = ThemePalette::instance().app.tracks;
+    const auto picture = view.createComponentSnapshot (view.getLocalBounds());
+    const auto shade = [&] (double seconds) { return picture.getPixelAt ((int) view.secondsToX (seconds), view.getHeight() / 6); };
+    const auto ground = std::max ({palette.editorGridBg.getBrightness(), palette.editorGridBgAlt.getBrightness()});
+    EXPECT_GE (shade (1.125).getBrightness(), ground - 0.02f) << "the played part is darkened";
+    EXPECT_LE (shade (3.125).getBrightness(), ground * 0.6f) << "the unplayed part is not darkened";
+
+    const auto handle = view.handleBounds (Virodad::dragGain);
+    const auto strip = juce::Rectangle<int> ((int) handle.getCentreX() - 30, (int) handle.getBottom() + 14, 60, 16);
+    const auto whiteIn = [&]
+    {
+        const auto image = view.createComponentSnapshot (strip);
+        int white = 0;
+        for (int py = 0; py < image.getHeight(); ++py)
+            for (int px = 0; px < image.getWidth(); ++px)
+                white += image.getPixelAt (px, py).getBrightness() > 0.8f ? 1 : 0;
+        return white;
+    };
+    const int before = whiteIn();
+    pointer (view, handle.getCentre(), {});
+    pumpMessages (5);
+    EXPECT_EQ (view.gainReadoutText(), "0.0 dB");
+    EXPECT_GT (whiteIn(), before + 10) << "no read-out under the gain handle";
+    screenshot ("sampleEditorPlayRegionAndGain");
+    pointer (view, {view.secondsToX (1.125), view.getHeight() * 0.6f}, {});
+    pumpMessages (5);
+    EXPECT_TRUE (view.gainReadoutText().isEmpty());
+    EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.0f), "-100.0 dB");
+    EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.5f), "-6.0 dB");
+}

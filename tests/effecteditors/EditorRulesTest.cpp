@@ -4,6 +4,7 @@
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
 #include "effecteditors/RandomScatterVisualizer.h"
@@ -207,6 +208,41 @@ TEST_F (EditorRules, ReverbReadOutNamesTheDecayWithFreezeAndTheSweepFades)
     const int at = (int) (7.0f + 186.0f * 0.5f); // the plot: 7 px in at each side
     EXPECT_NE (with.getPixelAt (at, 30), without.getPixelAt (at, 30)) << "no sweep line";
     EXPECT_EQ (with.getPixelAt (at + 8, 30), without.getPixelAt (at + 8, 30));
+}
+
+// Overdrive and Tube stack their rows as drawn: the model row, a gap, the
+// knobs in a row, a gap, and the curve taking the rest above a 4-px margin.
+TEST_F (EditorRules, OverdriveAndTubeStackTheirRowsOverTheCurve)
+{
+    {
+        OverdriveInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 280);
+        auto& c = e.getControls();
+        const auto combo = c.find ("Model")->combo->getBounds();
+        const auto drive = c.find ("Drive")->label->getBounds(), gain = c.find ("Gain")->label->getBounds();
+        EXPECT_EQ (combo.getHeight(), 22);
+        EXPECT_EQ (c.find ("Model")->label->getBounds().getWidth(), 42);
+        EXPECT_EQ (drive.getY(), combo.getBottom() + 6) << "the knob row 6 px under the model row";
+        EXPECT_EQ (drive.getY(), gain.getY());
+        EXPECT_EQ (drive.getHeight(), 12);
+        const auto curve = e.curve.getBounds();
+        EXPECT_EQ (curve.getY(), drive.getY() + 65 + 4) << "the curve is not under the knob row";
+        EXPECT_EQ (curve.getX(), combo.getX() - 42 - 4);
+    }
+    {
+        TubeInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 280);
+        auto& c = e.getControls();
+        const auto& buttons = c.find ("Model")->buttons;
+        ASSERT_EQ (buttons.size(), 4u);
+        const auto first = buttons[0]->getBounds(), second = buttons[1]->getBounds();
+        EXPECT_EQ (first.getHeight(), 18);
+        EXPECT_EQ (second.getX() - first.getRight(), 4) << "each button 2 px into its quarter";
+        const auto drive = c.find ("Drive")->label->getBounds();
+        EXPECT_EQ (drive.getY(), first.getY() - 3 + 2 + 20 + 4);
+        EXPECT_EQ (e.curve.getY(), drive.getY() + 65 + 4);
+        EXPECT_EQ (e.curve.getX(), first.getX() - 2);
+    }
 }
 
 // A new arpeggiator panel stands in its own blue at 200 x 320.

@@ -1,4 +1,5 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
+#include "effecteditors/BitcrusherInternalEffect.h"
 #include "effects/editors/PanelControlValues.h"
 #include "effects/processors/ArpeggiatorTables.h"
 #include "effecteditors/LimiterInternalEffect.h"
@@ -20,6 +21,7 @@
 #include "widgets/MidiMonitorMidiEffect.h"
 
 #include "support/DesktopWindows.h"
+#include "Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,33 @@ TEST_F (EditorRules, OverdriveAndTubeStackTheirRowsOverTheCurve)
         EXPECT_EQ (e.curve.getY(), drive.getY() + 65 + 4);
         EXPECT_EQ (e.curve.getX(), first.getX() - 2);
     }
+}
+
+// The bitcrusher's knobs sit in two rows of halves with their short names,
+// the switch under them and the display in the rest; the rate knob turns
+// smoothly, not in whole hertz.
+TEST_F (EditorRules, BitcrusherRowsOfHalvesOverTheDisplay)
+{
+    BitcrusherInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    const auto bits = c.find ("Bit Depth"), rate = c.find ("Sample Rate"), noise = c.find ("Noise");
+    EXPECT_EQ (bits->label->getText(), "Bits");
+    EXPECT_EQ (rate->label->getText(), "Rate");
+    EXPECT_EQ (bits->label->getY(), rate->label->getY());
+    EXPECT_EQ (bits->label->getHeight(), 12);
+    EXPECT_EQ (noise->label->getY(), bits->label->getY() + 65 + 4);
+    const auto toggle = c.find ("Prevent Aliasing")->toggle->getBounds();
+    EXPECT_EQ (toggle.getY(), noise->label->getY() + 65 + 4);
+    EXPECT_EQ (toggle.getHeight(), 16);
+    const auto display = e.display.getBounds();
+    EXPECT_EQ (display.getY(), toggle.getBottom() + 2);
+    EXPECT_EQ (display.getX(), toggle.getX());
+    EXPECT_EQ (display.getWidth(), toggle.getWidth());
+    EXPECT_GT (display.getHeight(), 60) << "the display keeps the rest of a full-height panel";
+    rate->knob->setValue (5000.4, juce::dontSendNotification);
+    EXPECT_DOUBLE_EQ (rate->knob->getValue(), 5000.4);
+    EditorTest::saveShot (e, "rules_bitcrusher");
 }
 
 // A new arpeggiator panel stands in its own blue at 200 x 320.

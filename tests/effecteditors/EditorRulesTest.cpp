@@ -274,6 +274,28 @@ TEST_F (EditorRules, BitcrusherRowsOfHalvesOverTheDisplay)
     EditorTest::saveShot (e, "rules_bitcrusher");
 }
 
+// The tape panel: type row, two rows of three knobs, the picture under them.
+TEST_F (EditorRules, TapeRowsOfThreeOverThePicture)
+{
+    TapeInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    const auto combo = c.find ("Type")->combo->getBounds();
+    EXPECT_EQ (combo.getHeight(), 20);
+    EXPECT_EQ (c.find ("Type")->label->getWidth(), 36);
+    const auto wow = c.find ("Wow")->label->getBounds(), drive = c.find ("Drive")->label->getBounds();
+    const auto tone = c.find ("Tone")->label->getBounds();
+    EXPECT_EQ (wow.getY(), combo.getBottom() + 2);
+    EXPECT_EQ (wow.getY(), drive.getY());
+    EXPECT_EQ (wow.getHeight(), 14);
+    EXPECT_EQ (tone.getY(), wow.getY() + 70);
+    const auto picture = e.picture.getBounds();
+    EXPECT_EQ (picture.getY(), tone.getY() + 70 + 2);
+    EXPECT_EQ (picture.getX(), combo.getX() - 36 - 2 + 2);
+    EXPECT_GT (picture.getHeight(), 40);
+    EditorTest::saveShot (e, "rules_tape");
+}
+
 // A new arpeggiator panel stands in its own blue at 200 x 320.
 TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
 {

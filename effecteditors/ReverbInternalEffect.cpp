@@ -2,6 +2,7 @@
 
 #include "theme/ThemePalette.h"
 #include "widgets/KnobValueText.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cstring>
 
@@ -188,4 +189,60 @@ void ReverbInternalEffect::resetToDefaults()
 {
     if (!resetToInitPreset())
         InternalEffectComponent::resetToDefaults();
+}
+
+void ReverbInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
+{
+    AudioRecordEditor::layoutPresetRow (row.translated (0, 6).withHeight (24));
+}
+
+void ReverbInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    // The bar above ends 30 px down; the body starts 6 px below it.
+    auto area = body.withTrimmedTop (juce::jmin (body.getHeight(), 6 + 24 + 6 - presetBarHeight - presetBarGap));
+    const int x = area.getX(), w = area.getWidth();
+    if (parts.visualizer != nullptr)
+    {
+        // In a short rack the picture gives way, so every knob stays in reach.
+        constexpr int knobRows = 24 + 8 + 2 * 70;
+        const auto strip = area.removeFromBottom (juce::jlimit (0, 76, area.getHeight() - knobRows));
+        parts.visualizer->setBounds (x + 1, strip.getY(), juce::jmax (0, w - 2), strip.getHeight());
+    }
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    auto modeRow = take (24);
+    if (auto* mode = c.find ("Mode"); mode != nullptr && mode->combo != nullptr)
+    {
+        if (mode->label != nullptr)
+            mode->label->setBounds (modeRow.removeFromLeft (juce::jmin (w, 44)));
+        modeRow.removeFromLeft (juce::jmin (4, modeRow.getWidth()));
+        mode->combo->setBounds (modeRow);
+    }
+    take (8);
+    const auto placeRow = [&c] (juce::Rectangle<int> row, std::initializer_list<const char*> names, int cells)
+    {
+        const int cellWidth = row.getWidth() / cells;
+        int i = 0;
+        for (const auto* name : names)
+        {
+            const auto cell = ++i == cells ? row : row.removeFromLeft (juce::jmin (row.getWidth(), cellWidth));
+            if (auto* k = c.find (name); k != nullptr && k->knob != nullptr && k->label != nullptr)
+            {
+                MappedControlHelpers::layoutLabelledControlCentred (cell, *k->knob, *k->label, 60, 10, 0);
+                k->label->setVisible (k->knob->isVisible());
+            }
+        }
+    };
+    const auto first = take (82);
+    placeRow (first, {"Room", "Damping", "Width"}, 3);
+    take (4);
+    // The second row reaches 5 px up into the first one's bottom margin,
+    // which a squeezed first row does not have.
+    auto second = first.getHeight() == 82 ? area.withTop (area.getY() - 5) : area;
+    second = second.withHeight (juce::jmin (82, second.getHeight()));
+    const bool extra = extraKnobKey (record.mode) != nullptr;
+    if (extra)
+        placeRow (second, {"Wet", "Dry", "Freeze", "Extra"}, 4);
+    else
+        placeRow (second, {"Wet", "Dry", "Freeze"}, 3);
 }

@@ -57,6 +57,10 @@ public:
 
 protected:
     void pushTargets() override;
+    // The preset bar 6 px down and 24 px high; the mode row and two knob rows
+    // from the top, the decay picture at the bottom.
+    void layoutPresetRow (juce::Rectangle<int> row) override;
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
     void updateExtraKnob();

@@ -296,6 +296,35 @@ TEST_F (EditorRules, TapeRowsOfThreeOverThePicture)
     EditorTest::saveShot (e, "rules_tape");
 }
 
+// The reverb panel: the mode row and two knob rows from the top, the second
+// in quarters when the mode has its extra knob, the decay picture at the bottom.
+TEST_F (EditorRules, ReverbRowsFromTheTopAndThePictureAtTheBottom)
+{
+    for (const int mode : {0, 3})
+    {
+        ReverbInternalEffect e;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("mode", mode);
+        e.setState (juce::var (o));
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        auto& c = e.getControls();
+        const auto combo = c.find ("Mode")->combo->getBounds();
+        EXPECT_EQ (c.find ("Mode")->label->getWidth(), 44);
+        const auto room = c.find ("Room")->label->getBounds(), wet = c.find ("Wet")->label->getBounds();
+        EXPECT_EQ (room.getY(), combo.getBottom() + 8);
+        EXPECT_EQ (room.getHeight(), 10);
+        EXPECT_EQ (wet.getY(), room.getY() + 82 + 4 - 5);
+        const auto dry = c.find ("Dry")->label->getBounds();
+        EXPECT_EQ (dry.getX() - wet.getX(), (e.getControls().find ("Room")->label->getWidth()) * 3 / (mode == 3 ? 4 : 3))
+            << "cells of a third, or a quarter with the extra knob";
+        const auto picture = e.picture.getBounds();
+        EXPECT_EQ (picture.getHeight(), 76);
+        EXPECT_EQ (picture.getBottom(), e.getHeight() - (e.getHeight() - picture.getBottom()));
+        EXPECT_GT (picture.getY(), wet.getY() + 60) << "the picture is not below the knobs";
+        EditorTest::saveShot (e, "rules_reverb_" + juce::String (mode));
+    }
+}
+
 // A new arpeggiator panel stands in its own blue at 200 x 320.
 TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
 {

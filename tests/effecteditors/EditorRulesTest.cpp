@@ -325,6 +325,48 @@ TEST_F (EditorRules, ReverbRowsFromTheTopAndThePictureAtTheBottom)
     }
 }
 
+// The limiter's engine buttons sit on top (thirds in the legacy mode, TP at
+// the right otherwise), the mode's knobs in one row under them, the curve below.
+TEST_F (EditorRules, LimiterButtonsOverTheModesKnobsOverTheCurve)
+{
+    struct Case
+    {
+        bool brickwall;
+        int optoVersion;
+        std::vector<const char*> knobs;
+    };
+    for (const auto& m : {Case{false, 1, {"Reduction", "Makeup Gain", "Ceiling"}},
+                          Case{false, 2, {"Reduction", "Makeup Gain", "Ceiling", "Color"}},
+                          Case{true, 2, {"Makeup Gain", "Ceiling", "Lookahead", "Release"}}})
+    {
+        LimiterInternalEffect e;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("brickwall", m.brickwall);
+        o->setProperty ("optoVersion", m.optoVersion);
+        e.setState (juce::var (o));
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        auto& c = e.getControls();
+        SCOPED_TRACE (e.engineMode());
+        const auto opto = c.find ("Opto")->buttons.front()->getBounds();
+        const auto brick = c.find ("Brick")->buttons.front()->getBounds();
+        EXPECT_EQ (opto.getY(), brick.getY());
+        EXPECT_EQ (opto.getHeight(), 20);
+        if (e.engineMode() != 0)
+        {
+            EXPECT_GT (c.find ("True Peak")->toggle->getX(), brick.getRight()) << "TP is not at the right";
+        }
+        int left = -1;
+        for (const auto* name : m.knobs)
+        {
+            const auto label = c.find (name)->label->getBounds();
+            EXPECT_EQ (label.getY(), opto.getBottom() + 4) << name;
+            EXPECT_GT (label.getX(), left) << name;
+            left = label.getX();
+        }
+        EXPECT_EQ (e.curve.getY(), opto.getBottom() + 4 + 84 + 6);
+    }
+}
+
 // A new arpeggiator panel stands in its own blue at 200 x 320.
 TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
 {

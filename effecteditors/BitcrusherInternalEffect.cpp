@@ -1,5 +1,6 @@
 #include "effecteditors/BitcrusherInternalEffect.h"
 
+#include "widgets/MappedControlLayout.h"
 #include "widgets/ValueTexts.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
     rate.knob->setNormalisableRange (
         {1000.0, 48000.0, [] (double lo, double hi, double p) { return lo * std::pow (hi / lo, p); },
          [] (double lo, double hi, double v) { return std::log (v / lo) / std::log (hi / lo); },
-         [] (double lo, double hi, double v) { return juce::jlimit (lo, hi, (double) juce::roundToInt (v)); }});
+         [] (double lo, double hi, double v) { return juce::jlimit (lo, hi, v); }}); // no whole-Hz steps: it moves smoothly
     rate.knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 58, 13);
     // "Full", "12.0k" or "8000 Hz"; typed as "full", "22k" or a number.
     rate.knob->textFromValueFunction = [] (double hz) { return Virodad::formatSampleRateText (hz); };
@@ -45,6 +46,8 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
                [this] (double v) { record.noise = (float) (v / 100.0); });
     c.addKnob ("Jitter", 0.0, 100.0, 0.0, "%", 0, [this] { return record.jitter * 100.0; },
                [this] (double v) { record.jitter = (float) (v / 100.0); });
+    c.find ("Bit Depth")->label->setText ("Bits", juce::dontSendNotification);
+    c.find ("Sample Rate")->label->setText ("Rate", juce::dontSendNotification);
     setVisualizer (display, 46);
     c.nameParameters ({{"Bit Depth", "bitDepth"}, {"Sample Rate", "sampleRate"}, {"Noise", "noise"}, {"Jitter", "jitter"}});
     c.setTooltips (
@@ -54,4 +57,36 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
          {"Jitter", "Randomises the sampling interval for an unstable, broken-converter sound. Needs Rate below Full."},
          {"Prevent Aliasing", "Filters above the reduced Nyquist before resampling. Needs Rate below Full."}});
     setState (getDefaultState());
+}
+
+void BitcrusherInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    auto area = body;
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const int x = area.getX(), w = area.getWidth();
+    take (2);
+    const char* const rows[2][2] = {{"Bit Depth", "Sample Rate"}, {"Noise", "Jitter"}};
+    for (int r = 0; r < 2; ++r)
+    {
+        if (r == 1)
+            take (4);
+        auto row = take (65);
+        const auto left = row.removeFromLeft (juce::jmin (row.getWidth(), w / 2));
+        for (int i = 0; i < 2; ++i)
+            if (auto* k = c.find (rows[r][i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
+                MappedControlHelpers::layoutLabelledKnob (i == 0 ? left : row, *k->knob, *k->label, 1, 12, 1);
+    }
+    take (4);
+    const int inner = w >= 9 ? w - 8 : 0;
+    if (auto* toggle = c.find ("Prevent Aliasing"); toggle != nullptr && toggle->toggle != nullptr)
+    {
+        const auto strip = take (16);
+        toggle->toggle->setBounds (x + 4, strip.getY(), inner, strip.getHeight());
+        if (toggle->label != nullptr)
+            toggle->label->setBounds ({});
+    }
+    take (2);
+    if (parts.visualizer != nullptr)
+        parts.visualizer->setBounds (x + 4, area.getY(), inner, juce::jmax (0, area.getHeight()));
 }

@@ -30,4 +30,6 @@ public:
 
 protected:
     void pushTargets() override { display.setTargets (record); }
+    // Bits and Rate, Noise and Jitter in two rows of halves, the switch, the display below.
+    void layoutBody (juce::Rectangle<int> body) override;
 };

@@ -1,4 +1,7 @@
 #include "effecteditors/LimiterInternalEffect.h"
+#include "widgets/MappedControlLayout.h"
+
+#include <vector>
 
 #include "effects/dsp/LevelMatch.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -211,4 +214,67 @@ void LimiterInternalEffect::pushTargets()
     s.gainDb = record.gain;
     s.ceilingDb = record.ceiling;
     curve.setTargets (s);
+}
+
+void LimiterInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    const int mode = engineMode(), x = body.getX(), w = body.getWidth();
+    auto area = body;
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto button = [&c] (const char* name) -> juce::Component*
+    {
+        auto* control = c.find (name);
+        if (control == nullptr)
+            return nullptr;
+        if (control->label != nullptr)
+            control->label->setBounds ({});
+        if (control->toggle != nullptr)
+            return control->toggle.get();
+        return control->buttons.empty() ? nullptr : control->buttons.front().get();
+    };
+    take (4);
+    const auto row = take (20);
+    // Thirds in the legacy mode; otherwise TP at the right and Opto/Brick in halves.
+    const int third = w / 3, second = juce::jmin (w - third, w / 3), rest = w - third - second;
+    const auto place = [&row] (juce::Component* b, int left, int width)
+    {
+        if (b != nullptr)
+            b->setBounds (left, row.getY(), juce::jmax (0, width), row.getHeight());
+    };
+    if (mode == 0)
+    {
+        place (button ("Legacy"), x, third - 2);
+        place (button ("Opto"), x + third + 1, second - 2);
+        place (button ("Brick"), x + third + second + 2, rest - 2);
+    }
+    else
+    {
+        // Our TP is a tick box with its name, so it needs room for both.
+        const int tp = juce::jmin (w, 48);
+        place (button ("True Peak"), x + w - tp, tp);
+        const int left = juce::jmax (0, w - tp - 4), half = left / 2;
+        place (button ("Opto"), x, half - 2);
+        place (button ("Brick"), x + half + 2, left - half - 2);
+    }
+    take (4);
+    auto knobs = take (84);
+    std::vector<const char*> names;
+    if (mode == 2)
+        names = {"Makeup Gain", "Ceiling", "Lookahead", "Release"};
+    else if (mode == 1)
+        names = {"Reduction", "Makeup Gain", "Ceiling", "Color"};
+    else
+        names = {"Reduction", "Makeup Gain", "Ceiling"};
+    const std::vector<int> widths = mode == 0 ? std::vector<int>{third, second, rest}
+                                              : std::vector<int>{w / 4, w / 4, w / 4, w - 3 * (w / 4)};
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const auto cell = knobs.removeFromLeft (juce::jmin (knobs.getWidth(), widths[i]));
+        if (auto* k = c.find (names[i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
+            MappedControlHelpers::layoutLabelledKnob (cell, *k->knob, *k->label, 4, 14, 0);
+    }
+    take (6);
+    if (parts.visualizer != nullptr)
+        parts.visualizer->setBounds (x + 6, area.getY(), w >= 13 ? w - 12 : 0, area.getHeight());
 }

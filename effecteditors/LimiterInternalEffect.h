@@ -63,6 +63,8 @@ public:
 
 protected:
     void pushTargets() override;
+    // The engine buttons, the mode's knobs in one row, the curve below.
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
     void setEngineMode (int mode);

@@ -1,6 +1,7 @@
 #include "effecteditors/OverdriveInternalEffect.h"
 
 #include "effects/processors/OverdriveEffectProcessor.h"
+#include "widgets/MappedControlLayout.h"
 
 OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdrive")
 {
@@ -27,4 +28,36 @@ OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdri
 void OverdriveInternalEffect::boundProcessorChanged()
 {
     curve.setProcessor (dynamic_cast<OverdriveEffectProcessor*> (getLiveProcessor()));
+}
+
+void OverdriveInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    auto area = body;
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const int w = area.getWidth();
+    take (4);
+    auto modelRow = take (22);
+    if (auto* model = c.find ("Model"); model != nullptr && model->combo != nullptr)
+    {
+        if (model->label != nullptr)
+            model->label->setBounds (modelRow.removeFromLeft (juce::jmin (w, 42)));
+        modelRow.removeFromLeft (juce::jmin (4, modelRow.getWidth()));
+        model->combo->setBounds (modelRow);
+    }
+    take (6);
+    auto knobRow = take (65);
+    const int cell = (w - 8) / 3;
+    const char* const names[] = {"Drive", "Tone", "Gain"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto bounds = i == 2 ? knobRow : knobRow.removeFromLeft (juce::jlimit (0, knobRow.getWidth(), cell));
+        if (i < 2)
+            knobRow.removeFromLeft (juce::jmin (4, knobRow.getWidth()));
+        if (auto* k = c.find (names[i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
+            MappedControlHelpers::layoutLabelledKnob (bounds, *k->knob, *k->label, 1, 12, 1);
+    }
+    take (4);
+    if (parts.visualizer != nullptr)
+        parts.visualizer->setBounds (area.withTrimmedBottom (juce::jmin (4, area.getHeight())));
 }

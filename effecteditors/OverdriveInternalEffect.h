@@ -15,4 +15,6 @@ public:
 protected:
     void pushTargets() override { curve.setTargets (record.model, record.drive, record.gainDb); }
     void boundProcessorChanged() override;
+    // The model row, the three knobs in a row, the curve below them.
+    void layoutBody (juce::Rectangle<int> body) override;
 };

@@ -1,6 +1,8 @@
 #include "effecteditors/ReverbInternalEffect.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/KnobValueText.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cstring>
 
@@ -16,8 +18,14 @@ void ReverbModeVisualizer::setTargets (const ReverbState& s)
 
 void ReverbModeVisualizer::updateRt60Text()
 {
+    // Freeze stretches the tail: at full freeze it lasts some forty minutes.
     const auto& info = Virodad::reverbModeInfo (view.mode);
-    view.decayLabel = juce::String (info.baseDecay + info.decayRange * view.size, 1) + " s";
+    const double hold = juce::jlimit (0.0, 0.999, (double) view.hold);
+    const double rt60 = (info.baseDecay + info.decayRange * view.size) / (1.0 - hold * hold);
+    if (rt60 < 1.0)
+        view.decayLabel = "RT60~" + juce::String (juce::roundToInt (rt60 * 1000.0)) + "ms";
+    else // whole seconds from 100 on
+        view.decayLabel = "RT60~" + (rt60 >= 100.0 ? juce::String (juce::roundToInt (rt60)) : Virodad::formatCompactNumber (rt60)) + "s";
 }
 
 bool ReverbModeVisualizer::advance()
@@ -25,21 +33,55 @@ bool ReverbModeVisualizer::advance()
     view.time += 1.0f / 30.0f;
     if (view.time >= 31.415928f)
         view.time -= 10.0f * juce::MathConstants<float>::pi;
+    const auto plot = plotArea();
+    const auto before = sweepLine (plot, cyclePhase);
     cyclePhase += 0.00952381f;
     if (cyclePhase > 1.0f)
         cyclePhase -= 1.0f;
-    // Only the modulated hall, shimmer and expanse pictures move with time.
-    return view.mode >= 7;
+    // Only the modulated hall, shimmer and expanse pictures move with time;
+    // over the others only the sweep line's old and new places are painted.
+    if (view.mode >= 7)
+        return true;
+    for (const auto& line : {before, sweepLine (plot, cyclePhase)})
+        if (!line.isEmpty())
+            repaint (line.getSmallestIntegerContainer().expanded (1, 0));
+    return false;
+}
+
+juce::Rectangle<float> ReverbModeVisualizer::sweepLine (juce::Rectangle<float> plot, float sweep) noexcept
+{
+    const float fade = juce::jlimit (0.0f, 0.45f, (1.0f - sweep) * 0.45f);
+    if (fade < 0.02f)
+        return {};
+    return {plot.getX() + plot.getWidth() * sweep - 1.5f, plot.getY(), 3.0f, plot.getHeight()};
+}
+
+void ReverbModeVisualizer::paintSweep (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
+    const auto line = sweepLine (plot, cyclePhase);
+    if (line.isEmpty())
+        return;
+    const float fade = juce::jlimit (0.0f, 0.45f, (1.0f - cyclePhase) * 0.45f);
+    g.setColour (ThemePalette::instance().accent.primary.withAlpha (fade * 0.5f));
+    g.fillRect (line);
+}
+
+juce::Rectangle<float> ReverbModeVisualizer::plotArea() const
+{
+    // The bottom 12 px under the plot hold the RT60 read-out.
+    const auto b = getLocalBounds().toFloat();
+    return {b.getX() + 7.0f, b.getY() + 6.0f, juce::jmax (0.0f, b.getWidth() - 14.0f), juce::jmax (0.0f, b.getHeight() - 24.0f)};
 }
 
 void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().reduced (3.0f);
+    const auto area = plotArea();
     // The modulated hall's curves, shimmer's arrows and the expanse's rings
     // move with time; the other algorithms' pictures stand still.
     if (view.mode >= 7)
     {
         Virodad::paintReverbModeCurves (g, area, view);
+        paintSweep (g, area);
         return;
     }
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -56,6 +98,7 @@ void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
         Virodad::paintReverbModeCurves (lg, area, view);
     }
     g.drawImage (layer, getLocalBounds().toFloat());
+    paintSweep (g, area);
 }
 
 const char* ReverbInternalEffect::extraKnobKey (int mode) noexcept
@@ -146,4 +189,60 @@ void ReverbInternalEffect::resetToDefaults()
 {
     if (!resetToInitPreset())
         InternalEffectComponent::resetToDefaults();
+}
+
+void ReverbInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
+{
+    AudioRecordEditor::layoutPresetRow (row.translated (0, 6).withHeight (24));
+}
+
+void ReverbInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    // The bar above ends 30 px down; the body starts 6 px below it.
+    auto area = body.withTrimmedTop (juce::jmin (body.getHeight(), 6 + 24 + 6 - presetBarHeight - presetBarGap));
+    const int x = area.getX(), w = area.getWidth();
+    if (parts.visualizer != nullptr)
+    {
+        // In a short rack the picture gives way, so every knob stays in reach.
+        constexpr int knobRows = 24 + 8 + 2 * 70;
+        const auto strip = area.removeFromBottom (juce::jlimit (0, 76, area.getHeight() - knobRows));
+        parts.visualizer->setBounds (x + 1, strip.getY(), juce::jmax (0, w - 2), strip.getHeight());
+    }
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    auto modeRow = take (24);
+    if (auto* mode = c.find ("Mode"); mode != nullptr && mode->combo != nullptr)
+    {
+        if (mode->label != nullptr)
+            mode->label->setBounds (modeRow.removeFromLeft (juce::jmin (w, 44)));
+        modeRow.removeFromLeft (juce::jmin (4, modeRow.getWidth()));
+        mode->combo->setBounds (modeRow);
+    }
+    take (8);
+    const auto placeRow = [&c] (juce::Rectangle<int> row, std::initializer_list<const char*> names, int cells)
+    {
+        const int cellWidth = row.getWidth() / cells;
+        int i = 0;
+        for (const auto* name : names)
+        {
+            const auto cell = ++i == cells ? row : row.removeFromLeft (juce::jmin (row.getWidth(), cellWidth));
+            if (auto* k = c.find (name); k != nullptr && k->knob != nullptr && k->label != nullptr)
+            {
+                MappedControlHelpers::layoutLabelledControlCentred (cell, *k->knob, *k->label, 60, 10, 0);
+                k->label->setVisible (k->knob->isVisible());
+            }
+        }
+    };
+    const auto first = take (82);
+    placeRow (first, {"Room", "Damping", "Width"}, 3);
+    take (4);
+    // The second row reaches 5 px up into the first one's bottom margin,
+    // which a squeezed first row does not have.
+    auto second = first.getHeight() == 82 ? area.withTop (area.getY() - 5) : area;
+    second = second.withHeight (juce::jmin (82, second.getHeight()));
+    const bool extra = extraKnobKey (record.mode) != nullptr;
+    if (extra)
+        placeRow (second, {"Wet", "Dry", "Freeze", "Extra"}, 4);
+    else
+        placeRow (second, {"Wet", "Dry", "Freeze"}, 3);
 }

@@ -4,7 +4,8 @@
 #include "effects/processors/ReverbState.h"
 #include "widgets/VisualizerPainters.h"
 
-// The reverb's decay picture for its mode; two phases run at 30 Hz.
+// The reverb's decay picture for its mode with a sweep line across it; two
+// phases run at 30 Hz.
 class ReverbModeVisualizer : public EditorVisualizer
 {
 public:
@@ -15,14 +16,18 @@ public:
 
     // How often the still curves were drawn again into their layer (for tests).
     int getLayerRenderCount() const noexcept { return layerRenders; }
+    // The moving line across the plot at sweep 0..1; empty once it has faded out.
+    static juce::Rectangle<float> sweepLine (juce::Rectangle<float> plot, float sweep) noexcept;
 
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
 
 private:
-    // The decay read-out from the mode and the room size.
+    // The decay read-out ("RT60~4.5s", "RT60~600ms") from the mode, the room size and freeze.
     void updateRt60Text();
+    void paintSweep (juce::Graphics& g, juce::Rectangle<float> plot) const;
+    juce::Rectangle<float> plotArea() const;
     // The algorithms whose curves do not move keep them in a layer that is
     // drawn again only when what it shows changes.
     struct LayerKey
@@ -52,6 +57,10 @@ public:
 
 protected:
     void pushTargets() override;
+    // The preset bar 6 px down and 24 px high; the mode row and two knob rows
+    // from the top, the decay picture at the bottom.
+    void layoutPresetRow (juce::Rectangle<int> row) override;
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
     void updateExtraKnob();

@@ -1,4 +1,5 @@
 #include "effecteditors/TapeInternalEffect.h"
+#include "widgets/MappedControlLayout.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -157,4 +158,38 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
     c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
     setState (getDefaultState());
     addRecordPresetBar();
+}
+
+void TapeInternalEffect::layoutPresetRow (juce::Rectangle<int> row) { AudioRecordEditor::layoutPresetRow (row.translated (0, 4)); }
+
+void TapeInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    auto area = body.withTrimmedTop (juce::jmin (2, body.getHeight())); // the bar ends 2 px above
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const int w = area.getWidth();
+    auto typeRow = take (20);
+    if (auto* type = c.find ("Type"); type != nullptr && type->combo != nullptr)
+    {
+        if (type->label != nullptr)
+            type->label->setBounds (typeRow.removeFromLeft (juce::jmin (36, typeRow.getWidth())));
+        typeRow.removeFromLeft (juce::jmin (2, typeRow.getWidth()));
+        type->combo->setBounds (typeRow);
+    }
+    take (2);
+    const char* const names[2][3] = {{"Wow", "Flutter", "Drive"}, {"Tone", "Age", "Noise"}};
+    for (const auto& rowNames : names)
+    {
+        auto row = take (70);
+        const int third = row.getWidth() / 3;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto cell = i == 2 ? row : row.removeFromLeft (third);
+            if (auto* k = c.find (rowNames[i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
+                MappedControlHelpers::layoutLabelledKnob (cell, *k->knob, *k->label, 2, 14, 2);
+        }
+    }
+    take (2);
+    if (parts.visualizer != nullptr)
+        parts.visualizer->setBounds (area.getX() + 2, area.getY(), juce::jmax (0, w - 4), juce::jmax (0, area.getHeight() - 4));
 }

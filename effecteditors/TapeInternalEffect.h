@@ -48,6 +48,9 @@ public:
 protected:
     bool mirrorsEnabled() const override { return true; }
     bool publishesMirroredEnabled() const override { return true; }
+    // The preset bar 4 px down, the type row, two rows of three knobs, the picture below.
+    void layoutPresetRow (juce::Rectangle<int> row) override;
+    void layoutBody (juce::Rectangle<int> body) override;
 
 private:
     // The picture's targets from the state; the panel's state-changed hook.

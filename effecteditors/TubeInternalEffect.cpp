@@ -1,6 +1,7 @@
 #include "effecteditors/TubeInternalEffect.h"
 
 #include "effects/processors/TubeEffectProcessor.h"
+#include "widgets/MappedControlLayout.h"
 
 namespace
 {
@@ -55,4 +56,41 @@ void TubeInternalEffect::pushTargets()
 {
     updateModelButtons();
     curve.setTargets (record.model, record.drive, record.sag, record.presence);
+}
+
+void TubeInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    const int x = body.getX(), y = body.getY(), w = body.getWidth(), h = body.getHeight();
+    if (auto* model = c.find ("Model"))
+    {
+        // Each button 2 px into its quarter and 4 px narrower, in a band 3 px down.
+        const int buttonHeight = juce::jmax (juce::jmin (h - 2, 20) - 2, 0);
+        auto row = juce::Rectangle<int> (x, y + 3, w, buttonHeight);
+        for (size_t i = 0; i < model->buttons.size() && i < 4; ++i)
+        {
+            const auto cell = row.removeFromLeft (juce::jlimit (0, row.getWidth(), w / 4));
+            model->buttons[i]->setBounds (cell.getX() + 2, cell.getY(), cell.getWidth() > 4 ? cell.getWidth() - 4 : 0,
+                                          cell.getHeight());
+            model->buttons[i]->setVisible (true);
+        }
+        if (model->label != nullptr)
+            model->label->setBounds ({});
+    }
+    auto area = body.withTrimmedTop (juce::jmin (h, 2 + 20 + 4));
+    auto knobRow = area.removeFromTop (juce::jmin (65, area.getHeight()));
+    const int cell = (w - 8) / 3;
+    const char* const names[] = {"Drive", "Sag", "Presence"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto bounds = i == 2 ? knobRow : knobRow.removeFromLeft (juce::jlimit (0, knobRow.getWidth(), juce::jmin (w, cell)));
+        if (i < 2)
+            knobRow.removeFromLeft (juce::jmin (4, knobRow.getWidth()));
+        if (auto* k = c.find (names[i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
+            MappedControlHelpers::layoutLabelledKnob (bounds, *k->knob, *k->label, 1, 12, 1);
+    }
+    area.removeFromTop (juce::jmin (4, area.getHeight()));
+    // Too little room keeps the curve where it was.
+    if (parts.visualizer != nullptr && area.getHeight() - 4 > 20)
+        parts.visualizer->setBounds (area.withHeight (area.getHeight() - 4));
 }

@@ -15,6 +15,8 @@ public:
 protected:
     bool mirrorsEnabled() const override { return true; }
     void pushTargets() override;
+    // The four model buttons, the three knobs, the curve below them.
+    void layoutBody (juce::Rectangle<int> body) override;
 
 public:
     // Each model button shows as on exactly while it is the record's model

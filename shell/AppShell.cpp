@@ -240,8 +240,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         applyPluginSearchPaths();
         store.dispatch (VirodadStore::PluginRescanCompleteAction{
             VirodadStore::makeActionUndoInfo ("Plugin scan complete", false, false)});
-        // A rack whose plug-in was missing before the scan may load it now.
+        // A rack whose plug-in was missing before the scan may load it now,
+        // and the browser offers what the scan found.
         refreshRackView();
+        deviceCatalogue.refreshDeviceLists();
     };
     deps.pluginScanStatus = [this] (const juce::String& text, bool stopped)
     { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };

@@ -116,6 +116,15 @@ void AppShell::setUpBrowserPanel()
     panel.setCloudCredentials (access.baseUrl, access.userName, access.password, cloudLibraryCacheFolder());
     panel.setCloudAuthToken (access.token);
 
+    // Refresh reads again what may have changed on disk: the plug-in
+    // catalogue, the project's samples and the folders.
+    panel.onRefreshRequested = [this]
+    {
+        Virodad::PluginCatalog::invalidate();
+        refreshProjectBrowserLists();
+        deviceCatalogue.refreshDeviceLists();
+        browserSlot->requestRebuild();
+    };
     panel.onStarsChanged = [this]
     {
         favouriteKeys = browserSlot->getStarredKeys();

@@ -420,9 +420,13 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
     const auto* stored = Virodad::stateEffectSlotAt (store.getState(), place);
     const auto name = stored != nullptr && stored->name.isNotEmpty() ? stored->name : view->getEditor()->getDisplayName();
     auto window = std::make_unique<Virodad::EffectDetailWindow> (std::move (view), Virodad::effectDetailTitle (place, name),
-                                                                 this);
+                                                                 *this);
     auto* shown = window.get();
-    placeFloatingWindow (*shown, "effectdetail:" + slot->builtInTypeId, true);
+    const auto placeKey = "effectdetail:" + slot->builtInTypeId;
+    placeFloatingWindow (*shown, placeKey, true);
+    // Where the user left it is kept when it closes; the settings outlive the windows.
+    shown->onRememberBounds = [this, placeKey] (juce::Rectangle<int> bounds, bool attached)
+    { Virodad::rememberWindowPosition (values.windowPositions, placeKey, bounds, attached); };
     // The window grows to hold the view, never shrinks.
     auto fit = [safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
     {

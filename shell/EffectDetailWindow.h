@@ -1,8 +1,9 @@
 #pragma once
 
-#include "shell/FloatingPluginWindow.h"
+#include "rack/FloatingPluginWindow.h"
 #include "widgets/EffectDetailView.h"
 
+#include <functional>
 #include <memory>
 
 namespace Virodad
@@ -14,16 +15,30 @@ struct EffectDetailViewHolder
     std::unique_ptr<EffectDetailView> view;
 };
 
-// A floating window owning one built-in effect's detail view.
-class EffectDetailWindow final : private EffectDetailViewHolder, public FloatingPluginWindow
+// A built-in effect's detail view in the same floating window as a hosted
+// plug-in's editor: attached or detached as the setting says, kept with the
+// main window by the shell's clock. Message thread.
+class EffectDetailWindow final : private EffectDetailViewHolder, public ::FloatingPluginWindow
 {
 public:
-    EffectDetailWindow (std::unique_ptr<EffectDetailView> detail, const juce::String& title, juce::Component* shell)
+    EffectDetailWindow (std::unique_ptr<EffectDetailView> detail, const juce::String& title, juce::Component& shell)
         : EffectDetailViewHolder{std::move (detail)},
-          FloatingPluginWindow (*view, title, shell, juce::jmax (360, view->getWidth()), view->getHeight())
+          ::FloatingPluginWindow (shell, title, *view, juce::jmax (360, view->getWidth()), view->getHeight())
     {
     }
 
+    ~EffectDetailWindow() override { onActivated = nullptr; }
+
     EffectDetailView& getView() noexcept { return *view; }
+
+    // The window became the active one.
+    std::function<void()> onActivated;
+
+    void activeWindowStatusChanged() override
+    {
+        ::FloatingPluginWindow::activeWindowStatusChanged();
+        if (isActiveWindow() && onActivated)
+            onActivated();
+    }
 };
 } // namespace Virodad

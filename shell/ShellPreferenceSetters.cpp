@@ -190,6 +190,8 @@ void AppShell::setPluginWindowsDetached (bool on, bool save)
 {
     const bool changed = values.pluginWindowsDetached != on;
     values.pluginWindowsDetached = on;
+    // Every editor window made from now on floats or sits in the main window by this.
+    ::FloatingPluginWindow::setDetachedMode (on);
     // Windows made under the old choice go; they open again under the new one.
     if (changed)
     {

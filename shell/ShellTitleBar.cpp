@@ -1,6 +1,7 @@
 #include "shell/ShellTitleBar.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/CommandShortcuts.h"
 
 namespace Virodad
 {
@@ -45,6 +46,9 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
         b->setTooltip (b->getName());
         addAndMakeVisible (*b);
     }
+    // Their tooltips name the keys bound to the commands they run.
+    setCommandIdProperty (browserToggle, "view.toggleBrowser");
+    setCommandIdProperty (bottomToggle, "view.toggleContext");
     // Hidden until a cloud project is open.
     addChildComponent (cloudBadge);
     fpsLabel.setFont (juce::Font (13.0f));

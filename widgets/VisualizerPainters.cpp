@@ -266,7 +266,7 @@ void paintReverbModeCurves (juce::Graphics& g, juce::Rectangle<float> area, cons
     const float T = decayTime (v), span = reverbDisplaySpan (v);
 
     // The darker-sounding tail first, then the brighter one, the plain decay on top.
-    const auto loColour = accent.brighter (0.45f), hiColour = juce::Colour (0xff9bb1c7);
+    const auto loColour = accent.darker (0.45f), hiColour = juce::Colour (0xff9bb1c7);
     reverbModeDecayCurve (g, area, span, n, T * (1.0f + 0.2f * (1.0f - v.damping)), loColour, 0.12f, v);
     reverbModeDecayCurve (g, area, span, n, T * juce::jmax (1.0f - 0.75f * v.damping, 0.15f), hiColour, 0.12f, v);
     reverbModeDecayCurve (g, area, span, n, T, accent, 0.22f, v);

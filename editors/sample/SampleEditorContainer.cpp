@@ -903,6 +903,7 @@ void SampleEditorContainer::readShownClip()
         shownLengthSeconds = 0.0;
         shownRate = 0.0;
         waveform->setAudio (nullptr, 0.0);
+        waveform->setClipRecording (false);
         waveViewport.setContentLength (0.0);
         updateZoomSlider();
         updateViewSize();
@@ -922,6 +923,7 @@ void SampleEditorContainer::readShownClip()
         shownRate = clip->sampleRate;
         waveform->setAudio (shownAudio, shownRate);
         waveform->setGain (clip->sampleGain);
+        waveform->setClipRecording (clip->isRecording);
         clipName.getLabel().setText (clip->name, juce::dontSendNotification);
         if (!handleDragActive)
             waveform->setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
@@ -1115,6 +1117,7 @@ void SampleEditorContainer::refreshGrowingClip (juce::int64 sourceId)
     shownRate = clip->sampleRate;
     shownLengthSeconds = clip->sampleLengthSeconds;
     waveform->setAudio (shownAudio, shownRate);
+    waveform->setClipRecording (clip->isRecording);
     waveViewport.setContentLength (shownLengthSeconds);
     updateViewSize();
     if (follow)
@@ -1156,6 +1159,7 @@ void SampleEditorContainer::reloadContent()
 {
     ++reloads;
     readShownClip();
+    resyncPitchNotesFromClip();
 }
 
 void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
@@ -1164,6 +1168,7 @@ void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
         return;
     ++adoptedRenders;
     readShownClip();
+    resyncPitchNotesFromClip();
 }
 
 void SampleEditorContainer::layoutSidePanel()

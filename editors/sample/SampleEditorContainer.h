@@ -324,6 +324,10 @@ public:
     // The selected notes back to their detected pitch; with every note
     // selected the clip's whole correction is cleared.
     void resetPitchChanges();
+    // A note's own edits gone; under an active correct-all it is held at
+    // strength 0, so it stays as sung.
+    void resetPitchNote (PitchRenderPlan::Note& note) const;
+    bool correctAllIsActive() const;
     // A vertical drag of the selected notes: offsets follow the cents from
     // the drag's start; its end commits when an offset moved.
     void dragSelectedPitchNotes (float cents, bool stillDragging);
@@ -538,6 +542,9 @@ private:
     void pitchAnalysisFinished (int request, const juce::String& key);
     // The key, scale, retune and correct-all settings from the shown clip's stored edits.
     void syncPitchControlsFromClip();
+    // After an undo or redo the clip's stored pitch edits are the truth: the
+    // notes are taken from them again when they no longer match.
+    void resyncPitchNotesFromClip();
     // The pitch controls work only on an analysis of the shown audio, in the pitch view.
     void updatePitchSelectionControls();
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;

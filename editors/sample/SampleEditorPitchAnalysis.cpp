@@ -130,6 +130,40 @@ void SampleEditorContainer::syncPitchControlsFromClip()
     correctAll = plan.correctAll;
 }
 
+void SampleEditorContainer::resyncPitchNotesFromClip()
+{
+    // A note or knob drag holds edits not yet stored; its end commits them.
+    if (pitchNotes.empty() || shownContour == nullptr || !pitchDragStartOffsets.empty() || pitchKnobDragging)
+        return;
+    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (clip == nullptr || clip->type != TrackContent::sampleKind || clip->processingSignature() != analysedSignature)
+        return;
+    bool differs = false;
+    if (clip->pitchEdits.isObject())
+        differs = juce::JSON::toString (clip->pitchEdits, true)
+                  != juce::JSON::toString (makePitchEditsRecord (analysedSignature), true);
+    else
+        differs = correctAll || std::any_of (pitchNotes.begin(), pitchNotes.end(), [] (const PitchRenderPlan::Note& n)
+                                             { return n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f
+                                                      || n.strength >= 0.0f || n.flatten >= 0.0f || n.vibratoKeep >= 0.0f; });
+    if (!differs)
+        return;
+    const auto plan = parsePitchEdits (clip->pitchEdits);
+    if (!plan.notes.empty() && plan.renderSignature == analysedSignature)
+        pitchNotes = plan.notes;
+    else // no stored notes: the notes as detected, without edits
+        pitchNotes = notesFromSegments (*shownContour, PitchNoteSegmenter::segment (*shownContour, {}));
+    correctAll = plan.correctAll;
+    // The selection keeps the notes that are still there.
+    std::vector<int> kept;
+    for (const int id : selectedPitchNotes)
+        if (std::any_of (pitchNotes.begin(), pitchNotes.end(), [id] (const PitchRenderPlan::Note& n) { return n.id == id; }))
+            kept.push_back (id);
+    selectedPitchNotes = std::move (kept);
+    syncPitchControlsFromClip();
+    refreshPitchLane();
+}
+
 bool SampleEditorContainer::pitchNotesAreCurrent() const
 {
     const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;

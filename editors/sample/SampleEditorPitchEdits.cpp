@@ -157,12 +157,7 @@ void SampleEditorContainer::resetPitchChanges()
 {
     if (pitchEditsBlocked() || selectedPitchNotes.empty())
         return;
-    const auto reset = [] (PitchRenderPlan::Note& n)
-    {
-        n.targetMidi = -1;
-        n.offsetCents = 0.0f;
-        n.strength = n.flatten = n.vibratoKeep = -1.0f;
-    };
+    const auto reset = [this] (PitchRenderPlan::Note& n) { resetPitchNote (n); };
     const std::set<int> selected (selectedPitchNotes.begin(), selectedPitchNotes.end());
     const bool every = std::all_of (pitchNotes.begin(), pitchNotes.end(),
                                     [&] (const PitchRenderPlan::Note& n) { return selected.count (n.id) != 0; });
@@ -178,6 +173,24 @@ void SampleEditorContainer::resetPitchChanges()
     if (auto* clip = getShownClip(); clip != nullptr && onPitchEditsChanged)
         onPitchEditsChanged (clip->uniqueId, juce::var());
     refreshPitchLane();
+}
+
+bool SampleEditorContainer::correctAllIsActive() const
+{
+    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (!correctAll || clip == nullptr || !clip->pitchEdits.isObject())
+        return false;
+    const auto plan = parsePitchEdits (clip->pitchEdits);
+    const float drift = plan.flatten >= 0.0f ? plan.flatten : plan.strength;
+    return plan.enabled && (plan.strength > 1.0e-4f || drift > 1.0e-4f);
+}
+
+void SampleEditorContainer::resetPitchNote (PitchRenderPlan::Note& n) const
+{
+    n.targetMidi = -1;
+    n.offsetCents = 0.0f;
+    n.vibratoKeep = -1.0f;
+    n.strength = n.flatten = correctAllIsActive() ? 0.0f : -1.0f;
 }
 
 void SampleEditorContainer::dragSelectedPitchNotes (float cents, bool stillDragging)

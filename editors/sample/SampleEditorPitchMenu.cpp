@@ -156,13 +156,7 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
     switch (item)
     {
     case 1:
-        applyToSelectedPitchNotes ([] (PitchRenderPlan::Note& n)
-                                   {
-                                       n.targetMidi = -1;
-                                       n.offsetCents = 0.0f;
-                                       n.strength = n.flatten = n.vibratoKeep = -1.0f;
-                                   },
-                                   true);
+        applyToSelectedPitchNotes ([this] (PitchRenderPlan::Note& n) { resetPitchNote (n); }, true);
         return;
     case 2:
     {

@@ -25,10 +25,22 @@ juce::AudioBuffer<float> spliceClipboardAudio (const juce::AudioBuffer<float>& p
     last = last > first ? juce::jmin (n, last) : first;
     const int length = inserted.getNumSamples();
     juce::AudioBuffer<float> out (channels, n - (last - first) + length);
+    const int pastedChannels = inserted.getNumChannels();
     for (int ch = 0; ch < channels; ++ch)
     {
         out.copyFrom (ch, 0, processed, ch, 0, first);
-        out.copyFrom (ch, first, inserted, ch % inserted.getNumChannels(), 0, length);
+        if (pastedChannels > channels)
+        {
+            // More channels than the clip has: each clip channel takes the
+            // average of its share, so nothing pasted is dropped.
+            out.clear (ch, first, length);
+            int shares = 0;
+            for (int from = ch; from < pastedChannels; from += channels, ++shares)
+                out.addFrom (ch, first, inserted, from, 0, length);
+            out.applyGain (ch, first, length, 1.0f / (float) shares);
+        }
+        else
+            out.copyFrom (ch, first, inserted, ch % pastedChannels, 0, length);
         out.copyFrom (ch, first + length, processed, ch, last, n - last);
     }
     pastedLength = length;

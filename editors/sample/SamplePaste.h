@@ -26,8 +26,9 @@ struct SampleReplaceRequest
 
 // The processed audio with the clipboard (resampled to the clip's rate when
 // the rates differ by more than 1e-6) put at sample `first`, replacing the
-// samples first..last when last > first; the clip's channel count is kept,
-// clipboard channels repeating over it. Pure, any thread.
+// samples first..last when last > first; the clip's channel count is kept:
+// fewer clipboard channels repeat over it, more are averaged into it (clip
+// channel c from clipboard channels c, c + n, ...). Pure, any thread.
 juce::AudioBuffer<float> spliceClipboardAudio (const juce::AudioBuffer<float>& processed, double rate,
                                                const juce::AudioBuffer<float>& clipboard, double clipboardRate,
                                                int first, int last, int& pastedLength);

@@ -305,8 +305,18 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (a, 0.0f, b, (float)getHeight()));
     }
 
+    if (selectionStart >= 0.0 && selectionEnd > selectionStart)
+    {
+        const auto edge = palette.accent.secondaryLight;
+        g.setColour (juce::Colour::fromHSV (edge.getHue(), juce::jmin (1.0f, edge.getSaturation() * 1.5f),
+                                            edge.getBrightness() * 0.6f, 0.5f));
+        for (const double t : {selectionStart, selectionEnd})
+            g.fillRect (std::floor (secondsToX (t)), 0.0f, 1.0f, (float)getHeight());
+    }
+
     if (handleLengthBeats > 0.0)
     {
+        paintPlayRegion (g);
         const auto geometry = handleGeometry();
         const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
         const float left = (float)geometry.audioStartX, right = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
@@ -318,7 +328,8 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float>::leftTopRightBottom ((float)(right - handles.fadeOutBeats * ppb), 0.0f, right, h));
         for (int mode : {dragFadeIn, dragFadeOut, dragGain, dragFadeInCurve, dragFadeOutCurve})
         {
-            if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0))
+            if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0)
+                || (mode == dragGain && clipRecording))
                 continue;
             const auto r = handleBounds (mode);
             g.setColour (mode == dragGain ? palette.accent.tertiary : palette.text.bright);
@@ -348,9 +359,68 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         g.setColour (lit ? bright : palette.accent.tertiary.withAlpha (0.9f));
         g.fillPath (handle);
     }
+    paintGainReadout (g);
     paintPlayhead (g);
     paintHoverLine (g);
     paintOverlayTexts (g);
+}
+
+void SampleEditorContainer::WaveformComponent::paintPlayRegion (juce::Graphics& g)
+{
+    // What the clip does not play is darkened, its edges marked.
+    const double length = getLengthSeconds();
+    const double from = juce::jlimit (0.0, length, handleOffsetBeats * handleSecondsPerBeat);
+    const double to = juce::jlimit (from, length, (handleOffsetBeats + handleLengthBeats) * handleSecondsPerBeat);
+    if (from <= 0.001 && to >= length - 0.001)
+        return;
+    const float h = (float)getHeight(), a = secondsToX (from), b = secondsToX (to);
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    if (a > 0.0f)
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, 0.0f, a, h));
+    if (b < (float)getWidth())
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (b, 0.0f, (float)getWidth(), h));
+    g.setColour (juce::Colours::white.withAlpha (0.22f));
+    g.fillRect (std::floor (a), 0.0f, 1.0f, h);
+    g.fillRect (std::floor (b) - 1.0f, 0.0f, 1.0f, h);
+}
+
+juce::String SampleEditorContainer::WaveformComponent::gainText (float gain)
+{
+    if (std::abs (gain - 1.0f) <= 0.001f)
+        return "0.0 dB";
+    // Silence reads as the -100 dB floor.
+    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (juce::jmax (gain, 1.0e-5f)));
+    return juce::String (db, 1) + " dB";
+}
+
+juce::String SampleEditorContainer::WaveformComponent::gainReadoutText() const
+{
+    if (clipRecording || handleLengthBeats <= 0.0 || viewMode == pitchMode || (hoveredHandle != dragGain && dragMode != dragGain))
+        return {};
+    return gainText (handles.gain);
+}
+
+void SampleEditorContainer::WaveformComponent::paintGainReadout (juce::Graphics& g)
+{
+    const auto text = gainReadoutText();
+    if (text.isEmpty())
+        return;
+    const auto handle = handleBounds (dragGain);
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    g.setFont (10.0f);
+    // Below the pointer's own read-out, which sits at the top beside its line.
+    g.drawText (text, juce::Rectangle<float> (handle.getCentreX() - 40.0f, handle.getBottom() + gainReadoutGap, 80.0f, 16.0f),
+                juce::Justification::centred, false);
+}
+
+void SampleEditorContainer::WaveformComponent::setClipRecording (bool recording)
+{
+    if (recording == clipRecording)
+        return;
+    clipRecording = recording;
+    if (recording)
+        cancelDrag();
+    repaint();
 }
 
 void SampleEditorContainer::WaveformComponent::paintHoverLine (juce::Graphics& g)
@@ -879,7 +949,8 @@ int SampleEditorContainer::WaveformComponent::handleAt (juce::Point<float> p) co
         return dragNone;
     for (int mode : {dragGain, dragFadeIn, dragFadeOut, dragFadeInCurve, dragFadeOutCurve})
     {
-        if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0))
+        if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0)
+            || (mode == dragGain && clipRecording))
             continue;
         if (handleBounds (mode).expanded (2.0f).contains (p))
             return mode;
@@ -1078,6 +1149,8 @@ void SampleEditorContainer::WaveformComponent::reportSelection (bool final)
 
 void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent& e)
 {
+    if (clipRecording)
+        return; // the take is still being written
     if (viewMode == pitchMode)
     {
         if (audio != nullptr)
@@ -1146,6 +1219,7 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
     {
         dragMode = dragNewSelection;
         dragAnchor = t;
+        dragPressX = e.position.x;
         setSelection (-1.0, -1.0);
         reportSelection (false);
     }
@@ -1223,11 +1297,17 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
         return;
     }
     const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
-    setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
+    // A dragged edge stops a millisecond short of the other one.
+    if (dragMode == dragSelectionStart)
+        setSelection (juce::jmax (0.0, juce::jmin (t, dragAnchor - 0.001)), dragAnchor);
+    else if (dragMode == dragSelectionEnd)
+        setSelection (dragAnchor, juce::jmin (getLengthSeconds(), juce::jmax (t, dragAnchor + 0.001)));
+    else
+        setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
     reportSelection (false);
 }
 
-void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent&)
+void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent& e)
 {
     if (dragMode == dragNone)
         return;
@@ -1260,6 +1340,9 @@ void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent&)
         repaint();
         return;
     }
+    // A press that hardly moved is a click: it clears the selection.
+    if (mode == dragNewSelection && std::abs (e.position.x - dragPressX) < 5.0f)
+        setSelection (-1.0, -1.0);
     if (selectionEnd > selectionStart && snapSelection)
     {
         const auto [a, b] = snapSelection (selectionStart, selectionEnd);

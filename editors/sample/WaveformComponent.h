@@ -111,6 +111,14 @@ public:
     int handleAt (juce::Point<float> p) const;
     juce::Rectangle<float> handleBounds (int mode) const;
     int getDragMode() const noexcept { return dragMode; }
+    // A clip still being recorded takes no presses and shows no gain handle.
+    void setClipRecording (bool recording);
+    bool isClipRecording() const noexcept { return clipRecording; }
+    // The gain in dB shown beside the gain handle while it is hovered or
+    // dragged ("0.0 dB" at unity, -100 dB at most down); empty otherwise.
+    juce::String gainReadoutText() const;
+    static juce::String gainText (float gain);
+    static constexpr float gainReadoutGap = 14.0f; // from the handle's bottom to the read-out's 16-px strip
 
     // A handle drag step (final at mouse up) with the values it reached.
     std::function<void (int mode, const ClipHandleValues& values, bool final)> onHandleDrag;
@@ -253,6 +261,10 @@ private:
     int draggedMarker = -1;
     bool selectionStartFollowsMarker = false, selectionEndFollowsMarker = false;
     double dragAnchor = 0.0;
+    float dragPressX = 0.0f;
+    bool clipRecording = false;
+    void paintPlayRegion (juce::Graphics& g);
+    void paintGainReadout (juce::Graphics& g);
     int paints = 0, bodyRenders = 0;
     std::shared_ptr<const PitchContour> contour;
     float pitchProgress = -1.0f;

@@ -25,6 +25,8 @@
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "shell/ops/TakeRecorder.h"
+
+#include <vector>
 #include "shell/ops/UndoMaintenance.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
@@ -286,18 +288,24 @@ juce::var AppShell::buildTransportStateJson()
 
 void AppShell::uiTickFloatingWindows()
 {
-    // Floating editor windows keep themselves in view and follow the main window.
-    auto upkeep = [] (juce::Component* window)
+    // Floating editor windows keep themselves in view and follow the main
+    // window. Hiding one may close it and change the tables, so the windows
+    // are gathered first and each is checked to be still there.
+    std::vector<juce::Component::SafePointer<::FloatingPluginWindow>> shown;
+    auto gather = [&shown] (juce::Component* window)
     {
-        if (auto* shown = dynamic_cast<::FloatingPluginWindow*> (window))
-            shown->syncWithOwner();
+        if (auto* floating = dynamic_cast<::FloatingPluginWindow*> (window))
+            shown.emplace_back (floating);
     };
     for (auto& [track, window] : editorWindows.instrumentWindows)
-        upkeep (window.get());
+        gather (window.get());
     for (auto& [key, entry] : editorWindows.effectWindows)
-        upkeep (entry.window.get());
+        gather (entry.window.get());
     for (auto& [key, window] : editorWindows.midiEffectWindows)
-        upkeep (window.get());
+        gather (window.get());
+    for (auto& window : shown)
+        if (window != nullptr)
+            window->syncWithOwner();
 }
 
 void AppShell::uiTickMeters()

@@ -171,7 +171,7 @@ bool ActionRecorder::saveToFile (const juce::File& file)
     printLine ("[ActionRecorder] JSON size: " + juce::String ((juce::int64)text.getNumBytesAsUTF8()) +
                " bytes, actions: " + juce::String ((juce::int64)entries.size()));
 
-    const auto written = file.replaceWithText (text, false, false, "\n");
+    const auto written = file.replaceWithText (text, false, false, "\r\n");
     printLine (juce::String ("[ActionRecorder] file.replaceWithText returned: ") + (written ? "true" : "false"));
     if (!written)
         printLine ("[ActionRecorder] ERROR: Failed to write file! Check permissions.");
@@ -309,7 +309,7 @@ void ActionRecorder::runWriter()
 
         // A failed write is retried with the full trace after the next action.
         if (target != juce::File())
-            target.replaceWithText (makeTraceText (snapshot), false, false, "\n");
+            target.replaceWithText (makeTraceText (snapshot), false, false, "\r\n");
     }
 }
 } // namespace VirodadStore

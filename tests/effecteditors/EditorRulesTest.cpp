@@ -1,9 +1,11 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
+#include "effecteditors/BitcrusherInternalEffect.h"
 #include "effects/editors/PanelControlValues.h"
 #include "effects/processors/ArpeggiatorTables.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
 #include "effecteditors/RandomScatterVisualizer.h"
@@ -19,6 +21,7 @@
 #include "widgets/MidiMonitorMidiEffect.h"
 
 #include "support/DesktopWindows.h"
+#include "Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,203 @@ TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
             EXPECT_EQ (extra->label->getText(), c.caption) << c.mode;
             EXPECT_DOUBLE_EQ (extra->knob->getValue(), c.mode == 8 ? 70.0 : 20.0) << c.mode; // Boing and Warp: "warp"
         }
+    }
+}
+
+// The reverb's read-out is the decay to -60 dB, freeze stretching it; the
+// sweep line fades out as it crosses the plot.
+TEST_F (EditorRules, ReverbReadOutNamesTheDecayWithFreezeAndTheSweepFades)
+{
+    struct Case
+    {
+        int mode;
+        double room, freeze;
+        const char* text;
+    };
+    for (const auto& c : {Case{0, 0.5, 0.0, "RT60~4.5s"}, Case{0, 0.5, 1.0, "RT60~2251s"}, Case{2, 0.1, 0.0, "RT60~600ms"},
+                          Case{9, 1.0, 0.0, "RT60~15s"}, Case{1, 0.3, 0.5, "RT60~2.67s"}})
+    {
+        ReverbInternalEffect e;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("mode", c.mode);
+        o->setProperty ("roomSize", c.room);
+        o->setProperty ("freeze", c.freeze);
+        o->setProperty ("stateVersion", 1); // the room size as it stands
+        e.setState (juce::var (o));
+        EXPECT_EQ (e.picture.view.decayLabel, c.text) << c.mode << " " << c.room << " " << c.freeze;
+    }
+
+    const juce::Rectangle<float> plot (10.0f, 20.0f, 100.0f, 50.0f);
+    EXPECT_EQ (ReverbModeVisualizer::sweepLine (plot, 0.5f), juce::Rectangle<float> (58.5f, 20.0f, 3.0f, 50.0f));
+    EXPECT_FALSE (ReverbModeVisualizer::sweepLine (plot, 0.955f).isEmpty());
+    EXPECT_TRUE (ReverbModeVisualizer::sweepLine (plot, 0.96f).isEmpty()) << "faded out";
+
+    // Painted in the accent over the curves: the column at the line changes, one beside it not.
+    ReverbModeVisualizer picture;
+    picture.setBounds (0, 0, 200, 80);
+    const auto shot = [&] (float sweep)
+    {
+        picture.cyclePhase = sweep;
+        return picture.createComponentSnapshot (picture.getLocalBounds());
+    };
+    const auto without = shot (0.99f), with = shot (0.5f);
+    const int at = (int) (7.0f + 186.0f * 0.5f); // the plot: 7 px in at each side
+    EXPECT_NE (with.getPixelAt (at, 30), without.getPixelAt (at, 30)) << "no sweep line";
+    EXPECT_EQ (with.getPixelAt (at + 8, 30), without.getPixelAt (at + 8, 30));
+}
+
+// Overdrive and Tube stack their rows as drawn: the model row, a gap, the
+// knobs in a row, a gap, and the curve taking the rest above a 4-px margin.
+TEST_F (EditorRules, OverdriveAndTubeStackTheirRowsOverTheCurve)
+{
+    {
+        OverdriveInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 280);
+        auto& c = e.getControls();
+        const auto combo = c.find ("Model")->combo->getBounds();
+        const auto drive = c.find ("Drive")->label->getBounds(), gain = c.find ("Gain")->label->getBounds();
+        EXPECT_EQ (combo.getHeight(), 22);
+        EXPECT_EQ (c.find ("Model")->label->getBounds().getWidth(), 42);
+        EXPECT_EQ (drive.getY(), combo.getBottom() + 6) << "the knob row 6 px under the model row";
+        EXPECT_EQ (drive.getY(), gain.getY());
+        EXPECT_EQ (drive.getHeight(), 12);
+        const auto curve = e.curve.getBounds();
+        EXPECT_EQ (curve.getY(), drive.getY() + 65 + 4) << "the curve is not under the knob row";
+        EXPECT_EQ (curve.getX(), combo.getX() - 42 - 4);
+    }
+    {
+        TubeInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 280);
+        auto& c = e.getControls();
+        const auto& buttons = c.find ("Model")->buttons;
+        ASSERT_EQ (buttons.size(), 4u);
+        const auto first = buttons[0]->getBounds(), second = buttons[1]->getBounds();
+        EXPECT_EQ (first.getHeight(), 18);
+        EXPECT_EQ (second.getX() - first.getRight(), 4) << "each button 2 px into its quarter";
+        const auto drive = c.find ("Drive")->label->getBounds();
+        EXPECT_EQ (drive.getY(), first.getY() - 3 + 2 + 20 + 4);
+        EXPECT_EQ (e.curve.getY(), drive.getY() + 65 + 4);
+        EXPECT_EQ (e.curve.getX(), first.getX() - 2);
+    }
+}
+
+// The bitcrusher's knobs sit in two rows of halves with their short names,
+// the switch under them and the display in the rest; the rate knob turns
+// smoothly, not in whole hertz.
+TEST_F (EditorRules, BitcrusherRowsOfHalvesOverTheDisplay)
+{
+    BitcrusherInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    const auto bits = c.find ("Bit Depth"), rate = c.find ("Sample Rate"), noise = c.find ("Noise");
+    EXPECT_EQ (bits->label->getText(), "Bits");
+    EXPECT_EQ (rate->label->getText(), "Rate");
+    EXPECT_EQ (bits->label->getY(), rate->label->getY());
+    EXPECT_EQ (bits->label->getHeight(), 12);
+    EXPECT_EQ (noise->label->getY(), bits->label->getY() + 65 + 4);
+    const auto toggle = c.find ("Prevent Aliasing")->toggle->getBounds();
+    EXPECT_EQ (toggle.getY(), noise->label->getY() + 65 + 4);
+    EXPECT_EQ (toggle.getHeight(), 16);
+    const auto display = e.display.getBounds();
+    EXPECT_EQ (display.getY(), toggle.getBottom() + 2);
+    EXPECT_EQ (display.getX(), toggle.getX());
+    EXPECT_EQ (display.getWidth(), toggle.getWidth());
+    EXPECT_GT (display.getHeight(), 60) << "the display keeps the rest of a full-height panel";
+    rate->knob->setValue (5000.4, juce::dontSendNotification);
+    EXPECT_DOUBLE_EQ (rate->knob->getValue(), 5000.4);
+    EditorTest::saveShot (e, "rules_bitcrusher");
+}
+
+// The tape panel: type row, two rows of three knobs, the picture under them.
+TEST_F (EditorRules, TapeRowsOfThreeOverThePicture)
+{
+    TapeInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    const auto combo = c.find ("Type")->combo->getBounds();
+    EXPECT_EQ (combo.getHeight(), 20);
+    EXPECT_EQ (c.find ("Type")->label->getWidth(), 36);
+    const auto wow = c.find ("Wow")->label->getBounds(), drive = c.find ("Drive")->label->getBounds();
+    const auto tone = c.find ("Tone")->label->getBounds();
+    EXPECT_EQ (wow.getY(), combo.getBottom() + 2);
+    EXPECT_EQ (wow.getY(), drive.getY());
+    EXPECT_EQ (wow.getHeight(), 14);
+    EXPECT_EQ (tone.getY(), wow.getY() + 70);
+    const auto picture = e.picture.getBounds();
+    EXPECT_EQ (picture.getY(), tone.getY() + 70 + 2);
+    EXPECT_EQ (picture.getX(), combo.getX() - 36 - 2 + 2);
+    EXPECT_GT (picture.getHeight(), 40);
+    EditorTest::saveShot (e, "rules_tape");
+}
+
+// The reverb panel: the mode row and two knob rows from the top, the second
+// in quarters when the mode has its extra knob, the decay picture at the bottom.
+TEST_F (EditorRules, ReverbRowsFromTheTopAndThePictureAtTheBottom)
+{
+    for (const int mode : {0, 3})
+    {
+        ReverbInternalEffect e;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("mode", mode);
+        e.setState (juce::var (o));
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        auto& c = e.getControls();
+        const auto combo = c.find ("Mode")->combo->getBounds();
+        EXPECT_EQ (c.find ("Mode")->label->getWidth(), 44);
+        const auto room = c.find ("Room")->label->getBounds(), wet = c.find ("Wet")->label->getBounds();
+        EXPECT_EQ (room.getY(), combo.getBottom() + 8);
+        EXPECT_EQ (room.getHeight(), 10);
+        EXPECT_EQ (wet.getY(), room.getY() + 82 + 4 - 5);
+        const auto dry = c.find ("Dry")->label->getBounds();
+        EXPECT_EQ (dry.getX() - wet.getX(), (e.getControls().find ("Room")->label->getWidth()) * 3 / (mode == 3 ? 4 : 3))
+            << "cells of a third, or a quarter with the extra knob";
+        const auto picture = e.picture.getBounds();
+        EXPECT_EQ (picture.getHeight(), 76);
+        EXPECT_EQ (picture.getBottom(), e.getHeight() - (e.getHeight() - picture.getBottom()));
+        EXPECT_GT (picture.getY(), wet.getY() + 60) << "the picture is not below the knobs";
+        EditorTest::saveShot (e, "rules_reverb_" + juce::String (mode));
+    }
+}
+
+// The limiter's engine buttons sit on top (thirds in the legacy mode, TP at
+// the right otherwise), the mode's knobs in one row under them, the curve below.
+TEST_F (EditorRules, LimiterButtonsOverTheModesKnobsOverTheCurve)
+{
+    struct Case
+    {
+        bool brickwall;
+        int optoVersion;
+        std::vector<const char*> knobs;
+    };
+    for (const auto& m : {Case{false, 1, {"Reduction", "Makeup Gain", "Ceiling"}},
+                          Case{false, 2, {"Reduction", "Makeup Gain", "Ceiling", "Color"}},
+                          Case{true, 2, {"Makeup Gain", "Ceiling", "Lookahead", "Release"}}})
+    {
+        LimiterInternalEffect e;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("brickwall", m.brickwall);
+        o->setProperty ("optoVersion", m.optoVersion);
+        e.setState (juce::var (o));
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        auto& c = e.getControls();
+        SCOPED_TRACE (e.engineMode());
+        const auto opto = c.find ("Opto")->buttons.front()->getBounds();
+        const auto brick = c.find ("Brick")->buttons.front()->getBounds();
+        EXPECT_EQ (opto.getY(), brick.getY());
+        EXPECT_EQ (opto.getHeight(), 20);
+        if (e.engineMode() != 0)
+        {
+            EXPECT_GT (c.find ("True Peak")->toggle->getX(), brick.getRight()) << "TP is not at the right";
+        }
+        int left = -1;
+        for (const auto* name : m.knobs)
+        {
+            const auto label = c.find (name)->label->getBounds();
+            EXPECT_EQ (label.getY(), opto.getBottom() + 4) << name;
+            EXPECT_GT (label.getX(), left) << name;
+            left = label.getX();
+        }
+        EXPECT_EQ (e.curve.getY(), opto.getBottom() + 4 + 84 + 6);
     }
 }
 

@@ -197,12 +197,13 @@ TEST (EditorVisualizers, StillReverbCurvesComeFromTheirLayer)
     const auto first = paint();
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_FALSE (v.advance()) << "a still picture asks for no repaint";
+        EXPECT_FALSE (v.advance()) << "a still picture asks for no repaint but the sweep line's";
         paint();
     }
     EXPECT_EQ (v.getLayerRenderCount(), 1);
 
-    // Drawn from the layer, the picture is what it was.
+    // Drawn from the layer, the picture is what it was (the sweep line back where it was).
+    v.cyclePhase = 0.0f;
     const auto again = paint();
     int differing = 0;
     for (int y = 0; y < first.getHeight(); ++y)

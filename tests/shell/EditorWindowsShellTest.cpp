@@ -1528,3 +1528,38 @@ TEST_F (EditorWindowsFixture, TheRackKnowsWhichHostedEffectsTakeAKeyInput)
     }
     EXPECT_TRUE (pumpMessagesUntil ([&] { return hostedKey() == 0; }, 3000));
 }
+
+namespace
+{
+// A built-in effect opened in its own window behaves as a plug-in's window:
+// it hides while the main window is hidden and comes back with it, and with
+// "pluginWindowsDetached" off it opens inside the main window.
+TEST_F (EditorWindowsFixture, ABuiltInEffectsWindowFollowsTheMainWindowAndTheAttachSetting)
+{
+    store().dispatch (AddInternalEffectAction{1, "multiband", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    const auto open = [&]
+    {
+        shell->ensureEffectEditor (0, 1);
+        return windows().effectWindows.empty()
+                   ? nullptr
+                   : dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    };
+    auto* shown = open();
+    ASSERT_NE (shown, nullptr);
+    ASSERT_FALSE (shown->isAttached());
+    ASSERT_TRUE (shown->isVisible());
+    window.setVisible (false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return !shown->isVisible(); }, 3000)) << "left on screen without its main window";
+    window.setVisible (true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shown->isVisible(); }, 3000)) << "not back with the main window";
+
+    shell->setPluginWindowsDetached (false, false);
+    EXPECT_TRUE (windows().effectWindows.empty()) << "the windows of the other mode stay";
+    shown = open();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_TRUE (shown->isAttached()) << "the setting does not reach the window";
+    shell->closeAllEditorWindows();
+    shell->setPluginWindowsDetached (true, false);
+}
+} // namespace

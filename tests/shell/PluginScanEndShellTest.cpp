@@ -6,6 +6,7 @@
 #include "dialogs/SettingsDialogsController.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/PluginDatabase.h"
+#include "browser/BrowserPanel.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -80,5 +81,69 @@ TEST_F (PluginScanEndShell, AScanWithNothingToExamineStillEndsInTheProgram)
         << "the scanned folders are kept before the window is closed";
     for (const auto& entry : Virodad::PluginCatalog::listEntries ({}))
         EXPECT_NE (entry.name, "Gone Reverb") << "the program's plug-in list still offers it";
+}
+
+// What a scan lists reaches the browser's effects when the scan ends, and its
+// Refresh button reads the list again after another run of the program wrote it.
+TEST_F (PluginScanEndShell, PluginsListedByAScanReachTheBrowserWithoutARestart)
+{
+    ASSERT_TRUE (openWindow ({}));
+    const auto catalog = home.getChildFile ("plugin-catalog");
+    catalog.createDirectory();
+    Virodad::PluginCatalog::setFolder (catalog);
+    const auto pluginFolder = home.getChildFile ("vst3");
+    pluginFolder.createDirectory();
+    const auto entry = [&] (const char* name, int uid)
+    {
+        PluginListModel::PluginInfo info;
+        info.name = name;
+        const auto file = pluginFolder.getChildFile (juce::String (name).removeCharacters (" ") + ".vst3");
+        file.replaceWithText ("stand-in");
+        info.path = file.getFullPathName();
+        info.type = "Effect";
+        info.uid = uid;
+        info.format = "VST3";
+        return info;
+    };
+    auto& browser = shell->getBrowserPanel();
+    const auto listed = [&] (const juce::String& name)
+    {
+        for (const auto& e : browser.getEffects())
+            if (e.name == name)
+                return true;
+        return false;
+    };
+
+    const auto echo = entry ("Night Echo", 41);
+    ASSERT_TRUE (Virodad::savePluginDatabase ({echo}, {}, {}));
+    ASSERT_FALSE (listed ("Night Echo"));
+    click (browser.getRefreshButton());
+    pumpMessages (5);
+    EXPECT_TRUE (listed ("Night Echo")) << "Refresh left the effects as they were";
+
+    const int settingsMenu = shell->getMenuBarNames().indexOf ("Settings");
+    ASSERT_GE (settingsMenu, 0);
+    chooseMenuItem (settingsMenu, "Plugins...");
+    auto* window = shell->getSettingsDialogs()->getPluginSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    auto* dialog = window->getDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->setScannerFile (juce::File (VIRODAD_SCANNER_STANDIN));
+    // The stand-in scanner finds two effects in a file of this name.
+    const auto scanned = home.getChildFile ("clap");
+    scanned.createDirectory();
+    scanned.getChildFile ("pair.clap").replaceWithText ("stand-in");
+    dialog->searchPaths = {scanned.getFullPathName()};
+    auto* scan = buttonTitled (*dialog, "Scan Plugins");
+    ASSERT_NE (scan, nullptr);
+    scan->triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !dialog->isScanning(); }, 5000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().project.lastPluginScanTime > 0; }, 3000));
+    pumpMessages (5);
+    juce::StringArray catalogued;
+    for (const auto& e : Virodad::PluginCatalog::listEntries ({}))
+        catalogued.add (e.name);
+    ASSERT_TRUE (catalogued.contains ("Left")) << catalogued.joinIntoString ("|");
+    EXPECT_TRUE (listed ("Left") && listed ("Right")) << "the scan's plug-ins wait for a restart";
 }
 } // namespace

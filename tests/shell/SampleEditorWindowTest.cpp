@@ -170,6 +170,17 @@ protected:
                    : nullptr;
     }
     juce::var storedOps() { return shell->getStore().getState().findContent (611)->sampleEditOpsData; }
+    // The pitch view of the shown clip, once its notes are detected.
+    bool showPitchView()
+    {
+        auto& editor = shell->getSampleEditor();
+        click (editor.getViewSelector());
+        if (!pumpMessagesUntil ([] { return openMenuItem ("Pitch") != nullptr; }, 3000) || !chooseOpenMenuItem ("Pitch"))
+            return false;
+        return pumpMessagesUntil ([&] { return editor.getShownContour() != nullptr
+                                               && !editor.getWaveformView().getPitchLaneNotes().empty(); },
+                                  20000);
+    }
 };
 
 TEST_F (SampleEditorWindow, StretchToTheProjectTempoReadsTheFilesOwnBeatAndReplacesTheEarlierChange)
@@ -995,4 +1006,276 @@ TEST_F (SampleEditorWindow, ASelectionIsNamedInABadgeOverTheWaveform)
     EXPECT_GT (changed, 200) << "no badge at the waveform's bottom right";
     EXPECT_GT (title, 10) << "no text in the badge";
     VirodadTest::ProjectWindowFixture::screenshotOf (*shell, "sampleEditorSelectionBadge");
+}
+
+namespace
+{
+// A field of the stored pitch edits' first note, fallback without one.
+float storedNoteField (const VirodadStore::ContentState* clip, const char* field, float fallback)
+{
+    if (clip == nullptr)
+        return fallback;
+    const auto notes = clip->pitchEditsData.getProperty ("notes", {});
+    if (!notes.isArray() || notes.size() == 0)
+        return fallback;
+    return (float) (double) notes[0].getProperty (field, fallback);
+}
+} // namespace
+
+// Ctrl+Z of a nudged note takes it back in the editor as well as in the clip,
+// so the next nudge starts from the note as sung; Ctrl+Y brings it again.
+TEST_F (SampleEditorWindow, UndoAndRedoOfANudgedNoteReachTheEditorsNotes)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("held.wav");
+    writeTone (file, 165.0);
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    ASSERT_TRUE (showPitchView()) << "no pitch analysis";
+    auto& view = editor.getWaveformView();
+    pumpMessages (5);
+    clickAt (view, view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre());
+    ASSERT_FALSE (editor.getSelectedPitchNotes().empty()) << "the click selected no note";
+    const auto shownOffset = [&]
+    {
+        for (const auto& n : editor.getPitchNotes())
+            if (n.id == editor.getSelectedPitchNotes().front())
+                return n.offsetCents;
+        return -1.0f;
+    };
+    const auto storedOffset = [&] { return storedNoteField (shell->getStore().getState().findContent (611), "offsetCents", 0.0f); };
+
+    key (juce::KeyPress::upKey);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedOffset() == 100.0f; }, 3000)) << storedOffset();
+    ASSERT_EQ (shell->getStore().getUndoLabels()[0], "Edit pitch");
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ (storedOffset(), 0.0f) << "the undo did not reach the clip";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shownOffset() == 0.0f; }, 5000))
+        << "the editor still shows the undone nudge: " << shownOffset();
+
+    key (juce::KeyPress::upKey);
+    pumpMessagesUntil ([&] { return storedOffset() != 0.0f; }, 3000);
+    EXPECT_EQ (storedOffset(), 100.0f) << "the next nudge stored the undone one again";
+
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    key ('y', juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (storedOffset(), 100.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shownOffset() == 100.0f; }, 5000)) << shownOffset();
+}
+
+// With the clip's correct-all on, "Reset note" leaves the note at strength
+// and drift 0: its own edits go and it is kept as sung, not corrected again.
+TEST_F (SampleEditorWindow, ResettingANoteUnderCorrectAllKeepsItAsSung)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("sung.wav");
+    writeTone (file, 170.0);
+    auto project = projectWith (file);
+    project = project.replace (R"("sampleLoaded": true,)",
+                               R"("sampleLoaded": true, "pitchEditsData": {"version": 1, "enabled": true,
+        "renderSignature": "older audio", "keyRoot": 0, "scaleId": "chromatic", "strength": 0.8, "retuneMs": 80.0,
+        "flatten": 0.15, "correctAll": true},)");
+    ASSERT_TRUE (openWindow (project));
+    shell->setBottomPanelVisible (true);
+    VirodadStore::SelectContentAction select;
+    select.contentId = 611;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+    shell->getStore().dispatch (select);
+    shell->showContentTab();
+    auto& editor = shell->getSampleEditor();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getWaveformView().isShowing() && editor.getContent() == 611; }, 5000));
+    ASSERT_TRUE (showPitchView()) << "no pitch analysis";
+    auto& view = editor.getWaveformView();
+    pumpMessages (5);
+    const auto note = view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre();
+    clickAt (view, note);
+    press (view, note, {}, juce::ModifierKeys::rightButtonModifier);
+    release (view, note);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Reset note") != nullptr; }, 3000)) << "no note menu";
+    ASSERT_TRUE (chooseOpenMenuItem ("Reset note"));
+    const auto* clip = shell->getStore().getState().findContent (611);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedNoteField (clip = shell->getStore().getState().findContent (611),
+                                                                  "offsetCents", -1.0f) == 0.0f; }, 3000))
+        << "the reset was not stored";
+    EXPECT_TRUE ((bool) clip->pitchEditsData.getProperty ("correctAll", false));
+    EXPECT_EQ (storedNoteField (clip, "strength", -2.0f), 0.0f);
+    EXPECT_EQ (storedNoteField (clip, "flatten", -2.0f), 0.0f);
+    EXPECT_EQ (storedNoteField (clip, "targetMidi", -2.0f), -1.0f);
+}
+
+namespace
+{
+// Two seconds of a stereo file whose channels hold steady levels.
+void writeStereoLevels (const juce::File& file, float left, float right)
+{
+    juce::AudioBuffer<float> buffer (2, (int) (rate * 2.0));
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        buffer.setSample (0, i, left);
+        buffer.setSample (1, i, right);
+    }
+    juce::WavAudioFormat wav;
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+} // namespace
+
+// Audio copied from a stereo clip and pasted over a mono clip's whole length
+// is heard as both channels mixed, not as the left one alone.
+TEST_F (SampleEditorWindow, StereoAudioPastedIntoAMonoClipIsMixedDown)
+{
+    ShellHomeFixture::SetUp();
+    const auto mono = home.getChildFile ("voice.wav");
+    writeTone (mono, 220.0);
+    const auto stereo = home.getChildFile ("pad.wav");
+    writeStereoLevels (stereo, 0.5f, -0.1f);
+    const auto project = R"({
+  "version": 1, "projectTitle": "Two", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 900, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 71, "index": 0, "type": 1, "name": "Pad", "contentIds": [733]},
+    {"trackId": 72, "index": 1, "type": 1, "name": "Voice", "contentIds": [744]}],
+  "contents": [
+    {"id": 733, "trackIndex": 0, "type": 1, "name": "Pad", "startBeat": 0.0, "lengthBeats": 4.0,
+     "lengthIsManual": true, "sampleFilePath": ")" + stereo.getFullPathName() + R"(", "sampleRate": 44100.0,
+     "sampleLengthSeconds": 2.0, "sampleGain": 1.0, "sampleLoaded": true},
+    {"id": 744, "trackIndex": 1, "type": 1, "name": "Voice", "startBeat": 8.0, "lengthBeats": 16.0,
+     "lengthIsManual": true, "sampleFilePath": ")" + mono.getFullPathName() + R"(", "sampleRate": 44100.0,
+     "sampleLengthSeconds": 8.0, "sampleGain": 1.0, "sampleLoaded": true}]
+})";
+    ASSERT_TRUE (openWindow (project));
+    shell->setBottomPanelVisible (true);
+    auto& editor = shell->getSampleEditor();
+    const auto show = [&] (juce::int64 id)
+    {
+        VirodadStore::SelectContentAction select;
+        select.contentId = id;
+        select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+        shell->getStore().dispatch (select);
+        shell->showContentTab();
+        if (!pumpMessagesUntil ([&]
+                                {
+                                    auto* c = shell->getActiveContent();
+                                    return c != nullptr && c->uniqueId == id && c->sampleLoaded && editor.getContent() == id
+                                           && editor.getWaveformView().isShowing();
+                                },
+                                5000))
+            return false;
+        // The keys go to the editor the user works in.
+        auto& view = editor.getWaveformView();
+        clickAt (view, {view.getWidth() * 0.5f, view.getHeight() * 0.5f});
+        return true;
+    };
+    ASSERT_TRUE (show (733));
+    key ('a', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (editor.hasValidSelection()) << "Ctrl+A selected nothing";
+    key ('c', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (appClipboard().hasAudio()) << "Ctrl+C copied no audio";
+    ASSERT_EQ (appClipboard().audio.getNumChannels(), 2);
+    ASSERT_TRUE (show (744));
+    key ('a', juce::ModifierKeys::ctrlModifier);
+    key ('v', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        auto* c = shell->getActiveContent();
+                                        return c != nullptr && c->uniqueId == 744 && c->processedAudio->getNumSamples() == (int) (rate * 2.0);
+                                    },
+                                    5000))
+        << "the paste did not replace the voice";
+    const auto& audio = *shell->getActiveContent()->processedAudio;
+    ASSERT_EQ (audio.getNumChannels(), 1) << "the clip is mono and stays so";
+    for (const int at : {100, 44100, 80000})
+        EXPECT_NEAR (audio.getSample (0, at), 0.2f, 1.0e-3f) << "at " << at;
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Paste sample");
+    appClipboard().clear();
+}
+
+// Dragging a selection's end past its start stops a millisecond short of it
+// instead of turning the selection round, and a press that moves less than
+// 5 px is a click that clears the selection.
+TEST_F (SampleEditorWindow, SelectionEdgesStopShortAndAClickClearsTheSelection)
+{
+    ASSERT_NE (openOn ("edges.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    editor.getSnapSelector().setSelectedId (1, juce::sendNotificationSync); // the edges stay where they are dropped
+    const float y = view.getHeight() * 0.6f;
+    const auto drag = [&] (float from, float to)
+    {
+        press (view, {from, y});
+        for (int step = 1; step <= 4; ++step)
+            dragTo (view, {from + (to - from) * (float) step / 4.0f, y});
+        const auto live = view.getSelection();
+        release (view, {to, y});
+        pumpMessages (5);
+        return live;
+    };
+    drag (view.secondsToX (1.0), view.secondsToX (2.0));
+    ASSERT_TRUE (editor.hasValidSelection());
+    const double start = editor.getSelection().first;
+
+    const auto live = drag (view.secondsToX (editor.getSelection().second), view.secondsToX (0.5));
+    EXPECT_NEAR (live.first, start, 1.0e-9) << "the start moved: the edges were swapped";
+    EXPECT_NEAR (live.second, start + 0.001, 1.0e-9);
+    ASSERT_TRUE (editor.hasValidSelection());
+    EXPECT_NEAR (editor.getSelection().second - editor.getSelection().first, 0.001, 1.0e-9);
+
+    drag (view.secondsToX (3.0), view.secondsToX (3.0) + 4.0f);
+    EXPECT_FALSE (editor.hasValidSelection()) << "a 4-px drag left a selection";
+    drag (view.secondsToX (3.0), view.secondsToX (3.0) + 5.0f);
+    EXPECT_TRUE (editor.hasValidSelection()) << "5 px make a selection";
+}
+
+// A clip that plays only part of its sample shows the rest darkened, and the
+// gain handle names the clip's gain in dB while the pointer is over it.
+TEST_F (SampleEditorWindow, TheUnplayedPartIsDarkenedAndTheGainHandleNamesItsDecibels)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("half.wav");
+    writeClicks (file, 120.0);
+    auto project = projectWith (file).replace (R"("lengthBeats": 8.0)", R"("lengthBeats": 4.0)");
+    ASSERT_TRUE (openWindow (project));
+    shell->setBottomPanelVisible (true);
+    VirodadStore::SelectContentAction select;
+    select.contentId = 611;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+    shell->getStore().dispatch (select);
+    shell->showContentTab();
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return view.isShowing() && editor.getContent() == 611 && view.getWidth() > 200; }, 5000));
+    pumpMessages (10);
+
+    // Four beats of the 4-s sample play: the second half is dark.
+    const auto& palette = ThemePalette::instance().app.tracks;
+    const auto picture = view.createComponentSnapshot (view.getLocalBounds());
+    const auto shade = [&] (double seconds) { return picture.getPixelAt ((int) view.secondsToX (seconds), view.getHeight() / 6); };
+    const auto ground = std::max ({palette.editorGridBg.getBrightness(), palette.editorGridBgAlt.getBrightness()});
+    EXPECT_GE (shade (1.125).getBrightness(), ground - 0.02f) << "the played part is darkened";
+    EXPECT_LE (shade (3.125).getBrightness(), ground * 0.6f) << "the unplayed part is not darkened";
+
+    const auto handle = view.handleBounds (Virodad::dragGain);
+    const auto strip = juce::Rectangle<int> ((int) handle.getCentreX() - 30, (int) handle.getBottom() + 14, 60, 16);
+    const auto whiteIn = [&]
+    {
+        const auto image = view.createComponentSnapshot (strip);
+        int white = 0;
+        for (int py = 0; py < image.getHeight(); ++py)
+            for (int px = 0; px < image.getWidth(); ++px)
+                white += image.getPixelAt (px, py).getBrightness() > 0.8f ? 1 : 0;
+        return white;
+    };
+    const int before = whiteIn();
+    pointer (view, handle.getCentre(), {});
+    pumpMessages (5);
+    EXPECT_EQ (view.gainReadoutText(), "0.0 dB");
+    EXPECT_GT (whiteIn(), before + 10) << "no read-out under the gain handle";
+    screenshot ("sampleEditorPlayRegionAndGain");
+    pointer (view, {view.secondsToX (1.125), view.getHeight() * 0.6f}, {});
+    pumpMessages (5);
+    EXPECT_TRUE (view.gainReadoutText().isEmpty());
+    EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.0f), "-100.0 dB");
+    EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.5f), "-6.0 dB");
 }

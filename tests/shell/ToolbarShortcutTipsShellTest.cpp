@@ -1,7 +1,8 @@
-// The running window's tooltips name the key of the command a control runs,
-// as the user has bound it.
+// The running window's tooltips, the toolbar's and the title bar's panel
+// toggles', name the key of the command a control runs, as the user has bound it.
 
 #include "shell/MainToolbar.h"
+#include "shell/ShellTitleBar.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/TooltipProvider.h"
@@ -47,10 +48,17 @@ TEST_F (ToolbarShortcutTips, ToolbarTipsNameTheBoundKeysAndFollowARebinding)
     for (const auto& c : cases)
         EXPECT_EQ (window->getTipFor (c.control), c.tip);
 
+    auto* bar = shell->getTitleBar();
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (window->getTipFor (bar->getBrowserToggle()), "Toggle Browser Panel (Ctrl+Shift+B)");
+    EXPECT_EQ (window->getTipFor (bar->getBottomToggle()), "Toggle Bottom Panel (Ctrl+Shift+T)");
+
     shell->getShortcuts().setBinding ("edit.undo", juce::KeyPress ('u', juce::ModifierKeys::altModifier, 0));
     pumpMessages (2);
     EXPECT_EQ (window->getTipFor (t.undoButton), "Undo (Alt+U)");
     shell->getShortcuts().clearBinding ("edit.undo");
     EXPECT_EQ (window->getTipFor (t.undoButton), "Undo");
+    shell->getShortcuts().setBinding ("view.toggleBrowser", juce::KeyPress (juce::KeyPress::F7Key));
+    EXPECT_EQ (window->getTipFor (bar->getBrowserToggle()), "Toggle Browser Panel (F7)");
 }
 } // namespace

@@ -656,6 +656,34 @@ TEST (SampleEditorContainer, AGrowingRecordingIsFollowedAtItsEnd)
     EXPECT_EQ (f.editor.getShownAudio(), shown);
 }
 
+// A clip still being recorded is only watched: presses do nothing and it has
+// no gain handle to grab; once the take ends the view works again.
+TEST (SampleEditorContainer, AClipBeingRecordedTakesNoEdits)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    f.clip.isRecording = true;
+    f.editor.reloadContent();
+    ASSERT_TRUE (view.isClipRecording());
+    const auto gain = view.handleBounds (Virodad::dragGain).getCentre();
+    EXPECT_EQ (view.handleAt (gain), 0) << "a gain handle to grab";
+    const auto drag = [&]
+    {
+        const float x0 = view.secondsToX (0.2), x1 = view.secondsToX (0.6);
+        view.mouseDown (mouseEventOn (view, {x0, 60.0f}, juce::ModifierKeys::leftButtonModifier));
+        view.mouseDrag (dragEventOn (view, {x0, 60.0f}, {x1, 60.0f}, juce::ModifierKeys::leftButtonModifier));
+        view.mouseUp (dragEventOn (view, {x0, 60.0f}, {x1, 60.0f}));
+    };
+    drag();
+    EXPECT_FALSE (f.editor.hasValidSelection()) << "a selection drawn over a take being written";
+
+    f.clip.isRecording = false;
+    f.editor.reloadContent();
+    EXPECT_EQ (view.handleAt (gain), Virodad::dragGain);
+    drag();
+    EXPECT_TRUE (f.editor.hasValidSelection());
+}
+
 TEST (SampleEditorContainer, AudioChangedWithoutANoticeIsReloadedOnceAfterThePaint)
 {
     SampleEditorFixture f;

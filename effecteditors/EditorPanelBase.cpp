@@ -1,5 +1,7 @@
 #include "effecteditors/EditorPanelBase.h"
 
+#include "effecteditors/KnobValueBoxes.h"
+
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/SlotFramePainters.h"
@@ -17,6 +19,8 @@ const EditorFamily::Row& rowOf (const char* typeId, bool midi)
 EditorPanelParts::EditorPanelParts (ModulatableSlotComponent& panel, const char* typeId, bool midi)
     : row (rowOf (typeId, midi)), controls (panel), midi (midi)
 {
+    if (! midi)
+        controls.setValueBox (knobValueBoxOf (row.typeId));
     sidebar.setShowLabels (false);
     // The slot's own mix and pan: no modulator reaches them.
     sidebar.mixKnob.notModulatable = sidebar.panKnob.notModulatable = true;

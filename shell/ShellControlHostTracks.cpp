@@ -71,19 +71,32 @@ void ShellControlHost::playDrumNote (int trackIndex, int note, int velocity)
     kit->queueTrigger (row, gain, 0.0f);
     if (! shell.engine.playing.load())
         return;
+    auto* track = shell.engine.getTrack (trackIndex);
+    if (track == nullptr || row >= TrackContent::BeatsStepData::rowCount)
+        return;
     const auto beat = shell.engine.getTempoMap().secondsToBeat (getPlayPositionSeconds());
-    const auto& state = shell.store.getState();
-    for (const auto* clip : state.trackContents (trackIndex))
+    // The engine's own clip first, so the hit plays on the next pass without
+    // waiting for the state to come round; the store keeps it and its undo step.
+    for (auto* clip : track->contents)
     {
-        if (clip->type != VirodadStore::ContentState::Type::Beats)
+        auto& grid = clip->beatsStepData;
+        if (clip->type != TrackContent::beatsKind || grid.numSteps < 1)
             continue;
         const auto position = beat - clip->startBeat;
         if (position < 0.0 || position >= clip->lengthBeats)
             continue;
         const auto step = (int) (position * 4.0);
-        if (step < clip->beatsNumSteps)
-            shell.store.dispatch (VirodadStore::SetBeatsStepAction {
-                clip->id, row, step, true, gain, 0.0f, VirodadStore::makeActionUndoInfo ("Toggle drum step", true, false)});
+        if (step >= juce::jmin (grid.numSteps, TrackContent::BeatsStepData::maxSteps))
+            return;
+        {
+            // Publishes the clip's step snapshot for the audio thread at its end.
+            const Track::ContentsModifyGuard guard (track);
+            grid.steps[row][step] = true;
+            grid.velocity[row][step] = gain;
+            grid.pan[row][step] = 0.0f; // centred, as the store records it
+        }
+        shell.store.dispatch (VirodadStore::SetBeatsStepAction {
+            clip->uniqueId, row, step, true, gain, 0.0f, VirodadStore::makeActionUndoInfo ("Toggle drum step", true, false)});
         return;
     }
 }

@@ -3,6 +3,8 @@
 #include "theme/ThemePalette.h"
 #include "widgets/CommandShortcuts.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 ShellTitleBar::~ShellTitleBar() { menuBar.setLookAndFeel (nullptr); }
@@ -90,6 +92,7 @@ void ShellTitleBar::setTitleText (const juce::String& text)
     if (text != title)
     {
         title = text;
+        placeCloudBadge();
         repaint();
     }
 }
@@ -116,31 +119,55 @@ void ShellTitleBar::paint (juce::Graphics& g)
     g.setColour (palette.border.divider);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
     g.setColour (palette.text.muted);
-    g.setFont (juce::Font (12.0f));
-    const int left = menuBar.getRight() + 8, right = (fpsShown ? fpsLabel.getX() : browserToggle.getX()) - 8;
-    if (right > left)
-        g.drawText (title, getLocalBounds().withLeft (left).withRight (right), juce::Justification::centred, true);
+    g.setFont (titleFont());
+    if (const auto area = titleArea(); ! area.isEmpty())
+        g.drawText (title, area, juce::Justification::centred, true);
 }
 
 void ShellTitleBar::resized()
 {
     auto area = getLocalBounds();
-    for (auto* b : {&closeButton, &maximiseButton, &minimiseButton})
-        b->setBounds (area.removeFromRight (34));
-    area.removeFromRight (8);
-    bottomToggle.setBounds (area.removeFromRight (28));
-    browserToggle.setBounds (area.removeFromRight (28));
-    cloudBadge.setBounds (area.removeFromRight (24).withSizeKeepingCentre (20, 20));
+    // The window buttons share one strip, left to right; the last takes what remains.
+    auto strip = area.removeFromRight (juce::jmin (area.getWidth(), 138));
+    minimiseButton.setBounds (strip.removeFromLeft (juce::jmin (strip.getWidth(), 46)));
+    maximiseButton.setBounds (strip.removeFromLeft (juce::jmin (strip.getWidth(), 46)));
+    closeButton.setBounds (strip);
+    area.removeFromRight (juce::jmin (area.getWidth(), 8));
+    bottomToggle.setBounds (area.removeFromRight (juce::jmin (area.getWidth(), 24)));
+    area.removeFromRight (juce::jmin (area.getWidth(), 4));
+    browserToggle.setBounds (area.removeFromRight (juce::jmin (area.getWidth(), 24)));
+    area.removeFromRight (juce::jmin (area.getWidth(), 6));
     // Wide enough for the load monitor's line ("60 FPS,P 12% 2.1ms,I 16ms").
     fpsLabel.setBounds (fpsShown ? area.removeFromRight (juce::jmin (area.getWidth() / 3, 180)) : juce::Rectangle<int>{});
-    int menuWidth = 0;
+    int menuWidth = 250;
     if (auto* model = menuBar.getModel())
     {
+        int items = 0;
         const auto names = model->getMenuBarNames();
         for (int i = 0; i < names.size(); ++i)
-            menuWidth += getLookAndFeel().getMenuBarItemWidth (menuBar, i, names[i]);
+            items += getLookAndFeel().getMenuBarItemWidth (menuBar, i, names[i]);
+        menuWidth = juce::jmax (250, items);
     }
-    menuBar.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), menuWidth + 8)));
+    menuBar.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), menuWidth)));
+    placeCloudBadge();
+}
+
+juce::Rectangle<int> ShellTitleBar::titleArea() const
+{
+    const int left = menuBar.getRight() + 8, right = (fpsShown ? fpsLabel.getX() : browserToggle.getX()) - 8;
+    return {left, 0, juce::jmax (0, right - left), getHeight()};
+}
+
+// The badge sits just left of the centred title, never left of the title's room.
+void ShellTitleBar::placeCloudBadge()
+{
+    const auto label = titleArea();
+    if (label.getWidth() < 1 || label.getHeight() < 1)
+        return;
+    const int c = juce::jlimit (10, 18, label.getHeight() - 8);
+    const int textWidth = juce::roundToInt (std::ceil (titleFont().getStringWidthFloat (title)));
+    const int x = juce::jmax (label.getX(), label.getX() + label.getWidth() / 2 - textWidth / 2 - (c + 4) - 7);
+    cloudBadge.setBounds (x, label.getY() + (label.getHeight() - c) / 2, c + 4, c);
 }
 
 void ShellTitleBar::WindowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

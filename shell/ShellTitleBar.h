@@ -72,6 +72,10 @@ private:
     };
 
     juce::DocumentWindow* window() const;
+    static juce::Font titleFont() { return juce::Font (12.0f); }
+    // The room the title is centred in: between the menu bar and the read-out or the toggles.
+    juce::Rectangle<int> titleArea() const;
+    void placeCloudBadge();
 
     // The menu bar and the menus it opens draw with a look of their own, so
     // that their colours can differ from the shell's. Declared before the

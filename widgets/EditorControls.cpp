@@ -70,7 +70,8 @@ EditorControls::Control& EditorControls::addKnob (const juce::String& name, doub
     c->knob = std::make_unique<MappedKnob> (name);
     auto& k = *c->knob;
     k.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    k.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 13);
+    k.setTextBoxStyle (valueBox.shown ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, !valueBox.editable,
+                       valueBox.width, valueBox.height);
     k.setRange (min, max, decimals <= 0 ? 1.0 : std::pow (10.0, -decimals));
     k.setNumDecimalPlacesToDisplay (juce::jmax (0, decimals));
     k.setDoubleClickReturnValue (true, defaultValue);

@@ -65,6 +65,15 @@ public:
 
     explicit EditorControls (juce::Component& owner);
 
+    // The value box under the knobs added after it is set; each editor has its own.
+    struct ValueBox
+    {
+        int width = 50, height = 13;
+        bool shown = true, editable = true;
+    };
+    void setValueBox (ValueBox box) noexcept { valueBox = box; }
+    ValueBox getValueBox() const noexcept { return valueBox; }
+
     Control& addKnob (const juce::String& name, double min, double max, double defaultValue,
                       const juce::String& suffix, int decimals, std::function<double()> read,
                       std::function<void (double)> write);
@@ -127,4 +136,5 @@ private:
     juce::Component& owner;
     std::vector<std::unique_ptr<Control>> controls;
     bool pulling = false;
+    ValueBox valueBox;
 };

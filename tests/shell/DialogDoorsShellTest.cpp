@@ -99,6 +99,19 @@ TEST_F (DialogDoors, ADialogOpenedDuringAGestureLivesInTheWindowAndGoesWithTheLe
     EXPECT_EQ (found, &dialog->okButtonRef());
     EXPECT_TRUE (shell->getLocalBounds().toFloat().contains (area.getCentre()));
 
+    // The active panel's outline is drawn around the panels, not across the dialog.
+    auto* tracksPanel = shell->getArrangementPanel().getParentComponent();
+    ASSERT_NE (tracksPanel, nullptr);
+    const auto edge = shell->getLocalPoint (tracksPanel, juce::Point<int> (0, tracksPanel->getHeight() - 1)).y;
+    ASSERT_TRUE (edge > window->getY() + 30 && edge < window->getBottom()) << "the outline's row crosses the dialog";
+    const auto whole = shell->createComponentSnapshot (shell->getLocalBounds(), false);
+    const auto alone = window->createComponentSnapshot (window->getLocalBounds(), false);
+    int differing = 0;
+    for (int x = 10; x < window->getWidth() - 10; x += 5)
+        if (whole.getPixelAt (window->getX() + x, edge) != alone.getPixelAt (x, edge - window->getY()))
+            ++differing;
+    EXPECT_EQ (differing, 0);
+
     juce::Component::SafePointer<juce::DialogWindow> opened (window);
     shell->stopTutorial();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return opened == nullptr; }, 3000)) << "stopping the lesson closes its dialog";

@@ -1,5 +1,6 @@
 #include "dialogs/AddTrackDialog.h"
 
+#include "resources/BinaryData.h"
 #include "platform/ResourceFolders.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
@@ -63,7 +64,12 @@ juce::File findIconResourcesFolder()
 
 juce::Image loadDialogIcon (const juce::String& fileName)
 {
-    // No tile icons are embedded in this build: only the loose files.
+    // The embedded picture comes first; a loose file beside the program is the fallback.
+    int size = 0;
+    if (const auto* data = BinaryData::getBinaryResource (fileName.replaceCharacter ('.', '_').toRawUTF8(), size);
+        data != nullptr && size > 0)
+        if (auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size); image.isValid())
+            return image;
     const auto file = findIconResourcesFolder().getChildFile ("icons").getChildFile (fileName);
     return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
 }

@@ -3,6 +3,7 @@
 #include "store/Action.h"
 #include "dialogs/DialogLaunch.h"
 #include "theme/ThemePalette.h"
+#include "widgets/DialogLayout.h"
 #include "widgets/ThemedDialogStyles.h"
 
 ProjectInfoContentComponent::ProjectInfoContentComponent (VirodadStore::StateStore& s) : store (s)
@@ -84,12 +85,7 @@ void ProjectInfoContentComponent::layoutRow (juce::Rectangle<int>& area, juce::C
 void ProjectInfoContentComponent::resized()
 {
     auto area = getLocalBounds().reduced (15);
-    // OK and Cancel at the bottom right.
-    auto buttons = area.removeFromBottom (juce::jmin (28, area.getHeight()));
-    area.removeFromBottom (juce::jmin (10, area.getHeight()));
-    cancel.setBounds (buttons.removeFromRight (juce::jmin (90, buttons.getWidth())));
-    buttons.removeFromRight (juce::jmin (8, buttons.getWidth()));
-    ok.setBounds (buttons.removeFromRight (juce::jmin (90, buttons.getWidth())));
+    area = Virodad::ThemedDialog::layoutButtonRow (area, ok, &cancel);
 
     layoutRow (area, titleLabel, titleField);
     layoutRow (area, authorLabel, authorField);
@@ -101,7 +97,10 @@ void ProjectInfoContentComponent::resized()
     commentField.setBounds (area);
 }
 
-void ProjectInfoContentComponent::paint (juce::Graphics& g) { g.fillAll (ThemePalette::instance().dialog.background); }
+void ProjectInfoContentComponent::paint (juce::Graphics& g)
+{
+    Virodad::ThemedDialog::fillDialogBackground (g, *this, ThemePalette::instance().dialog.background);
+}
 
 void ProjectInfoContentComponent::parentHierarchyChanged()
 {

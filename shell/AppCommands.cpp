@@ -112,6 +112,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (106, {"file.open", "Open Project", "File"}, run ([this] { openProject(); }));
     registerNumberedCommand (107, {"file.save", "Save Project", "File"}, run ([this] { saveProject(); }));
     registerNumberedCommand (108, {"file.saveAs", "Save Project As", "File"}, run ([this] { saveProjectAs(); }));
+    registerNumberedCommand (110, {"file.saveToCloud", "Save to Cloud", "File"}, run ([this] { saveProjectToCloudAs(); }));
     registerNumberedCommand (109, {"project.info", "Project Info", "File"}, run ([this] {
                                  if (openProjectInfoDialog)
                                      openProjectInfoDialog();

@@ -54,6 +54,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             const bool cloudProject = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
             addMenuCommand (menu, 107, cloudProject ? "Save Cloud Project" : "Save Project");
             addMenuCommand (menu, 108, "Save Project As...");
+            addMenuCommand (menu, 110, "Save to Cloud...");
             menu.addSeparator();
             menu.addItem (109, "Project Info...\tF11");
             addMenuCommand (menu, 111, "Open Project folder in OS", projectStorage.getProjectFolder().isDirectory());

@@ -967,7 +967,9 @@ void AppShell::startWebSocketControlServer()
         Virodad::AppLog::write ("[WS CONTROL] start requested while server already exists");
         return;
     }
-    auto password = getRemotePassword();
+    // Test mode (the command-line switch only) lets local clients in without a password, so it
+    // never listens beyond this machine.
+    auto password = testMode ? juce::String() : getRemotePassword();
     if (password.isEmpty() && ! testMode)
     {
         password = Virodad::generateRemotePassword();
@@ -975,7 +977,7 @@ void AppShell::startWebSocketControlServer()
     }
     Virodad::ShellControlServer::Options options;
     options.port = values.remotePort;
-    options.allowNetworkAccess = values.remoteAllowNetwork;
+    options.allowNetworkAccess = values.remoteAllowNetwork && ! testMode;
     options.password = password;
     options.credentialsFolder = Virodad::settingsFile().getParentDirectory();
     options.describeMonitorStream = [this] { return describeMonitorStream(); };

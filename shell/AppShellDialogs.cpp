@@ -67,7 +67,8 @@ std::vector<juce::Colour> paletteVector (const std::array<juce::Colour, 12>& pal
 juce::DialogWindow* AppShell::launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                             bool resizable, juce::Component* centreAround)
 {
-    const bool inWindow = syntheticGestureActive && syntheticGestureActive();
+    // A dialog a scripted gesture opens stays inside the window, where the next gestures find it.
+    const bool inWindow = isTutorialGestureRunning() || (syntheticGestureActive && syntheticGestureActive());
     auto* window = inWindow ? Virodad::launchThemedDialogInside (std::move (content), title, *this)
                             : Virodad::launchThemedDialog (std::move (content), title, resizable, centreAround);
     if (inWindow)

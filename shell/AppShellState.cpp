@@ -564,7 +564,11 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         if (beatsEditor != nullptr)
             beatsEditor->applyEditorSettings (scheme, cellWidth, voices);
     };
-    c.onShowLoadIssues = [] (const ProjectPersistence::LoadIssueList& issues) { ProjectLoadErrorsDialog::show (issues); };
+    c.onShowLoadIssues = [safe = juce::WeakReference<AppShell> (this)] (const ProjectPersistence::LoadIssueList& issues)
+    {
+        if (auto* shell = safe.get())
+            shell->launchDialog (std::make_unique<ProjectLoadErrorsDialog> (issues), TRANS ("Project Load Issues"), true, shell);
+    };
     c.onLog = [] (const juce::String& line) { write (line); };
     c.onSavedBaselineChanged = [this] (const VirodadStore::AppState& state) { savedBaseline = state; };
     c.onBeforeStateRebuild = [this]

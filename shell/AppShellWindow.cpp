@@ -250,6 +250,9 @@ void AppShell::paintOverChildren (juce::Graphics& g)
     if ((projectLifecycle != nullptr && (projectLifecycle->isLoading() || projectLifecycle->isLoadingOverlayVisible()))
         || (progressOverlay != nullptr && progressOverlay->isVisible()))
         return;
+    // A dialog a gesture opened inside the window sits above the panels' outline.
+    if (auto* inside = gestureDialogWindow.get(); inside != nullptr && inside->getParentComponent() == this && inside->isVisible())
+        g.excludeClipRegion (inside->getBounds());
     Virodad::PanelFocusOverlay overlay;
     overlay.panels = {tracksTabs.getBounds(), values.browserPanelVisible ? browserSlot->getBounds() : juce::Rectangle<int>(),
                       values.bottomPanelVisible ? bottomTabs.getBounds() : juce::Rectangle<int>()};

@@ -76,15 +76,3 @@ void ProjectLoadErrorsDialog::resized()
     caption.setBounds (inner.removeFromTop (juce::jmin (20, inner.getHeight())));
     details.setBounds (inner);
 }
-
-void ProjectLoadErrorsDialog::show (const ProjectPersistence::LoadIssueList& issues)
-{
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (new ProjectLoadErrorsDialog (issues));
-    options.dialogTitle = "Project Load Issues";
-    options.dialogBackgroundColour = ThemePalette::instance().synth.dialogBackground;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = true;
-    options.launchAsync();
-}

@@ -21,9 +21,6 @@ public:
     juce::TableListBox& getTable() noexcept { return table; }
     const juce::TextEditor& getDetailsView() const noexcept { return details; }
 
-    // Opens the dialog in its own window titled "Project Load Issues".
-    static void show (const ProjectPersistence::LoadIssueList& issues);
-
 private:
     juce::TableListBox table;
     juce::Label caption;

@@ -140,12 +140,12 @@ TEST_F (BrowserShellTest, ASampleDoubleClickedInTheBrowserBecomesATrackInOneUndo
 TEST_F (BrowserShellTest, EveryDefaultKeyReachesAnExistingCommand)
 {
     auto& main = shell->getMainCommands();
-    EXPECT_EQ (main.getCommands().size(), 75u + 14u); // the application's and the control-surface commands
+    EXPECT_EQ (main.getCommands().size(), 76u + 14u); // the application's and the control-surface commands
     for (const auto& b : main.getBindings())
         EXPECT_TRUE (main.contains (b.commandId)) << b.commandId;
     for (const auto& b : shell->getFloatingWindowCommands().getBindings())
         EXPECT_TRUE (Virodad::CommandRegistry::instance()->contains (b.commandId)) << b.commandId;
-    EXPECT_EQ (shell->getMenuCommandIds().size(), 62u);
+    EXPECT_EQ (shell->getMenuCommandIds().size(), 63u);
     for (const auto& [number, id] : shell->getMenuCommandIds())
         EXPECT_TRUE (main.contains (id)) << number;
 
@@ -283,7 +283,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     };
     // Every File command with an action is offered.
     EXPECT_EQ (itemsOf (shell->getMenuForIndex (0, "File")),
-               juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Project Info...",
+               juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Save to Cloud...", "Project Info...",
                                    "Open Project folder in OS", "Recent Projects", "Import MIDI or clip file...",
                                    "Send SysEx to Device...", "Import audio / stems...",
                                    "Import project (.dawproject)...", "Import project (.rpp)...", "Export to audio...",

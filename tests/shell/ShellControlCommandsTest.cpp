@@ -668,6 +668,50 @@ TEST_F (ShellRemoteControl, AGeneratedPasswordIsStoredAndNeverLogged)
     EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains (password)) << "in the credential store only";
 }
 
+// A password saved earlier does not bind test mode's server: a local client
+// gets in without one, and the server stays on this machine.
+TEST_F (ShellRemoteControl, TestModeLetsLocalClientsInWithoutTheSavedPassword)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || ! probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = home.getChildFile ("log.txt");
+    Virodad::AppLog::setLogFile (logFile);
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    {
+        auto first = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+        first->setRemotePassword ("saved secret 42");
+        first->setRemoteAllowNetwork (true);
+    }
+    VirodadTest::pumpMessages (20);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    ASSERT_EQ (shell->getRemotePassword(), "saved secret 42") << "the saved password is kept";
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, wanted);
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/no_password_client.py");
+    VirodadTest::WatchedChild client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
+                                folder.getChildFile ("control-cert.pem").getFullPathName()},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! client.isRunning(); }, 30000));
+    if (client.isRunning())
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    EXPECT_EQ (client.getExitCode(), 0u) << output;
+    shell.reset();
+    VirodadTest::pumpMessages (20);
+    Virodad::AppLog::setLogFile (previousLog);
+    const auto log = logFile.loadFileAsString();
+    EXPECT_TRUE (log.contains ("[WS CONTROL] listening on 127.0.0.1:" + juce::String (port))) << log;
+}
+
 // "ui.state" through the shell's own server, over TLS, to a standard
 // WebSocket client trusting only the certificate the server made.
 TEST_F (ShellRemoteControl, UiStateEventsReachASubscribedClient)

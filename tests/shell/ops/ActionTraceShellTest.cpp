@@ -48,6 +48,42 @@ TEST_F (ActionTraceShell, ARecordingSavesItsActionsAndReplaysThemInOrder)
     EXPECT_EQ (shell->getStore().getState().tracks[0].type, VirodadStore::TrackState::Type::Audio);
 }
 
+// A trace from another build may hold a type this one does not know: the replay
+// stops there and says so, instead of reporting a replay it did not finish.
+TEST_F (ActionTraceShell, AReplayStoppedByAnUnknownActionSaysWhereAndWhy)
+{
+    shell->completeStartActionRecording (home.getChildFile ("mixed"));
+    addTrack (VirodadStore::TrackState::Type::Audio);
+    addTrack (VirodadStore::TrackState::Type::Instrument);
+    addTrack (VirodadStore::TrackState::Type::Audio);
+    shell->stopActionRecording();
+    const auto trace = home.getChildFile ("mixed.json");
+    auto root = juce::JSON::parse (trace);
+    auto* entries = root["actions"].getArray();
+    ASSERT_NE (entries, nullptr);
+    ASSERT_GE (entries->size(), 4);
+    // the entry after the first added track
+    int firstAdd = -1;
+    for (int i = 0; i < entries->size() && firstAdd < 0; ++i)
+        if ((*entries)[i]["type"].toString() != "__INITIAL_STATE__")
+            firstAdd = i;
+    ASSERT_GE (firstAdd, 0);
+    const int unknownAt = firstAdd + 1;
+    (*entries)[unknownAt].getDynamicObject()->setProperty ("type", "FromANewerBuildAction");
+    ASSERT_TRUE (trace.replaceWithText (juce::JSON::toString (root)));
+
+    messages.clear();
+    shell->getStatusLabel().setText ({}, juce::dontSendNotification);
+    shell->replayActionTraceWithPacing (trace, 1);
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages.front().first, "Replay Error");
+    EXPECT_EQ (messages.front().second, "Replay stopped at entry " + juce::String (unknownAt + 1)
+                                            + " of the trace: unknown action type \"FromANewerBuildAction\"");
+    EXPECT_FALSE (status().startsWith ("Replaying trace")) << status();
+    // what came before the unknown entry was applied
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), 1u);
+}
+
 TEST_F (ActionTraceShell, AFileThatIsNoTraceIsRefusedAndThePacesAreListed)
 {
     const auto junk = home.getChildFile ("junk.json");

@@ -78,6 +78,13 @@ void AppShell::buildTabPopOuts()
             followWrappers();
             placeBottomBarButtons();
         };
+        // A tab coming back from its window would otherwise land in a panel the user can't see.
+        if (bottomSet)
+            hooks.onTabDocked = [this] (const juce::String&)
+            {
+                if (!shuttingDown && !values.bottomPanelVisible)
+                    setBottomPanelVisible (true);
+            };
         set.setHooks (std::move (hooks));
     };
 

@@ -204,9 +204,9 @@ bool TracksArrangementPanel::toggleArmForCurrentTrack()
 
 void TracksArrangementPanel::setArmForGesture (int track, bool armed, juce::ModifierKeys mods)
 {
-    auto* header = getHeader (track);
-    if (header == nullptr || ! onIntent || rows.trackKindAt (track) == Arr::busKind)
+    if (getHeader (track) == nullptr || ! onIntent || rows.trackKindAt (track) == Arr::busKind)
         return;
+    // Exclusive unless shift or ctrl: selected tracks are disarmed too and armed again below.
     if (armed && ! mods.isShiftDown() && ! mods.isCtrlDown())
         for (int t = 0; t < rows.trackCount(); ++t)
             if (auto* other = getHeader (t); other != nullptr && t != track && other->isArmed())
@@ -214,20 +214,29 @@ void TracksArrangementPanel::setArmForGesture (int track, bool armed, juce::Modi
                 other->setArmed (false);
                 send (Arr::SetTrackArmedIntent{t, false, rows.trackIdAt (t)});
             }
-    header->setArmed (armed);
-    send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)});
+    for (int t : gestureGroupFor (track))
+    {
+        auto* header = getHeader (t);
+        if (header == nullptr || rows.trackKindAt (t) == Arr::busKind)
+            continue;
+        header->setArmed (armed);
+        send (Arr::SetTrackArmedIntent{t, armed, rows.trackIdAt (t)});
+    }
 }
 
 void TracksArrangementPanel::setMonitorForGesture (int track, bool on)
 {
-    auto* header = getHeader (track);
-    if (header == nullptr || ! onIntent)
+    auto* clicked = getHeader (track);
+    if (clicked == nullptr || ! onIntent)
         return;
     if (rows.trackKindAt (track) != Arr::audioKind)
+        clicked->setMonitoring (! on); // the click switched it back: only audio tracks monitor
+    for (int t : gestureGroupFor (track))
     {
-        header->setMonitoring (! on); // the click switched it back: only audio tracks monitor
-        return;
+        auto* header = getHeader (t);
+        if (header == nullptr || rows.trackKindAt (t) != Arr::audioKind)
+            continue;
+        header->setMonitoring (on);
+        send (Arr::ToggleTrackMonitorIntent{t, on, rows.trackIdAt (t)});
     }
-    header->setMonitoring (on);
-    send (Arr::ToggleTrackMonitorIntent{track, on, rows.trackIdAt (track)});
 }

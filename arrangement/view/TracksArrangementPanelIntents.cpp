@@ -329,10 +329,14 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
-    // A header's picker gives its own track the icon; several tracks at once go through the mixer's picker.
+    // A header's picker gives its icon to the whole selection when its track is part of it.
     header.onIconChosen = [this] (int track, const juce::String& icon)
     {
-        if (isTrackRow (track))
+        if (! isTrackRow (track))
+            return;
+        if (gestureGroupFor (track).size() >= 2)
+            setIconForSelection (track, icon);
+        else
             send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
     };
     header.onColourStripClicked = [this] (int track, juce::Rectangle<int> area)

@@ -128,8 +128,10 @@ void AppShell::showContentTab()
             set->bringToFront ("Content");
         return;
     }
-    if (const auto index = bottomTabs.indexOfTab ("Content"); index >= 0)
-        bottomTabs.setCurrentTabIndex (index);
+    ensureContentTabSelected();
+    // Opening a clip must show its editor even when the user had hidden the panel.
+    if (!values.bottomPanelVisible)
+        setBottomPanelVisible (true);
 }
 
 void AppShell::showRoutingView (bool routing)

@@ -215,21 +215,23 @@ TEST_F (RowOps, RemovingARowRenumbersTheRestAndNeverTheLastTrack)
     EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0; end");
 }
 
-// A header's icon picker is for its own track, selected or not; the panel's
-// selection routine gives the selection and the row the icon; the colour
-// strip acts on the selection when the row is part of it.
+// A header's icon picker is for the whole selection when its row is part of
+// it, else for its own track; the panel's selection routine gives the
+// selection and the row the icon; the colour strip acts on the selection when
+// the row is part of it.
 TEST_F (RowOps, AHeadersIconIsForItsTrackAndItsColourStripForTheSelection)
 {
     panel.selectTrack (1, 0);
     panel.selectTrack (3, TracksArrangementPanel::extendSelection);
     sent.take();
-    const auto selectedIcon = header (3).getIconName();
     header (2).handleIconChosen ("star.png");
-    EXPECT_EQ (sent.take(), "icon 2 star.png id 522");
+    EXPECT_EQ (sent.take(), "icon 1 star.png id 511; icon 2 star.png id 522; icon 3 star.png id 533");
     EXPECT_EQ (header (2).getIconName(), "star.png");
-    EXPECT_EQ (header (3).getIconName(), selectedIcon);
+    EXPECT_EQ (header (3).getIconName(), "star.png");
+    const auto selectedIcon = header (3).getIconName();
     header (0).handleIconChosen ("moon.png");
-    EXPECT_EQ (sent.take(), "icon 0 moon.png id 500");
+    EXPECT_EQ (sent.take(), "icon 0 moon.png id 500") << "a row outside the selection keeps to itself";
+    EXPECT_EQ (header (3).getIconName(), selectedIcon);
     panel.setIconForSelection (0, "sun.png");
     EXPECT_EQ (sent.take(), "icon 1 sun.png id 511; icon 2 sun.png id 522; icon 3 sun.png id 533; icon 0 sun.png id 500")
         << "the selection and the row itself";

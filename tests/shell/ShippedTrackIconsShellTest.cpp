@@ -178,4 +178,35 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
             screenshot ("track_icons_set");
     }
 }
+TEST_F (ShippedTrackIcons, AHeaderOfASelectionGivesTheIconToEveryTrackSelected)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getHeader (1) != nullptr && panel.getHeader (1)->isShowing(); }, 5000));
+    pumpMessages (20);
+    for (int t : {1, 0})
+    {
+        auto* h = panel.getHeader (t);
+        clickAt (*h, {(float) h->getWidth() - 6.0f, (float) h->getHeight() - 4.0f},
+                 t == 0 ? juce::ModifierKeys (juce::ModifierKeys::ctrlModifier) : juce::ModifierKeys());
+        pumpMessages (10);
+    }
+    auto* header = panel.getHeader (0);
+    clickAt (*header, header->getIconBounds().getCentre().toFloat());
+    auto* picker = waitForPicker();
+    ASSERT_NE (picker, nullptr) << "no icon picker opened";
+    IconPickerPopup::IconButton* chosen = nullptr;
+    for (const auto& b : picker->getGrid().buttons)
+        if (b->getIconName() == "strings.png")
+            chosen = b.get();
+    ASSERT_NE (chosen, nullptr);
+    clickAt (*chosen, chosen->getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openPicker() == nullptr; }, 3000)) << "the picker stayed open";
+    pumpMessages (20);
+
+    const auto& tracks = shell->getStore().getState().tracks;
+    EXPECT_EQ (tracks[0].iconFileName, "strings.png");
+    EXPECT_EQ (tracks[1].iconFileName, "strings.png") << "the other selected track kept its icon";
+    EXPECT_EQ (panel.getHeader (1)->getIconName(), "strings.png");
+}
 } // namespace

@@ -51,7 +51,8 @@ juce::Image captureComponentForShot (juce::Component& component, int width, int 
     juce::Image image (juce::Image::ARGB, width, height, true);
     {
         juce::Graphics g (image); // done drawing before the image is handed on
-        g.fillAll (ThemePalette::instance().background.gradientStart);
+        // What a device panel is seen on in its own window.
+        g.fillAll (ThemePalette::instance().app.pluginWindow.background);
         component.paintEntireComponent (g, true);
     }
     return image;

@@ -1,4 +1,6 @@
 #include "app/ManualScreenshots.h"
+#include "app/ManualShotSettle.h"
+#include "theme/ThemePalette.h"
 #include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,22 @@ TEST (ManualScreenshots, OutsideARepositoryNothingIsWritten)
     folder.deleteRecursively();
 
     EXPECT_FALSE (Virodad::writePngFile ({}, folder.getChildFile ("x.png")));
+}
+
+// A panel that paints no background of its own is pictured on the plug-in
+// window's colour, as it is seen in its window.
+TEST (ManualScreenshots, APanelWithoutABackgroundStandsOnThePluginWindowColour)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    struct Dot final : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.setColour (juce::Colours::red); g.fillRect (10, 10, 4, 4); }
+    } dot;
+    const auto image = Virodad::captureComponentForShot (dot, 40, 30, [] (int) {});
+    const auto& palette = ThemePalette::instance();
+    EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), palette.app.pluginWindow.background.getARGB());
+    EXPECT_EQ (image.getPixelAt (39, 29).getARGB(), palette.app.pluginWindow.background.getARGB());
+    EXPECT_EQ (image.getPixelAt (11, 11).getARGB(), juce::Colours::red.getARGB());
 }
 
 // The program's own door: "--export-manual-shots" started inside a source

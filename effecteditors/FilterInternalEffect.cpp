@@ -4,6 +4,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/FrequencyGrid.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cmath>
 #include <complex>
@@ -206,7 +207,10 @@ FilterInternalEffect::FilterInternalEffect() : AudioRecordEditor ("filter")
     setVisualizer (response, 60);
     c.nameParameters ({{"Cutoff", "cutoff"}, {"Resonance", "resonance"}, {"Drive", "drive"}});
     if (auto* resonance = c.find ("Resonance"))
+    {
         resonance->knob->setSkewFactorFromMidPoint (15.0);
+        resonance->label->setText ("Reso", juce::dontSendNotification);
+    }
     c.setTooltips (
         {{"Cutoff", "The frequency the filter works around. Which side is removed depends on the filter type."},
          {"Resonance", "Emphasises the frequencies right at the cutoff, up to a whistling peak."},
@@ -223,4 +227,50 @@ void FilterInternalEffect::syncStateFromControls()
     record.cutoff = (float) value ("Cutoff");
     record.resonance = (float) (value ("Resonance") / 100.0);
     record.drive = (float) (value ("Drive") / 100.0);
+}
+
+void FilterInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    auto area = body;
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const int w = area.getWidth();
+    take (3);
+    auto comboRow = take (32);
+    // The slope box only holds "12"/"24", so it stays narrow; the type box gets the most room.
+    const int slopeWidth = (18 * w - 144) / 100 + 6;
+    const int typeWidth = juce::jmin (w, w - (w - 8) * 38 / 100 - slopeWidth - 8);
+    const auto column = [&comboRow] (int width)
+    {
+        auto col = comboRow.removeFromLeft (juce::jlimit (0, comboRow.getWidth(), width));
+        comboRow.removeFromLeft (juce::jmin (4, comboRow.getWidth()));
+        return col;
+    };
+    const auto typeColumn = column (typeWidth), slopeColumn = column (slopeWidth), characterColumn = comboRow;
+    const std::pair<const char*, juce::Rectangle<int>> boxes[] = {
+        {"Type", typeColumn}, {"Slope", slopeColumn}, {"Character", characterColumn}};
+    for (auto [name, bounds] : boxes)
+        if (auto* k = c.find (name); k != nullptr && k->combo != nullptr)
+        {
+            if (k->label != nullptr)
+                k->label->setBounds (bounds.removeFromTop (juce::jmin (10, bounds.getHeight())));
+            bounds.removeFromTop (juce::jmin (2, bounds.getHeight()));
+            k->combo->setBounds (bounds);
+        }
+    take (4);
+    const auto knobRow = take (76);
+    const int cell = juce::jmin (w / 3, 60);
+    const auto cutoffCell = knobRow.withWidth (juce::jmin (cell, w));
+    const int driveWidth = juce::jmax (0, juce::jmin (w - cell, cell));
+    const auto driveCell = knobRow.withLeft (knobRow.getRight() - driveWidth);
+    const auto resonanceCell =
+        knobRow.withX (knobRow.getX() + cell + juce::jmax (0, (w - 3 * cell) / 2)).withWidth (cell).getIntersection (
+            knobRow);
+    const std::pair<const char*, juce::Rectangle<int>> knobs[] = {
+        {"Cutoff", cutoffCell}, {"Resonance", resonanceCell}, {"Drive", driveCell}};
+    for (auto [name, bounds] : knobs)
+        if (auto* k = c.find (name); k != nullptr && k->knob != nullptr && k->label != nullptr)
+            MappedControlHelpers::layoutLabelledControlCentred (bounds, *k->knob, *k->label, 60, 14, 2);
+    take (4);
+    response.setBounds (area.withTrimmedBottom (juce::jmin (4, area.getHeight())));
 }

@@ -61,4 +61,6 @@ public:
 
 protected:
     void pushTargets() override { response.setSettings (record); }
+    // The three boxes in a row, the knobs under them, the curve in the rest.
+    void layoutBody (juce::Rectangle<int> body) override;
 };

@@ -252,9 +252,42 @@ void ScaleChordMidiEffect::resized()
     auto content = getContentBounds();
     if (content.getHeight() >= 105)
         keyboardRect = content.removeFromBottom (64);
-    auto boxes = content.removeFromLeft (content.getWidth() * 2 / 5);
-    controls.layoutGrid (boxes.reduced (2), 1, 0, 22, EditorControls::Part::rowsOnly);
-    controls.layoutGrid (content.reduced (2), 4, juce::jmin (62, content.getHeight()), 0, EditorControls::Part::knobsOnly);
+    const int w = content.getWidth();
+    const auto take = [&content] (int h) { return content.removeFromTop (juce::jlimit (0, content.getHeight(), h)); };
+    take (4);
+    auto block = take (38);
+    const int third = juce::jmin (w / 3, 80);
+    const auto keyColumn = block.removeFromLeft (juce::jlimit (0, w, third));
+    block.removeFromLeft (juce::jmin (6, block.getWidth()));
+    const auto scaleColumn = block.withWidth (juce::jlimit (0, block.getWidth(), juce::jmin (w - third - 6, block.getWidth())));
+    const std::pair<const char*, juce::Rectangle<int>> boxes[] = {{"Key", keyColumn}, {"Scale", scaleColumn}};
+    for (auto [name, column] : boxes)
+        if (auto* k = controls.find (name); k != nullptr && k->combo != nullptr)
+        {
+            if (k->label != nullptr)
+                k->label->setBounds (column.removeFromTop (juce::jmin (14, column.getHeight())));
+            column.removeFromTop (juce::jmin (2, column.getHeight()));
+            k->combo->setBounds (column.removeFromTop (juce::jmin (22, column.getHeight())));
+        }
+    take (6);
+    const auto modeRow = take (22);
+    if (auto* mode = controls.find ("One Finger"); mode != nullptr && mode->toggle != nullptr)
+        mode->toggle->setBounds (modeRow.withX (modeRow.getX() + juce::jmin (8, w)).withWidth (w < 9 ? 0 : juce::jmax (0, w - 16)));
+    // Two rows of 76 px with a 6-px gap, centred in what is left.
+    if (content.getHeight() > 158)
+        content.removeFromTop ((content.getHeight() - 158) / 2);
+    const char* const grid[2][2] = {{"Richness", "Bass"}, {"Strum", "Humanize"}};
+    for (int r = 0; r < 2; ++r)
+    {
+        if (r == 1)
+            take (6);
+        auto row = take (76);
+        const auto left = row.removeFromLeft (juce::jlimit (0, w, (w - 4) / 2));
+        row.removeFromLeft (juce::jmin (4, row.getWidth()));
+        for (int i = 0; i < 2; ++i)
+            if (auto* k = controls.find (grid[r][i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
+                MappedControlHelpers::layoutLabelledControlCentred (i == 0 ? left : row, *k->knob, *k->label, 60, 14, 2);
+    }
 }
 
 void ScaleChordMidiEffect::setNoteLevels (const float* levels)

@@ -1,5 +1,6 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
 #include "effecteditors/BitcrusherInternalEffect.h"
+#include "effecteditors/FilterInternalEffect.h"
 #include "effects/editors/PanelControlValues.h"
 #include "effects/processors/ArpeggiatorTables.h"
 #include "effecteditors/LimiterInternalEffect.h"
@@ -244,6 +245,44 @@ TEST_F (EditorRules, OverdriveAndTubeStackTheirRowsOverTheCurve)
         EXPECT_EQ (drive.getY(), first.getY() - 3 + 2 + 20 + 4);
         EXPECT_EQ (e.curve.getY(), drive.getY() + 65 + 4);
         EXPECT_EQ (e.curve.getX(), first.getX() - 2);
+    }
+}
+
+// The filter's three boxes share one row (the slope box narrow), the knobs
+// sit under them with Resonance centred between Cutoff and Drive, and the
+// curve takes the rest above a 4-px margin.
+TEST_F (EditorRules, FilterBoxesOverTheKnobsOverTheCurve)
+{
+    for (const int height : {320, 260})
+    {
+        FilterInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), height);
+        auto& c = e.getControls();
+        const auto type = c.find ("Type"), slope = c.find ("Slope"), character = c.find ("Character");
+        const auto typeLabel = type->label->getBounds(), typeBox = type->combo->getBounds();
+        const int x = typeLabel.getX(), w = character->combo->getRight() - x;
+        EXPECT_EQ (typeLabel.getHeight(), 10);
+        EXPECT_EQ (typeBox.getY(), typeLabel.getBottom() + 2);
+        EXPECT_EQ (typeBox.getHeight(), 20);
+        const int slopeWidth = (18 * w - 144) / 100 + 6;
+        EXPECT_EQ (typeBox.getWidth(), w - (w - 8) * 38 / 100 - slopeWidth - 8);
+        EXPECT_EQ (slope->combo->getX(), typeBox.getRight() + 4);
+        EXPECT_EQ (slope->combo->getWidth(), slopeWidth);
+        EXPECT_EQ (character->combo->getX(), slope->combo->getRight() + 4);
+        EXPECT_EQ (character->label->getY(), typeLabel.getY());
+
+        const auto cutoff = c.find ("Cutoff"), resonance = c.find ("Resonance"), drive = c.find ("Drive");
+        EXPECT_EQ (resonance->label->getText(), "Reso");
+        const int cell = juce::jmin (w / 3, 60);
+        const auto cutoffLabel = cutoff->label->getBounds();
+        EXPECT_EQ (cutoffLabel.getY(), typeBox.getBottom() + 4) << "the knob row 4 px under the boxes";
+        EXPECT_EQ (cutoffLabel, juce::Rectangle<int> (x, cutoffLabel.getY(), cell, 14));
+        EXPECT_EQ (cutoff->knob->getBounds(), juce::Rectangle<int> (x, cutoffLabel.getBottom() + 2, 60, 60));
+        EXPECT_EQ (drive->label->getBounds(), cutoffLabel.withX (x + w - cell));
+        EXPECT_EQ (resonance->label->getBounds(), cutoffLabel.withX (x + cell + (w - 3 * cell) / 2));
+        EXPECT_EQ (e.response.getBounds(),
+                   juce::Rectangle<int> (x, cutoffLabel.getY() + 76 + 4, w, e.response.getHeight()));
+        EXPECT_EQ (e.response.getBottom(), e.getHeight() - 4 - 4) << "4 px above the body's own 4-px margin";
     }
 }
 
@@ -620,6 +659,40 @@ TEST_F (EditorRules, ScaleChordOneFingerControlsOnlyInOneFingerMode)
     for (auto* n : {"Richness", "Bass", "Strum"})
         EXPECT_FALSE (enabled (c, n)) << n;
     EXPECT_TRUE (enabled (c, "Humanize"));
+}
+
+// Key and Scale side by side at the top, the mode switch under them, the
+// four knobs in a 2x2 grid centred in what is left above the keyboard.
+TEST_F (EditorRules, ScaleChordBoxesOverTheSwitchOverAGridOfFour)
+{
+    for (const int height : {320, 400})
+    {
+        ScaleChordMidiEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), height);
+        auto& c = *e.getEditorControls();
+        const auto keyLabel = c.find ("Key")->label->getBounds(), keyBox = c.find ("Key")->combo->getBounds();
+        const auto mode = c.find ("One Finger")->toggle->getBounds();
+        const int x = keyLabel.getX(), w = mode.getWidth() + 16;
+        EXPECT_EQ (mode.getX(), x + 8);
+        EXPECT_EQ (keyLabel, juce::Rectangle<int> (x, keyLabel.getY(), juce::jmin (w / 3, 80), 14));
+        EXPECT_EQ (keyBox, juce::Rectangle<int> (x, keyLabel.getBottom() + 2, keyLabel.getWidth(), 22));
+        EXPECT_EQ (c.find ("Scale")->label->getBounds(), keyLabel.withX (keyLabel.getRight() + 6).withWidth (w - keyLabel.getWidth() - 6));
+        EXPECT_EQ (c.find ("Scale")->combo->getY(), keyBox.getY());
+        EXPECT_EQ (mode.getY(), keyBox.getBottom() + 6);
+        EXPECT_EQ (mode.getHeight(), 22);
+
+        const auto keyboard = e.getKeyboardRect();
+        EXPECT_EQ (keyboard.getHeight(), 64);
+        const int room = keyboard.getY() - mode.getBottom();
+        const int gridTop = mode.getBottom() + (room > 158 ? (room - 158) / 2 : 0);
+        const auto richness = c.find ("Richness")->label->getBounds();
+        EXPECT_EQ (richness, juce::Rectangle<int> (x, gridTop, (w - 4) / 2, 14));
+        EXPECT_EQ (c.find ("Bass")->label->getBounds(), juce::Rectangle<int> (x + (w - 4) / 2 + 4, gridTop, w - (w - 4) / 2 - 4, 14));
+        EXPECT_EQ (c.find ("Strum")->label->getY(), gridTop + 76 + 6);
+        EXPECT_EQ (c.find ("Humanize")->label->getY(), gridTop + 76 + 6);
+        EXPECT_EQ (c.find ("Richness")->knob->getBounds().getY(), richness.getBottom() + 2);
+        EXPECT_LE (c.find ("Humanize")->knob->getBottom(), keyboard.getY()) << "the knobs overlap the keyboard";
+    }
 }
 
 TEST_F (EditorRules, AeroShowsEachModesSlotsAndTiesModRateToDepth)

@@ -15,9 +15,9 @@ TEST (EditorScreenshots, DefaultSizeAndCollapsed)
     VirodadTest::prepareDesktopForWindows();
     ThemePalette::resetToDefaultsForTesting();
     CustomLookAndFeel look;
-    for (const char* id : {"gain", "maximize", "exciter", "gate", "tuner", "jchorus", "phaser", "eqcurve3", "compressor", "multiband", "echo", "delay", "visualizer", "reverb2", "pan2d", "pan3d", "viber"})
+    for (const char* id : {"gain", "maximize", "exciter", "gate", "tuner", "jchorus", "phaser", "eqcurve3", "compressor", "multiband", "echo", "delay", "visualizer", "reverb2", "pan2d", "pan3d", "viber", "filter", "midi_random", "midi_scale_chord"})
     {
-        const auto* row = EditorFamily::find (id, false);
+        const auto* row = EditorFamily::find (id, juce::String (id).startsWith ("midi_"));
         ASSERT_NE (row, nullptr) << id;
         auto m = EditorTest::make (*row);
         ASSERT_NE (m, nullptr) << id;

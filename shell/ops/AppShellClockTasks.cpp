@@ -12,6 +12,7 @@
 #include "plugins/PluginGestureUndo.h"
 #include "remote/ControlSnapshots.h"
 #include "shell/ops/EngineNoticeScan.h"
+#include "shell/ops/SidechainLevelFeed.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
 
@@ -343,6 +344,7 @@ void AppShell::uiTickPlayheads()
     updateContentEditorPlayheads();
     updateArrangementPlayhead();
     trackHeaderMeters.tick (*arrangementPanel, status, engine, store.getState());
+    Virodad::offerSidechainLevels (engine, store.getState());
 }
 
 void AppShell::uiTickInstrumentCrashScan()

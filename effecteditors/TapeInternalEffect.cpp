@@ -1,4 +1,5 @@
 #include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/EditorKnobRow.h"
 #include "widgets/MappedControlLayout.h"
 
 #include "theme/ThemePalette.h"
@@ -177,18 +178,8 @@ void TapeInternalEffect::layoutBody (juce::Rectangle<int> body)
         type->combo->setBounds (typeRow);
     }
     take (2);
-    const char* const names[2][3] = {{"Wow", "Flutter", "Drive"}, {"Tone", "Age", "Noise"}};
-    for (const auto& rowNames : names)
-    {
-        auto row = take (70);
-        const int third = row.getWidth() / 3;
-        for (int i = 0; i < 3; ++i)
-        {
-            const auto cell = i == 2 ? row : row.removeFromLeft (third);
-            if (auto* k = c.find (rowNames[i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
-                MappedControlHelpers::layoutLabelledKnob (cell, *k->knob, *k->label, 2, 14, 2);
-        }
-    }
+    Virodad::layoutLabelledKnobRow (c, take (70), {"Wow", "Flutter", "Drive"});
+    Virodad::layoutLabelledKnobRow (c, take (70), {"Tone", "Age", "Noise"});
     take (2);
     if (parts.visualizer != nullptr)
         parts.visualizer->setBounds (area.getX() + 2, area.getY(), juce::jmax (0, w - 4), juce::jmax (0, area.getHeight() - 4));

@@ -1,4 +1,5 @@
 #include "effecteditors/VinylInternalEffect.h"
+#include "effecteditors/EditorKnobRow.h"
 
 #include "effecteditors/RecordKnobs.h"
 
@@ -271,18 +272,8 @@ void VinylInternalEffect::layoutBody (juce::Rectangle<int> body)
         type->combo->setBounds (typeRow);
     }
     take (2);
-    const char* const names[2][3] = {{"Wow", "Drive", "Age"}, {"Wear", "Dust", "Noise"}};
-    for (const auto& rowNames : names)
-    {
-        auto row = take (70);
-        const int third = row.getWidth() / 3;
-        for (int i = 0; i < 3; ++i)
-        {
-            const auto cell = i == 2 ? row : row.removeFromLeft (third);
-            if (auto* k = c.find (rowNames[i]); k != nullptr && k->knob != nullptr && k->label != nullptr)
-                MappedControlHelpers::layoutLabelledKnob (cell, *k->knob, *k->label, 2, 14, 2);
-        }
-    }
+    Virodad::layoutLabelledKnobRow (c, take (70), {"Wow", "Drive", "Age"});
+    Virodad::layoutLabelledKnobRow (c, take (70), {"Wear", "Dust", "Noise"});
     if (parts.visualizer != nullptr)
         parts.visualizer->setBounds (area.getX() + 2, area.getY() + 2, juce::jmax (0, w - 4), juce::jmax (0, area.getHeight() - 4));
 }

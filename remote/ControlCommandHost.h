@@ -547,6 +547,13 @@ public:
     virtual std::vector<TrackPresetListing> listTrackPresets() { return {}; }
     virtual juce::File getUserTrackPresetsFolder() { return {}; }
     virtual juce::File getFactoryTrackPresetsFolder() { return {}; }
+    // What a track preset of the track holds, live plug-in states included;
+    // void where the host cannot read its engine.
+    virtual juce::var captureTrackPresetState (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return {};
+    }
     virtual juce::Result writeTrackPreset (const juce::String& name, const juce::String& category,
                                            const juce::String& description, const juce::String& trackType,
                                            const juce::var& track)

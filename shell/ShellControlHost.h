@@ -136,6 +136,7 @@ public:
     std::vector<TrackPresetListing> listTrackPresets() override;
     juce::File getUserTrackPresetsFolder() override;
     juce::File getFactoryTrackPresetsFolder() override;
+    juce::var captureTrackPresetState (int trackIndex) override;
     juce::Result writeTrackPreset (const juce::String& name, const juce::String& category, const juce::String& description,
                                    const juce::String& trackType, const juce::var& track) override;
     void loadTrackPreset (int trackIndex, const juce::File& file) override;

@@ -11,6 +11,7 @@
 #include "shell/BuiltInPresetLoad.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/PluginProgramStep.h"
+#include "sync/EngineStateCapture.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
@@ -40,6 +41,15 @@ std::vector<TrackPresetListing> ShellControlHost::listTrackPresets()
 juce::File ShellControlHost::getUserTrackPresetsFolder() { return TrackPresetManager::getUserPresetsFolder(); }
 
 juce::File ShellControlHost::getFactoryTrackPresetsFolder() { return TrackPresetManager::getFactoryPresetsFolder(); }
+
+juce::var ShellControlHost::captureTrackPresetState (int trackIndex)
+{
+    const auto& tracks = shell.store.getState().tracks;
+    auto* engineTrack = shell.engine.getTrack (trackIndex);
+    if (engineTrack == nullptr || trackIndex < 0 || trackIndex >= static_cast<int> (tracks.size()))
+        return {};
+    return VirodadStore::captureTrackDeviceState (tracks[static_cast<size_t> (trackIndex)], *engineTrack);
+}
 
 juce::Result ShellControlHost::writeTrackPreset (const juce::String& name, const juce::String& category,
                                                  const juce::String& description, const juce::String& trackType,

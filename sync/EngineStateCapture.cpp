@@ -5,6 +5,7 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "store/json/TrackJson.h"
 #include "sync/StateStoreProjectPersistence.h"
+#include "sync/TrackSnapshot.h"
 
 namespace VirodadStore
 {
@@ -263,6 +264,9 @@ juce::var captureTrackDeviceState (const TrackState& track, Track& engineTrack)
 {
     auto copy = track;
     refreshInternalDeviceStates (copy, engineTrack);
-    return trackStateToVar (copy);
+    auto record = trackStateToVar (copy);
+    if (auto* object = record.getDynamicObject())
+        object->setProperty ("plugins", trackPluginsToVar (engineTrack));
+    return record;
 }
 } // namespace VirodadStore

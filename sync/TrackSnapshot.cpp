@@ -146,9 +146,8 @@ juce::var trackSnapshotToVar (const Track& track)
     return snapshot;
 }
 
-juce::var trackSnapshotWithPlugins (const Track& track)
+juce::var trackPluginsToVar (const Track& track)
 {
-    auto snapshot = trackSnapshotToVar (track);
     auto* plugins = new juce::DynamicObject();
     if (track.hostedInstrument != nullptr)
         plugins->setProperty ("instrument",
@@ -162,6 +161,12 @@ juce::var trackSnapshotWithPlugins (const Track& track)
                              : juce::var());
         plugins->setProperty ("effects", effects);
     }
-    snapshot.getDynamicObject()->setProperty ("plugins", juce::var (plugins));
+    return juce::var (plugins);
+}
+
+juce::var trackSnapshotWithPlugins (const Track& track)
+{
+    auto snapshot = trackSnapshotToVar (track);
+    snapshot.getDynamicObject()->setProperty ("plugins", trackPluginsToVar (track));
     return snapshot;
 }

@@ -12,3 +12,6 @@ juce::var trackSnapshotToVar (const Track& track);
 // The snapshot with a "plugins" section holding a plug-in entry for the
 // hosted instrument and for each effect slot (void for slots not hosted).
 juce::var trackSnapshotWithPlugins (const Track& track);
+
+// Only that "plugins" section: the live state of every hosted plug-in.
+juce::var trackPluginsToVar (const Track& track);

@@ -69,8 +69,11 @@ juce::var saveTrackPreset (ControlCommandHost& host, const juce::var& params)
     const auto description = descriptionValue.isString() ? descriptionValue.toString() : juce::String();
 
     const auto& track = state.tracks[static_cast<size_t> (index)];
-    const auto written = host.writeTrackPreset (name, category, description, trackTypeName (static_cast<int> (track.type)),
-                                                VirodadStore::trackStateToVar (track));
+    auto content = host.captureTrackPresetState (index);
+    if (content.isVoid())
+        content = VirodadStore::trackStateToVar (track);
+    const auto written =
+        host.writeTrackPreset (name, category, description, trackTypeName (static_cast<int> (track.type)), content);
     if (written.failed())
         return makeControlError ("COMMAND_FAILED", written.getErrorMessage());
 

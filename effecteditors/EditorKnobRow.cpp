@@ -18,4 +18,15 @@ void layoutLabelledKnobRow (const EditorControls& controls, juce::Rectangle<int>
             MappedControlHelpers::layoutLabelledKnob (cell, *k->knob, *k->label, 2, 14, 2);
     }
 }
+
+void layoutLabelledComboRow (const EditorControls& controls, juce::Rectangle<int> row, const char* name, int labelWidth, int gap)
+{
+    auto* control = controls.find (name);
+    if (control == nullptr || control->combo == nullptr)
+        return;
+    if (control->label != nullptr)
+        control->label->setBounds (row.removeFromLeft (juce::jmin (labelWidth, row.getWidth())));
+    row.removeFromLeft (juce::jmin (gap, row.getWidth()));
+    control->combo->setBounds (row);
+}
 } // namespace Virodad

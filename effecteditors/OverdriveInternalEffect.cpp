@@ -1,4 +1,5 @@
 #include "effecteditors/OverdriveInternalEffect.h"
+#include "effecteditors/EditorKnobRow.h"
 
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "widgets/MappedControlLayout.h"
@@ -37,14 +38,7 @@ void OverdriveInternalEffect::layoutBody (juce::Rectangle<int> body)
     const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
     const int w = area.getWidth();
     take (4);
-    auto modelRow = take (22);
-    if (auto* model = c.find ("Model"); model != nullptr && model->combo != nullptr)
-    {
-        if (model->label != nullptr)
-            model->label->setBounds (modelRow.removeFromLeft (juce::jmin (w, 42)));
-        modelRow.removeFromLeft (juce::jmin (4, modelRow.getWidth()));
-        model->combo->setBounds (modelRow);
-    }
+    Virodad::layoutLabelledComboRow (c, take (22), "Model", 42, 4);
     take (6);
     auto knobRow = take (65);
     const int cell = (w - 8) / 3;

@@ -1,4 +1,5 @@
 #include "effecteditors/ReverbInternalEffect.h"
+#include "effecteditors/EditorKnobRow.h"
 
 #include "theme/ThemePalette.h"
 #include "widgets/KnobValueText.h"
@@ -210,14 +211,7 @@ void ReverbInternalEffect::layoutBody (juce::Rectangle<int> body)
         parts.visualizer->setBounds (x + 1, strip.getY(), juce::jmax (0, w - 2), strip.getHeight());
     }
     const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
-    auto modeRow = take (24);
-    if (auto* mode = c.find ("Mode"); mode != nullptr && mode->combo != nullptr)
-    {
-        if (mode->label != nullptr)
-            mode->label->setBounds (modeRow.removeFromLeft (juce::jmin (w, 44)));
-        modeRow.removeFromLeft (juce::jmin (4, modeRow.getWidth()));
-        mode->combo->setBounds (modeRow);
-    }
+    Virodad::layoutLabelledComboRow (c, take (24), "Mode", 44, 4);
     take (8);
     const auto placeRow = [&c] (juce::Rectangle<int> row, std::initializer_list<const char*> names, int cells)
     {

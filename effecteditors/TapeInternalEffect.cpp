@@ -169,14 +169,7 @@ void TapeInternalEffect::layoutBody (juce::Rectangle<int> body)
     auto area = body.withTrimmedTop (juce::jmin (2, body.getHeight())); // the bar ends 2 px above
     const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
     const int w = area.getWidth();
-    auto typeRow = take (20);
-    if (auto* type = c.find ("Type"); type != nullptr && type->combo != nullptr)
-    {
-        if (type->label != nullptr)
-            type->label->setBounds (typeRow.removeFromLeft (juce::jmin (36, typeRow.getWidth())));
-        typeRow.removeFromLeft (juce::jmin (2, typeRow.getWidth()));
-        type->combo->setBounds (typeRow);
-    }
+    Virodad::layoutLabelledComboRow (c, take (20), "Type", 36, 2);
     take (2);
     Virodad::layoutLabelledKnobRow (c, take (70), {"Wow", "Flutter", "Drive"});
     Virodad::layoutLabelledKnobRow (c, take (70), {"Tone", "Age", "Noise"});

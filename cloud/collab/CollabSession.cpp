@@ -1219,8 +1219,10 @@ bool CollabSession::stepHistory (bool undoing)
 {
     if (!active || !client.isOpen() || !canEdit())
         return false;
-    if (resyncPending)
+    // Worked out on a document that a reload is about to replace, the step would be lost.
+    if (loading || resyncPending)
     {
+        ++vetoCount;
         if (onEditBlocked)
             onEditBlocked ({}, {});
         return false;

@@ -470,6 +470,42 @@ TEST_F (CollabSessionTest, NoSoftLockWhileLoadingAndABlockedUndoIsCounted)
     EXPECT_FLOAT_EQ (editor.store.getState().tracks[2].volume, 0.4f);
 }
 
+// While a resync reloads the shared document an undo would be worked out on
+// the copy about to be replaced: it is refused and counted, its step kept for later.
+TEST_F (CollabSessionTest, AnUndoWhileTheDocumentReloadsIsRefusedAndKept)
+{
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{1, 0.7f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    ASSERT_EQ (editor.session.getHistory().undoStack.size(), 1u);
+
+    std::function<void()> finish;
+    editor.session.snapshotLoader = [&] (const juce::String&, std::function<void()> done) { finish = std::move (done); };
+    editor.session.requestResync();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return finish != nullptr; }));
+    ASSERT_TRUE (editor.session.isLoading());
+    ASSERT_FALSE (editor.session.isResyncPending());
+
+    const auto vetoes = editor.session.getVetoCount();
+    editor.blocked.clear();
+    server.received.clear();
+    for (const bool undoing : {true, false})
+    {
+        EXPECT_FALSE (undoing ? editor.session.undo() : editor.session.redo());
+        EXPECT_FLOAT_EQ (editor.store.getState().tracks[1].volume, 0.7f);
+    }
+    EXPECT_EQ (editor.blocked, juce::StringArray ({"|", "|"}));
+    EXPECT_EQ (editor.session.getVetoCount(), vetoes + 2);
+    EXPECT_EQ (editor.session.getHistory().undoStack.size(), 1u);
+    VirodadTest::pumpMessagesUntil ([] { return false; }, 200);
+    EXPECT_TRUE (server.received.isEmpty()) << server.received.joinIntoString ("\n");
+
+    finish();
+    ASSERT_TRUE (editor.session.undo());
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (owner.store.getState().tracks[1].volume, editor.store.getState().tracks[1].volume);
+    EXPECT_NE (editor.store.getState().tracks[1].volume, 0.7f);
+}
+
 // A clip edit sent as per-clip differences is put back when its clip's lock is
 // denied, without a resync; the other clip of the split stays on both sides.
 TEST_F (CollabSessionTest, ADeniedClipDifferenceIsRolledBackLocally)

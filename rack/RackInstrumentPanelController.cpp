@@ -4,6 +4,12 @@
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/synth/SynthEngine.h"
 #include "instruments/water/WaterInstrumentEngine.h"
+#include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
+#include "instrumentpanels/robot/RobotPanel.h"
+#include "instrumentpanels/sub/SubPanel.h"
+#include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
+#include "instrumentpanels/vocoder/VocoderPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
@@ -403,6 +409,17 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
     send (i);
 }
 
+namespace
+{
+bool hasInitPreset (juce::Component& panel)
+{
+    return dynamic_cast<SynthPanel*> (&panel) != nullptr || dynamic_cast<SubPanel*> (&panel) != nullptr
+           || dynamic_cast<RobotPanel*> (&panel) != nullptr || dynamic_cast<AnalogDrumsPanel*> (&panel) != nullptr
+           || dynamic_cast<VocoderPanel*> (&panel) != nullptr
+           || dynamic_cast<TerrainInstrumentPanel*> (&panel) != nullptr;
+}
+} // namespace
+
 void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPanel& pane)
 {
     auto* panel = pane.getContentPanel();
@@ -418,6 +435,12 @@ void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPan
             view->repaint();
         return;
     }
+    // These panels reset to their "Init" preset through their preset bar,
+    // which loads and stores it and shows its name. Without one (the user
+    // deleted it) the new engine's state below stands in.
+    if (hasInitPreset (*panel))
+        if (auto* bar = panel->getPresetBar(); bar != nullptr && bar->selectPresetByName ("Init"))
+            return;
     if (pane.customPanelId.isEmpty())
         return;
     // A new engine's state, as one undoable step; a sample set the track

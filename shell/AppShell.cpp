@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "Common/RenderPathGuard.h"
 #include "shell/ops/KitPatternSource.h"
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -116,6 +117,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         write ("[STARTUP] project requested on launch: " + pendingLaunchProject);
     }
     transportCoordinator = std::make_unique<TransportCoordinator> (engine, store);
+    // From here on the coordinator is the sanctioned way to move the transport.
+    Virodad::setTransportMutationStrict (true);
     // The rack's slots show the built-in effects' panels.
     registerBuiltInEffectEditors();
     // Track headers read their custom icons from here.

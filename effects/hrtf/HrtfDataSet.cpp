@@ -152,7 +152,9 @@ bool HrtfAvailabilityProbe::check (const juce::Array<juce::File>& candidates)
 HrtfSearchRoots HrtfDataSet::defaultSearchRoots()
 {
     HrtfSearchRoots roots;
-    // Machine-wide application data on this platform, then the user's own data folder.
+    // Machine-wide application data (JUCE's folder for it, then where Debian
+    // packages put shared data), then the user's own data folder.
+    roots.commonData.add (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory));
     roots.commonData.add (juce::File ("/usr/share"));
     roots.commonData.add (perUserDataFolder());
     roots.executableFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();

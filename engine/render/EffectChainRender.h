@@ -86,6 +86,15 @@ template <typename Processor> void endAutomationMarks (Processor& processor) noe
     processor.modulatedLastBlock = processor.modulatedNow;
 }
 
+// Transport stop: no parameter stays held by automation. The caller holds the
+// engine lock, so no render sees a half-cleared set.
+template <typename Processor> void resetAutomationMarks (Processor& processor) noexcept
+{
+    processor.modulationValues.fill (-1.0f);
+    processor.modulatedNow.clear();
+    processor.modulatedLastBlock.clear();
+}
+
 // Slot meters and timings of a rendered track into the engine's slot meters.
 void publishSlotMeters (EngineMeterBank& bank, int track, const TrackRenderScratch& scratch) noexcept;
 

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "engine/render/EffectChainRender.h"
 
 #include <cmath>
 
@@ -104,6 +105,17 @@ void HostAudioProcessor::play()
     stoppedAtEnd.store (false);
 }
 
+namespace
+{
+void resetAutomationOverrides (const EffectChainPayload* chain) noexcept
+{
+    if (chain != nullptr)
+        for (auto* slot : *chain)
+            if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
+                Virodad::resetAutomationMarks (*slot->builtInProcessor);
+}
+} // namespace
+
 void HostAudioProcessor::stop()
 {
     Virodad::warnIfTransportMutationUnsanctioned ("HostAudioProcessor::stop");
@@ -145,11 +157,24 @@ void HostAudioProcessor::stop()
     for (int i = 0; i < 3; ++i)
         renderMarkers[(size_t)i].store (markerReset[i]);
 
-    if (active)
-        for (auto& track : tracks)
-            if (track != nullptr && track->builtInInstrument != nullptr)
-                track->builtInInstrument->clearModulation();
-    // The automation overrides of effect slots are reset here once the slots carry them.
+    if (!active)
+        return;
+    // Every render (live block, offline block, worker jobs) runs under the
+    // engine lock, so no block sees a half-reset set.
+    const juce::ScopedLock sl (engineLock);
+    for (auto& track : tracks)
+    {
+        if (track == nullptr)
+            continue;
+        if (track->builtInInstrument != nullptr)
+            track->builtInInstrument->clearModulation();
+        resetAutomationOverrides (track->effectChain.readForMessageThread().get());
+        if (const auto midi = track->midiChain.readForMessageThread())
+            for (const auto& entry : midi->entries)
+                if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+                    Virodad::resetAutomationMarks (*entry.slot->builtInProcessor);
+    }
+    resetAutomationOverrides (masterChain.readForMessageThread().get());
 }
 
 void HostAudioProcessor::setPlayPositionSeconds (double seconds)

@@ -8,6 +8,8 @@
 #include "widgets/MappedKnobSync.h"
 #include "widgets/ThemedDialog.h"
 
+#include <algorithm>
+
 namespace
 {
 // The choose buttons' look: a down chevron instead of text.
@@ -262,11 +264,26 @@ void OrchestraPanel::refreshKeyboardMapping()
 void OrchestraPanel::refreshSfzList (bool rescan)
 {
     // The chooser opens on the newest finished scan; the rescan it asks for
-    // runs off the message thread and shows at the next opening.
+    // runs off the message thread and refreshes the chooser when it lands.
     auto& library = Virodad::SfzLibraryCache::shared();
-    sfzList = *library.current();
+    sfzListSource = library.current();
+    sfzList = *sfzListSource;
     if (rescan)
         library.requestRescan();
+}
+
+void OrchestraPanel::followLibraryRescan()
+{
+    auto latest = Virodad::SfzLibraryCache::shared().current();
+    if (latest == sfzListSource)
+        return;
+    sfzListSource = std::move (latest);
+    const auto same = [] (const Virodad::SfzLibraryEntry& a, const Virodad::SfzLibraryEntry& b)
+    { return a.category == b.category && a.relativePath == b.relativePath; };
+    if (std::equal (sfzList.begin(), sfzList.end(), sfzListSource->begin(), sfzListSource->end(), same))
+        return; // unchanged: the open list keeps its scroll position
+    sfzList = *sfzListSource;
+    openChooser->replaceEntries (buildSfzPopupEntries());
 }
 
 std::vector<SfzSelectorComponent::Entry> OrchestraPanel::buildSfzPopupEntries() const
@@ -296,6 +313,7 @@ void OrchestraPanel::showSfzPopup (int layer)
             if (self != nullptr && self->onStarToggled)
                 self->onStarToggled (key);
         });
+    openChooser = selector.get();
     SelectorComponentBase::launchCallOut (std::move (selector), anchor, nullptr);
 }
 
@@ -335,6 +353,8 @@ void OrchestraPanel::showSettingsMenu()
 
 void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
 {
+    if (openChooser != nullptr)
+        followLibraryRescan();
     Virodad::syncMappedKnobsFromProcessor (*this, &engine);
     const auto& palette = ThemePalette::instance();
     bool rowsChanged = false;

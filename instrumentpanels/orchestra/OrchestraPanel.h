@@ -94,6 +94,11 @@ private:
 
     std::array<std::unique_ptr<OrchestraRow>, layers> rows;
     std::vector<Virodad::SfzLibraryEntry> sfzList;
+    // The library snapshot sfzList was copied from, and the chooser built from
+    // it while that is open: a rescan landing meanwhile refreshes it.
+    std::shared_ptr<const std::vector<Virodad::SfzLibraryEntry>> sfzListSource;
+    juce::Component::SafePointer<SfzSelectorComponent> openChooser;
+    void followLibraryRescan();
     juce::Label headerCh, headerInstrument, headerVol, headerPan;
     juce::Viewport viewport;
     RowContainer container{*this};

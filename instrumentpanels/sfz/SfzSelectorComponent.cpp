@@ -51,6 +51,13 @@ void SfzSelectorComponent::rebuildEntries()
     updateColumnCount();
 }
 
+void SfzSelectorComponent::replaceEntries (std::vector<Entry> entries)
+{
+    sfzEntries = std::move (entries);
+    rebuildEntries();
+    repaint();
+}
+
 bool SfzSelectorComponent::isItemStarred (int index)
 {
     return valid (index) && sfzEntries[(size_t) index].starred;

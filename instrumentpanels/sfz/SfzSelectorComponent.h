@@ -30,6 +30,9 @@ public:
     void toggleItemStar (int entryIndex) override;
 
     const std::vector<Entry>& getSfzEntries() const noexcept { return sfzEntries; }
+    // A newer list while the pop-up is open: the query, the star filter and
+    // the columns of the first layout stay.
+    void replaceEntries (std::vector<Entry> entries);
 
 private:
     bool valid (int index) const noexcept { return index >= 0 && index < (int) sfzEntries.size(); }

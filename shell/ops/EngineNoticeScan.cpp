@@ -5,10 +5,10 @@ namespace Virodad
 juce::String noticeRowName (const VirodadStore::AppState& state, int row)
 {
     if (row < 0)
-        return "Master";
+        return juce::translate ("Master");
     if (row < (int)state.tracks.size() && state.tracks[(size_t)row].name.isNotEmpty())
         return state.tracks[(size_t)row].name;
-    return "Track " + juce::String (row + 1);
+    return juce::translate ("Track") + " " + juce::String (row + 1);
 }
 
 std::vector<CrashNotice> scanCrashedInstruments (HostAudioProcessor& engine, const VirodadStore::AppState& state,

@@ -36,6 +36,6 @@ std::vector<NonFiniteNotice> scanNonFiniteAudio (NonFiniteNoticeLimiter& limiter
                                                  const HostAudioProcessor& engine, const VirodadStore::AppState& state,
                                                  double nowSeconds);
 
-// The state's name of a row: "Master", the track's name, or "Track N".
+// The state's name of a row in the user's language: "Master", the track's name, or "Track N".
 juce::String noticeRowName (const VirodadStore::AppState& state, int row);
 } // namespace Virodad

@@ -232,6 +232,22 @@ TEST_F (HrtfData, SearchOrder)
     EXPECT_EQ (list.size(), 12 + 7); // the working directory and seven ancestors, one a duplicate
 }
 
+// A data set installed in the machine-wide application-data folder is found
+// first; the shared-data folder of the distribution and the user's own data
+// folder follow, then the program's and the working directory's.
+TEST_F (HrtfData, TheProgramLooksInTheMachineWideFoldersFirst)
+{
+    const auto list = HrtfDataSet::candidateFiles();
+    const auto machine = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+    ASSERT_GE (list.size(), 12);
+    EXPECT_EQ (list[0], machine.getChildFile ("Virodad/Resources/kemar.bin"));
+    EXPECT_EQ (list[4], machine.getChildFile ("kemar.bin"));
+    EXPECT_EQ (list[5], juce::File ("/usr/share/Virodad/Resources/kemar.bin"));
+    EXPECT_EQ (list[9], juce::File ("/usr/share/kemar.bin"));
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    EXPECT_LT (list.indexOf (juce::File ("/usr/share/kemar.bin")), list.indexOf (program.getChildFile ("Resources/kemar.bin")));
+}
+
 TEST_F (HrtfData, CommonDataIsPreferredToTheWorkingDirectory)
 {
     const auto common = folder.getChildFile ("share"), work = folder.getChildFile ("work");

@@ -3,6 +3,7 @@
 
 #include "app/settings/SettingsFile.h"
 #include "instrumentpanels/orchestra/OrchestraPanel.h"
+#include "instruments/SfzInstrumentConfig.h"
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "rack/RackSlotHost.h"
@@ -621,4 +622,135 @@ TEST_F (SfzProjectRack, AnIdleSynthPanelReadsNothingAndAnUndoneEditShowsAtOnce)
         500))
         << moved << " after the edit, " << before << " before it";
     EXPECT_EQ (shown<SynthPanel>(), panel) << "the same panel shows the undone value";
+}
+
+namespace
+{
+// The newest desktop call-out's SFZ chooser, or none.
+SfzSelectorComponent* openSfzChooser()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* chooser = dynamic_cast<SfzSelectorComponent*> (child))
+                    return chooser;
+    return nullptr;
+}
+
+bool chooserListsItem (const SfzSelectorComponent& chooser, const juce::String& header, const juce::String& item)
+{
+    const auto& rows = chooser.getEntries();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].kind == 1 && rows[i].label == header)
+            for (size_t j = i + 1; j < rows.size() && rows[j].kind == 2; ++j)
+                if (rows[j].label == item)
+                    return true;
+    return false;
+}
+} // namespace
+
+// A file copied into the orchestra's SFZ folder shows in the chooser opened
+// next, under its folder's header; the chooser keeps the columns of its first
+// layout while the user types a search.
+TEST_F (SfzProjectRack, AnSfzFileJustCopiedShowsInTheChooserOpenedNextWhoseColumnsStayWhileTyping)
+{
+    const auto library = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                             .getChildFile ("Virodad/Samples/orchestra");
+    const auto writeSfz = [&] (const juce::String& path)
+    {
+        const auto file = library.getChildFile (path);
+        return file.getParentDirectory().createDirectory() && file.replaceWithText ("<region> sample=tone.wav\n");
+    };
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE (writeSfz ((i < 20 ? "Strings/violin-" : "Brass/trumpet-") + juce::String (i) + ".sfz"));
+    // The program finds the folder once per process (ctest runs each test in its own).
+    if (locateOrchestraSfzFolder() != library)
+        GTEST_SKIP() << "an earlier test of this process fixed the orchestra folder";
+    loadInstrument ("orchestra");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<OrchestraPanel>() != nullptr; }));
+    auto* panel = shown<OrchestraPanel>();
+    VirodadTest::pumpMessages (20);
+
+    ASSERT_TRUE (writeSfz ("MyLib/new-horn.sfz"));
+    panel->getRow (2).choose.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openSfzChooser() != nullptr; }));
+    juce::Component::SafePointer<SfzSelectorComponent> chooser (openSfzChooser());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return chooser != nullptr && chooserListsItem (*chooser, "MYLIB", "new horn"); }))
+        << "the file copied before this opening is missing from it";
+    ASSERT_NE (chooser, nullptr);
+    EXPECT_TRUE (chooserListsItem (*chooser, "STRINGS", "violin 3"));
+
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        VirodadTest::pumpMessages (20);
+        auto* box = chooser->findParentComponentOfClass<juce::CallOutBox>();
+        juce::PNGImageFormat().writeImageToStream (
+            box->createComponentSnapshot (box->getLocalBounds()),
+            *juce::File (dir).getChildFile ("orchestra_sfz_chooser.png").createOutputStream());
+    }
+
+    const int columns = chooser->getColumnsUsed(), width = chooser->getWidth();
+    ASSERT_EQ (columns, 2) << "43 rows and three headers need two columns";
+    chooser->getSearchBox().grabKeyboardFocus();
+    chooser->getSearchBox().insertTextAtCaret ("horn");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser != nullptr && chooser->getEntries().size() == 2; }))
+        << "the search leaves the header and its item";
+    EXPECT_EQ (chooser->getColumnsUsed(), columns);
+    EXPECT_EQ (chooser->getWidth(), width);
+
+    chooser->getSearchBox().setText ("", true);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    if (auto* box = chooser != nullptr ? chooser->findParentComponentOfClass<juce::CallOutBox>() : nullptr)
+        box->dismiss();
+    VirodadTest::pumpMessages (20);
+}
+
+// "Reset to defaults" of the synth loads its "Init" preset, which the user may
+// have shaped, through the panel's preset bar: the bar shows "Init" again,
+// the sound is that preset's, and it is one undo step.
+TEST_F (SfzProjectRack, ResetToDefaultsOfTheSynthLoadsItsInitPresetAndShowsIt)
+{
+    const auto presets = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                             .getChildFile ("Virodad/Presets/internal-synth");
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (presets.getChildFile ("Init.json").replaceWithText (R"({"filterCutoff": 777.0, "sustain": 0.5})"));
+    ASSERT_TRUE (presets.getChildFile ("Bright.json").replaceWithText (R"({"filterCutoff": 3210.0, "sustain": 0.9})"));
+    loadInstrument ("synth");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SynthPanel>() != nullptr; }));
+    const auto cutoff = [&] { return (double) store().getState().tracks[1].internalInstrumentState["filterCutoff"]; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (cutoff() - 777.0) < 1.0e-3; })) << cutoff();
+    auto* bar = shown<SynthPanel>()->getPresetBar();
+    ASSERT_NE (bar, nullptr);
+
+    auto& combo = bar->getCombo();
+    int bright = 0;
+    for (int i = 0; i < combo.getNumItems(); ++i)
+        if (combo.getItemText (i).contains ("Bright"))
+            bright = combo.getItemId (i);
+    ASSERT_NE (bright, 0);
+    combo.setSelectedId (bright, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (cutoff() - 3210.0) < 1.0e-3; })) << cutoff();
+    EXPECT_EQ (bar->getSelectedPresetName(), "Bright");
+    VirodadTest::pumpMessages (20);
+
+    const auto undoBefore = store().getUndoCount();
+    auto* pane = instrumentHost()->getInstrumentPane();
+    int reset = 0;
+    const auto menu = pane->buildContextMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Reset to defaults")
+            reset = it.getItem().itemID;
+    ASSERT_NE (reset, 0);
+    pane->applyContextMenuResult (reset, {});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    VirodadTest::pumpMessages (20);
+    EXPECT_NEAR (cutoff(), 777.0, 1.0e-3) << "the Init preset's sound, not a new engine's";
+    EXPECT_NEAR ((double) store().getState().tracks[1].internalInstrumentState["sustain"], 0.5, 1.0e-6);
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+    ASSERT_NE (shown<SynthPanel>(), nullptr);
+    EXPECT_EQ (shown<SynthPanel>()->getPresetBar()->getSelectedPresetName(), "Init");
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+        juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()),
+                                                   *juce::File (dir).getChildFile ("synth_reset.png").createOutputStream());
 }

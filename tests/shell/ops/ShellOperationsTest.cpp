@@ -1,4 +1,5 @@
 #include "Common/AppLog.h"
+#include "Common/RenderPathGuard.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -292,4 +293,31 @@ TEST_F (ShellOperations, TheClockReportsACrashedInstrumentOnceAndNonFiniteAudioI
     EXPECT_TRUE (logHas ("[NonFiniteAudio] "));
     ASSERT_NE (shell->getToast(), nullptr);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+TEST_F (ShellOperations, NonFiniteNoticesNameTheMasterAndUnnamedTracksInTheUserLanguage)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        // After the shell's start-up, which installs the settings' language.
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+            "language: Test\n\"Master\" = \"Summe\"\n\"Track\" = \"Spur\"\n", false));
+        addTrack (shell->getStore());
+        engine.masterNonFiniteCount = 1;
+        engine.trackNonFiniteCount[3] = 1; // past the project's tracks: no name of its own
+        runClock (*shell, 4);
+        runClock (*shell, 4);
+        EXPECT_TRUE (logHas ("[NonFiniteAudio] Summe")) << logFile.loadFileAsString();
+        EXPECT_TRUE (logHas ("[NonFiniteAudio] Spur 4")) << logFile.loadFileAsString();
+        EXPECT_FALSE (logHas ("[NonFiniteAudio] Master"));
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    }
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+TEST_F (ShellOperations, TheShellMakesTheTransportCoordinatorTheSanctionedWayToMoveTheTransport)
+{
+    Virodad::setTransportMutationStrict (false);
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_TRUE (Virodad::isTransportMutationStrict());
 }

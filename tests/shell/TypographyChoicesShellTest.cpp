@@ -42,7 +42,7 @@ protected:
         auto& combo = row->getCombo();
         for (int i = 0; i < combo.getNumItems(); ++i)
             texts.add (combo.getItemText (i));
-        screenshot ("typography_choices_translated");
+        screenshotOf (*preferences, "typography_choices_translated");
         preferences.reset();
         pumpMessages (10);
         return texts;

@@ -99,7 +99,8 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
     }
     if (route.passOn)
         engine.queueDeviceMidi (message, sourceName);
-    if (!route.consumed && !handled && Virodad::hasControllerTarget (message))
+    // Volume, pan and expression the channel mapping took are recorded too.
+    if (!handled && Virodad::hasControllerTarget (message))
         juce::MessageManager::callAsync (
             [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), message]
             {

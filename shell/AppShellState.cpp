@@ -374,6 +374,7 @@ void AppShell::buildContentEditors()
     { return activeContent != nullptr && activeContent->type == TrackContent::notesKind ? activeContent : nullptr; };
     laneHooks.ownerTrack = clipTrack;
     laneHooks.presenter = [this] { return arrangementPresenter.get(); };
+    laneHooks.showStatus = [this] (const juce::String& text) { showStatus (text, 2000); };
     Virodad::wirePianoRollAutomationLane (pianoRoll.getLane(), pianoRoll.getRoll(), std::move (laneHooks));
 }
 

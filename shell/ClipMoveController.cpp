@@ -59,7 +59,7 @@ bool ClipMoveController::moveInStore (int sourceTrack, juce::int64 contentId, in
     }
     else
     {
-        if (!Virodad::moveFitsTrack ((int) stored->type, (int) state.tracks[(size_t) targetTrack].type))
+        if (!Virodad::clipFitsTrack ((int) stored->type, (int) state.tracks[(size_t) targetTrack].type))
             return false;
         VirodadStore::MoveContentToTrackAction a;
         a.contentId = contentId;
@@ -96,7 +96,7 @@ void ClipMoveController::moveClipToTrackById (juce::int64 contentId, int targetT
     const auto& state = store.getState();
     const auto* stored = contentId != 0 ? state.findContent (contentId) : nullptr;
     if (stored == nullptr || targetTrack < 0 || targetTrack >= (int) state.tracks.size()
-        || !Virodad::moveFitsTrack ((int) stored->type, (int) state.tracks[(size_t) targetTrack].type))
+        || !Virodad::placedClipFitsTrack ((int) stored->type, (int) state.tracks[(size_t) targetTrack].type))
         return;
     if (const auto* clip = findClip (contentId); clip != nullptr && clip->isRecording)
         return;
@@ -123,7 +123,7 @@ void ClipMoveController::cloneClipToTrack (int sourceTrack, juce::int64 contentI
     const auto* target = engine.getTrack (targetTrack);
     if (target == nullptr)
         return;
-    if (targetTrack != sourceTrack && !Virodad::cloneFitsTrack (clip->type, target->kind))
+    if (targetTrack != sourceTrack && !Virodad::clipFitsTrack (clip->type, target->kind))
         return;
 
     VirodadStore::DuplicateContentToTrackAction a;

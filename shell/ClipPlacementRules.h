@@ -6,9 +6,9 @@ namespace Virodad
 // engine number them: clips 0 notes, 1 audio, 3 beats; tracks 0 instrument,
 // 1 audio, 2 drums, 3 bus.
 
-// A copy: notes only onto instrument tracks, audio only onto audio tracks,
-// any other clip onto any track.
-constexpr bool cloneFitsTrack (int clipKind, int trackKind) noexcept
+// A copy, or a clip dragged to another track: notes only onto instrument
+// tracks, audio only onto audio tracks, any other clip onto any track.
+constexpr bool clipFitsTrack (int clipKind, int trackKind) noexcept
 {
     if (clipKind == 0)
         return trackKind == 0;
@@ -17,9 +17,9 @@ constexpr bool cloneFitsTrack (int clipKind, int trackKind) noexcept
     return true;
 }
 
-// A move: notes onto instrument tracks, audio onto audio tracks, beats onto
-// drums tracks; clips of other kinds never move.
-constexpr bool moveFitsTrack (int clipKind, int trackKind) noexcept
+// A project clip placed from another panel: notes onto instrument tracks,
+// audio onto audio tracks, beats onto drums tracks; other kinds never move.
+constexpr bool placedClipFitsTrack (int clipKind, int trackKind) noexcept
 {
     switch (clipKind)
     {

@@ -102,7 +102,9 @@ void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPo
         wanted.push_back ({&entry, name, std::max (1, entry.port)});
     }
 
-    // Keep the open inputs that still deliver the same name and port.
+    // Keep the open inputs that still deliver the same name and port. One the
+    // system dropped is reopened even when it is back under its identifier:
+    // its old handle died with the device.
     std::vector<MidiInputEntry> kept, removed;
     {
         const juce::SpinLock::ScopedLockType sl (inputLock);
@@ -111,8 +113,8 @@ void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPo
             const bool stays = std::any_of (wanted.begin(), wanted.end(),
                                             [&open] (const Wanted& w)
                                             {
-                                                return w.entry->id == open.identifier && w.name == open.name &&
-                                                       w.port == open.port;
+                                                return !open.missing && w.entry->id == open.identifier &&
+                                                       w.name == open.name && w.port == open.port;
                                             });
             (stays ? kept : removed).push_back (std::move (open));
         }

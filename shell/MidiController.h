@@ -116,8 +116,10 @@ public:
     std::shared_ptr<ExclusiveOutputSession> acquireExclusiveOutput (const juce::String& identifier);
     // Message thread: every message of the buffer, in order, to the open
     // output whose identifier (else display name) is the given text; false
-    // when there is none. A transfer's claim does not stop it: messages go
-    // whole, one at a time, under the entry's lock.
+    // when there is none or a message was left unsent. It never waits: the
+    // list and each message's entry lock are only tried, so a message meets
+    // a transfer's message in flight is dropped. A transfer's claim alone
+    // does not stop it: messages go whole, one at a time.
     bool sendToOutput (const juce::String& identifierOrName, const juce::MidiBuffer& buffer);
     // How many outputs were opened since construction.
     int getOutputOpenCount() const noexcept { return outputOpenCount; }

@@ -62,10 +62,14 @@ bool MidiController::ExclusiveOutputSession::sendNow (const juce::MidiMessage& m
 void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiPort>& configured)
 {
     const auto offered = availableOutputs ? availableOutputs() : juce::Array<juce::MidiDeviceInfo>();
-    std::vector<std::shared_ptr<OutputEntry>> current;
+    std::vector<std::shared_ptr<OutputEntry>> current, reusable;
     {
+        // An output the system dropped is not reused: its handle died with the device.
         const juce::SpinLock::ScopedLockType hold (outputLock);
         current = outputs;
+        for (const auto& e : outputs)
+            if (!e->missing)
+                reusable.push_back (e);
     }
 
     std::vector<std::shared_ptr<OutputEntry>> next;
@@ -79,8 +83,8 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
                                            [&] (const auto& d) { return d.identifier == wanted.id; });
         if (device == offered.end())
             continue;
-        auto kept = std::find_if (current.begin(), current.end(), [&] (const auto& e) { return e->identifier == wanted.id; });
-        auto entry = kept != current.end() ? *kept : std::make_shared<OutputEntry>();
+        auto kept = std::find_if (reusable.begin(), reusable.end(), [&] (const auto& e) { return e->identifier == wanted.id; });
+        auto entry = kept != reusable.end() ? *kept : std::make_shared<OutputEntry>();
         entry->identifier = wanted.id;
         entry->name = device->name.isNotEmpty() ? device->name : wanted.name;
         bool open = false;
@@ -160,9 +164,13 @@ std::shared_ptr<MidiController::ExclusiveOutputSession> MidiController::acquireE
 
 bool MidiController::sendToOutput (const juce::String& identifierOrName, const juce::MidiBuffer& buffer)
 {
+    // The message thread never waits here: a list being edited, or an output
+    // busy with a transfer's message, lets these messages go unsent.
     std::shared_ptr<OutputEntry> target;
     {
-        const juce::SpinLock::ScopedLockType hold (outputLock);
+        const juce::SpinLock::ScopedTryLockType hold (outputLock);
+        if (!hold.isLocked())
+            return false;
         const auto byIdentifier = std::find_if (outputs.begin(), outputs.end(),
                                                 [&] (const auto& e) { return e->identifier == identifierOrName; });
         const auto byName = std::find_if (outputs.begin(), outputs.end(),
@@ -171,12 +179,18 @@ bool MidiController::sendToOutput (const juce::String& identifierOrName, const j
     }
     if (target == nullptr)
         return false;
+    bool allSent = true;
     for (const auto metadata : buffer)
     {
-        const std::lock_guard<std::mutex> hold (target->sendLock);
+        const std::unique_lock<std::mutex> hold (target->sendLock, std::try_to_lock);
+        if (!hold.owns_lock())
+        {
+            allSent = false;
+            continue;
+        }
         if (target->device == nullptr)
             return false;
         sendAndLog (*target, metadata.getMessage());
     }
-    return true;
+    return allSent;
 }

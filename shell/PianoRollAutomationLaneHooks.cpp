@@ -20,9 +20,10 @@ void wirePianoRollAutomationLane (VelocityEditorComponent& lane, PianoRollCompon
         auto* presenter = h->presenter ? h->presenter() : nullptr;
         const int track = h->ownerTrack ? h->ownerTrack() : -1;
         if (clip == nullptr || presenter == nullptr || track < 0)
-            return;
+            return false;
         presenter->handleIntent (makeIntent (track, (int64_t) clip->uniqueId));
         lane.repaint();
+        return true;
     };
 
     lane.getAutomationLane = [h] (const juce::String& id) -> const AutomationLane*
@@ -52,10 +53,21 @@ void wirePianoRollAutomationLane (VelocityEditorComponent& lane, PianoRollCompon
     { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::SimplifyClipAutomationIntent{t, c, id}); }); };
     lane.onQuantizeAutomation = [send] (const juce::String& id, double grid)
     { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::QuantizeClipAutomationIntent{t, c, id, grid}); }); };
-    lane.onCopyAutomation = [send] (const juce::String& id)
-    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::CopyClipAutomationLaneIntent{t, c, id}); }); };
-    lane.onPasteAutomation = [send] (const juce::String& id)
-    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::PasteClipAutomationLaneIntent{t, c, id}); }); };
+    const auto tell = [h] (const char* text)
+    {
+        if (h->showStatus)
+            h->showStatus (text);
+    };
+    lane.onCopyAutomation = [send, tell] (const juce::String& id)
+    {
+        if (send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::CopyClipAutomationLaneIntent{t, c, id}); }))
+            tell ("Copied automation");
+    };
+    lane.onPasteAutomation = [send, tell] (const juce::String& id)
+    {
+        if (send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::PasteClipAutomationLaneIntent{t, c, id}); }))
+            tell ("Pasted automation");
+    };
     lane.canPasteAutomation = [h]
     {
         auto* presenter = h->presenter ? h->presenter() : nullptr;
@@ -65,7 +77,7 @@ void wirePianoRollAutomationLane (VelocityEditorComponent& lane, PianoRollCompon
     lane.onAutomationGestureStart = [&roll]
     {
         if (roll.onBeginUndoTransaction)
-            roll.onBeginUndoTransaction ("Edit clip automation");
+            roll.onBeginUndoTransaction ("Move clip automation point");
     };
     lane.onAutomationGestureEnd = [&roll]
     {

@@ -6,6 +6,8 @@
 #include "store/StateStore.h"
 #include "store/actions/ClipDataActions.h"
 
+#include <algorithm>
+
 namespace Virodad
 {
 struct PianoRollStoreBinding::Transaction
@@ -78,10 +80,17 @@ void PianoRollStoreBinding::selectionChanged()
 {
     if (applying() || container.getContent() == 0)
         return;
+    auto selected = container.getRoll().getSelectedNotes();
+    std::sort (selected.begin(), selected.end());
+    // The same notes picked again, in any order, are no new step.
+    const auto* stored = store.getState().findContent (container.getContent());
+    if (stored == nullptr || stored->selectedNoteIndices == selected)
+        return;
     VirodadStore::SetContentSelectedNotesAction action;
     action.contentId = container.getContent();
-    action.selectedNoteIndices = container.getRoll().getSelectedNotes();
-    action.undo = VirodadStore::makeActionUndoInfo ("Select notes", false, true);
+    action.selectedNoteIndices = std::move (selected);
+    // An undo step of its own, so Ctrl+Z brings a lost selection back; a run of clicks merges.
+    action.undo = VirodadStore::makeActionUndoInfo ("Select notes", true, true);
     store.dispatch (action);
 }
 } // namespace Virodad

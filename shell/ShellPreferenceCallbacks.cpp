@@ -22,6 +22,8 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserPanel.h"
 #include "shell/ShellControlServer.h"
+#include "shell/DiscreteMonitorOutputs.h"
+#include "engine/master/MasterLayoutTable.h"
 
 void AppShell::setUiScaleFactor (double factor)
 {
@@ -257,6 +259,10 @@ void AppShell::setSurroundMonitorMode (int mode, bool save)
     mode = mode == 0 || mode == 1 ? mode : 2;
     values.monitorMode = monitorNames[mode];
     engine.setMasterOutputMode (mode);
+    // Discrete: every channel of the layout needs an output (not while an export renders).
+    if (mode == 0 && !engine.offlineRendering.load())
+        Virodad::widenOutputsForDiscreteMonitoring (
+            devices, Virodad::masterLayoutInfo (store.getState().project.masterLayout).channelCount);
     saveIf (save);
 }
 

@@ -65,18 +65,6 @@ juce::String resolveFontFamilyKey (const juce::String& text)
     return "interface";
 }
 
-juce::StringArray typographyPresetKeys()
-{
-    return {"defaultSans",   "firaSans",       "interSans",   "systemUi",     "humanistSans",
-            "geometricSans", "editorialSerif", "monospaceUi", "condensedSans"};
-}
-
-juce::StringArray typographyPresetNames()
-{
-    return {"Default (" + defaultSansFaceName() + ")", "Fira Sans (Embedded)", "Inter (Embedded)", "System UI",    "Humanist Sans",
-            "Geometric Sans",      "Editorial Serif",      "Monospace",        "Condensed Sans"};
-}
-
 juce::StringArray timeDisplayFontKeys()
 {
     juce::StringArray keys;

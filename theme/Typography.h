@@ -18,10 +18,8 @@ juce::String normaliseTypographyPreset (const juce::String& text);
 // "interface" for anything not listed.
 juce::String resolveFontFamilyKey (const juce::String& text);
 
-// The interface typography presets and the playback-time display fonts, keys
-// and menu names index for index.
-juce::StringArray typographyPresetKeys();
-juce::StringArray typographyPresetNames();
+// The playback-time display fonts, keys and menu names index for index (the
+// interface's own families are in Typefaces.h).
 juce::StringArray timeDisplayFontKeys();
 juce::StringArray timeDisplayFontNames();
 

@@ -434,6 +434,8 @@ void KeyboardMappedControl::applyLinksFromDialog (const LinkList& newLinks)
     noteLinksChanged();
     if (takeoverStates.size() != links.size())
         resetTakeoverStates();
+    // What the old links showed goes with them, here as on the control's twins.
+    cancelTakeover();
 
     const auto id = getMappingId();
     if (id.isEmpty())

@@ -162,6 +162,10 @@ void MappedKnob::setPendingDisplay (float proportion)
     if (isMouseButtonDown())
         return;
     const float target = (proportion < 0.0f || hasOwnedModulator) ? -1.0f : std::min (proportion, 1.0f);
+    // No modulation or automation to show: a position a link or the host put
+    // up stays until the control is used or its links change.
+    if (target < 0.0f && pendingMode == 1)
+        return;
     if (std::abs (target - pendingProportion) > 0.0005f)
     {
         pendingProportion = target;

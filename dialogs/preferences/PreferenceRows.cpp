@@ -1,6 +1,7 @@
 #include "dialogs/preferences/PreferenceRows.h"
 
 #include "theme/ThemePalette.h"
+#include "theme/Typefaces.h"
 #include "theme/Typography.h"
 #include "widgets/ThemedDialog.h"
 
@@ -255,13 +256,14 @@ TypographyPresetPropertyComponent::TypographyPresetPropertyComponent (const juce
     int first = 1;
     if (allowInherit)
         combo.addItem (TRANS ("Follow Interface Typography (Default)"), first++);
-    const auto names = typographyPresetNames();
+    // Translated, and "Default" names the face the language draws with.
+    const auto names = uiFontFamilyChoices();
     for (int i = 0; i < names.size(); ++i)
         combo.addItem (names[i], first + i);
     int selected = 1;
     if (!(allowInherit && stored == "inherit"))
     {
-        const int at = typographyPresetKeys().indexOf (normaliseFontFamilyKey (stored));
+        const int at = uiFontFamilyKeys().indexOf (normaliseFontFamilyKey (stored));
         selected = at >= 0 ? at + first : 1;
     }
     combo.setSelectedId (selected, juce::dontSendNotification);
@@ -269,7 +271,7 @@ TypographyPresetPropertyComponent::TypographyPresetPropertyComponent (const juce
 
 void TypographyPresetPropertyComponent::chosen (int id)
 {
-    const auto keys = typographyPresetKeys();
+    const auto keys = uiFontFamilyKeys();
     if (allowInherit && id == 1)
         stored = "inherit";
     else

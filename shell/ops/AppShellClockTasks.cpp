@@ -217,6 +217,8 @@ void AppShell::quitWhenPlaybackFinished()
     if (!std::exchange (playbackEndedByItself, false) || !engine.exitAfterPlay.exchange (false)) // asked once
         return;
     Virodad::AppLog::write ("Playback finished, exiting...");
+    // Nothing more of this pass runs on a window that is going away.
+    frameClock.abortCurrentTick();
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
 }

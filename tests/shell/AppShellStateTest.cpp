@@ -482,6 +482,7 @@ TEST_F (ClipOperationsFixture, ClipsBeingRecordedAreNeitherClonedNorDeleted)
 
 TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)
 {
+    // A drag: notes onto instrument tracks, audio onto audio tracks, beats anywhere.
     struct Case
     {
         const char* what;
@@ -489,9 +490,10 @@ TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)
         int target;
         bool moves;
     } cases[] = {
-        {"beats to instrument", &ClipOperationsFixture::beatsClip, 3, false},
         {"notes to audio", &ClipOperationsFixture::notesClip, 1, false},
+        {"audio to drums", &ClipOperationsFixture::audioClip, 2, false},
         {"outside the list", &ClipOperationsFixture::notesClip, 4, false},
+        {"beats to instrument", &ClipOperationsFixture::beatsClip, 3, true},
         {"notes to instrument", &ClipOperationsFixture::notesClip, 3, true},
     };
     for (const auto& c : cases)
@@ -499,17 +501,19 @@ TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)
         const auto before = store().getUndoCount();
         shell->getClipMoveController()->moveClipById (0, this->*c.clip, c.target, 12.0);
         EXPECT_EQ (store().getUndoCount(), before + (c.moves ? 1 : 0)) << c.what;
+        if (c.moves)
+        {
+            EXPECT_EQ (store().getUndoLabels()[0], "Move clip to track") << c.what;
+        }
     }
-    ASSERT_EQ (clipsOn (3).size(), 1u);
-    EXPECT_EQ (clipsOn (3)[0]->id, notesClip);
-    EXPECT_EQ (store().getUndoLabels()[0], "Move clip to track");
+    EXPECT_EQ (clipsOn (3).size(), 2u);
 
-    // Beats onto another drums track.
-    auto state = store().getState();
-    state.tracks[0].type = VirodadStore::TrackState::Type::Drums;
-    store().replaceState (state, true);
-    shell->getClipMoveController()->moveClipById (0, beatsClip, 0, 0.0);
-    EXPECT_EQ (clipsOn (0).size(), 1u);
+    // A project clip placed from another panel keeps beats on drums tracks.
+    shell->getClipMoveController()->moveClipToTrackById (beatsClip, 0, 0.0);
+    EXPECT_TRUE (clipsOn (0).empty()) << "beats placed onto an instrument track";
+    shell->getClipMoveController()->moveClipToTrackById (beatsClip, 2, 0.0);
+    ASSERT_EQ (clipsOn (2).size(), 1u);
+    EXPECT_EQ (clipsOn (2)[0]->id, beatsClip);
 }
 
 TEST_F (ClipOperationsFixture, MovesClampTheBeatSkipTakesAndRefreshTheViewsOnce)

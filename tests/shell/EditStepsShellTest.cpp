@@ -2,7 +2,8 @@
 // "clip+" button adds a clip to the selected track (over the loop when there
 // is one), Ctrl+Shift+Z redoes as Ctrl+Y does, and a velocity drag in the
 // piano roll is one undo step however long it takes, and so is a point drag
-// in the roll's clip-automation lane.
+// in the roll's clip-automation lane; a run of note clicks is one undo step
+// too, and copying a lane says so in the status line.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "store/json/AutomationLaneJson.h"
@@ -65,6 +66,16 @@ protected:
         clickAt (*lane, {(float) (40.0 * shell->getArrangementPanel().getPixelsPerBeat()), lane->getHeight() * 0.5f});
         ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == track; }, 3000));
     }
+    bool openTheClip()
+    {
+        auto* lane = shell->getArrangementPanel().getLane (0);
+        doubleClickAt (*lane, {(float) (1.5 * shell->getArrangementPanel().getPixelsPerBeat()), lane->getHeight() * 0.5f});
+        if (!pumpMessagesUntil ([&] { return shell->getPianoRoll().getContent() == 205; }, 5000))
+            return false;
+        pumpMessages (20);
+        return true;
+    }
+    std::vector<int> storedSelection() { return store().getState().findContent (205)->selectedNoteIndices; }
 };
 
 TEST_F (EditSteps, ClipPlusAddsAClipAtThePlayheadOrOverTheLoopAndCtrlShiftZRedoesIt)
@@ -182,12 +193,60 @@ TEST_F (EditSteps, AClipAutomationPointDragInThePianoRollIsOneUndoStep)
     screenshot ("clip_automation_drag_after");
 
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
-    EXPECT_EQ (store().getUndoLabels()[0], "Edit clip automation");
+    EXPECT_EQ (store().getUndoLabels()[0], "Move clip automation point");
     EXPECT_EQ (points(), "0.00=0.20,3.00=0.50");
 
     // One undo takes the whole drag back.
     key ('z', juce::ModifierKeys::ctrlModifier);
     pumpMessages (10);
     EXPECT_EQ (points(), "0.00=0.20,2.00=0.80");
+}
+
+TEST_F (EditSteps, ARunOfNoteClicksIsOneUndoStepThatBringsTheEarlierSelectionBack)
+{
+    ASSERT_TRUE (openTheClip());
+    auto& roll = shell->getPianoRoll().getRoll();
+    const auto clickNote = [&] (int pitch, juce::ModifierKeys mods)
+    {
+        for (const auto& n : roll.getNotes())
+            if (n.noteNumber == pitch)
+                clickAt (roll, roll.noteBounds (n).getCentre().toFloat(), mods);
+        pumpMessages (3);
+    };
+    ASSERT_TRUE (storedSelection().empty());
+    juce::Thread::sleep (store().getMergeWindowMs() + 100);
+    const auto undoBefore = store().getUndoCount();
+
+    // Quickly, as a user picks notes: one step.
+    clickNote (65, {});
+    clickNote (62, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (storedSelection(), (std::vector<int>{1, 3})) << "the store keeps the selection in note order";
+    ASSERT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
+    EXPECT_EQ (store().getUndoLabels()[0], "Select notes");
+
+    // Ctrl+Z gives back the selection before the run, in the roll too.
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedSelection().empty(); }, 3000));
+    EXPECT_TRUE (roll.getSelectedNotes().empty());
+    EXPECT_EQ (store().getUndoCount(), undoBefore);
+    key ('y', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedSelection().size() == 2; }, 3000));
+    EXPECT_EQ (roll.getSelectedNotes().size(), 2u);
+}
+
+TEST_F (EditSteps, CopyingAndPastingAClipAutomationLaneSaySoInTheStatusLine)
+{
+    ASSERT_TRUE (openTheClip());
+    shell->getPianoRoll().setLaneTarget ("instrument:midi:modwheel");
+    auto& automation = shell->getPianoRoll().getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return automation.isShowing() && automation.currentLane() != nullptr; }, 3000));
+    // The lane's menu items "Copy automation" (6) and "Paste automation" (7).
+    automation.handleMenuResult (6);
+    pumpMessages (5);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Copied automation");
+    automation.handleMenuResult (7);
+    pumpMessages (5);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Pasted automation");
+    screenshot ("clip_automation_pasted_status");
 }
 } // namespace

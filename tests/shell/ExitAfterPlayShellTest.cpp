@@ -1,5 +1,6 @@
 // Started with "--exit-after-play", the window asks to quit once the song has
-// played to its end, and only then: a stop by the user is not the end.
+// played to its end, and only then: a stop by the user is not the end. The
+// clock pass that asks to quit runs nothing after that step.
 
 #include "Common/AppLog.h"
 #include "shell/MainToolbar.h"
@@ -98,5 +99,32 @@ TEST_F (ExitAfterPlay, TheWindowAsksToQuitOnceTheSongHasPlayedToItsEnd)
         EXPECT_EQ (exitLines() - before, c.exits);
     }
     EXPECT_FALSE (engine.exitAfterPlay.load()) << "asked once";
+}
+
+TEST_F (ExitAfterPlay, TheClockPassThatAsksToQuitRunsNoFurtherTask)
+{
+    // One entry before the shell's tasks and one after them, on the same schedule:
+    // the late one may see the quit asked only in a pass the early one saw it in.
+    auto& clock = shell->getFrameClock();
+    bool earlySawQuit = false, lateSawQuit = false, lateRanInTheQuittingPass = false;
+    auto early = clock.addEntry (1, nullptr, false, [&] { earlySawQuit = exitLines() > 0; }, "test.early");
+    shell->registerUiClockTasks();
+    auto late = clock.addEntry (1, nullptr, false,
+                                [&]
+                                {
+                                    if (lateSawQuit || exitLines() == 0)
+                                        return;
+                                    lateSawQuit = true;
+                                    lateRanInTheQuittingPass = !earlySawQuit;
+                                },
+                                "test.late");
+    engine.exitAfterPlay.store (true);
+    auto& toolbar = shell->getToolbar();
+    click (toolbar.returnToStartButton);
+    click (toolbar.playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    ASSERT_TRUE (playToTheEnd()) << "the song did not end";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lateSawQuit; }, 5000)) << "no quit asked";
+    EXPECT_FALSE (lateRanInTheQuittingPass);
 }
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 // What the stand-in devices saw, shared with the test after they are gone.
@@ -224,6 +226,52 @@ TEST_F (MidiOutputsShell, TheMidiSettingsOpenTheOutputForSysExAndTheEnginesMidi)
     shell->applyConfiguredMidiPorts ({}, {port ("synth-id", false)});
     EXPECT_TRUE (shell->getMidiController()->snapshotMidiOutputEntries().empty());
     EXPECT_EQ (system.log->closed, std::vector<juce::String> ({"synth-id"}));
+}
+
+// The engine's MIDI is drained on the message thread, which must not wait for
+// a transfer whose long message is still going out to the same device.
+TEST_F (MidiOutputsShell, TheEnginesMidiNeverWaitsForATransferInFlight)
+{
+    struct SlowOutput final : MidiController::OutputDevice
+    {
+        juce::WaitableEvent inside, letGo;
+        std::atomic<int> notes{0};
+        void sendNow (const juce::MidiMessage& m) override
+        {
+            if (m.isSysEx())
+            {
+                inside.signal();
+                letGo.wait (3000);
+            }
+            else
+                ++notes;
+        }
+    };
+    auto* slow = new SlowOutput();
+    std::unique_ptr<MidiController::OutputDevice> owned (slow);
+    auto& midi = *shell->getMidiController();
+    midi.openOutputDevice = [&owned] (const juce::String&) { return std::move (owned); };
+    shell->applyConfiguredMidiPorts ({}, {port ("synth-id")});
+    auto claim = midi.acquireExclusiveOutput ("synth-id");
+    ASSERT_NE (claim, nullptr);
+    std::thread transfer ([&claim]
+                          {
+                              const juce::uint8 data[] = {0x41, 0x10, 0x42};
+                              claim->sendNow (juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+                          });
+    ASSERT_TRUE (slow->inside.wait (3000));
+
+    Virodad::MidiOutEvent event;
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, "Synth", juce::MidiMessage::noteOn (10, 38, 0.7f), 0));
+    ASSERT_TRUE (engine.midiOutRing.push (event));
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    engine.drainMidiOutRing (512);
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - started;
+    slow->letGo.signal();
+    transfer.join();
+    claim.reset();
+    EXPECT_LT (waited, 500.0) << "the message thread waited for the transfer";
+    EXPECT_EQ (slow->notes.load(), 0) << "the note met the transfer's message and is dropped";
 }
 
 // What the shell sends to an output, a SysEx transfer and the engine's MIDI,

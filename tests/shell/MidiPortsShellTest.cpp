@@ -63,6 +63,45 @@ TEST_F (MidiPortsShell, AConfiguredDeviceThatArrivesLaterIsOpenedByOneReconcile)
     EXPECT_EQ (shell->getMidiController()->getOpenCount(), opens);
 }
 
+// Unplugged and plugged back under the same identifier: the old handles died
+// with the device, so the reconcile opens both directions afresh.
+TEST_F (MidiPortsShell, ADeviceThatIsPluggedBackInIsOpenedAfresh)
+{
+    struct QuietOutput final : MidiController::OutputDevice
+    {
+        void sendNow (const juce::MidiMessage&) override {}
+    };
+    juce::Array<juce::MidiDeviceInfo> outs;
+    auto& midi = *shell->getMidiController();
+    midi.availableOutputs = [&outs] { return outs; };
+    midi.openOutputDevice = [] (const juce::String&) { return std::make_unique<QuietOutput>(); };
+    offered.add ({"Pads", "pads-7"});
+    outs.add ({"Pads Out", "pads-out-7"});
+    shell->applyConfiguredMidiPorts ({{"pads-7", "Pads", true, 1, {}}}, {{"pads-out-7", "Pads Out", true, 1, {}}});
+    ASSERT_EQ (openInputs(), juce::StringArray ({"pads-7"}));
+    ASSERT_EQ (midi.snapshotMidiOutputEntries().size(), 1u);
+    const int inputOpens = midi.getOpenCount(), outputOpens = midi.getOutputOpenCount();
+
+    auto& watcher = *shell->getMidiDeviceWatcher();
+    offered.clear();
+    outs.clear();
+    watcher.poll();
+    ASSERT_TRUE (midi.isInputMissing ("pads-7"));
+    ASSERT_TRUE (midi.isOutputMissing ("pads-out-7"));
+
+    offered.add ({"Pads", "pads-7"});
+    outs.add ({"Pads Out", "pads-out-7"});
+    watcher.listsChanged();
+    watcher.poll();
+    shell->performMidiDeviceReconcile();
+    EXPECT_EQ (midi.getOpenCount(), inputOpens + 1) << "the dead input handle was kept";
+    EXPECT_EQ (midi.getOutputOpenCount(), outputOpens + 1) << "the dead output handle was kept";
+    EXPECT_FALSE (midi.isInputMissing ("pads-7"));
+    EXPECT_FALSE (midi.isOutputMissing ("pads-out-7"));
+    EXPECT_EQ (openInputs(), juce::StringArray ({"pads-7"}));
+    EXPECT_EQ (midi.snapshotMidiOutputEntries().size(), 1u);
+}
+
 TEST_F (MidiPortsShell, InTestModeNoControllerDriverRuns)
 {
     auto* runtimes = shell->getControllerRuntimes();

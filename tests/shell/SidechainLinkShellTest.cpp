@@ -116,4 +116,44 @@ TEST_F (SidechainLinkShell, AKnobLinkedToATracksLevelFollowsItWhileItPlaysAndFal
         }, 8000));
     }
 }
+
+// While the source keeps sounding the knob keeps showing its level: the
+// rack's own refreshes between two offers do not put it back meanwhile.
+TEST_F (SidechainLinkShell, AKnobFollowingATracksLevelDoesNotFallBackBetweenOffers)
+{
+    ASSERT_TRUE (openWindow (project));
+    engine.prepareToPlay (48000.0, 512);
+    shell->selectTrack (1);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    juce::Slider* noise = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (noise = findKnob (shell->getRackTab(), "Noise")) != nullptr; }, 5000));
+    auto* mapped = dynamic_cast<MappedKnob*> (noise);
+    ASSERT_NE (mapped, nullptr);
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.name = "Any Input";
+    link.linkType = MappedControlHelpers::ControllerLinkUiState::sidechain;
+    link.formula = 1;
+    link.outputMin = "0";
+    link.outputMax = "1";
+    link.sidechainTrackIndex = 0;
+    link.sidechainTrackName = "Lead";
+    mapped->applyLinksFromDialog ({link});
+
+    const auto shown = [&] { return mapped->getPendingMode() == 1 ? mapped->getPendingProportion() : -1.0f; };
+    shell->executeControlCommand ("midi.noteOn", juce::JSON::parse (R"({"note": 57, "velocity": 127, "trackIndex": 0})"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        VirodadTest::renderBlocks (engine, 2, 512);
+        return shown() > 0.05f;
+    }, 3000));
+    // A held note: the level stays up, so the shown position must too.
+    int fallbacks = 0, looks = 0;
+    pumpMessagesUntil ([&] {
+        VirodadTest::renderBlocks (engine, 1, 512);
+        ++looks;
+        fallbacks += shown() < 0.0f ? 1 : 0;
+        return false;
+    }, 1500);
+    shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 57, "trackIndex": 0})"));
+    EXPECT_EQ (fallbacks, 0) << "back at the stored value in " << fallbacks << " of " << looks << " looks";
+}
 } // namespace

@@ -147,7 +147,7 @@ TEST_F (KnobRender, OverlaysAndMarkersTakeTheirAccentWhereTheRulesPutThem)
     };
     for (const auto& c : cases)
     {
-        knob->setPendingDisplay (-1.0f);
+        knob->cancelTakeover(); // drops a ghost of either kind
         knob->clearOwnedModulationDisplay();
         knob->hasOwnedModulator = false;
         knob->hasAutomation = nullptr;

@@ -84,3 +84,35 @@ TEST_F (ControllerAutomationShell, MessagesWithoutALaneOrTargetAndReadModeRecord
         EXPECT_TRUE (recorded().empty()) << c.name;
     }
 }
+
+// Volume, pan and expression from a keyboard both move the channel's track
+// and are written onto a lane of their own, like every other controller.
+TEST_F (ControllerAutomationShell, ChannelVolumePanAndExpressionAreRecordedAsWell)
+{
+    struct Case
+    {
+        int controller, value;
+    };
+    const Case cases[] = {{7, 127}, {10, 0}, {11, 127}};
+    for (const auto& c : cases)
+        shell->getStore().dispatch (VirodadStore::AddAutomationPointAction{
+            1, "instrument:midi:cc:" + juce::String (c.controller), 0.0, 0.5f,
+            VirodadStore::makeActionUndoInfo ("Add automation point", true, false)});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.controller);
+        shell->getAutomationRecordBuffer().clear();
+        // Channel 2 addresses the second track.
+        shell->handleIncomingMidi (juce::MidiMessage::controllerEvent (2, c.controller, c.value), "Keys", 1);
+        VirodadTest::pumpMessages (5);
+        std::vector<std::pair<int, juce::String>> lanes;
+        for (const auto& [key, points] : shell->getAutomationRecordBuffer().getEntries())
+            for (const auto& p : points)
+            {
+                lanes.emplace_back (key.first, key.second);
+                EXPECT_NEAR (p.value, (float) c.value / 127.0f, 0.01f);
+            }
+        EXPECT_EQ (lanes, (std::vector<std::pair<int, juce::String>>{{1, "instrument:midi:cc:" + juce::String (c.controller)}}));
+    }
+    EXPECT_NEAR (engine.getTrack (1)->midiChannelVolume.load(), 1.0f, 1.0e-6f) << "the track no longer follows CC 7";
+}

@@ -1003,7 +1003,6 @@ void SfzInstrumentProcessor::stopPreload()
 bool SfzInstrumentProcessor::loadSfzFromFile (const juce::File& sfzFile, const juce::String& name, juce::String& error)
 {
     const juce::ScopedLock ll (loadLock);
-    stopPreload();
     error = {};
     SfzInstrumentSound::Ptr sound (new SfzInstrumentSound());
     const juce::File root = juce::File::isAbsolutePath (config.sampleFolder) ? juce::File (config.sampleFolder) : juce::File();
@@ -1033,6 +1032,9 @@ bool SfzInstrumentProcessor::loadSfzFromFile (const juce::File& sfzFile, const j
             previewsByGroup[r.outputGroup] = (r.lokey + r.hikey) / 2;
     }
 
+    // Only now the running preload stops: a file that fails to parse leaves
+    // the playing set reading the rest of its samples.
+    stopPreload();
     const juce::ScopedLock sl (soundLock);
     std::copy (std::begin (keys), std::end (keys), std::begin (keyToGroup));
     std::copy (std::begin (previewsByGroup), std::end (previewsByGroup), std::begin (groupPreviewNote));

@@ -203,8 +203,13 @@ void SfzInstrumentProcessor::render (juce::AudioBuffer<float>& output, juce::Mid
     if (!synced.exchange (false))
         copyBaseToLive();
 
-    const juce::ScopedTryLock sl (soundLock);
-    if (sl.isLocked())
+    if (nonRealtime.load())
+    {
+        // An export has no deadline: it waits rather than drop a block.
+        const juce::ScopedLock sl (soundLock);
+        renderLocked (output, midi, n);
+    }
+    else if (const juce::ScopedTryLock sl (soundLock); sl.isLocked())
     {
         renderLocked (output, midi, n);
     }

@@ -27,9 +27,9 @@
 //
 // Threads: the message thread constructs, loads, sets state and changes the
 // voice count; the audio thread renders. The sound lock guards the current
-// sound, the voice list and the note bookkeeping; the render only try-locks
-// it and renders silence for a block in which the message thread holds it,
-// keeping that block's MIDI for the next one.
+// sound, the voice list and the note bookkeeping; the live render only
+// try-locks it and renders silence for a block in which the message thread
+// holds it, keeping that block's MIDI for the next one; an offline render waits.
 class SfzInstrumentProcessor : public InternalInstrumentProcessor
 {
 public:

@@ -303,6 +303,34 @@ TEST_F (SfzPlayer, RenderNeverWaitsForTheSoundLock)
     EXPECT_EQ (firstAbove (second, 0.1f), 1000);
 }
 
+// An export has no deadline: a block that meets the lock held (a panel reading
+// the player, a voice-count change) waits for it instead of coming out silent
+// with its notes pushed into the next block.
+TEST_F (SfzPlayer, AnOfflineBlockWaitsForTheSoundLock)
+{
+    writeClick (folder, "click.wav", 1000);
+    auto& p = load ("<region> sample=click.wav key=60\n");
+    p.setNonRealtime (true);
+    juce::AudioBuffer<float> block (2, 4000);
+    block.clear();
+    juce::MidiBuffer withNote;
+    withNote.addEvent (on (60), 100);
+    std::atomic<bool> rendered {false};
+    std::thread render;
+    {
+        const juce::ScopedLock held (p.getSoundLock());
+        render = std::thread ([&] {
+            p.render (block, withNote);
+            rendered.store (true);
+        });
+        juce::Thread::sleep (20);
+        EXPECT_FALSE (rendered.load());
+    }
+    render.join();
+    EXPECT_EQ (firstAbove (block, 0.1f), 1100);
+    p.setNonRealtime (false);
+}
+
 TEST_F (SfzPlayer, SamplesOutsideTheFolderMustBeRegularAudioFiles)
 {
     SfzFolder outside;

@@ -102,6 +102,7 @@ SfzInstrumentProcessor::SfzInstrumentProcessor (const SfzInstrumentConfig& c) : 
     synth.reserveVoices (SfzInstrumentSound::maxVoices);
     for (int i = 0; i < voices; ++i)
         synth.addVoice (std::make_unique<SfzVoice> (i));
+    voiceCount.store (voices);
     regionScratch.reserve (64);
     blockMidi.ensureSize (midiReserveBytes);
     prepassMidi.ensureSize (midiReserveBytes);
@@ -544,8 +545,7 @@ void SfzInstrumentProcessor::setNonRealtime (bool offline)
 
 int SfzInstrumentProcessor::getNumVoices()
 {
-    const juce::ScopedLock sl (soundLock);
-    return synth.getNumVoices();
+    return voiceCount.load();
 }
 
 void SfzInstrumentProcessor::setVoiceCount (int n)
@@ -560,6 +560,7 @@ void SfzInstrumentProcessor::setVoiceCount (int n)
         const juce::ScopedLock sl (soundLock);
         for (auto& v : created)
             synth.addVoice (std::move (v));
+        voiceCount.store (synth.getNumVoices());
         return;
     }
     std::vector<std::unique_ptr<SfzVoice>> removed;
@@ -567,6 +568,7 @@ void SfzInstrumentProcessor::setVoiceCount (int n)
         const juce::ScopedLock sl (soundLock);
         while (synth.getNumVoices() > n)
             removed.push_back (synth.removeLastVoice());
+        voiceCount.store (synth.getNumVoices());
     }
     removed.clear(); // deleted outside the lock
 }
@@ -785,10 +787,7 @@ juce::var SfzInstrumentProcessor::getState()
         s.sfzFile = failedName.isNotEmpty() ? failedName : currentName;
         s.presetName = presetName;
     }
-    {
-        const juce::ScopedLock sl (soundLock);
-        s.numVoices = synth.getNumVoices();
-    }
+    s.numVoices = voiceCount.load();
     if (!config.elementOutputs)
     {
         for (int i = 0; i < groupCount(); ++i)

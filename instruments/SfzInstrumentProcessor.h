@@ -201,6 +201,9 @@ private:
     SfzEqStage masterEq;
     juce::Reverb reverb;
     std::atomic<int> activeVoices {0};
+    // The synthesiser's voice count, written under the sound lock, so that the
+    // state and the panel read it without taking that lock from the render.
+    std::atomic<int> voiceCount {0};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SfzInstrumentProcessor)
 };

@@ -925,7 +925,7 @@ TEST_F (HeadlessProgram, AnSfzInstrumentSoundsFromTheFirstNoteOfARender)
     // Many other samples come first in the file, so the played one is read last.
     for (int i = 0; i < 400; ++i)
     {
-        write (set.getChildFile ("other" + juce::String (i) + ".wav"), 30000, 0.1f);
+        write (set.getChildFile ("other" + juce::String (i) + ".wav"), 14000, 0.1f); // just over the 0.3 s a preload reads
         text << "<region> sample=other" << i << ".wav key=" << (i % 60) << "\n";
     }
     write (set.getChildFile ("played.wav"), 44100, 0.5f);

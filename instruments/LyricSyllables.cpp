@@ -178,7 +178,7 @@ std::vector<std::string> parseSingerSymbols (const juce::String& inside)
     return out;
 }
 
-void spreadOver (std::vector<SingerWord>& notes, const std::vector<LyricSyllable>& syllables, bool explicitMode)
+void spreadOver (std::vector<NoteLyric>& notes, const std::vector<LyricSyllable>& syllables, bool explicitMode)
 {
     const auto n = static_cast<int> (notes.size());
     const auto m = static_cast<int> (syllables.size());
@@ -208,10 +208,10 @@ void spreadOver (std::vector<SingerWord>& notes, const std::vector<LyricSyllable
         const auto [from, to] = ranges[static_cast<std::size_t> (k)];
         if (to <= from || (to - from == 1 && syllables[static_cast<std::size_t> (from)].isHold))
         {
-            note.word = previousText;
-            note.display = "_";
+            note.text = previousText;
+            note.label = "_";
             note.wordIndex = previousWord;
-            note.extendsPrevious = true;
+            note.isContinuation = true;
             continue;
         }
         note.wordIndex = syllables[static_cast<std::size_t> (from)].wordIndex;
@@ -220,8 +220,8 @@ void spreadOver (std::vector<SingerWord>& notes, const std::vector<LyricSyllable
         for (int s = from; s < to; ++s)
         {
             const auto& syl = syllables[static_cast<std::size_t> (s)];
-            note.arpabet.insert (note.arpabet.end(), syl.phonemes.begin(), syl.phonemes.end());
-            note.singerPhonemes.insert (note.singerPhonemes.end(), syl.singerSymbols.begin(), syl.singerSymbols.end());
+            note.phonemes.insert (note.phonemes.end(), syl.phonemes.begin(), syl.phonemes.end());
+            note.singerSymbols.insert (note.singerSymbols.end(), syl.singerSymbols.begin(), syl.singerSymbols.end());
             if (syl.text.isEmpty())
                 continue;
             if (lastWord >= 0)
@@ -233,13 +233,13 @@ void spreadOver (std::vector<SingerWord>& notes, const std::vector<LyricSyllable
             label += syl.text;
             lastWord = syl.wordIndex;
         }
-        note.word = text.trim();
-        note.display = label.trim();
-        if (note.word.isEmpty())
-            note.word = previousText;
-        if (note.display.isEmpty())
-            note.display = note.word;
-        previousText = note.word;
+        note.text = text.trim();
+        note.label = label.trim();
+        if (note.text.isEmpty())
+            note.text = previousText;
+        if (note.label.isEmpty())
+            note.label = note.text;
+        previousText = note.text;
         previousWord = note.wordIndex;
     }
 }
@@ -272,35 +272,35 @@ std::vector<std::vector<std::string>> groupSingerSymbols (const std::vector<std:
     return out;
 }
 
-std::vector<SingerWord> splitLyricsToNotes (const juce::String& text, int noteCount, const SingerDictionary* table,
+std::vector<NoteLyric> alignLyricsToNotes (const juce::String& text, int noteCount, const SingerDictionary* table,
                                             PronouncingDictionary& dictionary)
 {
     if (noteCount <= 0)
         return {};
-    std::vector<SingerWord> notes (static_cast<std::size_t> (noteCount));
+    std::vector<NoteLyric> notes (static_cast<std::size_t> (noteCount));
     const bool explicitMode = isExplicit (text);
     spreadOver (notes, explicitMode ? explicitLyricSyllables (text) : automaticLyricSyllables (text, table, dictionary),
                 explicitMode);
     return notes;
 }
 
-std::vector<SingerWord> applyLyricGroups (const std::vector<SingerLyricGroup>& groups, const juce::String& text,
+std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& groups, const juce::String& text,
                                           int noteCount, const SingerDictionary* table, PronouncingDictionary& dictionary)
 {
-    auto notes = splitLyricsToNotes (text, noteCount, table, dictionary);
+    auto notes = alignLyricsToNotes (text, noteCount, table, dictionary);
     if (notes.empty())
         return notes;
     auto sorted = groups;
     std::stable_sort (sorted.begin(), sorted.end(),
-                      [] (const SingerLyricGroup& a, const SingerLyricGroup& b)
-                      { return a.firstNote != b.firstNote ? a.firstNote < b.firstNote : a.noteCount < b.noteCount; });
+                      [] (const LyricRange& a, const LyricRange& b)
+                      { return a.startNote != b.startNote ? a.startNote < b.startNote : a.noteCount < b.noteCount; });
     for (const auto& g : sorted)
     {
-        const auto first = std::max (0, g.firstNote);
+        const auto first = std::max (0, g.startNote);
         if (first >= noteCount)
             continue;
         const auto length = g.noteCount <= 0 ? 1 : std::min (g.noteCount, noteCount - first);
-        auto part = splitLyricsToNotes (g.text, length, table, dictionary);
+        auto part = alignLyricsToNotes (g.text, length, table, dictionary);
         for (int i = 0; i < length; ++i)
             notes[static_cast<std::size_t> (first + i)] = std::move (part[static_cast<std::size_t> (i)]);
     }
@@ -313,19 +313,19 @@ std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCou
     std::vector<LyricWordSpan> spans;
     if (noteCount <= 0 || text.trim().isEmpty())
         return spans;
-    const auto notes = splitLyricsToNotes (text, noteCount, table, dictionary);
+    const auto notes = alignLyricsToNotes (text, noteCount, table, dictionary);
     bool open = false;
     LyricWordSpan span;
     int spanWord = 0;
-    const auto shown = [] (const SingerWord& n)
+    const auto shown = [] (const NoteLyric& n)
     {
-        const auto s = n.display.isEmpty() ? n.word : n.display;
+        const auto s = n.label.isEmpty() ? n.text : n.label;
         return s == "_" ? juce::String() : s;
     };
     for (int k = 0; k < noteCount; ++k)
     {
         const auto& note = notes[static_cast<std::size_t> (k)];
-        if (note.extendsPrevious)
+        if (note.isContinuation)
         {
             if (open)
                 ++span.noteCount;
@@ -387,7 +387,7 @@ std::vector<PhonemeOverride> parsePhonemeOverrides (const juce::String& override
     return out;
 }
 
-void applyPhonemeOverrides (std::vector<SingerWord>& notes, const juce::String& overrideText)
+void applyPhonemeOverrides (std::vector<NoteLyric>& notes, const juce::String& overrideText)
 {
     if (notes.empty() || overrideText.trim().isEmpty())
         return;
@@ -401,21 +401,21 @@ void applyPhonemeOverrides (std::vector<SingerWord>& notes, const juce::String& 
         auto& note = notes[next];
         if (o.kind == PhonemeOverride::Hold && next > 0)
         {
-            note.extendsPrevious = true;
-            note.arpabet.clear();
-            note.singerPhonemes.clear();
+            note.isContinuation = true;
+            note.phonemes.clear();
+            note.singerSymbols.clear();
         }
         else if (o.kind == PhonemeOverride::Arpabet)
         {
-            note.extendsPrevious = false;
-            note.arpabet = o.phonemes;
-            note.singerPhonemes.clear();
+            note.isContinuation = false;
+            note.phonemes = o.phonemes;
+            note.singerSymbols.clear();
         }
         else if (o.kind == PhonemeOverride::SingerSymbols)
         {
-            note.extendsPrevious = false;
-            note.singerPhonemes = o.singerSymbols;
-            note.arpabet.clear();
+            note.isContinuation = false;
+            note.singerSymbols = o.singerSymbols;
+            note.phonemes.clear();
         }
         ++next;
     }

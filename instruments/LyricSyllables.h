@@ -22,21 +22,21 @@ struct LyricSyllable
     std::vector<std::string> singerSymbols;
 };
 
-// One note's entry of the lyric splitter.
-struct SingerWord
+// What one note sings.
+struct NoteLyric
 {
-    juce::String word;    // the whole word; for a held note the previous one
-    juce::String display; // syllables of one word joined by "-", "_" when held
+    juce::String text;  // the text sung; for a held note the previous one
+    juce::String label; // syllables of one word joined by "-", "_" when held
     int wordIndex = 0;
-    bool extendsPrevious = false; // the note holds the previous syllable
-    std::vector<ArpabetPhoneme> arpabet;
-    std::vector<std::string> singerPhonemes; // from the singer's dictionary
+    bool isContinuation = false; // the note holds the previous vowel
+    Pronunciation phonemes;
+    std::vector<std::string> singerSymbols; // from the singer's word table
 };
 
 // Lyric text sung over a run of notes of a clip.
-struct SingerLyricGroup
+struct LyricRange
 {
-    int32_t firstNote = 0; // negative counts as 0
+    int32_t startNote = 0; // negative counts as 0
     int32_t noteCount = 1; // zero or less counts as 1
     juce::String text;
 };
@@ -65,15 +65,15 @@ struct PhonemeOverride
 };
 
 // Exactly noteCount words (none for 0 or less).
-std::vector<SingerWord> splitLyricsToNotes (const juce::String& text, int noteCount, const SingerDictionary* table,
+std::vector<NoteLyric> alignLyricsToNotes (const juce::String& text, int noteCount, const SingerDictionary* table,
                                             PronouncingDictionary& dictionary = cmuDictionary());
 // The whole text split over the notes, then each group's own text over its run.
-std::vector<SingerWord> applyLyricGroups (const std::vector<SingerLyricGroup>& groups, const juce::String& text,
+std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& groups, const juce::String& text,
                                           int noteCount, const SingerDictionary* table,
                                           PronouncingDictionary& dictionary = cmuDictionary());
 std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCount, const SingerDictionary* table,
                                            PronouncingDictionary& dictionary = cmuDictionary());
-void applyPhonemeOverrides (std::vector<SingerWord>& notes, const juce::String& overrideText);
+void applyPhonemeOverrides (std::vector<NoteLyric>& notes, const juce::String& overrideText);
 bool isSingerVowel (const std::string& symbol);
 
 // Exposed for tests.

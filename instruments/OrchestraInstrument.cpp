@@ -82,6 +82,12 @@ void OrchestraInstrument::reset()
     }
 }
 
+void OrchestraInstrument::setNonRealtime (bool offline)
+{
+    for (auto& s : slots)
+        s.player->setNonRealtime (offline);
+}
+
 void OrchestraInstrument::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi)
 {
     const int n = output.getNumSamples();

@@ -33,6 +33,8 @@ public:
     void prepare (double sampleRate, int maximumBlockSize) override;
     void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override;
     void reset() override;
+    // An export renders faster than real time: every slot reads its samples on the rendering thread meanwhile.
+    void setNonRealtime (bool offline) override;
     void setState (const juce::var& state) override;
     juce::var getState() override;
     juce::String getName() override { return "Orchestra"; }

@@ -10,15 +10,15 @@
 
 // One ARPAbet phoneme: the symbol without its stress digit, and the stress
 // (-1 none, 0 unstressed, 1 primary, 2 secondary).
-struct ArpabetPhoneme
+struct Phoneme
 {
     std::string symbol;
     int stress = -1;
 
-    bool operator== (const ArpabetPhoneme& other) const { return symbol == other.symbol && stress == other.stress; }
+    bool operator== (const Phoneme& other) const { return symbol == other.symbol && stress == other.stress; }
 };
 
-using Pronunciation = std::vector<ArpabetPhoneme>;
+using Pronunciation = std::vector<Phoneme>;
 
 // The English pronouncing dictionary. Filled once (from the embedded binary
 // form, else the embedded text) under `mutex`; after `loaded` is set the

@@ -102,6 +102,7 @@ SfzInstrumentProcessor::SfzInstrumentProcessor (const SfzInstrumentConfig& c) : 
     synth.reserveVoices (SfzInstrumentSound::maxVoices);
     for (int i = 0; i < voices; ++i)
         synth.addVoice (std::make_unique<SfzVoice> (i));
+    voiceCount.store (voices);
     regionScratch.reserve (64);
     blockMidi.ensureSize (midiReserveBytes);
     prepassMidi.ensureSize (midiReserveBytes);
@@ -203,8 +204,13 @@ void SfzInstrumentProcessor::render (juce::AudioBuffer<float>& output, juce::Mid
     if (!synced.exchange (false))
         copyBaseToLive();
 
-    const juce::ScopedTryLock sl (soundLock);
-    if (sl.isLocked())
+    if (nonRealtime.load())
+    {
+        // An export has no deadline: it waits rather than drop a block.
+        const juce::ScopedLock sl (soundLock);
+        renderLocked (output, midi, n);
+    }
+    else if (const juce::ScopedTryLock sl (soundLock); sl.isLocked())
     {
         renderLocked (output, midi, n);
     }
@@ -539,8 +545,7 @@ void SfzInstrumentProcessor::setNonRealtime (bool offline)
 
 int SfzInstrumentProcessor::getNumVoices()
 {
-    const juce::ScopedLock sl (soundLock);
-    return synth.getNumVoices();
+    return voiceCount.load();
 }
 
 void SfzInstrumentProcessor::setVoiceCount (int n)
@@ -555,6 +560,7 @@ void SfzInstrumentProcessor::setVoiceCount (int n)
         const juce::ScopedLock sl (soundLock);
         for (auto& v : created)
             synth.addVoice (std::move (v));
+        voiceCount.store (synth.getNumVoices());
         return;
     }
     std::vector<std::unique_ptr<SfzVoice>> removed;
@@ -562,6 +568,7 @@ void SfzInstrumentProcessor::setVoiceCount (int n)
         const juce::ScopedLock sl (soundLock);
         while (synth.getNumVoices() > n)
             removed.push_back (synth.removeLastVoice());
+        voiceCount.store (synth.getNumVoices());
     }
     removed.clear(); // deleted outside the lock
 }
@@ -780,10 +787,7 @@ juce::var SfzInstrumentProcessor::getState()
         s.sfzFile = failedName.isNotEmpty() ? failedName : currentName;
         s.presetName = presetName;
     }
-    {
-        const juce::ScopedLock sl (soundLock);
-        s.numVoices = synth.getNumVoices();
-    }
+    s.numVoices = voiceCount.load();
     if (!config.elementOutputs)
     {
         for (int i = 0; i < groupCount(); ++i)
@@ -1003,7 +1007,6 @@ void SfzInstrumentProcessor::stopPreload()
 bool SfzInstrumentProcessor::loadSfzFromFile (const juce::File& sfzFile, const juce::String& name, juce::String& error)
 {
     const juce::ScopedLock ll (loadLock);
-    stopPreload();
     error = {};
     SfzInstrumentSound::Ptr sound (new SfzInstrumentSound());
     const juce::File root = juce::File::isAbsolutePath (config.sampleFolder) ? juce::File (config.sampleFolder) : juce::File();
@@ -1033,6 +1036,9 @@ bool SfzInstrumentProcessor::loadSfzFromFile (const juce::File& sfzFile, const j
             previewsByGroup[r.outputGroup] = (r.lokey + r.hikey) / 2;
     }
 
+    // Only now the running preload stops: a file that fails to parse leaves
+    // the playing set reading the rest of its samples.
+    stopPreload();
     const juce::ScopedLock sl (soundLock);
     std::copy (std::begin (keys), std::end (keys), std::begin (keyToGroup));
     std::copy (std::begin (previewsByGroup), std::end (previewsByGroup), std::begin (groupPreviewNote));

@@ -27,9 +27,9 @@
 //
 // Threads: the message thread constructs, loads, sets state and changes the
 // voice count; the audio thread renders. The sound lock guards the current
-// sound, the voice list and the note bookkeeping; the render only try-locks
-// it and renders silence for a block in which the message thread holds it,
-// keeping that block's MIDI for the next one.
+// sound, the voice list and the note bookkeeping; the live render only
+// try-locks it and renders silence for a block in which the message thread
+// holds it, keeping that block's MIDI for the next one; an offline render waits.
 class SfzInstrumentProcessor : public InternalInstrumentProcessor
 {
 public:
@@ -201,6 +201,9 @@ private:
     SfzEqStage masterEq;
     juce::Reverb reverb;
     std::atomic<int> activeVoices {0};
+    // The synthesiser's voice count, written under the sound lock, so that the
+    // state and the panel read it without taking that lock from the render.
+    std::atomic<int> voiceCount {0};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SfzInstrumentProcessor)
 };

@@ -119,6 +119,9 @@ bool SfzInstrumentSound::readSampleFile (int index, juce::String& error)
         return false;
     if (isSampleLoaded (index))
         return true;
+    const std::lock_guard<std::mutex> ll (slotLoadLock);
+    if (isSampleLoaded (index))
+        return true;
 
     const juce::File file (samplePaths[index]);
     if (!file.existsAsFile())
@@ -156,6 +159,16 @@ bool SfzInstrumentSound::readSampleFile (int index, juce::String& error)
     slot.reader = std::move (reader);
     loadedFlags[(size_t)index].store (true, std::memory_order_release);
     return true;
+}
+
+const SfzSampleSlot* SfzInstrumentSound::sampleToStart (int index)
+{
+    if (const auto* slot = getLoadedSample (index))
+        return slot;
+    if (!nonRealtime.load (std::memory_order_relaxed) || index < 0 || index >= getNumSamples())
+        return nullptr;
+    juce::String error; // the preload reports a file that cannot be read when it gets there
+    return readSampleFile (index, error) ? &slots[(size_t)index] : nullptr;
 }
 
 bool SfzInstrumentSound::requestStreamChunk (SfzVoice* voice, int slotOfVoice, int sampleIndex, juce::int64 startFrame,

@@ -66,6 +66,10 @@ public:
     {
         return isSampleLoaded (index) ? &slots[(size_t)index] : nullptr;
     }
+    // The slot a voice starts on. Live, only a slot the preload has finished;
+    // in an offline render the rendering thread reads a slot the preload has
+    // not reached yet, so a render begun right after a load misses no note.
+    const SfzSampleSlot* sampleToStart (int index);
     int getNumSamples() const noexcept { return (int)slots.size(); }
 
     // Voice side of streaming. Audio thread: never blocks; false when the
@@ -115,6 +119,9 @@ private:
     std::unique_ptr<std::atomic<bool>[]> loadedFlags; // one per slot, set once with release ordering
 
     juce::AudioFormatManager formatManager;
+    // Serialises slot loads of the preload thread and of an offline render;
+    // the live audio thread never takes it.
+    std::mutex slotLoadLock;
 
     // Streaming hand-over. The request table has one slot per voice position;
     // the audio thread only try-locks `requestLock`. The worker holds

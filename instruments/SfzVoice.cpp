@@ -154,7 +154,7 @@ void SfzVoice::startNote (int midiNote, float midiVelocity, SfzInstrumentSound* 
 
 void SfzVoice::startRegion (SfzInstrumentSound* s, const SfzRegion* r, int midiNote, int v, float gain, int offset)
 {
-    const auto* slot = s != nullptr && r != nullptr ? s->getLoadedSample (r->sampleIndex) : nullptr;
+    const auto* slot = s != nullptr && r != nullptr ? s->sampleToStart (r->sampleIndex) : nullptr;
     if (slot == nullptr)
     {
         clearCurrentNote();
@@ -238,7 +238,7 @@ bool SfzVoice::startPendingRegion()
     }
     const auto p = pendingStart;
     pending = false;
-    const auto* slot = p.sound != nullptr ? p.sound->getLoadedSample (p.region->sampleIndex) : nullptr;
+    const auto* slot = p.sound != nullptr ? p.sound->sampleToStart (p.region->sampleIndex) : nullptr;
     if (slot == nullptr)
     {
         endVoice();

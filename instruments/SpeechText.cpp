@@ -27,12 +27,12 @@ Pronunciation operator+ (Pronunciation stem, const Pronunciation& tail)
     return stem;
 }
 
-ArpabetPhoneme consonant (const char* symbol)
+Phoneme consonant (const char* symbol)
 {
     return {symbol, -1};
 }
 
-bool symbolIn (const ArpabetPhoneme& p, std::initializer_list<const char*> set)
+bool symbolIn (const Phoneme& p, std::initializer_list<const char*> set)
 {
     for (const auto* s : set)
         if (p.symbol == s)
@@ -40,12 +40,12 @@ bool symbolIn (const ArpabetPhoneme& p, std::initializer_list<const char*> set)
     return false;
 }
 
-Pronunciation sEndingPhoneme (const ArpabetPhoneme& last)
+Pronunciation sEndingPhoneme (const Phoneme& last)
 {
     return {consonant (symbolIn (last, {"P", "T", "K", "F", "TH"}) ? "S" : "Z")};
 }
 
-Pronunciation edEndingPhonemes (const ArpabetPhoneme& last)
+Pronunciation edEndingPhonemes (const Phoneme& last)
 {
     if (symbolIn (last, {"T", "D"}))
         return {{"IH", 0}, consonant ("D")};
@@ -496,9 +496,9 @@ std::vector<Pronunciation> textToSyllables (const juce::String& text, Pronouncin
     return result;
 }
 
-std::vector<std::vector<ArpabetPhoneme>> textToArpabetGroups (const juce::String& text, PronouncingDictionary& d)
+std::vector<std::vector<Phoneme>> textToArpabetGroups (const juce::String& text, PronouncingDictionary& d)
 {
-    std::vector<std::vector<ArpabetPhoneme>> groups;
+    std::vector<std::vector<Phoneme>> groups;
     for (const auto& token : tokenizeSpeechText (normalizeSpeechText (text)))
     {
         if (token.kind == TextToken::Space || token.kind == TextToken::Punctuation)

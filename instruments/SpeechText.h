@@ -38,7 +38,7 @@ Pronunciation letterToSound (const std::string& word);
 std::vector<Pronunciation> textToSyllables (const juce::String& text,
                                             PronouncingDictionary& dictionary = cmuDictionary());
 // One list per word, in order, from the dictionary and else the spelling rules.
-std::vector<std::vector<ArpabetPhoneme>> textToArpabetGroups (const juce::String& text,
+std::vector<std::vector<Phoneme>> textToArpabetGroups (const juce::String& text,
                                                               PronouncingDictionary& dictionary = cmuDictionary());
 juce::StringArray spellingSyllables (const juce::String& text);
 juce::StringArray splitSpellingSyllables (const juce::String& word);

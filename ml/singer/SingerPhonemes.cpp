@@ -117,7 +117,7 @@ SharedSingerDictionary loadSingerDictionary (const juce::File& resourcesFolder)
     return cache.dictionary;
 }
 
-juce::String arpabetToSingerPhoneme (const ArpabetPhoneme& phoneme)
+juce::String arpabetToSingerPhoneme (const Phoneme& phoneme)
 {
     if (phoneme.symbol == "AH" && phoneme.stress == 0)
         return "ax";
@@ -126,7 +126,7 @@ juce::String arpabetToSingerPhoneme (const ArpabetPhoneme& phoneme)
     return juce::String (phoneme.symbol).toLowerCase();
 }
 
-std::vector<std::string> arpabetToSingerPhonemes (const std::vector<ArpabetPhoneme>& phonemes)
+std::vector<std::string> arpabetToSingerPhonemes (const std::vector<Phoneme>& phonemes)
 {
     std::vector<std::string> out;
     for (size_t i = 0; i < phonemes.size(); ++i)
@@ -156,7 +156,7 @@ std::vector<std::string> arpabetToSingerPhonemes (const std::vector<ArpabetPhone
     return out;
 }
 
-std::vector<ArpabetPhoneme> lastArpabetVowel (const std::vector<ArpabetPhoneme>& phonemes)
+std::vector<Phoneme> lastArpabetVowel (const std::vector<Phoneme>& phonemes)
 {
     if (phonemes.empty())
         return {};
@@ -176,7 +176,7 @@ std::vector<std::string> lastSingerVowel (const std::vector<std::string>& phonem
     return {phonemes.back()};
 }
 
-ResolvedNotePhonemes resolveNotePhonemes (const SingerNote& note, const std::vector<ArpabetPhoneme>& previousArpabet,
+ResolvedNotePhonemes resolveNotePhonemes (const SingerNote& note, const std::vector<Phoneme>& previousArpabet,
                                           const std::vector<std::string>& previousSinger)
 {
     ResolvedNotePhonemes r;
@@ -279,7 +279,7 @@ void appendSingerPhrase (SingerPhonemePlan& plan, int first, int end)
 
 SingerPhonemePlan singerLyricsToPhonemes (const std::vector<SingerNoteRef>& input, const juce::String& lyrics,
                                           const juce::String& phonemeOverrides,
-                                          const std::optional<std::vector<SingerLyricGroup>>& lyricGroups,
+                                          const std::optional<std::vector<LyricRange>>& lyricGroups,
                                           SharedSingerDictionary dictionary)
 {
     SingerPhonemePlan plan;
@@ -316,9 +316,9 @@ SingerPhonemePlan singerLyricsToPhonemes (const std::vector<SingerNoteRef>& inpu
 
     const auto count = (int) kept.size();
     if (lyricGroups && ! lyricGroups->empty())
-        plan.words = applyLyricGroups (*lyricGroups, lyrics, count, dictionary.get());
+        plan.words = alignLyricsWithRanges (*lyricGroups, lyrics, count, dictionary.get());
     else
-        plan.words = splitLyricsToNotes (lyrics, count, dictionary.get());
+        plan.words = alignLyricsToNotes (lyrics, count, dictionary.get());
     if (phonemeOverrides.trim().isNotEmpty())
         applyPhonemeOverrides (plan.words, phonemeOverrides);
     plan.words.resize ((size_t) count);
@@ -334,13 +334,13 @@ SingerPhonemePlan singerLyricsToPhonemes (const std::vector<SingerNoteRef>& inpu
         note.start = ref.start;
         note.length = ref.length;
         note.order = i;
-        note.word = w.word;
-        note.display = w.display;
+        note.word = w.text;
+        note.display = w.label;
         note.wordIndex = w.wordIndex;
-        note.extendsPrevious = w.extendsPrevious;
-        note.wordArpabet = w.arpabet;
-        note.wordSingerPhonemes = w.singerPhonemes;
-        static const std::vector<ArpabetPhoneme> noArpabet;
+        note.extendsPrevious = w.isContinuation;
+        note.wordArpabet = w.phonemes;
+        note.wordSingerPhonemes = w.singerSymbols;
+        static const std::vector<Phoneme> noArpabet;
         static const std::vector<std::string> noSinger;
         const auto* previous = i > 0 ? &plan.notes.back() : nullptr;
         auto resolved = resolveNotePhonemes (note, previous ? previous->arpabet : noArpabet,

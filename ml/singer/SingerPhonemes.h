@@ -45,9 +45,9 @@ struct SingerNote
     juce::String word, display;
     int32_t wordIndex = 0;
     bool extendsPrevious = false;
-    std::vector<ArpabetPhoneme> wordArpabet;
+    std::vector<Phoneme> wordArpabet;
     std::vector<std::string> wordSingerPhonemes;
-    std::vector<ArpabetPhoneme> arpabet;
+    std::vector<Phoneme> arpabet;
     std::vector<std::string> singerPhonemes;
     std::vector<SingerPhonemeTiming> timings;
 };
@@ -62,14 +62,14 @@ struct SingerPhrase
 
 struct SingerPhonemePlan
 {
-    std::vector<SingerWord> words;
+    std::vector<NoteLyric> words;
     std::vector<SingerNote> notes;
     std::vector<SingerPhrase> phrases;
 };
 
 SingerPhonemePlan singerLyricsToPhonemes (const std::vector<SingerNoteRef>& notes, const juce::String& lyrics,
                                           const juce::String& phonemeOverrides,
-                                          const std::optional<std::vector<SingerLyricGroup>>& lyricGroups = std::nullopt,
+                                          const std::optional<std::vector<LyricRange>>& lyricGroups = std::nullopt,
                                           SharedSingerDictionary dictionary = nullptr);
 
 // The voice bank's dictionary, cached per voice root; topped up from the
@@ -87,17 +87,17 @@ SingerDictionary parseSingerDictionaryText (const juce::String& text);
 // Dictionary phonemes the singer spells differently ("ing" is "ih", "ng").
 const std::unordered_map<std::string, std::vector<std::string>>& singerPhonemeAliases();
 
-juce::String arpabetToSingerPhoneme (const ArpabetPhoneme& phoneme);
-std::vector<std::string> arpabetToSingerPhonemes (const std::vector<ArpabetPhoneme>& phonemes);
-std::vector<ArpabetPhoneme> lastArpabetVowel (const std::vector<ArpabetPhoneme>& phonemes);
+juce::String arpabetToSingerPhoneme (const Phoneme& phoneme);
+std::vector<std::string> arpabetToSingerPhonemes (const std::vector<Phoneme>& phonemes);
+std::vector<Phoneme> lastArpabetVowel (const std::vector<Phoneme>& phonemes);
 std::vector<std::string> lastSingerVowel (const std::vector<std::string>& phonemes);
 
 struct ResolvedNotePhonemes
 {
-    std::vector<ArpabetPhoneme> arpabet;
+    std::vector<Phoneme> arpabet;
     std::vector<std::string> singerPhonemes; // never empty
 };
-ResolvedNotePhonemes resolveNotePhonemes (const SingerNote& note, const std::vector<ArpabetPhoneme>& previousArpabet,
+ResolvedNotePhonemes resolveNotePhonemes (const SingerNote& note, const std::vector<Phoneme>& previousArpabet,
                                           const std::vector<std::string>& previousSinger);
 std::vector<SingerPhonemeTiming> timeNotePhonemes (const SingerNote& note);
 void appendSingerPhrase (SingerPhonemePlan& plan, int first, int end);

@@ -904,6 +904,55 @@ TEST_F (HeadlessProgram, TheRenderIsTheSameToTheByteForAnyNumberOfWorkers)
     EXPECT_GE (renders, 2) << "the machine has too few CPUs to compare worker counts";
 }
 
+// A render right after the project opens: the notes of an SFZ instrument
+// whose samples are still being read in sound in the file all the same.
+TEST_F (HeadlessProgram, AnSfzInstrumentSoundsFromTheFirstNoteOfARender)
+{
+    const auto set = folder.getChildFile ("orchestra");
+    set.createDirectory();
+    juce::WavAudioFormat wav;
+    const auto write = [&wav] (const juce::File& file, int frames, float amplitude)
+    {
+        juce::AudioBuffer<float> b (2, frames);
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * 441.0f * (float)i / 44100.0f));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (b, 0, frames);
+    };
+    juce::String text;
+    // Many other samples come first in the file, so the played one is read last.
+    for (int i = 0; i < 400; ++i)
+    {
+        write (set.getChildFile ("other" + juce::String (i) + ".wav"), 14000, 0.1f); // just over the 0.3 s a preload reads
+        text << "<region> sample=other" << i << ".wav key=" << (i % 60) << "\n";
+    }
+    write (set.getChildFile ("played.wav"), 44100, 0.5f);
+    text << "<region> sample=played.wav key=72\n";
+    set.getChildFile ("layers.sfz").replaceWithText (text);
+    project.replaceWithText (juce::String (R"({
+      "version": 1, "projectTitle": "", "global": {"bpm": 120.0},
+      "tracks": [
+        {"trackId": 5, "index": 0, "type": 0, "name": "Strings", "internalInstrumentId": "orchestra",
+         "internalInstrumentState": {"channels": [{"sfzFile": "SFZ", "volume": 1, "pan": 0}], "masterLevelDb": 0},
+         "contentIds": [7]}
+      ],
+      "contents": [
+        {"id": 7, "trackIndex": 0, "type": 0, "name": "Notes", "startBeat": 0.0, "lengthBeats": 2.0,
+         "notesData": [{"note": 72, "start": 0.0, "duration": 1.0, "velocity": 127}]}
+      ]})").replace ("SFZ", set.getChildFile ("layers.sfz").getFullPathName()));
+    const auto result = runProgram ({"render", project.getFullPathName(), "--quiet"});
+    ASSERT_EQ (result.code, 0) << result.output << result.error;
+    double rate = 0;
+    int bits = 0;
+    juce::String format;
+    const auto audio = readAudio (folder.getChildFile ("song.wav"), rate, bits, format);
+    ASSERT_GE (audio.getNumSamples(), 22050);
+    EXPECT_GT (audio.getRMSLevel (0, 0, 11025), 0.05f);
+    EXPECT_GT (audio.getRMSLevel (0, 11025, 11025), 0.05f);
+}
+
 TEST_F (HeadlessProgram, HelpPrintsTheUsageAndSucceeds)
 {
     for (const auto& arguments : {juce::StringArray{"help"}, juce::StringArray{"render", "x.kelv", "--help"}})

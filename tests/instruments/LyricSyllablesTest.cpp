@@ -13,15 +13,15 @@ struct Expected
     bool continuation;
 };
 
-void expectNotes (const std::vector<SingerWord>& notes, const std::vector<Expected>& expected, const char* what)
+void expectNotes (const std::vector<NoteLyric>& notes, const std::vector<Expected>& expected, const char* what)
 {
     ASSERT_EQ (notes.size(), expected.size()) << what;
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
-        EXPECT_EQ (notes[i].word, expected[i].text) << what << " note " << i;
-        EXPECT_EQ (notes[i].display, expected[i].label) << what << " note " << i;
+        EXPECT_EQ (notes[i].text, expected[i].text) << what << " note " << i;
+        EXPECT_EQ (notes[i].label, expected[i].label) << what << " note " << i;
         EXPECT_EQ (notes[i].wordIndex, expected[i].word) << what << " note " << i;
-        EXPECT_EQ (notes[i].extendsPrevious, expected[i].continuation) << what << " note " << i;
+        EXPECT_EQ (notes[i].isContinuation, expected[i].continuation) << what << " note " << i;
     }
 }
 } // namespace
@@ -52,24 +52,24 @@ TEST (LyricSyllables, SplitTable)
         {"hello", 1, {{"hello", "hel-lo", 0, false}}},
     };
     for (const auto& c : cases)
-        expectNotes (splitLyricsToNotes (c.text, c.notes, nullptr, speechtest::frontEndDictionary()), c.expected, c.text);
-    EXPECT_TRUE (splitLyricsToNotes ("hello", 0, nullptr, speechtest::frontEndDictionary()).empty());
+        expectNotes (alignLyricsToNotes (c.text, c.notes, nullptr, speechtest::frontEndDictionary()), c.expected, c.text);
+    EXPECT_TRUE (alignLyricsToNotes ("hello", 0, nullptr, speechtest::frontEndDictionary()).empty());
 
-    const auto hello = splitLyricsToNotes ("Hello", 2, nullptr, speechtest::frontEndDictionary());
-    ASSERT_EQ (hello[0].arpabet.size(), 2u);
-    EXPECT_EQ (hello[0].arpabet[1], (ArpabetPhoneme{"AH", 0}));
-    EXPECT_EQ (hello[1].arpabet[1], (ArpabetPhoneme{"OW", 1}));
+    const auto hello = alignLyricsToNotes ("Hello", 2, nullptr, speechtest::frontEndDictionary());
+    ASSERT_EQ (hello[0].phonemes.size(), 2u);
+    EXPECT_EQ (hello[0].phonemes[1], (Phoneme{"AH", 0}));
+    EXPECT_EQ (hello[1].phonemes[1], (Phoneme{"OW", 1}));
 }
 
 TEST (LyricSyllables, SingerTableCutsAfterVowelsAndJoinsWrittenSyllables)
 {
     // "banana" has three written syllables (ba, na, na); its table entry two vowels.
     const SingerDictionary table{{"banana", {"b", "ah", "n", "aa", "n"}}};
-    const auto notes = splitLyricsToNotes ("banana", 2, &table, speechtest::frontEndDictionary());
+    const auto notes = alignLyricsToNotes ("banana", 2, &table, speechtest::frontEndDictionary());
     expectNotes (notes, {{"ba", "ba", 0, false}, {"nana", "nana", 0, false}}, "banana");
-    EXPECT_EQ (notes[0].singerPhonemes, (std::vector<std::string>{"b", "ah"}));
-    EXPECT_EQ (notes[1].singerPhonemes, (std::vector<std::string>{"n", "aa", "n"}));
-    EXPECT_TRUE (notes[0].arpabet.empty());
+    EXPECT_EQ (notes[0].singerSymbols, (std::vector<std::string>{"b", "ah"}));
+    EXPECT_EQ (notes[1].singerSymbols, (std::vector<std::string>{"n", "aa", "n"}));
+    EXPECT_TRUE (notes[0].phonemes.empty());
 
     EXPECT_EQ (groupSingerSymbols ({"k", "t"}, 3), (std::vector<std::vector<std::string>>{{"k", "t"}}));
     EXPECT_TRUE (groupSingerSymbols ({}, 2).empty());
@@ -79,8 +79,8 @@ TEST (LyricSyllables, SingerTableCutsAfterVowelsAndJoinsWrittenSyllables)
 
 TEST (LyricSyllables, GroupsOverwriteTheirNotes)
 {
-    const std::vector<SingerLyricGroup> groups{{3, 0, "world"}, {-2, 2, "hi | there"}, {5, 1, "never"}};
-    const auto notes = applyLyricGroups (groups, "a b c d e", 5, nullptr, speechtest::frontEndDictionary());
+    const std::vector<LyricRange> groups{{3, 0, "world"}, {-2, 2, "hi | there"}, {5, 1, "never"}};
+    const auto notes = alignLyricsWithRanges (groups, "a b c d e", 5, nullptr, speechtest::frontEndDictionary());
     expectNotes (notes,
                  {{"hi", "hi", 0, false},
                   {"there", "there", 1, false},
@@ -105,24 +105,24 @@ TEST (LyricSyllables, WordSpans)
 
 TEST (LyricSyllables, PhonemeOverrides)
 {
-    auto notes = splitLyricsToNotes ("a b c", 3, nullptr, speechtest::frontEndDictionary());
-    notes[0].arpabet = {{"EY", 1}};
+    auto notes = alignLyricsToNotes ("a b c", 3, nullptr, speechtest::frontEndDictionary());
+    notes[0].phonemes = {{"EY", 1}};
     applyPhonemeOverrides (notes, "- _ {HH AH0}");
-    EXPECT_EQ (notes[0].arpabet, (Pronunciation{{"EY", 1}}));
-    EXPECT_TRUE (notes[1].extendsPrevious);
-    EXPECT_TRUE (notes[1].arpabet.empty());
-    EXPECT_EQ (notes[2].arpabet, (Pronunciation{{"HH", -1}, {"AH", 0}}));
-    EXPECT_EQ (notes[2].word, "c");
+    EXPECT_EQ (notes[0].phonemes, (Pronunciation{{"EY", 1}}));
+    EXPECT_TRUE (notes[1].isContinuation);
+    EXPECT_TRUE (notes[1].phonemes.empty());
+    EXPECT_EQ (notes[2].phonemes, (Pronunciation{{"HH", -1}, {"AH", 0}}));
+    EXPECT_EQ (notes[2].text, "c");
 
     applyPhonemeOverrides (notes, "{k a} | | {AP}");
-    EXPECT_EQ (notes[0].singerPhonemes, (std::vector<std::string>{"k", "a"}));
-    EXPECT_TRUE (notes[0].arpabet.empty());
-    EXPECT_EQ (notes[1].arpabet, (Pronunciation{{"AP", -1}}));
-    EXPECT_FALSE (notes[1].extendsPrevious);
+    EXPECT_EQ (notes[0].singerSymbols, (std::vector<std::string>{"k", "a"}));
+    EXPECT_TRUE (notes[0].phonemes.empty());
+    EXPECT_EQ (notes[1].phonemes, (Pronunciation{{"AP", -1}}));
+    EXPECT_FALSE (notes[1].isContinuation);
 
-    auto before = splitLyricsToNotes ("a b", 2, nullptr, speechtest::frontEndDictionary());
+    auto before = alignLyricsToNotes ("a b", 2, nullptr, speechtest::frontEndDictionary());
     applyPhonemeOverrides (before, "_ | |");
-    EXPECT_FALSE (before[0].extendsPrevious);
+    EXPECT_FALSE (before[0].isContinuation);
     applyPhonemeOverrides (before, "{HH AH0");
     EXPECT_TRUE (parsePhonemeOverrides ("{unclosed AA").empty());
 }
@@ -133,8 +133,8 @@ TEST (LyricSyllables, AnyTextIsAccepted)
     for (int i = 0; i < 4096; ++i)
         noise += static_cast<char> ((i * 37) & 0xFF);
     const auto text = juce::String::fromUTF8 (noise.data(), static_cast<int> (noise.size()));
-    EXPECT_EQ (splitLyricsToNotes (text, 16, nullptr, speechtest::frontEndDictionary()).size(), 16u);
-    auto notes = splitLyricsToNotes (text, 4, nullptr, speechtest::frontEndDictionary());
+    EXPECT_EQ (alignLyricsToNotes (text, 16, nullptr, speechtest::frontEndDictionary()).size(), 16u);
+    auto notes = alignLyricsToNotes (text, 4, nullptr, speechtest::frontEndDictionary());
     applyPhonemeOverrides (notes, text);
     lyricWordSpans (text, 4, nullptr, speechtest::frontEndDictionary());
 }

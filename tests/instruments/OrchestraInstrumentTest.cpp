@@ -201,6 +201,35 @@ TEST_F (Orchestra, UnknownNameLogsAndStaysSilent)
     EXPECT_EQ (play ({{0, on (60, 100, 2)}}).getMagnitude (0, 2048), 0.0f);
 }
 
+// An offline export renders faster than real time: a slot's notes longer than
+// the preloaded start must still play whole, read on the rendering thread,
+// not leave silent holes where the streaming worker could not keep up.
+TEST_F (Orchestra, AnOfflineRenderPlaysLongSamplesWithoutHoles)
+{
+    const juce::String longSfz =
+        folder.writeText ("long.sfz", "<region> sample=long.wav key=60\n").getFullPathName();
+    folder.writeRamp ("long.wav", 48000.0, 200000, 2);
+    orchestra.prepare (48000.0, 512);
+    setSlots ({{3, longSfz, 1.0f, 0.0f}});
+    orchestra.setNonRealtime (true); // as the export does for its whole length
+    const int total = 150000;
+    int holes = 0;
+    for (int start = 0; start < total; start += 512)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (on (60, 127, 4), 0);
+        orchestra.syncParameters();
+        orchestra.render (block, midi);
+        for (int i = 0; i < 512; ++i)
+            holes += start + i >= 1000 && block.getSample (0, i) == 0.0f; // the ramp is never 0
+    }
+    EXPECT_EQ (holes, 0);
+    orchestra.setNonRealtime (false);
+}
+
 TEST_F (Orchestra, RenderNeitherAllocatesNorBlocks)
 {
     setSlots ({{0, clickSfz, 1.0f, 0.0f}, {1, clickSfz, 1.0f, 0.5f}});

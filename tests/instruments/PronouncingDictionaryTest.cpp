@@ -9,7 +9,7 @@ using speechtest::fillFromText;
 
 namespace
 {
-Pronunciation p (std::initializer_list<ArpabetPhoneme> list)
+Pronunciation p (std::initializer_list<Phoneme> list)
 {
     return Pronunciation (list);
 }

@@ -303,6 +303,59 @@ TEST_F (SfzPlayer, RenderNeverWaitsForTheSoundLock)
     EXPECT_EQ (firstAbove (second, 0.1f), 1000);
 }
 
+// An export has no deadline: a block that meets the lock held (a panel reading
+// the player, a voice-count change) waits for it instead of coming out silent
+// with its notes pushed into the next block.
+TEST_F (SfzPlayer, AnOfflineBlockWaitsForTheSoundLock)
+{
+    writeClick (folder, "click.wav", 1000);
+    auto& p = load ("<region> sample=click.wav key=60\n");
+    p.setNonRealtime (true);
+    juce::AudioBuffer<float> block (2, 4000);
+    block.clear();
+    juce::MidiBuffer withNote;
+    withNote.addEvent (on (60), 100);
+    std::atomic<bool> rendered {false};
+    std::thread render;
+    {
+        const juce::ScopedLock held (p.getSoundLock());
+        render = std::thread ([&] {
+            p.render (block, withNote);
+            rendered.store (true);
+        });
+        juce::Thread::sleep (20);
+        EXPECT_FALSE (rendered.load());
+    }
+    render.join();
+    EXPECT_EQ (firstAbove (block, 0.1f), 1100);
+    p.setNonRealtime (false);
+}
+
+// The state and the panel's voice read-out are read on the message thread
+// many times a second: neither may take the lock a live block needs, or
+// that block would come out silent.
+TEST_F (SfzPlayer, ReadingThePlayerLeavesTheRendersLockAlone)
+{
+    writeClick (folder, "click.wav", 1000);
+    auto& p = load ("<region> sample=click.wav key=60\n", 48000.0, 256, false, {{"numVoices", 12}});
+    std::atomic<bool> holding {false};
+    std::thread renderThread ([&] {
+        const juce::ScopedLock held (p.getSoundLock()); // as a block does while it renders
+        holding.store (true);
+        juce::Thread::sleep (200);
+    });
+    while (!holding.load())
+        juce::Thread::sleep (1);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const int voices = p.getNumVoices();
+    const auto state = p.getState();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+    renderThread.join();
+    EXPECT_EQ (voices, 12);
+    EXPECT_EQ ((int) state["numVoices"], 12);
+    EXPECT_LT (took, 100.0); // the lock is held for 200 ms
+}
+
 TEST_F (SfzPlayer, SamplesOutsideTheFolderMustBeRegularAudioFiles)
 {
     SfzFolder outside;

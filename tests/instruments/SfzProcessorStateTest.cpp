@@ -97,6 +97,31 @@ TEST_F (SfzProcessorState, DefaultStateAndSfzNames)
     EXPECT_EQ ((int)visual["numVoices"], 8);
 }
 
+// Choosing a set that then fails to load (its samples are not installed) must
+// not cost the set that goes on playing the samples it was still reading.
+TEST_F (SfzProcessorState, AFailedLoadLetsThePlayingSetFinishLoading)
+{
+    juce::String text;
+    const int count = 240;
+    for (int i = 0; i < count; ++i)
+    {
+        folder.writeAudio ("many/s" + juce::String (i) + ".wav", 48000.0, 2, 20000,
+                           [i] (int f, int c) { return (float)((f + i + c) % 100) / 200.0f; });
+        text << "<region> sample=many/s" << i << ".wav key=" << (i % 128) << "\n";
+    }
+    folder.writeText ("many.sfz", text);
+    folder.writeText ("notinstalled.sfz", "<region> sample=absent/a.wav key=60\n<region> sample=absent/b.wav key=62\n");
+    CapturingLogger log;
+    SfzInstrumentProcessor p (folderConfig (folder));
+    p.prepare (48000.0, 256);
+    p.setState (stateWith ("many.sfz"));
+    ASSERT_TRUE (p.isSoundInstalled());
+    p.setState (stateWith ("notinstalled.sfz")); // while the first set is still being read
+    ASSERT_EQ (log.linesContaining ("All SFZ samples are missing").size(), 1);
+    EXPECT_EQ (p.getCurrentSfzName(), "many.sfz");
+    EXPECT_TRUE (waitForPreload (p)) << p.getLoadProgress();
+}
+
 TEST_F (SfzProcessorState, OutputGroupsAndTheirTargets)
 {
     SfzInstrumentProcessor p (folderConfig (folder, true));

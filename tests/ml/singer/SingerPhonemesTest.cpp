@@ -20,9 +20,9 @@ SingerNote noteWith (std::vector<std::string> singer, double start, double lengt
     return n;
 }
 
-std::vector<ArpabetPhoneme> arpabet (std::initializer_list<std::pair<const char*, int>> list)
+std::vector<Phoneme> arpabet (std::initializer_list<std::pair<const char*, int>> list)
 {
-    std::vector<ArpabetPhoneme> out;
+    std::vector<Phoneme> out;
     for (const auto& [s, stress] : list)
         out.push_back ({s, stress});
     return out;
@@ -74,7 +74,7 @@ TEST (SingerPhonemes, ArpabetMapping)
 {
     struct Case
     {
-        std::vector<ArpabetPhoneme> in;
+        std::vector<Phoneme> in;
         std::vector<std::string> out;
     };
     const Case cases[] = {
@@ -241,7 +241,7 @@ TEST (SingerPhonemes, BankWordsAndHoldsThroughTheLyrics)
 TEST (SingerPhonemes, LyricGroupsPlaceTextOnTheirNotes)
 {
     const std::vector<SingerNoteRef> notes{{0, 60, 0.0, 1.0}, {1, 62, 1.0, 1.0}, {2, 64, 2.0, 1.0}};
-    const std::vector<SingerLyricGroup> groups{{-4, 0, "go"}, {2, 5, "sing"}};
+    const std::vector<LyricRange> groups{{-4, 0, "go"}, {2, 5, "sing"}};
     const auto plan = singerLyricsToPhonemes (notes, "", "", groups, emptyDictionary());
     ASSERT_EQ (plan.notes.size(), 3u);
     EXPECT_EQ (plan.notes[0].word, "go");

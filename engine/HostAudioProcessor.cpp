@@ -309,7 +309,9 @@ void HostAudioProcessor::setTimeSignatureNumerator (int32_t numerator)
 
 void HostAudioProcessor::setTimeSignatureDenominator (int32_t denominator)
 {
-    denominator = denominator == 8 ? 8 : 4;
+    // Every note value a meter can count in stays: a single-meter song in
+    // 7/16 or 3/2 must not be republished as x/4.
+    denominator = Virodad::MeterMap::sanitizeDenominator (denominator);
     timeSigDenominator.store (denominator);
     meterChanged.store (true);
 

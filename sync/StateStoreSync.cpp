@@ -242,7 +242,7 @@ void StateStoreSync::syncMetronome (const ProjectState& project)
     // The setters restart the click count, so they run only for a new value.
     if (engine.timeSigNumerator.load() != (project.beatsPerBar < 2 ? 1 : project.beatsPerBar))
         engine.setTimeSignatureNumerator (project.beatsPerBar);
-    if (engine.timeSigDenominator.load() != (project.beatUnit == 8 ? 8 : 4))
+    if (engine.timeSigDenominator.load() != Virodad::MeterMap::sanitizeDenominator (project.beatUnit))
         engine.setTimeSignatureDenominator (project.beatUnit);
     engine.metronomeVolume.store (juce::jlimit (0.0f, 1.0f, project.metronomeVolume));
     engine.accentFirstBeat.store (project.metronomeAccentEnabled);

@@ -135,7 +135,7 @@ class DenominatorClamp : public MusicalTimeEngine, public ::testing::WithParamIn
 {
 };
 
-TEST_P (DenominatorClamp, EightStaysEverythingElseBecomesFour)
+TEST_P (DenominatorClamp, EveryNoteValueStaysAnythingElseBecomesFour)
 {
     engine.setTimeSignatureNumerator (6);
     engine.setTimeSignatureDenominator (8); // start away from 4
@@ -151,8 +151,10 @@ TEST_P (DenominatorClamp, EightStaysEverythingElseBecomesFour)
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, DenominatorClamp,
-                          ::testing::Values (SignatureCase{8, 8}, SignatureCase{16, 4}, SignatureCase{2, 4},
-                                             SignatureCase{4, 4}, SignatureCase{0, 4}));
+                          ::testing::Values (SignatureCase{8, 8}, SignatureCase{16, 16}, SignatureCase{2, 2},
+                                             SignatureCase{32, 32}, SignatureCase{1, 1}, SignatureCase{4, 4},
+                                             SignatureCase{0, 4}, SignatureCase{3, 4}, SignatureCase{12, 4},
+                                             SignatureCase{-8, 4}));
 
 TEST_F (MusicalTimeEngine, TimeSignatureSettersNeverOverrideAMeterMapWithSeveralPoints)
 {

@@ -1,5 +1,7 @@
 #include "effecteditors/MidiRouterMidiEffect.h"
 
+#include "Common/TargetKeys.h"
+
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 #include "widgets/NoteSelector.h"
@@ -12,7 +14,7 @@ constexpr int deviceItemBase = 1000; // add-menu ids: tracks from 1, devices fro
 
 juce::String keyFor (int type, const juce::String& id)
 {
-    return (type == MidiRouterState::Output::device ? "device:" : "track:") + id;
+    return Virodad::routerTargetKey (type == MidiRouterState::Output::device ? 1 : 0, id);
 }
 
 juce::Image deleteImage()
@@ -357,7 +359,7 @@ void MidiRouterMidiEffect::refreshRow (int i)
     {
         box.addItem (text, id);
         box.setItemEnabled (id, enabled);
-        box.getProperties().set ("targetKey_" + juce::String (id), key);
+        box.getProperties().set (Virodad::routerTargetKeyProperty (id), key);
         if (key == wanted && selected == 0)
             selected = id;
         ++id;
@@ -380,16 +382,15 @@ void MidiRouterMidiEffect::refreshRow (int i)
     row.channelBox.setSelectedId (output.remapChannel == 0 ? 1 : output.remapChannel + 1, juce::dontSendNotification);
 }
 
-int MidiRouterMidiEffect::destinationItemIdForOutput (int i) const
+int MidiRouterMidiEffect::findTargetItemId (int i) const
 {
+    if (i < 0 || i >= (int) rows.size() || i >= (int) state.outputs.size())
+        return 0;
     const auto& box = rows[(size_t) i]->destinationBox;
     const auto wanted = keyFor (state.outputs[(size_t) i].type, state.outputs[(size_t) i].targetId);
-    for (int n = 0; n < box.getNumItems(); ++n)
-    {
-        const int id = box.getItemId (n);
-        if (box.getProperties()["targetKey_" + juce::String (id)].toString() == wanted)
+    for (int id = 1; id <= box.getNumItems(); ++id)
+        if (box.getProperties()[Virodad::routerTargetKeyProperty (id)].toString() == wanted)
             return id;
-    }
     return 0;
 }
 
@@ -407,14 +408,14 @@ void MidiRouterMidiEffect::applyDestinationChoice (int i)
     if (suppressUpdates || getRow (i) == nullptr)
         return;
     auto& box = rows[(size_t) i]->destinationBox;
-    const auto key = box.getProperties()["targetKey_" + juce::String (box.getSelectedId())].toString();
+    const auto key = box.getProperties()[Virodad::routerTargetKeyProperty (box.getSelectedId())].toString();
     if (key.isEmpty())
         return;
     const int type = key.startsWith ("device:") ? MidiRouterState::Output::device : MidiRouterState::Output::track;
     const auto id = key.fromFirstOccurrenceOf (":", false, false);
     if (!retargetRouterOutput (state, i, key, targetDisplayName (type, id)))
     {
-        box.setSelectedId (destinationItemIdForOutput (i), juce::dontSendNotification);
+        box.setSelectedId (findTargetItemId (i), juce::dontSendNotification);
         return;
     }
     state.consumeInput = true;

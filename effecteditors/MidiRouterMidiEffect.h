@@ -85,7 +85,8 @@ private:
     void rebuildRows();
     void refreshRows();
     void refreshRow (int row);
-    int destinationItemIdForOutput (int row) const;
+    // The item of a row's target box that shows the row's current target; 0 for none.
+    int findTargetItemId (int row) const;
     void updateNoteRangeButtons();
     void notifyStateChanged();
 

@@ -1,13 +1,14 @@
 #include "rack/ControllerTarget.h"
 
+#include "Common/TargetKeys.h"
+
 namespace Virodad
 {
 bool controllerTargetFromMidi (const juce::MidiMessage& m, juce::String& targetId, float& value)
 {
     if (m.isController())
     {
-        const int n = juce::jlimit (0, 127, m.getControllerNumber());
-        targetId = n == 1 ? juce::String ("instrument:midi:modwheel") : "instrument:midi:cc:" + juce::String (n);
+        targetId = midiControllerAutomationTarget (m.getControllerNumber());
         value = (float) m.getControllerValue() / 127.0f;
         return true;
     }
@@ -30,16 +31,5 @@ bool controllerTargetFromMidi (const juce::MidiMessage& m, juce::String& targetI
         return true;
     }
     return false;
-}
-
-bool isSteppedControllerTarget (const juce::String& id)
-{
-    if (id == "instrument:midi:modwheel")
-        return true;
-    static const juce::String prefix ("instrument:midi:cc:");
-    if (!id.startsWith (prefix))
-        return false;
-    const auto digits = id.substring (prefix.length());
-    return digits.isNotEmpty() && digits.length() <= 3 && digits.containsOnly ("0123456789") && digits.getIntValue() <= 127;
 }
 } // namespace Virodad

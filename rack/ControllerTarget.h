@@ -5,7 +5,8 @@
 // "instrument:midi:pitch", "instrument:midi:aftertouch",
 // "instrument:midi:poly_aftertouch:<note>") and its value as 0..1. The ids
 // name clip-automation lanes and mapped controls alike; the channel plays no
-// part. Any thread.
+// part. Which of them hold steps: `isMidiControllerAutomationTarget`
+// (Common/TargetKeys.h). Any thread.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,8 +21,4 @@ inline bool hasControllerTarget (const juce::MidiMessage& m) noexcept
 {
     return m.isController() || m.isPitchWheel() || m.isChannelPressure() || m.isAftertouch();
 }
-
-// Controller changes (mod wheel, "instrument:midi:cc:0".."127") are recorded
-// as held steps; pitch, pressure and aftertouch as smooth points.
-bool isSteppedControllerTarget (const juce::String& targetId);
 } // namespace Virodad

@@ -4,7 +4,6 @@
 
 #include "shell/AppShell.h"
 
-#include "Common/AppLog.h"
 #include "browser/BrowserFileKinds.h"
 #include "browser/BrowserPreviewController.h"
 #include "cloud/CloudBaseUrl.h"
@@ -24,6 +23,7 @@
 #include "shell/TutorialLessonIndex.h"
 #include "shell/ops/CloudLibrarySamples.h"
 #include "store/actions/TrackActions.h"
+#include "effects/NonstandardCondition.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "shell/ShellStateListener.h"
 #include "sync/PluginInstanceCreation.h"
@@ -364,8 +364,7 @@ void AppShell::setUpBrowserDrops()
     d.defaultInternalEffectState = [] (const juce::String& typeId) { return freshEffectState (typeId); };
     d.defaultInternalMidiEffectState = [] (const juce::String& typeId) { return freshMidiEffectState (typeId); };
     d.reportCondition = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
-                            const juce::String& source)
-    { Virodad::AppLog::write ("[DROP] " + code + ": " + summary + " " + details + " (" + source + ")"); };
+                            const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
     d.showSampleLoadError = [] (const juce::String& path)
     { Virodad::ThemedDialog::showMessage ("Sample Load Error", "Could not load audio file: " + path); };
     d.showMessage = [this] (const juce::String& title, const juce::String& text) { showShellMessage (title, text); };

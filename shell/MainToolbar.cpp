@@ -1,4 +1,5 @@
 #include "shell/MainToolbar.h"
+#include "Common/TargetKeys.h"
 
 #include "theme/ResourceImages.h"
 #include "shell/OutputScopeView.h"
@@ -128,7 +129,7 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
     styleCaption (volumeCaption, "VOL");
     styleKnob (masterVolumeKnob, 0.0, ToolbarText::maxMasterGain, 0.01, 1.0);
     masterVolumeKnob.setTooltip ("Master Volume");
-    masterVolumeKnob.setControllerTargetId ("master/volume");
+    masterVolumeKnob.setControllerTargetId (Virodad::masterVolumeMappingId);
     styleValueLabel (volumeValueLabel);
     show (volumeCaption);
     show (masterVolumeKnob);

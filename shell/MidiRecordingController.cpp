@@ -1,5 +1,6 @@
 #include "shell/MidiRecordingController.h"
 
+#include "Common/TargetKeys.h"
 #include "rack/ControllerTarget.h"
 
 #include <cmath>
@@ -70,7 +71,7 @@ void MidiRecordingController::recordControllerPoint (int trackIndex, const juce:
     const bool expression = isPerNoteExpression (message);
     if (expression)
         notePerNoteExpression (trackIndex, juce::jlimit (1, 16, message.getChannel()));
-    const bool hold = isSteppedControllerTarget (targetId);
+    const bool hold = isMidiControllerAutomationTarget (targetId);
     const float v = juce::jlimit (0.0f, 1.0f, value);
 
     for (auto& lane : lanes)

@@ -1,4 +1,5 @@
 #include "mixer/panel/MixerPanel.h"
+#include "Common/TargetKeys.h"
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/GainTaper.h"
@@ -87,7 +88,7 @@ MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::arra
     masterVolumeControl.configure (
         &masterCanvas, [this] { return store.getState().project.masterVolume; }, [this] (float v) { setMasterVolume (v); },
         0.0f, 1.5f, 1.0f);
-    masterVolumeControl.setControllerTargetId ("master/volume");
+    masterVolumeControl.setControllerTargetId (Virodad::masterVolumeMappingId);
     wireCcUndoGroup (masterVolumeControl, "MIDI: Master Volume");
     masterPanControl.configure (
         &masterCanvas, [this] { return store.getState().project.masterPan; },

@@ -1,4 +1,5 @@
 #include "mixer/visual/MasterStrip.h"
+#include "Common/TargetKeys.h"
 
 #include "engine/HostAudioProcessor.h"
 #include "store/StateStore.h"
@@ -79,7 +80,7 @@ VisualMixerPanel::MasterStrip::MasterStrip (VisualMixerPanel& owner, HostAudioPr
     volumeControl.configure (
         this, [this] { return store.getState().project.masterVolume; },
         [this] (float v) { panel.send (M::SetMasterVolumeIntent{v}); }, 0.0f, 1.5f, 1.0f);
-    volumeControl.setControllerTargetId ("master/volume");
+    volumeControl.setControllerTargetId (Virodad::masterVolumeMappingId);
     wireCcUndoGroup (volumeControl, "MIDI: Master Volume");
     panControl.configure (
         this, [this] { return store.getState().project.masterPan; },

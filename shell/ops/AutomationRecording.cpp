@@ -1,6 +1,6 @@
 #include "shell/ops/AutomationRecording.h"
 
-#include "rack/ControllerTarget.h"
+#include "Common/TargetKeys.h"
 #include "store/actions/AutomationActions.h"
 
 #include <algorithm>
@@ -101,7 +101,7 @@ void commitLiveAutomationPass (VirodadStore::StateStore& store, const Automation
     if (pass.points.empty() || pass.parameterId.isEmpty())
         return;
     // A controller's values are steps: its points hold until the next one.
-    const bool stepped = isSteppedControllerTarget (pass.parameterId);
+    const bool stepped = isMidiControllerAutomationTarget (pass.parameterId);
     std::vector<VirodadStore::AutomationPointState> points;
     for (const auto& p : pass.points)
     {

@@ -1,3 +1,4 @@
+#include "Common/TargetKeys.h"
 #include "rack/ControllerTarget.h"
 #include "shell/ControllerAutomation.h"
 #include "shell/MidiRecordingController.h"
@@ -57,10 +58,10 @@ TEST (ControllerTarget, EachKindOfControllerDataHasItsId)
     EXPECT_EQ (value, 7.0f);
 
     for (const auto* stepped : {"instrument:midi:modwheel", "instrument:midi:cc:7", "instrument:midi:cc:127"})
-        EXPECT_TRUE (Virodad::isSteppedControllerTarget (stepped)) << stepped;
+        EXPECT_TRUE (Virodad::isMidiControllerAutomationTarget (stepped)) << stepped;
     for (const auto* smooth : {"instrument:midi:pitch", "instrument:midi:cc:", "instrument:midi:cc:128", "instrument:midi:cc:7x",
                                "instrument:midi:aftertouch"})
-        EXPECT_FALSE (Virodad::isSteppedControllerTarget (smooth)) << smooth;
+        EXPECT_FALSE (Virodad::isMidiControllerAutomationTarget (smooth)) << smooth;
 }
 
 TEST (LiveControllerRecording, ControllersBecomeHeldStepsAndPitchSmoothPoints)

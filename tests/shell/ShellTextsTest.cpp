@@ -1,7 +1,7 @@
 #include "shell/PluginFormatNames.h"
 #include "shell/ResourcesDirectory.h"
 #include "shell/ShellSmallComponents.h"
-#include "shell/TargetKeys.h"
+#include "Common/TargetKeys.h"
 #include "widgets/ValueTexts.h"
 #include "widgets/ThemedComboBox.h"
 

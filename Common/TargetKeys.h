@@ -4,11 +4,14 @@
 
 #include <juce_core/juce_core.h>
 
-// Small text codecs the shell shares (and, through the header above, the
-// follow-playhead mode names): the automation target ids of MIDI controllers, the toolbar volume knob's
-// mapping id and the MIDI router's target keys.
+// Small text codecs shared by the shell, the rack and the effect editors (and,
+// through the header above, the follow-playhead mode names): the automation
+// target ids of MIDI controllers, the master volume controls' mapping id and
+// the MIDI router's target keys.
 namespace Virodad
 {
+// The mod wheel or "instrument:midi:cc:<0..127>": a controller whose lane
+// holds steps rather than smooth points.
 bool isMidiControllerAutomationTarget (const juce::String& id);
 // Controller 1 is the mod wheel; others are clamped to 0..127.
 juce::String midiControllerAutomationTarget (int controller);

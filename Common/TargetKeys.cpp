@@ -1,4 +1,4 @@
-#include "shell/TargetKeys.h"
+#include "Common/TargetKeys.h"
 
 namespace Virodad
 {

@@ -174,8 +174,11 @@ TEST_F (PluginScanEndShell, ARealScanListsEveryPluginOfAClapFileForTheProgram)
     dialog->searchPaths = {home.getChildFile ("Sound Tools").getFullPathName()};
     auto* scan = buttonTitled (*dialog, "Scan Plugins");
     ASSERT_NE (scan, nullptr);
+    // The progress line is periodic interface work: it runs on the program's frame clock.
+    const auto clockEntries = shell->getFrameClock().getNumEntriesForTesting();
     click (*scan);
     ASSERT_TRUE (dialog->isScanning());
+    EXPECT_EQ (shell->getFrameClock().getNumEntriesForTesting(), clockEntries + 1);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !dialog->isScanning(); }, 60000));
     pumpMessages (10);
 

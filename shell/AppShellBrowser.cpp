@@ -132,6 +132,11 @@ void AppShell::setUpBrowserPanel()
         for (const auto& key : favouriteKeys)
             values.browserStars.add (key);
         saveSettings();
+        // An open plug-in manager shows the same stars.
+        if (settingsDialogs != nullptr)
+            if (auto* window = settingsDialogs->getPluginSettingsWindow())
+                if (auto* dialog = window->getDialog())
+                    dialog->syncStarsFromProvider();
     };
     panel.onLinkedSampleFoldersChanged = [this]
     {

@@ -1,6 +1,9 @@
 #include "plugins/ui/PluginDetailsDialog.h"
 
 #include "plugins/ui/PluginManagerColours.h"
+#include "widgets/ThemedButtons.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
+#include "widgets/ThemedDialogStyles.h"
 
 using Virodad::pluginManagerColours;
 
@@ -59,6 +62,10 @@ PluginDetailsDialog::PluginDetailsDialog (const PluginListModel::PluginInfo& row
     disableToggle.setTooltip ("Skip this plugin from now on. Use it for one that crashes or hangs the scanner.");
     typeBox.setTooltip ("Correct how this plugin is classified when it reports the wrong type.");
 
+    for (auto* button : {&closeButton, &copyButton, &folderButton, &scanButton, &removeButton})
+        button->setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
+    disableToggle.setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
+
     closeButton.onClick = [this] { closeWindow(); };
     copyButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (info.path); };
     folderButton.onClick = [this] { juce::File (info.path).getParentDirectory().revealToUser(); };
@@ -87,6 +94,7 @@ PluginDetailsDialog::PluginDetailsDialog (const PluginListModel::PluginInfo& row
     {
         typeLabel.setFont (13.0f);
         typeLabel.setColour (juce::Label::textColourId, colours.detailsLabelText);
+        Virodad::ThemedDialog::styleComboBox (typeBox);
         typeBox.addItem ("Auto (scanned: " + info.type + ")", 1);
         typeBox.addItem ("Instrument", 2);
         typeBox.addItem ("Effect", 3);
@@ -161,7 +169,12 @@ PluginDetailsDialog::PluginDetailsDialog (const PluginListModel::PluginInfo& row
     setSize (750, screenshotShown ? (typeRowShown ? 820 : 780) : (typeRowShown ? 620 : 580));
 }
 
-PluginDetailsDialog::~PluginDetailsDialog() = default;
+PluginDetailsDialog::~PluginDetailsDialog()
+{
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&closeButton, &copyButton, &folderButton,
+                                                                      &scanButton, &removeButton, &disableToggle})
+        c->setLookAndFeel (nullptr);
+}
 
 juce::Button* PluginDetailsDialog::getButton (const juce::String& text)
 {
@@ -180,9 +193,7 @@ void PluginDetailsDialog::closeWindow()
 void PluginDetailsDialog::paint (juce::Graphics& g)
 {
     const auto& colours = pluginManagerColours();
-    const auto background = colours.dialogBackground;
-    g.setGradientFill (juce::ColourGradient (background, 0.0f, 0.0f, background.darker (1.0f), 0.0f, (float)getHeight(), false));
-    g.fillAll();
+    Virodad::ThemedDialog::fillDialogBackground (g, *this, colours.dialogBackground);
 
     const int w = getWidth(), h = getHeight();
     int remaining = h - 30;

@@ -4,45 +4,19 @@
 #include "plugins/ui/PluginManagerColours.h"
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapEntryLibrary.h"
+#include "widgets/GuardableDialogWindow.h"
+#include "widgets/Splitters.h"
+#include "widgets/ThemedButtons.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
+#include "widgets/ThemedDialogStyles.h"
 
 using Virodad::pluginManagerColours;
+namespace ThemedDialog = Virodad::ThemedDialog;
+using Virodad::ThemedControls::InstrumentButtonLF;
 
 // The draggable divider between the folder pane and the plug-in list.
-class PluginSettingsDialog::PaneSplitter : public juce::Component
+class PluginSettingsDialog::PaneSplitter : public VerticalSplitter
 {
-public:
-    int minimum = 150, maximum = 400, position = 256;
-    std::function<void (int)> onMoved;
-
-    PaneSplitter() { setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); }
-
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        downX = e.getScreenX();
-        downPosition = position;
-    }
-
-    void mouseDrag (const juce::MouseEvent& e) override
-    {
-        int next = downPosition + (e.getScreenX() - downX);
-        next = next < minimum ? minimum : std::min (next, maximum);
-        if (next != position)
-        {
-            position = next;
-            if (onMoved)
-                onMoved (next);
-        }
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (pluginManagerColours().headerBackground);
-        g.setColour (pluginManagerColours().headerBorder);
-        g.fillRect (getWidth() / 2 - 1, getHeight() / 2 - 15, 2, 30);
-    }
-
-private:
-    int downX = 0, downPosition = 0;
 };
 
 PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : searchPaths (paths)
@@ -75,8 +49,12 @@ PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : se
     searchNewButton.setTooltip ("Look for plugins that are not in the list yet.");
     const juce::Colour ticks[] = {colours.typeEffect, colours.typeInvalid, colours.typeDefault};
     int t = 0;
+    for (auto* button : {&addButton, &removeButton, &defaultsButton, &closeButton})
+        button->setLookAndFeel (&InstrumentButtonLF::instance());
+    ThemedDialog::styleSecondaryButton (scanButton);
     for (auto* toggle : {&rescanValidButton, &rescanErrorsButton, &searchNewButton})
     {
+        toggle->setLookAndFeel (&ThemedDialog::getLookAndFeel());
         toggle->setColour (juce::ToggleButton::textColourId, colours.textSecondary);
         toggle->setColour (juce::ToggleButton::tickColourId, ticks[t++]);
     }
@@ -84,6 +62,7 @@ PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : se
     rescanErrorsButton.setToggleState (false, juce::dontSendNotification);
     searchNewButton.setToggleState (true, juce::dontSendNotification);
 
+    filterBox.setLookAndFeel (&ThemedDialog::getLookAndFeel());
     filterBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff191919));
     filterBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2a2a2a));
     filterBox.setColour (juce::TextEditor::focusedOutlineColourId, colours.accentPrimary);
@@ -97,7 +76,10 @@ PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : se
     };
 
     splitter = std::make_unique<PaneSplitter>();
-    splitter->onMoved = [this] (int position) {
+    splitter->minPosition = 150;
+    splitter->maxPosition = 400;
+    splitter->position = 256;
+    splitter->onWidthChanged = [this] (int position) {
         leftPaneWidth = position;
         resized();
     };
@@ -142,7 +124,10 @@ PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : se
 
 PluginSettingsDialog::~PluginSettingsDialog()
 {
-    filterBox.setLookAndFeel (nullptr);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &filterBox, &addButton, &removeButton, &defaultsButton, &closeButton, &rescanValidButton,
+             &rescanErrorsButton, &searchNewButton})
+        c->setLookAndFeel (nullptr);
     scanning = false;
     if (scanThread != nullptr)
     {
@@ -363,22 +348,13 @@ void PluginSettingsDialog::showPluginDetails (const PluginListModel::PluginInfo&
                 self->removePluginFromList (path);
         });
 
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (details);
-    options.dialogTitle = "Plugin Details: " + row.name;
-    options.dialogBackgroundColour = pluginManagerColours().dialogBackground;
-    options.componentToCentreAround = this;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = false;
-    if (auto* window = options.launchAsync())
-        window->setTitleBarHeight (28);
+    ThemedDialog::launchWindow (std::unique_ptr<juce::Component> (details), "Plugin Details: " + row.name, true, this, 28);
 }
 
 void PluginSettingsDialog::showPluginContextMenu (const PluginListModel::PluginInfo& row)
 {
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&ThemedDialog::getLookAndFeel());
     menu.addItem (1, "Details...");
     menu.addSeparator();
     menu.addItem (2, "Scan Only", !scanning.load());
@@ -425,9 +401,7 @@ void PluginSettingsDialog::paintListBoxItem (int row, juce::Graphics& g, int wid
 
 void PluginSettingsDialog::paint (juce::Graphics& g)
 {
-    const auto colour = pluginManagerColours().dialogBackground;
-    g.setGradientFill (juce::ColourGradient (colour, 0.0f, 0.0f, colour.darker (1.0f), 0.0f, (float)getHeight(), false));
-    g.fillAll();
+    ThemedDialog::fillDialogBackground (g, *this, pluginManagerColours().dialogBackground);
 }
 
 void PluginSettingsDialog::resized()
@@ -438,8 +412,8 @@ void PluginSettingsDialog::resized()
     if (leftPaneWidth <= 0)
         leftPaneWidth = juce::jlimit (180, 230, (w - 18) / 4);
     leftPaneWidth = juce::jlimit (180, largest, leftPaneWidth);
-    splitter->minimum = 180;
-    splitter->maximum = largest;
+    splitter->minPosition = 180;
+    splitter->maxPosition = largest;
     splitter->position = leftPaneWidth;
 
     auto left = area.removeFromLeft (std::min (w, leftPaneWidth));
@@ -497,6 +471,7 @@ PluginSettingsWindow::PluginSettingsWindow (const juce::StringArray& searchPaths
     : juce::DocumentWindow ("Zurozuvu", Virodad::pluginManagerColours().dialogBackground,
                             juce::DocumentWindow::closeButton, show)
 {
+    setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
     setUsingNativeTitleBar (false);
     setTitleBarHeight (28);
     setResizable (true, true);

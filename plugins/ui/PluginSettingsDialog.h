@@ -15,6 +15,7 @@
 #include "plugins/PluginDatabase.h"
 #include "plugins/ui/PluginListModel.h"
 #include "plugins/PluginScannerProcess.h"
+#include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,7 +27,7 @@
 
 class ScanWorkerThread;
 
-class PluginSettingsDialog : public juce::Component, private juce::ListBoxModel, private juce::Timer
+class PluginSettingsDialog : public juce::Component, private juce::ListBoxModel, private Virodad::UiClockedTimer
 {
 public:
     explicit PluginSettingsDialog (const juce::StringArray& searchPaths);

@@ -130,6 +130,40 @@ TEST_F (ManagerFixture, AnEmptyFolderListGetsTheDefaults)
     manager.resized(); // the narrow layout holds together
 }
 
+// The bottom row at the default size and at the smallest window: the three
+// toggles keep their widths while they fit and shrink together (their gaps
+// kept) when they do not, so the last one is never cut off.
+TEST_F (ManagerFixture, TheTogglesFitTheBottomRowAtEveryWindowWidth)
+{
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> valid, errors, fresh;
+    };
+    const Case cases[] = {
+        {1080, 639, {258, 607, 150, 22}, {418, 607, 180, 22}, {608, 607, 160, 22}},
+        // The pane keeps the 230 px it took first; 266 px of room, 246 of them
+        // for the toggles: each width times 246 / 520.
+        {760, 450, {258, 418, 70, 22}, {338, 418, 85, 22}, {433, 418, 75, 22}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        PluginSettingsDialog manager ({"/p"});
+        manager.setBounds (0, 0, 1080, 639);
+        manager.setBounds (0, 0, c.width, c.height);
+        EXPECT_EQ (manager.rescanValidToggle().getBounds(), c.valid);
+        EXPECT_EQ (manager.rescanErrorsToggle().getBounds(), c.errors);
+        EXPECT_EQ (manager.searchNewToggle().getBounds(), c.fresh);
+        juce::Component* scan = nullptr;
+        for (auto* child : manager.getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == "Scan Plugins")
+                scan = b;
+        ASSERT_NE (scan, nullptr);
+        EXPECT_LE (manager.searchNewToggle().getRight() + 10, scan->getX());
+    }
+}
+
 TEST_F (ManagerFixture, ADamagedDatabaseIsReportedAndKept)
 {
     ASSERT_TRUE (PluginCatalog::writeDatabaseText ("{ not json"));

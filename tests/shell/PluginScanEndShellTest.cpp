@@ -7,6 +7,7 @@
 #include "plugins/PluginCatalog.h"
 #include "plugins/PluginDatabase.h"
 #include "browser/BrowserPanel.h"
+#include "plugins/clap/ClapEntryLibrary.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +147,75 @@ TEST_F (PluginScanEndShell, PluginsListedByAScanReachTheBrowserWithoutARestart)
     ASSERT_TRUE (catalogued.contains ("Left")) << catalogued.joinIntoString ("|");
     EXPECT_TRUE (listed ("Left") && listed ("Right")) << "the scan's plug-ins wait for a restart";
 }
+
+#if defined(VIRODAD_ZUROZUVU) && defined(VIRODAD_TEST_CLAP)
+// The program's own scanner examines a CLAP file found in a searched folder:
+// every plug-in of the file is listed once, under the identity projects use,
+// and the program's lists and loaders find each of them.
+TEST_F (PluginScanEndShell, ARealScanListsEveryPluginOfAClapFileForTheProgram)
+{
+    ASSERT_TRUE (openWindow ({}));
+    const auto catalog = home.getChildFile ("plugin-catalog");
+    catalog.createDirectory();
+    Virodad::PluginCatalog::setFolder (catalog);
+    const auto folder = home.getChildFile ("Sound Tools/clap");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto pack = folder.getChildFile ("Odd Pack.clap");
+    ASSERT_TRUE (juce::File (VIRODAD_TEST_CLAP).copyFileTo (pack));
+
+    const int settingsMenu = shell->getMenuBarNames().indexOf ("Settings");
+    ASSERT_GE (settingsMenu, 0);
+    chooseMenuItem (settingsMenu, "Plugins...");
+    auto* window = shell->getSettingsDialogs()->getPluginSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    auto* dialog = window->getDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->setScannerFile (juce::File (VIRODAD_ZUROZUVU));
+    dialog->searchPaths = {home.getChildFile ("Sound Tools").getFullPathName()};
+    auto* scan = buttonTitled (*dialog, "Scan Plugins");
+    ASSERT_NE (scan, nullptr);
+    // The progress line is periodic interface work: it runs on the program's frame clock.
+    const auto clockEntries = shell->getFrameClock().getNumEntriesForTesting();
+    click (*scan);
+    ASSERT_TRUE (dialog->isScanning());
+    EXPECT_EQ (shell->getFrameClock().getNumEntriesForTesting(), clockEntries + 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !dialog->isScanning(); }, 60000));
+    pumpMessages (10);
+
+    struct Expected
+    {
+        const char* name;
+        const char* id;
+        const char* type;
+    };
+    const Expected expected[] = {{"Test Gain", "org.virodad.test.gain", "Effect"},
+                                 {"Test Synth", "org.virodad.test.synth", "Instrument"},
+                                 {"org.virodad.test.echo", "org.virodad.test.echo", "MidiEffect"}};
+    const auto& rows = dialog->getListModel().plugins;
+    ASSERT_EQ (rows.size(), 3u) << dialog->getStatusText();
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.name);
+        const auto found = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.name == e.name; });
+        ASSERT_NE (found, rows.end());
+        EXPECT_EQ (found->type, e.type);
+        EXPECT_EQ (found->format, "CLAP");
+        EXPECT_EQ (found->path, pack.getFullPathName());
+        EXPECT_EQ (found->fileOrIdentifier, pack.getFullPathName());
+        EXPECT_EQ (found->uid, Virodad::Clap::clapPluginUid (e.id));
+
+        const auto load = Virodad::PluginCatalog::findByIdentifier (pack.getFullPathName(), found->uid);
+        EXPECT_EQ (load.name, e.name) << "a loader would examine the file again";
+        EXPECT_EQ (load.format, "CLAP");
+        EXPECT_EQ (load.uid, found->uid);
+        bool listed = false;
+        for (const auto& entry : Virodad::PluginCatalog::listEntries (e.type))
+            listed = listed || (entry.name == e.name && entry.uid == found->uid);
+        EXPECT_TRUE (listed) << "not offered among the " << e.type << " plug-ins";
+    }
+    EXPECT_TRUE (dialog->getStatusText().startsWith ("1 instruments, 1 effects, 1 MIDI effects, 1 new"))
+        << dialog->getStatusText();
+    EXPECT_FALSE (Virodad::PluginCatalog::isScanIncomplete());
+}
+#endif
 } // namespace

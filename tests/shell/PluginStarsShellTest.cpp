@@ -71,4 +71,33 @@ TEST_F (PluginStarsShell, TheWindowsStarsAreTheBrowsers)
     EXPECT_TRUE (rowOf ("Glue")->isFavourite);
     EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains (comp.starKey()));
 }
+
+// A star given in the browser while the window is open shows in its list at once.
+TEST_F (PluginStarsShell, AStarGivenInTheBrowserShowsInTheOpenWindow)
+{
+    PluginListModel::PluginInfo lead;
+    lead.name = "Saw Lead";
+    lead.path = "/opt/plugins/SawLead.clap";
+    lead.type = "Instrument";
+    lead.uid = 5081;
+    lead.format = "CLAP";
+    ASSERT_TRUE (Virodad::savePluginDatabase ({lead}, {}, {}));
+
+    ASSERT_TRUE (shell->getMainCommands().execute ("settings.plugins").succeeded);
+    pumpMessages (10);
+    auto* window = shell->getSettingsDialogs()->getPluginSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    auto* dialog = window->getDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_EQ (dialog->getListModel().plugins.size(), 1u);
+    EXPECT_FALSE (dialog->getListModel().plugins.front().isFavourite);
+
+    shell->getBrowserPanel().toggleStar (lead.starKey());
+    pumpMessages (5);
+    EXPECT_TRUE (dialog->getListModel().plugins.front().isFavourite) << "starred in the browser, not in the window";
+
+    shell->getBrowserPanel().toggleStar (lead.starKey());
+    pumpMessages (5);
+    EXPECT_FALSE (dialog->getListModel().plugins.front().isFavourite) << "unstarred in the browser, still in the window";
+}
 } // namespace

@@ -3,6 +3,7 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/PianoRollQuickTool.h"
 
 #include "Common/AppLog.h"
 #include "editors/AppClipboard.h"
@@ -217,4 +218,7 @@ void AppShell::handleMainWindowActiveChanged (bool active)
     // Another program took over: nothing may keep sounding. Moving between the shell's own windows keeps the notes.
     if (!testMode && !juce::Process::isForegroundProcess())
         engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
+    // The key's release may land in another window: the lent pencil ends here, unless a drag still uses it.
+    if (auto& roll = pianoRoll.getRoll(); !roll.isMouseButtonDown (true))
+        Virodad::returnLentPianoRollTool (roll, pianoRollQuickToolOn, pianoRollQuickToolRestore);
 }

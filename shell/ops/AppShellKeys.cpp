@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/PianoRollQuickTool.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include "Common/AppLog.h"
 #include "editors/AppClipboard.h"
@@ -209,8 +210,14 @@ void AppShell::handleMainWindowActiveChanged (bool active)
                 shield->grabKeyboardFocus();
             return;
         }
+        // Keys come back to the tracks area, where the user's keys act first.
         if (!hasKeyboardFocus (true))
-            grabKeyboardFocus();
+        {
+            if (arrangementPanel != nullptr && arrangementPanel->isShowing())
+                arrangementPanel->grabKeyboardFocus();
+            else
+                grabKeyboardFocus();
+        }
         return;
     }
     typingPiano.releaseAllHeldKeys();

@@ -1,4 +1,6 @@
 #include "browser/BrowserPanel.h"
+
+#include "browser/FileManagerReveal.h"
 #include "Common/BrowserClock.h"
 
 #include "browser/BrowserTreeItems.h"
@@ -129,18 +131,6 @@ juce::Image transportGlyph (bool stop)
     }
     return image;
 }
-
-// xdg-open with the path or address as one argument: no shell reads it.
-// Finished openers are reaped when the next one starts.
-void startOpener (const juce::String& argument)
-{
-    static std::vector<std::unique_ptr<juce::ChildProcess>> running;
-    running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return !p->isRunning(); }),
-                   running.end());
-    auto process = std::make_unique<juce::ChildProcess>();
-    if (process->start (juce::StringArray{"xdg-open", argument}, 0))
-        running.push_back (std::move (process));
-}
 } // namespace
 
 BrowserPanel::BrowserPanel()
@@ -211,8 +201,8 @@ BrowserPanel::BrowserPanel()
     searchBox.onEscapeKey = [this] { clearSearchNow(); };
     addAndMakeVisible (searchBox);
 
-    openInFileManager = [] (const juce::File& file) { startOpener (file.getFullPathName()); };
-    openWebLink = [] (const juce::String& url) { startOpener (url); };
+    openInFileManager = [] (const juce::File& file) { Virodad::FileManagerReveal::show (file); };
+    openWebLink = [] (const juce::String& url) { Virodad::FileManagerReveal::openWithDesktop (url); };
 
     rebuildTree();
 }
@@ -909,10 +899,8 @@ void BrowserPanel::removeLinkedSampleFolder (const juce::File& folder)
 
 void BrowserPanel::showInOS (const juce::File& file)
 {
-    if (!file.exists() || !openInFileManager)
-        return;
-    // A file opens its folder (the file managers here cannot select it).
-    openInFileManager (file.isDirectory() ? file : file.getParentDirectory());
+    if (file.exists() && openInFileManager)
+        openInFileManager (file);
 }
 
 // ---- tutorials and the control server

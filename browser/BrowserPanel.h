@@ -115,7 +115,8 @@ public:
                         int number)>
         onInstrumentDoubleClicked;
     std::function<void (double seconds)> onPreviewSeek;
-    // "Show in OS" starts this; the default runs xdg-open with the path as one argument.
+    // "Show in OS" hands the file or folder here; the default shows a file
+    // selected in its folder, or opens a folder, without waiting.
     std::function<void (const juce::File&)> openInFileManager;
     // A checked web link of a cloud folder; the default runs xdg-open with it as one argument.
     std::function<void (const juce::String& url)> openWebLink;

@@ -46,7 +46,7 @@ juce::Rectangle<int> EditorPanelParts::layout (ModulatableSlotComponent& panel, 
     body.removeFromRight (4);
     body.removeFromTop (headerHeight - 4);
     if (visualizer != nullptr)
-        visualizer->setVisible (!collapsed);
+        visualizer->setVisible (!collapsed && visualizerHasRoom);
     return collapsed ? juce::Rectangle<int>() : body;
 }
 
@@ -86,8 +86,8 @@ void EditorPanelParts::applyRules (bool muted, bool collapsed)
     if (visualizer != nullptr)
     {
         visualizer->setMutedByPanel (muted);
-        if (visualizer->isVisible() == collapsed)
-            visualizer->setVisible (!collapsed);
+        if (const bool shown = !collapsed && visualizerHasRoom; visualizer->isVisible() != shown)
+            visualizer->setVisible (shown);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     void syncPresetBar() const;
     static constexpr int headerHeight = 22, presetBarHeight = 22;
     int visualizerHeight = 0;
+    // An editor whose picture needs a least height clears this when the panel is lower.
+    bool visualizerHasRoom = true;
     std::unique_ptr<PresetBar> presetBar;
 };
 

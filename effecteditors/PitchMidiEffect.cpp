@@ -29,7 +29,7 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     addAndMakeVisible (readout);
     down.onClick = [this] { step (-1); };
     up.onClick = [this] { step (1); };
-    setVisualizer (preview, 46);
+    setVisualizer (preview, 82);
     if (auto* amount = c.find ("Transpose"))
         amount->parameterFor = [this] { return juce::String (record.mode == 1 ? "scaleDegrees" : "amount"); };
     c.setTooltips ({{"Mode", "Whether notes are shifted by a fixed interval or snapped into the project scale."},
@@ -110,10 +110,47 @@ void PitchMidiEffect::updateAmountKnobMode()
 
 void PitchMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
-    readout.setBounds (body.removeFromTop (juce::jmin (18, body.getHeight())));
-    body.removeFromTop (juce::jmin (4, body.getHeight()));
-    auto buttons = body.removeFromBottom (juce::jmin (22, body.getHeight()));
-    down.setBounds (buttons.removeFromLeft (buttons.getWidth() / 2).reduced (1, 0));
-    up.setBounds (buttons.reduced (1, 0));
-    MidiRecordEditor::layoutBody (body);
+    auto& c = parts.controls;
+    // The rack's full-height slot has room for the picture; a lower panel keeps the controls.
+    parts.visualizerHasRoom = getHeight() >= previewRoomHeight;
+    const int x = body.getX(), w = body.getWidth();
+    auto area = body;
+    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    if (parts.visualizerHasRoom)
+    {
+        preview.setBounds (x, body.getBottom() - 4 - 82, w, juce::jmin (82, juce::jmax (0, body.getHeight() - 4)));
+        area.removeFromBottom (juce::jmin (area.getHeight(), 82 + 10 + 4));
+    }
+    preview.setVisible (parts.visualizerHasRoom && !isCollapsed());
+    take (10);
+    readout.setBounds (take (18));
+    take (8);
+    auto* mode = c.find ("Mode");
+    const auto modeLabel = take (14);
+    take (3);
+    const auto modeBox = take (24);
+    if (mode != nullptr && mode->combo != nullptr)
+    {
+        mode->combo->setBounds (modeBox);
+        if (mode->label != nullptr)
+            mode->label->setBounds (modeLabel);
+    }
+    take (10);
+    auto* amount = c.find ("Transpose");
+    const auto amountLabel = take (14);
+    take (3);
+    // The knob gives up height first, so the step buttons under it stay whole.
+    const auto knobRow = take (juce::jmin (78, area.getHeight() - 12 - 20));
+    if (amount != nullptr && amount->knob != nullptr)
+    {
+        amount->knob->setBounds (x + 20, knobRow.getY(), w > 40 ? w - 40 : 0, knobRow.getHeight());
+        if (amount->label != nullptr)
+            amount->label->setBounds (amountLabel);
+    }
+    take (12);
+    const auto buttons = take (20);
+    const int buttonWidth = juce::jmax (0, juce::jmin (w, (w - 8) / 2));
+    down.setBounds (x, buttons.getY(), buttonWidth, buttons.getHeight());
+    up.setBounds (x + buttonWidth + 8, buttons.getY(), juce::jmax (0, juce::jmin (buttonWidth, w - buttonWidth - 8)),
+                  buttons.getHeight());
 }

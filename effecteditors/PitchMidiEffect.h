@@ -18,6 +18,10 @@ public:
     // The amount in words: "Unison", "+3 deg", "+1 oct", "-7 st".
     static juce::String intervalReadoutText (const PitchMidiState& state);
     const juce::Label& getReadout() const noexcept { return readout; }
+    const juce::TextButton& getOctaveDown() const noexcept { return down; }
+    const juce::TextButton& getOctaveUp() const noexcept { return up; }
+    // The panel height from which the preview band is shown.
+    static constexpr int previewRoomHeight = 310;
 
 protected:
     void pushTargets() override;

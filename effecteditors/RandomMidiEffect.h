@@ -12,8 +12,11 @@ public:
     RandomMidiEffect();
 
     RandomScatterVisualizer& getPreview() noexcept { return preview; }
+    // The panel height from which the preview band is shown.
+    static constexpr int previewRoomHeight = 298;
 
 protected:
+    void layoutBody (juce::Rectangle<int> body) override;
     void pushTargets() override
     {
         updateIntervalSuffix();

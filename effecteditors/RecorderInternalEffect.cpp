@@ -167,6 +167,11 @@ void RecorderInternalEffect::wireEditor()
     auto& e = sampleEditor;
     e.setPitchViewAllowed (false);
     e.setCompactStyle (true);
+    // The panel's own row plays the take; its fades and gain are the take's edits, not clip handles.
+    e.setShowPlayButton (false);
+    e.setShowClipHandles (false);
+    // An empty recorder takes an opened or dropped file as its take.
+    e.setOpeningWithoutClipAllowed (true);
     e.setEmptyStateText (TRANS ("Press the record button and play"));
     e.contentProvider = [this] (juce::int64 id) -> TrackContent*
     { return bound() != nullptr && id != 0 && id == takeClip.uniqueId ? &takeClip : nullptr; };
@@ -597,7 +602,10 @@ void RecorderInternalEffect::refreshStatus()
     lengthBox.setEnabled (look.editorEnabled);
     // The empty text is the editor's own (said while no take is shown); the view carries the status.
     sampleEditor.setEmptyStateText (look.emptyText);
-    sampleEditor.setOverlayTexts ({}, look.status, trackNameProvider ? trackNameProvider() : juce::String());
+    const auto trackName = trackNameProvider ? trackNameProvider() : juce::String();
+    sampleEditor.setOverlayTexts ({}, look.status, trackName);
+    // A saved take is named after its track ("Vox - Take 1.wav").
+    sampleEditor.setFileNamePrefix (trackName);
     if (p == nullptr)
         takeGrip.clearTake();
 

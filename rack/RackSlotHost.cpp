@@ -919,7 +919,8 @@ void RackSlotHost::paintLoadError (juce::Graphics& g)
 bool RackSlotHost::handleRightClick (juce::Point<int> p)
 {
     const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
-    if (kind == RackSlotKind::AudioEffect || kind == RackSlotKind::MidiEffect)
+    // A MIDI or instrument panel has its own menu; a press beside it only selects.
+    if (kind == RackSlotKind::AudioEffect || (kind == RackSlotKind::MidiEffect && panel == nullptr))
     {
         auto i = makeSlotIntent<ShowSlotContextMenuIntent> (getSlotRef());
         i.anchor = anchor;

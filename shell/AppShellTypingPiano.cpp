@@ -5,6 +5,8 @@
 #include "shell/AppShell.h"
 
 #include "editors/PianoRollComponent.h"
+#include "shell/HeldKeys.h"
+#include "shell/PianoRollQuickTool.h"
 
 void AppShell::sendTypingNoteOn (int note, int velocity)
 {
@@ -64,9 +66,10 @@ void AppShell::focusOfChildComponentChanged (FocusChangeType)
 void AppShell::updatePianoRollQuickTool()
 {
     auto& roll = pianoRoll.getRoll();
-    const bool bHeld = juce::KeyPress::isKeyCurrentlyDown ('b') || juce::KeyPress::isKeyCurrentlyDown ('B');
+    const bool bHeld = Virodad::HeldKeys::isDown ('b') || Virodad::HeldKeys::isDown ('B');
+    // A click in the roll focuses its container, so the focus is looked for there.
     const bool wanted = isTypingPianoPollingWanted() && !shouldRouteKeysToTypingPiano (nullptr)
-                        && !isTextInputEventContext (nullptr) && roll.hasKeyboardFocus (true) && bHeld;
+                        && !isTextInputEventContext (nullptr) && pianoRoll.hasKeyboardFocus (true) && bHeld;
     if (wanted && !pianoRollQuickToolOn)
     {
         if (!values.pianoRollInteraction.momentaryPencilB || roll.getTool() == Virodad::PianoRollComponent::pencilTool)
@@ -75,11 +78,6 @@ void AppShell::updatePianoRollQuickTool()
         pianoRollQuickToolOn = true;
         roll.setTool (Virodad::PianoRollComponent::pencilTool);
     }
-    else if (!wanted && pianoRollQuickToolOn)
-    {
-        pianoRollQuickToolOn = false;
-        // A tool chosen while B was held stays.
-        if (roll.getTool() == Virodad::PianoRollComponent::pencilTool)
-            roll.setTool (pianoRollQuickToolRestore);
-    }
+    else if (!wanted)
+        Virodad::returnLentPianoRollTool (roll, pianoRollQuickToolOn, pianoRollQuickToolRestore);
 }

@@ -23,7 +23,6 @@ ToolbarTimePosition toolbarTimePosition (double seconds, const TempoMap& tempo, 
 namespace
 {
 constexpr float silence = 1.0e-5f;
-constexpr float peakFall = 0.85f, averageSmoothing = 0.3f;
 } // namespace
 
 void OutputVisualizerFeed::tick (OutputVisualizer& view)
@@ -36,17 +35,26 @@ void OutputVisualizerFeed::tick (OutputVisualizer& view)
         position = std::numeric_limits<int64_t>::max();
         read (position, left.data(), right.data(), 1);
     }
-    float peakL = 0.0f, peakR = 0.0f;
-    double sumL = 0.0, sumR = 0.0;
+    heldPeakLeft *= peakHoldFall;
+    heldPeakRight *= peakHoldFall;
+    float peakL = 0.0f, peakR = 0.0f; // of this tick's frames only
     int total = 0;
     for (int n; (n = read (position, left.data(), right.data(), (int)left.size())) > 0;)
     {
         for (int i = 0; i < n; ++i)
         {
-            peakL = juce::jmax (peakL, std::abs (left[(size_t)i]));
-            peakR = juce::jmax (peakR, std::abs (right[(size_t)i]));
-            sumL += (double)left[(size_t)i] * left[(size_t)i];
-            sumR += (double)right[(size_t)i] * right[(size_t)i];
+            const float l = left[(size_t)i], r = right[(size_t)i];
+            peakL = juce::jmax (peakL, std::abs (l));
+            peakR = juce::jmax (peakR, std::abs (r));
+            rmsSumLeft += (double)l * l;
+            rmsSumRight += (double)r * r;
+            if (++rmsFrames == rmsWindow)
+            {
+                rmsLeft = (float)std::sqrt (rmsSumLeft / rmsFrames);
+                rmsRight = (float)std::sqrt (rmsSumRight / rmsFrames);
+                rmsSumLeft = rmsSumRight = 0.0;
+                rmsFrames = 0;
+            }
         }
         // Only what fits in the rings matters: the newest 512 frames of the tick.
         const int keep = juce::jmin (n, OutputVisualizer::ringSize);
@@ -59,13 +67,15 @@ void OutputVisualizerFeed::tick (OutputVisualizer& view)
         total += n;
     }
 
+    heldPeakLeft = juce::jmax (heldPeakLeft, peakL);
+    heldPeakRight = juce::jmax (heldPeakRight, peakR);
+    if (total == 0)
+        rmsLeft = rmsRight = 0.0f; // no frames at all: nothing plays, the last window is not held up
     auto& levels = view.levels;
-    levels.peakLeft = juce::jmax (peakL, levels.peakLeft * peakFall);
-    levels.peakRight = juce::jmax (peakR, levels.peakRight * peakFall);
-    const float rmsL = total > 0 ? (float)std::sqrt (sumL / total) : 0.0f;
-    const float rmsR = total > 0 ? (float)std::sqrt (sumR / total) : 0.0f;
-    levels.averageLeft += (rmsL - levels.averageLeft) * averageSmoothing;
-    levels.averageRight += (rmsR - levels.averageRight) * averageSmoothing;
+    levels.peakLeft += (heldPeakLeft - levels.peakLeft) * peakFollow;
+    levels.peakRight += (heldPeakRight - levels.peakRight) * peakFollow;
+    levels.averageLeft += (rmsLeft - levels.averageLeft) * rmsFollow;
+    levels.averageRight += (rmsRight - levels.averageRight) * rmsFollow;
     if (view.getMode() == OutputVisualizer::spectrumMode)
         analyseSpectrum (view);
 
@@ -80,6 +90,7 @@ void OutputVisualizerFeed::tick (OutputVisualizer& view)
     if (silentNow)
     {
         levels = {};
+        heldPeakLeft = heldPeakRight = rmsLeft = rmsRight = 0.0f;
         view.spectrum.fill (0.0f);
     }
 }

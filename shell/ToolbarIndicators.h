@@ -27,8 +27,10 @@ ToolbarTimePosition toolbarTimePosition (double seconds, const TempoMap& tempo, 
 
 // Reads the newest master-output frames on each of the visualizer's ticks
 // and turns them into its waveform, levels and (in that mode only) its
-// spectrum. When the output stays silent and the view already shows
-// silence, the tick asks for no repaint.
+// spectrum. The meters hold each peak and let it fall by 0.92 a tick, take
+// the RMS over windows of 1024 frames, and follow both smoothly (0.2 and
+// 0.22 of the distance a tick). When the output stays silent and the view
+// already shows silence, the tick asks for no repaint.
 class OutputVisualizerFeed
 {
 public:
@@ -47,7 +49,14 @@ public:
 private:
     void analyseSpectrum (OutputVisualizer& view);
 
+    static constexpr int rmsWindow = 1024;
+    static constexpr float peakHoldFall = 0.92f, peakFollow = 0.2f, rmsFollow = 0.22f;
+
     int64_t position = -1; // -1: start at the newest frame
+    float heldPeakLeft = 0.0f, heldPeakRight = 0.0f;
+    double rmsSumLeft = 0.0, rmsSumRight = 0.0;
+    int rmsFrames = 0;
+    float rmsLeft = 0.0f, rmsRight = 0.0f; // of the last whole window
     std::array<float, 2048> left{}, right{};
     std::array<float, fftSize> history{}; // mono, newest last
     std::array<float, 2 * fftSize> fftData{};

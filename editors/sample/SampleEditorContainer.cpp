@@ -723,6 +723,16 @@ void SampleEditorContainer::paint (juce::Graphics& g)
     g.fillAll (ThemePalette::instance().rack.bottom);
 }
 
+void SampleEditorContainer::setShowPlayButton (bool shown)
+{
+    if (shown == showPlayButton)
+        return;
+    showPlayButton = shown;
+    resized();
+}
+
+void SampleEditorContainer::setShowClipHandles (bool shown) { waveform->setShowClipHandles (shown); }
+
 juce::String SampleEditorContainer::getEmptyStateText()
 {
     // A host that gives the view an empty text has the view say it.
@@ -824,7 +834,10 @@ void SampleEditorContainer::resized()
         c.setBounds (strip.removeFromLeft (width));
         strip.removeFromLeft (juce::jmin (gap, strip.getWidth()));
     };
-    place (playButton, icon);
+    if (showPlayButton)
+        place (playButton, icon);
+    else
+        playButton.setVisible (false);
     place (clipName, nameWidth);
     place (dividers[0], divider);
     place (rectTool, icon);

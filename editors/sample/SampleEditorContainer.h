@@ -407,6 +407,8 @@ public:
     // A chosen file's checks (readable, not empty, within the length limit);
     // a good one goes to onSampleReplace, undecoded, a bad one to a "Load Error" notice.
     void loadAudioFile (const juce::File& file);
+    // A shown clip, or an owner that lets a file in without one.
+    bool canTakeAFile();
     // Ten minutes at 48 kHz, counted in frames whatever the file's rate.
     static constexpr juce::int64 maxOpenedFrames = 28800000;
     bool enforceLengthLimit = true;
@@ -475,6 +477,12 @@ public:
     // accent; stronger while a new selection is being dragged.
     static void drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span, juce::Colour accent,
                                         bool darkColourMode, bool dragging);
+    // An embedding panel with controls of its own: no preview button in the
+    // toolbar, no fade and gain handles on the view.
+    void setShowPlayButton (bool shown);
+    void setShowClipHandles (bool shown);
+    // Lets a file be opened or dropped while no clip is shown; the request then names clip 0.
+    void setOpeningWithoutClipAllowed (bool allowed) noexcept { openingWithoutClip = allowed; }
     // Whether the view selector offers "Pitch"; taking it away leaves the pitch view.
     void setPitchViewAllowed (bool allowed);
     // After the view mode changed: the sidebar's controls for the mode, the toolbar and the tuner.
@@ -640,6 +648,7 @@ private:
     int lastPlaytimeMode = 2;
     juce::File lastFolder;
     juce::String fileNamePrefix;
+    bool showPlayButton = true, openingWithoutClip = false;
     juce::String emptyStateText;
     bool compactStyle = false;
     juce::String shownInfoKey;

@@ -17,6 +17,8 @@ bool isAudioFile (const juce::File& file)
 }
 } // namespace
 
+bool SampleEditorContainer::canTakeAFile() { return getShownClip (false) != nullptr || openingWithoutClip; }
+
 juce::PopupMenu SampleEditorContainer::makeFileMenu()
 {
     const bool clip = getShownClip() != nullptr;
@@ -73,7 +75,7 @@ juce::File SampleEditorContainer::resolveSamplePath (const juce::File& fallback)
 
 void SampleEditorContainer::openAudioFile()
 {
-    if (getShownClip (false) == nullptr || !chooseFileToOpen)
+    if (!canTakeAFile() || !chooseFileToOpen)
         return;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     const auto shown = contentId;
@@ -87,7 +89,7 @@ void SampleEditorContainer::openAudioFile()
 
 void SampleEditorContainer::loadAudioFile (const juce::File& file)
 {
-    if (getShownClip (false) == nullptr)
+    if (!canTakeAFile())
         return;
     const auto refuse = [this] (const juce::String& message)
     {
@@ -119,7 +121,7 @@ void SampleEditorContainer::loadAudioFile (const juce::File& file)
 
 bool SampleEditorContainer::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    if (getShownClip (false) == nullptr || !onAudioFileDropped)
+    if (!canTakeAFile() || !onAudioFileDropped)
         return false;
     for (const auto& path : files)
         if (isAudioFile (juce::File (path)))
@@ -141,7 +143,7 @@ void SampleEditorContainer::fileDragExit (const juce::StringArray&) { setDragHov
 
 bool SampleEditorContainer::isInterestedInDragSource (const SourceDetails& details)
 {
-    return getShownClip (false) != nullptr && onAudioFileDropped
+    return canTakeAFile() && onAudioFileDropped
            && details.description.getProperty ("type", {}).toString() == "browser_sample";
 }
 
@@ -164,7 +166,7 @@ void SampleEditorContainer::itemDropped (const SourceDetails& details)
 void SampleEditorContainer::filesDropped (const juce::StringArray& files, int, int)
 {
     setDragHovering (false);
-    if (getShownClip (false) == nullptr || !onAudioFileDropped)
+    if (!canTakeAFile() || !onAudioFileDropped)
         return;
     for (const auto& path : files)
         if (const juce::File file (path); isAudioFile (file))

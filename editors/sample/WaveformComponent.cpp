@@ -315,8 +315,9 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
     }
 
     if (handleLengthBeats > 0.0)
-    {
         paintPlayRegion (g);
+    if (handleLengthBeats > 0.0 && showClipHandles)
+    {
         const auto geometry = handleGeometry();
         const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
         const float left = (float)geometry.audioStartX, right = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
@@ -395,7 +396,8 @@ juce::String SampleEditorContainer::WaveformComponent::gainText (float gain)
 
 juce::String SampleEditorContainer::WaveformComponent::gainReadoutText() const
 {
-    if (clipRecording || handleLengthBeats <= 0.0 || viewMode == pitchMode || (hoveredHandle != dragGain && dragMode != dragGain))
+    if (clipRecording || !showClipHandles || handleLengthBeats <= 0.0 || viewMode == pitchMode
+        || (hoveredHandle != dragGain && dragMode != dragGain))
         return {};
     return gainText (handles.gain);
 }
@@ -920,6 +922,15 @@ ClipHandleGeometry SampleEditorContainer::WaveformComponent::handleGeometry() co
     return g;
 }
 
+void SampleEditorContainer::WaveformComponent::setShowClipHandles (bool shown)
+{
+    if (shown == showClipHandles)
+        return;
+    showClipHandles = shown;
+    hoveredHandle = dragNone;
+    repaint();
+}
+
 juce::Rectangle<float> SampleEditorContainer::WaveformComponent::handleBounds (int mode) const
 {
     constexpr float size = 9.0f;
@@ -945,7 +956,7 @@ juce::Rectangle<float> SampleEditorContainer::WaveformComponent::handleBounds (i
 
 int SampleEditorContainer::WaveformComponent::handleAt (juce::Point<float> p) const
 {
-    if (audio == nullptr || handleLengthBeats <= 0.0)
+    if (audio == nullptr || handleLengthBeats <= 0.0 || !showClipHandles)
         return dragNone;
     for (int mode : {dragGain, dragFadeIn, dragFadeOut, dragFadeInCurve, dragFadeOutCurve})
     {

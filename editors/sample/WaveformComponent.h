@@ -111,6 +111,9 @@ public:
     int handleAt (juce::Point<float> p) const;
     juce::Rectangle<float> handleBounds (int mode) const;
     int getDragMode() const noexcept { return dragMode; }
+    // Hidden handles are neither drawn nor hit (an embedding panel edits fades and gain elsewhere).
+    void setShowClipHandles (bool shown);
+    bool isShowingClipHandles() const noexcept { return showClipHandles; }
     // A clip still being recorded takes no presses and shows no gain handle.
     void setClipRecording (bool recording);
     bool isClipRecording() const noexcept { return clipRecording; }
@@ -263,6 +266,7 @@ private:
     double dragAnchor = 0.0;
     float dragPressX = 0.0f;
     bool clipRecording = false;
+    bool showClipHandles = true;
     void paintPlayRegion (juce::Graphics& g);
     void paintGainReadout (juce::Graphics& g);
     int paints = 0, bodyRenders = 0;

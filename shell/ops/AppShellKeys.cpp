@@ -3,6 +3,8 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/PianoRollQuickTool.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include "Common/AppLog.h"
 #include "editors/AppClipboard.h"
@@ -208,8 +210,14 @@ void AppShell::handleMainWindowActiveChanged (bool active)
                 shield->grabKeyboardFocus();
             return;
         }
+        // Keys come back to the tracks area, where the user's keys act first.
         if (!hasKeyboardFocus (true))
-            grabKeyboardFocus();
+        {
+            if (arrangementPanel != nullptr && arrangementPanel->isShowing())
+                arrangementPanel->grabKeyboardFocus();
+            else
+                grabKeyboardFocus();
+        }
         return;
     }
     typingPiano.releaseAllHeldKeys();
@@ -217,4 +225,7 @@ void AppShell::handleMainWindowActiveChanged (bool active)
     // Another program took over: nothing may keep sounding. Moving between the shell's own windows keeps the notes.
     if (!testMode && !juce::Process::isForegroundProcess())
         engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
+    // The key's release may land in another window: the lent pencil ends here, unless a drag still uses it.
+    if (auto& roll = pianoRoll.getRoll(); !roll.isMouseButtonDown (true))
+        Virodad::returnLentPianoRollTool (roll, pianoRollQuickToolOn, pianoRollQuickToolRestore);
 }

@@ -568,7 +568,7 @@ TEST_F (BrowserPanelTest, ShowInOsPassesThePathAsOneArgument)
     panel->showInOS (odd);
     EXPECT_EQ (opened, odd);
     panel->showInOS (samples.getChildFile ("Kick 01.wav"));
-    EXPECT_EQ (opened, samples);
+    EXPECT_EQ (opened, samples.getChildFile ("Kick 01.wav")) << "the file itself, to be shown selected";
     opened = juce::File();
     panel->showInOS (samples.getChildFile ("missing.wav"));
     EXPECT_EQ (opened, juce::File());

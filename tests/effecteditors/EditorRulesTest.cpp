@@ -559,6 +559,37 @@ TEST_F (EditorRules, RandomIntervalCountsDegreesWhileScaleIsOn)
     EXPECT_EQ (interval->knob->getTextValueSuffix(), " deg") << "the toggle changes it at once";
 }
 
+// Below their least heights the Pitch and Random panels keep their
+// controls and drop the preview; an edit does not bring it back.
+TEST_F (EditorRules, PitchAndRandomPreviewsNeedTheirRoom)
+{
+    PitchMidiEffect pitch;
+    RandomMidiEffect random;
+    const struct
+    {
+        MidiEditorPanel& panel;
+        juce::Component& preview;
+        int least;
+        const char* knob;
+    } cases[] = {{pitch, pitch.getPreview(), PitchMidiEffect::previewRoomHeight, "Transpose"},
+                 {random, random.getPreview(), RandomMidiEffect::previewRoomHeight, "Probability"}};
+    for (const auto& c : cases)
+    {
+        const auto name = c.panel.getEffectTypeId();
+        c.panel.setBounds (0, 0, c.panel.getPanelWidth(), c.least);
+        EXPECT_TRUE (c.preview.isVisible()) << name;
+        EXPECT_EQ (c.preview.getBottom(), c.panel.getHeight() - 4 - 4) << name << ": 4 px above the content's bottom";
+        c.panel.setBounds (0, 0, c.panel.getPanelWidth(), c.least - 1);
+        EXPECT_FALSE (c.preview.isVisible()) << name;
+        auto* knob = c.panel.getControls().find (c.knob)->knob.get();
+        knob->setValue (knob->getValue() + 3.0, juce::sendNotificationSync);
+        EXPECT_FALSE (c.preview.isVisible()) << name << ": an edit keeps it hidden";
+        EXPECT_TRUE (knob->isVisible()) << name;
+        c.panel.setBounds (0, 0, c.panel.getPanelWidth(), 320);
+        EXPECT_TRUE (c.preview.isVisible()) << name;
+    }
+}
+
 // The preview's eight sample notes: none moves at probability 0, all but
 // those drawing a zero move at 100, within the interval, counted in degrees
 // (of the major scale) while Scale is on.
@@ -587,7 +618,7 @@ TEST (RandomScatter, SampleNotesMoveByTheSettingsAlone)
 TEST_F (EditorRules, RandomPreviewDrawsTheSampleNotesWhereTheSettingsMoveThem)
 {
     RandomMidiEffect e;
-    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
     e.resized();
     auto& preview = e.getPreview();
     ASSERT_TRUE (preview.isVisible());

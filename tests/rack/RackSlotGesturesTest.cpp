@@ -142,6 +142,29 @@ TEST (RackSlotGestures, AMidiPanelDefersThePlainClickOnItsSelectedSelfToTheRelea
     EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 3u);
 }
 
+// A right press on a host itself (outside its panel): an audio host opens the
+// slot menu, a MIDI host that has a panel only selects the slot; its panel
+// has its own menu.
+TEST (RackSlotGestures, ARightPressOnAHostOutsideItsPanelOpensTheMenuOnlyForAudio)
+{
+    const struct
+    {
+        RackSlotKind kind;
+        size_t menus, selects;
+    } cases[] = {{RackSlotKind::AudioEffect, 1, 0}, {RackSlotKind::MidiEffect, 0, 1}};
+    for (const auto& k : cases)
+    {
+        Chain c;
+        auto* host = c.host (k.kind, 0);
+        ASSERT_NE (host, nullptr);
+        ASSERT_NE (host->getPanel(), nullptr);
+        host->mouseDown (VirodadTest::mouseEventOn (*host, {2.0f, 2.0f}, juce::ModifierKeys::rightButtonModifier));
+        host->mouseUp (VirodadTest::mouseEventOn (*host, {2.0f, 2.0f}));
+        EXPECT_EQ (c.menuAnchors.size(), k.menus) << (int) k.kind;
+        EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), k.selects) << (int) k.kind;
+    }
+}
+
 // The effect panel's mix and pan knobs map by the slot's place: nothing
 // without a slot or on a track without an id.
 TEST (RackSlotGestures, EffectKnobMappingIdsFollowTheSlotsPlace)

@@ -93,9 +93,9 @@ TEST (OutputVisualizerFeed, ShowsWhatPlaysNowAndStopsRepaintingInSilence)
 
     tap.add (1600, 0.5f, -0.25f);
     feed.tick (view);
-    EXPECT_NEAR (view.levels.peakLeft, 0.5f, 1.0e-6);
-    EXPECT_NEAR (view.levels.peakRight, 0.25f, 1.0e-6);
-    EXPECT_GT (view.levels.averageLeft, 0.1f);
+    EXPECT_NEAR (view.levels.peakLeft, 0.2f * 0.5f, 1.0e-6) << "the meter moves a fifth of the way a tick";
+    EXPECT_NEAR (view.levels.peakRight, 0.2f * 0.25f, 1.0e-6);
+    EXPECT_NEAR (view.levels.averageLeft, 0.22f * 0.5f, 1.0e-6);
     EXPECT_NEAR (view.waveformLeft[(size_t)((view.ringWriteIndex + OutputVisualizer::ringSize - 1)
                                             % OutputVisualizer::ringSize)],
                  0.5f, 1.0e-6);
@@ -112,13 +112,69 @@ TEST (OutputVisualizerFeed, ShowsWhatPlaysNowAndStopsRepaintingInSilence)
     }
     EXPECT_TRUE (feed.isShowingSilence());
     EXPECT_FALSE (view.repaintAfterTick);
-    EXPECT_LT (repaints, 80);
+    EXPECT_LT (repaints, 110);
     EXPECT_FLOAT_EQ (view.levels.peakLeft, 0.0f);
 
     // Sound again repaints at once.
     tap.add (1600, 0.3f, 0.3f);
     feed.tick (view);
     EXPECT_TRUE (view.repaintAfterTick);
+}
+
+// The meters' ballistics: a held peak falling by 0.92 a tick that the shown
+// level follows by a fifth, and an RMS taken over whole 1024-frame windows
+// that the shown average follows by 0.22.
+TEST (OutputVisualizerFeed, MetersHoldPeaksAndAverageOverWholeWindows)
+{
+    FakeTap tap;
+    Virodad::OutputVisualizerFeed feed;
+    feed.read = [&tap] (int64_t& p, float* l, float* r, int n) { return tap.read (p, l, r, n); };
+    feed.sampleRate = [] { return 48000.0; };
+    OutputVisualizer view (nullptr);
+    feed.tick (view);
+
+    // Full scale for five ticks: the shown peak is 1 - 0.8^k after tick k.
+    float shown = 0.0f, average = 0.0f;
+    for (int k = 1; k <= 5; ++k)
+    {
+        tap.add (1600, 1.0f, -0.5f);
+        feed.tick (view);
+        shown = 0.8f * shown + 0.2f;
+        EXPECT_NEAR (view.levels.peakLeft, shown, 1.0e-5) << k;
+        EXPECT_NEAR (view.levels.peakRight, 0.5f * shown, 1.0e-5) << k;
+    }
+    // Silence: the held peak falls by 0.92 a tick and the meter follows it down.
+    float held = 1.0f;
+    for (int m = 1; m <= 10; ++m)
+    {
+        tap.add (1600, 0.0f, 0.0f);
+        feed.tick (view);
+        held *= 0.92f;
+        shown = 0.8f * shown + 0.2f * held;
+        EXPECT_NEAR (view.levels.peakLeft, shown, 1.0e-4) << m;
+    }
+    EXPECT_GT (view.levels.peakLeft, 0.3f) << "a peak still shows ten ticks later";
+
+    // A fresh start: 1024 silent frames close a window of RMS 0; 600 loud
+    // frames close none, so the average does not move yet.
+    Virodad::OutputVisualizerFeed fresh;
+    FakeTap quiet;
+    fresh.read = [&quiet] (int64_t& p, float* l, float* r, int n) { return quiet.read (p, l, r, n); };
+    OutputVisualizer meter (nullptr);
+    fresh.tick (meter);
+    quiet.add (1024, 0.0f, 0.0f);
+    fresh.tick (meter);
+    quiet.add (600, 1.0f, 1.0f);
+    fresh.tick (meter);
+    EXPECT_FLOAT_EQ (meter.levels.averageLeft, 0.0f) << "no whole window of sound yet";
+    quiet.add (424, 1.0f, 1.0f); // the window is whole: RMS 1
+    fresh.tick (meter);
+    average = 0.22f;
+    EXPECT_NEAR (meter.levels.averageLeft, average, 1.0e-5);
+    quiet.add (1024, 1.0f, 1.0f);
+    fresh.tick (meter);
+    average = 0.78f * average + 0.22f;
+    EXPECT_NEAR (meter.levels.averageRight, average, 1.0e-5);
 }
 
 TEST (OutputVisualizerFeed, TheSpectrumPeaksInTheBandOfTheTone)

@@ -56,6 +56,18 @@ TEST_F (TypingPianoFocus, AnotherWindowWithTheFocusKeepsTheKeysFromTheShellsPian
     EXPECT_TRUE (shell->shouldRouteKeysToTypingPiano (nullptr));
 }
 
+// The window coming back with the keyboard focus nowhere in it gives the
+// keys to the tracks area.
+TEST_F (TypingPianoFocus, ActivationGivesTheKeysToTheTracksArea)
+{
+    ASSERT_TRUE (openWindow (project));
+    shell->handleMainWindowActiveChanged (false);
+    juce::Component::unfocusAllComponents();
+    ASSERT_FALSE (shell->hasKeyboardFocus (true));
+    shell->handleMainWindowActiveChanged (true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shell->getArrangementPanel().hasKeyboardFocus (true); }, 2000));
+}
+
 // A message given no hold of its own is still readable for a quarter second
 // before the instrument line comes back.
 TEST_F (TypingPianoFocus, AStatusMessageStaysAtLeastAQuarterSecond)

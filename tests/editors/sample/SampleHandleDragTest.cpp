@@ -116,6 +116,50 @@ TEST (SampleHandleDrag, GainAndFadeGesturesWriteTheClipAndCommitOnce)
     EXPECT_EQ (fades.size(), 1u);
 }
 
+// An owner that hides the handles (the recorder) gets no handle drawn or
+// grabbed: a press where the gain handle was starts a selection instead.
+TEST (SampleHandleDrag, HiddenHandlesAreNeitherDrawnNorGrabbed)
+{
+    SampleEditorFixture f;
+    f.clip.lengthBeats = 2.0;
+    f.clip.fadeInBeats = 0.5;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    f.editor.reloadContent();
+    auto& view = f.editor.getWaveformView();
+    std::vector<float> gains;
+    f.editor.onSampleGainCommitted = [&] (auto, float gain) { gains.push_back (gain); };
+    const auto gainAt = view.handleBounds (dragGain).getCentre();
+    const auto fadeAt = view.handleBounds (dragFadeIn).getCentre();
+    ASSERT_EQ (view.handleAt (gainAt), dragGain);
+    const auto picture = [&view]
+    {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto shown = picture();
+
+    f.editor.setShowClipHandles (false);
+    EXPECT_EQ (view.handleAt (gainAt), dragNone);
+    EXPECT_EQ (view.handleAt (fadeAt), dragNone);
+    EXPECT_TRUE (view.gainReadoutText().isEmpty());
+    const auto hidden = picture();
+    int changed = 0;
+    const auto box = view.handleBounds (dragGain).toNearestInt();
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            changed += shown.getPixelAt (x, y) != hidden.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 10) << "the gain handle is no longer drawn";
+    view.mouseDown (mouseEventOn (view, gainAt, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (dragEventOn (view, gainAt, gainAt.translated (0, -20), juce::ModifierKeys::leftButtonModifier));
+    view.mouseUp (dragEventOn (view, gainAt, gainAt.translated (0, -20)));
+    EXPECT_TRUE (gains.empty());
+
+    f.editor.setShowClipHandles (true);
+    EXPECT_EQ (view.handleAt (gainAt), dragGain);
+}
+
 TEST (SampleHandleDrag, AMarkerDroppedOnItsNeighbourGoes)
 {
     SampleEditorFixture f;

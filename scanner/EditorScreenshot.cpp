@@ -1,5 +1,6 @@
 #include "scanner/EditorScreenshot.h"
 
+#include "platform/DurableFileReplace.h"
 #include "platform/X11WindowCapture.h"
 #include "scanner/ScanLog.h"
 
@@ -189,17 +190,14 @@ juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const
             const auto coverSize = coverSizeFor (image.getWidth(), image.getHeight());
             const auto scaled = image.rescaled (coverSize.getWidth(), juce::jmax (1, coverSize.getHeight()),
                                                 juce::Graphics::highResamplingQuality);
-            juce::FileOutputStream out (cover, 16384);
-            if (out.openedOk())
+            // Complete or not at all: a later scan reuses whatever file has the cover's name.
+            juce::MemoryOutputStream png;
+            if (juce::PNGImageFormat().writeImageToStream (scaled, png)
+                && Virodad::replaceFileDurably (cover, png.getData(), png.getDataSize()).wasOk())
             {
-                juce::PNGImageFormat png;
-                if (png.writeImageToStream (scaled, out))
-                {
-                    out.flush();
-                    log ("[INFO] Screenshot saved: " + cover.getFullPathName());
-                }
+                log ("[INFO] Screenshot saved: " + cover.getFullPathName());
+                result = cover.getFullPathName();
             }
-            result = cover.getFullPathName();
         }
         window.reset();
         editor.reset();

@@ -104,6 +104,27 @@ TEST_F (EditorScreenshotTest, EditorOfOnePixelWidthIsSkipped)
     EXPECT_FALSE (coverFolder().getChildFile ("1_thin.png").exists());
 }
 
+TEST_F (EditorScreenshotTest, CoverThatCannotBeWrittenIsNoCover)
+{
+    // A folder in the cover's place: the PNG cannot be written there.
+    const auto blocked = coverFolder().getChildFile ("5_blocked.png");
+    ASSERT_TRUE (blocked.createDirectory());
+
+    EditorPlugin plugin (640, 480, juce::Colours::orange);
+    EXPECT_TRUE (captureEditorScreenshot (plugin, "5_blocked", log.getFile(), true).isEmpty());
+    EXPECT_FALSE (log.getFile().loadFileAsString().contains ("Screenshot saved"));
+    EXPECT_TRUE (blocked.isDirectory());
+    EXPECT_EQ (plugin.getActiveEditor(), nullptr);
+
+    // Once the place is free the next scan makes the cover.
+    blocked.deleteRecursively();
+    EditorPlugin again (640, 480, juce::Colours::orange);
+    const auto path = captureEditorScreenshot (again, "5_blocked", log.getFile(), true);
+    EXPECT_EQ (path, blocked.getFullPathName());
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (blocked).isValid());
+    EXPECT_EQ (coverFolder().findChildFiles (juce::File::findFiles, false).size(), 1); // no leftovers
+}
+
 TEST (CoverImage, BlankTestAndSize)
 {
     juce::Image black (juce::Image::ARGB, 64, 64, true);

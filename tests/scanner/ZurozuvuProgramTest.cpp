@@ -278,3 +278,36 @@ TEST_F (ZurozuvuTest, CoverOfAnEditorThatDrawsInANativeWindowShowsWhatItDrew)
         EXPECT_TRUE (log().loadFileAsString().contains ("[INFO] Screenshot saved: " + cover.getFullPathName()));
     }
 }
+
+TEST_F (ZurozuvuTest, CoverThatCannotBeWrittenIsNotReported)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+    juce::StringPairArray environment;
+    environment.set ("HOME", dir().getFullPathName());
+    environment.set ("VIRODAD_TEST_CLAP_GUI", "draws");
+    const auto scan = [&]
+    {
+        result().deleteFile();
+        const auto run = runChild (scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--screenshot", "--no-presets", "--verbose"}),
+                                   90000, environment);
+        EXPECT_TRUE (run.exited);
+        EXPECT_EQ (run.code, 0);
+        const auto doc = resultDocument();
+        if (const auto* plugins = doc["plugins"].getArray())
+            for (const auto& entry : *plugins)
+                if (entry["name"].toString() == "Test Gain")
+                    return entry;
+        ADD_FAILURE() << "no gain type\n" << result().loadFileAsString();
+        return juce::var();
+    };
+
+    const juce::File cover (scan()["screenshotPath"].toString());
+    ASSERT_TRUE (cover.existsAsFile());
+
+    // The cover's name taken by a folder: the next scan cannot write it and must not name it.
+    ASSERT_TRUE (cover.deleteFile());
+    ASSERT_TRUE (cover.createDirectory());
+    EXPECT_FALSE (scan().hasProperty ("screenshotPath")) << log().loadFileAsString();
+    EXPECT_TRUE (cover.isDirectory());
+}

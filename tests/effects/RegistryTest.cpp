@@ -96,3 +96,74 @@ TEST (MidiEffectRegistry, EveryTypeIdCreatesAProcessorOrLogsWhyNot)
         processor->processMidi (midi, 120.0, 0.0, 256);
     }
 }
+
+namespace
+{
+// Every scalar key moved somewhere else: flipped, pushed out of range, made a text.
+juce::var perturbedState (const juce::var& state)
+{
+    auto* source = state.getDynamicObject();
+    if (source == nullptr)
+        return state;
+    auto* o = new juce::DynamicObject();
+    for (const auto& p : source->getProperties())
+    {
+        const auto& v = p.value;
+        if (v.isBool())
+            o->setProperty (p.name, !(bool)v);
+        else if (v.isInt() || v.isInt64())
+            o->setProperty (p.name, (int)v * 3 + 7);
+        else if (v.isDouble())
+            o->setProperty (p.name, (double)v * 3.0 + 7.25);
+        else if (v.isString())
+            o->setProperty (p.name, v.toString() + "x");
+        else
+            o->setProperty (p.name, v);
+    }
+    return juce::var (o);
+}
+
+// The sync sets a slot's state again only when it differs from getState, so
+// what getState returns must read back to itself.
+template <typename Processor> void expectStableState (Processor& processor, const juce::var& given)
+{
+    processor.setState (given);
+    const auto first = processor.getState();
+    processor.setState (first);
+    const auto second = processor.getState();
+    EXPECT_EQ (juce::JSON::toString (second, true), juce::JSON::toString (first, true))
+        << "given " << juce::JSON::toString (given, true);
+}
+} // namespace
+
+TEST (EffectRegistry, EveryEffectStateReadsBackToItself)
+{
+    registerAllInternalEffects();
+    for (const auto* entry : listInternalEffects())
+    {
+        SCOPED_TRACE (entry->typeId.toStdString());
+        auto processor = entry->processorFactory();
+        if (processor == nullptr)
+            continue;
+        processor->prepareToPlay (48000.0, 256);
+        const auto fresh = processor->getState();
+        for (const auto& given : {fresh, perturbedState (fresh), juce::var (12), juce::var()})
+            expectStableState (*processor, given);
+    }
+}
+
+TEST (MidiEffectRegistry, EveryMidiEffectStateReadsBackToItself)
+{
+    registerAllInternalMidiEffects();
+    for (const auto* entry : listInternalMidiEffects())
+    {
+        SCOPED_TRACE (entry->typeId.toStdString());
+        auto processor = entry->processorFactory();
+        if (processor == nullptr)
+            continue;
+        processor->prepareToPlay (48000.0);
+        const auto fresh = processor->getState();
+        for (const auto& given : {fresh, perturbedState (fresh), juce::var (12), juce::var()})
+            expectStableState (*processor, given);
+    }
+}

@@ -3,6 +3,7 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "widgets/CommandPalette.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ShellMeterModes.h"
 #include "shell/ArrangementEditController.h"

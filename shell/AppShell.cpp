@@ -1,4 +1,9 @@
 #include "shell/AppShell.h"
+#include "dialogs/SoftwareUpdateChecker.h"
+#include "interchange/midi/SongMidiExport.h"
+#include "shell/PluginEditorWindow.h"
+#include "shell/UndoHistoryNavigation.h"
+#include "widgets/CommandPalette.h"
 #include "shell/ops/KitPatternSource.h"
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -78,6 +83,8 @@
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+
+#include <juce_opengl/juce_opengl.h>
 
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
@@ -813,6 +820,8 @@ void AppShell::decideGpuAtStartup()
                                          Virodad::gpuStartupFlagFile().deleteFile();
                                  });
 }
+
+bool AppShell::isOpenGlAttached() const { return openGLContext != nullptr && openGLContext->isAttached(); }
 
 void AppShell::applyGpuAcceleration()
 {

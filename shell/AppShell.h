@@ -1,19 +1,14 @@
 #pragma once
 
-#include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
-#include "arrangement/headers/TrackAutomationOptions.h"
 #include "theme/PlayheadColorSource.h"
 #include "dialogs/AddTrackDialog.h"
-#include "dialogs/SoftwareUpdateChecker.h"
-#include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "theme/ThemeFileWatcher.h"
 #include "editors/PianoRollContainer.h"
 #include "rack/BrowserDeviceFeed.h"
 #include "rack/RackIntent.h"
-#include "shell/DragFlyoutPill.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/BottomBarButtonSet.h"
@@ -22,11 +17,9 @@
 #include "shell/EffectDetailTabHost.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
-#include "shell/PluginEditorWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/GuiLoadPolicies.h"
-#include "shell/KbSettingsPopup.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
 #include "shell/PluginEditorGuards.h"
@@ -41,9 +34,8 @@
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
 #include "shell/ToolbarIndicators.h"
-#include "shell/UndoHistoryNavigation.h"
 #include "ml/singer/SingerModelSet.h"
-#include "ml/stems/StemRuntimeSources.h"
+#include "ml/stems/StemSeparationCompletion.h"
 #include "remote/ControlCommandHost.h"
 #include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
@@ -57,16 +49,10 @@
 #include "shell/ops/BeatsEditorChoices.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
-#include "interchange/midi/SongMidiExport.h"
-#include "interchange/sysex/SysExFile.h"
-#include "interchange/sysex/SysExSendDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/ops/ShellKeyRouting.h"
-#include "shell/ops/StemImport.h"
-#include "shell/ops/SampleImportDecode.h"
 #include "shell/ops/TypingPianoKeys.h"
-#include "shell/ops/InputSourceMenus.h"
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
@@ -78,15 +64,12 @@
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
-#include "widgets/ChatMessageText.h"
-#include "widgets/CommandPalette.h"
 #include "widgets/CommandSet.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
 #include "widgets/WidgetLooks.h"
-#include "widgets/ColorPickerButton.h"
 #include "widgets/UiFrameClock.h"
 #include "cloud/collab/CollabSocket.h"
 
@@ -96,9 +79,11 @@
 #include <optional>
 #include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_opengl/juce_opengl.h>
 
 class BeatsEditorContainer;
+class ColorPickerButton;
+class FloatingPluginWindow;
+class SoftwareUpdateChecker;
 class BrowserPanel;
 class ClipMoveController;
 class EffectSelectionHost;
@@ -163,6 +148,28 @@ class TutorialControlBar;
 class TutorialInputShield;
 struct OutputTarget;
 struct SingerVoiceProbe;
+struct AutomatableParam;
+struct CommandPaletteItem;
+struct HistoryEvent;
+struct InputChannelEntry;
+struct ModulatorSourceEntry;
+struct PaintLoad;
+struct PreparedSampleImport;
+struct StemRuntimeSources;
+struct SysExFile;
+class CommandPalette;
+class DragFlyoutPill;
+class ExportManager;
+class KbSettingsPopup;
+class PluginWindowTypingKeys;
+}
+namespace Virodad::WhatsAppChat
+{
+struct Attachment;
+}
+namespace juce
+{
+class OpenGLContext;
 }
 class PresetBar;
 
@@ -721,7 +728,7 @@ public:
     bool isGpuAccelerationActiveThisRun() const;
     // The shared document's fingerprint (lower-case hexadecimal, no leading zeros).
     juce::String documentHashText() const;
-    bool isOpenGlAttached() const { return openGLContext != nullptr && openGLContext->isAttached(); }
+    bool isOpenGlAttached() const;
     double currentDisplayRefreshRate() const;
     int getSwapInterval() const noexcept { return glPacingStep; }
     double getYieldMs() const noexcept { return yieldMs; }

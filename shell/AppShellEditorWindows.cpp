@@ -5,6 +5,7 @@
 // piano keeps playing while a generic parameter editor has the keys.
 
 #include "shell/AppShell.h"
+#include "shell/FloatingPluginWindow.h"
 
 #include "Common/AppLog.h"
 #include "shell/EffectDetailWindow.h"

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "widgets/ColorPickerButton.h"
 #include "widgets/GuardableDialogWindow.h"
 #include "shell/ops/TrackColourPalette.h"
 #include "shell/BottomBarButtons.h"

@@ -3,6 +3,7 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "shell/KbSettingsPopup.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "dialogs/MusicalSettingsPopup.h"
 #include "mixer/panel/MixerPanel.h"

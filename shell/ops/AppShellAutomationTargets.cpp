@@ -4,6 +4,7 @@
 // is cached: every call reads the engine's device chains and the store afresh.
 
 #include "shell/AppShell.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 
 #include "Common/AppLog.h"
 #include "Common/DeviceDisplayNames.h"

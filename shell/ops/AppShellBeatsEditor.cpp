@@ -4,6 +4,7 @@
 // solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
+#include "widgets/ChatMessageText.h"
 
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"

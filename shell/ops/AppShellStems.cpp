@@ -3,6 +3,8 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "ml/stems/StemRuntimeSources.h"
+#include "shell/ops/StemImport.h"
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ops/WrittenSampleClip.h"
 

@@ -5,6 +5,7 @@
 // automation writer.
 
 #include "ShellMaker.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/lanes/AutomationModePopup.h"
 #include "arrangement/view/TracksArrangementPanel.h"

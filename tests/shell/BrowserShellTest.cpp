@@ -8,6 +8,8 @@
 #include "interchange/audio/ExportWavDialog.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/AppShell.h"
+#include "shell/KbSettingsPopup.h"
+#include "widgets/CommandPalette.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/TrackActions.h"

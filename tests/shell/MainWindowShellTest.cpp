@@ -7,6 +7,8 @@
 #include "mixer/panel/MixerPanel.h"
 #include "theme/AppearanceChoices.h"
 #include "shell/AppShell.h"
+#include "shell/FloatingPluginWindow.h"
+#include "shell/UndoHistoryNavigation.h"
 #include "theme/Typography.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

@@ -1,4 +1,5 @@
 #include "OpsShellFixture.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 
 #include "Common/ParameterDisplayNames.h"
 #include "arrangement/headers/TrackInfoComponent.h"

@@ -2,6 +2,7 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 #include "editors/AppClipboard.h"
 #include "shell/TutorialLessonIndex.h"

@@ -1,4 +1,9 @@
 #include "shell/AppShell.h"
+#include "widgets/OutputVisualizer.h"
+#include "widgets/SystemMeters.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
+#include "shell/ops/BeatsEditorChoices.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "interchange/midi/SongMidiExport.h"
 #include "shell/PluginEditorWindow.h"
@@ -96,7 +101,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
       settings (Virodad::settingsFile(), credentials), replayPath (replay),
+      pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())), pianoRoll (*pianoRollHeld),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
+      toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       browserSlot (std::make_unique<BrowserPanel>())

@@ -6,7 +6,6 @@
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "theme/ThemeFileWatcher.h"
-#include "editors/PianoRollContainer.h"
 #include "rack/BrowserDeviceFeed.h"
 #include "rack/RackIntent.h"
 #include "engine/HostAudioProcessor.h"
@@ -15,13 +14,11 @@
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/EffectDetailTabHost.h"
-#include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
-#include "shell/MainToolbar.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
@@ -46,7 +43,6 @@
 #include "shell/ops/AutosaveBackups.h"
 #include "shell/ops/ClipArchive.h"
 #include "shell/ops/ClipCreation.h"
-#include "shell/ops/BeatsEditorChoices.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
@@ -149,6 +145,8 @@ class TutorialInputShield;
 struct OutputTarget;
 struct SingerVoiceProbe;
 struct AutomatableParam;
+struct BeatsEditorChoices;
+struct PianoRollEngineAccess;
 struct CommandPaletteItem;
 struct HistoryEvent;
 struct InputChannelEntry;
@@ -158,6 +156,8 @@ struct PreparedSampleImport;
 struct StemRuntimeSources;
 struct SysExFile;
 class CommandPalette;
+class MainToolbar;
+class PianoRollContainer;
 class DragFlyoutPill;
 class ExportManager;
 class KbSettingsPopup;
@@ -1321,7 +1321,7 @@ public:
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
     int getArrangementGridChoice() const;
-    int getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().getSelectedId(); }
+    int getPianoRollGridChoice() const;
     // Selects the id in the piano roll's grid combo; ids without a step are ignored.
     void setPianoRollGridChoice (int id);
     // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
@@ -1881,7 +1881,7 @@ private:
     juce::uint32 midiReconcileDueMs = 0; // millisecond counter
     // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
     bool isConfiguredMidiDeviceClosed() const;
-    std::optional<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
+    std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     Virodad::LiveMidiRecording liveMidiRecording{engine};
     ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
@@ -1972,7 +1972,8 @@ private:
     // The clip editors of the bottom panel. The container goes before the
     // editors it holds; the applier and the side panels, which point at all
     // three, go in shutDownStateStore, after the hooks that call them.
-    Virodad::PianoRollContainer pianoRoll{makeShellPianoRollAccess()};
+    std::unique_ptr<Virodad::PianoRollContainer> pianoRollHeld; // held so its header stays out of this one
+    Virodad::PianoRollContainer& pianoRoll;
     // The grid combo ids last read (saved in the settings). A grid snap set
     // by a control command becomes the arrangement's choice; one no combo
     // entry has is kept in commandGridSnapBeats until a combo changes. A
@@ -2027,7 +2028,8 @@ private:
     Virodad::OutputVisualizerFeed outputFeed;
     // The tempo and volume labels keep their own fonts; outlives the toolbar.
     RawFontLookAndFeel toolbarLookAndFeel;
-    Virodad::MainToolbar toolbar;
+    std::unique_ptr<Virodad::MainToolbar> toolbarHeld; // held so its header stays out of this one
+    Virodad::MainToolbar& toolbar;
     // After the toolbar whose buttons it sets, so it goes first.
     std::unique_ptr<TransportToggleMirror> transportToggleMirror;
     std::unique_ptr<TransportCoordinator> transportCoordinator;

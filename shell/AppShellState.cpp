@@ -2,6 +2,8 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "editors/ContentEditorBase.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/ops/DrumsTrackBeatsBinding.h"
 #include "shell/ops/WrittenSampleClip.h"
 

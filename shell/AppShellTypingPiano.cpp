@@ -3,6 +3,8 @@
 // piano roll's hold-B pencil. Message thread.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
 
 #include "editors/PianoRollComponent.h"
 

@@ -3,6 +3,8 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
 #include "widgets/ColorPickerButton.h"
 #include "widgets/GuardableDialogWindow.h"
 #include "shell/ops/TrackColourPalette.h"

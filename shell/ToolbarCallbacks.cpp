@@ -3,6 +3,8 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
+#include "widgets/SystemMeters.h"
 #include "shell/KbSettingsPopup.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "dialogs/MusicalSettingsPopup.h"

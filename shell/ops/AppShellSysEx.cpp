@@ -3,6 +3,7 @@
 // on a job that holds the output's exclusive claim. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
 #include "interchange/sysex/SysExFile.h"
 #include "interchange/sysex/SysExSendDialog.h"
 

@@ -1,5 +1,8 @@
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
+#include "editors/PianoRollComponent.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
 #include "shell/ShellMaker.h"
 #include "shell/ShellFakes.h"
 #include "store/actions/ClipActions.h"

@@ -9,6 +9,8 @@
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/visual/VisualMixerPanel.h"
 #include "shell/AppShell.h"
+#include "widgets/OutputVisualizer.h"
+#include "widgets/SystemMeters.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/MessagePump.h"

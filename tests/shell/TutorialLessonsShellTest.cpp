@@ -1,5 +1,6 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
+#include "shell/MainToolbar.h"
 #include "editors/beats/BeatsRowPalette.h"
 #include "engine/beats/DrumkitLibrary.h"
 #include "engine/beats/KitBeatsEngine.h"

@@ -1,4 +1,5 @@
 #include "OpsShellFixture.h"
+#include "editors/PianoRollContainer.h"
 #include "arrangement/headers/TrackAutomationOptions.h"
 
 #include "Common/ParameterDisplayNames.h"

@@ -1,5 +1,6 @@
 #include "Common/AppLog.h"
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

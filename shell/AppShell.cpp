@@ -1,4 +1,16 @@
 #include "shell/AppShell.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ops/SingerRenderState.h"
+#include "shell/ops/TrackHeaderMeterFeed.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/ClipArchive.h"
+#include "shell/ops/LiveTakeOverlays.h"
+#include "shell/ops/TrackFreeze.h"
+#include "shell/ops/AutomationRecording.h"
+#include "shell/ops/ClipCreation.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/ops/AutosaveBackups.h"
+#include "shell/ops/AudioSafeModeWatch.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/SystemMeters.h"
 #include "editors/PianoRollContainer.h"
@@ -101,12 +113,31 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
       settings (Virodad::settingsFile(), credentials), replayPath (replay),
-      pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())), pianoRoll (*pianoRollHeld),
+      pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
+      pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
+      pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
+      pianoRoll (*pianoRollHeld),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
-      browserSlot (std::make_unique<BrowserPanel>())
+      singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
+      browserSlot (std::make_unique<BrowserPanel>()),
+      trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
+      trackHeaderMeters (*trackHeaderMetersHeld),
+      projectSamplesHeld (std::make_unique<Virodad::ProjectSampleFiles> (projectStorage)),
+      projectSamples (*projectSamplesHeld),
+      clipArchiveHeld (std::make_unique<Virodad::ClipArchive>()), clipArchive (*clipArchiveHeld),
+      liveTakeOverlaysHeld (std::make_unique<Virodad::LiveTakeOverlays>()), liveTakeOverlays (*liveTakeOverlaysHeld),
+      freezeStatusCacheHeld (std::make_unique<Virodad::FreezeStatusCache>()),
+      freezeStatusCache (*freezeStatusCacheHeld),
+      automationBufferHeld (std::make_unique<Virodad::AutomationRecordBuffer>()),
+      automationBuffer (*automationBufferHeld),
+      clipDropFilterHeld (std::make_unique<Virodad::ClipDropFilter>()), clipDropFilter (*clipDropFilterHeld),
+      typingPianoHeld (std::make_unique<Virodad::TypingPianoKeys>()), typingPiano (*typingPianoHeld),
+      autosaveHeld (std::make_unique<Virodad::AutosaveBackups>()), autosave (*autosaveHeld),
+      audioSafeModeWatchHeld (std::make_unique<Virodad::AudioSafeModeWatch>()),
+      audioSafeModeWatch (*audioSafeModeWatchHeld)
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");

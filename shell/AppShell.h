@@ -34,27 +34,16 @@
 #include "ml/singer/SingerModelSet.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "remote/ControlCommandHost.h"
-#include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "remote/tutorial/TutorialPlayer.h"
-#include "shell/ops/AutomationRecording.h"
-#include "shell/ops/PendingInstrumentPrograms.h"
-#include "shell/ops/AudioSafeModeWatch.h"
-#include "shell/ops/AutosaveBackups.h"
-#include "shell/ops/ClipArchive.h"
-#include "shell/ops/ClipCreation.h"
+#include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
-#include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/ops/ShellKeyRouting.h"
-#include "shell/ops/TypingPianoKeys.h"
 #include "shell/ops/PlaySource.h"
-#include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderService.h"
-#include "shell/ops/LiveTakeOverlays.h"
-#include "shell/ops/TrackFreeze.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "sync/EffectAutomationLaneKeeper.h"
@@ -156,6 +145,19 @@ struct PreparedSampleImport;
 struct StemRuntimeSources;
 struct SysExFile;
 class CommandPalette;
+class AudioSafeModeWatch;
+class AutomationRecordBuffer;
+class AutosaveBackups;
+class ClipArchive;
+class ClipDropFilter;
+class FreezeStatusCache;
+class LiveTakeOverlays;
+class PendingInstrumentPrograms;
+class ProjectSampleFiles;
+class TrackHeaderMeterFeed;
+class TypingPianoKeys;
+struct SampleSourceReplacement;
+struct SingerRenderState;
 class MainToolbar;
 class PianoRollContainer;
 class DragFlyoutPill;
@@ -1954,7 +1956,8 @@ private:
     std::unique_ptr<ColorPickerButton> trackColourButton;
     std::vector<int> selectedTracks;
     std::set<int> pendingInstrumentEditors;
-    Virodad::PendingInstrumentPrograms pendingInstrumentPrograms;
+    std::unique_ptr<Virodad::PendingInstrumentPrograms> pendingInstrumentProgramsHeld;
+    Virodad::PendingInstrumentPrograms& pendingInstrumentPrograms;
     std::multimap<int, int> pendingEffectEditors;
     TrackContent* activeContent = nullptr;
     bool activeContentRecording = false; // its recording flag when it was bound to the editors
@@ -2086,7 +2089,8 @@ private:
     Virodad::UiFrameClock::EntryHandle browserHistoryTask;
     juce::uint64 browserHistoryRevision = 0;
     int rackTaskTicks = 0;
-    Virodad::SingerRenderState singerRender;
+    std::unique_ptr<Virodad::SingerRenderState> singerRenderHeld;
+    Virodad::SingerRenderState& singerRender;
     std::shared_ptr<SingerRenderWorkerState> singerRenderWorkerState;
     std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
     juce::String singerRenderBusyText;
@@ -2141,7 +2145,8 @@ private:
     int metersShownCpu = -1, metersShownMemory = -1;
     static constexpr double systemMetersPeriodMs = 250.0;
     double metersSampledAtMs = -1.0e12;
-    Virodad::TrackHeaderMeterFeed trackHeaderMeters; // the playheads task's header feed
+    std::unique_ptr<Virodad::TrackHeaderMeterFeed> trackHeaderMetersHeld; // the playheads task's header feed
+    Virodad::TrackHeaderMeterFeed& trackHeaderMeters;
     Virodad::ClaimedControllerTable claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
     // and the engine's output hooks raise a flag, the playheads task takes
@@ -2159,13 +2164,16 @@ private:
 
     // The shell operations' state (shell/ops/AppShell*.cpp).
     Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
-    Virodad::ProjectSampleFiles projectSamples{projectStorage};
-    Virodad::ClipArchive clipArchive;
+    std::unique_ptr<Virodad::ProjectSampleFiles> projectSamplesHeld;
+    Virodad::ProjectSampleFiles& projectSamples;
+    std::unique_ptr<Virodad::ClipArchive> clipArchiveHeld;
+    Virodad::ClipArchive& clipArchive;
     juce::String lastMidiImportInfo;
     Virodad::TranscriptionChoice rememberedTranscription;
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
-    Virodad::LiveTakeOverlays liveTakeOverlays;
+    std::unique_ptr<Virodad::LiveTakeOverlays> liveTakeOverlaysHeld;
+    Virodad::LiveTakeOverlays& liveTakeOverlays;
     bool liveTakeOverlaysShown = false; // some lane may hold an overlay
     std::unique_ptr<Virodad::LiveAudioTakePreview> liveAudioTakePreview;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
@@ -2185,8 +2193,10 @@ private:
     void quitWhenPlaybackFinished();
     bool playbackEndedByItself = false; // read once by the exit-after-play step
     juce::String shownInstrumentStatus;
-    Virodad::FreezeStatusCache freezeStatusCache;
-    Virodad::AutomationRecordBuffer automationBuffer;
+    std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;
+    Virodad::FreezeStatusCache& freezeStatusCache;
+    std::unique_ptr<Virodad::AutomationRecordBuffer> automationBufferHeld;
+    Virodad::AutomationRecordBuffer& automationBuffer;
     Virodad::AutomationWriteEngine automationWriteEngine;
     int lastAutomationWriteMode = 2; // the writing mode the toggle brings back
     void buildShellOperations();
@@ -2198,7 +2208,8 @@ private:
     void wirePianoRollStoreBinding();
     // The roll's engine hooks, its interaction preferences read from the settings values.
     Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
-    Virodad::ClipDropFilter clipDropFilter;
+    std::unique_ptr<Virodad::ClipDropFilter> clipDropFilterHeld;
+    Virodad::ClipDropFilter& clipDropFilter;
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     void wireToolbarMenus();
     juce::String pythonPathSetting;
@@ -2209,7 +2220,8 @@ private:
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
     Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
     void wireTypingPiano();
-    Virodad::TypingPianoKeys typingPiano;
+    std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
+    Virodad::TypingPianoKeys& typingPiano;
     bool pianoRollQuickToolOn = false;
     int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
@@ -2219,8 +2231,10 @@ private:
     bool autosaveFailureTold = false;
     void autosaveFailed (const juce::String& error);
     void autosaveSucceeded() { autosaveFailureTold = false; }
-    Virodad::AutosaveBackups autosave;
-    Virodad::AudioSafeModeWatch audioSafeModeWatch;
+    std::unique_ptr<Virodad::AutosaveBackups> autosaveHeld;
+    Virodad::AutosaveBackups& autosave;
+    std::unique_ptr<Virodad::AudioSafeModeWatch> audioSafeModeWatchHeld;
+    Virodad::AudioSafeModeWatch& audioSafeModeWatch;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

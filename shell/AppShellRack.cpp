@@ -1,6 +1,7 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TrackFreeze.h"
 #include "widgets/ModulatorSourceEntry.h"
 #include "shell/ops/InputSourceMenus.h"
 #include "engine/AutomationTargets.h"

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/MainToolbar.h"
 #include "widgets/ColorPickerButton.h"

@@ -3,6 +3,7 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
 
 #include "Common/AppLog.h"

@@ -3,6 +3,7 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
 
 #include "Common/AppLog.h"
 #include "shell/TutorialLessonIndex.h"

@@ -1,5 +1,6 @@
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollComponent.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/MainToolbar.h"

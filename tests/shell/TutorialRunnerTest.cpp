@@ -1,5 +1,6 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "shell/MainToolbar.h"
 #include "Common/MidiTrafficLog.h"
 #include "shell/AppShell.h"

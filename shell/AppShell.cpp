@@ -1,4 +1,11 @@
 #include "shell/AppShell.h"
+#include "remote/tutorial/TutorialPlayer.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/ToolbarIndicators.h"
+#include "widgets/ShortcutRegistry.h"
+#include "shell/EffectDetailTabHost.h"
+#include "shell/ShellBackgroundTask.h"
+#include "shell/ShellMidiInput.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ops/SingerRenderState.h"
 #include "shell/ops/TrackHeaderMeterFeed.h"
@@ -112,19 +119,28 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials), replayPath (replay),
+      settings (Virodad::settingsFile(), credentials),
+      tutorialPlayerHeld (std::make_unique<Virodad::TutorialPlayer>()), tutorialPlayer (*tutorialPlayerHeld),
+      replayPath (replay),
+      bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
       pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
       pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
       pianoRoll (*pianoRollHeld),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
+      outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
+      shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
+      eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
       browserSlot (std::make_unique<BrowserPanel>()),
+      backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
       trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
       trackHeaderMeters (*trackHeaderMetersHeld),
+      claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
+      claimedControllers (*claimedControllersHeld),
       projectSamplesHeld (std::make_unique<Virodad::ProjectSampleFiles> (projectStorage)),
       projectSamples (*projectSamplesHeld),
       clipArchiveHeld (std::make_unique<Virodad::ClipArchive>()), clipArchive (*clipArchiveHeld),

@@ -10,10 +10,8 @@
 #include "rack/RackIntent.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
-#include "shell/BottomBarButtonSet.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
-#include "shell/EffectDetailTabHost.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
@@ -22,20 +20,16 @@
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
-#include "shell/ShellBackgroundTask.h"
 #include "shell/ShellLayout.h"
-#include "shell/ShellMidiInput.h"
 #include "shell/ShellTabStrip.h"
 #include "widgets/PoppableTabSet.h"
 #include "shell/ShellStateListener.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
-#include "shell/ToolbarIndicators.h"
 #include "ml/singer/SingerModelSet.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "remote/ControlCommandHost.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
-#include "remote/tutorial/TutorialPlayer.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
@@ -50,8 +44,8 @@
 #include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
-#include "widgets/ShortcutRegistry.h"
 #include "widgets/GuiLoadMonitor.h"
+#include "widgets/GlyphButtons.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
 #include "widgets/WidgetLooks.h"
@@ -145,6 +139,15 @@ struct PreparedSampleImport;
 struct StemRuntimeSources;
 struct SysExFile;
 class CommandPalette;
+class ContentSidePanels;
+class BottomBarButtonSet;
+class ClaimedControllerTable;
+class EffectDetailTabHost;
+class OutputVisualizerFeed;
+class ShellBackgroundTask;
+class ShortcutRegistry;
+class TutorialPlayer;
+struct BottomBarButtonPlaces;
 class AudioSafeModeWatch;
 class AutomationRecordBuffer;
 class AutosaveBackups;
@@ -1907,7 +1910,8 @@ private:
     // unless a lesson's input shield is showing, which takes it instead.
     juce::Component::SafePointer<juce::Component> focusBeforeTutorialGesture;
     juce::Component::SafePointer<juce::Component> tutorialControlBar, tutorialInputShield;
-    Virodad::TutorialPlayer tutorialPlayer;
+    std::unique_ptr<Virodad::TutorialPlayer> tutorialPlayerHeld;
+    Virodad::TutorialPlayer& tutorialPlayer;
     std::unique_ptr<Virodad::TutorialControlBar> lessonControlBar;
     std::unique_ptr<Virodad::TutorialInputShield> lessonInputShield;
     int tutorialLessonCount = 0; // which start the posted tails belong to
@@ -1945,7 +1949,8 @@ private:
     // Shared by every editor window; made before and kept after them.
     std::unique_ptr<Virodad::PluginWindowTypingKeys> pluginWindowKeys;
     Virodad::PluginEditorWindows editorWindows;
-    Virodad::BottomBarButtonSet bottomBarButtons;
+    std::unique_ptr<Virodad::BottomBarButtonSet> bottomBarButtonsHeld;
+    Virodad::BottomBarButtonSet& bottomBarButtons;
     // Shell data the UI apply stage reads and writes.
     bool stalePlay = false, lastRecording = false;
     int currentTrackIndex = -1;
@@ -2028,7 +2033,8 @@ private:
     // and the panels with their tab strips and splitters.
     Virodad::TooltipProvider tooltipWindow{this, 1500};
     // Feeds the toolbar's output view on its tick; outlives the view.
-    Virodad::OutputVisualizerFeed outputFeed;
+    std::unique_ptr<Virodad::OutputVisualizerFeed> outputFeedHeld;
+    Virodad::OutputVisualizerFeed& outputFeed;
     // The tempo and volume labels keep their own fonts; outlives the toolbar.
     RawFontLookAndFeel toolbarLookAndFeel;
     std::unique_ptr<Virodad::MainToolbar> toolbarHeld; // held so its header stays out of this one
@@ -2047,7 +2053,8 @@ private:
     // The registry lives longer than the sets that publish into it.
     Virodad::CommandRegistry commandRegistry;
     Virodad::CommandSet mainCommands{true}, floatingWindowCommands;
-    Virodad::ShortcutRegistry shortcuts;
+    std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
+    Virodad::ShortcutRegistry& shortcuts;
     std::map<int, juce::String> menuCommandIds;
     // Numbered commands registered without an action: their menu items stay disabled.
     std::set<int> inertMenuNumbers;
@@ -2110,7 +2117,8 @@ private:
     Virodad::PoppableTabSet bottomTabSet, tracksTabSet;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     // The "EQ" tab's page and its view; the view goes before the page and the tabs.
-    Virodad::EffectDetailTabHost eqTabHost;
+    std::unique_ptr<Virodad::EffectDetailTabHost> eqTabHostHeld;
+    Virodad::EffectDetailTabHost& eqTabHost;
     std::unique_ptr<Virodad::EffectDetailView> bottomEqView;
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
@@ -2138,7 +2146,8 @@ private:
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;
     Virodad::ShellLayout::WorkAreaSplit workSplit;
-    Virodad::ShellBackgroundTask backgroundTask;
+    std::unique_ptr<Virodad::ShellBackgroundTask> backgroundTaskHeld;
+    Virodad::ShellBackgroundTask& backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
     std::vector<Virodad::UiFrameClock::EntryHandle> clockTasks; // cleared first in the tear-down
     Virodad::UiFrameClock::EntryHandle playbackTimeTask; // every frame, bound to the time display
@@ -2147,7 +2156,8 @@ private:
     double metersSampledAtMs = -1.0e12;
     std::unique_ptr<Virodad::TrackHeaderMeterFeed> trackHeaderMetersHeld; // the playheads task's header feed
     Virodad::TrackHeaderMeterFeed& trackHeaderMeters;
-    Virodad::ClaimedControllerTable claimedControllers;
+    std::unique_ptr<Virodad::ClaimedControllerTable> claimedControllersHeld;
+    Virodad::ClaimedControllerTable& claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
     // and the engine's output hooks raise a flag, the playheads task takes
     // it on the message thread; single atomics, nothing to retire.

@@ -3,6 +3,8 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/EffectDetailTabHost.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/MainToolbar.h"

@@ -3,6 +3,7 @@
 // show in the content host.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtons.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/MainToolbar.h"
 

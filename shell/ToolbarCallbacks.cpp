@@ -3,6 +3,7 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtonSet.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/MainToolbar.h"
 #include "widgets/SystemMeters.h"

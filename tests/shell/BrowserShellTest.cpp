@@ -8,6 +8,7 @@
 #include "interchange/audio/ExportWavDialog.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/AppShell.h"
+#include "widgets/ShortcutRegistry.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/KbSettingsPopup.h"
 #include "widgets/CommandPalette.h"

@@ -7,6 +7,7 @@
 #include "mixer/panel/MixerPanel.h"
 #include "theme/AppearanceChoices.h"
 #include "shell/AppShell.h"
+#include "shell/ShellBackgroundTask.h"
 #include "shell/MainToolbar.h"
 #include "widgets/NoteNaming.h"
 #include "widgets/OutputVisualizer.h"

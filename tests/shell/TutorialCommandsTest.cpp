@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "remote/tutorial/TutorialPlayer.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"

@@ -3,6 +3,9 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "widgets/CommandPalette.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ShellMeterModes.h"
 #include "shell/ArrangementEditController.h"

@@ -2,6 +2,8 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "editors/PianoRollContainer.h"
 
 #include "editors/AppClipboard.h"
 #include "shell/TutorialLessonIndex.h"

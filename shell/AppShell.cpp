@@ -1,5 +1,34 @@
 #include "shell/AppShell.h"
 #include "Common/RenderPathGuard.h"
+#include "remote/tutorial/TutorialPlayer.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/ToolbarIndicators.h"
+#include "widgets/ShortcutRegistry.h"
+#include "shell/EffectDetailTabHost.h"
+#include "shell/ShellBackgroundTask.h"
+#include "shell/ShellMidiInput.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ops/SingerRenderState.h"
+#include "shell/ops/TrackHeaderMeterFeed.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/ClipArchive.h"
+#include "shell/ops/LiveTakeOverlays.h"
+#include "shell/ops/TrackFreeze.h"
+#include "shell/ops/AutomationRecording.h"
+#include "shell/ops/ClipCreation.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/ops/AutosaveBackups.h"
+#include "shell/ops/AudioSafeModeWatch.h"
+#include "widgets/OutputVisualizer.h"
+#include "widgets/SystemMeters.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
+#include "shell/ops/BeatsEditorChoices.h"
+#include "dialogs/SoftwareUpdateChecker.h"
+#include "interchange/midi/SongMidiExport.h"
+#include "shell/PluginEditorWindow.h"
+#include "shell/UndoHistoryNavigation.h"
+#include "widgets/CommandPalette.h"
 #include "shell/ops/KitPatternSource.h"
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -80,6 +109,8 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include <juce_opengl/juce_opengl.h>
+
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
@@ -89,11 +120,41 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials), replayPath (replay),
+      settings (Virodad::settingsFile(), credentials),
+      tutorialPlayerHeld (std::make_unique<Virodad::TutorialPlayer>()), tutorialPlayer (*tutorialPlayerHeld),
+      replayPath (replay),
+      bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
+      pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
+      pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
+      pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
+      pianoRoll (*pianoRollHeld),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
+      outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
+      toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
+      shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
-      browserSlot (std::make_unique<BrowserPanel>())
+      singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
+      eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
+      browserSlot (std::make_unique<BrowserPanel>()),
+      backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
+      trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
+      trackHeaderMeters (*trackHeaderMetersHeld),
+      claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
+      claimedControllers (*claimedControllersHeld),
+      projectSamplesHeld (std::make_unique<Virodad::ProjectSampleFiles> (projectStorage)),
+      projectSamples (*projectSamplesHeld),
+      clipArchiveHeld (std::make_unique<Virodad::ClipArchive>()), clipArchive (*clipArchiveHeld),
+      liveTakeOverlaysHeld (std::make_unique<Virodad::LiveTakeOverlays>()), liveTakeOverlays (*liveTakeOverlaysHeld),
+      freezeStatusCacheHeld (std::make_unique<Virodad::FreezeStatusCache>()),
+      freezeStatusCache (*freezeStatusCacheHeld),
+      automationBufferHeld (std::make_unique<Virodad::AutomationRecordBuffer>()),
+      automationBuffer (*automationBufferHeld),
+      clipDropFilterHeld (std::make_unique<Virodad::ClipDropFilter>()), clipDropFilter (*clipDropFilterHeld),
+      typingPianoHeld (std::make_unique<Virodad::TypingPianoKeys>()), typingPiano (*typingPianoHeld),
+      autosaveHeld (std::make_unique<Virodad::AutosaveBackups>()), autosave (*autosaveHeld),
+      audioSafeModeWatchHeld (std::make_unique<Virodad::AudioSafeModeWatch>()),
+      audioSafeModeWatch (*audioSafeModeWatchHeld)
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
@@ -816,6 +877,8 @@ void AppShell::decideGpuAtStartup()
                                          Virodad::gpuStartupFlagFile().deleteFile();
                                  });
 }
+
+bool AppShell::isOpenGlAttached() const { return openGLContext != nullptr && openGLContext->isAttached(); }
 
 void AppShell::applyGpuAcceleration()
 {

@@ -1,92 +1,54 @@
 #pragma once
 
-#include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
-#include "arrangement/headers/TrackAutomationOptions.h"
 #include "theme/PlayheadColorSource.h"
 #include "dialogs/AddTrackDialog.h"
-#include "dialogs/SoftwareUpdateChecker.h"
-#include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "theme/ThemeFileWatcher.h"
-#include "editors/PianoRollContainer.h"
 #include "rack/BrowserDeviceFeed.h"
 #include "rack/RackIntent.h"
-#include "shell/DragFlyoutPill.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
-#include "shell/BottomBarButtonSet.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
-#include "shell/EffectDetailTabHost.h"
-#include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
-#include "shell/PluginEditorWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/GuiLoadPolicies.h"
-#include "shell/KbSettingsPopup.h"
 #include "shell/LiveMidiRecording.h"
-#include "shell/MainToolbar.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
-#include "shell/ShellBackgroundTask.h"
 #include "shell/ShellLayout.h"
-#include "shell/ShellMidiInput.h"
 #include "shell/ShellTabStrip.h"
 #include "widgets/PoppableTabSet.h"
 #include "shell/ShellStateListener.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
-#include "shell/ToolbarIndicators.h"
-#include "shell/UndoHistoryNavigation.h"
 #include "ml/singer/SingerModelSet.h"
-#include "ml/stems/StemRuntimeSources.h"
+#include "ml/stems/StemSeparationCompletion.h"
 #include "remote/ControlCommandHost.h"
-#include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
-#include "remote/tutorial/TutorialPlayer.h"
-#include "shell/ops/AutomationRecording.h"
-#include "shell/ops/PendingInstrumentPrograms.h"
-#include "shell/ops/AudioSafeModeWatch.h"
-#include "shell/ops/AutosaveBackups.h"
-#include "shell/ops/ClipArchive.h"
-#include "shell/ops/ClipCreation.h"
-#include "shell/ops/BeatsEditorChoices.h"
+#include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
-#include "interchange/midi/SongMidiExport.h"
-#include "interchange/sysex/SysExFile.h"
-#include "interchange/sysex/SysExSendDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
-#include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/ops/ShellKeyRouting.h"
-#include "shell/ops/StemImport.h"
-#include "shell/ops/SampleImportDecode.h"
-#include "shell/ops/TypingPianoKeys.h"
-#include "shell/ops/InputSourceMenus.h"
 #include "shell/ops/PlaySource.h"
-#include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderService.h"
-#include "shell/ops/LiveTakeOverlays.h"
-#include "shell/ops/TrackFreeze.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
-#include "widgets/ChatMessageText.h"
-#include "widgets/CommandPalette.h"
 #include "widgets/CommandSet.h"
-#include "widgets/ShortcutRegistry.h"
 #include "widgets/GuiLoadMonitor.h"
+#include "widgets/GlyphButtons.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
 #include "widgets/WidgetLooks.h"
-#include "widgets/ColorPickerButton.h"
 #include "widgets/UiFrameClock.h"
 #include "cloud/collab/CollabSocket.h"
 
@@ -96,9 +58,11 @@
 #include <optional>
 #include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_opengl/juce_opengl.h>
 
 class BeatsEditorContainer;
+class ColorPickerButton;
+class FloatingPluginWindow;
+class SoftwareUpdateChecker;
 class BrowserPanel;
 class ClipMoveController;
 class EffectSelectionHost;
@@ -163,6 +127,54 @@ class TutorialControlBar;
 class TutorialInputShield;
 struct OutputTarget;
 struct SingerVoiceProbe;
+struct AutomatableParam;
+struct BeatsEditorChoices;
+struct PianoRollEngineAccess;
+struct CommandPaletteItem;
+struct HistoryEvent;
+struct InputChannelEntry;
+struct ModulatorSourceEntry;
+struct PaintLoad;
+struct PreparedSampleImport;
+struct StemRuntimeSources;
+struct SysExFile;
+class CommandPalette;
+class ContentSidePanels;
+class BottomBarButtonSet;
+class ClaimedControllerTable;
+class EffectDetailTabHost;
+class OutputVisualizerFeed;
+class ShellBackgroundTask;
+class ShortcutRegistry;
+class TutorialPlayer;
+struct BottomBarButtonPlaces;
+class AudioSafeModeWatch;
+class AutomationRecordBuffer;
+class AutosaveBackups;
+class ClipArchive;
+class ClipDropFilter;
+class FreezeStatusCache;
+class LiveTakeOverlays;
+class PendingInstrumentPrograms;
+class ProjectSampleFiles;
+class TrackHeaderMeterFeed;
+class TypingPianoKeys;
+struct SampleSourceReplacement;
+struct SingerRenderState;
+class MainToolbar;
+class PianoRollContainer;
+class DragFlyoutPill;
+class ExportManager;
+class KbSettingsPopup;
+class PluginWindowTypingKeys;
+}
+namespace Virodad::WhatsAppChat
+{
+struct Attachment;
+}
+namespace juce
+{
+class OpenGLContext;
 }
 class PresetBar;
 
@@ -721,7 +733,7 @@ public:
     bool isGpuAccelerationActiveThisRun() const;
     // The shared document's fingerprint (lower-case hexadecimal, no leading zeros).
     juce::String documentHashText() const;
-    bool isOpenGlAttached() const { return openGLContext != nullptr && openGLContext->isAttached(); }
+    bool isOpenGlAttached() const;
     double currentDisplayRefreshRate() const;
     int getSwapInterval() const noexcept { return glPacingStep; }
     double getYieldMs() const noexcept { return yieldMs; }
@@ -1314,7 +1326,7 @@ public:
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
     int getArrangementGridChoice() const;
-    int getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().getSelectedId(); }
+    int getPianoRollGridChoice() const;
     // Selects the id in the piano roll's grid combo; ids without a step are ignored.
     void setPianoRollGridChoice (int id);
     // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
@@ -1874,7 +1886,7 @@ private:
     juce::uint32 midiReconcileDueMs = 0; // millisecond counter
     // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
     bool isConfiguredMidiDeviceClosed() const;
-    std::optional<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
+    std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     Virodad::LiveMidiRecording liveMidiRecording{engine};
     ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
@@ -1898,7 +1910,8 @@ private:
     // unless a lesson's input shield is showing, which takes it instead.
     juce::Component::SafePointer<juce::Component> focusBeforeTutorialGesture;
     juce::Component::SafePointer<juce::Component> tutorialControlBar, tutorialInputShield;
-    Virodad::TutorialPlayer tutorialPlayer;
+    std::unique_ptr<Virodad::TutorialPlayer> tutorialPlayerHeld;
+    Virodad::TutorialPlayer& tutorialPlayer;
     std::unique_ptr<Virodad::TutorialControlBar> lessonControlBar;
     std::unique_ptr<Virodad::TutorialInputShield> lessonInputShield;
     int tutorialLessonCount = 0; // which start the posted tails belong to
@@ -1936,7 +1949,8 @@ private:
     // Shared by every editor window; made before and kept after them.
     std::unique_ptr<Virodad::PluginWindowTypingKeys> pluginWindowKeys;
     Virodad::PluginEditorWindows editorWindows;
-    Virodad::BottomBarButtonSet bottomBarButtons;
+    std::unique_ptr<Virodad::BottomBarButtonSet> bottomBarButtonsHeld;
+    Virodad::BottomBarButtonSet& bottomBarButtons;
     // Shell data the UI apply stage reads and writes.
     bool stalePlay = false, lastRecording = false;
     int currentTrackIndex = -1;
@@ -1947,7 +1961,8 @@ private:
     std::unique_ptr<ColorPickerButton> trackColourButton;
     std::vector<int> selectedTracks;
     std::set<int> pendingInstrumentEditors;
-    Virodad::PendingInstrumentPrograms pendingInstrumentPrograms;
+    std::unique_ptr<Virodad::PendingInstrumentPrograms> pendingInstrumentProgramsHeld;
+    Virodad::PendingInstrumentPrograms& pendingInstrumentPrograms;
     std::multimap<int, int> pendingEffectEditors;
     TrackContent* activeContent = nullptr;
     bool activeContentRecording = false; // its recording flag when it was bound to the editors
@@ -1965,7 +1980,8 @@ private:
     // The clip editors of the bottom panel. The container goes before the
     // editors it holds; the applier and the side panels, which point at all
     // three, go in shutDownStateStore, after the hooks that call them.
-    Virodad::PianoRollContainer pianoRoll{makeShellPianoRollAccess()};
+    std::unique_ptr<Virodad::PianoRollContainer> pianoRollHeld; // held so its header stays out of this one
+    Virodad::PianoRollContainer& pianoRoll;
     // The grid combo ids last read (saved in the settings). A grid snap set
     // by a control command becomes the arrangement's choice; one no combo
     // entry has is kept in commandGridSnapBeats until a combo changes. A
@@ -2017,10 +2033,12 @@ private:
     // and the panels with their tab strips and splitters.
     Virodad::TooltipProvider tooltipWindow{this, 1500};
     // Feeds the toolbar's output view on its tick; outlives the view.
-    Virodad::OutputVisualizerFeed outputFeed;
+    std::unique_ptr<Virodad::OutputVisualizerFeed> outputFeedHeld;
+    Virodad::OutputVisualizerFeed& outputFeed;
     // The tempo and volume labels keep their own fonts; outlives the toolbar.
     RawFontLookAndFeel toolbarLookAndFeel;
-    Virodad::MainToolbar toolbar;
+    std::unique_ptr<Virodad::MainToolbar> toolbarHeld; // held so its header stays out of this one
+    Virodad::MainToolbar& toolbar;
     // After the toolbar whose buttons it sets, so it goes first.
     std::unique_ptr<TransportToggleMirror> transportToggleMirror;
     std::unique_ptr<TransportCoordinator> transportCoordinator;
@@ -2035,7 +2053,8 @@ private:
     // The registry lives longer than the sets that publish into it.
     Virodad::CommandRegistry commandRegistry;
     Virodad::CommandSet mainCommands{true}, floatingWindowCommands;
-    Virodad::ShortcutRegistry shortcuts;
+    std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
+    Virodad::ShortcutRegistry& shortcuts;
     std::map<int, juce::String> menuCommandIds;
     // Numbered commands registered without an action: their menu items stay disabled.
     std::set<int> inertMenuNumbers;
@@ -2077,7 +2096,8 @@ private:
     Virodad::UiFrameClock::EntryHandle browserHistoryTask;
     juce::uint64 browserHistoryRevision = 0;
     int rackTaskTicks = 0;
-    Virodad::SingerRenderState singerRender;
+    std::unique_ptr<Virodad::SingerRenderState> singerRenderHeld;
+    Virodad::SingerRenderState& singerRender;
     std::shared_ptr<SingerRenderWorkerState> singerRenderWorkerState;
     std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
     juce::String singerRenderBusyText;
@@ -2097,7 +2117,8 @@ private:
     Virodad::PoppableTabSet bottomTabSet, tracksTabSet;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     // The "EQ" tab's page and its view; the view goes before the page and the tabs.
-    Virodad::EffectDetailTabHost eqTabHost;
+    std::unique_ptr<Virodad::EffectDetailTabHost> eqTabHostHeld;
+    Virodad::EffectDetailTabHost& eqTabHost;
     std::unique_ptr<Virodad::EffectDetailView> bottomEqView;
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
@@ -2125,15 +2146,18 @@ private:
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;
     Virodad::ShellLayout::WorkAreaSplit workSplit;
-    Virodad::ShellBackgroundTask backgroundTask;
+    std::unique_ptr<Virodad::ShellBackgroundTask> backgroundTaskHeld;
+    Virodad::ShellBackgroundTask& backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
     std::vector<Virodad::UiFrameClock::EntryHandle> clockTasks; // cleared first in the tear-down
     Virodad::UiFrameClock::EntryHandle playbackTimeTask; // every frame, bound to the time display
     int metersShownCpu = -1, metersShownMemory = -1;
     static constexpr double systemMetersPeriodMs = 250.0;
     double metersSampledAtMs = -1.0e12;
-    Virodad::TrackHeaderMeterFeed trackHeaderMeters; // the playheads task's header feed
-    Virodad::ClaimedControllerTable claimedControllers;
+    std::unique_ptr<Virodad::TrackHeaderMeterFeed> trackHeaderMetersHeld; // the playheads task's header feed
+    Virodad::TrackHeaderMeterFeed& trackHeaderMeters;
+    std::unique_ptr<Virodad::ClaimedControllerTable> claimedControllersHeld;
+    Virodad::ClaimedControllerTable& claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
     // and the engine's output hooks raise a flag, the playheads task takes
     // it on the message thread; single atomics, nothing to retire.
@@ -2150,13 +2174,16 @@ private:
 
     // The shell operations' state (shell/ops/AppShell*.cpp).
     Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
-    Virodad::ProjectSampleFiles projectSamples{projectStorage};
-    Virodad::ClipArchive clipArchive;
+    std::unique_ptr<Virodad::ProjectSampleFiles> projectSamplesHeld;
+    Virodad::ProjectSampleFiles& projectSamples;
+    std::unique_ptr<Virodad::ClipArchive> clipArchiveHeld;
+    Virodad::ClipArchive& clipArchive;
     juce::String lastMidiImportInfo;
     Virodad::TranscriptionChoice rememberedTranscription;
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
-    Virodad::LiveTakeOverlays liveTakeOverlays;
+    std::unique_ptr<Virodad::LiveTakeOverlays> liveTakeOverlaysHeld;
+    Virodad::LiveTakeOverlays& liveTakeOverlays;
     bool liveTakeOverlaysShown = false; // some lane may hold an overlay
     std::unique_ptr<Virodad::LiveAudioTakePreview> liveAudioTakePreview;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
@@ -2176,8 +2203,10 @@ private:
     void quitWhenPlaybackFinished();
     bool playbackEndedByItself = false; // read once by the exit-after-play step
     juce::String shownInstrumentStatus;
-    Virodad::FreezeStatusCache freezeStatusCache;
-    Virodad::AutomationRecordBuffer automationBuffer;
+    std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;
+    Virodad::FreezeStatusCache& freezeStatusCache;
+    std::unique_ptr<Virodad::AutomationRecordBuffer> automationBufferHeld;
+    Virodad::AutomationRecordBuffer& automationBuffer;
     Virodad::AutomationWriteEngine automationWriteEngine;
     int lastAutomationWriteMode = 2; // the writing mode the toggle brings back
     void buildShellOperations();
@@ -2189,7 +2218,8 @@ private:
     void wirePianoRollStoreBinding();
     // The roll's engine hooks, its interaction preferences read from the settings values.
     Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
-    Virodad::ClipDropFilter clipDropFilter;
+    std::unique_ptr<Virodad::ClipDropFilter> clipDropFilterHeld;
+    Virodad::ClipDropFilter& clipDropFilter;
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     void wireToolbarMenus();
     juce::String pythonPathSetting;
@@ -2200,7 +2230,8 @@ private:
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
     Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
     void wireTypingPiano();
-    Virodad::TypingPianoKeys typingPiano;
+    std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
+    Virodad::TypingPianoKeys& typingPiano;
     bool pianoRollQuickToolOn = false;
     int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
@@ -2210,8 +2241,10 @@ private:
     bool autosaveFailureTold = false;
     void autosaveFailed (const juce::String& error);
     void autosaveSucceeded() { autosaveFailureTold = false; }
-    Virodad::AutosaveBackups autosave;
-    Virodad::AudioSafeModeWatch audioSafeModeWatch;
+    std::unique_ptr<Virodad::AutosaveBackups> autosaveHeld;
+    Virodad::AutosaveBackups& autosave;
+    std::unique_ptr<Virodad::AudioSafeModeWatch> audioSafeModeWatchHeld;
+    Virodad::AudioSafeModeWatch& audioSafeModeWatch;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -3,6 +3,8 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/UndoHistoryNavigation.h"
 
 #include "browser/BrowserFileKinds.h"
 #include "browser/BrowserPreviewController.h"

@@ -2,6 +2,8 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
+#include "dialogs/SoftwareUpdateChecker.h"
 
 #include "Common/OutsideText.h"
 #include "Common/AppLog.h"

@@ -5,6 +5,9 @@
 // piano keeps playing while a generic parameter editor has the keys.
 
 #include "shell/AppShell.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/FloatingPluginWindow.h"
 
 #include "Common/AppLog.h"
 #include "shell/EffectDetailWindow.h"

@@ -2,6 +2,8 @@
 #include "engine/HostedPluginLookup.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
+#include "shell/UndoHistoryNavigation.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/UndoHistoryList.h"
 #include "store/actions/SelectionTransportProjectActions.h"

@@ -2,6 +2,10 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "shell/ToolbarIndicators.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
+#include "widgets/OutputVisualizer.h"
 #include "shell/MidiController.h"
 #include "shell/OutputScopeView.h"
 

@@ -2,6 +2,8 @@
 // the mapped controls and the engine; steps for the interface are posted.
 
 #include "shell/AppShell.h"
+#include "shell/ShellMidiInput.h"
+#include "editors/PianoRollContainer.h"
 
 #include "Common/AppLog.h"
 #include "shell/BuiltInPresetLoad.h"

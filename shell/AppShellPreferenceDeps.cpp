@@ -3,6 +3,8 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "widgets/ShortcutRegistry.h"
+#include "widgets/NoteNaming.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 
 #include "Common/AppLog.h"

@@ -1,6 +1,9 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TrackFreeze.h"
+#include "widgets/ModulatorSourceEntry.h"
+#include "shell/ops/InputSourceMenus.h"
 #include "engine/AutomationTargets.h"
 #include "shell/RackIntentActions.h"
 #include "shell/ops/AuxOutputRouting.h"

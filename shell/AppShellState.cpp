@@ -2,6 +2,14 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ops/ClipArchive.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/TrackFreeze.h"
+#include "editors/ContentEditorBase.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/ops/DrumsTrackBeatsBinding.h"
 #include "shell/ops/WrittenSampleClip.h"
 

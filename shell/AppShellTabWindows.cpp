@@ -2,6 +2,9 @@
 // windows, where those go, and docking back.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/FloatingPluginWindow.h"
 
 #include "theme/ThemePalette.h"
 #include "widgets/PoppableTabSet.h"

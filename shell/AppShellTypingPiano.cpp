@@ -3,6 +3,9 @@
 // piano roll's hold-B pencil. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
 
 #include "editors/PianoRollComponent.h"
 #include "shell/HeldKeys.h"

@@ -3,6 +3,12 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/EffectDetailTabHost.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
+#include "widgets/ColorPickerButton.h"
 #include "widgets/GuardableDialogWindow.h"
 #include "shell/ops/TrackColourPalette.h"
 #include "shell/BottomBarButtons.h"

@@ -3,6 +3,9 @@
 // show in the content host.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtons.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
 
 #include "Common/AppLog.h"
 #include "shell/ops/MidiFileImport.h"

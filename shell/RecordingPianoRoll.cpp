@@ -3,6 +3,7 @@
 #include "shell/RecordingPianoRoll.h"
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 namespace
 {

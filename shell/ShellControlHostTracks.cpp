@@ -8,6 +8,9 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/beats/BeatsGridGeometry.h"
 #include "shell/ShellMixer.h"
 #include "store/actions/ClipDataActions.h"
 

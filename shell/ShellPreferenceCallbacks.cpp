@@ -2,6 +2,11 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "editors/PianoRollComponent.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
+#include "widgets/OutputVisualizer.h"
 #include "shell/ShellTitleBar.h"
 #include "widgets/NoteNaming.h"
 #include "widgets/BackgroundLogo.h"

@@ -3,6 +3,8 @@
 // saves when asked.
 
 #include "shell/AppShell.h"
+#include "rack/FloatingPluginWindow.h"
+#include "shell/FloatingPluginWindow.h"
 #include "widgets/NoteNaming.h"
 
 #include "arrangement/presenter/ArrangementFlags.h"

@@ -3,6 +3,11 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/MainToolbar.h"
+#include "widgets/SystemMeters.h"
+#include "shell/KbSettingsPopup.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "dialogs/MusicalSettingsPopup.h"
 #include "mixer/panel/MixerPanel.h"

@@ -3,6 +3,9 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ops/TrackFreeze.h"
+#include "editors/PianoRollContainer.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "shell/ShellMeterModes.h"

@@ -4,6 +4,8 @@
 // the mixer names the new device's inputs and outputs.
 
 #include "shell/AppShell.h"
+#include "shell/ops/AudioSafeModeWatch.h"
+#include "shell/ops/InputSourceMenus.h"
 
 #include "engine/HostAudioProcessor.h"
 #include "engine/inputs/DeviceInputs.h"

@@ -4,6 +4,8 @@
 // solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
+#include "shell/ops/BeatsEditorChoices.h"
+#include "widgets/ChatMessageText.h"
 
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
@@ -45,11 +47,11 @@ void AppShell::giveBeatsEditorChoices()
                                                     getAudioInterfaceOutputChoices(), knownMidiOutputDevices,
                                                     configuredMidiOutputs);
     // Given after every applied state: an unchanged list touches no row.
-    if (beatsChoicesGiven == choices)
+    if (beatsChoicesGiven != nullptr && *beatsChoicesGiven == choices)
         return;
     beatsEditor->setRoutingChoices (choices.buses, choices.interfaceOutputs);
     beatsEditor->setMidiDestinations (choices.midiDestinations);
-    beatsChoicesGiven = std::move (choices);
+    beatsChoicesGiven = std::make_unique<Virodad::BeatsEditorChoices> (std::move (choices));
 }
 
 void AppShell::enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName)

@@ -4,6 +4,7 @@
 // own clip clipboard, so every step is undoable. Message thread.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "editors/AppClipboard.h"

@@ -4,6 +4,10 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TrackHeaderMeterFeed.h"
+#include "shell/MainToolbar.h"
+#include "rack/FloatingPluginWindow.h"
+#include "shell/FloatingPluginWindow.h"
 #include "remote/ControlStateTopics.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 

@@ -5,6 +5,7 @@
 // Message thread only.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 #include "Common/AppLog.h"
 #include "shell/ops/ContentPreviewNotes.h"

@@ -3,6 +3,7 @@
 // first colour of the track palette.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 #include "theme/AppearanceChoices.h"
 #include "editors/beats/BeatsEditorContainer.h"

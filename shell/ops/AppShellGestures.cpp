@@ -3,6 +3,7 @@
 // what it built. Message thread.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 #include "editors/beats/BeatsGestureBuilder.h"
 #include "editors/pianoroll/PianoRollGestureBuilder.h"

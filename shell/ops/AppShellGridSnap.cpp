@@ -6,6 +6,7 @@
 // which restore a grid snap of their own, are brought back to it.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 #include "arrangement/view/ArrangementGrid.h"
 #include "store/ActionUndoInfo.h"
@@ -59,6 +60,8 @@ void AppShell::wireGridSnapChoices()
         });
     applyGridSnapChoice();
 }
+
+int AppShell::getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().getSelectedId(); }
 
 void AppShell::readGridCombos()
 {

@@ -5,6 +5,8 @@
 #include "shell/AppShell.h"
 #include "shell/PianoRollQuickTool.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "editors/PianoRollContainer.h"
 
 #include "Common/AppLog.h"
 #include "editors/AppClipboard.h"

@@ -3,6 +3,9 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "shell/ops/AutomationRecording.h"
+#include "shell/ops/ClipArchive.h"
+#include "shell/ops/ProjectSampleFiles.h"
 
 #include "Common/AppLog.h"
 #include "Common/RenderPathGuard.h"

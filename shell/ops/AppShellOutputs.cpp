@@ -4,6 +4,8 @@
 // the user picks it.
 
 #include "shell/AppShell.h"
+#include "widgets/ModulatorSourceEntry.h"
+#include "shell/ops/InputSourceMenus.h"
 
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"

@@ -4,6 +4,10 @@
 // brought into the roll scrolls it to its notes once the roll has its size.
 
 #include "shell/AppShell.h"
+#include "editors/ContentEditorBase.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/pianoroll/PianoRollEngineAccess.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
 
 #include "shell/BottomBarButtons.h"
 #include "shell/ops/PianoRollCommit.h"

@@ -3,6 +3,7 @@
 // effects' editor windows. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/BottomBarButtonSet.h"
 
 #include "theme/ThemePalette.h"
 #include "rack/RackPresenter.h"

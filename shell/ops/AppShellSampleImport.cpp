@@ -4,6 +4,8 @@
 // above 8 MiB, and the drop controller makes the tracks in one undo step.
 
 #include "shell/AppShell.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/SampleImportDecode.h"
 
 #include "Common/AppLog.h"
 #include "shell/ops/ImportExportFormatRegistry.h"

@@ -3,6 +3,7 @@
 // the user moves it, and each attached clip waits there as a chip.
 
 #include "shell/AppShell.h"
+#include "widgets/ChatMessageText.h"
 
 #include "shell/ops/NotesClipDescription.h"
 #include "widgets/SongwritingPartnerPanel.h"

@@ -4,6 +4,7 @@
 // the singer's dictionary look-up searches.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 
 #include "ml/singer/SingerPhonemes.h"
 #include "ml/singer/SingerVoiceBank.h"

@@ -3,6 +3,9 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "ml/stems/StemRuntimeSources.h"
+#include "shell/ops/StemImport.h"
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ops/WrittenSampleClip.h"
 

@@ -3,6 +3,9 @@
 // on a job that holds the output's exclusive claim. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
+#include "interchange/sysex/SysExFile.h"
+#include "interchange/sysex/SysExSendDialog.h"
 
 #include "shell/ops/SysExTransferJob.h"
 #include "widgets/OutputVisualizer.h"

@@ -2,6 +2,7 @@
 // count-in, and the tuning fork's reference frequency.
 
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserPanel.h"

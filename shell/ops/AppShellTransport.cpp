@@ -3,6 +3,8 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/MainToolbar.h"
 
 #include "Common/AppLog.h"
 #include "shell/ops/EnginePanic.h"

@@ -3,6 +3,9 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "remote/tutorial/TutorialBuild.h"
+#include "remote/tutorial/TutorialPlayer.h"
+#include "shell/ops/TypingPianoKeys.h"
 
 #include "Common/AppLog.h"
 #include "shell/TutorialLessonIndex.h"

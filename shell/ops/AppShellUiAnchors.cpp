@@ -3,6 +3,9 @@
 // path answers false, never a guessed rectangle.
 
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/beats/BeatsAnchor.h"
+#include "shell/MainToolbar.h"
 
 #include "editors/beats/BeatsEditorContainer.h"
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/KbSettingsPopup.h"
 #include "shell/ShellMaker.h"
 #include "app/audio/StartupMarkers.h"
 #include "plugins/PluginCatalog.h"

@@ -5,6 +5,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "widgets/WidgetLooks.h"
 
 #include <gtest/gtest.h>

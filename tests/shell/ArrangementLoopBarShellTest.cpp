@@ -6,6 +6,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/RulerLaneStack.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/pianoroll/PlaybackLoopBarComponent.h"

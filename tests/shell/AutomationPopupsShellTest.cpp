@@ -5,6 +5,8 @@
 // automation writer.
 
 #include "ShellMaker.h"
+#include "shell/MainToolbar.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/lanes/AutomationModePopup.h"
 #include "arrangement/view/TracksArrangementPanel.h"

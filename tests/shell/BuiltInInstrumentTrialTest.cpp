@@ -1,5 +1,6 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
+#include "shell/ops/TypingPianoKeys.h"
 
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"

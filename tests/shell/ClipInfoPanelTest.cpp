@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "widgets/ChatMessageText.h"
 
 #include "engine/TrackContent.h"
 #include "shell/AppShell.h"

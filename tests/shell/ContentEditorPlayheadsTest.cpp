@@ -4,6 +4,7 @@
 #include "editors/sample/SampleLevelMeter.h"
 #include "editors/sample/WaveformComponent.h"
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/SelectionTransportProjectActions.h"

@@ -13,6 +13,7 @@
 #include "app/settings/SettingsFile.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollNotes.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/TrackActions.h"
 

@@ -2,6 +2,7 @@
 // Space plays the clip shown there, as it does with the docked tab focused.
 
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollContainer.h"
 
 #include <gtest/gtest.h>
 

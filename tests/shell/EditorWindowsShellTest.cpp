@@ -1,5 +1,7 @@
 #include "ShellFakes.h"
 #include "PreferencesFromMenu.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "ShellMaker.h"
 
 #include "effecteditors/CompressorInternalEffect.h"

@@ -4,6 +4,7 @@
 #include "rack/RackTabComponent.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "widgets/FreezePill.h"
 

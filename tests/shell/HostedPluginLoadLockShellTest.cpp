@@ -5,6 +5,8 @@
 // plug-ins waited for ever.
 
 #include "ShellMaker.h"
+#include "widgets/OutputVisualizer.h"
+#include "widgets/SystemMeters.h"
 
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"

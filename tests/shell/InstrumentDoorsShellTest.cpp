@@ -15,6 +15,7 @@
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
 #include "widgets/RackSidebarComponent.h"
 
 #include <gtest/gtest.h>

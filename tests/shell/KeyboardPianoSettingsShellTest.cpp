@@ -4,6 +4,8 @@
 
 #include "shell/KbSettingsPopup.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/MainToolbar.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ProjectWindowFixture.h"
+#include "arrangement/presenter/ArrangementViewModel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>

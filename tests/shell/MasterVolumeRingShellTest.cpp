@@ -4,6 +4,7 @@
 
 #include "shell/MainToolbar.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ops/AutomationRecording.h"
 #include "store/actions/AutomationActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 

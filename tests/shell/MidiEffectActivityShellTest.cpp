@@ -10,6 +10,7 @@
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "widgets/RackSidebarComponent.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,8 @@
 #include "shell/MidiController.h"
 #include "shell/MidiDeviceListWatcher.h"
 #include "shell/ops/OpsShellFixture.h"
+#include "interchange/sysex/SysExFile.h"
+#include "interchange/sysex/SysExSendDialog.h"
 #include "shell/ops/SysExTransferJob.h"
 #include "support/MessagePump.h"
 

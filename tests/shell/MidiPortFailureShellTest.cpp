@@ -3,6 +3,7 @@
 
 #include "shell/MidiController.h"
 #include "shell/ProjectWindowFixture.h"
+#include "interchange/sysex/SysExSendDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "support/MouseEvents.h"
 #include "widgets/EffectSelectorComponent.h"
 

@@ -5,6 +5,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "mixer/panel/MixerPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollContainer.h"
 #include "store/ActionUndoInfo.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 

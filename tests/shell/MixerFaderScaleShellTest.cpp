@@ -4,6 +4,7 @@
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/beats/BeatsGridGeometry.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>

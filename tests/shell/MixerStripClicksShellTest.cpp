@@ -14,6 +14,7 @@
 #include "store/actions/TrackActions.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ops/AutomationRecording.h"
 #include "widgets/CommandSet.h"
 #include "widgets/DialogTestWindows.h"
 

@@ -5,6 +5,7 @@
 
 #include "effects/editors/OutputVisualizerAnalysis.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "theme/ThemePalette.h"
 #include "widgets/TriggeredScope.h"
 #include "widgets/OutputVisualizer.h"

@@ -1,5 +1,6 @@
 #include "remote/commands/ClipContentCommands.h"
 #include "shell/AppShell.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/StateStore.h"

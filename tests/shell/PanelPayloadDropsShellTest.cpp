@@ -5,6 +5,7 @@
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollContainer.h"
 #include "arrangement/presenter/ArrangementIntent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -7,6 +7,8 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollComponent.h"
+#include "shell/MainToolbar.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/PianoRollComponent.h"
+#include "editors/beats/BeatsGridGeometry.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>

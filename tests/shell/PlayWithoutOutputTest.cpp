@@ -4,6 +4,7 @@
 
 #include "app/audio/AudioDeviceStartup.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"
 

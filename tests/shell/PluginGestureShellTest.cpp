@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ops/AutomationRecording.h"
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"
 #include "plugins/PluginGestureUndo.h"

@@ -8,6 +8,7 @@
 #include "dialogs/preferences/PreferencesDialog.h"
 #include "widgets/ColorPickerPopup.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/ShortcutRegistry.h"
 #include "shell/PreferencesFromMenu.h"
 
 #include <gtest/gtest.h>

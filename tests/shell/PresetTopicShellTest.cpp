@@ -1,5 +1,6 @@
 #include "support/WatchedChild.h"
 #include "ShellMaker.h"
+#include "shell/FloatingPluginWindow.h"
 #include "remote/server/TlsCredentials.h"
 #include "rack/FloatingPluginWindow.h"
 #include "shell/AppShell.h"

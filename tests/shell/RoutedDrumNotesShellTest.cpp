@@ -5,6 +5,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 
 #include <gtest/gtest.h>
 

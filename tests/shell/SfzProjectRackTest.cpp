@@ -1,4 +1,5 @@
 #include "ProjectWindowFixture.h"
+#include "shell/ops/InputSourceMenus.h"
 #include "ShellMaker.h"
 
 #include "app/settings/SettingsFile.h"

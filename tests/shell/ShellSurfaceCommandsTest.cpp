@@ -1,4 +1,6 @@
 #include "ShellMaker.h"
+#include "editors/PianoRollComponent.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"

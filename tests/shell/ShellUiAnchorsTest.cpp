@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/MainToolbar.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"

@@ -9,6 +9,7 @@
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/beats/BeatsGridGeometry.h"
 
 #include <gtest/gtest.h>
 

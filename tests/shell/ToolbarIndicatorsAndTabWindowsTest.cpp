@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
 #include "app/settings/SettingsFile.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "shell/FloatingPluginWindow.h"

@@ -7,6 +7,7 @@
 #include "Common/AppLog.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/ShellMaker.h"
+#include "shell/MainToolbar.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 

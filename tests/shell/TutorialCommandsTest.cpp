@@ -1,4 +1,6 @@
 #include "ShellMaker.h"
+#include "remote/tutorial/TutorialPlayer.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"

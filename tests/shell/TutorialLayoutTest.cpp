@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/MainToolbar.h"
 #include "shell/AppShell.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"

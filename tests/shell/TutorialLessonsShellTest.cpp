@@ -1,5 +1,7 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
+#include "remote/tutorial/TutorialPlayer.h"
+#include "shell/MainToolbar.h"
 #include "editors/beats/BeatsRowPalette.h"
 #include "engine/beats/DrumkitLibrary.h"
 #include "engine/beats/KitBeatsEngine.h"

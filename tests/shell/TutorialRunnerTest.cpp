@@ -1,5 +1,8 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
+#include "remote/tutorial/TutorialPlayer.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/MainToolbar.h"
 #include "Common/MidiTrafficLog.h"
 #include "shell/AppShell.h"
 #include "shell/MidiController.h"

@@ -4,6 +4,7 @@
 // a translucent one.
 
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "theme/ThemeTestSupport.h"
 #include "widgets/PlaybackTimeDisplay.h"
 

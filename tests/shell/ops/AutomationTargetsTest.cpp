@@ -1,4 +1,7 @@
 #include "OpsShellFixture.h"
+#include "shell/ops/AutomationRecording.h"
+#include "editors/PianoRollContainer.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 
 #include "Common/ParameterDisplayNames.h"
 #include "arrangement/headers/TrackInfoComponent.h"

@@ -1,5 +1,7 @@
 #include "shell/ops/ContentPreviewNotes.h"
 #include "shell/ops/OpsShellFixture.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/PianoRollNotes.h"
 #include "shell/ops/SingerRenderSignature.h"
 #include "store/actions/ClipDataActions.h"
 

@@ -3,6 +3,7 @@
 // first colour.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "editors/PianoRollContainer.h"
 
 #include "Common/TrackColourThemes.h"
 #include "theme/AppearanceChoices.h"

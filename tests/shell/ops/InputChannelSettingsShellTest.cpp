@@ -3,6 +3,7 @@
 #include "app/audio/TestAudioDevice.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/InputSourceMenus.h"
 #include "shell/ShellMixer.h"
 #include "widgets/ToastNotification.h"
 

@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "editors/PianoRollContainer.h"
 #include "ml/singer/SingerPhonemes.h"
 #include "ml/singer/SingerVoiceBank.h"
 #include "store/actions/ClipActions.h"

@@ -1,4 +1,6 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/PianoRollNotes.h"
 #include "shell/ops/PianoRollCommit.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"

@@ -1,5 +1,7 @@
 #include "effecteditors/RecorderInternalEffect.h"
 #include "shell/ops/OpsShellFixture.h"
+#include "widgets/OutputVisualizer.h"
+#include "widgets/SystemMeters.h"
 #include "shell/ops/RecorderTakeService.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"

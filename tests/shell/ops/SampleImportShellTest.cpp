@@ -4,6 +4,7 @@
 
 #include "Common/AudioFormats.h"
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/SampleImportDecode.h"
 #include "Common/AppLog.h"
 #include "rack/RackTabComponent.h"

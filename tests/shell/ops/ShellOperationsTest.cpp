@@ -1,6 +1,8 @@
 #include "Common/AppLog.h"
 #include "Common/RenderPathGuard.h"
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
+#include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "effects/framework/PresetFolders.h"

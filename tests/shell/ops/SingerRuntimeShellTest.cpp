@@ -3,6 +3,7 @@
 // "Preparing SoulX Singer" overlay with its Cancel.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "editors/PianoRollContainer.h"
 
 #include "ml/singer/SingerPhonemes.h"
 #include "theme/ThemePalette.h"

@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "editors/PianoRollContainer.h"
 #include "shell/ops/SingerRenderState.h"
 #include "shell/ShellMixer.h"
 #include "rack/RackTabComponent.h"

@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "ml/stems/StemRuntimeSources.h"
 
 #include "ml/stems/StemTestSupport.h"
 #include "store/actions/ClipActions.h"

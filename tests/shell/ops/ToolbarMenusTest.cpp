@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/MainToolbar.h"
 #include "shell/MetronomeVolumeMenuItem.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

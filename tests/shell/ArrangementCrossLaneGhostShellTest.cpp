@@ -222,7 +222,6 @@ TEST_F (CrossLaneGhost, ClipsDeletedWhileDraggedLeaveNoGhostAndLaterSelectionsSh
 
     // The last clip of the row and the one below it selected, dragged
     // together, and deleted on the way.
-    const auto empty = pixel (snapshot(), lead, at (30.0));
     clickAt (keys, at (13.0));
     press (lead, at (21.0), juce::ModifierKeys::shiftModifier);
     release (lead, at (21.0), juce::ModifierKeys::shiftModifier);
@@ -248,6 +247,5 @@ TEST_F (CrossLaneGhost, ClipsDeletedWhileDraggedLeaveNoGhostAndLaterSelectionsSh
     screenshot ("arrangement_selection_after_deleted_drag");
     EXPECT_GT (channelDistance (pixel (shown, lead, at (10.0)), pixel (shown, lead, at (30.0))), 20)
         << "the selected clip is drawn";
-    (void) empty;
 }
 } // namespace

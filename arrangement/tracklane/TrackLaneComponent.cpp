@@ -40,8 +40,12 @@ void TrackLaneComponent::setClips (const std::vector<ClipVM>& list, juce::uint64
     clips = list;
     clipsHash = hash;
     hasClips = true;
+    bool dragEnded = false, groupDragEnded = false;
     if (drag.active && findClip (drag.clipId) == nullptr)
+    {
         drag = {};
+        dragEnded = true;
+    }
     if (gesture.active && findClip (gesture.clipId) == nullptr)
         gesture = {};
     if (fadeHandleClipId != 0 && findClip (fadeHandleClipId) == nullptr)
@@ -52,9 +56,20 @@ void TrackLaneComponent::setClips (const std::vector<ClipVM>& list, juce::uint64
     {
         multiDrag = {};
         drag = {};
+        groupDragEnded = true;
     }
     pruneWaveCache();
     repaintLane();
+    // A drag whose clips went meanwhile (a key, an undo, a collaborator) ends
+    // as a release ends it, so the panel drops its ghosts and group state too.
+    if (dragEnded || groupDragEnded)
+    {
+        copyDrag = aliasCopy = false;
+        if (onClipDragPreview)
+            onClipDragPreview (trackIndex, 0, -1, 0.0);
+    }
+    if (groupDragEnded && onMultiDragEnded)
+        onMultiDragEnded();
 }
 
 void TrackLaneComponent::clearClips()

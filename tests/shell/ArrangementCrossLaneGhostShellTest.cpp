@@ -161,4 +161,91 @@ TEST_F (CrossLaneGhost, AClipsLockMarkFollowsItOntoAnotherRow)
     EXPECT_EQ (markArea().getY(), rowTop (0)) << "back on its own row after the drag";
     EXPECT_EQ (markArea().getX(), startX (2.0));
 }
+
+// Two clips on the first row and one on the second; the rows share a kind.
+const juce::String draggedAway = R"({
+  "version": 1, "projectTitle": "Gone", "global": {"bpm": 96.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 900, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 31, "index": 0, "type": 0, "name": "Keys", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [812, 847]},
+    {"trackId": 66, "index": 1, "type": 0, "name": "Lead", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [805]}],
+  "contents": [
+    {"id": 847, "trackIndex": 0, "type": 0, "name": "", "startBeat": 12.0, "lengthBeats": 4.0, "lengthIsManual": true,
+     "notesData": []},
+    {"id": 812, "trackIndex": 0, "type": 0, "name": "", "startBeat": 2.0, "lengthBeats": 6.0, "lengthIsManual": true,
+     "notesData": []},
+    {"id": 805, "trackIndex": 1, "type": 0, "name": "", "startBeat": 20.0, "lengthBeats": 4.0, "lengthIsManual": true,
+     "notesData": []}]
+})";
+
+// The clips being dragged are deleted with the Delete key before the button
+// comes up: the drag ends with them and leaves nothing drawn behind.
+TEST_F (CrossLaneGhost, ClipsDeletedWhileDraggedLeaveNoGhostAndLaterSelectionsShow)
+{
+    ASSERT_TRUE (openWindow (draggedAway));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }, 5000));
+    pumpMessages (10);
+    auto& keys = *panel.getLane (0);
+    auto& lead = *panel.getLane (1);
+    auto& lanes = *keys.getParentComponent();
+    const auto snapshot = [&] { return lanes.createComponentSnapshot (lanes.getLocalBounds(), true, 1.0f); };
+    const float ppb = (float) panel.getPixelsPerBeat();
+    const float y = (float) keys.getHeight() - 8.0f;
+    const auto at = [&] (double beat) { return juce::Point<float> ((float) beat * ppb, y); };
+    const auto pixel = [&] (const juce::Image& image, const TrackLaneComponent& lane, juce::Point<float> local)
+    {
+        const auto p = local.toInt() + lane.getPosition();
+        return image.getPixelAt (p.x, p.y);
+    };
+    const auto gone = [&] (int id) { return shell->getStore().getState().findContent (id) == nullptr; };
+    const auto rowOffset = juce::Point<float> (0.0f, (float) (lead.getY() - keys.getY()));
+
+    // One clip dragged onto the second row, deleted there.
+    press (keys, at (5.0));
+    pumpMessages (5);
+    const auto leadGround = pixel (snapshot(), lead, at (5.0));
+    dragTo (keys, at (5.0) + juce::Point<float> (0.0f, 6.0f));
+    dragTo (keys, at (5.0) + rowOffset);
+    pumpMessages (5);
+    ASSERT_GT (channelDistance (pixel (snapshot(), lead, at (5.0)), leadGround), 20) << "the ghost is shown";
+    key (juce::KeyPress::deleteKey);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return gone (812); }, 3000));
+    pumpMessages (10);
+    EXPECT_LE (channelDistance (pixel (snapshot(), lead, at (5.0)), leadGround), 2) << "no ghost of a deleted clip";
+    release (keys, at (5.0) + rowOffset);
+    pumpMessages (5);
+    EXPECT_LE (channelDistance (pixel (snapshot(), lead, at (5.0)), leadGround), 2);
+    EXPECT_FALSE (gone (847));
+
+    // The last clip of the row and the one below it selected, dragged
+    // together, and deleted on the way.
+    clickAt (keys, at (13.0));
+    press (lead, at (21.0), juce::ModifierKeys::shiftModifier);
+    release (lead, at (21.0), juce::ModifierKeys::shiftModifier);
+    pumpMessages (5);
+    press (keys, at (13.0));
+    dragTo (keys, at (13.5));
+    dragTo (keys, at (16.0));
+    pumpMessages (5);
+    key (juce::KeyPress::deleteKey);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return gone (847) && gone (805); }, 3000));
+    pumpMessages (10);
+    release (keys, at (16.0));
+    pumpMessages (5);
+    const auto after = snapshot();
+    EXPECT_LE (channelDistance (pixel (after, keys, at (17.0)), pixel (after, keys, at (30.0))), 2)
+        << "no ghost of the deleted group";
+
+    // A clip made afterwards and selected is drawn like any other.
+    doubleClickAt (lead, at (9.0));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! lead.selectedClipIds().empty(); }, 3000));
+    pumpMessages (10);
+    const auto shown = snapshot();
+    screenshot ("arrangement_selection_after_deleted_drag");
+    EXPECT_GT (channelDistance (pixel (shown, lead, at (10.0)), pixel (shown, lead, at (30.0))), 20)
+        << "the selected clip is drawn";
+}
 } // namespace

@@ -124,11 +124,17 @@ TEST_P (MasterChainEdit, IsAnUnsavedChangeThatFileNewAsksAbout)
 INSTANTIATE_TEST_SUITE_P (Rack, MasterChainEdit, ::testing::ValuesIn (masterEdits),
                           [] (const ::testing::TestParamInfo<MasterEdit>& info) { return std::string (info.param.what); });
 
-// Opening a master effect's modulator panel is how the rack is shown, not a change to the song.
-TEST_F (MasterChainUnsaved, OpeningAMasterModulatorPanelLeavesTheProjectSaved)
+// Showing the master rack and opening a master effect's modulator panel is
+// how the rack is shown, not a change to the song.
+TEST_F (MasterChainUnsaved, ShowingTheMasterRackLeavesTheProjectSaved)
 {
     ASSERT_TRUE (openWindow (project));
     ASSERT_FALSE (state().isDirty);
+    shell->showMasterRack();
+    pumpMessages (30);
+    screenshot ("master-rack-saved");
+    EXPECT_FALSE (state().isDirty);
+
     auto open = masterSlot<Rack::SetModulatorsOpenIntent> (0);
     open.open = true;
     shell->handleRackIntent (open);

@@ -133,15 +133,17 @@ AppState setMidiEffectModulatorState (const AppState& state, const SetMidiEffect
                          [&] (MidiEffectSlotState& s) { s.modulatorSlots = a.newState; });
 }
 
-// ---- Master chain: whole-state cases that never mark the project dirty ------
+// ---- Master chain: whole-state cases ----------------------------------------
 
 // Runs the edit on a copy of the master chain; returns the state unchanged
-// when the edit reports that it changed nothing.
+// when the edit reports that it changed nothing. The master chain is saved
+// with the project, so a change to it is an unsaved change like any other.
 template <typename Edit> AppState editMasterChain (const AppState& state, Edit edit)
 {
     auto next = state;
     if (!edit (next.project.masterEffects))
         return state;
+    next.isDirty = true;
     return next;
 }
 

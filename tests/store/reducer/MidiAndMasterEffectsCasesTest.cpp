@@ -239,7 +239,9 @@ TEST_F (MidiAndMasterEffectsCases, EquivalentMidiStatesChangeNothing)
     }
 }
 
-TEST_F (MidiAndMasterEffectsCases, MasterEditsNeverMarkTheProjectDirty)
+// The master chain is saved with the project: changing it is an unsaved change,
+// or a reopened project would silently lose it.
+TEST_F (MidiAndMasterEffectsCases, MasterEditsMarkTheProjectModified)
 {
     const auto state = projectWithMasterEffects ({"A", "B"});
     const std::vector<Action> edits{
@@ -260,10 +262,30 @@ TEST_F (MidiAndMasterEffectsCases, MasterEditsNeverMarkTheProjectDirty)
         SCOPED_TRACE (getActionTypeName (edit));
         const auto next = reduce (state, edit);
         EXPECT_FALSE (next.project.masterEffects == state.project.masterEffects);
+        EXPECT_TRUE (next.isDirty);
+    }
+
+    // Edits that find nothing to change leave the project as it was.
+    const std::vector<Action> noChange{
+        RemoveMasterEffectAction{.slotIndex = 5},
+        MoveMasterEffectAction{.fromIndex = 1, .toIndex = 1},
+        SetMasterEffectMuteAction{.slotIndex = -1, .mute = true},
+        SetMasterInternalEffectCollapsedAction{.slotIndex = 0, .collapsed = true}, // a plug-in slot
+    };
+    for (const auto& edit : noChange)
+    {
+        SCOPED_TRACE (getActionTypeName (edit));
+        const auto next = reduce (state, edit);
+        EXPECT_TRUE (next == state);
         EXPECT_FALSE (next.isDirty);
     }
 
-    // A track's effect slot, by contrast, marks it.
+    // The open modulator panel is how the rack is shown, not part of the song.
+    const auto opened = reduce (state, SetMasterEffectModulatorsOpenAction{.slotIndex = 0, .open = true});
+    EXPECT_TRUE (opened.project.masterEffects[0].modulatorsPanelOpen);
+    EXPECT_FALSE (opened.isDirty);
+
+    // A track's effect slot marks it alike.
     auto withTrackSlot = state;
     withTrackSlot.tracks[0].effects.push_back (masterSlot ("T"));
     EXPECT_TRUE (reduce (withTrackSlot, SetEffectMuteAction{.trackIndex = 0, .slotIndex = 0, .mute = true}).isDirty);

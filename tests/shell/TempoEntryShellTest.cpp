@@ -4,6 +4,7 @@
 // entry changes nothing.
 
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "shell/ToolbarText.h"
 #include "widgets/ThemedDialogContents.h"
 

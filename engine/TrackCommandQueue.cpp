@@ -109,6 +109,7 @@ void TrackCommandQueue::writeSlot (ParameterSlot& slot, const TrackCommand& comm
     slot.command.store (command); // release stores: after the odd count for any reader that sees them
     slot.sequence.store (seq + 2, std::memory_order_release);
     slot.pending.store (true, std::memory_order_release);
+    slotWrites.fetch_add (1, std::memory_order_relaxed);
 }
 
 void TrackCommandQueue::setClaimedSlots (uint64_t count) noexcept

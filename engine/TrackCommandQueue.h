@@ -61,6 +61,7 @@ public:
     }
 
     uint64_t droppedCount() const noexcept { return dropped.load (std::memory_order_relaxed); }
+    uint64_t slotWriteCount() const noexcept { return slotWrites.load (std::memory_order_relaxed); }
     uint64_t drainCount() const noexcept { return drains.load (std::memory_order_acquire); }
     uint64_t claimedSlotCount() const noexcept { return publishedClaimedSlots.load (std::memory_order_acquire); }
 
@@ -90,6 +91,7 @@ private:
     std::atomic<uint64_t> writeCount{0}; // producer
     std::atomic<uint64_t> readCount{0};  // consumer
     std::atomic<uint64_t> dropped{0};
+    std::atomic<uint64_t> slotWrites{0}; // producer: commands written into slots
     std::atomic<uint64_t> drains{0}; // consumer
     uint64_t claimedSlots = 0;       // producer
     std::atomic<uint64_t> publishedClaimedSlots{0};

@@ -87,6 +87,10 @@ const Virodad::EngineStatusView::Status& AppShell::engineTelemetry()
 void AppShell::uiTickEngineDrains()
 {
     engine.drainMidiOutRing (512);
+    // The render only raises this flag (it may not post from the audio
+    // thread); the refresh itself clears it again.
+    if (engine.latencyRefreshRequested.load (std::memory_order_relaxed))
+        engine.refreshLatencyPlanIfChanged();
 }
 
 void AppShell::uiTickCollab()

@@ -51,10 +51,12 @@ TEST_F (TrackCommandQueueTest, RingEntriesAreAppliedInOrderOncePerDrain)
 TEST_F (TrackCommandQueueTest, OverflowGoesToOneSlotPerKindAndTargetWhereTheNewestWins)
 {
     fillRing (5);
+    EXPECT_EQ (queue.slotWriteCount(), 0u) << "the ring takes commands while it has room";
     ASSERT_TRUE (queue.enqueue (SetTrackVolume{5, 100.0f}));
     EXPECT_EQ (queue.claimedSlotCount(), 1u);
     ASSERT_TRUE (queue.enqueue (SetTrackVolume{5, 200.0f}));
     EXPECT_EQ (queue.claimedSlotCount(), 1u) << "same kind and target overwrites its slot";
+    EXPECT_EQ (queue.slotWriteCount(), 2u) << "an overwrite is a slot write too";
     ASSERT_TRUE (queue.enqueue (SetTrackVolume{6, 300.0f}));
     EXPECT_EQ (queue.claimedSlotCount(), 2u) << "another target takes its own slot";
 

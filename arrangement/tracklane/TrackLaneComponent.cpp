@@ -74,6 +74,7 @@ void TrackLaneComponent::setClips (const std::vector<ClipVM>& list, juce::uint64
 
 void TrackLaneComponent::clearClips()
 {
+    const bool dragEnded = drag.active || multiDrag.active, groupDragEnded = multiDrag.active;
     endInteraction();
     snapCandidates.clear();
     clips.clear();
@@ -82,6 +83,12 @@ void TrackLaneComponent::clearClips()
     previewClip.reset();
     recordingOverlay.reset();
     repaintLane();
+    // A drag running here ends as a release ends it (the panel drops its
+    // ghosts and group state), also when the lane is about to go.
+    if (dragEnded && onClipDragPreview)
+        onClipDragPreview (trackIndex, 0, -1, 0.0);
+    if (groupDragEnded && onMultiDragEnded)
+        onMultiDragEnded();
 }
 
 void TrackLaneComponent::endInteraction()

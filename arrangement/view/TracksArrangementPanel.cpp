@@ -216,6 +216,8 @@ void TracksArrangementPanel::resizeRowCount (int count)
     count = juce::jlimit (0, Arr::maxTracks, count);
     while ((int) lanes.size() > count)
     {
+        // A clip drag the going lane runs ends before the lane does.
+        lanes.back()->clearClips();
         laneSplitters.pop_back();
         infoSplitters.pop_back();
         lanes.pop_back();

@@ -248,4 +248,108 @@ TEST_F (CrossLaneGhost, ClipsDeletedWhileDraggedLeaveNoGhostAndLaterSelectionsSh
     EXPECT_GT (channelDistance (pixel (shown, lead, at (10.0)), pixel (shown, lead, at (30.0))), 20)
         << "the selected clip is drawn";
 }
+// Three rows of one kind; the last two hold two clips each.
+const juce::String rowsGoing = R"({
+  "version": 1, "projectTitle": "Rows", "global": {"bpm": 132.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 990, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 58, "index": 0, "type": 0, "name": "Keys", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [961]},
+    {"trackId": 23, "index": 1, "type": 0, "name": "Lead", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [944, 917]},
+    {"trackId": 71, "index": 2, "type": 0, "name": "Bass", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [930, 975]}],
+  "contents": [
+    {"id": 975, "trackIndex": 2, "type": 0, "name": "", "startBeat": 12.0, "lengthBeats": 4.0, "lengthIsManual": true,
+     "notesData": []},
+    {"id": 961, "trackIndex": 0, "type": 0, "name": "", "startBeat": 24.0, "lengthBeats": 4.0, "lengthIsManual": true,
+     "notesData": []},
+    {"id": 944, "trackIndex": 1, "type": 0, "name": "", "startBeat": 12.0, "lengthBeats": 4.0, "lengthIsManual": true,
+     "notesData": []},
+    {"id": 930, "trackIndex": 2, "type": 0, "name": "", "startBeat": 2.0, "lengthBeats": 6.0, "lengthIsManual": true,
+     "notesData": []},
+    {"id": 917, "trackIndex": 1, "type": 0, "name": "", "startBeat": 2.0, "lengthBeats": 6.0, "lengthIsManual": true,
+     "notesData": []}]
+})";
+
+// The row whose clips are being dragged (one clip or both, the rows below
+// the dragged ones up in another row) is deleted by a command before the
+// button comes up: the drag ends with its row, no ghost stays, and a clip
+// selected afterwards is drawn.
+TEST_F (CrossLaneGhost, ARowDeletedWhileItsClipsAreDraggedLeavesNoGhostAndLaterSelectionsShow)
+{
+    struct Case
+    {
+        const char* name;
+        int row;     // the row dragged from, and deleted
+        bool group;  // both of its clips selected and dragged
+    };
+    const Case cases[]{{"one clip of the last row", 2, false},
+                       {"both clips of the last row", 2, true},
+                       {"one clip of a middle row", 1, false},
+                       {"both clips of a middle row", 1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (openWindow (rowsGoing));
+        auto& panel = shell->getArrangementPanel();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (2) != nullptr && panel.getLane (2)->isShowing(); }, 5000));
+        pumpMessages (10);
+        auto& keys = *panel.getLane (0);
+        auto& source = *panel.getLane (c.row);
+        auto& lanes = *keys.getParentComponent();
+        const auto snapshot = [&] { return lanes.createComponentSnapshot (lanes.getLocalBounds(), true, 1.0f); };
+        const float ppb = (float) panel.getPixelsPerBeat();
+        const float y = (float) keys.getHeight() - 8.0f;
+        const auto at = [&] (double beat) { return juce::Point<float> ((float) beat * ppb, y); };
+        const auto pixel = [&] (const juce::Image& image, juce::Point<float> local)
+        {
+            const auto p = local.toInt() + keys.getPosition();
+            return image.getPixelAt (p.x, p.y);
+        };
+        // The first row at a dragged beat against an empty beat of it, in one picture.
+        const auto ghostSeen = [&] (const juce::Image& image)
+        { return channelDistance (pixel (image, at (5.5)), pixel (image, at (21.5))); };
+        const auto toKeys = juce::Point<float> (0.0f, (float) (keys.getY() - source.getY()));
+        const int trackCount = (int) shell->getStore().getState().tracks.size();
+
+        if (c.group)
+        {
+            clickAt (source, at (13.0));
+            press (source, at (5.0), juce::ModifierKeys::shiftModifier);
+            release (source, at (5.0), juce::ModifierKeys::shiftModifier);
+            pumpMessages (5);
+        }
+        press (source, at (5.0));
+        pumpMessages (5);
+        dragTo (source, at (5.0) + juce::Point<float> (0.0f, -6.0f));
+        dragTo (source, at (5.0) + toKeys);
+        pumpMessages (5);
+        ASSERT_GT (ghostSeen (snapshot()), 20) << "the ghost is shown in the first row";
+
+        const auto reply = shell->executeControlCommand ("track.delete", juce::JSON::parse ("{\"trackIndex\": "
+                                                                                              + juce::String (c.row) + "}"));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) shell->getStore().getState().tracks.size() == trackCount - 1; }, 3000))
+            << juce::JSON::toString (reply);
+        pumpMessages (10);
+        EXPECT_LE (ghostSeen (snapshot()), 2) << "no ghost of the deleted row's clips";
+        release (keys, at (5.0));
+        pumpMessages (5);
+        EXPECT_LE (ghostSeen (snapshot()), 2);
+        EXPECT_EQ (shell->getStore().getState().contents.at (961).startBeat, 24.0) << "nothing landed in the first row";
+
+        // The first row's clip, selected afterwards, is drawn like any other.
+        clickAt (keys, at (25.0));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! keys.selectedClipIds().empty(); }, 3000));
+        pumpMessages (10);
+        const auto shown = snapshot();
+        if (c.row == 2 && c.group)
+            screenshot ("arrangement_selection_after_deleted_row_drag");
+        EXPECT_GT (channelDistance (pixel (shown, at (26.0)), pixel (shown, at (40.0))), 20) << "the selected clip is drawn";
+        EXPECT_LE (ghostSeen (shown), 2) << "still no ghost";
+
+        closeShell();
+        pumpMessages (5);
+    }
+}
 } // namespace

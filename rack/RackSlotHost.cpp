@@ -36,6 +36,19 @@ struct FlagScope
     ~FlagScope() { flag = previous; }
 };
 
+// A device panel's own sidebar shows the slot as the store holds it, so that
+// its toggles never ask for what the slot already is.
+void showSlotToggles (RackSidebarComponent& own, bool soloed, bool modulatorsOpen, bool modulated)
+{
+    for (auto [button, on] : {std::pair{&own.soloButton, soloed}, std::pair{&own.modulatorButton, modulatorsOpen}})
+        if (button->toggledOn != on)
+        {
+            button->toggledOn = on;
+            button->repaint();
+        }
+    own.setHighlighted (modulated);
+}
+
 } // namespace
 
 RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
@@ -443,10 +456,13 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
         setMuteFromSidebar (on);
     };
     own.onSoloToggled = [this] (bool on) { sendSolo (on); };
-    own.onModulatorsToggled = [this] (bool on) {
-        setModulatorsOpen (on);
+    own.onModulatorsToggled = [this, &own] (bool) {
+        // From the strip's real state: the button's look may be stale.
+        const bool open = !areModulatorsOpen();
+        setModulatorsOpen (open);
+        own.modulatorButton.toggledOn = open;
         auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
-        i.open = on;
+        i.open = open;
         sendIntent (i);
         resized();
         if (auto* parent = getParentComponent())
@@ -503,7 +519,10 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     if (std::exchange (panelRefreshNeeded, false))
         repaint();
     if (shown)
+    {
+        showPanelSidebarToggles (v.soloed);
         return;
+    }
     // A built-in effect without a registered panel keeps its mix and pan at hand too.
     setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
     {
@@ -540,7 +559,10 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     if (std::exchange (panelRefreshNeeded, false))
         repaint();
     if (shown)
+    {
+        showPanelSidebarToggles (v.soloed);
         return;
+    }
     editorOpen = v.isInternal ? false : v.hostedFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
@@ -644,6 +666,20 @@ void RackSlotHost::refreshSidebar()
     sidebar.modulatorButton.toggledOn = areModulatorsOpen();
     for (auto* b : {&sidebar.collapseButton, &sidebar.muteButton, &sidebar.soloButton, &sidebar.modulatorButton})
         b->repaint();
+    sidebar.setHighlighted (stripHoldsModulator());
+}
+
+bool RackSlotHost::stripHoldsModulator() const
+{
+    return modulators != nullptr && modulators->hasAnyModulator();
+}
+
+void RackSlotHost::showPanelSidebarToggles (bool soloed)
+{
+    if (panel == nullptr)
+        return;
+    if (auto* own = dynamic_cast<RackSidebarComponent*> (panel->findChildWithID ("slotSidebar")))
+        showSlotToggles (*own, soloed, areModulatorsOpen(), stripHoldsModulator());
 }
 
 void RackSlotHost::updateHeaderButtons()

@@ -167,6 +167,10 @@ private:
     void configureEffectMixPanKnobs (RackSidebarComponent& target);
     void mapEffectMixPanKnobs (RackSidebarComponent& target);
     void refreshSidebar();
+    // The strip holds at least one modulator: the sidebar is highlighted.
+    bool stripHoldsModulator() const;
+    // The solo, modulators and highlight of a built-in panel's own sidebar.
+    void showPanelSidebarToggles (bool soloed);
     void updateHeaderButtons();
     void updatePluginButtonText();
     void sendIntent (const RackIntent& intent);

@@ -281,6 +281,7 @@ void RackSlotHost::fillRackInstrumentPanel (RackInstrumentPanel& pane, const Ins
         pane.sidebar.soloButton.repaint();
         repaintPane = true;
     }
+    pane.sidebar.setHighlighted (stripHoldsModulator());
     if (pane.isCollapsed() != v.collapsed)
         pane.setCollapsed (v.collapsed);
     if (repaintPane)

@@ -165,8 +165,12 @@ void RackSidebarComponent::setShowRemoveButton (bool show)
 void RackSidebarComponent::setHighlighted (bool on)
 {
     const auto& p = ThemePalette::instance();
-    modulatorButton.offBackground = on ? p.accent.primary : p.app.trackButtons.muteSoloOff;
-    modulatorButton.onBackground = on ? p.accent.primary.brighter (0.15f) : juce::Colour (0xff606060);
+    const auto off = on ? p.accent.primary : p.app.trackButtons.muteSoloOff;
+    const auto lit = on ? p.accent.primary.brighter (0.15f) : juce::Colour (0xff606060);
+    if (modulatorButton.offBackground == off && modulatorButton.onBackground == lit)
+        return; // called on every rack refresh
+    modulatorButton.offBackground = off;
+    modulatorButton.onBackground = lit;
     modulatorButton.repaint();
 }
 

@@ -252,8 +252,16 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
         applyPointer (p);
         return true;
     };
-    if (in (l.inputLevel) && !right)
+    if (!isMaster && in (l.inputLevel))
+    {
+        if (right)
+        {
+            if (auto* control = owner.findInputGainControl (trackIndex))
+                control->showContextMenu (e.getScreenPosition());
+            return true;
+        }
         return startDrag (drag.trim);
+    }
     if (!isMaster && in (l.delay))
     {
         if (right)
@@ -276,7 +284,7 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
     {
         if (right)
         {
-            if (auto* control = owner.findPanControl (row))
+            if (auto* control = owner.findPannerControl (row, !isMaster && c.surroundActive))
                 control->showContextMenu (e.getScreenPosition());
             return true;
         }

@@ -339,6 +339,9 @@ public:
 
     MixerMappedControl* findVolumeControl (int row);
     MixerMappedControl* findPanControl (int row);
+    // The control a strip's panner drives: the azimuth on a surround track.
+    MixerMappedControl* findPannerControl (int row, bool surround);
+    MixerMappedControl* findInputGainControl (int trackIndex);
     MixerMappedControl* findSendControl (int row, juce::int64 target);
     MixerMappedControl* findInsertControl (int row, int slot);
     size_t mappedControlCount() const;

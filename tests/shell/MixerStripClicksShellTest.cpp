@@ -449,3 +449,37 @@ TEST_F (MixerStripClicks, EachSectionOfAStripIsShadedAndOutlined)
     screenshot ("mixer_strip_sections");
 }
 } // namespace
+
+// A right-click on a strip's input level or on a surround track's panner opens
+// the menu of the value that element shows: its Reset puts that value back and
+// leaves the track's stereo pan alone.
+TEST_F (MixerStripClicks, ARightClickOpensTheMenuOfTheValueTheElementShows)
+{
+    const auto json = juce::String (project)
+                          .replace (R"("beatUnit": 4})", R"("beatUnit": 4, "masterLayout": 2})")
+                          .replace (R"("name": "Keys",)", R"("name": "Keys", "pan": 0.5, "surroundAzimuthDeg": 90.0,)")
+                          .replace (R"("name": "Voice",)", R"("name": "Voice", "pan": -0.25, "audioInputGainDb": -12.0,)");
+    openMixer (1600, json);
+    struct Case
+    {
+        const char* name;
+        int track;
+        bool inputLevel; // else the panner
+    };
+    for (const Case c : {Case{"input level", 1, true}, Case{"surround panner", 0, false}})
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = shell->getStore().getState().tracks[(size_t) c.track];
+        ASSERT_NE (c.inputLevel ? before.audioInputGainDb : before.surroundAzimuthDeg, 0.0f) << "the project file was read";
+        const auto area = c.inputLevel ? strip (c.track).inputLevel : strip (c.track).pan;
+        ASSERT_FALSE (area.isEmpty());
+        clickAt (mixer->getStripsCanvas(), area.getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Link to controller...") != nullptr; }, 3000))
+            << "menu: " << openMenuTexts().joinIntoString ("|");
+        ASSERT_TRUE (chooseOpenMenuItem ("Reset"));
+        pumpMessages (10);
+        const auto& after = shell->getStore().getState().tracks[(size_t) c.track];
+        EXPECT_FLOAT_EQ (c.inputLevel ? after.audioInputGainDb : after.surroundAzimuthDeg, 0.0f);
+        EXPECT_FLOAT_EQ (after.pan, before.pan) << "the stereo pan is not the value shown";
+    }
+}

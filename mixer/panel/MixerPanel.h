@@ -144,6 +144,7 @@ public:
         // 0 none, -1 the master, else the dragged track's id: found again after a rebuild.
         void setPressedChannel (juce::int64 channel) noexcept { drag.pressed = channel; }
         void cancelDrags();
+        void resetValueAt (int index, juce::Point<int> p);
         int findPressed();
         void captureGroupStartValues (int trackIndex, bool volumes, bool pans);
         void applyGroupVolumeDelta (float delta);

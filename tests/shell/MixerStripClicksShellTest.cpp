@@ -483,3 +483,36 @@ TEST_F (MixerStripClicks, ARightClickOpensTheMenuOfTheValueTheElementShows)
         EXPECT_FLOAT_EQ (after.pan, before.pan) << "the stereo pan is not the value shown";
     }
 }
+
+// The fader's tip promises unity gain on a double-click and the panner's a
+// centred pan; a double-click away from either value keeps that promise, on
+// the tracks and on the master.
+TEST_F (MixerStripClicks, ADoubleClickPutsTheFaderAtUnityAndThePanAtTheCentre)
+{
+    const auto json = juce::String (project)
+                          .replace (R"("beatUnit": 4})", R"("beatUnit": 4, "masterVolume": 0.4, "masterPan": 0.3})")
+                          .replace (R"("name": "Keys",)", R"("name": "Keys", "volume": 0.5,)")
+                          .replace (R"("name": "Voice",)", R"("name": "Voice", "pan": -0.25,)");
+    openMixer (1600, json);
+    const auto& s = [this]() -> const VirodadStore::AppState& { return shell->getStore().getState(); };
+    ASSERT_FLOAT_EQ (s().tracks[0].volume, 0.5f) << "the project file was read";
+    ASSERT_FLOAT_EQ (s().project.masterPan, 0.3f);
+    // A quarter down the fader and three quarters along the panner: neither unity nor centre.
+    const auto faderSpot = [] (juce::Rectangle<int> r) { return juce::Point<float> ((float) r.getCentreX(), (float) r.getY() + (float) r.getHeight() * 0.25f); };
+    const auto panSpot = [] (juce::Rectangle<int> r) { return juce::Point<float> ((float) r.getX() + (float) r.getWidth() * 0.75f, (float) r.getCentreY()); };
+    auto& strips = mixer->getStripsCanvas();
+    auto& master = mixer->getMasterCanvas();
+
+    doubleClickAt (strips, faderSpot (strip (0).fader));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().tracks[0].volume, 1.0f);
+    doubleClickAt (strips, panSpot (strip (1).pan));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().tracks[1].pan, 0.0f);
+    doubleClickAt (master, faderSpot (masterStrip().fader));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().project.masterVolume, 1.0f);
+    doubleClickAt (master, panSpot (masterStrip().pan));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().project.masterPan, 0.0f);
+}

@@ -515,4 +515,5 @@ TEST_F (MixerStripClicks, ADoubleClickPutsTheFaderAtUnityAndThePanAtTheCentre)
     doubleClickAt (master, panSpot (masterStrip().pan));
     pumpMessages (10);
     EXPECT_FLOAT_EQ (s().project.masterPan, 0.0f);
+    screenshot ("mixer_faders_reset");
 }

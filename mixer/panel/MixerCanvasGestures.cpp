@@ -252,8 +252,16 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
         applyPointer (p);
         return true;
     };
-    if (in (l.inputLevel) && !right)
+    if (!isMaster && in (l.inputLevel))
+    {
+        if (right)
+        {
+            if (auto* control = owner.findInputGainControl (trackIndex))
+                control->showContextMenu (e.getScreenPosition());
+            return true;
+        }
         return startDrag (drag.trim);
+    }
     if (!isMaster && in (l.delay))
     {
         if (right)
@@ -276,7 +284,7 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
     {
         if (right)
         {
-            if (auto* control = owner.findPanControl (row))
+            if (auto* control = owner.findPannerControl (row, !isMaster && c.surroundActive))
                 control->showContextMenu (e.getScreenPosition());
             return true;
         }
@@ -362,6 +370,43 @@ void MixerPanel::Canvas::mouseDoubleClick (const juce::MouseEvent& e)
         beginInlineRename (c, layoutFor (index).name);
     else if (kind == 2)
         owner.setChannelMinimised (RowId::of (c).value, !c.mixerCollapsed);
+    else
+        resetValueAt (index, e.getPosition());
+}
+
+// What the fader and pan tips promise: unity gain, a centred pan. The second
+// press has started a drag; it ends here, so the release keeps the reset.
+void MixerPanel::Canvas::resetValueAt (int index, juce::Point<int> p)
+{
+    const auto c = visibleChannels()[(size_t)index];
+    const auto l = layoutFor (index);
+    const bool onFader = l.fader.contains (p), onPan = l.pan.contains (p);
+    if (!onFader && !onPan)
+        return;
+    cancelDrags();
+    volumeGroup.clear();
+    panGroup.clear();
+    if (c.isMaster)
+    {
+        if (onFader)
+            owner.setMasterVolume (1.0f);
+        else
+            owner.sendIntent (SetMasterPanIntent{0.0f});
+        return;
+    }
+    if (onPan && c.surroundActive)
+        return owner.sendIntent (SetTrackSurroundAzimuthIntent{c.trackIndex, 0.0f});
+    if (!transactionOpen)
+        beginGestureTransaction (onFader ? "Set track volume" : "Set track pan");
+    const auto trackCount = (int)owner.store.getState().tracks.size();
+    for (int i : owner.gestureGroup (c.trackIndex))
+        if (i >= 0 && i < trackCount)
+        {
+            if (onFader)
+                owner.sendIntent (SetTrackVolumeIntent{i, 1.0f});
+            else
+                owner.sendIntent (SetTrackPanIntent{i, 0.0f});
+        }
 }
 
 void MixerPanel::Canvas::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

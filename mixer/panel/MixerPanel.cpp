@@ -394,12 +394,7 @@ bool MixerPanel::refreshStripMarks()
         {
             const int row = RowId::of (c).value;
             const bool surround = !c.isMaster && c.surroundActive;
-            MixerMappedControl* pan = findPanControl (row);
-            if (surround)
-            {
-                const auto found = trackSurroundAzimuthControls.find (row);
-                pan = found != trackSurroundAzimuthControls.end() ? &found->second : nullptr;
-            }
+            MixerMappedControl* pan = findPannerControl (row, surround);
             std::uint8_t marks = 0;
             if (linked (findVolumeControl (row)))
                 marks |= volumeLinked;
@@ -442,6 +437,20 @@ MixerMappedControl* MixerPanel::findPanControl (int row)
         return &masterPanControl;
     auto it = trackPanControls.find (row);
     return it != trackPanControls.end() ? &it->second : nullptr;
+}
+
+MixerMappedControl* MixerPanel::findPannerControl (int row, bool surround)
+{
+    if (!surround || row < 0)
+        return findPanControl (row);
+    auto it = trackSurroundAzimuthControls.find (row);
+    return it != trackSurroundAzimuthControls.end() ? &it->second : nullptr;
+}
+
+MixerMappedControl* MixerPanel::findInputGainControl (int trackIndex)
+{
+    auto it = trackInputGainControls.find (trackIndex);
+    return it != trackInputGainControls.end() ? &it->second : nullptr;
 }
 
 MixerMappedControl* MixerPanel::findSendControl (int row, juce::int64 target)

@@ -144,6 +144,7 @@ public:
         // 0 none, -1 the master, else the dragged track's id: found again after a rebuild.
         void setPressedChannel (juce::int64 channel) noexcept { drag.pressed = channel; }
         void cancelDrags();
+        void resetValueAt (int index, juce::Point<int> p);
         int findPressed();
         void captureGroupStartValues (int trackIndex, bool volumes, bool pans);
         void applyGroupVolumeDelta (float delta);
@@ -339,6 +340,9 @@ public:
 
     MixerMappedControl* findVolumeControl (int row);
     MixerMappedControl* findPanControl (int row);
+    // The control a strip's panner drives: the azimuth on a surround track.
+    MixerMappedControl* findPannerControl (int row, bool surround);
+    MixerMappedControl* findInputGainControl (int trackIndex);
     MixerMappedControl* findSendControl (int row, juce::int64 target);
     MixerMappedControl* findInsertControl (int row, int slot);
     size_t mappedControlCount() const;

@@ -449,3 +449,71 @@ TEST_F (MixerStripClicks, EachSectionOfAStripIsShadedAndOutlined)
     screenshot ("mixer_strip_sections");
 }
 } // namespace
+
+// A right-click on a strip's input level or on a surround track's panner opens
+// the menu of the value that element shows: its Reset puts that value back and
+// leaves the track's stereo pan alone.
+TEST_F (MixerStripClicks, ARightClickOpensTheMenuOfTheValueTheElementShows)
+{
+    const auto json = juce::String (project)
+                          .replace (R"("beatUnit": 4})", R"("beatUnit": 4, "masterLayout": 2})")
+                          .replace (R"("name": "Keys",)", R"("name": "Keys", "pan": 0.5, "surroundAzimuthDeg": 90.0,)")
+                          .replace (R"("name": "Voice",)", R"("name": "Voice", "pan": -0.25, "audioInputGainDb": -12.0,)");
+    openMixer (1600, json);
+    struct Case
+    {
+        const char* name;
+        int track;
+        bool inputLevel; // else the panner
+    };
+    for (const Case c : {Case{"input level", 1, true}, Case{"surround panner", 0, false}})
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = shell->getStore().getState().tracks[(size_t) c.track];
+        ASSERT_NE (c.inputLevel ? before.audioInputGainDb : before.surroundAzimuthDeg, 0.0f) << "the project file was read";
+        const auto area = c.inputLevel ? strip (c.track).inputLevel : strip (c.track).pan;
+        ASSERT_FALSE (area.isEmpty());
+        clickAt (mixer->getStripsCanvas(), area.getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Link to controller...") != nullptr; }, 3000))
+            << "menu: " << openMenuTexts().joinIntoString ("|");
+        ASSERT_TRUE (chooseOpenMenuItem ("Reset"));
+        pumpMessages (10);
+        const auto& after = shell->getStore().getState().tracks[(size_t) c.track];
+        EXPECT_FLOAT_EQ (c.inputLevel ? after.audioInputGainDb : after.surroundAzimuthDeg, 0.0f);
+        EXPECT_FLOAT_EQ (after.pan, before.pan) << "the stereo pan is not the value shown";
+    }
+}
+
+// The fader's tip promises unity gain on a double-click and the panner's a
+// centred pan; a double-click away from either value keeps that promise, on
+// the tracks and on the master.
+TEST_F (MixerStripClicks, ADoubleClickPutsTheFaderAtUnityAndThePanAtTheCentre)
+{
+    const auto json = juce::String (project)
+                          .replace (R"("beatUnit": 4})", R"("beatUnit": 4, "masterVolume": 0.4, "masterPan": 0.3})")
+                          .replace (R"("name": "Keys",)", R"("name": "Keys", "volume": 0.5,)")
+                          .replace (R"("name": "Voice",)", R"("name": "Voice", "pan": -0.25,)");
+    openMixer (1600, json);
+    const auto& s = [this]() -> const VirodadStore::AppState& { return shell->getStore().getState(); };
+    ASSERT_FLOAT_EQ (s().tracks[0].volume, 0.5f) << "the project file was read";
+    ASSERT_FLOAT_EQ (s().project.masterPan, 0.3f);
+    // A quarter down the fader and three quarters along the panner: neither unity nor centre.
+    const auto faderSpot = [] (juce::Rectangle<int> r) { return juce::Point<float> ((float) r.getCentreX(), (float) r.getY() + (float) r.getHeight() * 0.25f); };
+    const auto panSpot = [] (juce::Rectangle<int> r) { return juce::Point<float> ((float) r.getX() + (float) r.getWidth() * 0.75f, (float) r.getCentreY()); };
+    auto& strips = mixer->getStripsCanvas();
+    auto& master = mixer->getMasterCanvas();
+
+    doubleClickAt (strips, faderSpot (strip (0).fader));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().tracks[0].volume, 1.0f);
+    doubleClickAt (strips, panSpot (strip (1).pan));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().tracks[1].pan, 0.0f);
+    doubleClickAt (master, faderSpot (masterStrip().fader));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().project.masterVolume, 1.0f);
+    doubleClickAt (master, panSpot (masterStrip().pan));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s().project.masterPan, 0.0f);
+    screenshot ("mixer_faders_reset");
+}

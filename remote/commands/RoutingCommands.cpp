@@ -11,11 +11,13 @@ namespace
 {
 juce::var noPanel() { return makeControlError ("COMMAND_FAILED", "no routing panel"); }
 
-// "source" and "target" node ids, both required.
+// "source" and "target" node ids as given (as the routing edits read them):
+// a number is its decimal text and blanks are kept, so the view names what it lacks.
 bool readEnds (const juce::var& params, juce::String& source, juce::String& target)
 {
-    return readStrictText (params, "source", source) && readStrictText (params, "target", target) && source.isNotEmpty()
-           && target.isNotEmpty();
+    source = readControlParamText (params, "source");
+    target = readControlParamText (params, "target");
+    return source.isNotEmpty() && target.isNotEmpty();
 }
 
 // A command on a route: the routing view and both ends, or the error that stops it.

@@ -78,6 +78,11 @@ TEST_F (ShellRoutingCommands, ParametersAreCheckedBeforeThePanelIsAsked)
          "unknown role: bus"},
         {"ui.routing.setLevel", R"({"target": "bus:1", "level": 0.5})", "INVALID_PARAM", "source and target node ids are required"},
         {"ui.routing.connect", R"({"source": "track:7", "target": "bus:1"})", "INVALID_PARAM", "unknown source node: track:7"},
+        // Node ids are read as given, a number by its decimal text and blanks kept: the panel names what it lacks.
+        {"ui.routing.connect", R"({"source": 5, "target": "bus:1"})", "INVALID_PARAM", "unknown source node: 5"},
+        {"ui.routing.getOutputChoices", R"({"source": "track:0", "target": 12})", "INVALID_PARAM", "unknown target node: 12"},
+        {"ui.routing.getOutputChoices", R"({"source": " track:0", "target": "bus:1"})", "INVALID_PARAM",
+         "unknown source node:  track:0"},
     };
     for (const auto& c : cases)
     {

@@ -2,7 +2,7 @@
 // of them when the transport stops: the knobs stop showing the lane's value
 // and nothing stays marked as automated for the next run.
 
-#include "ShellMaker.h"
+#include "shell/ProjectWindowFixture.h"
 
 #include "engine/EffectSlot.h"
 #include "engine/MidiEffectSlot.h"
@@ -67,20 +67,9 @@ template <typename Processor> Held heldBy (const char* what, Processor& processo
             processor.modulatedLastBlock.test (j)};
 }
 
-class TransportStopAutomation : public VirodadTest::ShellHomeFixture
+class TransportStopAutomation : public VirodadTest::ProjectWindowFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    std::unique_ptr<AppShell> shell;
-
-    void TearDown() override
-    {
-        shell.reset();
-        pumpMessages (20);
-        ShellHomeFixture::TearDown();
-    }
-
     void renderBlocks (int count)
     {
         juce::AudioBuffer<float> buffer (2, 256);
@@ -115,11 +104,7 @@ protected:
 TEST_F (TransportStopAutomation, StoppingReleasesTheBuiltInParametersTheLanesHeld)
 {
     engine.prepareToPlay (48000.0, 256);
-    const auto file = home.getChildFile ("held-by-lanes.kelv");
-    ASSERT_TRUE (file.replaceWithText (project));
-    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
-                                    file.getFullPathName());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 60000));
+    ASSERT_TRUE (openWindow (project));
     pumpMessages (50);
 
     const std::vector<float> laneValues{0.4f, 0.3f, 0.6f};

@@ -95,10 +95,13 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
         if (!open)
         {
             auto opened = openOutputDevice ? openOutputDevice (wanted.id) : nullptr;
-            if (opened != nullptr)
-                ++outputOpenCount;
-            else
-                failed.add (entry->name);
+            if (opened == nullptr)
+            {
+                // Left out of the list, so the next reconcile tries it again; named as configured.
+                failed.add (wanted.name.isNotEmpty() ? wanted.name : wanted.id);
+                continue;
+            }
+            ++outputOpenCount;
             const std::lock_guard<std::mutex> hold (entry->sendLock);
             entry->device = std::move (opened);
         }

@@ -97,9 +97,9 @@ TEST (MidiOutputs, TheEnabledOutputsTheSystemOffersAreOpenedAndTheRestClosed)
          {"synth-id", "drums-id"},
          {},
          0},
-        {"one that fails is listed without a device and reported",
+        {"one that fails is left out and reported by its configured name",
          {port ("drums-id"), port ("broken-id")},
-         {"drums-id=Drums", "broken-id=Broken"},
+         {"drums-id=Drums"},
          {"synth-id", "drums-id"},
          {"synth-id"},
          1},
@@ -114,7 +114,7 @@ TEST (MidiOutputs, TheEnabledOutputsTheSystemOffersAreOpenedAndTheRestClosed)
         EXPECT_EQ (system.log->closed, c.closedSoFar);
         EXPECT_EQ (failures.size(), c.failuresSoFar);
     }
-    EXPECT_EQ (failures[0], "Failed to open MIDI output(s):\nBroken");
+    EXPECT_EQ (failures[0], "Failed to open MIDI output(s):\nbroken");
     EXPECT_EQ (midi.getOutputOpenCount(), 2);
 }
 

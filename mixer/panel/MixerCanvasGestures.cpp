@@ -163,11 +163,13 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
     const bool isMaster = c.isMaster;
     auto in = [&p] (juce::Rectangle<int> r) { return r.contains (p); };
 
-    bool onControl = !isMaster && (in (l.mute) || in (l.solo) || in (l.arm) || in (l.monitor));
+    // Only a track's strip has controls that keep the selection: a press on
+    // the master selects it first.
+    bool onControl = in (l.mute) || in (l.solo) || in (l.arm) || in (l.monitor);
     onControl = onControl || in (l.addInsert) || in (l.sendsHeader) || in (l.clipLeft) || in (l.clipRight);
     for (const auto& s : l.insertSlots)
         onControl = onControl || in (s.bounds);
-    onControl = onControl || (selected && (in (l.fader) || in (l.pan)));
+    onControl = !isMaster && (onControl || (selected && (in (l.fader) || in (l.pan))));
     if (!onControl && !(right && selected))
     {
         if (isMaster)

@@ -517,3 +517,21 @@ TEST_F (MixerStripClicks, ADoubleClickPutsTheFaderAtUnityAndThePanAtTheCentre)
     EXPECT_FLOAT_EQ (s().project.masterPan, 0.0f);
     screenshot ("mixer_faders_reset");
 }
+
+// The master strip has no controls that keep the selection: a press on its
+// clip light or its add-insert button selects it first, as its name does.
+TEST_F (MixerStripClicks, APressAnywhereOnTheMasterSelectsItFirst)
+{
+    openMixer();
+    const auto m = masterStrip();
+    const std::pair<const char*, juce::Rectangle<int>> places[] = {{"clip light", m.clipLeft}, {"add insert", m.addInsert}};
+    for (const auto& [what, area] : places)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_FALSE (area.isEmpty());
+        clickIn (mixer->getStripsCanvas(), strip (0).name);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return !mixer->masterSelected; }, 3000));
+        clickIn (mixer->getMasterCanvas(), area);
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return mixer->masterSelected; }, 3000));
+    }
+}

@@ -49,20 +49,20 @@ struct ModulatorConfig
 
     int32_t type = noType;
     bool disabled = false;
-    int32_t waveformId = 0; // oscillator shape; 0 sine
+    int32_t waveformId = 9; // oscillator shape; 9 sine, as a fresh modulator record
     float rateHz = 1.0f;
     bool tempoSync = false;
     int32_t syncDivision = 16; // one beat per cycle
     bool retrigger = false;
     int32_t polarity = 0; // 0 natural, 1 unipolar, 2 bipolar
     float attackMs = 10.0f;
-    float decayMs = 200.0f;
+    float decayMs = 100.0f;
     float sustain = 0.7f;
-    float releaseMs = 300.0f;
+    float releaseMs = 200.0f;
     int32_t midiSource = 0; // kinds 0..7, see ModulatorEngine::scanMidi
     int32_t midiCc = 1;
     int32_t midiChannel = 0; // 0 any, 1..16 one channel
-    float midiSmoothMs = 0.0f;
+    float midiSmoothMs = 20.0f;
     std::atomic<int32_t> midiSourceRevision{0}; // incremented after midiSource, midiCc or midiChannel change
     float injectedValue = 0.0f;
     std::atomic<int32_t> injectedValueRevision{0}; // incremented after injectedValue is written

@@ -219,6 +219,7 @@ void SampleEditorContainer::showPlaytimePopup()
     config.maximum = juce::jmax (length * 8.0, config.minimum + 0.01);
     config.value = length;
     config.resetValue = length;
+    config.skewMidPoint = length;
     config.suffix = " s";
     config.decimals = 2;
     // The option the clip's own resample or stretch over the same range used, else the last one chosen.
@@ -235,7 +236,6 @@ void SampleEditorContainer::showPlaytimePopup()
         config, [self] (double v, int mode) { if (self != nullptr) self->previewPlaytime (v, mode == 2); },
         [self] (double v, int mode) { if (self != nullptr) self->commitPlaytime (v, mode == 2); },
         [self] { if (self != nullptr) self->endOpsPreview (true); });
-    popup->getSlider().setSkewFactorFromMidPoint (length);
     popup->setSize (260, 120);
     juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[0]->getScreenBounds(), nullptr);
 }

@@ -20,6 +20,9 @@ SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config&
     label.setText (config.label, juce::dontSendNotification);
     ThemedDialog::styleLabel (label, 0);
     slider.setRange (config.minimum, config.maximum, config.step);
+    // A mid-point on or outside the range would give a broken (NaN) skew.
+    if (config.skewMidPoint && *config.skewMidPoint > config.minimum && *config.skewMidPoint < config.maximum)
+        slider.setSkewFactorFromMidPoint (*config.skewMidPoint);
     slider.setValue (config.value, juce::dontSendNotification);
     if (config.resetValue)
         slider.setDoubleClickReturnValue (true, juce::jlimit (config.minimum, config.maximum, *config.resetValue),

@@ -30,6 +30,8 @@ public:
         int debounceMs = 0;
         // A double click, or a click with Alt held, puts the slider back here.
         std::optional<double> resetValue;
+        // The value shown half way along; ignored unless strictly inside the range.
+        std::optional<double> skewMidPoint;
     };
     // The value and the chosen mode (0 without a selector).
     using ValueHook = std::function<void (double value, int mode)>;

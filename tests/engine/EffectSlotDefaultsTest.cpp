@@ -1,5 +1,6 @@
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"
+#include "Common/ModulatorSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -34,5 +35,25 @@ TEST (EffectSlotDefaults, SerialsCountOnWithTracksInBetween)
     auto c = std::make_unique<EffectSlot>();
     EXPECT_EQ ((int64_t)track->engineId, b->serial + 1) << "tracks and slots share one counter";
     EXPECT_EQ (c->serial, b->serial + 2);
+}
+TEST (EffectSlotDefaults, ModulatorsBeforeAnyStateStartAsTheStoresFreshSlot)
+{
+    // A slot the store has not yet configured must behave like a fresh modulator
+    // record: same shape, envelope and MIDI smoothing.
+    EffectSlot slot;
+    const RackSlotStyle::ModulatorSlot fresh;
+    for (const auto& c : slot.modulators.configs)
+    {
+        EXPECT_EQ (c.type, 0);
+        EXPECT_EQ (c.waveformId, fresh.waveformId);
+        EXPECT_FLOAT_EQ (c.rateHz, fresh.rateHz);
+        EXPECT_FLOAT_EQ (c.attackMs, fresh.attackMs);
+        EXPECT_FLOAT_EQ (c.decayMs, fresh.decayMs);
+        EXPECT_FLOAT_EQ (c.sustain, fresh.sustain);
+        EXPECT_FLOAT_EQ (c.releaseMs, fresh.releaseMs);
+        EXPECT_EQ (c.midiCc, fresh.midiCc);
+        EXPECT_FLOAT_EQ (c.midiSmoothMs, fresh.midiSmoothMs);
+        EXPECT_EQ (c.stepCount, 16);
+    }
 }
 } // namespace

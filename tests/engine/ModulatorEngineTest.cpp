@@ -23,6 +23,7 @@ protected:
     ModulatorConfig& use (int j, int32_t type)
     {
         bank.configs[(size_t)j].type = type;
+        bank.configs[(size_t)j].midiSmoothMs = 0.0f; // MIDI mappings are read unsmoothed here
         return bank.configs[(size_t)j];
     }
 
@@ -670,6 +671,7 @@ TEST (ChainModulators, EverySlotGetsTheBlockInChainOrder)
     second.modulators.setSampleRate (rate48k);
     auto& c = second.modulators.configs[0];
     c.type = ModulatorConfig::midiControllerType;
+    c.midiSmoothMs = 0.0f;
     const EffectChainPayload chain{&first, nullptr, &second};
 
     juce::MidiBuffer midi;

@@ -133,3 +133,37 @@ TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
     }
     EXPECT_EQ (strengths, (std::vector<float> {0.8f, 0.45f}));
 }
+
+// The playtime slider centres on the current length; a selection shorter than
+// the slider's floor must still give a slider whose whole travel is usable.
+TEST (SampleOpsSliderPopup, PlaytimeOfAVeryShortSelectionStaysUsable)
+{
+    struct Case
+    {
+        double seconds;
+        bool centredOnLength;
+    };
+    for (const auto& c : std::vector<Case>{{0.004, false}, {0.01, false}, {0.5, true}})
+    {
+        VirodadTest::SampleEditorFixture f;
+        f.select (0.1, 0.1 + c.seconds);
+        ASSERT_TRUE (f.editor.hasValidSelection()) << c.seconds;
+        f.editor.getOperationButton (0).triggerClick();
+        pump (50);
+        auto* popup = VirodadTest::openSamplePopup<SampleOpsSliderPopup>();
+        ASSERT_NE (popup, nullptr) << c.seconds;
+        auto& slider = popup->getSlider();
+        for (const double proportion : {0.0, 0.25, 0.5, 0.75, 1.0})
+        {
+            const double v = slider.proportionOfLengthToValue (proportion);
+            EXPECT_TRUE (std::isfinite (v)) << c.seconds << " at " << proportion;
+            EXPECT_GE (v, slider.getMinimum() - 1.0e-9) << c.seconds;
+            EXPECT_LE (v, slider.getMaximum() + 1.0e-9) << c.seconds;
+        }
+        if (c.centredOnLength)
+        {
+            EXPECT_NEAR (slider.proportionOfLengthToValue (0.5), c.seconds, 1.0e-6);
+        }
+        VirodadTest::closeSamplePopupBoxes();
+    }
+}

@@ -56,6 +56,10 @@ protected:
         auto& roll = shell->getPianoRoll().getRoll();
         roll.setTool (Roll::eraseTool);
         // Empty space in the roll's visible part, right of the clip's note.
+        // The display's own focus event may come late and take the keys to the
+        // window: let it arrive before the click that gives them to the roll.
+        pumpMessagesUntil ([this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }, 2000);
+        pumpMessages (10);
         auto* view = roll.findParentComponentOfClass<juce::Viewport>();
         const auto shown = view != nullptr ? roll.getLocalArea (view, view->getLocalBounds()) : roll.getLocalBounds();
         clickAt (roll, {shown.getX() + shown.getWidth() * 0.85f, shown.getY() + shown.getHeight() * 0.2f});
@@ -86,6 +90,9 @@ TEST_F (HeldPencilKey, TheWindowLosingActivationGivesTheToolBackWhileBIsStillHel
     shell->handleMainWindowActiveChanged (false);
     pumpMessages (3);
     EXPECT_EQ (roll.getTool(), Roll::eraseTool);
+    // Let go over the other window: a focus event the display sends on the
+    // way back must not find B still held.
+    bDown = false;
     shell->handleMainWindowActiveChanged (true);
     pumpMessages (3);
     EXPECT_EQ (roll.getTool(), Roll::eraseTool) << "coming back without B lends nothing";

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 using VirodadTest::pumpMessages;
@@ -259,6 +262,48 @@ TEST_F (MixerStripClicks, AFaderDraggedWhileAutomationRecordsReachesTheRecorder)
     EXPECT_EQ (entries.count ({1, juce::String ("volume")}), 0u);
     shell->clearParameterAutomationBuffer();
 }
+// Automation in "Write" and the song playing without a take: a fader dragged
+// at beat 4 and left, then a stop at beat 6, leaves the volume lane with points
+// from the play start to the stop, one undo step.
+TEST_F (MixerStripClicks, AFaderDraggedWhilePlayingWritesTheLaneAtTheStop)
+{
+    engine.prepareToPlay (48000.0, 512);
+    openMixer();
+    shell->getStore().dispatch (VirodadStore::SetAutomationModeAction{3, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    pumpMessages (5);
+    const auto secondsPerBeat = 60.0 / 100.0;
+    const auto atBeat = [&] (double beat) { engine.positionSamples.store ((int64_t) std::llround (beat * secondsPerBeat * 48000.0)); };
+    atBeat (1.0);
+    shell->startPlayback ("test");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && shell->getStore().getState().transport.playing; }));
+    ASSERT_FALSE (engine.recording.load());
+    atBeat (4.0);
+    auto& canvas = mixer->getStripsCanvas();
+    const auto from = strip (0).fader.getCentre().toFloat();
+    press (canvas, from);
+    for (int step = 1; step <= 5; ++step)
+        dragTo (canvas, from + juce::Point<float> (0.0f, 8.0f * (float) step));
+    release (canvas, from + juce::Point<float> (0.0f, 40.0f));
+    pumpMessages (10);
+    const float written = shell->getStore().getState().tracks[0].volume * 0.5f;
+    ASSERT_LT (written, 0.5f) << "the drag lowered the fader";
+    atBeat (6.0);
+    shell->stopPlayback();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load() && !shell->getStore().getState().transport.playing; }));
+
+    const auto& lanes = shell->getStore().getState().tracks[0].automationLanes;
+    const auto lane = std::find_if (lanes.begin(), lanes.end(), [] (const auto& l) { return l.parameterId == "volume"; });
+    ASSERT_NE (lane, lanes.end()) << "no volume lane written";
+    EXPECT_TRUE (lane->enabled);
+    ASSERT_GE (lane->points->size(), 2u);
+    EXPECT_NEAR (lane->points->front().beatPosition, 4.0, 1.0e-6);
+    EXPECT_NEAR (lane->points->back().beatPosition, 6.0, 1.0e-6) << "the last value is held to the stop";
+    EXPECT_NEAR (lane->points->back().value, written, 0.01);
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Write automation"));
+    EXPECT_TRUE (shell->getAutomationRecordBuffer().isEmpty()) << "no take was recording";
+    EXPECT_EQ (shell->getAutomationWriter().openPassCount(), 0u);
+}
+
 // A track's mute, solo and arm tips name the mixer's keys for them; the
 // master's mute, which no key toggles, names none.
 TEST_F (MixerStripClicks, TheButtonTipsNameTheKeysOfTheirCommands)

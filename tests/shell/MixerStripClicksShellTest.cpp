@@ -304,6 +304,40 @@ TEST_F (MixerStripClicks, AFaderDraggedWhilePlayingWritesTheLaneAtTheStop)
     EXPECT_EQ (shell->getAutomationWriter().openPassCount(), 0u);
 }
 
+// In "Latch" the last value holds to where the song stopped, also when the
+// song plays out by itself and the transport returns to where it started.
+TEST_F (MixerStripClicks, ALatchedFaderHoldsToWhereTheSongEndedByItself)
+{
+    engine.prepareToPlay (48000.0, 512);
+    openMixer();
+    shell->getStore().dispatch (VirodadStore::SetAutomationModeAction{2, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    pumpMessages (5);
+    const auto atBeat = [&] (double beat) { engine.positionSamples.store ((int64_t) std::llround (beat * 0.6 * 48000.0)); };
+    atBeat (1.0);
+    shell->startPlayback ("test");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && shell->getStore().getState().transport.playing; }));
+    atBeat (4.0);
+    auto& canvas = mixer->getStripsCanvas();
+    const auto from = strip (0).fader.getCentre().toFloat();
+    press (canvas, from);
+    dragTo (canvas, from + juce::Point<float> (0.0f, 20.0f));
+    release (canvas, from + juce::Point<float> (0.0f, 20.0f));
+    pumpMessages (10);
+    ASSERT_EQ (shell->getAutomationWriter().openPassCount(), 1u);
+    // As the render does at the song's end.
+    atBeat (9.0);
+    engine.playing.store (false);
+    engine.stoppedAtEnd.store (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getStore().getState().transport.playing; }, 3000));
+    pumpMessages (10);
+
+    const auto& lanes = shell->getStore().getState().tracks[0].automationLanes;
+    const auto lane = std::find_if (lanes.begin(), lanes.end(), [] (const auto& l) { return l.parameterId == "volume"; });
+    ASSERT_NE (lane, lanes.end()) << "no volume lane written";
+    ASSERT_FALSE (lane->points->empty());
+    EXPECT_NEAR (lane->points->back().beatPosition, 9.0, 1.0e-6) << "the last value is held to the song's end";
+}
+
 // A track's mute, solo and arm tips name the mixer's keys for them; the
 // master's mute, which no key toggles, names none.
 TEST_F (MixerStripClicks, TheButtonTipsNameTheKeysOfTheirCommands)

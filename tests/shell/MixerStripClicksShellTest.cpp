@@ -14,6 +14,7 @@
 #include "store/actions/TrackActions.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "shell/ops/AutomationRecording.h"
 #include "widgets/CommandSet.h"
 #include "widgets/DialogTestWindows.h"
@@ -336,6 +337,45 @@ TEST_F (MixerStripClicks, ALatchedFaderHoldsToWhereTheSongEndedByItself)
     ASSERT_NE (lane, lanes.end()) << "no volume lane written";
     ASSERT_FALSE (lane->points->empty());
     EXPECT_NEAR (lane->points->back().beatPosition, 9.0, 1.0e-6) << "the last value is held to the song's end";
+}
+
+// In "Touch" the master volume knob turned while the song plays and then let
+// go ends its pass by itself once idle: the master lane gets the moves, the
+// write mask is lifted, and the playhead moving on adds no held point.
+TEST_F (MixerStripClicks, TheMasterKnobInTouchEndsItsPassWhenLetGo)
+{
+    engine.prepareToPlay (48000.0, 512);
+    openMixer();
+    shell->getStore().dispatch (VirodadStore::SetAutomationModeAction{1, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    pumpMessages (5);
+    const auto atBeat = [&] (double beat) { engine.positionSamples.store ((int64_t) std::llround (beat * 0.6 * 48000.0)); };
+    shell->startPlayback ("test");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && shell->getStore().getState().transport.playing; }));
+    auto& knob = shell->getToolbar().masterVolumeKnob;
+    knob.onDragStart();
+    const double beats[] = {2.0, 2.5, 3.0};
+    const double values[] = {0.9, 0.6, 0.3};
+    for (int i = 0; i < 3; ++i)
+    {
+        atBeat (beats[i]);
+        knob.setValue (values[i], juce::sendNotificationSync);
+    }
+    knob.onDragEnd();
+    ASSERT_EQ (shell->getAutomationWriter().openPassCount(), 1u);
+    atBeat (7.0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getAutomationWriter().openPassCount() == 0; }, 3000))
+        << "the pass stayed open after the knob was let go";
+    EXPECT_TRUE (engine.playing.load());
+
+    const auto& lanes = shell->getStore().getState().project.masterAutomationLanes;
+    const auto lane = std::find_if (lanes.begin(), lanes.end(), [] (const auto& l) { return l.parameterId == "master:volume"; });
+    ASSERT_NE (lane, lanes.end()) << "no master volume lane written";
+    ASSERT_GE (lane->points->size(), 2u);
+    EXPECT_NEAR (lane->points->front().beatPosition, 2.0, 1.0e-6);
+    EXPECT_NEAR (lane->points->back().beatPosition, 3.0, 1.0e-6) << "a touch pass is never extended";
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Write automation"));
+    shell->stopPlayback();
+    pumpMessages (10);
 }
 
 // A track's mute, solo and arm tips name the mixer's keys for them; the

@@ -29,6 +29,7 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
+#include "shell/ops/OfflineRenderTransport.h"
 #include "shell/ops/TakeRecorder.h"
 
 #include <vector>
@@ -178,6 +179,8 @@ void AppShell::followEngineFinishedPlaying()
         stopPlayback();
         return;
     }
+    // Live passes end where the song ended, before the stop moves the playhead back.
+    Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
     const TransportCoordinator transport (engine, store);
     VirodadStore::StopAction stop;
     stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
@@ -185,7 +188,6 @@ void AppShell::followEngineFinishedPlaying()
     store.dispatch (stop);
     playbackEndedByItself = true;
     TransportCoordinator (engine, store).stopEngineOnly();
-    automationWriteEngine.onTransportStopped (store.getState().transport.positionBeats);
 }
 
 void AppShell::uiTickInputDevices()

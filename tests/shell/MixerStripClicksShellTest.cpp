@@ -14,11 +14,15 @@
 #include "store/actions/TrackActions.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/MainToolbar.h"
 #include "shell/ops/AutomationRecording.h"
 #include "widgets/CommandSet.h"
 #include "widgets/DialogTestWindows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -259,6 +263,121 @@ TEST_F (MixerStripClicks, AFaderDraggedWhileAutomationRecordsReachesTheRecorder)
     EXPECT_EQ (entries.count ({1, juce::String ("volume")}), 0u);
     shell->clearParameterAutomationBuffer();
 }
+// Automation in "Write" and the song playing without a take: a fader dragged
+// at beat 4 and left, then a stop at beat 6, leaves the volume lane with points
+// from the play start to the stop, one undo step.
+TEST_F (MixerStripClicks, AFaderDraggedWhilePlayingWritesTheLaneAtTheStop)
+{
+    engine.prepareToPlay (48000.0, 512);
+    openMixer();
+    shell->getStore().dispatch (VirodadStore::SetAutomationModeAction{3, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    pumpMessages (5);
+    const auto secondsPerBeat = 60.0 / 100.0;
+    const auto atBeat = [&] (double beat) { engine.positionSamples.store ((int64_t) std::llround (beat * secondsPerBeat * 48000.0)); };
+    atBeat (1.0);
+    shell->startPlayback ("test");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && shell->getStore().getState().transport.playing; }));
+    ASSERT_FALSE (engine.recording.load());
+    atBeat (4.0);
+    auto& canvas = mixer->getStripsCanvas();
+    const auto from = strip (0).fader.getCentre().toFloat();
+    press (canvas, from);
+    for (int step = 1; step <= 5; ++step)
+        dragTo (canvas, from + juce::Point<float> (0.0f, 8.0f * (float) step));
+    release (canvas, from + juce::Point<float> (0.0f, 40.0f));
+    pumpMessages (10);
+    const float written = shell->getStore().getState().tracks[0].volume * 0.5f;
+    ASSERT_LT (written, 0.5f) << "the drag lowered the fader";
+    atBeat (6.0);
+    shell->stopPlayback();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load() && !shell->getStore().getState().transport.playing; }));
+
+    const auto& lanes = shell->getStore().getState().tracks[0].automationLanes;
+    const auto lane = std::find_if (lanes.begin(), lanes.end(), [] (const auto& l) { return l.parameterId == "volume"; });
+    ASSERT_NE (lane, lanes.end()) << "no volume lane written";
+    EXPECT_TRUE (lane->enabled);
+    ASSERT_GE (lane->points->size(), 2u);
+    EXPECT_NEAR (lane->points->front().beatPosition, 4.0, 1.0e-6);
+    EXPECT_NEAR (lane->points->back().beatPosition, 6.0, 1.0e-6) << "the last value is held to the stop";
+    EXPECT_NEAR (lane->points->back().value, written, 0.01);
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Write automation"));
+    EXPECT_TRUE (shell->getAutomationRecordBuffer().isEmpty()) << "no take was recording";
+    EXPECT_EQ (shell->getAutomationWriter().openPassCount(), 0u);
+}
+
+// In "Latch" the last value holds to where the song stopped, also when the
+// song plays out by itself and the transport returns to where it started.
+TEST_F (MixerStripClicks, ALatchedFaderHoldsToWhereTheSongEndedByItself)
+{
+    engine.prepareToPlay (48000.0, 512);
+    openMixer();
+    shell->getStore().dispatch (VirodadStore::SetAutomationModeAction{2, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    pumpMessages (5);
+    const auto atBeat = [&] (double beat) { engine.positionSamples.store ((int64_t) std::llround (beat * 0.6 * 48000.0)); };
+    atBeat (1.0);
+    shell->startPlayback ("test");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && shell->getStore().getState().transport.playing; }));
+    atBeat (4.0);
+    auto& canvas = mixer->getStripsCanvas();
+    const auto from = strip (0).fader.getCentre().toFloat();
+    press (canvas, from);
+    dragTo (canvas, from + juce::Point<float> (0.0f, 20.0f));
+    release (canvas, from + juce::Point<float> (0.0f, 20.0f));
+    pumpMessages (10);
+    ASSERT_EQ (shell->getAutomationWriter().openPassCount(), 1u);
+    // As the render does at the song's end.
+    atBeat (9.0);
+    engine.playing.store (false);
+    engine.stoppedAtEnd.store (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getStore().getState().transport.playing; }, 3000));
+    pumpMessages (10);
+
+    const auto& lanes = shell->getStore().getState().tracks[0].automationLanes;
+    const auto lane = std::find_if (lanes.begin(), lanes.end(), [] (const auto& l) { return l.parameterId == "volume"; });
+    ASSERT_NE (lane, lanes.end()) << "no volume lane written";
+    ASSERT_FALSE (lane->points->empty());
+    EXPECT_NEAR (lane->points->back().beatPosition, 9.0, 1.0e-6) << "the last value is held to the song's end";
+}
+
+// In "Touch" the master volume knob turned while the song plays and then let
+// go ends its pass by itself once idle: the master lane gets the moves, the
+// write mask is lifted, and the playhead moving on adds no held point.
+TEST_F (MixerStripClicks, TheMasterKnobInTouchEndsItsPassWhenLetGo)
+{
+    engine.prepareToPlay (48000.0, 512);
+    openMixer();
+    shell->getStore().dispatch (VirodadStore::SetAutomationModeAction{1, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    pumpMessages (5);
+    const auto atBeat = [&] (double beat) { engine.positionSamples.store ((int64_t) std::llround (beat * 0.6 * 48000.0)); };
+    shell->startPlayback ("test");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && shell->getStore().getState().transport.playing; }));
+    auto& knob = shell->getToolbar().masterVolumeKnob;
+    knob.onDragStart();
+    const double beats[] = {2.0, 2.5, 3.0};
+    const double values[] = {0.9, 0.6, 0.3};
+    for (int i = 0; i < 3; ++i)
+    {
+        atBeat (beats[i]);
+        knob.setValue (values[i], juce::sendNotificationSync);
+    }
+    knob.onDragEnd();
+    ASSERT_EQ (shell->getAutomationWriter().openPassCount(), 1u);
+    atBeat (7.0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getAutomationWriter().openPassCount() == 0; }, 3000))
+        << "the pass stayed open after the knob was let go";
+    EXPECT_TRUE (engine.playing.load());
+
+    const auto& lanes = shell->getStore().getState().project.masterAutomationLanes;
+    const auto lane = std::find_if (lanes.begin(), lanes.end(), [] (const auto& l) { return l.parameterId == "master:volume"; });
+    ASSERT_NE (lane, lanes.end()) << "no master volume lane written";
+    ASSERT_GE (lane->points->size(), 2u);
+    EXPECT_NEAR (lane->points->front().beatPosition, 2.0, 1.0e-6);
+    EXPECT_NEAR (lane->points->back().beatPosition, 3.0, 1.0e-6) << "a touch pass is never extended";
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Write automation"));
+    shell->stopPlayback();
+    pumpMessages (10);
+}
+
 // A track's mute, solo and arm tips name the mixer's keys for them; the
 // master's mute, which no key toggles, names none.
 TEST_F (MixerStripClicks, TheButtonTipsNameTheKeysOfTheirCommands)

@@ -1,4 +1,5 @@
 #include "effecteditors/BitcrusherInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 
 #include "widgets/MappedControlLayout.h"
 #include "widgets/ValueTexts.h"
@@ -63,7 +64,7 @@ void BitcrusherInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
     auto area = body;
-    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };
     const int x = area.getX(), w = area.getWidth();
     take (2);
     const char* const rows[2][2] = {{"Bit Depth", "Sample Rate"}, {"Noise", "Jitter"}};

@@ -1,4 +1,5 @@
 #include "effecteditors/FilterInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 
 #include "effects/processors/FilterKernel.h"
 #include "theme/ThemePalette.h"
@@ -233,7 +234,7 @@ void FilterInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
     auto area = body;
-    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };
     const int w = area.getWidth();
     take (3);
     auto comboRow = take (32);

@@ -1,4 +1,5 @@
 #include "effecteditors/LimiterInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 #include "widgets/MappedControlLayout.h"
 
 #include <vector>
@@ -221,7 +222,7 @@ void LimiterInternalEffect::layoutBody (juce::Rectangle<int> body)
     auto& c = parts.controls;
     const int mode = engineMode(), x = body.getX(), w = body.getWidth();
     auto area = body;
-    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };
     const auto button = [&c] (const char* name) -> juce::Component*
     {
         auto* control = c.find (name);

@@ -1,4 +1,5 @@
 #include "effecteditors/OverdriveInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 #include "effecteditors/EditorKnobRow.h"
 
 #include "effects/processors/OverdriveEffectProcessor.h"
@@ -35,7 +36,7 @@ void OverdriveInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
     auto area = body;
-    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };
     const int w = area.getWidth();
     take (4);
     Virodad::layoutLabelledComboRow (c, take (22), "Model", 42, 4);

@@ -1,4 +1,5 @@
 #include "effecteditors/PitchMidiEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 
 #include "widgets/MidiEffectKnobStyle.h"
 
@@ -115,7 +116,7 @@ void PitchMidiEffect::layoutBody (juce::Rectangle<int> body)
     parts.visualizerHasRoom = getHeight() >= previewRoomHeight;
     const int x = body.getX(), w = body.getWidth();
     auto area = body;
-    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };
     if (parts.visualizerHasRoom)
     {
         preview.setBounds (x, body.getBottom() - 4 - 82, w, juce::jmin (82, juce::jmax (0, body.getHeight() - 4)));

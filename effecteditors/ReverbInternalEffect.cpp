@@ -1,4 +1,5 @@
 #include "effecteditors/ReverbInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 #include "effecteditors/EditorKnobRow.h"
 
 #include "theme/ThemePalette.h"
@@ -210,7 +211,7 @@ void ReverbInternalEffect::layoutBody (juce::Rectangle<int> body)
         const auto strip = area.removeFromBottom (juce::jlimit (0, 76, area.getHeight() - knobRows));
         parts.visualizer->setBounds (x + 1, strip.getY(), juce::jmax (0, w - 2), strip.getHeight());
     }
-    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };
     Virodad::layoutLabelledComboRow (c, take (24), "Mode", 44, 4);
     take (8);
     const auto placeRow = [&c] (juce::Rectangle<int> row, std::initializer_list<const char*> names, int cells)

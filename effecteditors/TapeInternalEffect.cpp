@@ -1,4 +1,5 @@
 #include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/EditorLayoutCells.h"
 #include "effecteditors/EditorKnobRow.h"
 #include "widgets/MappedControlLayout.h"
 
@@ -167,7 +168,7 @@ void TapeInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
     auto area = body.withTrimmedTop (juce::jmin (2, body.getHeight())); // the bar ends 2 px above
-    const auto take = [&area] (int h) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), h)); };
+    const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };
     const int w = area.getWidth();
     Virodad::layoutLabelledComboRow (c, take (20), "Type", 36, 2);
     take (2);

@@ -1,6 +1,7 @@
 #include "Common/MatchedNotePairs.h"
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace Virodad
@@ -50,5 +51,20 @@ void updateMatchedNotePairs (juce::MidiMessageSequence& sequence)
         else if (auto* on = notes.pop())
             on->noteOffObject = holder;
     }
+}
+
+juce::MidiMessageSequence copyWithNoteLinks (const juce::MidiMessageSequence& source)
+{
+    using Holder = juce::MidiMessageSequence::MidiEventHolder;
+    juce::MidiMessageSequence copy;
+    std::unordered_map<const Holder*, Holder*> copyOf;
+    copyOf.reserve ((size_t)source.getNumEvents());
+    for (const auto* holder : source)
+        copyOf.emplace (holder, copy.addEvent (holder->message));
+    for (const auto* holder : source)
+        if (holder->noteOffObject != nullptr)
+            if (const auto found = copyOf.find (holder->noteOffObject); found != copyOf.end())
+                copyOf[holder]->noteOffObject = found->second;
+    return copy;
 }
 } // namespace Virodad

@@ -10,4 +10,10 @@ namespace Virodad
 // links are replaced; note-ons left without a note-off are unlinked. One
 // pass over the events.
 void updateMatchedNotePairs (juce::MidiMessageSequence& sequence);
+
+// A copy of a time-ordered sequence with each note-on linked to the copy of
+// the note-off its original links to. JUCE's copy looks for every note-off
+// from its note-on onwards, which takes hours for a million held notes; this
+// is one pass.
+juce::MidiMessageSequence copyWithNoteLinks (const juce::MidiMessageSequence& source);
 } // namespace Virodad

@@ -230,7 +230,7 @@ void Track::replacePlaybackNotes (juce::MidiMessageSequence notes, double offset
     payload->loopEventsEndSeconds = payload->loopNotes.getEndTime();
     payload->events = flatten (notes);
     payload->eventsEndSeconds = notes.getEndTime();
-    payload->notes = notes;
+    payload->notes = Virodad::copyWithNoteLinks (notes);
 
     uint64_t hash = notesHash (notes);
     if (loopEndSeconds > loopStartSeconds)

@@ -45,6 +45,38 @@ TEST (MatchedNotePairs, ANoteNumberWithTheTopBitSetIsLeftUnlinked)
     EXPECT_EQ (seq.getIndexOfMatchingKeyUp (1), 3);
 }
 
+// Links as they stand, also ones no pairing rule would make (the last note-on
+// held longest, a note-on left open, controllers between): the copy links
+// each note-on where JUCE's own copy does.
+TEST (MatchedNotePairs, ACopyKeepsEachNoteOnsOwnNoteOff)
+{
+    juce::MidiMessageSequence seq;
+    auto* first = seq.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0.0));
+    auto* second = seq.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8)90), 0.0));
+    seq.addEvent (at (juce::MidiMessage::controllerEvent (1, 7, 64), 0.5));
+    auto* open = seq.addEvent (at (juce::MidiMessage::noteOn (3, 61, (juce::uint8)80), 0.5));
+    auto* early = seq.addEvent (at (juce::MidiMessage::noteOff (1, 60), 1.0));
+    auto* late = seq.addEvent (at (juce::MidiMessage::noteOff (1, 60), 2.0));
+    first->noteOffObject = late;
+    second->noteOffObject = early;
+    open->noteOffObject = nullptr;
+
+    const auto copy = Virodad::copyWithNoteLinks (seq);
+    const juce::MidiMessageSequence juceCopy (seq);
+    ASSERT_EQ (copy.getNumEvents(), seq.getNumEvents());
+    for (int i = 0; i < seq.getNumEvents(); ++i)
+    {
+        EXPECT_NE (copy.getEventPointer (i), seq.getEventPointer (i));
+        EXPECT_EQ (copy.getEventPointer (i)->message.getDescription(), seq.getEventPointer (i)->message.getDescription());
+        EXPECT_EQ (copy.getEventPointer (i)->message.getTimeStamp(), seq.getEventPointer (i)->message.getTimeStamp());
+        EXPECT_EQ (copy.getIndexOfMatchingKeyUp (i), juceCopy.getIndexOfMatchingKeyUp (i)) << i;
+    }
+    EXPECT_EQ (copy.getIndexOfMatchingKeyUp (0), 5);
+    EXPECT_EQ (copy.getIndexOfMatchingKeyUp (1), 4);
+    EXPECT_EQ (copy.getIndexOfMatchingKeyUp (3), -1);
+    EXPECT_EQ (Virodad::copyWithNoteLinks ({}).getNumEvents(), 0);
+}
+
 TEST (SyncDivision, BeatsPerCycleByCode)
 {
     const std::pair<int, float> cases[] = {{1, 16.0f},  {2, 8.0f},    {3, 4.0f},    {4, 4.0f},     {8, 2.0f},

@@ -1,6 +1,7 @@
 #include "editors/pianoroll/VelocityEditorComponent.h"
 
 #include "editors/PianoRollComponent.h"
+#include "editors/pianoroll/HiddenVelocityBars.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
@@ -515,12 +516,28 @@ void VelocityEditorComponent::paintNoteBars (juce::Graphics& g)
 
     const auto width = barWidth();
     const auto base = laneColour.withMultipliedSaturation (0.87f);
+    const auto barFraction = [this] (const PianoRollNote& n)
+    {
+        const auto velocityFraction = juce::jlimit (0.0f, 1.0f, (float)n.velocity / 127.0f);
+        return mode == panMode ? juce::jlimit (0.0f, 1.0f, (float)(n.pan + 1.0) / 2.0f) : velocityFraction;
+    };
+    // A fitted long clip stacks many bars in each column: those painted over
+    // entirely by later ones are left out (the selected colour is opaque, the
+    // lane's may not be).
+    std::vector<VelocityBarSpan> spans;
+    spans.reserve (notes->size());
+    for (const auto& n : *notes)
+        spans.push_back ({xForBeat (n.start), width, h < 3 ? 0 : (int)((float)(h - 2) * barFraction (n)), base.isOpaque()});
+    const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
+    const auto hiddenBars = findHiddenVelocityBars (spans, clip.getX(), clip.getRight());
     for (int i = 0; i < (int)notes->size(); ++i)
     {
+        if (hiddenBars[(size_t)i] && i != hovered)
+            continue;
         const auto& n = (*notes)[(size_t)i];
         const auto velocityFraction = juce::jlimit (0.0f, 1.0f, (float)n.velocity / 127.0f);
-        const auto f = mode == panMode ? juce::jlimit (0.0f, 1.0f, (float)(n.pan + 1.0) / 2.0f) : velocityFraction;
-        const int barHeight = h < 3 ? 0 : (int)((float)(h - 2) * f);
+        const auto f = barFraction (n);
+        const int barHeight = spans[(size_t)i].height;
         auto colour = base;
         float brightness = mode == panMode ? f * 0.4f + 0.3f : velocityFraction * 0.55f + 0.15f;
         if (mode != panMode && roll != nullptr)
@@ -540,7 +557,7 @@ void VelocityEditorComponent::paintNoteBars (juce::Graphics& g)
         else if (i == hovered)
             bar = bar.brighter (0.4f);
 
-        const int x = xForBeat (n.start);
+        const int x = spans[(size_t)i].x;
         if (barHeight > 0)
         {
             // Darkening towards the floor.

@@ -72,10 +72,20 @@ void ViewModelRebuildAfterOneClipEdit (benchmark::State& state)
     auto& w = world();
     w.presenter->buildViewModel (w.store.getState(), 128);
     auto* clip = w.engine.getTrack (64)->contents[10];
+    // A note added, then taken out again: each pass follows an edit, and the
+    // clip keeps its size however long the run (adding one every pass grew it
+    // by thousands, and the figure with it).
     int step = 0;
+    juce::MidiMessageSequence::MidiEventHolder* added = nullptr;
     for (auto _ : state)
     {
-        clip->notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 6.0 + (step++ % 8) * 0.01);
+        if (added == nullptr)
+            added = clip->notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 6.0 + (step++ % 8) * 0.01);
+        else
+        {
+            clip->notes.deleteEvent (clip->notes.getIndexOf (added), false);
+            added = nullptr;
+        }
         benchmark::DoNotOptimize (w.presenter->buildViewModel (w.store.getState(), 128));
     }
 }

@@ -67,7 +67,8 @@ TEST (MatchedNotePairs, ACopyKeepsEachNoteOnsOwnNoteOff)
     for (int i = 0; i < seq.getNumEvents(); ++i)
     {
         EXPECT_NE (copy.getEventPointer (i), seq.getEventPointer (i));
-        EXPECT_EQ (copy.getEventPointer (i)->message.getDescription(), seq.getEventPointer (i)->message.getDescription());
+        EXPECT_EQ (copy.getEventPointer (i)->message.getDescription(),
+                   seq.getEventPointer (i)->message.getDescription());
         EXPECT_EQ (copy.getEventPointer (i)->message.getTimeStamp(), seq.getEventPointer (i)->message.getTimeStamp());
         EXPECT_EQ (copy.getIndexOfMatchingKeyUp (i), juceCopy.getIndexOfMatchingKeyUp (i)) << i;
     }

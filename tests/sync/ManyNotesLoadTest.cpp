@@ -31,14 +31,14 @@ juce::String duplicatedNotesProject()
             if (!notes.empty())
                 notes += ',';
             notes += "{\"note\":" + std::to_string (30 + n % 61) + ",\"start\":" + std::to_string ((n / 61) * 0.25) +
-                     ",\"duration\":" + std::to_string (0.125 * (1 + (r + n) % 8)) + ",\"velocity\":" +
-                     std::to_string (1 + (n * 7 + r) % 127) + "}";
+                     ",\"duration\":" + std::to_string (0.125 * (1 + (r + n) % 8)) +
+                     ",\"velocity\":" + std::to_string (1 + (n * 7 + r) % 127) + "}";
         }
     const std::string lengthBeats = std::to_string ((distinctNotes / 61 + 1) * 0.25 + 2.0);
     return "{\"version\":1,\"nextContentId\":7702,\"tracks\":[{\"trackId\":305,\"index\":0,\"type\":0,"
            "\"name\":\"Pasted\",\"contentIds\":[7701]}],\"contents\":[{\"id\":7701,\"trackIndex\":0,\"type\":0,"
-           "\"name\":\"Dense\",\"startBeat\":3,\"lengthBeats\":"
-           + juce::String (lengthBeats) + ",\"notesData\":[" + juce::String (notes) + "]}]}";
+           "\"name\":\"Dense\",\"startBeat\":3,\"lengthBeats\":" +
+           juce::String (lengthBeats) + ",\"notesData\":[" + juce::String (notes) + "]}]}";
 }
 } // namespace
 

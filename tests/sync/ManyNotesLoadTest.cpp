@@ -18,6 +18,13 @@ using namespace VirodadStore;
 namespace
 {
 constexpr int distinctNotes = 47620, repeats = 21;
+// A sanitizer build runs several times slower; the search it replaced took
+// minutes even without one.
+#if VIRODAD_SANITIZED
+constexpr double loadLimitMs = 20000.0;
+#else
+constexpr double loadLimitMs = 5000.0;
+#endif
 
 // Written pass by pass, so each pass's copies lie far apart in the list; each
 // copy has a length of its own.
@@ -58,7 +65,7 @@ TEST (ManyNotesLoad, AMillionNotesOnRepeatedPitchesAndStartsLoadInSeconds)
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     file.deleteFile();
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-    EXPECT_LT (elapsed, 5000.0);
+    EXPECT_LT (elapsed, loadLimitMs);
 
     // The clip keeps each note's own length: the lengths each (pitch, start)
     // pair had in the file are the ones it has now.

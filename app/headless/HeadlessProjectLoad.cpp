@@ -2,6 +2,7 @@
 
 #include "Common/AudioFormats.h"
 #include "app/headless/RenderOutputCheck.h"
+#include "effects/dsp/ZeroPageAllocator.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/SharedSampleAudio.h"
 #include "instruments/InternalInstrumentRegistry.h"
@@ -127,7 +128,18 @@ juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, doub
     set.engine.setOfflineRenderWorkerCount (offlineRenderWorkerCount());
     set.engine.meterBank.setUnseen (true);
     samples.wait();
-    const auto result = VirodadStore::loadDocumentNow (std::move (document), set.state, set.engine, set.formats, set.issues);
+    // The effects' lines that a render writes whole (echo rings of seconds)
+    // are backed together once every one is prepared, on every core.
+    struct PagesBackedTogether
+    {
+        PagesBackedTogether() { openZeroPageBatch(); }
+        ~PagesBackedTogether() { backZeroPageBatch (coresAvailable()); }
+    };
+    const auto result = [&]
+    {
+        const PagesBackedTogether backing;
+        return VirodadStore::loadDocumentNow (std::move (document), set.state, set.engine, set.formats, set.issues);
+    }();
     return result.failed() ? result.getErrorMessage() : juce::String();
 }
 

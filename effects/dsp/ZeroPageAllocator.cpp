@@ -1,6 +1,11 @@
 #include "effects/dsp/ZeroPageAllocator.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -11,7 +16,78 @@
 namespace
 {
 std::atomic<bool> backedWhenPrepared{true};
+
+// The open batch: pages noted for backing. Hand-off: the mutex guards both;
+// the backing threads read a list taken out of it, which nothing frees
+// while they run (the backing thread waits for them).
+struct PageBatch
+{
+    std::mutex mutex;
+    bool open = false;
+    std::vector<std::pair<char*, std::size_t>> pages;
+};
+
+PageBatch& pageBatch()
+{
+    static PageBatch batch;
+    return batch;
+}
+
+void backNow (void* pages, std::size_t bytes) noexcept
+{
+#if defined(_WIN32)
+    (void)pages; // committed by VirtualAlloc
+    (void)bytes;
+#else
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    if (madvise (pages, bytes, MADV_POPULATE_WRITE) == 0)
+        return;
+    // An older kernel: a store into each page (they hold zeros already).
+    auto* bytesOf = static_cast<volatile char*> (pages);
+    for (std::size_t at = 0; at < bytes; at += 4096)
+        bytesOf[at] = 0;
+#endif
+}
 } // namespace
+
+void openZeroPageBatch() noexcept
+{
+    auto& batch = pageBatch();
+    const std::lock_guard<std::mutex> lock (batch.mutex);
+    batch.open = true;
+}
+
+void backZeroPageBatch (int threads) noexcept
+{
+    auto& batch = pageBatch();
+    std::vector<std::pair<char*, std::size_t>> pages;
+    {
+        const std::lock_guard<std::mutex> lock (batch.mutex);
+        batch.open = false;
+        pages.swap (batch.pages);
+    }
+    std::atomic<std::size_t> next{0};
+    auto back = [&pages, &next]
+    {
+        for (std::size_t i = next.fetch_add (1); i < pages.size(); i = next.fetch_add (1))
+            backNow (pages[i].first, pages[i].second);
+    };
+    std::vector<std::thread> helpers;
+    try
+    {
+        for (int t = 1; t < std::min<int> (threads, (int)pages.size()); ++t)
+            helpers.emplace_back (back);
+    }
+    catch (...)
+    {
+        // Fewer helpers: this thread backs the rest.
+    }
+    back();
+    for (auto& helper : helpers)
+        helper.join();
+}
 
 void setPagesBackedWhenPrepared (bool backed) noexcept { backedWhenPrepared.store (backed); }
 bool pagesBackedWhenPrepared() noexcept { return backedWhenPrepared.load (std::memory_order_relaxed); }
@@ -35,25 +111,38 @@ void backZeroPages (void* pages, std::size_t bytes) noexcept
 {
     if (pages == nullptr || bytes == 0)
         return;
-#if defined(_WIN32)
-    (void)pages; // committed by VirtualAlloc
-#else
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-    if (madvise (pages, bytes, MADV_POPULATE_WRITE) == 0)
-        return;
-    // An older kernel: a store into each page (they hold zeros already).
-    auto* bytesOf = static_cast<volatile char*> (pages);
-    for (std::size_t at = 0; at < bytes; at += 4096)
-        bytesOf[at] = 0;
-#endif
+    auto& batch = pageBatch();
+    {
+        const std::lock_guard<std::mutex> lock (batch.mutex);
+        if (batch.open)
+        {
+            try
+            {
+                batch.pages.emplace_back (static_cast<char*> (pages), bytes);
+                return;
+            }
+            catch (...)
+            {
+                // No room to note them: backed now.
+            }
+        }
+    }
+    backNow (pages, bytes);
 }
 
 void freeZeroPages (void* pages, std::size_t bytes) noexcept
 {
     if (pages == nullptr)
         return;
+    {
+        auto& batch = pageBatch();
+        const std::lock_guard<std::mutex> lock (batch.mutex);
+        auto* from = static_cast<char*> (pages);
+        auto* to = from + std::max<std::size_t> (bytes, 1);
+        batch.pages.erase (std::remove_if (batch.pages.begin(), batch.pages.end(),
+                                           [from, to] (const auto& noted) { return noted.first >= from && noted.first < to; }),
+                           batch.pages.end());
+    }
 #if defined(_WIN32)
     (void)bytes;
     VirtualFree (pages, 0, MEM_RELEASE);

@@ -13,6 +13,15 @@ void freeZeroPages (void* pages, std::size_t bytes) noexcept;
 // memory that every render longer than a few seconds writes whole anyway.
 void backZeroPages (void* pages, std::size_t bytes) noexcept;
 
+// While a batch is open (a headless load preparing every effect of a song),
+// backZeroPages only notes the pages; backing the batch then backs all of
+// them on `threads` threads at once and closes it, so the faults of hundreds
+// of megabytes share the cores instead of running one ring after another.
+// Pages freed while noted leave the batch. The preparing thread opens and
+// backs it, and frees none of its pages while backing.
+void openZeroPageBatch() noexcept;
+void backZeroPageBatch (int threads) noexcept;
+
 // Whether memory the audio path may write is backed (touched) where it is
 // prepared: on by default. A process that only renders offline, with no
 // deadline, turns it off: a page then faults in on the thread that first

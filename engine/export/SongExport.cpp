@@ -4,6 +4,7 @@
 #include "Common/Mp3AudioFormat.h"
 #include "Common/StaleTemporaries.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportBlockWrites.h"
 #include "engine/export/ExportFiles.h"
 #include "engine/export/ExportSession.h"
 #include "engine/export/Mp3Encoder.h"
@@ -293,14 +294,12 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         ExportSession session (engine, options);
         const int blockSize = session.getBlockSize();
 
-        juce::AudioBuffer<float> block (busChannels, blockSize);
         juce::MidiBuffer midi;
         std::unique_ptr<TpdfDither> dither;
         if (request.dither && !mp3 && bits != 32)
             dither = std::make_unique<TpdfDither> (bits, ditherSeed (request, rate, bits));
         // The fold renderer the live output uses, as a private copy at the export's rate.
         std::unique_ptr<MasterOutputRenderer> folder;
-        juce::AudioBuffer<float> folded;
         if (folding)
         {
             folder = std::make_unique<MasterOutputRenderer>();
@@ -311,8 +310,11 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
                 Virodad::AppLog::write (
                     "[Export] Binaural stereo fold requested but the KEMAR HRTF dataset is unavailable "
                     "- the file is being written with the plain BS.775 fold instead.");
-            folded.setSize (2, blockSize);
         }
+        // Each block is written while the next one renders, by this thread
+        // when it waits for the render's workers.
+        ExportBlockWrites writes (*writer, dither.get(), busChannels, blockSize, folding ? 2 : 0);
+        auto& pool = engine.getRenderWorkerPool();
         ExportPacer pacer;
         pacer.start (request.realtime ? rate : 0.0);
 
@@ -324,32 +326,22 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
             if (request.progress && !request.progress ((double)position / (double)total))
                 break;
             const int n = (int)std::min<int64_t> (blockSize, total - position);
-            block.setSize (busChannels, n, false, false, true);
-            block.clear();
+            auto& block = writes.nextBlock (n);
             midi.clear();
+            if (writes.hasWaiting())
+                pool.offerIdleWork (&writes);
             session.renderBlock (block, midi, startSample + position + n);
+            if (pool.takeBackIdleWork() != nullptr)
+                writes.run();
+            if (writes.failed())
+                break;
 
-            auto* out = &block;
             if (folder != nullptr)
-            {
-                folded.setSize (2, n, false, false, true);
-                folded.clear();
-                folder->render (folded, 0, bus, block, n);
-                out = &folded;
-            }
+                folder->render (writes.nextFolded (n), 0, bus, block, n);
 
             if (skip < n)
             {
-                const int from = (int)skip;
-                if (dither != nullptr)
-                    dither->apply (*out, from, n - from);
-                if (!writer->writeFromAudioSampleBuffer (*out, from, n - from))
-                {
-                    errorMessage = "Error writing audio data.";
-                    failed = true;
-                    break;
-                }
-                written += n - from;
+                writes.queueNext (folder != nullptr, (int)skip, n - (int)skip);
                 skip = 0;
             }
             else
@@ -357,6 +349,11 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
             position += n;
             pacer.pace (position);
         }
+        writes.run();
+        failed = writes.failed();
+        if (failed)
+            errorMessage = "Error writing audio data.";
+        written = writes.samplesWritten();
         completed = !failed && position >= total;
         if (completed && request.progress)
             request.progress (1.0);

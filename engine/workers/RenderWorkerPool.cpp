@@ -343,6 +343,13 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 stallRounds.fetch_add (1, std::memory_order_relaxed);
                 slice += std::chrono::milliseconds (10);
             }
+            // Nothing left to claim: the owner's own serial work fills the wait.
+            if (offline && idleWork != nullptr)
+            {
+                std::exchange (idleWork, nullptr)->run();
+                ++idleWorkRuns;
+                continue;
+            }
             spinPause();
         }
         finishMixAdds (offline);
@@ -383,7 +390,7 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
     // and every track has one; they are dealt again now and then as the
     // costs move.
     const int homes = workers + 1;
-    bool deal = homes != homeCount || ++stagesSinceHomes >= rehomeAfterStages;
+    bool deal = homes != homeCount || ++stagesSinceHomes >= stagesToRehome;
     for (int k = 0; k < parallel && !deal; ++k)
     {
         const int home = trackHome[(size_t)jobs[(size_t)parallelJobs[(size_t)k]].job.trackIndex];
@@ -404,6 +411,9 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
             load[(size_t)least] += job.costUs;
             trackHome[(size_t)job.job.trackIndex] = (int8_t)least;
         }
+        // The first deal knows no costs (every track the same): dealt
+        // again soon, as the measured ones come in, then less and less often.
+        stagesToRehome = homes != homeCount ? firstRehomeAfterStages : std::min (2 * stagesToRehome, rehomeAfterStages);
         homeCount = homes;
         stagesSinceHomes = 0;
     }

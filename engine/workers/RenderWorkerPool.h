@@ -9,6 +9,7 @@
 #include <mutex>
 #include <semaphore>
 #include <thread>
+#include <utility>
 
 class HostAudioProcessor;
 
@@ -65,6 +66,23 @@ public:
     void stop();
     int getThreadCount() const noexcept { return threadCount.load (std::memory_order_acquire); }
 
+    // Work of the stage owner's own that may run while it waits for the
+    // workers' last jobs of an offline stage (an export writes the block
+    // before to its file there), instead of watching them.
+    struct IdleWork
+    {
+        virtual ~IdleWork() = default;
+        virtual void run() noexcept = 0;
+    };
+
+    // The stage owner's thread, between stages: offers work to its next wait
+    // in an offline stage, which runs it at most once. Taking it back returns
+    // it when it did not run; the caller then runs it itself.
+    // Hand-off: none; offer, run and take-back are all on the owner's thread
+    // (an export's, the only one that renders while its session lives).
+    void offerIdleWork (IdleWork* work) noexcept { idleWork = work; }
+    IdleWork* takeBackIdleWork() noexcept { return std::exchange (idleWork, nullptr); }
+
     // The stage owner's thread: renders every track of the stage, then mixes
     // the results down in stage order.
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count, const StageRenderContext& stage,
@@ -79,6 +97,7 @@ public:
     std::atomic<int64_t> lateStages{0};
     std::atomic<int64_t> stallRounds{0};
     std::atomic<int64_t> sharedMixSlices{0}; // slices of mix adds that workers ran
+    int64_t idleWorkRuns = 0;                // the owner's: offered work it ran while waiting
 
     // Test hook: a worker that finds this set renders nothing until it is
     // cleared, standing in for a worker that never finishes.
@@ -139,8 +158,10 @@ private:
     std::atomic<bool> homesActive{false};
     int homeCount = 0, stagesSinceHomes = 0; // the owner's own
     int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
+    IdleWork* idleWork = nullptr;             // the owner's: offered for its next wait
     int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load
-    static constexpr int rehomeAfterStages = 1000;
+    static constexpr int rehomeAfterStages = 1000, firstRehomeAfterStages = 2;
+    int stagesToRehome = firstRehomeAfterStages; // the owner's: stages until the homes are dealt again
 
     // How long a worker that finished a stage (or a slice of mix adds)
     // watches for the next one before it goes to sleep: stages follow each

@@ -258,3 +258,89 @@ TEST (RenderWorkerPool, ManyShortStagesOnFewCpusNeverWaitForTheDeadline)
             EXPECT_EQ (pool.instruments[t]->renders - before[t], blocks) << "track " << t;
     }
 }
+
+// Work offered to an offline stage's owner (an export's file write) runs
+// while the owner waits for the workers' last jobs, and once per offer:
+// whatever did not run comes back. A live stage never runs it (the audio
+// thread does no file work), nor a stage with no workers to wait for.
+TEST (RenderWorkerPool, OfferedIdleWorkRunsOnceAndOnlyWhileAnOfflineOwnerWaits)
+{
+    struct CountedWork final : RenderWorkerPool::IdleWork
+    {
+        int runs = 0;
+        std::atomic<bool> ranThisBlock{false};
+        void run() noexcept override
+        {
+            ++runs;
+            ranThisBlock.store (true);
+        }
+    };
+    // Busy enough to be shared out; on a worker it finishes only once the
+    // owner ran the work (or after 5 ms): a block with a job on a worker has
+    // the owner wait for it.
+    struct GatedInstrument final : BusyInstrument
+    {
+        explicit GatedInstrument (const std::atomic<bool>& g) : BusyInstrument (100), gate (g) {}
+        void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (5);
+            while (std::this_thread::get_id() != firstThread && !gate.load() && std::chrono::steady_clock::now() < until)
+            {
+            }
+            BusyInstrument::render (output, midi);
+        }
+        const std::atomic<bool>& gate;
+    };
+    struct Case
+    {
+        const char* name;
+        bool offline;
+        int workers;
+        bool runsInStages;
+    };
+    constexpr int blocks = 50, tracks = 8;
+    for (const auto& c : {Case{"offline, four workers", true, 4, true}, Case{"live, four workers", false, 4, false},
+                          Case{"offline, no workers", true, 0, false}})
+    {
+        SCOPED_TRACE (c.name);
+        CountedWork work;
+        HostAudioProcessor engine;
+        engine.setRenderWorkerCount (c.offline ? 0 : c.workers);
+        EngineBuilder build (engine, rate, block);
+        for (int t = 0; t < tracks; ++t)
+        {
+            build.instrument (t, std::make_unique<GatedInstrument> (work.ranThisBlock));
+            build.notes (t, {{60 + t, 90, 0.0, 1000.0}});
+        }
+        build.play();
+        if (c.offline)
+            engine.setOfflineRenderWorkerCount (c.workers);
+        engine.offlineRendering.store (c.offline);
+        auto& workers = engine.getRenderWorkerPool();
+
+        // A loaded machine may leave the owner alone for a while: the
+        // offline case renders on until it waited once.
+        int cameBack = 0, offers = 0;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (; offers < blocks || (c.runsInStages && workers.idleWorkRuns == 0 && offers < 20 * blocks); ++offers)
+        {
+            work.ranThisBlock.store (false);
+            workers.offerIdleWork (&work);
+            engine.processBlock (buffer, midi);
+            if (auto* back = workers.takeBackIdleWork(); back != nullptr)
+            {
+                EXPECT_EQ (back, &work);
+                back->run();
+                ++cameBack;
+            }
+        }
+
+        EXPECT_EQ (work.runs, offers) << "each offer ran exactly once";
+        EXPECT_EQ (workers.idleWorkRuns + cameBack, offers);
+        if (c.runsInStages)
+            EXPECT_GT (workers.idleWorkRuns, 0) << "the owner wrote while it waited";
+        else
+            EXPECT_EQ (workers.idleWorkRuns, 0);
+    }
+}

@@ -1,0 +1,73 @@
+#include "effects/dsp/ZeroPageAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace
+{
+constexpr std::size_t pageSize = 4096;
+
+// Pages of the range the process holds in memory.
+std::size_t residentPages (void* pages, std::size_t bytes)
+{
+    std::vector<unsigned char> map ((bytes + pageSize - 1) / pageSize);
+    if (mincore (pages, bytes, map.data()) != 0)
+        return 0;
+    std::size_t n = 0;
+    for (auto m : map)
+        n += (m & 1u) != 0 ? 1u : 0u;
+    return n;
+}
+
+// Allocation unbacked, as for a headless render.
+struct UnbackedPages
+{
+    const bool was = pagesBackedWhenPrepared();
+    UnbackedPages() { setPagesBackedWhenPrepared (false); }
+    ~UnbackedPages() { setPagesBackedWhenPrepared (was); }
+};
+} // namespace
+
+// Rings noted in an open batch stay unbacked until the batch is backed,
+// then every one is, whichever thread backed it; one freed meanwhile leaves
+// the batch (backing it would write into memory that is no longer ours),
+// and a ring noted after the batch is backed is backed at once.
+TEST (ZeroPageBatch, NotedPagesAreBackedTogetherAndFreedOnesLeaveTheBatch)
+{
+    const UnbackedPages unbacked;
+    constexpr std::size_t bytes = 64 * pageSize;
+    constexpr int rings = 12;
+    std::vector<void*> pages;
+    for (int i = 0; i < rings; ++i)
+    {
+        pages.push_back (allocateZeroPages (bytes));
+        ASSERT_NE (pages.back(), nullptr);
+        ASSERT_EQ (residentPages (pages.back(), bytes), 0u) << "allocated unbacked";
+    }
+
+    openZeroPageBatch();
+    for (auto* p : pages)
+        backZeroPages (p, bytes);
+    for (auto* p : pages)
+        EXPECT_EQ (residentPages (p, bytes), 0u) << "noted, not backed yet";
+
+    // Freed while noted, and the address range handed out again unbacked.
+    freeZeroPages (pages[3], bytes);
+    pages[3] = allocateZeroPages (bytes);
+    ASSERT_NE (pages[3], nullptr);
+
+    backZeroPageBatch (4);
+    for (int i = 0; i < rings; ++i)
+        EXPECT_EQ (residentPages (pages[(size_t)i], bytes), i == 3 ? 0u : bytes / pageSize) << "ring " << i;
+
+    // The batch is closed: backing is immediate again.
+    backZeroPages (pages[3], bytes);
+    EXPECT_EQ (residentPages (pages[3], bytes), bytes / pageSize);
+
+    for (auto* p : pages)
+        freeZeroPages (p, bytes);
+}

@@ -563,7 +563,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         // The lane renames and the edit are one undo step under the edit's label.
         const auto label = plan.transaction.isNotEmpty()
                                ? plan.transaction
-                               : std::visit ([] (const auto& a) { return a.undo.label; }, plan.actions.front());
+                               : VirodadStore::getActionUndoInfo (plan.actions.front()).label;
         VirodadStore::StateStore::ScopedTransaction step (store, label);
         for (const auto& a : plan.actions)
             Virodad::dispatchWithSlotLanes (store, effectLaneKeeper, a);

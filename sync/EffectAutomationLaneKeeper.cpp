@@ -23,7 +23,7 @@ juce::String restOf (const juce::String& prefix, const juce::String& id)
 
 void dispatchLabelled (StateStore& store, Action action, const juce::String& label)
 {
-    std::visit ([&] (auto& record) { record.undo = makeActionUndoInfo (label, true, false); }, action);
+    getActionUndoInfo (action) = makeActionUndoInfo (label, true, false);
     store.dispatch (action);
 }
 

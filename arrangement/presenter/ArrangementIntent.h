@@ -8,6 +8,7 @@
 
 #include "Common/AutomationLane.h"
 #include "Common/MusicalTime.h"
+#include "arrangement/presenter/ArrangementIntentKindList.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "store/HarmonyEvents.h"
 #include "store/ProjectState.h"
@@ -15,7 +16,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -234,58 +237,69 @@ struct DropCloudSampleAsSamplerTrackIntent { juce::String key; juce::String name
 struct InsertTrackWithCloudSampleIntent { juce::String key; juce::String name; int insertIndex = -1; };
 
 //==============================================================================
-using ArrangementIntent = std::variant<
-    BeginBatchIntent, EndBatchIntent,
-    // headers and mixing
-    SelectTracksIntent, ShowTrackInRackIntent, SelectTrackIntent, SelectMasterIntent, ShowMasterRackIntent,
-    ToggleTrackSoloIntent, ToggleTrackMuteIntent, SetTrackVolumeIntent, SetTrackPanIntent, SetTrackArmedIntent,
-    ToggleTrackMonitorIntent, SetMasterVolumeIntent, SetMasterPanIntent, ToggleMasterMuteIntent,
-    ShowMidiInputMenuIntent, ShowAudioInputMenuIntent, ShowTrackColourPickerIntent,
-    ShowMultiTrackColourPickerIntent, ShowMasterColourPickerIntent, SetTrackIconIntent, SetTrackNameIntent,
-    SetTrackHeightIntent, SetTrackCollapsedIntent, ToggleAllTracksCollapsedIntent, ShowInstrumentChooserIntent,
-    ShowModulatorSourceMenuIntent, ShowTrackPresetSavePopupIntent, LoadTrackPresetIntent, DropTrackPresetIntent,
-    AddTrackFromPresetIntent, ShowAddTrackDialogIntent, ShowInstrumentSelectionPopupIntent,
-    SetMasterCollapsedIntent, SetTrackTypeFilterIntent, ShowSurroundPanPopupIntent, SetLaneVisibleIntent,
-    SetAutomationLaneSizeIntent, SetStripMeterModeIntent,
-    // lifecycle and timing
-    AddTrackIntent, RemoveTrackIntent, RemoveTracksIntent, DuplicateTrackIntent, MoveTrackIntent,
-    PromptTrackTimingIntent, ExportTrackIntent, FreezeTracksIntent, UnfreezeTracksIntent, BounceTrackIntent,
-    // clips
-    MoveClipToTrackIntent, MoveClipIntent, MoveClipByIdIntent, DuplicateClipIntent, DuplicateClipByIdIntent,
-    CommitClipResizeIntent, CommitSampleClipEditIntent, CommitClipFadesIntent, StretchSampleClipIntent,
-    PreviewClipEditIntent, DeleteSelectedClipsIntent, SelectClipIntent, OpenClipIntent, SelectAllClipsIntent,
-    DeselectAllClipsIntent, SelectClipsIntent, AddClipAtBeatIntent, AddClipAtLoopOrPlayheadIntent,
-    DeleteClipIntent, ConvertAliasClipsIntent, CutClipsIntent, CopyClipsIntent, PasteClipsIntent,
-    PasteClipsAsAliasIntent, PasteClipsAtPlayheadIntent, PasteClipsAtPlayheadAsAliasIntent,
-    LoadClipFromFileIntent, SaveClipAsIntent, ExportClipsAsMidiIntent, PromptRenameClipIntent,
-    FitClipLengthIntent, SetClipLoopIntent, AttachClipToSongwritingPartnerIntent, ExtractStemsIntent,
-    ConvertClipToNotesIntent, DetectChordsIntent, MergeSelectedClipsIntent, SplitSelectedClipsAtPlayheadIntent,
-    SplitClipIntent,
-    // automation
-    ToggleTrackAutomationLanesIntent, PromptMidiCcLaneIntent, ToggleAutomationLaneIntent,
-    ShowAutomationLaneIntent, ShowClipAutomationLaneIntent, ToggleClipAutomationLaneIntent, AddAutomationPointIntent, MoveAutomationPointIntent, SetAutomationCurveIntent,
-    SetAutomationPointShapeIntent, MergeAutomationPointIntent, DeleteAutomationPointIntent,
-    ClearAutomationLaneIntent, RemoveAutomationLaneIntent, SimplifyAutomationIntent, QuantizeAutomationIntent,
-    CopyAutomationLaneIntent, PasteAutomationLaneIntent, EditAutomationPointsIntent,
-    SetClipAutomationPointIntent, MoveClipAutomationPointIntent, SetClipAutomationCurveIntent,
-    SetClipAutomationPointShapeIntent, ClipAutomationPointDragFinishedIntent, DeleteClipAutomationPointIntent,
-    ClearClipAutomationLaneIntent,
-    RemoveClipAutomationLaneIntent, SimplifyClipAutomationIntent, QuantizeClipAutomationIntent,
-    CopyClipAutomationLaneIntent, PasteClipAutomationLaneIntent, EditClipAutomationPointsIntent,
-    // timeline and harmony
-    SetGridSnapIntent, SetLoopRangeIntent, SeekIntent, SeekToBeatIntent, SetSongBoundsIntent,
-    EditTimeSignatureChangesIntent, EditTempoAutomationIntent, EditMarkersIntent,
-    EditHarmonyScaleChangesIntent, EditHarmonyChordsIntent,
-    // drops
-    DropSampleOnTrackIntent, DropMidiFileOnTrackIntent, DropClipFileOnTrackIntent, DropClipPathOnTrackIntent,
-    DropInstrumentOnTrackIntent, DropEffectOnTrackIntent, DropMidiEffectOnTrackIntent,
-    MoveProjectClipToTrackIntent, PlaceRecorderTakeIntent, DropGeneratedNotesIntent, DropChordClipIntent,
-    AddOrSelectTrackIntent, InstrumentDropRejectedIntent, DropSampleToNewTrackAtBeatIntent,
-    DropSampleFilesAsTracksIntent, DropMidiFilesAsTracksIntent, DropClipFileAsTrackIntent,
-    DropInstrumentAsTrackIntent, InsertTrackWithInstrumentIntent, DropSampleOnAudioTrackIntent,
-    DropSampleOnClipIntent, DropSampleAsSamplerTrackIntent, DropSampleAsTrackIntent,
-    InsertTrackWithSampleIntent, DropSampleOnInstrumentIntent, DropCloudSampleOnInstrumentIntent,
-    SampleDropRejectedIntent, DropCloudSampleOnTrackIntent, DropCloudSampleOnClipIntent,
-    DropCloudSampleAtBeatIntent, DropCloudSampleAsTrackIntent, DropCloudSampleAsSamplerTrackIntent,
-    InsertTrackWithCloudSampleIntent>;
+namespace detail
+{
+// The list macro yields a leading comma before every name; a dummy first
+// parameter absorbs the first one.
+struct IntentListHead;
+
+template <typename Head, typename... Kinds> struct IntentVariantOf
+{
+    using type = std::variant<Kinds...>;
+};
+} // namespace detail
+
+#define VIRODAD_ARRANGEMENT_INTENT_TYPE(name) , name
+using ArrangementIntentVariant =
+    detail::IntentVariantOf<detail::IntentListHead VIRODAD_ARRANGEMENT_INTENT_KINDS (VIRODAD_ARRANGEMENT_INTENT_TYPE)>::type;
+#undef VIRODAD_ARRANGEMENT_INTENT_TYPE
+
+// A std::variant of the records in list order. std::visit, std::get,
+// std::get_if, std::holds_alternative and index() work as on the plain variant.
+//
+// Construction, copying, moving and destruction are compiled once, in
+// ArrangementIntent.cpp: the standard variant instantiates its machinery for
+// every alternative in each file that builds, copies or destroys one, which
+// costs tens of seconds and gigabytes per file. Assign records with operator=
+// rather than emplace() for the same reason.
+struct ArrangementIntent : ArrangementIntentVariant
+{
+    // Holds BeginBatchIntent with an empty label, as a default variant does.
+    ArrangementIntent() noexcept;
+
+#define VIRODAD_ARRANGEMENT_INTENT_CONSTRUCTORS(name)                                                                  \
+    ArrangementIntent (const name& record);                                                                            \
+    ArrangementIntent (name&& record) noexcept;
+    // Every record converts implicitly, as into a plain variant.
+    VIRODAD_ARRANGEMENT_INTENT_KINDS (VIRODAD_ARRANGEMENT_INTENT_CONSTRUCTORS)
+#undef VIRODAD_ARRANGEMENT_INTENT_CONSTRUCTORS
+
+    ArrangementIntent (const ArrangementIntent& other);
+    ArrangementIntent (ArrangementIntent&& other) noexcept;
+    ArrangementIntent& operator= (const ArrangementIntent& other);
+    ArrangementIntent& operator= (ArrangementIntent&& other) noexcept;
+    ~ArrangementIntent();
+
+private:
+    void becomeValueless() noexcept;
+    void copyFrom (const ArrangementIntent& other);
+    void moveFrom (ArrangementIntent& other) noexcept;
+};
+
+static_assert (sizeof (ArrangementIntent) == sizeof (ArrangementIntentVariant));
+static_assert (std::is_same_v<std::variant_alternative_t<0, ArrangementIntentVariant>, BeginBatchIntent>);
+static_assert (std::is_same_v<std::variant_alternative_t<163, ArrangementIntentVariant>, InsertTrackWithCloudSampleIntent>);
 } // namespace Virodad::Arrangement
+
+// Lets std::variant_size_v and std::variant_alternative_t name ArrangementIntent itself.
+template <>
+struct std::variant_size<Virodad::Arrangement::ArrangementIntent>
+    : std::variant_size<Virodad::Arrangement::ArrangementIntentVariant>
+{
+};
+
+template <std::size_t Index>
+struct std::variant_alternative<Index, Virodad::Arrangement::ArrangementIntent>
+    : std::variant_alternative<Index, Virodad::Arrangement::ArrangementIntentVariant>
+{
+};

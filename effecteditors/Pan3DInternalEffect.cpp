@@ -96,7 +96,7 @@ void Pan3DInternalEffect::advanceOrbit (double dtSeconds)
 
 void Pan3DInternalEffect::timerCallback()
 {
-    if (isCollapsed() || !isShowing() || isDrawnMuted())
+    if (isCollapsed() || !Virodad::isShowingCached (*this) || isDrawnMuted())
     {
         lastTickMs = 0.0;
         return;

@@ -12,6 +12,7 @@
 namespace
 {
 constexpr int retireDrainIntervalMs = 100;
+constexpr int longestRetireDrainWaitMs = 1600;
 
 bool idleSkipSwitchedOff()
 {
@@ -381,7 +382,7 @@ void HostAudioProcessor::armNodeRetireDrain()
         return;
 
     nodeRetireDrainArmed = true;
-    juce::Timer::callAfterDelay (retireDrainIntervalMs,
+    juce::Timer::callAfterDelay (nodeRetireDrainDelayMs,
                                  [this, token = aliveToken]
                                  {
                                      if (token == nullptr || !token->load())
@@ -401,11 +402,19 @@ void HostAudioProcessor::runNodeRetireDrain()
     if (nodeRetireDrainSuspended.load() || projectLoadInProgress.load (std::memory_order_acquire))
         return;
 
+    ++nodeRetireDrainRuns;
+    const auto blocks = blocksCompleted.load (std::memory_order_acquire);
     bool remaining = nodeRetireBin.drainExpired();
     for (auto& track : tracks)
         if (track != nullptr && track->drainRetiredPayloads())
             remaining = true;
 
+    // Nothing waiting can expire before the counter moves, so a standing
+    // counter lengthens the next wait instead of polling every 100 ms.
+    const bool standing = remaining && blocks == blocksAtLastNodeRetireDrain;
+    nodeRetireDrainDelayMs = standing ? juce::jmin (nodeRetireDrainDelayMs * 2, longestRetireDrainWaitMs)
+                                      : retireDrainIntervalMs;
+    blocksAtLastNodeRetireDrain = blocks;
     if (remaining)
         armNodeRetireDrain();
 }

@@ -285,6 +285,8 @@ public:
     // pointer is empty afterwards.
     void retireEffectSlot (std::unique_ptr<EffectSlot>& slot);
     void setNodeRetireDrainSuspended (bool suspended);
+    // Drains run so far (message thread; read by tests).
+    int getNodeRetireDrainRunCount() const noexcept { return nodeRetireDrainRuns; }
 
     // Completed rendered blocks; stamps every retired payload and node.
     std::atomic<uint64_t> blocksCompleted{0};
@@ -935,6 +937,12 @@ private:
     // periodic drain once blocksCompleted has moved on by 2 (NodeRetireBin).
     NodeRetireBin nodeRetireBin;
     bool nodeRetireDrainArmed = false;                 // message thread only
+    // While no blocks complete (no device) nothing can expire: the drain's
+    // wait doubles up to a limit, and the first moved counter brings it back
+    // to its base. Message thread only.
+    int nodeRetireDrainDelayMs = 100;
+    uint64_t blocksAtLastNodeRetireDrain = 0;
+    int nodeRetireDrainRuns = 0;
     std::atomic<bool> nodeRetireDrainSuspended{false}; // set by the project-load thread
 
     std::array<std::unique_ptr<Track>, maxTracks> tracks;

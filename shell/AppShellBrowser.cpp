@@ -200,7 +200,7 @@ void AppShell::setUpBrowserPanel()
         250, nullptr, false,
         [this]
         {
-            if (browserSlot->getMode() != BrowserPanel::Project || !browserSlot->isShowing())
+            if (browserSlot->getMode() != BrowserPanel::Project || !Virodad::isShowingCached (*browserSlot))
                 return;
             if (const auto revision = store.getHistoryRevision(); revision != browserHistoryRevision)
             {

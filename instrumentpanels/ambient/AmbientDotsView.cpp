@@ -120,7 +120,7 @@ void AmbientDotsView::timerCallback()
         stopTimer();
         return;
     }
-    if (!isShowing() || isDimmed())
+    if (!Virodad::isShowingCached (*this) || isDimmed())
         return;
     std::array<AmbientInstrumentEngine::DotState, AmbientInstrumentEngine::maxObjects> copy;
     const int count = juce::jlimit (0, AmbientInstrumentEngine::maxObjects, engine->getScene().copyDisplay (copy.data()));

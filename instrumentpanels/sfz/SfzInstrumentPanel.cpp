@@ -390,7 +390,7 @@ void SfzInstrumentPanel::refreshStatus (SfzInstrumentProcessor& p)
 
 void SfzInstrumentPanel::onEngineTick (SfzInstrumentProcessor& p)
 {
-    if (visualizersMuted || !isShowing())
+    if (visualizersMuted || !Virodad::isShowingCached (*this))
         return;
     if (p.getCurrentSfzName().isEmpty() && p.getFailedSfzName().isEmpty())
     {

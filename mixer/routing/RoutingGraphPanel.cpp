@@ -146,7 +146,7 @@ void RoutingGraphPanel::visibilityChanged()
 
 void RoutingGraphPanel::timerCallback()
 {
-    if (!isShowing())
+    if (!Virodad::isShowingCached (*this))
         return;
     if (canvas->isMouseOverOrDragging (true))
         canvas->updateHover (canvas->screenToContent (canvas->getMouseXYRelative().toFloat()));

@@ -495,7 +495,9 @@ void VisualMixerPanel::setGhostsShown (bool shown)
 
 void VisualMixerPanel::timerCallback()
 {
-    if (!isShowing())
+    // The clock's cached answer: Component::isShowing asks the X server
+    // whether the window is minimised on every tick.
+    if (!Virodad::isShowingCached (*this))
     {
         // Hidden: only the controls, the hidden set, widths and taps keep up.
         keepControlsAndHiddenSetCurrent();

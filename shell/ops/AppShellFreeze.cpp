@@ -164,7 +164,9 @@ void AppShell::placeFreezePill()
     }
     contentEditors.freezePillTrackId = trackId;
     contentEditors.setFreezeState (status);
-    if (contentEditors.isShowing())
+    // The clock's cached answer: this runs 20 times a second, and
+    // Component::isShowing asks the X server whether the window is minimised.
+    if (Virodad::isShowingCached (contentEditors))
         contentEditors.positionFreezePill();
 }
 

@@ -62,6 +62,27 @@ TEST_F (NodeRetireDrain, NodeIsFreedOnTheMessageThreadOnlyAfterTwoCompletedBlock
     EXPECT_GE (record.atBlock, 5u);
 }
 
+// With no device no block completes and nothing can expire: the drain is not
+// a 100 ms poll of a standing counter, and the first blocks still free the node.
+TEST_F (NodeRetireDrain, AStandingCounterLengthensTheWaitAndBlocksStillFreeTheNode)
+{
+    renderOnAudioThread (*engine, 3);
+    retireProbe(); // stamped 3
+    const int before = engine->getNodeRetireDrainRunCount();
+
+    pumpMessages (3000);
+    const int runs = engine->getNodeRetireDrainRunCount() - before;
+    EXPECT_FALSE (record.destroyed);
+    EXPECT_GE (runs, 3) << "the drain keeps looking while something waits";
+    EXPECT_LE (runs, 6) << "not every 100 ms while no block completes";
+
+    renderOnAudioThread (*engine, 2);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return record.destroyed; }, 2500))
+        << "freed within the longest wait once blocks run again";
+    EXPECT_TRUE (record.onMessageThread);
+    EXPECT_GE (record.atBlock, 5u);
+}
+
 TEST_F (NodeRetireDrain, ReplacedTrackPayloadsAreDrainedTooOnceArmed)
 {
     auto* track = engine->getTrack (12);

@@ -46,6 +46,16 @@ public:
         ThemedDialog::drawThemedTickBox (g, {x, y, w, h}, ticked, enabled);
     }
 };
+// The type a start-up without a stored setup opens: the first with a device,
+// else the first there is.
+juce::String typeToShow (juce::AudioDeviceManager& devices)
+{
+    const auto& types = devices.getAvailableDeviceTypes();
+    for (auto* type : types)
+        if (!type->getDeviceNames (false).isEmpty() || !type->getDeviceNames (true).isEmpty())
+            return type->getTypeName();
+    return types.isEmpty() ? juce::String() : types.getFirst()->getTypeName();
+}
 } // namespace
 
 AudioSettingsDialogContent::AudioSettingsDialogContent (juce::AudioDeviceManager& d, SafeMode s)
@@ -57,6 +67,12 @@ AudioSettingsDialogContent::AudioSettingsDialogContent (juce::AudioDeviceManager
     devices.addChangeListener (this);
     if (safe.log)
         safe.log ("[Audio Settings] opened - audio safe-mode crash marker armed");
+    // With no type current the selector shows a blank type and no device rows.
+    // Safe mode leaves it so: choosing a type opens its default device, and
+    // after a crash only the user may open one.
+    if (devices.getCurrentAudioDeviceType().isEmpty() && !safeModeAtOpen)
+        if (const auto type = typeToShow (devices); type.isNotEmpty())
+            devices.setCurrentAudioDeviceType (type, false);
     selector = std::make_unique<juce::AudioDeviceSelectorComponent> (devices, 0, 64, 0, 64, false, false, true, false);
     look = std::make_unique<AudioSelectorLookAndFeel>();
     selector->setLookAndFeel (look.get());

@@ -271,6 +271,11 @@ juce::Font smallUiFont()
     return juce::Font (12.0f);
 }
 
+juce::Font scaleFigureFont()
+{
+    return juce::Font (10.0f);
+}
+
 juce::Font comboBoxFont()
 {
     const auto& preset = getDialogComboTypographyPreset();

@@ -54,6 +54,10 @@ bool isInterfaceTypography (const juce::String& value);
 // The default typeface at 12 px.
 juce::Font smallUiFont();
 
+// The default typeface at 10 px: figures of the level scales beside meters,
+// the smallest text read at a glance on a dark meter section.
+juce::Font scaleFigureFont();
+
 // 13 px: the default typeface while the dialog combo preset is "inherit", else
 // the preset's face.
 juce::Font comboBoxFont();

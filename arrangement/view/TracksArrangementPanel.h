@@ -528,6 +528,8 @@ private:
     void setHeaderToggleForGesture (int track, bool on, const char* groupLabel, bool solo);
     void setHeaderToggles (const std::vector<int>& group, bool on, const char* groupLabel, bool solo);
     void layoutRows();
+    // The content laid out at least this wide, while a zoom or an edge drag keeps a view past its end.
+    void layOutContentAtLeast (int width);
     void pushTimeToLane (TrackLaneComponent& lane) const;
     void forEachLane (const std::function<void (TrackLaneComponent&)>& f);
     void collectSnapCandidates (const std::vector<juce::int64>& ids, std::vector<double>& edges);
@@ -603,6 +605,7 @@ private:
     int infoColumnWidth = defaultInfoColumnWidth;
 
     double pixelsPerBeat = 20.0;
+    int minimumContentWidth = 0; // set only inside layOutContentAtLeast
     double selectedSnapBeats = 1.0, snapBeats = 1.0;
     double barBeats = 4.0; // one bar of the song's signature in beats: the "1/1" grid
     Virodad::MeterMap meters;

@@ -59,9 +59,7 @@ double TracksArrangementPanel::setPixelsPerBeat (double ppb)
                      l.repaint();
                  });
     refreshAdaptiveGrid();
-    updateContentLayout();
-    if (lanesContent->getWidth() < lanesViewport.getMaximumVisibleWidth() + scroll)
-        lanesContent->setSize (lanesViewport.getMaximumVisibleWidth() + scroll, lanesContent->getHeight());
+    layOutContentAtLeast (lanesViewport.getMaximumVisibleWidth() + scroll);
     lanesViewport.setViewPosition (scroll, lanesViewport.getViewPositionY());
     rulerLanes->setScrollX (getScrollX());
     followReference = -1;
@@ -75,7 +73,7 @@ void TracksArrangementPanel::setZoomAndScroll (double ppb, int scrollX)
     setPixelsPerBeat (ppb);
     scrollX = std::max (0, scrollX);
     if (lanesContent->getWidth() < lanesViewport.getMaximumVisibleWidth() + scrollX)
-        lanesContent->setSize (lanesViewport.getMaximumVisibleWidth() + scrollX, lanesContent->getHeight());
+        layOutContentAtLeast (lanesViewport.getMaximumVisibleWidth() + scrollX);
     lanesViewport.setViewPosition (scrollX, lanesViewport.getViewPositionY());
 }
 
@@ -171,7 +169,7 @@ bool TracksArrangementPanel::autoScrollAtScreenX (int screenX)
         const int limit = width + (int) ((std::max (songEndBeat, 0.0) + 1024.0) * pixelsPerBeat);
         const int wanted = std::min (to + width, limit);
         if (lanesContent->getWidth() < wanted)
-            lanesContent->setSize (wanted, lanesContent->getHeight());
+            layOutContentAtLeast (wanted);
         to = std::min (to, lanesContent->getWidth() - width);
     }
     to = std::max (0, to);
@@ -385,7 +383,7 @@ void TracksArrangementPanel::updateContentLayout()
 {
     const int rowsHeight = rows.rowsTotalHeight();
     const int visibleWidth = std::max (0, lanesViewport.getMaximumVisibleWidth());
-    const int contentWidth = std::max (visibleWidth, (int) std::floor (contentBeats() * pixelsPerBeat));
+    const int contentWidth = std::max ({visibleWidth, (int) std::floor (contentBeats() * pixelsPerBeat), minimumContentWidth});
     const int height = std::max (rowsHeight + 36, lanesViewport.getMaximumVisibleHeight());
     infoContent->setSize (infoColumnWidth, height);
     lanesContent->setSize (contentWidth, height);
@@ -396,6 +394,15 @@ void TracksArrangementPanel::updateContentLayout()
     rulerLanes->setContentWidth (lanesContent->getWidth());
     rulerLanes->setScrollX (getScrollX());
     refreshLoopBarLength();
+}
+
+void TracksArrangementPanel::layOutContentAtLeast (int width)
+{
+    // The rows, scroll bar and ruler take the wider content too, so the view
+    // past the song's content shows lanes rather than the bare background.
+    // The next plain layout goes back to the song's own width.
+    const juce::ScopedValueSetter<int> keep (minimumContentWidth, width);
+    updateContentLayout();
 }
 
 void TracksArrangementPanel::layoutRows()

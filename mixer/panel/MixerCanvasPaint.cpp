@@ -7,6 +7,7 @@
 #include "theme/ControlDrawing.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
+#include "theme/Typefaces.h"
 #include "widgets/GlyphButtons.h"
 
 #include <cmath>
@@ -527,16 +528,34 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
         const int x0 = l.meterLeft.getX();
         const int x1 = multichannel ? x0 + 34 : l.meterRight.getRight();
-        g.setColour (juce::Colour (0x88d6dfec));
-        g.setFont (juce::Font (7.0f));
+        // The figures read larger and brighter than the lines: the theme's
+        // scale-figure size in the label colour, each centred on its line but
+        // kept below the peak readout above the bars (the top one) and inside
+        // the meter section's outline (the bottom one). On a short meter a
+        // figure whose digits would run into the one above is left out; the
+        // digits leave about two rows of their box empty above and below.
+        const auto font = Virodad::scaleFigureFont();
+        const int figureHeight = (int) std::ceil (font.getHeight());
+        const int highest = readoutArea (l).getBottom();
+        const int lowest = std::max (highest, l.meterSection.getBottom() - 1 - figureHeight);
+        constexpr int emptyRows = 2;
+        int lastFigureBottom = highest;
+        g.setFont (font);
         for (int db : {0, -6, -12, -24, -36, -48, -72})
         {
             const float p = juce::jlimit (0.0f, 1.0f, ((float) db + 72.0f) / 72.0f);
             const int y = l.meter.getY() + juce::roundToInt ((1.0f - p) * (float) l.meter.getHeight());
+            g.setColour (juce::Colour (0x88d6dfec));
             g.fillRect (x0, y, x1 - x0, 1);
-            if (!multichannel && !l.scale.isEmpty())
-                g.drawText (juce::String (db), l.scale.getX(), y - 4, l.scale.getWidth(), 8,
-                            juce::Justification::centredLeft, false);
+            if (multichannel || l.scale.isEmpty())
+                continue;
+            const int top = juce::jlimit (highest, lowest, y - figureHeight / 2);
+            if (top < lastFigureBottom - emptyRows)
+                continue;
+            g.setColour (pal().text.label);
+            g.drawText (juce::String (db), l.scale.getX(), top, l.scale.getWidth(), figureHeight,
+                        juce::Justification::centredLeft, false);
+            lastFigureBottom = top + figureHeight;
         }
     }
     paintFader (g, c, l.fader);

@@ -14,6 +14,8 @@
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include <cmath>
+
 namespace
 {
 std::vector<std::pair<double, double>> clipRanges (const Track& track)
@@ -147,13 +149,23 @@ void AppShell::addClipOnTrack (int trackIndex)
                           && project.loopEndBeat > project.loopStartBeat;
     const double start = std::max (0.0, overLoop ? project.loopStartBeat : state.transport.positionBeats);
     const double length = overLoop ? project.loopEndBeat - project.loopStartBeat : 0.0;
-    const auto before = track->contents.size();
+    juce::Array<const TrackContent*> before;
+    for (const auto* clip : track->contents)
+        before.add (clip);
     if (track->kind == 2)
         handleAddBeatsContentAtBeat (trackIndex, start, length);
     else
         handleAddNotesContentAtBeat (trackIndex, start, length);
-    if (overLoop && track->contents.size() > before)
-        showStatus (TRANS ("Clip created over the loop range"), 3000);
+    if (!overLoop)
+        return;
+    // A loop range already holding a clip sends the new one to the next free
+    // place: only a clip that starts at the loop start lies over it.
+    for (const auto* clip : track->contents)
+        if (!before.contains (clip) && std::abs (clip->startBeat - Virodad::snapToQuarterBeat (start)) < 1.0e-9)
+        {
+            showStatus (TRANS ("Clip created over the loop range"), 3000);
+            break;
+        }
 }
 
 void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,

@@ -61,4 +61,22 @@ TEST (AudioSettingsDialog, ClosingRetiresTheMarkerUnlessSafeModeFoundNoDevice)
         EXPECT_EQ (rig.calls.joinIntoString (","), c.closing) << c.device << c.safeMode;
     }
 }
+
+// With no type current the window shows the type the program opens first;
+// in audio safe mode it opens nothing by itself and leaves the type blank.
+TEST (AudioSettingsDialog, WithNoTypeCurrentItShowsTheFirstTypeWithADeviceUnlessInSafeMode)
+{
+    for (const bool safeMode : {false, true})
+    {
+        SCOPED_TRACE (safeMode ? "safe mode" : "no safe mode");
+        Rig rig;
+        rig.bus->configure (48000.0, 128, 2, 2);
+        rig.devices.addAudioDeviceType (std::make_unique<TH::AudioIODeviceType> (rig.bus));
+        ASSERT_TRUE (rig.devices.getCurrentAudioDeviceType().isEmpty());
+        rig.safeMode = safeMode;
+        Virodad::AudioSettingsDialogContent dialog (rig.devices, rig.hooks());
+        EXPECT_EQ (rig.devices.getCurrentAudioDeviceType(), safeMode ? juce::String() : juce::String (TH::testTypeName));
+        EXPECT_EQ (rig.devices.getCurrentAudioDevice() != nullptr, !safeMode);
+    }
+}
 } // namespace

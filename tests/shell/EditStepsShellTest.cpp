@@ -109,6 +109,21 @@ TEST_F (EditSteps, ClipPlusAddsAClipAtThePlayheadOrOverTheLoopAndCtrlShiftZRedoe
     ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (1).size() == 2; }, 3000)) << "Ctrl+Y still redoes";
 }
 
+// A loop range that already holds a clip: the new clip goes to the next free
+// place, and the status line does not claim it lies over the loop.
+TEST_F (EditSteps, ClipPlusOverAnOccupiedLoopRangeDoesNotSayItCoversTheLoop)
+{
+    selectTrack (0);
+    store().dispatch (VirodadStore::SetLoopRangeAction{0.0, 4.0, 0, VirodadStore::makeActionUndoInfo ("Set loop range", true, false)});
+    pumpMessages (5);
+    ASSERT_NE (shell->getStatusLabel().getText(), "Clip created over the loop range");
+    click (*addClipButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (0).size() == 2; }, 3000));
+    EXPECT_EQ (clipsOn (0).back(), (std::pair<double, double> (4.0, 4.0))) << "after the clip in the loop range";
+    EXPECT_NE (shell->getStatusLabel().getText(), "Clip created over the loop range");
+    screenshot ("clip_plus_occupied_loop");
+}
+
 TEST_F (EditSteps, AVelocityDragIsOneUndoStepHoweverLongItTakes)
 {
     auto* lane = shell->getArrangementPanel().getLane (0);

@@ -6,10 +6,12 @@
 #include "shell/ProjectWindowFixture.h"
 #include "editors/beats/BeatsGridGeometry.h"
 #include "theme/ThemePalette.h"
+#include "theme/Typefaces.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -119,5 +121,83 @@ TEST_F (MixerFaderScale, AThumbDraggedSixPixelsMovesSixPixelsOfTravel)
     std::cout << "fader travel " << travel << " px, six pixels moved the position by " << moved << " and the gain from 1 to "
               << volume() << "\n";
     EXPECT_NEAR (moved, 6.0f / travel, 1.0f / travel);
+}
+
+// The first run of rows of a rectangle, top down, that hold a pixel passing
+// the test: its first and last row (-1, -1 without any).
+std::pair<int, int> inkRows (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& ink)
+{
+    std::pair<int, int> rows{-1, -1};
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        bool found = false;
+        for (int x = area.getX(); x < area.getRight() && !found; ++x)
+            found = ink (image.getPixelAt (x, y));
+        if (found)
+            rows = {rows.first < 0 ? y : rows.first, y};
+        else if (rows.first >= 0)
+            break;
+    }
+    return rows;
+}
+
+// The figures beside the bars read in the theme's label colour at the theme's
+// scale-figure size (larger than the 7 points of the lines' grey), and the top
+// one stands whole under the peak readout box instead of half behind it.
+TEST_F (MixerFaderScale, TheScaleFiguresTakeTheThemesLabelColourAndFigureSizeAndTheTopOneIsWhole)
+{
+    ASSERT_TRUE (openWindow (project, true, 1400, 900));
+    const auto themeFile = home.getChildFile ("label-theme.json");
+    ASSERT_TRUE (themeFile.replaceWithText (R"({"colors": {"text": {"label": {"rgb": "#ffb040"}}}})"));
+    ASSERT_TRUE (ThemePalette::loadThemeFile (themeFile));
+    ASSERT_EQ (ThemePalette::instance().text.label, juce::Colour (0xffffb040));
+    ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
+    MixerPanel* mixer = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        mixer = find<MixerPanel>();
+        return mixer != nullptr && mixer->channels().size() == 4;
+    }));
+    pumpMessages (20);
+    auto& canvas = mixer->getStripsCanvas();
+    const auto image = canvas.createComponentSnapshot (canvas.getLocalBounds(), false, 1.0f);
+    screenshotOf (canvas, "mixer-scale-figures");
+    const auto l = canvas.layoutFor (0);
+    ASSERT_FALSE (l.scale.isEmpty());
+
+    // The figure as the theme's font draws it on its own.
+    const auto font = Virodad::scaleFigureFont();
+    const auto referenceRows = [&] (const juce::String& text) {
+        juce::Image alone (juce::Image::RGB, 40, 30, true);
+        {
+            juce::Graphics g (alone);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawText (text, 0, 5, 40, 20, juce::Justification::centredLeft, false);
+        }
+        const auto rows = inkRows (alone, alone.getBounds(), [] (juce::Colour c) { return c.getBrightness() > 0.3f; });
+        return rows.second - rows.first + 1;
+    };
+    // Orange ink: the label colour, not the lines' blue-grey.
+    const auto labelInk = [] (juce::Colour c) { return c.getRed() > c.getBlue() + 60 && c.getRed() > 110; };
+    const auto levelY = [&] (int db) {
+        return juce::roundToInt ((float) l.meter.getY() + (1.0f - ((float) db + 72.0f) / 72.0f) * (float) l.meter.getHeight());
+    };
+
+    for (const auto& [db, text] : {std::pair{-24, "-24"}, std::pair{-48, "-48"}})
+    {
+        SCOPED_TRACE (text);
+        const auto rows = inkRows (image, l.scale.withY (levelY (db) - 9).withHeight (19), labelInk);
+        ASSERT_GE (rows.first, 0) << "no figure in the label colour";
+        EXPECT_NEAR (rows.second - rows.first + 1, referenceRows (text), 1) << "not the scale-figure size";
+        EXPECT_LE (rows.first, levelY (db)) << "the figure stands beside its line";
+        EXPECT_GE (rows.second, levelY (db));
+    }
+
+    // The 0 dB figure whole, below the readout box, whose last row is three above the bars.
+    const auto zero = inkRows (image, l.scale.withY (l.meter.getY() - 14).withHeight (30), labelInk);
+    ASSERT_GE (zero.first, 0) << "no 0 dB figure";
+    EXPECT_GE (zero.first, l.meter.getY() - 2) << "reaches up under the readout";
+    EXPECT_NEAR (zero.second - zero.first + 1, referenceRows ("0"), 1) << "cut off";
 }
 } // namespace

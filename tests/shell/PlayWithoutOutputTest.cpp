@@ -91,4 +91,41 @@ TEST_F (PlayWithoutOutput, PlaySaysTheOutputIsMissingAndLeadsToAudioSettingsWith
     for (const auto* windowsName : {"Windows Audio", "ASIO", "DirectSound"})
         EXPECT_FALSE (types.contains (windowsName)) << windowsName;
 }
+
+// Led there by the notice, Audio Settings shows the device type the program
+// opens first, with its output and input rows, before anything is picked.
+TEST_F (PlayWithoutOutput, AudioSettingsFromTheNoticeShowsATypeAndItsDeviceRowsAtOnce)
+{
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return DialogTest::lastOpened<OkCancel>() != nullptr; }, 3000));
+    click (DialogTest::lastOpened<OkCancel>()->okButton);
+    juce::DialogWindow* settings = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        for (auto* w : DialogTest::openDialogs())
+            if (w->getName() == "Audio Settings")
+                settings = w;
+        return settings != nullptr;
+    }, 3000));
+    VirodadTest::pumpMessages (10);
+    screenshotOf (*settings, "audio_settings_without_device");
+
+    juce::ComboBox* typeBox = nullptr;
+    juce::StringArray labels;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&c); box != nullptr && box->indexOfItemId (1) >= 0
+                                                           && box->getItemText (0) == deviceManager->getAvailableDeviceTypes()[0]->getTypeName())
+            typeBox = box;
+        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->isShowing())
+            labels.add (label->getText());
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (*settings);
+    ASSERT_NE (typeBox, nullptr);
+    EXPECT_EQ (typeBox->getText(), deviceManager->getAvailableDeviceTypes()[0]->getTypeName())
+        << "the first type, as none has a device here";
+    EXPECT_TRUE (labels.contains ("Output:")) << labels.joinIntoString ("|");
+    EXPECT_TRUE (labels.contains ("Input:")) << labels.joinIntoString ("|");
+}
 } // namespace

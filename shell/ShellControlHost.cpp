@@ -113,11 +113,11 @@ double ShellControlHost::getPlayPositionSeconds()
     return static_cast<double> (shell.engine.positionSamples.load()) / rate;
 }
 
-void ShellControlHost::movePlayheadTo (double beats)
+void ShellControlHost::movePlayheadTo (double)
 {
-    const auto seconds = shell.store.getState().project.buildTempoMap().beatToSeconds (beats);
+    // The command has seeked the store, which keeps the beat within the song's clips.
     if (shell.transportCoordinator != nullptr)
-        shell.transportCoordinator->setPlayPositionSeconds (seconds);
+        shell.transportCoordinator->followStorePlayhead();
     // Keys lit before the jump belong to notes that no longer sound.
     shell.clearPianoRollActiveKeys();
 }

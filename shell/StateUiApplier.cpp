@@ -114,13 +114,7 @@ void StateUiApplier::applyPlaybackState (const VirodadStore::AppState& state)
     if (!engine->playing.load() && rate > 0.0)
     {
         const double engineSeconds = (double)engine->positionSamples.load() / rate;
-        // The store holds a seek at the clips' end; a playhead the user put
-        // past it stays there (a later play starts over), so an unrelated
-        // change such as a save does not pull it back.
-        const double clipsEnd = state.projectLengthBeats();
-        const bool parkedPastClipsEnd = clipsEnd > 0.0 && transport.positionBeats >= clipsEnd - 1.0e-9
-                                        && engineSeconds > transport.positionSeconds;
-        if (std::abs (engineSeconds - transport.positionSeconds) > 0.001 && !parkedPastClipsEnd)
+        if (std::abs (engineSeconds - transport.positionSeconds) > 0.001)
             engine->setPlayPositionSeconds (transport.positionSeconds);
     }
 }

@@ -73,3 +73,8 @@ void TransportCoordinator::setPlayPositionSeconds (double seconds)
     const Virodad::TransportMutationScope scope;
     engine->setPlayPositionSeconds (seconds);
 }
+
+void TransportCoordinator::followStorePlayhead()
+{
+    setPlayPositionSeconds (store->getState().transport.positionSeconds);
+}

@@ -1,9 +1,8 @@
-// The playhead in the running window: a click past the clips leaves it there
-// (the store holds its own playhead at the clips' end), and saving leaves it
-// where the user put it.
+// The playhead in the running window: a seek past the clips stops at their
+// end in the store and the engine alike, so saving (which brings the engine
+// to the store's playhead) leaves it where the user sees it.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
-#include "shell/MainToolbar.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +38,15 @@ protected:
     double engineSeconds() { return (double) engine.positionSamples.load() / 48000.0; }
 };
 
-TEST_F (SavePlayhead, AClickPastTheClipsLeavesThePlayheadThereThroughSaves)
+TEST_F (SavePlayhead, AClickPastTheClipsStopsAtTheirEndAndSavingLeavesThePlayheadThere)
 {
-    // A click on the empty lane past the clip, at beat 27 (13.5 s); the clips end at beat 16 (8 s).
+    // A click on the empty lane past the clip, at beat 27: the seek stops at
+    // the clips' end (beat 16, 8 s), in the store and in the engine alike.
     auto* lane = shell->getArrangementPanel().getLane (0);
     ASSERT_NE (lane, nullptr);
     clickAt (*lane, {(float) (27.0 * shell->getArrangementPanel().getPixelsPerBeat()), lane->getHeight() * 0.5f});
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (engineSeconds() - 13.5) < 1e-3; }, 3000)) << engineSeconds();
-    ASSERT_NEAR (storeBeat(), 16.0, 1e-6) << "the store holds a seek at the clips' end";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (storeBeat() - 16.0) < 1e-6; }, 3000)) << storeBeat();
+    EXPECT_NEAR (engineSeconds(), 8.0, 1e-3) << "the engine went elsewhere than the store's playhead";
 
     struct Step
     {
@@ -62,15 +62,9 @@ TEST_F (SavePlayhead, AClickPastTheClipsLeavesThePlayheadThereThroughSaves)
         step.save();
         pumpMessages (20);
         EXPECT_GT (shell->getStore().getState().lastSavedTime, savedBefore) << "not saved";
-        EXPECT_NEAR (engineSeconds(), 13.5, 1e-3) << "the save moved the playhead";
+        EXPECT_NEAR (storeBeat(), 16.0, 1e-6);
+        EXPECT_NEAR (engineSeconds(), 8.0, 1e-3) << "the save moved the playhead";
     }
     screenshot ("save_keeps_playhead");
-
-    // Played from there, the song starts over, as from any place past its end.
-    click (shell->getToolbar().playPauseButton);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
-    EXPECT_LT (engineSeconds(), 0.5);
-    click (shell->getToolbar().stopButton);
-    pumpMessages (10);
 }
 } // namespace

@@ -67,7 +67,7 @@ void AppShell::seekToBeat (double beat)
     seek.undo = S::makeActionUndoInfo ("Seek", false, false);
     store.dispatch (seek);
     if (transportCoordinator != nullptr)
-        transportCoordinator->followStorePlayhead();
+        transportCoordinator->setPlayPositionSeconds (engine.getTempoMap().beatToSeconds (seek.positionBeats));
 }
 
 void AppShell::jumpToMarker (bool next)

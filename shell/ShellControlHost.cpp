@@ -113,11 +113,11 @@ double ShellControlHost::getPlayPositionSeconds()
     return static_cast<double> (shell.engine.positionSamples.load()) / rate;
 }
 
-void ShellControlHost::movePlayheadTo (double)
+void ShellControlHost::movePlayheadTo (double beats)
 {
-    // The command has seeked the store, which keeps the beat within the song's clips.
+    const auto seconds = shell.store.getState().project.buildTempoMap().beatToSeconds (beats);
     if (shell.transportCoordinator != nullptr)
-        shell.transportCoordinator->followStorePlayhead();
+        shell.transportCoordinator->setPlayPositionSeconds (seconds);
     // Keys lit before the jump belong to notes that no longer sound.
     shell.clearPianoRollActiveKeys();
 }

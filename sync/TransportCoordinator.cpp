@@ -73,8 +73,3 @@ void TransportCoordinator::setPlayPositionSeconds (double seconds)
     const Virodad::TransportMutationScope scope;
     engine->setPlayPositionSeconds (seconds);
 }
-
-void TransportCoordinator::followStorePlayhead()
-{
-    setPlayPositionSeconds (store->getState().transport.positionSeconds);
-}

@@ -22,9 +22,6 @@ public:
     void stopEngineOnly();
     void startEngineOnly();
     void setPlayPositionSeconds (double seconds);
-    // After a seek: the engine goes where the store put the playhead (the
-    // store keeps a seek within the song's clips), so the two never part.
-    void followStorePlayhead();
 
     // Where the store's playhead goes when playback stops; none: the store's own rule.
     std::optional<double> stopReturnBeat() const;

@@ -2,6 +2,7 @@
 
 #include "shell/AppShellDependencies.h"
 
+struct AddTrackConfig;
 class BeatsEditorContainer;
 class ColorPickerButton;
 class FloatingPluginWindow;
@@ -45,6 +46,9 @@ class RackRuntimeReadings;
 class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class ShellControlHost;
+class MidiRecorderService;
+class ProjectLifecycleController;
+struct ProjectLifecycleCallbacks;
 class ShellControlServer;
 class TakeRecorder;
 class TestStateServer;
@@ -608,7 +612,7 @@ public:
     }
     std::function<bool()> syntheticGestureActive;
     void showAddTrackDialog();
-    void addTrackFromDialog (const AddTrackDialog::TrackConfig& config);
+    void addTrackFromDialog (const AddTrackConfig& config);
     void showPreferencesDialog();
     void showAudioSettingsDialog();
     void openMidiSettings();
@@ -1748,7 +1752,7 @@ private:
     void shutDownStateStore();
     Virodad::ShellStateListener::Hooks makeListenerHooks();
     Virodad::StateUiApplier::Hooks makeUiApplierHooks();
-    Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
+    Virodad::ProjectLifecycleCallbacks makeProjectCallbacks();
     void watchAllHostedPlugins();
     void buildContentEditors();
     void buildContentEditorPresenter();

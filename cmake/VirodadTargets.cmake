@@ -13,13 +13,9 @@ endfunction()
 # are subfolders that are layers of their own (EXCLUDE <subfolder>...).
 # PCH <headers>... precompiles those headers with JUCE's for the layer's files
 # that include one of them by name (for a header that costs more to parse than
-# the larger precompiled one costs to load), or, with PCH_USERS <file names>...,
-# for the files that include one of those; its other files keep the shared one.
+# the larger precompiled one costs to load); its other files keep the shared one.
 function(virodad_layer name folder)
-  cmake_parse_arguments(LAYER "" "" "EXCLUDE;PCH;PCH_USERS" ${ARGN})
-  if(NOT LAYER_PCH_USERS)
-    set(LAYER_PCH_USERS ${LAYER_PCH})
-  endif()
+  cmake_parse_arguments(LAYER "" "" "EXCLUDE;PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER _srcs EXCLUDE REGEX "/program/")
   foreach(_sub ${LAYER_EXCLUDE})
@@ -29,7 +25,7 @@ function(virodad_layer name folder)
   # (which files do decides only which precompiled header they load).
   set(_plain "")
   if(LAYER_PCH AND VIRODAD_PCH)
-    virodad_files_including(_srcs _plain HEADERS ${LAYER_PCH_USERS} SOURCES ${_srcs})
+    virodad_files_including(_srcs _plain HEADERS ${LAYER_PCH} SOURCES ${_srcs})
   endif()
   if(_srcs OR _plain)
     add_library(${name} STATIC ${_srcs})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/AddTrackConfig.h"
 #include "dialogs/MidiInputMenu.h"
 #include "dialogs/OutputSelectorList.h"
 #include "widgets/ColorPickerButton.h"
@@ -44,25 +45,7 @@ public:
         juce::File file;
     };
 
-    struct TrackConfig
-    {
-        int mode = 0; // 0 Manual, 1 Preset
-        int trackType = 1;
-        juce::File presetFile;
-        juce::String name = "New Track";
-        bool nameEdited = false;
-        juce::Colour colour;
-        bool customColour = false;
-        bool stereo = true;
-        int inputChannel = -1; // -1: "Auto"
-        std::vector<juce::int64> outputTargets;
-        bool outputsEdited = false;
-        int instrumentKind = 0; // 0 none, 1 built-in, 2 hosted plug-in
-        juce::String pluginId;
-        int pluginIndex = 0;
-        juce::String internalInstrumentId;
-        Virodad::MidiDeviceFilters midiInputs;
-    };
+    using TrackConfig = AddTrackConfig;
 
     static constexpr int width = 400, height = 498, tileHeight = 84;
 

@@ -1,4 +1,7 @@
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
+#include "shell/ops/MidiRecorderService.h"
+#include "widgets/ColorPickerButton.h"
 #include "Common/RenderPathGuard.h"
 #include "remote/tutorial/TutorialPlayer.h"
 #include "shell/BottomBarButtonSet.h"

@@ -3,7 +3,6 @@
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "theme/PlayheadColorSource.h"
-#include "dialogs/AddTrackDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "theme/ThemeFileWatcher.h"
 #include "rack/BrowserDeviceFeed.h"
@@ -18,7 +17,6 @@
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/PluginEditorGuards.h"
-#include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellLayout.h"
 #include "shell/ShellTabStrip.h"
@@ -37,7 +35,7 @@
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectStorage.h"
-#include "shell/ops/MidiRecorderService.h"
+#include "shell/ops/MidiRecorderVisitor.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "sync/EffectAutomationLaneKeeper.h"
@@ -59,6 +57,7 @@
 #include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+struct AddTrackConfig;
 class BeatsEditorContainer;
 class ColorPickerButton;
 class FloatingPluginWindow;
@@ -102,6 +101,9 @@ class RackRuntimeReadings;
 class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class ShellControlHost;
+class MidiRecorderService;
+class ProjectLifecycleController;
+struct ProjectLifecycleCallbacks;
 class ShellControlServer;
 class TakeRecorder;
 class TestStateServer;
@@ -665,7 +667,7 @@ public:
     }
     std::function<bool()> syntheticGestureActive;
     void showAddTrackDialog();
-    void addTrackFromDialog (const AddTrackDialog::TrackConfig& config);
+    void addTrackFromDialog (const AddTrackConfig& config);
     void showPreferencesDialog();
     void showAudioSettingsDialog();
     void openMidiSettings();
@@ -1805,7 +1807,7 @@ private:
     void shutDownStateStore();
     Virodad::ShellStateListener::Hooks makeListenerHooks();
     Virodad::StateUiApplier::Hooks makeUiApplierHooks();
-    Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
+    Virodad::ProjectLifecycleCallbacks makeProjectCallbacks();
     void watchAllHostedPlugins();
     void buildContentEditors();
     void buildContentEditorPresenter();

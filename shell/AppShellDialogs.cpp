@@ -2,6 +2,8 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "dialogs/AddTrackDialog.h"
+#include "dialogs/OutputSelectorList.h"
 #include "shell/MainToolbar.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 

@@ -2,6 +2,8 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
+#include "sync/LoadIssue.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/BottomBarButtons.h"
 #include "shell/ops/ClipArchive.h"

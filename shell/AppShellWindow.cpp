@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/EffectDetailTabHost.h"
 #include "shell/ops/TypingPianoKeys.h"

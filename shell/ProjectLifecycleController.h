@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "shell/DeferredCallbackGuard.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ProjectLifecycleCallbacks.h"
 #include "shell/ProjectFileStamp.h"
 #include "shell/RecentProjectsList.h"
 #include "store/StateStore.h"
@@ -35,32 +36,7 @@ class ProjectLifecycleController
 public:
     using Issues = ProjectPersistence::LoadIssueList;
 
-    struct Callbacks
-    {
-        std::function<void (bool keepCollaborationSession)> onResetEditors;
-        std::function<void()> onStopTransport;
-        std::function<void (bool)> onSetViewsSuspended;
-        std::function<void()> onClearProjectCaches;
-        std::function<void (int colourScheme, int cellWidth, int maxVoices)> onRestoreBeatsEditorSettings;
-        std::function<void()> onRewatchPluginGestures;
-        std::function<void()> onRefreshInstrumentDisplay;
-        std::function<void (const Issues&)> onShowLoadIssues;
-        std::function<void (const juce::String&)> onLog;
-        std::function<void()> onNewProjectCreated;
-        std::function<void (const juce::String& path)> onProjectSaved;
-        std::function<void (const juce::String& path)> onProjectOpened;
-        // A project file is about to become the open project (before its state
-        // replaces the old one): the shell's storage can follow it.
-        std::function<void (const juce::File&)> onProjectFileAdopted;
-        std::function<void (const VirodadStore::AppState&)> onSavedBaselineChanged;
-        std::function<void()> onBeforeStateRebuild;
-        std::function<void()> onPopulateNewProject;
-        std::function<void (bool)> onFileChooserActive;
-        std::function<void (bool)> onProjectLoadingChanged;
-        std::function<bool()> getUseProjectAbsoluteColors;
-        std::function<juce::File()> getProjectsFolder;
-        std::function<bool()> getLoopEnabledDefault;
-    };
+    using Callbacks = ProjectLifecycleCallbacks;
 
     // The messages, the overwrite question and the file chooser; themed alert
     // windows and the chooser's own dialog unless replaced (tests).

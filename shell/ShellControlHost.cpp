@@ -7,6 +7,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 #include "Common/ComponentSnapshots.h"
 #include "shell/ShellControlSurface.h"

@@ -2,6 +2,7 @@
 // off the message thread (AutosaveBackups), and the clock task that asks.
 
 #include "shell/AppShell.h"
+#include "sync/StateStoreProjectPersistence.h"
 #include "shell/ops/AutosaveBackups.h"
 
 #include "Common/AppLog.h"

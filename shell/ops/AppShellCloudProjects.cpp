@@ -3,6 +3,7 @@
 // the project loader. Message thread.
 
 #include "shell/AppShell.h"
+#include "sync/ProjectLoadRequest.h"
 #include "shell/FloatingPluginWindow.h"
 #include "cloud/collab/SharedDocHash.h"
 #include "shell/ops/CloudProjectWorkflow.h"

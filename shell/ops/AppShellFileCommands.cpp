@@ -3,6 +3,7 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 
 #include "shell/ops/OfflineRenderTransport.h"
 

@@ -4,6 +4,7 @@
 // results reach the message thread after the job's thread has ended.
 
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"

@@ -4,6 +4,7 @@
 // notes clips into the harmony lane. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "editors/pianoroll/harmony/HarmonyGuides.h"
 
 #include "browser/ImportedNotesClip.h"

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "shell/ops/MidiRecorderService.h"
+#include "effects/midirecorder/MidiTakeNotes.h"
 
 #include "effecteditors/RecorderRollSettings.h"
 #include "instruments/InternalInstrumentRegistry.h"

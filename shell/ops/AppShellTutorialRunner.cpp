@@ -3,6 +3,7 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "remote/tutorial/TutorialBuild.h"
 #include "remote/tutorial/TutorialPlayer.h"
 #include "shell/ops/TypingPianoKeys.h"

@@ -7,6 +7,7 @@
 
 #include "Common/MusicalTime.h"
 #include "effects/midirecorder/MidiRecorderMidiProcessor.h"
+#include "shell/ops/MidiRecorderVisitor.h"
 #include "shell/ops/MidiTakeBackupWriter.h"
 
 #include <functional>
@@ -17,8 +18,6 @@ class HostAudioProcessor;
 
 namespace Virodad
 {
-using MidiRecorderVisitor = std::function<void (MidiRecorderMidiProcessor&, int trackIndex, int slotIndex)>;
-
 // Tracks 0..127 in track and slot order.
 void forEachMidiRecorder (HostAudioProcessor& engine, const MidiRecorderVisitor& visit);
 MidiRecorderMidiProcessor* findMidiRecorderProcessor (HostAudioProcessor& engine, int trackIndex, int slotIndex);

@@ -1,5 +1,7 @@
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
+#include "widgets/ColorPickerButton.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollComponent.h"
 #include "editors/PianoRollContainer.h"

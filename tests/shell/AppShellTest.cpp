@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/KbSettingsPopup.h"
 #include "shell/ShellMaker.h"

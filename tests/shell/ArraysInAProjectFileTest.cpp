@@ -2,6 +2,7 @@
 // state, a drums track's engine state), opened the way the program opens one
 // and then edited: the edits build fresh objects instead of crashing.
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "engine/HostAudioProcessor.h"
 #include "store/StateStore.h"
 #include "support/MessagePump.h"

@@ -1,5 +1,7 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
+#include "dialogs/AddTrackDialog.h"
 #include "shell/ops/TypingPianoKeys.h"
 
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"

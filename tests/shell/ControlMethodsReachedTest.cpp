@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "engine/beats/KitBeatsEngine.h"

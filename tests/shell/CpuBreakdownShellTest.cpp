@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 #include "widgets/SystemMeters.h"
 #include "engine/EffectStandIns.h"
 #include "engine/render/EffectChainRender.h"

@@ -1,5 +1,6 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"

@@ -3,6 +3,7 @@
 // the way the program opens one.
 
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ProjectLifecycleController.h"
 
 #include <gtest/gtest.h>
 

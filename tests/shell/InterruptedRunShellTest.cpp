@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/ops/AutosaveBackups.h"
 
 #include "shell/ops/ClipArchive.h"

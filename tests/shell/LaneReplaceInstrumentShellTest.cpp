@@ -10,6 +10,7 @@
 #include "interchange/audio/ExportWavDialog.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ProjectLifecycleController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"

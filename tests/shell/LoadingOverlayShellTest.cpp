@@ -2,6 +2,7 @@
 // with its spinner, over the whole shell.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/LoadingSpinner.h"
 #include "shell/LoadingOverlay.h"
 #include "rack/RackTabComponent.h"
 

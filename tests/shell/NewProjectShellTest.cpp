@@ -5,6 +5,7 @@
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 
 #include <gtest/gtest.h>

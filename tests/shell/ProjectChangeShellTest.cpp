@@ -8,6 +8,7 @@
 #include "remote/server/TlsCredentials.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ProjectLifecycleController.h"
 #include "support/WatchedChild.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "widgets/CollabIndicators.h"
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/MainToolbar.h"
 #include "remote/ControlCommandBridge.h"
 #include "remote/server/TlsCredentials.h"

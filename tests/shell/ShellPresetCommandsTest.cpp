@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 #include "browser/TrackPresetManager.h"
 #include "effects/eq/PresetFile.h"
 #include "shell/AppShell.h"

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 #include "browser/TrackPresetPickerFixtures.h"
 #include "browser/TrackPresetDialog.h"
 #include "browser/TrackPresetSelectorComponent.h"

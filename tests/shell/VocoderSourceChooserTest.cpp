@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 #include "rack/RackSlotHost.h"

@@ -6,6 +6,7 @@
 #include "app/settings/SettingsFile.h"
 #include "arrangement/view/ArrangementGrid.h"
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

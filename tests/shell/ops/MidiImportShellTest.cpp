@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "shell/ops/MidiFileImport.h"

@@ -2,6 +2,7 @@
 #include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/MidiTakeBackupWriter.h"
 #include "shell/ops/OpsShellFixture.h"
+#include "effects/midirecorder/MidiTakeNotes.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/TrackActions.h"

@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TempoClipRefit.h"
 
 #include "shell/MainToolbar.h"

@@ -2,7 +2,10 @@
 // 20 notes clips a track (16 notes each), every clip archived once before:
 // after an edit of one clip (that clip's file is rewritten), after a change
 // that leaves the clip table shared (a tempo edit), and after one that copies
-// the table but changes no archived field (a clip selected).
+// the table but changes no archived field (a clip selected). Then the first
+// write of one clip of a million notes, as a project open makes it: notes
+// whose (pitch, start) pairs stand 21 times, and notes of a million
+// different starts (a played take).
 #include "BenchStoreProject.h"
 #include "shell/ops/ClipArchive.h"
 
@@ -85,6 +88,50 @@ void BM_ClipArchiveAfterASelectionThatCopiesTheClipTable (benchmark::State& st)
     st.counters["files written"] = (double) (p.archive.getWriteCount() - writesBefore);
 }
 BENCHMARK (BM_ClipArchiveAfterASelectionThatCopiesTheClipTable)->Unit (benchmark::kMillisecond);
+// 47,620 (pitch, start) pairs 21 times each, or a start of its own for every note.
+AppState millionNoteClip (bool distinctStarts)
+{
+    constexpr int distinct = 47620, repeats = 21;
+    juce::Array<juce::var> notes;
+    notes.ensureStorageAllocated (distinct * repeats);
+    for (int r = 0; r < repeats; ++r)
+        for (int n = 0; n < distinct; ++n)
+        {
+            const int i = r * distinct + n;
+            auto* o = new juce::DynamicObject();
+            o->setProperty ("note", 30 + n % 61);
+            o->setProperty ("start", distinctStarts ? i * 0.0137 + 0.001 * (i % 7) : (n / 61) * 0.25);
+            o->setProperty ("duration", 0.125 * (1 + (r + n) % 8));
+            o->setProperty ("velocity", 1 + (n * 7 + r) % 127);
+            notes.add (juce::var (o));
+        }
+    AppState state = makeDefaultAppState (1);
+    ContentState clip;
+    clip.id = 7701;
+    clip.type = ContentState::Type::Notes;
+    clip.name = "Dense";
+    clip.startBeat = 3.0;
+    clip.lengthBeats = 12000.0;
+    clip.notesData = notes;
+    state.contents[clip.id] = clip;
+    state.releaseEdits();
+    return state;
+}
+
+void BM_ClipArchiveFirstWriteOfAMillionNoteClip (benchmark::State& st)
+{
+    auto& p = project();
+    const auto state = millionNoteClip (st.range (0) != 0);
+    Virodad::ClipArchive archive;
+    archive.clipsFolder = [&p] { return p.folder; };
+    for (auto _ : st)
+    {
+        archive.reset();
+        archive.persist (state);
+    }
+    st.counters["file MB"] = (double) archive.fileFor (7701).getSize() / 1.0e6;
+}
+BENCHMARK (BM_ClipArchiveFirstWriteOfAMillionNoteClip)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -589,6 +589,8 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         readGridCombos();
         stateListener->advanceUiGeneration();
     };
+    c.onEngineBuiltFromLoadedState = [this] (const VirodadStore::AppState& loaded)
+    { stateListener->engineNotesBuiltFrom (loaded); };
     c.onPopulateNewProject = [this] { createFirstRunProject(); };
     c.onFileChooserActive = [this] (bool active) { nativeDialogOpen = active; };
     c.onProjectLoadingChanged = [this] (bool loading) { stateListener->setProjectLoading (loading); };

@@ -35,6 +35,9 @@ struct ProjectLifecycleCallbacks
     std::function<void (const juce::File&)> onProjectFileAdopted;
     std::function<void (const VirodadStore::AppState&)> onSavedBaselineChanged;
     std::function<void()> onBeforeStateRebuild;
+    // A loaded state is about to replace the store's: the loader has built
+    // the engine's tracks and their notes from exactly this state.
+    std::function<void (const VirodadStore::AppState&)> onEngineBuiltFromLoadedState;
     std::function<void()> onPopulateNewProject;
     std::function<void (bool)> onFileChooserActive;
     std::function<void (bool)> onProjectLoadingChanged;

@@ -214,6 +214,8 @@ void ProjectLifecycleController::finishLoadPhaseStateRebuild (std::shared_ptr<Fi
     project.loopEndBeat = -1.0;
     project.loopOwnerContentId = 0;
 
+    if (callbacks.onEngineBuiltFromLoadedState)
+        callbacks.onEngineBuiltFromLoadedState (ctx->state);
     juce::Logger::writeToLog ("[ProjectLoad] calling replaceState...");
     t0 = nowMs();
     store.replaceState (ctx->state, true);

@@ -59,6 +59,13 @@ void ShellStateListener::setProjectLoading (bool loading)
         });
 }
 
+void ShellStateListener::engineNotesBuiltFrom (const VirodadStore::AppState& loaded)
+{
+    // Any later state whose signature differs (an edit, a tempo change) rebuilds as before.
+    timingSignature = noteTimingSignature (loaded);
+    timingSignatureValid = true;
+}
+
 void ShellStateListener::initializeStateStore (const juce::String& replayFile)
 {
     registerAllInternalInstruments();

@@ -63,6 +63,9 @@ public:
     // The project lifecycle's loading callback.
     void setProjectLoading (bool loading);
     bool isProjectLoading() const noexcept { return projectLoading; }
+    // The engine's notes were just built from `loaded` (a project load): the
+    // state change that brings it in does not rebuild them again.
+    void engineNotesBuiltFrom (const VirodadStore::AppState& loaded);
     // Before a reseed of the store: UI applies posted earlier become stale.
     void advanceUiGeneration() noexcept { ++uiGeneration; }
     void beginShutdown();
@@ -106,6 +109,7 @@ private:
     bool songLengthStale = false;
     uint64_t layoutSignature = 0;
     bool layoutSignatureValid = false;
+    // The note-timing signature of the state the engine's notes were last built from.
     uint64_t timingSignature = 0;
     bool timingSignatureValid = false;
     juce::int64 clipboardClipCount = -1;

@@ -1,5 +1,6 @@
 #include "shell/ops/ClipArchive.h"
 
+#include "Common/FrameworkJsonText.h"
 #include "Common/JsonValueHash.h"
 #include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
@@ -26,10 +27,10 @@ juce::uint64 fnvDouble (double value)
 
 void mix (juce::uint64& h, juce::uint64 v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
 
-juce::String jsonText (const juce::var& object, bool oneLine)
-{
-    return juce::JSON::toString (object, oneLine, 15);
-}
+// The framework's one-line JSON text, written without its per-number stream:
+// a clip of a million notes takes a fraction of a second instead of seconds.
+// The fingerprints are the same text without the archive's own fields.
+juce::String jsonText (const juce::var& object) { return frameworkJsonText (object, true); }
 
 juce::String nowText() { return juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"); }
 
@@ -154,7 +155,7 @@ bool ClipArchive::archiveClip (const VirodadStore::ContentState& clip)
     if (folder == juce::File())
         return false;
     auto object = clipToJson (clip);
-    const auto fingerprint = jsonText (object, false);
+    const auto fingerprint = jsonText (object);
     if (const auto found = fingerprints.find (clip.id); found != fingerprints.end() && found->second == fingerprint)
         return true;
 
@@ -173,7 +174,7 @@ bool ClipArchive::archiveClip (const VirodadStore::ContentState& clip)
     dynamic->setProperty ("archiveId", archiveId);
     dynamic->setProperty ("sourceContentId", clip.id);
     dynamic->setProperty ("updatedAt", nowText());
-    const auto text = jsonText (object, true);
+    const auto text = jsonText (object);
     fingerprints[clip.id] = fingerprint;
 
     // A temporary sibling renamed over the file, without a flush to the disk:
@@ -237,7 +238,7 @@ int ClipArchive::adoptFiles (const juce::File& folder)
             continue;
         files[id] = file;
         archiveIds[id] = archiveId;
-        fingerprints[id] = jsonText (parsed, false);
+        fingerprints[id] = jsonText (parsed);
         ++taken;
         if (onWritten)
             onWritten ({archiveId, clip->name, contentTypeName ((int) clip->type), id, file});

@@ -84,7 +84,7 @@ void HostAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     prepareLocked (sampleRate, maximumBlockSize);
 }
 
-void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
+void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize, bool plugins)
 {
     currentSampleRate = sampleRate;
     currentBlockSize = maximumBlockSize;
@@ -92,7 +92,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
 
     outputDeclicker.setSampleRate (sampleRate);
     prepareMasterBus (sampleRate, maximumBlockSize);
-    prepareRenderState (sampleRate, maximumBlockSize);
+    prepareRenderState (sampleRate, maximumBlockSize, plugins);
     render->released = false;
 
     // The same every time: built once.

@@ -812,7 +812,12 @@ public:
     //==============================================================================
     // Offline render sessions (engine/export/). Called under the engine lock
     // by the session on its own thread while the live callback is suspended.
-    void prepareForOfflineRender (double sampleRate, int blockSize) { prepareLocked (sampleRate, blockSize); }
+    // `plugins` false: every instrument and slot is already prepared at this rate and block and has
+    // not played since; only the engine's own buffers and threads are prepared.
+    void prepareForOfflineRender (double sampleRate, int blockSize, bool plugins = true)
+    {
+        prepareLocked (sampleRate, blockSize, plugins);
+    }
     // Clears the render's per-block memories, smoothing and buffers and resets every instrument and slot.
     void resetForOfflineRender();
     // Runs a preparation deferred during an export, once, with the last format asked for.
@@ -837,7 +842,7 @@ private:
     struct RenderState;
     friend class RenderWorkerPool;
 
-    void prepareRenderState (double sampleRate, int maximumBlockSize);
+    void prepareRenderState (double sampleRate, int maximumBlockSize, bool plugins = true);
     void skipTrackRender (BlockRenderContext& context, int trackIndex, const BlockTransport& transport) noexcept;
     bool isTrackOutputAudible (int trackIndex) noexcept;
     bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;
@@ -922,7 +927,7 @@ private:
     juce::MidiBuffer instrumentResetMidi; // under the engine lock
     bool instrumentResetMidiSet = false;
 
-    void prepareLocked (double sampleRate, int maximumBlockSize);
+    void prepareLocked (double sampleRate, int maximumBlockSize, bool plugins = true);
     void runNodeRetireDrain();
     void publishStateSnapshot() noexcept;
     bool anythingWaitsForRetirement() const noexcept;

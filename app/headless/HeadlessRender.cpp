@@ -70,6 +70,7 @@ SongExportRequest exportRequest (const CommandOptions& o, const juce::File& targ
     r.dither = o.dither;
     r.fold = foldFrom (o.fold);
     r.realtime = false;
+    r.engineRetires = true; // the process ends after its renders
     return r;
 }
 
@@ -544,6 +545,7 @@ int renderProject (const CommandOptions& options)
     if (!options.quiet)
         out ("Rendering " + options.projectFile.getFileName() + " -> " + target.getFullPathName());
     auto request = exportRequest (options, target, -1);
+    request.pluginsPrepared = true; // by the load, for this export's block
     request.progress = progressPrinter (options.progressLines, {});
     juce::String error;
     if (!exportSong (set->engine, request, error))
@@ -611,6 +613,7 @@ int renderTracks (const CommandOptions& options)
     for (const auto& job : jobs)
     {
         auto request = exportRequest (options, job.file, job.slot);
+        request.pluginsPrepared = written == 0; // the load prepared them for the first export only
         request.progress = progressPrinter (options.progressLines, job.label);
         juce::String error;
         if (!exportSong (set->engine, request, error))

@@ -144,7 +144,11 @@ void ExportSession::takeOver()
             setMasterNonRealtime (*engine, true);
         }
         // Prepares the render state, every track's plug-ins and the master slots at the session's format.
-        engine->prepareForOfflineRender (options.sampleRate, options.blockSize);
+        // Hosted plug-ins are always prepared again: their state may be set after their prepare,
+        // and the non-realtime mode set above may change what their prepare does.
+        const bool pluginsPrepared = options.pluginsPrepared && options.sampleRate == savedSampleRate
+                                     && options.blockSize == savedBlockSize && !hostsPlugins (*engine);
+        engine->prepareForOfflineRender (options.sampleRate, options.blockSize, !pluginsPrepared);
         engine->resetForOfflineRender();
 
         if (options.onPrepared)
@@ -185,7 +189,8 @@ void ExportSession::restoreLiveConfiguration()
             if (auto* track = engine->getTrack (t))
                 setNonRealtime (*track, false);
         setMasterNonRealtime (*engine, false);
-        engine->prepareForOfflineRender (savedSampleRate, savedBlockSize);
+        if (!options.engineRetires)
+            engine->prepareForOfflineRender (savedSampleRate, savedBlockSize);
 
         if (options.soloTrackIndex >= 0 && options.soloTrackIndex < HostAudioProcessor::maxTracks)
             for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)
@@ -193,7 +198,8 @@ void ExportSession::restoreLiveConfiguration()
                     track->soloed = savedSolo[(size_t)t];
 
         // The first live block starts at the current gains instead of ramping from the export's last ones.
-        engine->resetForOfflineRender();
+        if (!options.engineRetires)
+            engine->resetForOfflineRender();
     }
     engine->applyDeferredPrepare();
 }

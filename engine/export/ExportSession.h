@@ -42,6 +42,13 @@ public:
         // Not realtime: the session runs in the large offline block when the
         // song renders the same in it (offlineBlockSizeFor), else in blockSize.
         bool largeBlockWhereFree = false;
+        // Every instrument and slot was prepared at the session's rate and block
+        // and nothing has played since (a headless render straight after its
+        // load): the session resets them without preparing them again.
+        bool pluginsPrepared = false;
+        // Nothing plays the engine after the session (a headless render): it is
+        // not prepared back to the live format, nor reset for live play.
+        bool engineRetires = false;
         std::function<void (HostAudioProcessor&)> onPrepared;
     };
 

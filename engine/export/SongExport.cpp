@@ -290,6 +290,8 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         options.startSample = startSample;
         options.soloTrackIndex = request.soloTrackIndex;
         options.realtime = request.realtime;
+        options.pluginsPrepared = request.pluginsPrepared;
+        options.engineRetires = request.engineRetires;
         options.largeBlockWhereFree = !folding; // the fold renderer keeps the live block
         ExportSession session (engine, options);
         const int blockSize = session.getBlockSize();

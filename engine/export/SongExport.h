@@ -36,6 +36,10 @@ struct SongExportRequest
     bool dither = true;
     ExportFold fold = ExportFold::Discrete;
     bool realtime = false;
+    // As ExportSession::Options: prepared by the caller for this export, and
+    // not played after it (a headless render).
+    bool pluginsPrepared = false;
+    bool engineRetires = false;
 };
 
 // Renders the song (or a range) offline into one file. The file is written

@@ -156,7 +156,7 @@ void HostAudioProcessor::prepareMasterEffectSlots()
         }
 }
 
-void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlockSize)
+void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlockSize, bool plugins)
 {
     juce::ignoreUnused (sampleRate);
     const int n = std::max (maximumBlockSize, 1);
@@ -203,9 +203,12 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
 
-    for (int t = 0; t < maxTracks; ++t)
-        prepareTrackPlugins (t);
-    prepareMasterEffectSlots();
+    if (plugins)
+    {
+        for (int t = 0; t < maxTracks; ++t)
+            prepareTrackPlugins (t);
+        prepareMasterEffectSlots();
+    }
 
     const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
     render->pool.ensureThreads (std::max (parallelism > 1 ? parallelism : 0, offlineRenderWorkers));

@@ -1,3 +1,5 @@
+#include "app/headless/HeadlessProjectLoad.h"
+#include "engine/export/SongExport.h"
 #include "support/ChildRun.h"
 #include "support/RoutedProjects.h"
 
@@ -141,5 +143,50 @@ TEST_F (WorkerCountRender, EveryWorkerCountWritesTheFileOfOneCore)
             EXPECT_TRUE (render (project, cores, "cores" + juce::String (cores)) == single)
                 << "workers: " << cores - 1;
         }
+    }
+}
+
+// The program's "rendertracks" renders the stems one after another on the
+// engine it loaded once: each stem is, to the byte, what an export of that
+// track alone writes after the stems before it, from an engine that is
+// prepared afresh for each export and given back to live play after it.
+TEST_F (WorkerCountRender, EachStemIsWhatAnExportOfThatTrackWritesInTurn)
+{
+    const auto project = folder.getChildFile ("stems.kelv");
+    ASSERT_TRUE (project.replaceWithText (songJson (false)));
+    const auto stems = folder.getChildFile ("stems");
+    juce::StringPairArray environment;
+    environment.set ("HOME", folder.getChildFile ("home").getFullPathName());
+    environment.set ("DISPLAY", "");
+    const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "rendertracks", project.getFullPathName(),
+                                                "--output-dir", stems.getFullPathName(), "--base-name", "s",
+                                                "--bit-depth", "32", "--no-dither", "--quiet"},
+                                               120000, environment);
+    ASSERT_EQ (result.code, 0) << result.output << result.error;
+
+    auto files = stems.findChildFiles (juce::File::findFiles, false, "s_*.wav");
+    ASSERT_GE (files.size(), 10) << "a stem for every audio track";
+    files.sort(); // in track order, as the program renders them
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        const int slot = file.getFileNameWithoutExtension().fromFirstOccurrenceOf ("s_", false, false).getIntValue() - 1;
+        ASSERT_GE (slot, 0);
+        Virodad::SongExportRequest request;
+        request.file = folder.getChildFile ("alone.wav");
+        request.bitDepth = 32;
+        request.sampleRate = rate;
+        request.dither = false;
+        request.soloTrackIndex = slot;
+        juce::String error;
+        ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;
+
+        juce::MemoryBlock stem, alone;
+        file.loadFileAsData (stem);
+        request.file.loadFileAsData (alone);
+        EXPECT_GT (stem.getSize(), (size_t)(4 * rate * 2 * 4));
+        EXPECT_TRUE (stem == alone);
     }
 }

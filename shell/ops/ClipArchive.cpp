@@ -1,10 +1,10 @@
 #include "shell/ops/ClipArchive.h"
 
-#include "Common/FrameworkJsonText.h"
 #include "Common/JsonValueHash.h"
 #include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 #include "interchange/midi/ClipFileJson.h"
+#include "store/json/JsonTextWriter.h"
 
 #include <cstring>
 
@@ -27,10 +27,11 @@ juce::uint64 fnvDouble (double value)
 
 void mix (juce::uint64& h, juce::uint64 v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
 
-// The framework's one-line JSON text, written without its per-number stream:
-// a clip of a million notes takes a fraction of a second instead of seconds.
-// The fingerprints are the same text without the archive's own fields.
-juce::String jsonText (const juce::var& object) { return frameworkJsonText (object, true); }
+// The one-line JSON text the project saves write (the framework's text, each
+// distinct number formatted once): a clip of a million notes takes a fraction
+// of a second instead of seconds. The fingerprints are the same text without
+// the archive's own fields.
+juce::String jsonText (const juce::var& object) { return jsonTextOnOneLine (object); }
 
 juce::String nowText() { return juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"); }
 

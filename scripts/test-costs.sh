@@ -9,9 +9,10 @@
 #       the build folder's cost data: the tests that took at least a second.
 # A test the file does not name runs where it would without it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 mode="${1:?seed or save}"
-build="${2:?build folder}"
+# The build folder as the caller names it, before the move to the checkout.
+build="$(realpath -m "${2:?build folder}")"
+cd "$(dirname "$0")/.."
 checked_in="$PWD/tests/test-costs.txt"
 # ctest's own file: "<test> <runs> <seconds>" lines, then "---" and the tests that failed.
 data="$build/Testing/Temporary/CTestCostData.txt"

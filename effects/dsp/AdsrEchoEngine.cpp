@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -18,6 +19,85 @@ AdsrEchoEngine::AdsrEchoEngine()
 {
     colourGroups.colour = &colour;
     taps.groupProcessor = &colourGroups;
+}
+
+AdsrEchoEngine::~AdsrEchoEngine()
+{
+    delete offered.exchange (nullptr);
+    freeRetiredRings();
+}
+
+double AdsrEchoEngine::echoReachSeconds (float attackMs, float decayMs, float releaseMs, bool tempoSync) noexcept
+{
+    if (tempoSync)
+        return fullReachSeconds;
+    // The last echo sits below the envelope's span plus one period, and a
+    // period is at most the longest delay time.
+    const double span = (std::max (0.0f, attackMs) + std::max (0.0f, decayMs) + std::max (0.0f, releaseMs) + 100.0) / 1000.0;
+    const double reach = span + 2.0;
+    return std::isfinite (reach) ? std::min (reach, fullReachSeconds) : fullReachSeconds;
+}
+
+int AdsrEchoEngine::ringLengthFor (double rate, double reachSeconds) noexcept
+{
+    // The full ring of ten seconds and a chunk; a shorter reach needs its
+    // samples, the interpolation's few beyond and the chunk written before the
+    // reads.
+    const int full = (int)(fullReachSeconds * rate) + 257;
+    const double reach = std::clamp (reachSeconds, 0.0, fullReachSeconds);
+    return std::min (full, (int)std::ceil (reach * rate) + 8 + 257);
+}
+
+void AdsrEchoEngine::freeRetiredRings()
+{
+    delete retired.exchange (nullptr, std::memory_order_acquire);
+}
+
+void AdsrEchoEngine::offerReach (double reachSeconds)
+{
+    freeRetiredRings();
+    if (lengthGiven == 0)
+        return; // not prepared: the prepare sizes the rings
+    const int length = ringLengthFor (sampleRate, reachSeconds);
+    if (length <= lengthGiven)
+        return;
+    auto pair = std::make_unique<RingPair>();
+    for (auto& ring : pair->rings)
+    {
+        Ring ((size_t)length).swap (ring);
+        backZeroPages (ring.data(), ring.size() * sizeof (float));
+    }
+    lengthGiven = length;
+    delete offered.exchange (pair.release(), std::memory_order_acq_rel);
+}
+
+void AdsrEchoEngine::takeOfferedRings() noexcept
+{
+    if (retired.load (std::memory_order_acquire) != nullptr)
+        return; // the last pair replaced is not freed yet: take this one at a later block
+    auto* pair = offered.exchange (nullptr, std::memory_order_acq_rel);
+    if (pair == nullptr)
+        return;
+    const int newLength = (int)pair->rings[0].size();
+    // The samples written since the reset, oldest first, from the start of
+    // the new rings: every tap reads what it read before.
+    const int history = std::min (taps.filled, ringLength);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* from = rings[(size_t)ch].data();
+        float* to = pair->rings[(size_t)ch].data();
+        int start = writeIndex - history;
+        if (start < 0)
+            start += ringLength;
+        const int first = std::min (history, ringLength - start);
+        std::copy (from + start, from + start + first, to);
+        std::copy (from, from + (history - first), to + first);
+    }
+    std::swap (rings, pair->rings);
+    ringLength = newLength;
+    writeIndex = history % ringLength;
+    reachLimit = ringLength - chunkSize;
+    retired.store (pair, std::memory_order_release);
 }
 
 double AdsrEchoEngine::echoDelaySamples (float ms, int division) const noexcept
@@ -56,7 +136,9 @@ void AdsrEchoEngine::computeEchoTaps (double x, EchoTapTable& table) const noexc
     for (int k = 1; k <= wanted; ++k)
     {
         const double e = k * x;
-        if (e > capacitySamples - 3)
+        // The second test only cuts an envelope moved further than the rings
+        // were sized for while playing, before the grown rings arrive.
+        if (e > capacitySamples - 3 || e + 2.0 > reachLimit)
             break;
         delays[(size_t)n] = std::max (3.0, e);
         gains[(size_t)n] = echoEnvelopeAt (e / sampleRate);
@@ -120,11 +202,16 @@ void AdsrEchoEngine::rebuildTaps() noexcept
     }
 }
 
-void AdsrEchoEngine::prepare (double newSampleRate)
+void AdsrEchoEngine::prepare (double newSampleRate, double reachSeconds)
 {
+    // No block runs while preparing: what was offered or retired goes.
+    delete offered.exchange (nullptr);
+    freeRetiredRings();
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     capacitySamples = (int)(10.0 * sampleRate) + 1;
-    ringLength = (int)(10.0 * sampleRate) + 257;
+    ringLength = ringLengthFor (sampleRate, reachSeconds);
+    lengthGiven = ringLength;
+    reachLimit = ringLength - chunkSize;
     for (auto& ring : rings)
         if (ring.size() != (size_t)ringLength)
         {
@@ -152,6 +239,7 @@ void AdsrEchoEngine::prepare (double newSampleRate)
 
 void AdsrEchoEngine::reset() noexcept
 {
+    takeOfferedRings();
     writeIndex = 0;
     taps.filled = 0;
     colour.reset();
@@ -186,6 +274,7 @@ void AdsrEchoEngine::prefetchTaps (int count) const noexcept
 
 void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 {
+    takeOfferedRings();
     if (rebuildRequested)
     {
         rebuildPending = true;

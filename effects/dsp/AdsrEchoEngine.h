@@ -24,14 +24,31 @@ using EchoTapTable = Virodad::DelayTapTable;
 // A reset clears the rings by forgetting them: only the samples written since
 // are ever read, and a tap reaching further back reads silence. So neither a
 // reset nor a second prepare at the same rate passes over seconds of memory.
+//
+// The rings hold only as far back as an echo can reach (`echoReachSeconds`),
+// not always the ten seconds of the longest, so a render backs and frees a
+// fraction of the memory; an echo reads the same samples as from a full ring.
+// A setting that reaches further grows them off the audio thread
+// (`offerReach`); the audio thread takes the grown pair at a block start and
+// copies the history across.
 class AdsrEchoEngine
 {
 public:
     static constexpr int chunkSize = 256;
+    static constexpr double fullReachSeconds = 10.0;
 
     AdsrEchoEngine();
+    ~AdsrEchoEngine();
 
-    void prepare (double sampleRate);
+    // How far back the echoes of these settings can read, for any delay time
+    // of the time range: the envelope plus its 100 ms and the longest period,
+    // and the whole ten seconds when the period follows the tempo.
+    static double echoReachSeconds (float attackMs, float decayMs, float releaseMs, bool tempoSync) noexcept;
+
+    void prepare (double sampleRate, double reachSeconds = fullReachSeconds);
+    // Setting thread, while blocks may run: rings reaching `reachSeconds` for
+    // the audio thread to take; nothing when the rings reach that far already.
+    void offerReach (double reachSeconds);
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     void reset() noexcept;
     void rebuildTaps() noexcept;
@@ -43,6 +60,7 @@ public:
     const EchoTapTable& currentTable (int channel) const noexcept { return taps.current[(size_t)channel]; }
     bool crossfading() const noexcept { return taps.crossfadePosition < 1.0f; }
     int capacity() const noexcept { return capacitySamples; }
+    int ringSamples() const noexcept { return ringLength; }
     const DelayBandSmear& colourStage() const noexcept { return colour; }
 
     // Settings the processor stores.
@@ -56,14 +74,30 @@ public:
 
 private:
     using Ring = std::vector<float, ZeroPageAllocator<float>>;
+    struct RingPair
+    {
+        std::array<Ring, 2> rings;
+    };
 
     void prefetchTaps (int count) const noexcept;
+    static int ringLengthFor (double sampleRate, double reachSeconds) noexcept;
+    void takeOfferedRings() noexcept;
+    void freeRetiredRings();
 
     double sampleRate = 44100.0;
     int capacitySamples = 0;
     int ringLength = 0;
     std::array<Ring, 2> rings;
     int writeIndex = 0;
+    // Grown rings: the setting thread stores a backed pair in `offered`; the
+    // audio thread takes it at a block start, only while `retired` is empty,
+    // and leaves the pair it replaced in `retired`. The setting thread frees a
+    // retired pair at its next offer, a prepare or the destructor, and frees an
+    // offer that was never taken when it replaces it.
+    std::atomic<RingPair*> offered{nullptr}, retired{nullptr};
+    int lengthGiven = 0; // setting thread: the longest ring prepared or offered
+    // The furthest tap offset the rings in use serve.
+    int reachLimit = 0;
     // The tap tables, the crossfade and the grouped wet signal. Its `filled`
     // counts the samples written since the reset, up to the ring length;
     // during a chunk's render only those before the chunk.

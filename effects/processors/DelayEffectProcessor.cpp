@@ -202,6 +202,7 @@ void DelayEffectProcessor::pushParametersToEngine (bool force) noexcept
 void DelayEffectProcessor::prepareToPlay (double sampleRate, int)
 {
     // Rings for the settings set and for the live ones modulation may have moved.
+    applyPendingState();
     const auto p = pendingLimited();
     const bool synced = pending.tempoSync.load (std::memory_order_relaxed) || liveTempoSync;
     echo.prepare (sampleRate, AdsrEchoEngine::echoReachSeconds (std::max (p.attack, limitFinite (live.attack, 0.0f, 5000.0f, 0.0f)),

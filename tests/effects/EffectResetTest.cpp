@@ -1,3 +1,5 @@
+#include "support/realtime/RealtimeChecker.h"
+
 #include "effects/framework/InternalEffectRegistry.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +64,14 @@ bool renderAfterReset (const InternalEffectRegistry::Entry& entry, const juce::v
         juce::AudioBuffer<float> ignored;
         renderInBlocks (*processor, *before, ignored);
     }
-    processor->reset();
+    {
+        // A reset may run on the audio thread: it clears, it neither allocates nor frees.
+        VirodadTest::RealtimeChecker armed;
+        processor->reset();
+        const auto counts = armed.counts();
+        EXPECT_EQ (counts.allocations, 0) << entry.typeId;
+        EXPECT_EQ (counts.frees, 0) << entry.typeId;
+    }
     renderInBlocks (*processor, after, output);
     return true;
 }

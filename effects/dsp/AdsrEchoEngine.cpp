@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstring>
 
 namespace
 {
@@ -19,12 +19,6 @@ AdsrEchoEngine::AdsrEchoEngine()
 {
     colourGroups.colour = &colour;
     taps.groupProcessor = &colourGroups;
-}
-
-AdsrEchoEngine::~AdsrEchoEngine()
-{
-    delete offered.exchange (nullptr);
-    freeRetiredRings();
 }
 
 double AdsrEchoEngine::echoReachSeconds (float attackMs, float decayMs, float releaseMs, bool tempoSync) noexcept
@@ -48,56 +42,29 @@ int AdsrEchoEngine::ringLengthFor (double rate, double reachSeconds) noexcept
     return std::min (full, (int)std::ceil (reach * rate) + 8 + 257);
 }
 
-void AdsrEchoEngine::freeRetiredRings()
+void AdsrEchoEngine::offerReach (double reachSeconds) noexcept
 {
-    delete retired.exchange (nullptr, std::memory_order_acquire);
+    if (capacitySamples == 0)
+        return; // not prepared: the prepare backs what it uses
+    const auto bytes = (size_t)ringLengthFor (sampleRate, reachSeconds) * sizeof (float);
+    for (auto& ring : rings)
+        backZeroPagesInUse (ring.data(), std::min (bytes, ring.size() * sizeof (float)));
 }
 
-void AdsrEchoEngine::offerReach (double reachSeconds)
+void AdsrEchoEngine::lengthenRings (int length) noexcept
 {
-    freeRetiredRings();
-    if (lengthGiven == 0)
-        return; // not prepared: the prepare sizes the rings
-    const int length = ringLengthFor (sampleRate, reachSeconds);
-    if (length <= lengthGiven)
+    length = std::min (length, (int)rings[0].size());
+    if (length <= ringLength)
         return;
-    auto pair = std::make_unique<RingPair>();
-    for (auto& ring : pair->rings)
-    {
-        Ring ((size_t)length).swap (ring);
-        backZeroPages (ring.data(), ring.size() * sizeof (float));
-    }
-    lengthGiven = length;
-    delete offered.exchange (pair.release(), std::memory_order_acq_rel);
-}
-
-void AdsrEchoEngine::takeOfferedRings() noexcept
-{
-    if (retired.load (std::memory_order_acquire) != nullptr)
-        return; // the last pair replaced is not freed yet: take this one at a later block
-    auto* pair = offered.exchange (nullptr, std::memory_order_acq_rel);
-    if (pair == nullptr)
-        return;
-    const int newLength = (int)pair->rings[0].size();
-    // The samples written since the reset, oldest first, from the start of
-    // the new rings: every tap reads what it read before.
+    // The samples written since the reset keep their distance behind the
+    // write index: a run that wraps moves its older part to the new end.
     const int history = std::min (taps.filled, ringLength);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const float* from = rings[(size_t)ch].data();
-        float* to = pair->rings[(size_t)ch].data();
-        int start = writeIndex - history;
-        if (start < 0)
-            start += ringLength;
-        const int first = std::min (history, ringLength - start);
-        std::copy (from + start, from + start + first, to);
-        std::copy (from, from + (history - first), to + first);
-    }
-    std::swap (rings, pair->rings);
-    ringLength = newLength;
-    writeIndex = history % ringLength;
-    reachLimit = ringLength - chunkSize;
-    retired.store (pair, std::memory_order_release);
+    const int wrapped = history - writeIndex;
+    if (wrapped > 0)
+        for (auto& ring : rings)
+            std::memmove (ring.data() + length - wrapped, ring.data() + ringLength - wrapped,
+                          (size_t)wrapped * sizeof (float));
+    ringLength = length;
 }
 
 double AdsrEchoEngine::echoDelaySamples (float ms, int division) const noexcept
@@ -136,9 +103,7 @@ void AdsrEchoEngine::computeEchoTaps (double x, EchoTapTable& table) const noexc
     for (int k = 1; k <= wanted; ++k)
     {
         const double e = k * x;
-        // The second test only cuts an envelope moved further than the rings
-        // were sized for while playing, before the grown rings arrive.
-        if (e > capacitySamples - 3 || e + 2.0 > reachLimit)
+        if (e > capacitySamples - 3)
             break;
         delays[(size_t)n] = std::max (3.0, e);
         gains[(size_t)n] = echoEnvelopeAt (e / sampleRate);
@@ -184,6 +149,7 @@ void AdsrEchoEngine::rebuildTaps() noexcept
 {
     if (!(sampleRate > 0.0) || capacitySamples < 3)
         return;
+    lengthenRings (ringLengthFor (sampleRate, echoReachSeconds (attackMs, decayMs, releaseMs, tempoSync)));
     const double left = echoDelaySamples (timeLeftMs, divisionLeft);
     const double right = echoDelaySamples (timeRightMs, divisionRight);
     if (firstBlock)
@@ -204,23 +170,20 @@ void AdsrEchoEngine::rebuildTaps() noexcept
 
 void AdsrEchoEngine::prepare (double newSampleRate, double reachSeconds)
 {
-    // No block runs while preparing: what was offered or retired goes.
-    delete offered.exchange (nullptr);
-    freeRetiredRings();
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     capacitySamples = (int)(10.0 * sampleRate) + 1;
+    const int fullLength = (int)(10.0 * sampleRate) + 257;
     ringLength = ringLengthFor (sampleRate, reachSeconds);
-    lengthGiven = ringLength;
-    reachLimit = ringLength - chunkSize;
     for (auto& ring : rings)
-        if (ring.size() != (size_t)ringLength)
-        {
-            Ring ((size_t)ringLength).swap (ring); // fresh zero pages, never cleared by hand
-            // Backed here even for a render that leaves memory to its first
-            // write: ten seconds of playing write the whole ring, and its
-            // pages faulted in one by one through the render's first blocks.
-            backZeroPages (ring.data(), ring.size() * sizeof (float));
-        }
+    {
+        if (ring.size() != (size_t)fullLength)
+            Ring ((size_t)fullLength).swap (ring); // fresh zero pages, never cleared by hand
+        // Backed here even for a render that leaves memory to its first
+        // write: seconds of playing write the whole used part, and its pages
+        // faulted in one by one through the render's first blocks. The rest
+        // of the mapping costs nothing until longer echoes use it.
+        backZeroPages (ring.data(), (size_t)ringLength * sizeof (float));
+    }
 
     const int rampSamples = (int)std::floor (0.02 * sampleRate);
     echoVolume.reset (rampSamples);
@@ -239,7 +202,6 @@ void AdsrEchoEngine::prepare (double newSampleRate, double reachSeconds)
 
 void AdsrEchoEngine::reset() noexcept
 {
-    takeOfferedRings();
     writeIndex = 0;
     taps.filled = 0;
     colour.reset();
@@ -274,7 +236,6 @@ void AdsrEchoEngine::prefetchTaps (int count) const noexcept
 
 void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    takeOfferedRings();
     if (rebuildRequested)
     {
         rebuildPending = true;

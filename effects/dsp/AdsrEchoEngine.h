@@ -25,12 +25,12 @@ using EchoTapTable = Virodad::DelayTapTable;
 // are ever read, and a tap reaching further back reads silence. So neither a
 // reset nor a second prepare at the same rate passes over seconds of memory.
 //
-// The rings hold only as far back as an echo can reach (`echoReachSeconds`),
-// not always the ten seconds of the longest, so a render backs and frees a
-// fraction of the memory; an echo reads the same samples as from a full ring.
-// A setting that reaches further grows them off the audio thread
-// (`offerReach`); the audio thread takes the grown pair at a block start and
-// copies the history across.
+// The rings are mapped for ten seconds but used, and backed, only as far
+// back as an echo can reach (`echoReachSeconds`), so a render backs and frees
+// a fraction of the memory; an echo reads the same samples as from a full
+// ring. Settings that reach further lengthen the used part in place at the
+// next table rebuild, keeping the history, without allocating; the setting
+// thread backs the longer part beforehand (`offerReach`).
 class AdsrEchoEngine
 {
 public:
@@ -38,7 +38,6 @@ public:
     static constexpr double fullReachSeconds = 10.0;
 
     AdsrEchoEngine();
-    ~AdsrEchoEngine();
 
     // How far back the echoes of these settings can read, for any delay time
     // of the time range: the envelope plus its 100 ms and the longest period,
@@ -46,9 +45,9 @@ public:
     static double echoReachSeconds (float attackMs, float decayMs, float releaseMs, bool tempoSync) noexcept;
 
     void prepare (double sampleRate, double reachSeconds = fullReachSeconds);
-    // Setting thread, while blocks may run: rings reaching `reachSeconds` for
-    // the audio thread to take; nothing when the rings reach that far already.
-    void offerReach (double reachSeconds);
+    // Setting thread, while blocks may run: backs the rings as far as
+    // `reachSeconds`, so lengthening them faults no page in on the audio thread.
+    void offerReach (double reachSeconds) noexcept;
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     void reset() noexcept;
     void rebuildTaps() noexcept;
@@ -74,30 +73,15 @@ public:
 
 private:
     using Ring = std::vector<float, ZeroPageAllocator<float>>;
-    struct RingPair
-    {
-        std::array<Ring, 2> rings;
-    };
-
     void prefetchTaps (int count) const noexcept;
     static int ringLengthFor (double sampleRate, double reachSeconds) noexcept;
-    void takeOfferedRings() noexcept;
-    void freeRetiredRings();
+    void lengthenRings (int length) noexcept;
 
     double sampleRate = 44100.0;
     int capacitySamples = 0;
     int ringLength = 0;
     std::array<Ring, 2> rings;
     int writeIndex = 0;
-    // Grown rings: the setting thread stores a backed pair in `offered`; the
-    // audio thread takes it at a block start, only while `retired` is empty,
-    // and leaves the pair it replaced in `retired`. The setting thread frees a
-    // retired pair at its next offer, a prepare or the destructor, and frees an
-    // offer that was never taken when it replaces it.
-    std::atomic<RingPair*> offered{nullptr}, retired{nullptr};
-    int lengthGiven = 0; // setting thread: the longest ring prepared or offered
-    // The furthest tap offset the rings in use serve.
-    int reachLimit = 0;
     // The tap tables, the crossfade and the grouped wet signal. Its `filled`
     // counts the samples written since the reset, up to the ring length;
     // during a chunk's render only those before the chunk.

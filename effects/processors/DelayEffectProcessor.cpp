@@ -55,8 +55,8 @@ void DelayEffectProcessor::setState (const juce::var& state)
     pending.release.store (s.release, std::memory_order_relaxed);
     pending.tone.store (s.tone, std::memory_order_relaxed);
     pending.drift.store (s.drift, std::memory_order_relaxed);
-    // Rings that reach as far as the new echoes, offered before the settings
-    // that need them, so the block that rebuilds the echoes finds them.
+    // The rings backed as far as the new echoes reach before the settings
+    // that need them, so the block that lengthens the rings faults nothing in.
     echo.offerReach (AdsrEchoEngine::echoReachSeconds (s.attack, s.decay, s.release, s.tempoSync));
     pendingStateDirty.store (true, std::memory_order_release);
 }

@@ -36,25 +36,25 @@ void apply (AdsrEchoEngine& e, const Settings& s)
     e.rebuildRequested = true;
 }
 
-// Block `b` of a seeded noise burst that lasts `noiseBlocks` blocks, silence after.
-void fill (juce::AudioBuffer<float>& buffer, int b, int noiseBlocks)
+// Block `b` of a seeded noise burst over blocks [from, to), silence around it.
+void fill (juce::AudioBuffer<float>& buffer, int b, int to, int from = 0)
 {
     juce::Random random (1000 + b);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < block; ++i)
-            buffer.setSample (ch, i, b < noiseBlocks ? random.nextFloat() - 0.5f : 0.0f);
+            buffer.setSample (ch, i, b >= from && b < to ? random.nextFloat() - 0.5f : 0.0f);
 }
 
 // Blocks through an engine; `change` may set new settings before a block.
 std::vector<float> run (AdsrEchoEngine& e, int blocks, int noiseBlocks,
-                        const std::function<void (AdsrEchoEngine&, int)>& change)
+                        const std::function<void (AdsrEchoEngine&, int)>& change, int noiseFrom = 0)
 {
     std::vector<float> out;
     juce::AudioBuffer<float> buffer (2, block);
     for (int b = 0; b < blocks; ++b)
     {
         change (e, b);
-        fill (buffer, b, noiseBlocks);
+        fill (buffer, b, noiseBlocks, noiseFrom);
         e.process (buffer);
         for (int ch = 0; ch < 2; ++ch)
             out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + block);
@@ -111,7 +111,12 @@ TEST (EchoRingReach, ShortRingsSoundLikeFullOnesForEveryTimeOfTheRange)
     }
 }
 
-TEST (EchoRingReach, AFurtherEnvelopeGrowsTheRingsWithTheirHistory)
+// An envelope that reaches further, set while playing (backed first by the
+// setting thread or, as automation moves it, not), lengthens the rings in
+// place: the history they held stays where the echoes read it, also once the
+// short rings have wrapped. (Sound older than the short rings' reach at the
+// change is gone: the noise here starts within it.)
+TEST (EchoRingReach, AFurtherEnvelopeLengthensTheRingsWithTheirHistory)
 {
     Settings shortTail{400.0f, 550.0f, 0.0f, 100.0f, 0.5f, 200.0f};
     const double before = AdsrEchoEngine::echoReachSeconds (shortTail.attack, shortTail.decay, shortTail.release, false);
@@ -120,53 +125,51 @@ TEST (EchoRingReach, AFurtherEnvelopeGrowsTheRingsWithTheirHistory)
     ASSERT_GT (after, 7.0);
     ASSERT_DOUBLE_EQ (AdsrEchoEngine::echoReachSeconds (0.0f, 0.0f, 0.0f, true), AdsrEchoEngine::fullReachSeconds);
 
-    AdsrEchoEngine sized, full;
-    apply (sized, shortTail);
-    apply (full, shortTail);
-    sized.prepare (rate, before);
-    full.prepare (rate);
-    const int shortRing = sized.ringSamples();
-    // Two seconds of noise in the short rings, then the settings thread offers
-    // longer ones and the envelope reaches seven seconds back.
-    const int growAt = (int)(2.0 * rate / block);
-    VirodadTest::RealtimeCounts counts;
-    auto change = [&] (AdsrEchoEngine& e, int b)
-    {
-        if (b != growAt)
-            return;
-        if (&e == &sized)
-            e.offerReach (after);
-        e.decayMs = 1000.0f;
-        e.releaseMs = 5000.0f;
-        e.sustain = 0.9f;
-        e.rebuildRequested = true;
-    };
-    const int blocks = (int)(12.0 * rate / block), noise = (int)(6.0 * rate / block);
-    const auto reference = run (full, blocks, noise, change);
-    std::vector<float> grown;
-    {
-        juce::AudioBuffer<float> buffer (2, block);
-        for (int b = 0; b < blocks; ++b)
+    // Noise for long enough that the short rings wrap before the change.
+    for (const bool offered : {true, false})
+        for (const double growAtSeconds : {1.0, 4.1, 5.3})
         {
-            change (sized, b);
-            fill (buffer, b, noise);
+            SCOPED_TRACE (juce::String (offered ? "backed first, " : "moved, ") + juce::String (growAtSeconds));
+            AdsrEchoEngine sized, full;
+            apply (sized, shortTail);
+            apply (full, shortTail);
+            sized.prepare (rate, before);
+            full.prepare (rate);
+            const int shortRing = sized.ringSamples();
+            const int growAt = (int)(growAtSeconds * rate / block);
+            auto change = [&] (AdsrEchoEngine& e, int b)
             {
-                VirodadTest::RealtimeChecker armed;
-                sized.process (buffer);
-                counts.allocations += armed.counts().allocations;
-                counts.frees += armed.counts().frees;
+                if (b != growAt)
+                    return;
+                if (offered && &e == &sized)
+                    e.offerReach (after);
+                e.decayMs = 1000.0f;
+                e.releaseMs = 5000.0f;
+                e.sustain = 0.9f;
+                e.rebuildRequested = true;
+            };
+            const int blocks = (int)(14.0 * rate / block), noise = (int)(8.0 * rate / block);
+            const int noiseFrom = std::max (0, growAt - (int)(1.9 * rate / block));
+            const auto reference = run (full, blocks, noise, change, noiseFrom);
+            std::vector<float> grown;
+            VirodadTest::RealtimeCounts counts;
+            juce::AudioBuffer<float> buffer (2, block);
+            for (int b = 0; b < blocks; ++b)
+            {
+                change (sized, b);
+                fill (buffer, b, noise, noiseFrom);
+                {
+                    VirodadTest::RealtimeChecker armed;
+                    sized.process (buffer);
+                    counts.allocations += armed.counts().allocations;
+                    counts.frees += armed.counts().frees;
+                }
+                for (int ch = 0; ch < 2; ++ch)
+                    grown.insert (grown.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + block);
             }
-            for (int ch = 0; ch < 2; ++ch)
-                grown.insert (grown.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + block);
+            EXPECT_GT (sized.ringSamples(), shortRing);
+            EXPECT_TRUE (same (grown, reference));
+            EXPECT_EQ (counts.allocations, 0);
+            EXPECT_EQ (counts.frees, 0);
         }
-    }
-    EXPECT_GT (sized.ringSamples(), shortRing);
-    EXPECT_TRUE (same (grown, reference));
-    EXPECT_EQ (counts.allocations, 0);
-    EXPECT_EQ (counts.frees, 0);
-
-    // A further offer frees the pair the audio thread retired, off the audio thread.
-    sized.offerReach (AdsrEchoEngine::fullReachSeconds);
-    sized.reset();
-    EXPECT_EQ (sized.ringSamples(), full.ringSamples());
 }

@@ -46,9 +46,13 @@ void AdsrEchoEngine::offerReach (double reachSeconds) noexcept
 {
     if (capacitySamples == 0)
         return; // not prepared: the prepare backs what it uses
-    const auto bytes = (size_t)ringLengthFor (sampleRate, reachSeconds) * sizeof (float);
+    const int length = std::min (ringLengthFor (sampleRate, reachSeconds), (int)rings[0].size());
+    if (length <= backedLength)
+        return;
+    const size_t from = ((size_t)backedLength * sizeof (float)) & ~(size_t)4095; // whole pages
     for (auto& ring : rings)
-        backZeroPagesInUse (ring.data(), std::min (bytes, ring.size() * sizeof (float)));
+        backZeroPagesInUse (reinterpret_cast<char*> (ring.data()) + from, (size_t)length * sizeof (float) - from);
+    backedLength = length;
 }
 
 void AdsrEchoEngine::lengthenRings (int length) noexcept
@@ -174,15 +178,23 @@ void AdsrEchoEngine::prepare (double newSampleRate, double reachSeconds)
     capacitySamples = (int)(10.0 * sampleRate) + 1;
     const int fullLength = (int)(10.0 * sampleRate) + 257;
     ringLength = ringLengthFor (sampleRate, reachSeconds);
-    for (auto& ring : rings)
+    if (rings[0].size() != (size_t)fullLength)
     {
-        if (ring.size() != (size_t)fullLength)
+        for (auto& ring : rings)
             Ring ((size_t)fullLength).swap (ring); // fresh zero pages, never cleared by hand
-        // Backed here even for a render that leaves memory to its first
-        // write: seconds of playing write the whole used part, and its pages
-        // faulted in one by one through the render's first blocks. The rest
-        // of the mapping costs nothing until longer echoes use it.
-        backZeroPages (ring.data(), (size_t)ringLength * sizeof (float));
+        backedLength = 0;
+    }
+    // Backed here even for a render that leaves memory to its first write:
+    // seconds of playing write the whole used part, and its pages faulted in
+    // one by one through the render's first blocks. The rest of the mapping
+    // costs nothing until longer echoes use it; a second prepare backs only
+    // what the first did not.
+    if (ringLength > backedLength)
+    {
+        const size_t from = ((size_t)backedLength * sizeof (float)) & ~(size_t)4095; // whole pages
+        for (auto& ring : rings)
+            backZeroPages (reinterpret_cast<char*> (ring.data()) + from, (size_t)ringLength * sizeof (float) - from);
+        backedLength = ringLength;
     }
 
     const int rampSamples = (int)std::floor (0.02 * sampleRate);

@@ -81,6 +81,7 @@ private:
     int capacitySamples = 0;
     int ringLength = 0;
     std::array<Ring, 2> rings;
+    int backedLength = 0; // preparing and setting thread: how much of the rings is backed
     int writeIndex = 0;
     // The tap tables, the crossfade and the grouped wet signal. Its `filled`
     // counts the samples written since the reset, up to the ring length;

@@ -17,6 +17,9 @@ list(TRANSFORM VIRODAD_PCH_HEADERS REPLACE "^(.+)$" "<\\1/\\1.h>")
 # The audio layers' smaller header: their files open no windows, and the full
 # one cost each of them about half a second more to load than they parse of it.
 set(VIRODAD_AUDIO_PCH_MODULES juce_core juce_audio_basics juce_audio_formats)
+# The same for the store and the cloud layers, whose values hold colours and
+# value trees but no windows.
+set(VIRODAD_STATE_PCH_MODULES juce_core juce_events juce_data_structures juce_graphics)
 
 # Makes the precompiled header that targets of the kind given reuse (all the
 # JUCE modules above, or only MODULES):

@@ -14,8 +14,12 @@ endfunction()
 # PCH <headers>... precompiles those headers with JUCE's for the layer's files
 # that include one of them by name (for a header that costs more to parse than
 # the larger precompiled one costs to load); its other files keep the shared one.
+# SHARED_PCH <target> names that shared one (virodad_pch unless given).
 function(virodad_layer name folder)
-  cmake_parse_arguments(LAYER "" "" "EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(LAYER "" "SHARED_PCH" "EXCLUDE;PCH" ${ARGN})
+  if(NOT LAYER_SHARED_PCH)
+    set(LAYER_SHARED_PCH virodad_pch)
+  endif()
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER _srcs EXCLUDE REGEX "/program/")
   foreach(_sub ${LAYER_EXCLUDE})
@@ -40,11 +44,11 @@ function(virodad_layer name folder)
         target_include_directories(${name}_plain PUBLIC "${CMAKE_SOURCE_DIR}")
         target_link_libraries(${name}_plain PUBLIC virodad_juce ${LAYER_UNPARSED_ARGUMENTS})
         virodad_warnings(${name}_plain)
-        virodad_use_pch(${name}_plain virodad_pch)
+        virodad_use_pch(${name}_plain ${LAYER_SHARED_PCH})
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
       endif()
     else()
-      virodad_use_pch(${name} virodad_pch)
+      virodad_use_pch(${name} ${LAYER_SHARED_PCH})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -55,12 +59,16 @@ endfunction()
 
 # One GoogleTest executable per layer or group of layers. With PCH <target>
 # <headers>..., its files that include one of those headers (by file name) reuse
-# that precompiled header in place of the tests' shared one.
+# that precompiled header in place of the tests' shared one, which SHARED_PCH
+# <target> names (virodad_test_pch unless given).
 function(virodad_test_exe name folder)
-  cmake_parse_arguments(TEST "" "" "PCH" ${ARGN})
+  cmake_parse_arguments(TEST "" "SHARED_PCH" "PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  if(NOT TEST_SHARED_PCH)
+    set(TEST_SHARED_PCH virodad_test_pch)
+  endif()
   set(_plain "")
-  set(_pch virodad_test_pch)
+  set(_pch ${TEST_SHARED_PCH})
   if(TEST_PCH AND VIRODAD_PCH)
     list(POP_FRONT TEST_PCH _pch)
     virodad_files_including(_srcs _plain HEADERS ${TEST_PCH} SOURCES ${_srcs})
@@ -79,7 +87,7 @@ function(virodad_test_exe name folder)
     set_target_properties(${name}_plain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${name}_plain PRIVATE -fPIE)
     virodad_warnings(${name}_plain)
-    virodad_use_pch(${name}_plain virodad_test_pch)
+    virodad_use_pch(${name}_plain ${TEST_SHARED_PCH})
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
   endif()
   # Parameter values can hold pointers: name cases by index so names stay stable.

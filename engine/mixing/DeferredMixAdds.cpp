@@ -108,7 +108,7 @@ void DeferredMixAdds::openRanges (const int* bounds, int ranges) noexcept
     {
         rangeBounds[(size_t)r] = std::clamp (bounds[r], 0, count);
         rangeClaims[(size_t)r].store (epoch << 1, std::memory_order_relaxed);
-        rangePassed[(size_t)r].store (0, std::memory_order_relaxed);
+        rangePassed[(size_t)r].slices.store (0, std::memory_order_relaxed);
     }
     rangeBounds[0] = 0;
     rangeBounds[(size_t)ranges] = count;
@@ -125,22 +125,23 @@ bool DeferredMixAdds::claimRange (int range, uint32_t openedEpoch) noexcept
 void DeferredMixAdds::runClaimedRange (int range, uint32_t openedEpoch) noexcept
 {
     // A helper that has not come for the range before this one after a
-    // moment (asleep, or busy elsewhere) has it taken from it.
+    // moment (asleep, or busy elsewhere) has it taken from it; one try, as
+    // a range once claimed stays with a thread that runs it.
     constexpr int stealAfterPauses = 128;
     const int slices = sliceCount();
     const int first = rangeBounds[(size_t)range], last = std::max (first, rangeBounds[(size_t)range + 1]);
     for (int s = 0; s < slices; ++s)
     {
         if (range > 0)
-            for (int pauses = 0; rangePassed[(size_t)range - 1].load (std::memory_order_acquire) <= s; ++pauses)
+            for (int pauses = 0; rangePassed[(size_t)range - 1].slices.load (std::memory_order_acquire) <= s; ++pauses)
             {
-                if (pauses >= stealAfterPauses && claimRange (range - 1, openedEpoch))
+                if (pauses == stealAfterPauses && claimRange (range - 1, openedEpoch))
                     runClaimedRange (range - 1, openedEpoch);
                 else
                     pause();
             }
         runEntries (first, last, s * sliceSamples, (s + 1) * sliceSamples);
-        rangePassed[(size_t)range].store (s + 1, std::memory_order_release);
+        rangePassed[(size_t)range].slices.store (s + 1, std::memory_order_release);
     }
     rangesDone.fetch_add (1, std::memory_order_release);
 }

@@ -104,7 +104,13 @@ private:
     // word of that epoch is taken.
     std::array<int32_t, maxRanges + 1> rangeBounds{};
     std::array<std::atomic<uint32_t>, maxRanges> rangeClaims{}; // epoch << 1 | claimed
-    std::array<std::atomic<int32_t>, maxRanges> rangePassed{};  // slices the range has run
+    // Slices the range has run; a line each, as the next range's helper
+    // watches it while the others write theirs.
+    struct alignas (64) Passed
+    {
+        std::atomic<int32_t> slices{0};
+    };
+    std::array<Passed, maxRanges> rangePassed{};
     std::atomic<uint64_t> rangeWork{0};                         // epoch << 32 | range count
     std::atomic<int32_t> rangesDone{0};
     uint32_t epoch = 0; // the owner's

@@ -404,8 +404,8 @@ void RenderWorkerPool::finishMixAdds (bool share, int homes) noexcept
 void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
 {
     // The owner is home number `workers`, the last. Homes stay while the
-    // count does and every track has one in job order; they are dealt
-    // again now and then as the costs move.
+    // count does and every track has one (in job order when the mix runs in
+    // ranges); they are dealt again now and then as the costs move.
     const int homes = workers + 1;
     std::array<bool, 128> shared{};
     for (int k = 0; k < parallel; ++k)
@@ -415,10 +415,26 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
         if (shared[(size_t)j])
         {
             const int home = trackHome[(size_t)jobs[(size_t)j].job.trackIndex];
-            deal = home < before || home >= homes;
+            deal = home < (homes > rangeMixUpToHomes ? 0 : before) || home >= homes;
             before = home;
         }
-    if (deal)
+    if (deal && homes > rangeMixUpToHomes)
+    {
+        // Largest first (the shared order) to the least loaded home; the
+        // owner's load starts with its mixdowns.
+        std::array<int64_t, maxThreads + 1> load{};
+        load[(size_t)workers] = ownerMixUs;
+        for (int k = 0; k < parallel; ++k)
+        {
+            const auto& job = jobs[(size_t)parallelJobs[(size_t)k]];
+            int least = 0;
+            for (int h = 1; h < homes; ++h)
+                least = load[(size_t)h] < load[(size_t)least] ? h : least;
+            load[(size_t)least] += job.costUs;
+            trackHome[(size_t)job.job.trackIndex] = (int8_t)least;
+        }
+    }
+    else if (deal)
     {
         // Runs of job order of about equal cost, the owner's (last) less its
         // mixdowns: each home's results are then one range of the mix adds.
@@ -435,6 +451,9 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
                 trackHome[(size_t)job.job.trackIndex] = (int8_t)std::min<int64_t> (homes - 1, middle / share);
                 before += job.costUs;
             }
+    }
+    if (deal)
+    {
         // The first deal knows no costs (every track the same): dealt
         // again soon, as the measured ones come in, then less and less often.
         stagesToRehome = homes != homeCount ? firstRehomeAfterStages : std::min (2 * stagesToRehome, rehomeAfterStages);
@@ -462,7 +481,7 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
 
     // Every job shared and homed in job order: home h's jobs begin at its
     // place in the home lists.
-    homesInJobOrder = parallel == jobCount;
+    homesInJobOrder = parallel == jobCount && homes <= rangeMixUpToHomes;
     for (int h = 0; h <= homes; ++h)
         homeFirstJob[(size_t)h] = begin[(size_t)h];
 }

@@ -157,14 +157,18 @@ private:
     std::array<std::atomic<int16_t>, maxThreads + 2> homeBegin{};
     std::atomic<bool> homesActive{false};
     int homeCount = 0, stagesSinceHomes = 0; // the owner's own
-    // The owner's: homes hold runs of job order (home h from homeFirstJob[h]),
-    // so the stage's mix adds run in ranges, each home's with its own
-    // results; jobEntryEnd[j] is where job j's gathered adds end, valid
+    // The owner's: with few homes, they hold runs of job order (home h from
+    // homeFirstJob[h]), so the stage's mix adds run in ranges, each home's
+    // with its own results; jobEntryEnd[j] is where job j's gathered adds end, valid
     // while mixAdds has not run in the stage (mixRunsAtStart).
     bool homesInJobOrder = false;
     std::array<int16_t, maxThreads + 2> homeFirstJob{};
     std::array<int16_t, 128> jobEntryEnd{};
     uint32_t mixRunsAtStart = 0;
+    // Up to this many homes the ranges' pipeline (a slice waits for every
+    // home before it) costs less than moving every track's buffer; with
+    // more, its fill outweighs it and the homes are dealt by cost alone.
+    static constexpr int rangeMixUpToHomes = 4;
     int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
     IdleWork* idleWork = nullptr;             // the owner's: offered for its next wait
     int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load

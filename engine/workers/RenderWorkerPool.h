@@ -166,9 +166,10 @@ private:
     std::array<int16_t, 128> jobEntryEnd{};
     uint32_t mixRunsAtStart = 0;
     // Up to this many homes the ranges' pipeline (a slice waits for every
-    // home before it) costs less than moving every track's buffer; with
-    // more, its fill outweighs it and the homes are dealt by cost alone.
-    static constexpr int rangeMixUpToHomes = 4;
+    // home before it) was measured to cost less than moving every track's
+    // buffer; beyond, the homes are dealt by cost alone and the mix goes in
+    // slices.
+    static constexpr int rangeMixUpToHomes = 8;
     int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
     IdleWork* idleWork = nullptr;             // the owner's: offered for its next wait
     int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load

@@ -14,18 +14,31 @@ set(VIRODAD_PCH_HEADERS ${VIRODAD_JUCE_MODULES})
 list(REMOVE_ITEM VIRODAD_PCH_HEADERS juce_opengl juce_dsp)
 list(TRANSFORM VIRODAD_PCH_HEADERS REPLACE "^(.+)$" "<\\1/\\1.h>")
 
-# Makes the precompiled header that targets of the kind given reuse:
-#   virodad_pch_target(<name> <link libraries>... [HEADERS <more headers>...])
+# The audio layers' smaller header: their files open no windows, and the full
+# one cost each of them about half a second more to load than they parse of it.
+set(VIRODAD_AUDIO_PCH_MODULES juce_core juce_audio_basics juce_audio_formats)
+# The same for the store and the cloud layers, whose values hold colours and
+# value trees but no windows.
+set(VIRODAD_STATE_PCH_MODULES juce_core juce_events juce_data_structures juce_graphics)
+
+# Makes the precompiled header that targets of the kind given reuse (all the
+# JUCE modules above, or only MODULES):
+#   virodad_pch_target(<name> <link libraries>... [HEADERS <more headers>...] [MODULES <juce modules>...])
 function(virodad_pch_target name)
   if(NOT VIRODAD_PCH)
     return()
   endif()
-  cmake_parse_arguments(PCH "" "" "HEADERS" ${ARGN})
+  cmake_parse_arguments(PCH "" "" "HEADERS;MODULES" ${ARGN})
+  set(_juce ${VIRODAD_PCH_HEADERS})
+  if(PCH_MODULES)
+    set(_juce ${PCH_MODULES})
+    list(TRANSFORM _juce REPLACE "^(.+)$" "<\\1/\\1.h>")
+  endif()
   set(_src "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
   file(GENERATE OUTPUT "${_src}" CONTENT "// Generated: the precompiled header's own object.\n")
   add_library(${name} OBJECT "${_src}")
   target_link_libraries(${name} PRIVATE ${PCH_UNPARSED_ARGUMENTS})
-  target_precompile_headers(${name} PRIVATE ${VIRODAD_PCH_HEADERS} ${PCH_HEADERS})
+  target_precompile_headers(${name} PRIVATE ${_juce} ${PCH_HEADERS})
   virodad_warnings(${name})
 endfunction()
 

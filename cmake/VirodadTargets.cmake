@@ -17,8 +17,12 @@ endfunction()
 # PCH <headers>... precompiles those headers with JUCE's for the layer's files
 # that include one of them by name (for a header that costs more to parse than
 # the larger precompiled one costs to load); its other files keep the shared one.
+# SHARED_PCH <target> names that shared one (virodad_pch unless given).
 function(virodad_layer name folder)
-  cmake_parse_arguments(LAYER "" "" "EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(LAYER "" "SHARED_PCH" "EXCLUDE;PCH" ${ARGN})
+  if(NOT LAYER_SHARED_PCH)
+    set(LAYER_SHARED_PCH virodad_pch)
+  endif()
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER _srcs EXCLUDE REGEX "/program/")
   foreach(_sub ${LAYER_EXCLUDE})
@@ -43,11 +47,11 @@ function(virodad_layer name folder)
         target_include_directories(${name}_plain PUBLIC "${CMAKE_SOURCE_DIR}")
         target_link_libraries(${name}_plain PUBLIC virodad_juce ${LAYER_UNPARSED_ARGUMENTS})
         virodad_warnings(${name}_plain)
-        virodad_use_pch(${name}_plain virodad_pch)
+        virodad_use_pch(${name}_plain ${LAYER_SHARED_PCH})
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
       endif()
     else()
-      virodad_use_pch(${name} virodad_pch)
+      virodad_use_pch(${name} ${LAYER_SHARED_PCH})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -56,16 +60,13 @@ function(virodad_layer name folder)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer or group of layers. With PCH <target>
-# <headers>..., its files that include one of those headers (by file name) reuse
-# that precompiled header in place of the tests' shared one.
 # Test files compiled a few to a translation unit: each one's share of the
 # precompiled header's load and of GoogleTest's and the fixtures' templates is
 # paid once per batch. A file goes to the batch its name hashes to, so a new
 # file changes one batch, not every batch after it; the batch files include
 # the sources by their path below tests/, the same in every checkout, so build
 # folders still share the compiler cache. A file that cannot share a batch is
-# listed in VIRODAD_OWN_UNIT_TESTS (tests/CMakeLists.txt), by its path below tests/.
+# listed in VIRODAD_OWN_UNIT_TESTS (tests/OwnUnitTests.cmake) by its path below tests/.
 function(virodad_unity_tests target)
   if(NOT VIRODAD_UNITY_TESTS)
     return()
@@ -113,11 +114,18 @@ function(virodad_unity_tests target)
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
+# One GoogleTest executable per layer or group of layers. With PCH <target>
+# <headers>..., its files that include one of those headers (by file name) reuse
+# that precompiled header in place of the tests' shared one, which SHARED_PCH
+# <target> names (virodad_test_pch unless given).
 function(virodad_test_exe name folder)
-  cmake_parse_arguments(TEST "" "" "PCH" ${ARGN})
+  cmake_parse_arguments(TEST "" "SHARED_PCH" "PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  if(NOT TEST_SHARED_PCH)
+    set(TEST_SHARED_PCH virodad_test_pch)
+  endif()
   set(_plain "")
-  set(_pch virodad_test_pch)
+  set(_pch ${TEST_SHARED_PCH})
   if(TEST_PCH AND VIRODAD_PCH)
     list(POP_FRONT TEST_PCH _pch)
     virodad_files_including(_srcs _plain HEADERS ${TEST_PCH} SOURCES ${_srcs})
@@ -138,7 +146,7 @@ function(virodad_test_exe name folder)
     target_compile_options(${name}_plain PRIVATE -fPIE)
     virodad_warnings(${name}_plain)
     virodad_unity_tests(${name}_plain)
-    virodad_use_pch(${name}_plain virodad_test_pch)
+    virodad_use_pch(${name}_plain ${TEST_SHARED_PCH})
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
   endif()
   # Parameter values can hold pointers: name cases by index so names stay stable.

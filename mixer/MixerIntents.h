@@ -1,11 +1,14 @@
 #pragma once
 
+#include "mixer/MixerIntentKindList.h"
 #include "widgets/StripMeterMode.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -85,26 +88,56 @@ struct SetMasterInsertMixIntent { int slotIndex = -1; float mix = 1.0f; };
 struct SetMasterOutputChannelIntent { int channel = 0; };
 // clang-format on
 
-using MixerIntent = std::variant<
-    TrackSelectedIntent, TrackSelectionChangedIntent, MasterSelectedIntent, AddTrackDialogIntent,
-    AddBusRequestedIntent, DeleteTrackIntent, DeleteSelectedTracksIntent, SetTrackNameIntent,
-    SetAudioInputGainIntent, SetTrackDelayOffsetIntent, RecordParameterAutomationIntent,
-    MasterMuteVisualChangedIntent, RequestMasterLayoutChangeIntent, OpenAudioSettingsIntent,
-    SetStripMeterModeIntent, AddInsertIntent, OpenInsertInRackIntent, ShowAudioInputMenuIntent,
-    ShowMidiInputMenuIntent, ShowTrackColorPickerIntent, ShowTrackIconPickerIntent,
-    ShowMultiTrackColorPickerIntent, ShowMultiTrackIconPickerIntent, SetTrackMinimizedIntent,
-    SetMasterMinimizedIntent, SetSelectedMinimizedIntent, SetAllMinimizedIntent, LoadTrackPresetIntent,
-    RoutingNodeSelectedIntent, RoutingMasterNodeSelectedIntent, RoutingAudioInputNodeSelectedIntent,
-    RoutingConnectAudioRouteIntent, RoutingDisconnectAudioRouteIntent, RoutingConnectMidiRouteIntent,
-    RoutingDisconnectMidiRouteIntent, RoutingDisconnectBeatsMidiOutIntent, RoutingSetSidechainSourceIntent,
-    RoutingDisconnectAuxRouteIntent, RoutingConnectAuxRouteIntent, RoutingDisconnectOutputsIntent,
-    RoutingShowSidechainSourceMenuIntent, RoutingShowInstrumentOutputsMenuIntent, RoutingStatusMessageIntent,
-    SetTrackVolumeIntent, SetTrackPanIntent, SetTrackSurroundAzimuthIntent, SetMasterVolumeIntent,
-    SetMasterMuteVolumeIntent, SetMasterPanIntent, ToggleTrackMuteIntent, ToggleTrackSoloIntent,
-    ToggleTrackArmedIntent, ToggleTrackMonitorIntent, ToggleOutputBusTargetIntent, SetTrackSendLevelIntent,
-    ToggleInsertPowerIntent, SetInsertMixIntent, SetMasterInsertMixIntent, SetMasterOutputChannelIntent>;
+namespace detail
+{
+// The list macro yields a leading comma before every name; a dummy first
+// parameter absorbs the first one.
+struct IntentListHead;
 
-static_assert (std::variant_size_v<MixerIntent> == 59);
+template <typename Head, typename... Kinds> struct IntentVariantOf
+{
+    using type = std::variant<Kinds...>;
+};
+} // namespace detail
+
+#define VIRODAD_MIXER_INTENT_TYPE(name) , name
+using MixerIntentVariant =
+    detail::IntentVariantOf<detail::IntentListHead VIRODAD_MIXER_INTENT_KINDS (VIRODAD_MIXER_INTENT_TYPE)>::type;
+#undef VIRODAD_MIXER_INTENT_TYPE
+
+// A std::variant of the records in list order. std::visit, std::get,
+// std::get_if, std::holds_alternative and index() work as on the plain variant.
+//
+// Construction, copying, moving and destruction are compiled once, in
+// MixerIntents.cpp, instead of in every view and test that raises or stores
+// one. Assign records with operator= rather than emplace() for the same reason.
+struct MixerIntent : MixerIntentVariant
+{
+    // Holds TrackSelectedIntent with no track, as a default variant does.
+    MixerIntent() noexcept;
+
+#define VIRODAD_MIXER_INTENT_CONSTRUCTORS(name)                                                                        \
+    MixerIntent (const name& record);                                                                                  \
+    MixerIntent (name&& record) noexcept;
+    // Every record converts implicitly, as into a plain variant.
+    VIRODAD_MIXER_INTENT_KINDS (VIRODAD_MIXER_INTENT_CONSTRUCTORS)
+#undef VIRODAD_MIXER_INTENT_CONSTRUCTORS
+
+    MixerIntent (const MixerIntent& other);
+    MixerIntent (MixerIntent&& other) noexcept;
+    MixerIntent& operator= (const MixerIntent& other);
+    MixerIntent& operator= (MixerIntent&& other) noexcept;
+    ~MixerIntent();
+
+private:
+    void becomeValueless() noexcept;
+    void copyFrom (const MixerIntent& other);
+    void moveFrom (MixerIntent& other) noexcept;
+};
+
+static_assert (std::is_same_v<std::variant_alternative_t<0, MixerIntentVariant>, TrackSelectedIntent>);
+static_assert (std::is_same_v<std::variant_alternative_t<58, MixerIntentVariant>, SetMasterOutputChannelIntent>);
+static_assert (std::variant_size_v<MixerIntentVariant> == 59);
 
 using Intent = MixerIntent;
 
@@ -120,3 +153,15 @@ struct IntentForwarder
     }
 };
 } // namespace Virodad::Mixer
+
+// Lets std::variant_size_v and std::variant_alternative_t name MixerIntent itself.
+template <>
+struct std::variant_size<Virodad::Mixer::MixerIntent> : std::variant_size<Virodad::Mixer::MixerIntentVariant>
+{
+};
+
+template <std::size_t Index>
+struct std::variant_alternative<Index, Virodad::Mixer::MixerIntent>
+    : std::variant_alternative<Index, Virodad::Mixer::MixerIntentVariant>
+{
+};

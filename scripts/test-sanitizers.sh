@@ -41,6 +41,8 @@ run_ctest() {
 configure() {
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-ON}" \
         -DVIRODAD_BUILD_BENCH=OFF -DVIRODAD_SANITIZE="$2"
+  # A first run starts the long tests first (the ones that are long without a sanitizer).
+  bash scripts/test-costs.sh seed "$1"
 }
 
 for run in "${RUNS[@]}"; do

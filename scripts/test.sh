@@ -12,6 +12,8 @@ source scripts/ccache-env.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-ON}"
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+# A first run starts the long tests first: ctest has no times of its own yet.
+bash scripts/test-costs.sh seed "$BUILD_DIR"
 
 # GUI tests need displays; with-displays.sh gives a pool when none is there.
 cd "$BUILD_DIR"

@@ -1,5 +1,7 @@
 #include "store/Action.h"
 
+#include "Common/OutOfLineVariant.h"
+
 #include <type_traits>
 
 namespace VirodadStore
@@ -11,11 +13,9 @@ namespace VirodadStore
 VIRODAD_STORE_ACTION_KINDS (VIRODAD_STORE_CHECK_NOTHROW_MOVE)
 #undef VIRODAD_STORE_CHECK_NOTHROW_MOVE
 
-// Records are placed with emplace() on top of the default alternative: the
-// variant's own copy and in-place constructors recurse through every
-// alternative before the target one, which for 201 of them means tens of
-// thousands of instantiations with very long names.
-Action::Action() noexcept = default;
+// Records are placed with emplace() at their index, on top of the default
+// alternative.
+VIRODAD_DEFINE_OUT_OF_LINE_VARIANT (Action, ActionVariant);
 
 #define VIRODAD_STORE_ACTION_CONSTRUCTORS(name, label, flags)                                                          \
     Action::Action (const name& record)                                                                                \
@@ -29,97 +29,16 @@ Action::Action() noexcept = default;
 VIRODAD_STORE_ACTION_KINDS (VIRODAD_STORE_ACTION_CONSTRUCTORS)
 #undef VIRODAD_STORE_ACTION_CONSTRUCTORS
 
-namespace
-{
-struct EmptiesTheAction
-{
-};
-
-struct ThrowsOnConversion
-{
-    [[noreturn]] operator SetBpmAction() const { throw EmptiesTheAction(); }
-};
-} // namespace
-
-// Every access below goes through a non-const view, read-only where the
-// action is const: the variant instantiates its access chain per const-ness,
-// and one chain is already more code than everything else here.
-static ActionVariant& mutableView (const Action& action)
-{
-    return const_cast<Action&> (action);
-}
-
-// Copies of a valueless action are valueless, as with a plain variant. A
-// failed emplace is the only way to get there without the variant's own
-// assignment.
-void Action::becomeValueless() noexcept
-{
-    try
-    {
-        emplace<0> (ThrowsOnConversion());
-    }
-    catch (const EmptiesTheAction&)
-    {
-    }
-}
-
-void Action::copyFrom (const Action& other)
-{
-    if (other.valueless_by_exception())
-        becomeValueless();
-    else
-        std::visit ([this] (auto& record) { emplace<std::remove_cvref_t<decltype (record)>> (std::as_const (record)); },
-                    mutableView (other));
-}
-
-void Action::moveFrom (Action& other) noexcept
-{
-    if (other.valueless_by_exception())
-        becomeValueless();
-    else
-        std::visit ([this] (auto& record) { emplace<std::remove_cvref_t<decltype (record)>> (std::move (record)); },
-                    mutableView (other));
-}
-
-Action::Action (const Action& other) : ActionVariant()
-{
-    copyFrom (other);
-}
-
-Action::Action (Action&& other) noexcept : ActionVariant()
-{
-    moveFrom (other);
-}
-
-Action& Action::operator= (const Action& other)
-{
-    // Through a copy, so that a throwing copy leaves this action as it was.
-    if (this != &other)
-    {
-        Action copy (other);
-        moveFrom (copy);
-    }
-
-    return *this;
-}
-
-Action& Action::operator= (Action&& other) noexcept
-{
-    if (this != &other)
-        moveFrom (other);
-
-    return *this;
-}
-
-Action::~Action() = default;
-
 const ActionUndoInfo& getActionUndoInfo (const Action& action)
 {
     return getActionUndoInfo (const_cast<Action&> (action));
 }
 
+// Through the non-const view only: the variant instantiates its access chain
+// per const-ness.
 ActionUndoInfo& getActionUndoInfo (Action& action)
 {
-    return std::visit ([] (auto& record) -> ActionUndoInfo& { return record.undo; }, mutableView (action));
+    return std::visit ([] (auto& record) -> ActionUndoInfo& { return record.undo; },
+                       static_cast<ActionVariant&> (action));
 }
 } // namespace VirodadStore

@@ -1,5 +1,7 @@
 #include "arrangement/presenter/ArrangementIntent.h"
 
+#include "Common/OutOfLineVariant.h"
+
 #include <type_traits>
 
 namespace Virodad::Arrangement
@@ -23,28 +25,11 @@ enum class IntentKindIndex : std::size_t
 };
 
 static_assert (static_cast<std::size_t> (IntentKindIndex::count) == std::variant_size_v<ArrangementIntentVariant>);
-
-struct EmptiesTheIntent
-{
-};
-
-struct ThrowsOnConversion
-{
-    [[noreturn]] operator BeginBatchIntent() const { throw EmptiesTheIntent(); }
-};
-
-// Every access goes through a non-const view, read-only where the intent is
-// const: the variant instantiates its access chain per const-ness.
-ArrangementIntentVariant& mutableView (const ArrangementIntent& intent)
-{
-    return const_cast<ArrangementIntent&> (intent);
-}
 } // namespace
 
-// Records are placed with emplace() on top of the default alternative: the
-// variant's own copy and converting constructors recurse through every
-// alternative before the target one.
-ArrangementIntent::ArrangementIntent() noexcept = default;
+// Records are placed with emplace() at their index, on top of the default
+// alternative.
+VIRODAD_DEFINE_OUT_OF_LINE_VARIANT (ArrangementIntent, ArrangementIntentVariant);
 
 #define VIRODAD_INTENT_CONSTRUCTORS(name)                                                                              \
     ArrangementIntent::ArrangementIntent (const name& record)                                                          \
@@ -57,68 +42,4 @@ ArrangementIntent::ArrangementIntent() noexcept = default;
     }
 VIRODAD_ARRANGEMENT_INTENT_KINDS (VIRODAD_INTENT_CONSTRUCTORS)
 #undef VIRODAD_INTENT_CONSTRUCTORS
-
-// Copies of a valueless intent are valueless, as with a plain variant. A
-// failed emplace is the only way to get there without the variant's own
-// assignment.
-void ArrangementIntent::becomeValueless() noexcept
-{
-    try
-    {
-        emplace<0> (ThrowsOnConversion());
-    }
-    catch (const EmptiesTheIntent&)
-    {
-    }
-}
-
-void ArrangementIntent::copyFrom (const ArrangementIntent& other)
-{
-    if (other.valueless_by_exception())
-        becomeValueless();
-    else
-        std::visit ([this] (auto& record) { emplace<std::remove_cvref_t<decltype (record)>> (std::as_const (record)); },
-                    mutableView (other));
-}
-
-void ArrangementIntent::moveFrom (ArrangementIntent& other) noexcept
-{
-    if (other.valueless_by_exception())
-        becomeValueless();
-    else
-        std::visit ([this] (auto& record) { emplace<std::remove_cvref_t<decltype (record)>> (std::move (record)); },
-                    mutableView (other));
-}
-
-ArrangementIntent::ArrangementIntent (const ArrangementIntent& other) : ArrangementIntentVariant()
-{
-    copyFrom (other);
-}
-
-ArrangementIntent::ArrangementIntent (ArrangementIntent&& other) noexcept : ArrangementIntentVariant()
-{
-    moveFrom (other);
-}
-
-ArrangementIntent& ArrangementIntent::operator= (const ArrangementIntent& other)
-{
-    // Through a copy, so that a throwing copy leaves this intent as it was.
-    if (this != &other)
-    {
-        ArrangementIntent copy (other);
-        moveFrom (copy);
-    }
-
-    return *this;
-}
-
-ArrangementIntent& ArrangementIntent::operator= (ArrangementIntent&& other) noexcept
-{
-    if (this != &other)
-        moveFrom (other);
-
-    return *this;
-}
-
-ArrangementIntent::~ArrangementIntent() = default;
 } // namespace Virodad::Arrangement

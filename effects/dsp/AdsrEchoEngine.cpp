@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -18,6 +19,56 @@ AdsrEchoEngine::AdsrEchoEngine()
 {
     colourGroups.colour = &colour;
     taps.groupProcessor = &colourGroups;
+}
+
+double AdsrEchoEngine::echoReachSeconds (float attackMs, float decayMs, float releaseMs, bool tempoSync) noexcept
+{
+    if (tempoSync)
+        return fullReachSeconds;
+    // The last echo sits below the envelope's span plus one period, and a
+    // period is at most the longest delay time.
+    const double span = (std::max (0.0f, attackMs) + std::max (0.0f, decayMs) + std::max (0.0f, releaseMs) + 100.0) / 1000.0;
+    const double reach = span + 2.0;
+    return std::isfinite (reach) ? std::min (reach, fullReachSeconds) : fullReachSeconds;
+}
+
+int AdsrEchoEngine::ringLengthFor (double rate, double reachSeconds) noexcept
+{
+    // The full ring of ten seconds and a chunk; a shorter reach needs its
+    // samples, the interpolation's few beyond and the chunk written before the
+    // reads.
+    const int full = (int)(fullReachSeconds * rate) + 257;
+    const double reach = std::clamp (reachSeconds, 0.0, fullReachSeconds);
+    return std::min (full, (int)std::ceil (reach * rate) + 8 + 257);
+}
+
+void AdsrEchoEngine::offerReach (double reachSeconds) noexcept
+{
+    if (capacitySamples == 0)
+        return; // not prepared: the prepare backs what it uses
+    const int length = std::min (ringLengthFor (sampleRate, reachSeconds), (int)rings[0].size());
+    if (length <= backedLength)
+        return;
+    const size_t from = ((size_t)backedLength * sizeof (float)) & ~(size_t)4095; // whole pages
+    for (auto& ring : rings)
+        backZeroPagesInUse (reinterpret_cast<char*> (ring.data()) + from, (size_t)length * sizeof (float) - from);
+    backedLength = length;
+}
+
+void AdsrEchoEngine::lengthenRings (int length) noexcept
+{
+    length = std::min (length, (int)rings[0].size());
+    if (length <= ringLength)
+        return;
+    // The samples written since the reset keep their distance behind the
+    // write index: a run that wraps moves its older part to the new end.
+    const int history = std::min (taps.filled, ringLength);
+    const int wrapped = history - writeIndex;
+    if (wrapped > 0)
+        for (auto& ring : rings)
+            std::memmove (ring.data() + length - wrapped, ring.data() + ringLength - wrapped,
+                          (size_t)wrapped * sizeof (float));
+    ringLength = length;
 }
 
 double AdsrEchoEngine::echoDelaySamples (float ms, int division) const noexcept
@@ -102,6 +153,7 @@ void AdsrEchoEngine::rebuildTaps() noexcept
 {
     if (!(sampleRate > 0.0) || capacitySamples < 3)
         return;
+    lengthenRings (ringLengthFor (sampleRate, echoReachSeconds (attackMs, decayMs, releaseMs, tempoSync)));
     const double left = echoDelaySamples (timeLeftMs, divisionLeft);
     const double right = echoDelaySamples (timeRightMs, divisionRight);
     if (firstBlock)
@@ -120,20 +172,30 @@ void AdsrEchoEngine::rebuildTaps() noexcept
     }
 }
 
-void AdsrEchoEngine::prepare (double newSampleRate)
+void AdsrEchoEngine::prepare (double newSampleRate, double reachSeconds)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     capacitySamples = (int)(10.0 * sampleRate) + 1;
-    ringLength = (int)(10.0 * sampleRate) + 257;
-    for (auto& ring : rings)
-        if (ring.size() != (size_t)ringLength)
-        {
-            Ring ((size_t)ringLength).swap (ring); // fresh zero pages, never cleared by hand
-            // Backed here even for a render that leaves memory to its first
-            // write: ten seconds of playing write the whole ring, and its
-            // pages faulted in one by one through the render's first blocks.
-            backZeroPages (ring.data(), ring.size() * sizeof (float));
-        }
+    const int fullLength = (int)(10.0 * sampleRate) + 257;
+    ringLength = ringLengthFor (sampleRate, reachSeconds);
+    if (rings[0].size() != (size_t)fullLength)
+    {
+        for (auto& ring : rings)
+            Ring ((size_t)fullLength).swap (ring); // fresh zero pages, never cleared by hand
+        backedLength = 0;
+    }
+    // Backed here even for a render that leaves memory to its first write:
+    // seconds of playing write the whole used part, and its pages faulted in
+    // one by one through the render's first blocks. The rest of the mapping
+    // costs nothing until longer echoes use it; a second prepare backs only
+    // what the first did not.
+    if (ringLength > backedLength)
+    {
+        const size_t from = ((size_t)backedLength * sizeof (float)) & ~(size_t)4095; // whole pages
+        for (auto& ring : rings)
+            backZeroPages (reinterpret_cast<char*> (ring.data()) + from, (size_t)ringLength * sizeof (float) - from);
+        backedLength = ringLength;
+    }
 
     const int rampSamples = (int)std::floor (0.02 * sampleRate);
     echoVolume.reset (rampSamples);

@@ -24,14 +24,30 @@ using EchoTapTable = Virodad::DelayTapTable;
 // A reset clears the rings by forgetting them: only the samples written since
 // are ever read, and a tap reaching further back reads silence. So neither a
 // reset nor a second prepare at the same rate passes over seconds of memory.
+//
+// The rings are mapped for ten seconds but used, and backed, only as far
+// back as an echo can reach (`echoReachSeconds`), so a render backs and frees
+// a fraction of the memory; an echo reads the same samples as from a full
+// ring. Settings that reach further lengthen the used part in place at the
+// next table rebuild, keeping the history, without allocating; the setting
+// thread backs the longer part beforehand (`offerReach`).
 class AdsrEchoEngine
 {
 public:
     static constexpr int chunkSize = 256;
+    static constexpr double fullReachSeconds = 10.0;
 
     AdsrEchoEngine();
 
-    void prepare (double sampleRate);
+    // How far back the echoes of these settings can read, for any delay time
+    // of the time range: the envelope plus its 100 ms and the longest period,
+    // and the whole ten seconds when the period follows the tempo.
+    static double echoReachSeconds (float attackMs, float decayMs, float releaseMs, bool tempoSync) noexcept;
+
+    void prepare (double sampleRate, double reachSeconds = fullReachSeconds);
+    // Setting thread, while blocks may run: backs the rings as far as
+    // `reachSeconds`, so lengthening them faults no page in on the audio thread.
+    void offerReach (double reachSeconds) noexcept;
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     void reset() noexcept;
     void rebuildTaps() noexcept;
@@ -43,6 +59,7 @@ public:
     const EchoTapTable& currentTable (int channel) const noexcept { return taps.current[(size_t)channel]; }
     bool crossfading() const noexcept { return taps.crossfadePosition < 1.0f; }
     int capacity() const noexcept { return capacitySamples; }
+    int ringSamples() const noexcept { return ringLength; }
     const DelayBandSmear& colourStage() const noexcept { return colour; }
 
     // Settings the processor stores.
@@ -56,13 +73,15 @@ public:
 
 private:
     using Ring = std::vector<float, ZeroPageAllocator<float>>;
-
     void prefetchTaps (int count) const noexcept;
+    static int ringLengthFor (double sampleRate, double reachSeconds) noexcept;
+    void lengthenRings (int length) noexcept;
 
     double sampleRate = 44100.0;
     int capacitySamples = 0;
     int ringLength = 0;
     std::array<Ring, 2> rings;
+    int backedLength = 0; // preparing and setting thread: how much of the rings is backed
     int writeIndex = 0;
     // The tap tables, the crossfade and the grouped wet signal. Its `filled`
     // counts the samples written since the reset, up to the ring length;

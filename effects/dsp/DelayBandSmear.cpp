@@ -18,6 +18,11 @@ float finiteUnit (float v) noexcept
     return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : 0.0f;
 }
 
+float startPhase (int channel, int group) noexcept
+{
+    const float phase = 0.13f * (float)group + (channel == 1 ? 0.5f : 0.0f);
+    return phase - std::floor (phase);
+}
 } // namespace
 
 void DelayBandSmear::prepare (double newSampleRate)
@@ -31,8 +36,7 @@ void DelayBandSmear::prepare (double newSampleRate)
             lane.length = (int)std::ceil (2.0f * lane.maxDepth + 3.0f) + 5;
             lane.line.assign ((size_t)lane.length, 0.0f);
             lane.writeIndex = 0;
-            const float phase = 0.13f * (float)g + (c == 1 ? 0.5f : 0.0f);
-            lane.phase = phase - std::floor (phase);
+            lane.phase = startPhase (c, g);
             lane.increment = rateHz[g] / (float)sampleRate;
             lane.states.fill (0.0f);
             lane.statesInUse = 0;
@@ -185,13 +189,16 @@ void DelayBandSmear::clearBand (int channel, int group) noexcept
 
 void DelayBandSmear::reset() noexcept
 {
-
-    for (auto& channelLanes : lanes)
-        for (auto& lane : channelLanes)
+    // The wander starts again where a prepare starts it, so a render after a
+    // reset does not depend on how long the delay played before.
+    for (int c = 0; c < channels; ++c)
+        for (int g = 0; g < groups; ++g)
         {
+            auto& lane = lanes[(size_t)c][(size_t)g];
             lane.states.fill (0.0f);
             lane.statesInUse = 0;
             std::fill (lane.line.begin(), lane.line.end(), 0.0f);
             lane.writeIndex = 0;
+            lane.phase = startPhase (c, g);
         }
 }

@@ -85,6 +85,9 @@ void JpReverbEngine::reset() noexcept
     midState.fill (0.0f);
     lengthsInitialised = false;
     steadyLengths = false;
+    // The modulation starts again from phase 0, as after a prepare: a render
+    // after a reset sounds the same whatever played before it.
+    lfoPhase = 0.0;
     lfoSamplesToRestart = 0;
 }
 

@@ -130,6 +130,17 @@ void backZeroPages (void* pages, std::size_t bytes) noexcept
     backNow (pages, bytes);
 }
 
+void backZeroPagesInUse (void* pages, std::size_t bytes) noexcept
+{
+#if defined(_WIN32)
+    (void)pages; // committed by VirtualAlloc
+    (void)bytes;
+#else
+    if (pages != nullptr && bytes > 0)
+        madvise (pages, bytes, MADV_POPULATE_WRITE);
+#endif
+}
+
 void freeZeroPages (void* pages, std::size_t bytes) noexcept
 {
     if (pages == nullptr)

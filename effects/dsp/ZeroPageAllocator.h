@@ -12,6 +12,9 @@ void freeZeroPages (void* pages, std::size_t bytes) noexcept;
 // Backs pages of allocateZeroPages now, whatever the setting below: for
 // memory that every render longer than a few seconds writes whole anyway.
 void backZeroPages (void* pages, std::size_t bytes) noexcept;
+// Backs pages that another thread may be writing meanwhile: only where the
+// kernel can without storing into them; otherwise they fault in at first write.
+void backZeroPagesInUse (void* pages, std::size_t bytes) noexcept;
 
 // While a batch is open (a headless load preparing every effect of a song),
 // backZeroPages only notes the pages; backing the batch then backs all of

@@ -55,6 +55,9 @@ void DelayEffectProcessor::setState (const juce::var& state)
     pending.release.store (s.release, std::memory_order_relaxed);
     pending.tone.store (s.tone, std::memory_order_relaxed);
     pending.drift.store (s.drift, std::memory_order_relaxed);
+    // The rings backed as far as the new echoes reach before the settings
+    // that need them, so the block that lengthens the rings faults nothing in.
+    echo.offerReach (AdsrEchoEngine::echoReachSeconds (s.attack, s.decay, s.release, s.tempoSync));
     pendingStateDirty.store (true, std::memory_order_release);
 }
 
@@ -198,7 +201,14 @@ void DelayEffectProcessor::pushParametersToEngine (bool force) noexcept
 
 void DelayEffectProcessor::prepareToPlay (double sampleRate, int)
 {
-    echo.prepare (sampleRate);
+    // Rings for the settings set and for the live ones modulation may have moved.
+    applyPendingState();
+    const auto p = pendingLimited();
+    const bool synced = pending.tempoSync.load (std::memory_order_relaxed) || liveTempoSync;
+    echo.prepare (sampleRate, AdsrEchoEngine::echoReachSeconds (std::max (p.attack, limitFinite (live.attack, 0.0f, 5000.0f, 0.0f)),
+                                                                std::max (p.decay, limitFinite (live.decay, 0.0f, 5000.0f, 200.0f)),
+                                                                std::max (p.release, limitFinite (live.release, 0.0f, 5000.0f, 1000.0f)),
+                                                                synced));
     if (std::abs (tempo - echo.tempo) > 0.01)
     {
         echo.tempo = tempo;

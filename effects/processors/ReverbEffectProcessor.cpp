@@ -18,6 +18,24 @@ float clamp01 (float v) noexcept
 {
     return std::clamp (v, 0.0f, 1.0f);
 }
+
+juce::Reverb::Parameters classicStartParameters() noexcept
+{
+    juce::Reverb::Parameters p;
+    p.roomSize = 0.5f, p.damping = 0.5f, p.wetLevel = 0.33f, p.dryLevel = 0.4f, p.width = 1.0f, p.freezeMode = 0.0f;
+    return p;
+}
+
+// The classic tank's gains glide; from a prepare or a reset they glide from
+// where a new tank starts, so what played before is not heard in the glide.
+// At the rate it was prepared for its lines keep their size: nothing is
+// allocated, only cleared.
+void restartClassic (juce::Reverb& classic, double sampleRate)
+{
+    classic.setParameters (classicStartParameters());
+    classic.setSampleRate (sampleRate);
+    classic.reset();
+}
 } // namespace
 
 ReverbModeProfile ReverbModeProfile::forMode (int mode) noexcept
@@ -158,9 +176,7 @@ ReverbEffectProcessor::ReverbEffectProcessor()
         pending.values[i].store (initial[i]);
         addModulatableParameter (parameterIds[i], targets[i], 0.0f, 1.0f);
     }
-    juce::Reverb::Parameters p;
-    p.roomSize = 0.5f, p.damping = 0.5f, p.wetLevel = 0.33f, p.dryLevel = 0.4f, p.width = 1.0f, p.freezeMode = 0.0f;
-    classic.setParameters (p);
+    classic.setParameters (classicStartParameters());
     classic.setSampleRate (44100.0);
 }
 
@@ -209,8 +225,7 @@ void ReverbEffectProcessor::prepareToPlay (double newSampleRate, int maximumBloc
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     maximumBlock = std::max (1, maximumBlockSize);
-    classic.setSampleRate (sampleRate);
-    classic.reset();
+    restartClassic (classic, sampleRate);
 
     toneStage.prepare (sampleRate);
     const double diffuserMs[4] = {4.77, 3.6, 8.31, 6.14};
@@ -278,6 +293,7 @@ void ReverbEffectProcessor::clearEngines() noexcept
 void ReverbEffectProcessor::reset()
 {
     clearEngines();
+    restartClassic (classic, sampleRate);
     lastMode = -1;
     safety.clearCounters();
 }

@@ -221,12 +221,16 @@ void TubeEffectProcessor::prepareToPlay (double rate, int block)
     builtPresence = appliedPresence;
     builtRate = rate;
     makeUpGain = 1.0f;
+    makeUpLevelDb = 0.0f;
 }
 
 void TubeEffectProcessor::reset()
 {
     resetKernel();
+    // The make-up level starts from 0 dB as after a load: kept, it would carry
+    // the loudness of what played before into the next render's first blocks.
     makeUpGain = 1.0f;
+    makeUpLevelDb = 0.0f;
     outputLevel.store (0.0f, relaxed);
 }
 

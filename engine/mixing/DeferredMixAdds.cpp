@@ -60,10 +60,24 @@ DeferredMixAdds::Gathered DeferredMixAdds::gather (juce::AudioBuffer<float>& des
     return Gathered::added;
 }
 
+namespace
+{
+void pause() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+} // namespace
+
 void DeferredMixAdds::runSlice (int slice) noexcept
 {
-    const int begin = slice * sliceSamples, end = begin + sliceSamples;
-    for (int i = 0; i < count; ++i)
+    runEntries (0, count, slice * sliceSamples, (slice + 1) * sliceSamples);
+}
+
+void DeferredMixAdds::runEntries (int first, int last, int begin, int end) noexcept
+{
+    for (int i = first; i < last; ++i)
     {
         const auto& e = entries[(size_t)i];
         const int from = std::max (begin, e.start), to = std::min (end, e.start + e.length);
@@ -81,6 +95,55 @@ void DeferredMixAdds::run() noexcept
         juce::FloatVectorOperations::addWithMultiply (e.dest + e.start, e.source, e.gain, e.length);
     }
     count = lastEnd = 0;
+    ++runs;
+}
+
+void DeferredMixAdds::openRanges (const int* bounds, int ranges) noexcept
+{
+    ranges = std::clamp (ranges, 1, maxRanges);
+    epoch = (epoch + 1) & 0x7fffffffu;
+    if (epoch == 0)
+        epoch = 1;
+    for (int r = 0; r < ranges; ++r)
+    {
+        rangeBounds[(size_t)r] = std::clamp (bounds[r], 0, count);
+        rangeClaims[(size_t)r].store (epoch << 1, std::memory_order_relaxed);
+        rangePassed[(size_t)r].slices.store (0, std::memory_order_relaxed);
+    }
+    rangeBounds[0] = 0;
+    rangeBounds[(size_t)ranges] = count;
+    rangesDone.store (0, std::memory_order_relaxed);
+    rangeWork.store ((uint64_t)epoch << 32 | (uint32_t)ranges, std::memory_order_release);
+}
+
+bool DeferredMixAdds::claimRange (int range, uint32_t openedEpoch) noexcept
+{
+    uint32_t expected = openedEpoch << 1;
+    return rangeClaims[(size_t)range].compare_exchange_strong (expected, expected | 1u, std::memory_order_acq_rel);
+}
+
+void DeferredMixAdds::runClaimedRange (int range, uint32_t openedEpoch) noexcept
+{
+    // A helper that has not come for the range before this one after a
+    // moment (asleep, or busy elsewhere) has it taken from it; one try, as
+    // a range once claimed stays with a thread that runs it.
+    constexpr int stealAfterPauses = 128;
+    const int slices = sliceCount();
+    const int first = rangeBounds[(size_t)range], last = std::max (first, rangeBounds[(size_t)range + 1]);
+    for (int s = 0; s < slices; ++s)
+    {
+        if (range > 0)
+            for (int pauses = 0; rangePassed[(size_t)range - 1].slices.load (std::memory_order_acquire) <= s; ++pauses)
+            {
+                if (pauses == stealAfterPauses && claimRange (range - 1, openedEpoch))
+                    runClaimedRange (range - 1, openedEpoch);
+                else
+                    pause();
+            }
+        runEntries (first, last, s * sliceSamples, (s + 1) * sliceSamples);
+        rangePassed[(size_t)range].slices.store (s + 1, std::memory_order_release);
+    }
+    rangesDone.fetch_add (1, std::memory_order_release);
 }
 
 void DeferredMixAdds::open() noexcept
@@ -89,8 +152,16 @@ void DeferredMixAdds::open() noexcept
     work.store ((uint64_t)(uint32_t)sliceCount() << 32, std::memory_order_release);
 }
 
-int DeferredMixAdds::help() noexcept
+int DeferredMixAdds::help (int ownRange) noexcept
 {
+    if (const uint64_t opened = rangeWork.load (std::memory_order_acquire); (uint32_t)opened != 0)
+    {
+        const auto openedEpoch = (uint32_t)(opened >> 32);
+        if (ownRange < 0 || ownRange >= (int)(uint32_t)opened - 1 || !claimRange (ownRange, openedEpoch))
+            return 0;
+        runClaimedRange (ownRange, openedEpoch);
+        return 1;
+    }
     int ran = 0;
     while ((work.load (std::memory_order_relaxed) >> 32) != 0)
     {
@@ -107,14 +178,21 @@ int DeferredMixAdds::help() noexcept
 
 void DeferredMixAdds::finish() noexcept
 {
+    if (const uint64_t opened = rangeWork.load (std::memory_order_relaxed); (uint32_t)opened != 0)
+    {
+        const int ranges = (int)(uint32_t)opened;
+        if (claimRange (ranges - 1, epoch))
+            runClaimedRange (ranges - 1, epoch);
+        while (rangesDone.load (std::memory_order_acquire) < ranges)
+            pause();
+        rangeWork.store (0, std::memory_order_relaxed);
+        count = lastEnd = 0;
+        return;
+    }
     const int slices = sliceCount();
     help();
     while (slicesDone.load (std::memory_order_acquire) < slices)
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        _mm_pause();
-#endif
-    }
+        pause();
     work.store (0, std::memory_order_relaxed);
     count = lastEnd = 0;
 }

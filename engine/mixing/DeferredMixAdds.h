@@ -24,6 +24,7 @@ class DeferredMixAdds
 public:
     static constexpr int capacity = 1024;
     static constexpr int sliceSamples = 128;
+    static constexpr int maxRanges = 34;
 
     // Gathers source's channels into dest's from destStart as
     // Virodad::addBufferWithGains would add them, with its answer; false as
@@ -48,12 +49,30 @@ public:
     void run() noexcept;
     // Owner: opens the slices for helpers.
     void open() noexcept;
-    // Any thread: runs open slices while there are any; how many it ran.
-    int help() noexcept;
-    // Owner: runs slices until none is left, waits for those claimed by
-    // helpers, then closes; empty after.
+    // Owner: opens the adds as ranges of the gathered ones, range r holding
+    // [bounds[r], bounds[r + 1]) (from 0 to gatheredCount(), at most
+    // maxRanges). Whoever claims a range runs it slice after slice, each
+    // slice once the range before has passed it, so every destination sample
+    // still takes the adds in the gathered order while each range reads only
+    // its own sources: a range can stay with the core that made them. The
+    // last range is the owner's own, run in finish().
+    void openRanges (const int* bounds, int ranges) noexcept;
+    // Any thread: runs open slices while there are any, or, open in ranges,
+    // the range ownRange (never the owner's) when nobody has claimed it;
+    // how many it ran.
+    int help (int ownRange = -1) noexcept;
+    // Owner: runs slices until none is left (or its own range; a range whose
+    // helper does not come is taken by the one waiting for it), waits for
+    // those claimed by helpers, then closes; empty after.
     void finish() noexcept;
-    bool isOpen() const noexcept { return (work.load (std::memory_order_relaxed) >> 32) != 0; }
+    bool isOpen() const noexcept
+    {
+        return (work.load (std::memory_order_relaxed) >> 32) != 0
+               || (uint32_t)rangeWork.load (std::memory_order_relaxed) != 0;
+    }
+    // How many times run() emptied the list, for a caller that keeps where
+    // its adds begin.
+    uint32_t runCount() const noexcept { return runs; }
 
 private:
     struct Entry
@@ -64,10 +83,36 @@ private:
         int32_t start = 0, length = 0;
     };
     void runSlice (int slice) noexcept;
+    void runEntries (int first, int last, int begin, int end) noexcept;
+    bool claimRange (int range, uint32_t epoch) noexcept;
+    void runClaimedRange (int range, uint32_t epoch) noexcept;
 
     std::array<Entry, capacity> entries{};
     int count = 0, lastEnd = 0;
     std::atomic<uint64_t> work{0}; // slice count << 32 | next slice
     std::atomic<int32_t> slicesDone{0};
+    uint32_t runs = 0;
+
+    // Ranges. Hand-off: the owner writes the bounds and resets the claims
+    // and progress, then publishes rangeWork (release); a helper reads it
+    // (acquire) and claims by compare-and-swap of the claim word, which
+    // holds the opening's epoch, so a helper late from an earlier opening
+    // claims nothing. A range passes its slices with a release of its
+    // progress, which the next range acquires. Retire rule: finish() waits
+    // until every range is counted done (release after its last access)
+    // before it closes and the entries are used again; by then every claim
+    // word of that epoch is taken.
+    std::array<int32_t, maxRanges + 1> rangeBounds{};
+    std::array<std::atomic<uint32_t>, maxRanges> rangeClaims{}; // epoch << 1 | claimed
+    // Slices the range has run; a line each, as the next range's helper
+    // watches it while the others write theirs.
+    struct alignas (64) Passed
+    {
+        std::atomic<int32_t> slices{0};
+    };
+    std::array<Passed, maxRanges> rangePassed{};
+    std::atomic<uint64_t> rangeWork{0};                         // epoch << 32 | range count
+    std::atomic<int32_t> rangesDone{0};
+    uint32_t epoch = 0; // the owner's
 };
 } // namespace Virodad

@@ -164,6 +164,7 @@ void RenderWorkerPool::timedMixDown (int jobIndex, const StageRenderContext& sta
 {
     const auto started = juce::Time::getHighResolutionTicks();
     mixDown (jobIndex, stage, &mixAdds);
+    jobEntryEnd[(size_t)jobIndex] = (int16_t)mixAdds.gatheredCount();
     stageMixUs += elapsedUs (started);
 }
 
@@ -227,6 +228,8 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
     const int serialBelow = offline ? offlineSerialBelowUs : serialBelowUs;
     stageMixUs = 0;
+    homesInJobOrder = false;
+    mixRunsAtStart = mixAdds.runCount();
     // One worker beside the owner already halves a stage.
     const bool serialStage = workers < 1 || parallel < 2 || parallelCost < serialBelow;
     if (serialStage)
@@ -352,7 +355,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
             }
             spinPause();
         }
-        finishMixAdds (offline);
+        finishMixAdds (offline, workers + 1);
     }
 
     if (serialStage)
@@ -366,7 +369,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     jobCount = 0;
 }
 
-void RenderWorkerPool::finishMixAdds (bool share) noexcept
+void RenderWorkerPool::finishMixAdds (bool share, int homes) noexcept
 {
     // A few adds are not worth the hand-out; the rest go in slices to the
     // owner and whichever workers are still watching. Live they stay on the
@@ -380,23 +383,42 @@ void RenderWorkerPool::finishMixAdds (bool share) noexcept
         mixAdds.run();
         return;
     }
-    mixAdds.open();
+    // Homes that hold runs of job order sum their own results, one range
+    // after the other through each slice; the destinations' slices move
+    // from core to core instead of every track's buffer.
+    if (homesInJobOrder && mixAdds.runCount() == mixRunsAtStart && homes >= 2 && homes <= maxThreads + 1)
+    {
+        std::array<int, maxThreads + 2> bounds{};
+        for (int h = 0; h <= homes; ++h)
+        {
+            const int first = h == homes ? jobCount : homeFirstJob[(size_t)h];
+            bounds[(size_t)h] = first <= 0 ? 0 : jobEntryEnd[(size_t)first - 1];
+        }
+        mixAdds.openRanges (bounds.data(), homes);
+    }
+    else
+        mixAdds.open();
     mixAdds.finish();
 }
 
 void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
 {
-    // The owner is home number `workers`. Homes stay while the count does
-    // and every track has one; they are dealt again now and then as the
-    // costs move.
+    // The owner is home number `workers`, the last. Homes stay while the
+    // count does and every track has one (in job order when the mix runs in
+    // ranges); they are dealt again now and then as the costs move.
     const int homes = workers + 1;
+    std::array<bool, 128> shared{};
+    for (int k = 0; k < parallel; ++k)
+        shared[(size_t)parallelJobs[(size_t)k]] = true;
     bool deal = homes != homeCount || ++stagesSinceHomes >= stagesToRehome;
-    for (int k = 0; k < parallel && !deal; ++k)
-    {
-        const int home = trackHome[(size_t)jobs[(size_t)parallelJobs[(size_t)k]].job.trackIndex];
-        deal = home < 0 || home >= homes;
-    }
-    if (deal)
+    for (int j = 0, before = 0; j < jobCount && !deal; ++j)
+        if (shared[(size_t)j])
+        {
+            const int home = trackHome[(size_t)jobs[(size_t)j].job.trackIndex];
+            deal = home < (homes > rangeMixUpToHomes ? 0 : before) || home >= homes;
+            before = home;
+        }
+    if (deal && homes > rangeMixUpToHomes)
     {
         // Largest first (the shared order) to the least loaded home; the
         // owner's load starts with its mixdowns.
@@ -411,6 +433,27 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
             load[(size_t)least] += job.costUs;
             trackHome[(size_t)job.job.trackIndex] = (int8_t)least;
         }
+    }
+    else if (deal)
+    {
+        // Runs of job order of about equal cost, the owner's (last) less its
+        // mixdowns: each home's results are then one range of the mix adds.
+        int64_t total = ownerMixUs;
+        for (int k = 0; k < parallel; ++k)
+            total += jobs[(size_t)parallelJobs[(size_t)k]].costUs;
+        const int64_t share = std::max<int64_t> (1, total / homes);
+        int64_t before = 0;
+        for (int j = 0; j < jobCount; ++j)
+            if (shared[(size_t)j])
+            {
+                const auto& job = jobs[(size_t)j];
+                const int64_t middle = before + job.costUs / 2;
+                trackHome[(size_t)job.job.trackIndex] = (int8_t)std::min<int64_t> (homes - 1, middle / share);
+                before += job.costUs;
+            }
+    }
+    if (deal)
+    {
         // The first deal knows no costs (every track the same): dealt
         // again soon, as the measured ones come in, then less and less often.
         stagesToRehome = homes != homeCount ? firstRehomeAfterStages : std::min (2 * stagesToRehome, rehomeAfterStages);
@@ -421,9 +464,6 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
     // Each home's jobs together, in job order: the results then arrive
     // about in the order the owner mixes them down.
     std::array<int16_t, maxThreads + 2> begin{};
-    std::array<bool, 128> shared{};
-    for (int k = 0; k < parallel; ++k)
-        shared[(size_t)parallelJobs[(size_t)k]] = true;
     for (int j = 0; j < jobCount; ++j)
         if (shared[(size_t)j])
             ++begin[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex] + 1];
@@ -438,6 +478,12 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
                 (int16_t)j, std::memory_order_relaxed);
     for (size_t h = 0; h < begin.size(); ++h)
         homeBegin[h].store (begin[h], std::memory_order_relaxed);
+
+    // Every job shared and homed in job order: home h's jobs begin at its
+    // place in the home lists.
+    homesInJobOrder = parallel == jobCount && homes <= rangeMixUpToHomes;
+    for (int h = 0; h <= homes; ++h)
+        homeFirstJob[(size_t)h] = begin[(size_t)h];
 }
 
 void RenderWorkerPool::runHomeJobs (int home, uint32_t gen) noexcept
@@ -461,7 +507,6 @@ void RenderWorkerPool::pauseBeforePlaceForTest() const noexcept
 
 void RenderWorkerPool::workerLoop (int index) noexcept
 {
-    juce::ignoreUnused (index);
     const juce::ScopedNoDenormals noDenormals;
     Virodad::Platform::raiseCurrentThreadToTimeCritical();
     const Virodad::RenderPathScope renderPath;
@@ -478,7 +523,7 @@ void RenderWorkerPool::workerLoop (int index) noexcept
         while (gen == seen && !stopRequested.load (std::memory_order_acquire)
                && std::chrono::steady_clock::now() < watchUntil)
         {
-            if (const int ran = mixAdds.isOpen() ? mixAdds.help() : 0; ran > 0)
+            if (const int ran = mixAdds.isOpen() ? mixAdds.help (index) : 0; ran > 0)
             {
                 sharedMixSlices.fetch_add (ran, std::memory_order_relaxed);
                 watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);

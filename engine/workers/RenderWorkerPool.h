@@ -112,7 +112,7 @@ private:
     bool claim (int jobIndex, uint32_t gen) noexcept;
     void finishStage() noexcept;
     void mixDown (int jobIndex, const StageRenderContext& stage, Virodad::DeferredMixAdds* deferred = nullptr) noexcept;
-    void finishMixAdds (bool share) noexcept;
+    void finishMixAdds (bool share, int homes) noexcept;
     void timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept;
     void dealHomes (int parallel, int workers) noexcept;
     void runHomeJobs (int home, uint32_t gen) noexcept;
@@ -157,6 +157,19 @@ private:
     std::array<std::atomic<int16_t>, maxThreads + 2> homeBegin{};
     std::atomic<bool> homesActive{false};
     int homeCount = 0, stagesSinceHomes = 0; // the owner's own
+    // The owner's: with few homes, they hold runs of job order (home h from
+    // homeFirstJob[h]), so the stage's mix adds run in ranges, each home's
+    // with its own results; jobEntryEnd[j] is where job j's gathered adds end, valid
+    // while mixAdds has not run in the stage (mixRunsAtStart).
+    bool homesInJobOrder = false;
+    std::array<int16_t, maxThreads + 2> homeFirstJob{};
+    std::array<int16_t, 128> jobEntryEnd{};
+    uint32_t mixRunsAtStart = 0;
+    // Up to this many homes the ranges' pipeline (a slice waits for every
+    // home before it) was measured to cost less than moving every track's
+    // buffer; beyond, the homes are dealt by cost alone and the mix goes in
+    // slices.
+    static constexpr int rangeMixUpToHomes = 8;
     int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
     IdleWork* idleWork = nullptr;             // the owner's: offered for its next wait
     int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load

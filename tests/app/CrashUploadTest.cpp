@@ -196,7 +196,9 @@ TEST_F (CrashUploadTest, ServerWithAnUntrustedCertificateGetsNothing)
     const auto server = VirodadTest::startChild ({"/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:18643", "-key",
                                                   key.getFullPathName(), "-cert", cert.getFullPathName(), "-www"},
                                                  serverLog);
-    juce::Thread::sleep (500);
+    // The server says "ACCEPT" once it listens.
+    for (int waited = 0; waited < 10000 && !serverLog.loadFileAsString().contains ("ACCEPT"); waited += 10)
+        juce::Thread::sleep (10);
 
     setUploadSettings ({"https://127.0.0.1:18643/crash-report", "t"});
     const auto result = uploadReport (sampleReport, "Virodad", "0.1.0", {});

@@ -148,9 +148,9 @@ TEST_F (WorkerCountRender, EveryWorkerCountWritesTheFileOfOneCore)
 
 // The program's "rendertracks" renders the stems one after another on the
 // engine it loaded once: each stem is, to the byte, what an export of that
-// track alone writes after the stems before it, from an engine that is
-// prepared afresh for each export and given back to live play after it.
-TEST_F (WorkerCountRender, EachStemIsWhatAnExportOfThatTrackWritesInTurn)
+// track alone writes from a freshly loaded project, so nothing a stem before
+// it left behind (echoes, tails, bus lines) is heard in it.
+TEST_F (WorkerCountRender, EachStemIsWhatAnExportOfThatTrackAloneWritesOnAFreshLoad)
 {
     const auto project = folder.getChildFile ("stems.kelv");
     ASSERT_TRUE (project.replaceWithText (songJson (false)));
@@ -167,13 +167,13 @@ TEST_F (WorkerCountRender, EachStemIsWhatAnExportOfThatTrackWritesInTurn)
     auto files = stems.findChildFiles (juce::File::findFiles, false, "s_*.wav");
     ASSERT_GE (files.size(), 10) << "a stem for every audio track";
     files.sort(); // in track order, as the program renders them
-    Virodad::HeadlessRender::EngineSet set;
-    ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");
     for (const auto& file : files)
     {
         SCOPED_TRACE (file.getFileName());
         const int slot = file.getFileNameWithoutExtension().fromFirstOccurrenceOf ("s_", false, false).getIntValue() - 1;
         ASSERT_GE (slot, 0);
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");
         Virodad::SongExportRequest request;
         request.file = folder.getChildFile ("alone.wav");
         request.bitDepth = 32;

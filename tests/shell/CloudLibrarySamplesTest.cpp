@@ -49,13 +49,14 @@ struct Library
         files.push_back (entry);
     }
 
-    // The file handed over, or none once the request has settled.
-    std::optional<juce::File> fetch (const juce::String& key, int settleMs = 400)
+    // The file handed over, or none once the request has settled. A call that
+    // should come to nothing waits answerMs for the file or message it must not bring.
+    std::optional<juce::File> fetch (const juce::String& key, int settleMs = 400, int answerMs = 30000)
     {
         std::optional<juce::File> got;
         samples->ensureCloudSampleCached (key, [&] (const juce::File& f) { got = f; });
         EXPECT_FALSE (got.has_value()) << "handed over before the call returned";
-        VirodadTest::pumpMessagesUntil ([&] { return got.has_value() || !messages.isEmpty(); }, 30000);
+        VirodadTest::pumpMessagesUntil ([&] { return got.has_value() || !messages.isEmpty(); }, answerMs);
         VirodadTest::pumpMessages (settleMs);
         return got;
     }
@@ -182,7 +183,8 @@ TEST (CloudLibrarySamples, KeysLeavingTheCacheAndEmptyKeysHandOverNothing)
         EXPECT_FALSE (s.browser.isCloudSampleDownloading (key));
     }
     s.messages.clear();
-    EXPECT_FALSE (s.fetch ({}).has_value());
+    // The fake server answers in milliseconds: a request made for the empty key would show in two seconds.
+    EXPECT_FALSE (s.fetch ({}, 400, 2000).has_value());
     EXPECT_TRUE (s.messages.isEmpty());
     EXPECT_EQ (s.server.requestCount(), 0);
     EXPECT_EQ (outside.loadFileAsString(), "not a library file");

@@ -145,3 +145,83 @@ TEST (DeferredMixAdds, AFullListTakesNoMoreAndRunsWithoutAllocating)
     EXPECT_TRUE (adds.empty());
     EXPECT_TRUE (sameBits (dest, expected));
 }
+
+// Opened in ranges of the gathered adds, each range run by its own helper
+// slice after slice, or taken by the thread waiting for it when its helper
+// never comes, or empty: every destination holds the bits of adding each in
+// turn, a helper runs only its own range and never the owner's (the last).
+TEST (DeferredMixAdds, RangesOnAnyThreadsSumToTheBitsOfAddingInTurn)
+{
+    constexpr int samples = 1100, sources = 24;
+    struct Case
+    {
+        std::vector<int> bounds;        // range r: [bounds[r], bounds[r + 1]) of the 2 * sources adds
+        std::vector<int> helperRanges;  // a helper for each; -1 asks for none
+    };
+    const Case cases[] = {
+        {{0, 24, 48}, {0}},
+        {{0, 6, 20, 30, 41, 48}, {0, 2, -1}},      // ranges 1 and 3 have no helper
+        {{0, 10, 10, 30, 48}, {0, 1, 2}},          // range 1 is empty
+        {{0, 16, 32, 48}, {}},                     // the owner takes every range
+        {{0, 2, 4, 6, 8, 10, 12, 48}, {6, 5, 4, 3, 2, 1, 0, 7}},
+    };
+    std::vector<juce::AudioBuffer<float>> audio;
+    for (int k = 0; k < sources; ++k)
+        audio.push_back (noise (2, samples, 200u + (unsigned)k));
+    const auto destinations = [&] { return std::vector{noise (2, samples, 301), noise (2, samples, 302)}; };
+    // Every source into the master, and every third into a bus as well, some from an offset.
+    const auto addAll = [&] (auto&& add, std::vector<juce::AudioBuffer<float>>& dest)
+    {
+        for (int k = 0; k < sources; ++k)
+        {
+            add (dest[0], audio[(size_t)k], 0.3f + 0.02f * (float)k, 0.9f - 0.03f * (float)k, k % 3 == 0 ? 0 : 7 * k);
+            add (dest[k % 3 == 0 ? 1 : 0], audio[(size_t)k], 0.5f, 0.25f + 0.01f * (float)k, 3 * k);
+        }
+    };
+
+    auto expected = destinations();
+    addAll ([] (auto& d, const auto& s, float l, float r, int offset)
+            { Virodad::addBufferWithGains (d, s, samples, l, r, 0.5f, offset); },
+            expected);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::PrintToString (c.bounds));
+        auto actual = destinations();
+        DeferredMixAdds adds;
+        addAll ([&] (auto& d, const auto& s, float l, float r, int offset)
+                { EXPECT_EQ (adds.gather (d, s, samples, l, r, 0.5f, offset), DeferredMixAdds::Gathered::added); },
+                actual);
+        ASSERT_EQ (adds.gatheredCount(), 2 * sources * 2) << "two channels each";
+        std::vector<int> bounds;
+        for (const int b : c.bounds)
+            bounds.push_back (2 * b);
+        const int ranges = (int)bounds.size() - 1;
+
+        std::atomic<bool> done{false};
+        std::vector<std::atomic<int>> ran ((size_t)ranges + 1);
+        std::vector<std::thread> threads;
+        for (const int range : c.helperRanges)
+            threads.emplace_back ([&, range]
+            {
+                while (!done.load())
+                    if (adds.isOpen())
+                        ran[(size_t)(range < 0 ? ranges : range)] += adds.help (range);
+            });
+        adds.openRanges (bounds.data(), ranges);
+        EXPECT_TRUE (adds.isOpen());
+        adds.finish();
+        done.store (true);
+        for (auto& t : threads)
+            t.join();
+
+        EXPECT_EQ (ran[(size_t)ranges - 1].load(), 0) << "the owner's range is the owner's";
+        EXPECT_EQ (ran[(size_t)ranges].load(), 0) << "a helper without a range runs none";
+        for (int r = 0; r < ranges - 1; ++r)
+            EXPECT_LE (ran[(size_t)r].load(), 1) << "range " << r << " ran once at most";
+        EXPECT_TRUE (adds.empty());
+        EXPECT_FALSE (adds.isOpen());
+        for (size_t d = 0; d < actual.size(); ++d)
+            EXPECT_TRUE (sameBits (actual[d], expected[d])) << "destination " << d;
+    }
+}

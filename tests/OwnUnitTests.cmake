@@ -1,5 +1,7 @@
 # Test files compiled as units of their own, not in a batch with others: their
 # file-local names (constants, fixtures, aliases) clash with another file's.
+# A new test file whose batch fails with a redefinition or an ambiguity goes here
+# (or configure with -DVIRODAD_UNITY_TESTS=OFF to compile every file alone).
 set(VIRODAD_OWN_UNIT_TESTS
   arrangement/PanelDropsTest.cpp
   arrangement/PanelEditsTest.cpp
@@ -13,6 +15,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   editors/sample/SamplePasteTest.cpp
   editors/sample/SamplePitchLaneTest.cpp
   effecteditors/Pan3DSceneTest.cpp
+  effects/EchoRingReachTest.cpp
   effects/JpReverbEngineTest.cpp
   effects/MidiRecorderProcessorTest.cpp
   effects/ModulationEffectsTest.cpp

@@ -1,3 +1,6 @@
+option(VIRODAD_UNITY_TESTS "Compile the test files in batches" ON)
+set(VIRODAD_UNITY_BATCH 4 CACHE STRING "Test files per translation unit")
+
 # Warnings for our own code; JUCE's headers come in as system headers.
 function(virodad_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
@@ -57,6 +60,60 @@ function(virodad_layer name folder)
   endif()
 endfunction()
 
+# Test files compiled a few to a translation unit: each one's share of the
+# precompiled header's load and of GoogleTest's and the fixtures' templates is
+# paid once per batch. A file goes to the batch its name hashes to, so a new
+# file changes one batch, not every batch after it; the batch files include
+# the sources by their path below tests/, the same in every checkout, so build
+# folders still share the compiler cache. A file that cannot share a batch is
+# listed in VIRODAD_OWN_UNIT_TESTS (tests/OwnUnitTests.cmake) by its path below tests/.
+function(virodad_unity_tests target)
+  if(NOT VIRODAD_UNITY_TESTS)
+    return()
+  endif()
+  get_target_property(_srcs ${target} SOURCES)
+  set(_batched "")
+  set(_kept "")
+  foreach(_src IN LISTS _srcs)
+    file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}/tests" "${_src}")
+    if(_src MATCHES "\\.cpp$" AND NOT _rel IN_LIST VIRODAD_OWN_UNIT_TESTS)
+      list(APPEND _batched "${_src}")
+    else()
+      list(APPEND _kept "${_src}")
+    endif()
+  endforeach()
+  list(LENGTH _batched _n)
+  # A power of two, so the batches change only when a binary's file count doubles or halves.
+  math(EXPR _want "${_n} / ${VIRODAD_UNITY_BATCH}")
+  set(_buckets 1)
+  while(_buckets LESS_EQUAL _want)
+    math(EXPR _buckets "${_buckets} * 2")
+  endwhile()
+  math(EXPR _buckets "${_buckets} / 2")
+  if(_buckets LESS 2)
+    return()
+  endif()
+  foreach(_src IN LISTS _batched)
+    file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}/tests" "${_src}")
+    string(MD5 _h "${_rel}")
+    string(SUBSTRING "${_h}" 0 6 _h)
+    math(EXPR _b "0x${_h} % ${_buckets}")
+    string(APPEND _content_${_b} "#include \"${_rel}\"\n")
+  endforeach()
+  # The batched files leave this target only: another may compile one as its own.
+  set_property(TARGET ${target} PROPERTY SOURCES ${_kept})
+  math(EXPR _last "${_buckets} - 1")
+  foreach(_b RANGE ${_last})
+    if(DEFINED _content_${_b})
+      set(_file "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${_b}.cpp")
+      file(CONFIGURE OUTPUT "${_file}" CONTENT "// Generated: test files compiled together.\n${_content_${_b}}" @ONLY)
+      target_sources(${target} PRIVATE "${_file}")
+    endif()
+  endforeach()
+  # Fixtures in a file's anonymous namespace are its own in a batch too.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # One GoogleTest executable per layer or group of layers. With PCH <target>
 # <headers>..., its files that include one of those headers (by file name) reuse
 # that precompiled header in place of the tests' shared one, which SHARED_PCH
@@ -77,6 +134,7 @@ function(virodad_test_exe name folder)
   target_link_libraries(${name} PRIVATE ${TEST_UNPARSED_ARGUMENTS} virodad_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   virodad_warnings(${name})
+  virodad_unity_tests(${name})
   virodad_use_pch(${name} ${_pch})
   if(_plain)
     # The other files, compiled as the executable's own (its definitions included).
@@ -87,6 +145,7 @@ function(virodad_test_exe name folder)
     set_target_properties(${name}_plain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${name}_plain PRIVATE -fPIE)
     virodad_warnings(${name}_plain)
+    virodad_unity_tests(${name}_plain)
     virodad_use_pch(${name}_plain ${TEST_SHARED_PCH})
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
   endif()

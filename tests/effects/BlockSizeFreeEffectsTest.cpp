@@ -1,5 +1,6 @@
 #include "effects/framework/BlockSizeFreeEffects.h"
 #include "effects/framework/InternalEffectRegistry.h"
+#include "effects/MovedEffectState.h"
 
 #include <gtest/gtest.h>
 
@@ -55,32 +56,6 @@ bool renderInBlocks (const InternalEffectRegistry::Entry& entry, const juce::var
     return true;
 }
 
-// Another state: every number of the default state times `factor`, every switch flipped.
-juce::var movedState (const InternalEffectRegistry::Entry& entry, double factor)
-{
-    auto processor = entry.processorFactory();
-    const auto state = processor != nullptr ? processor->getState() : juce::var();
-    auto* object = state.getDynamicObject();
-    if (object == nullptr)
-        return {};
-    auto* moved = new juce::DynamicObject();
-    for (const auto& property : object->getProperties())
-    {
-        const auto& v = property.value;
-        if (property.name.toString() == "stateVersion")
-            moved->setProperty (property.name, v);
-        else if (v.isBool())
-            moved->setProperty (property.name, !(bool)v);
-        else if (v.isInt() || v.isInt64())
-            moved->setProperty (property.name, (int)std::lround ((double)v * factor));
-        else if (v.isDouble())
-            moved->setProperty (property.name, (double)v * factor);
-        else
-            moved->setProperty (property.name, v);
-    }
-    return juce::var (moved);
-}
-
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     float largest = 0.0f;
@@ -107,7 +82,7 @@ TEST (BlockSizeFreeEffects, NamedEffectsGiveTheSameOutputInLargerBlocks)
         {
             cases.push_back ({entry->typeId, juce::var()});
             for (const double factor : {0.7, 1.3})
-                if (const auto moved = movedState (*entry, factor); moved.isObject())
+                if (const auto moved = VirodadTest::movedState (*entry, factor); moved.isObject())
                     cases.push_back ({entry->typeId, moved});
         }
     cases.push_back ({"delay", juce::JSON::parse (R"({"time": 250.0, "timeR": 250.0, "sustain": 0.3, "echoVolume": 0.25,

@@ -1,6 +1,8 @@
 #include "support/realtime/RealtimeChecker.h"
 
 #include "effects/framework/InternalEffectRegistry.h"
+#include "effects/MovedEffectState.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -76,41 +78,6 @@ bool renderAfterReset (const InternalEffectRegistry::Entry& entry, const juce::v
     return true;
 }
 
-// Another state: every number of the default state times `factor`, every switch flipped.
-juce::var movedState (const InternalEffectRegistry::Entry& entry, double factor)
-{
-    auto processor = entry.processorFactory();
-    const auto state = processor != nullptr ? processor->getState() : juce::var();
-    auto* object = state.getDynamicObject();
-    if (object == nullptr)
-        return {};
-    auto* moved = new juce::DynamicObject();
-    for (const auto& property : object->getProperties())
-    {
-        const auto& v = property.value;
-        if (property.name.toString() == "stateVersion")
-            moved->setProperty (property.name, v);
-        else if (v.isBool())
-            moved->setProperty (property.name, !(bool)v);
-        else if (v.isInt() || v.isInt64())
-            moved->setProperty (property.name, (int)std::lround ((double)v * factor));
-        else if (v.isDouble())
-            moved->setProperty (property.name, (double)v * factor);
-        else
-            moved->setProperty (property.name, v);
-    }
-    return juce::var (moved);
-}
-
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t)a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST (EffectReset, WhatPlayedBeforeTheResetIsNotHeardAfterIt)
@@ -126,7 +93,7 @@ TEST (EffectReset, WhatPlayedBeforeTheResetIsNotHeardAfterIt)
             continue;
         cases.push_back ({entry->typeId, juce::var()});
         for (const double factor : {0.7, 1.3})
-            if (const auto moved = movedState (*entry, factor); moved.isObject())
+            if (const auto moved = VirodadTest::movedState (*entry, factor); moved.isObject())
                 cases.push_back ({entry->typeId, moved});
     }
     for (const int mode : {0, 1, 2})
@@ -144,6 +111,6 @@ TEST (EffectReset, WhatPlayedBeforeTheResetIsNotHeardAfterIt)
         juce::AudioBuffer<float> fresh, played;
         ASSERT_TRUE (renderAfterReset (*entry, state, nullptr, after, fresh));
         ASSERT_TRUE (renderAfterReset (*entry, state, &before, after, played));
-        EXPECT_TRUE (sameSamples (fresh, played));
+        EXPECT_TRUE (VirodadTest::sameSamples (fresh, played));
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/mixing/DeferredMixAdds.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "support/realtime/RealtimeChecker.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,6 @@ juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
         for (int i = 0; i < samples; ++i)
             b.setSample (ch, i, value (random));
     return b;
-}
-
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t)a.getNumSamples()) != 0)
-            return false;
-    return true;
 }
 
 // One add of a table: source channels, destination, gains, offset. Adds at
@@ -93,7 +84,7 @@ TEST (DeferredMixAdds, SlicesOnAnyThreadsSumToTheBitsOfAddingInTurn)
         const int slices = adds.sliceCount();
         ASSERT_EQ (slices, 8);
         for (const auto& d : actual)
-            EXPECT_FALSE (sameBits (d, expected[(size_t)(&d - actual.data())])) << "nothing added yet";
+            EXPECT_FALSE (VirodadTest::sameSamples (d, expected[(size_t)(&d - actual.data())])) << "nothing added yet";
 
         // Helpers that look for slices until the owner is done, as watching workers do.
         std::atomic<bool> done{false};
@@ -116,7 +107,7 @@ TEST (DeferredMixAdds, SlicesOnAnyThreadsSumToTheBitsOfAddingInTurn)
         EXPECT_TRUE (adds.empty());
         EXPECT_FALSE (adds.isOpen());
         for (size_t d = 0; d < actual.size(); ++d)
-            EXPECT_TRUE (sameBits (actual[d], expected[d])) << "destination " << d;
+            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
     }
 }
 
@@ -143,7 +134,7 @@ TEST (DeferredMixAdds, AFullListTakesNoMoreAndRunsWithoutAllocating)
     }
     EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     EXPECT_TRUE (adds.empty());
-    EXPECT_TRUE (sameBits (dest, expected));
+    EXPECT_TRUE (VirodadTest::sameSamples (dest, expected));
 }
 
 // Opened in ranges of the gathered adds, each range run by its own helper
@@ -222,6 +213,6 @@ TEST (DeferredMixAdds, RangesOnAnyThreadsSumToTheBitsOfAddingInTurn)
         EXPECT_TRUE (adds.empty());
         EXPECT_FALSE (adds.isOpen());
         for (size_t d = 0; d < actual.size(); ++d)
-            EXPECT_TRUE (sameBits (actual[d], expected[d])) << "destination " << d;
+            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/support/RenderStandIns.h"
 #include "engine/workers/RenderWorkerPool.h"
 #include "support/realtime/RealtimeChecker.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,6 @@ struct PoolFixture
     }
 };
 
-bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t)a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST (RenderWorkerPool, SettingsAreNormalised)
@@ -95,7 +87,7 @@ TEST (RenderWorkerPool, FourWorkersRenderBitIdenticalToNone)
     EXPECT_EQ (parallel.engine.getRenderWorkerPool().getThreadCount(), 4);
     EXPECT_GT (parallel.workerRenders(), 0) << "the workers took part";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
-    EXPECT_TRUE (bitIdentical (a, b));
+    EXPECT_TRUE (sameSamples (a, b));
 }
 
 // Three tracks of 40 µs: too small a stage to share live once their costs are
@@ -115,8 +107,8 @@ TEST (RenderWorkerPool, AnOfflineRenderSharesSmallStagesBitIdenticalToNone)
     // sanitizer build or a loaded machine changes; only its output is checked.
     EXPECT_GT (offline.workerRenders(), 30) << "the workers took part";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
-    EXPECT_TRUE (bitIdentical (a, b));
-    EXPECT_TRUE (bitIdentical (a, c));
+    EXPECT_TRUE (sameSamples (a, b));
+    EXPECT_TRUE (sameSamples (a, c));
 }
 
 // An offline render given two CPUs has one worker beside its own thread:
@@ -137,8 +129,8 @@ TEST (RenderWorkerPool, OneOfflineWorkerSharesTheStagesBitIdenticalToNone)
     EXPECT_GT (offline.workerRenders(), 60) << "the worker took part";
     EXPECT_EQ (live.workerRenders(), 0) << "a live setting of 1 renders on the audio thread";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
-    EXPECT_TRUE (bitIdentical (a, b));
-    EXPECT_TRUE (bitIdentical (a, c));
+    EXPECT_TRUE (sameSamples (a, b));
+    EXPECT_TRUE (sameSamples (a, c));
 }
 
 // Blocks long enough that the stage's sum into the master goes out in
@@ -158,8 +150,8 @@ TEST (RenderWorkerPool, TheMixdownSharedInSlicesSumsToTheBitsOfNoWorkers)
 
     EXPECT_GT (seven.engine.getRenderWorkerPool().sharedMixSlices.load(), 0) << "workers summed slices";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
-    EXPECT_TRUE (bitIdentical (a, b));
-    EXPECT_TRUE (bitIdentical (a, c));
+    EXPECT_TRUE (sameSamples (a, b));
+    EXPECT_TRUE (sameSamples (a, c));
 }
 
 TEST (RenderWorkerPool, WorkerThatNeverStartsCannotHangTheAudioThread)
@@ -181,7 +173,7 @@ TEST (RenderWorkerPool, WorkerThatNeverStartsCannotHangTheAudioThread)
 
     EXPECT_LT (took, serialTook * 3 + std::chrono::milliseconds (100));
     EXPECT_EQ (parallel.workerRenders(), 0);
-    EXPECT_TRUE (bitIdentical (a, b));
+    EXPECT_TRUE (sameSamples (a, b));
 }
 
 TEST (RenderWorkerPool, SteadyRenderWithWorkersNeitherAllocatesNorFreesNorLocks)

@@ -110,8 +110,10 @@ function(virodad_unity_tests target)
       target_sources(${target} PRIVATE "${_file}")
     endif()
   endforeach()
-  # Fixtures in a file's anonymous namespace are its own in a batch too.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # Fixtures in a file's anonymous namespace are its own in a batch too (GCC's warning).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # One GoogleTest executable per layer or group of layers. With PCH <target>

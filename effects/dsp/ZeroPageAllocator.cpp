@@ -33,16 +33,24 @@ PageBatch& pageBatch()
     return batch;
 }
 
+#if !defined(_WIN32)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+// Asks the kernel to back the pages without writing into them.
+bool populateForWrite (void* pages, std::size_t bytes) noexcept
+{
+    return madvise (pages, bytes, MADV_POPULATE_WRITE) == 0;
+}
+#endif
+
 void backNow (void* pages, std::size_t bytes) noexcept
 {
 #if defined(_WIN32)
     (void)pages; // committed by VirtualAlloc
     (void)bytes;
 #else
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-    if (madvise (pages, bytes, MADV_POPULATE_WRITE) == 0)
+    if (populateForWrite (pages, bytes))
         return;
     // An older kernel: a store into each page (they hold zeros already).
     auto* bytesOf = static_cast<volatile char*> (pages);
@@ -137,7 +145,7 @@ void backZeroPagesInUse (void* pages, std::size_t bytes) noexcept
     (void)bytes;
 #else
     if (pages != nullptr && bytes > 0)
-        madvise (pages, bytes, MADV_POPULATE_WRITE);
+        populateForWrite (pages, bytes);
 #endif
 }
 

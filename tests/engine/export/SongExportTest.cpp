@@ -135,7 +135,7 @@ TEST_F (SongExport, CancellingLeavesNoFileAndKeepsAnEarlierOne)
     auto r = request ("mix.wav", 24);
     r.file.replaceWithText ("earlier");
     int calls = 0;
-    r.progress = [&] (double) { return ++calls < 50; };
+    r.progress = [&] (double) { return ++calls < 3; }; // a few blocks in, whatever the block size
     juce::String error;
     EXPECT_FALSE (Virodad::exportSong (engine, r, error));
     EXPECT_EQ (error, "Export cancelled.");

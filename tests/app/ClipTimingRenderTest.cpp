@@ -180,13 +180,13 @@ protected:
 };
 } // namespace
 
-// The song at every block size from 32 to 4096 samples: every pair the same
-// within float rounding (-120 dBFS).
+// The song at every block size from 32 samples to the offline render's: every
+// pair the same within float rounding (-120 dBFS).
 TEST_F (ClipTimingRender, EveryBlockSizeRendersTheSameSamples)
 {
     writeSong();
     const int frames = (int)(4.5 * rate);
-    const std::vector<int> blocks{32, 64, 128, 256, 512, 1024, 4096};
+    const std::vector<int> blocks{32, 64, 128, 256, 512, 1024, 4096, Virodad::largeOfflineBlock};
     std::vector<juce::AudioBuffer<float>> renders;
     for (const int block : blocks)
         renders.push_back (renderInBlocks (project, block, frames));

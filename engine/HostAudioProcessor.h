@@ -481,6 +481,9 @@ public:
     void silenceAllInstruments();
 
     std::atomic<bool> stoppedAtEnd{false};     // the render stopped at the song end
+    // Counts the times the render reached the song end, stopping or looping
+    // back; only the render writes it, readers compare it with a value they kept.
+    std::atomic<uint32_t> songEndPasses{0};
     std::atomic<bool> playStarted{false};      // consumed by the next block
     std::atomic<int64_t> pendingSeek{-1};      // -1 none; consumed by the render
     std::atomic<double> lastStopSeconds{-1.0}; // -1 while playing
@@ -605,7 +608,7 @@ public:
     // opens and only read afterwards, so plain atomics are the whole hand-off.
     // The gain factor (0 at or below -100 dB) trims every track's signal on
     // its way into the effect chain. Exit-after-play is read by the shell,
-    // which quits once the render has raised stoppedAtEnd.
+    // which quits once the render has counted a pass through the song end.
     void setPreEffectGainDb (float db) noexcept;
     std::atomic<float> preEffectGainDb{0.0f};
     std::atomic<float> preEffectGainLinear{1.0f};

@@ -2204,6 +2204,7 @@ private:
     bool windowSizeRestored = false;
     void quitWhenPlaybackFinished();
     bool playbackEndedByItself = false; // read once by the exit-after-play step
+    uint32_t songEndPassesSeen = 0;     // the engine's song-end count that step last saw
     juce::String shownInstrumentStatus;
     std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;
     Virodad::FreezeStatusCache& freezeStatusCache;

@@ -261,15 +261,15 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     syncMasterAutomation (project);
     engine.loopEnabled.store (project.isLoopingEnabled);
 
-    // The engine loops wherever its range has an end after its start, so a
-    // switched-off loop is handed over as an open range.
+    // The range goes over whether or not the loop is switched on (the switch
+    // above decides whether the render jumps back); a clip's own loop leaves it open.
     if (!engine.loopState.isPreviewMode() && state.transport.previewMode == 1)
     {
         double start = 0.0, end = -1.0;
         if (project.loopOwnerContentId == 0)
         {
             start = engine.getTempoMap().beatToSeconds (project.loopStartBeat);
-            if (project.isLoopingEnabled && project.loopEndBeat >= 0.0)
+            if (project.loopEndBeat >= 0.0)
                 end = engine.getTempoMap().beatToSeconds (project.loopEndBeat);
         }
         if (engine.loopState.rangeStart.load() != start || engine.loopState.rangeEnd.load() != end)

@@ -505,6 +505,14 @@ void beatAndTempoAt (const Virodad::TempoMap* map, double fallbackBpm, double se
     bpm = fallbackBpm;
     beat = seconds * bpm / 60.0;
 }
+
+bool planWrapped (const Virodad::BlockSegmentPlan& plan) noexcept
+{
+    for (int k = 0; k < plan.count; ++k)
+        if (plan.segments[(size_t)k].wrapped)
+            return true;
+    return false;
+}
 } // namespace
 
 void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
@@ -569,12 +577,19 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     const Virodad::TempoMap* tempoMap = maps != nullptr ? &maps->tempo : nullptr;
     const double engineBpm = tempo.load (std::memory_order_relaxed);
 
-    // Where this block's run ends: the loop end (jump back) or the song end (stop).
+    // Where this block's run ends: the loop end (jump back) or the song end
+    // (stop, or jump back while the loop switch is on). The range is handed
+    // over while the loop is switched off too; only the switch makes it loop.
+    const bool loopSwitch = loopEnabled.load (std::memory_order_relaxed);
     const double loopStart = std::max (0.0, loopState.rangeStart.load (std::memory_order_relaxed));
     const double loopEnd = loopState.rangeEnd.load (std::memory_order_relaxed);
-    const bool loopOn = !loopState.isPreviewMode() && loopEnd > loopStart;
+    const bool loopOn = loopSwitch && !loopState.isPreviewMode() && loopEnd > loopStart;
+    // A loop switched on without an end of its own repeats the whole song,
+    // from the loop start when one is set, else from where play started.
+    const double wrapStart = loopStart > 0.0 ? loopStart : std::max (0.0, playStartSeconds.load());
     const int64_t loopStartSamples = std::llround (loopStart * rate);
     double boundary = -1.0;
+    bool boundaryIsSongEnd = false;
     const int64_t loopEndSamples = loopOn ? std::llround (loopEnd * rate) : -1;
     if (!offline && playingNow)
     {
@@ -591,9 +606,12 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         if (songEndAt > 0.0)
         {
             const int64_t e = std::llround (songEndAt * rate);
-            const bool reachable = startPosition < e || !loopOn || loopStartSamples < e;
+            const bool reachable = startPosition < e || !loopSwitch || std::llround (wrapStart * rate) < e;
             if (reachable && (boundary < 0.0 || (double)std::max (e, startPosition) < boundary * rate))
+            {
                 boundary = songEndAt;
+                boundaryIsSongEnd = true;
+            }
         }
     }
 
@@ -614,8 +632,8 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     request.sampleRate = rate;
     request.playing = playingNow;
     request.boundarySeconds = preview.mode ? preview.boundarySeconds : boundary;
-    request.loopEnabled = preview.mode ? preview.loop : loopOn && boundary == loopEnd;
-    request.loopStartSeconds = preview.mode ? preview.startSeconds : loopStart;
+    request.loopEnabled = preview.mode ? preview.loop : loopSwitch && boundary >= 0.0;
+    request.loopStartSeconds = preview.mode ? preview.startSeconds : (boundaryIsSongEnd ? wrapStart : loopStart);
     request.previewMode = preview.mode;
     request.discontinuity = discontinuity;
     request.tempoMap = runTempoMap;
@@ -859,6 +877,9 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                 playing.store (false, std::memory_order_release);
                 stoppedAtEnd.store (true, std::memory_order_release);
             }
+            // The song played to its end, whether it stopped there or went round again.
+            if (boundaryIsSongEnd && !preview.mode && (plan.stopReached || planWrapped (plan)))
+                songEndPasses.fetch_add (1, std::memory_order_release);
             if (previewEnded)
                 loopState.endFromRender();
         }

@@ -223,8 +223,12 @@ void AppShell::uiTickRecordingAndStartup()
 
 void AppShell::quitWhenPlaybackFinished()
 {
-    // Finished: the song played to its end (the transport follow-up saw the engine stop by itself).
-    if (!std::exchange (playbackEndedByItself, false) || !engine.exitAfterPlay.exchange (false)) // asked once
+    // Finished: the song played to its end once, whether the engine stopped
+    // there by itself or the loop took it round again.
+    const auto passes = engine.songEndPasses.load (std::memory_order_acquire);
+    const bool passed = passes != std::exchange (songEndPassesSeen, passes);
+    const bool ended = std::exchange (playbackEndedByItself, false);
+    if (!(passed || ended) || !engine.exitAfterPlay.exchange (false)) // asked once
         return;
     Virodad::AppLog::write ("Playback finished, exiting...");
     // Nothing more of this pass runs on a window that is going away.

@@ -44,17 +44,27 @@ protected:
             n += line.contains ("Playback finished, exiting...") ? 1 : 0;
         return n;
     }
-    // Blocks as the audio device takes them, between message-loop passes, until the engine stops by itself.
+    // Blocks as the audio device takes them, between message-loop passes, until
+    // the song has played to its end once: the engine stops there by itself, or,
+    // with the loop switched on (the default), goes round and the user stops it.
     bool playToTheEnd()
     {
         juce::AudioBuffer<float> buffer (2, 480);
         juce::MidiBuffer midi;
-        for (int b = 0; b < 2000 && engine.playing.load(); ++b)
+        const auto passes = engine.songEndPasses.load();
+        for (int b = 0; b < 2000 && engine.playing.load() && engine.songEndPasses.load() == passes; ++b)
         {
             buffer.clear();
             engine.processBlock (buffer, midi);
             if (b % 10 == 0)
                 pumpMessages (1);
+        }
+        if (engine.songEndPasses.load() == passes)
+            return false;
+        if (engine.playing.load())
+        {
+            pumpMessages (30); // the window sees the song going round
+            click (shell->getToolbar().stopButton);
         }
         return !engine.playing.load();
     }

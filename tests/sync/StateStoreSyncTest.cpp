@@ -151,16 +151,27 @@ TEST_F (SyncFixture, MasterValuesAndTheLoopRangeReachTheEngine)
     EXPECT_DOUBLE_EQ (engine.loopState.rangeStart.load(), 2.0);
     EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), 4.0);
 
+    // Switched off, the range stays; only the switch goes over.
     state.project.isLoopingEnabled = false;
     sync.syncToEngine (state);
-    EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), -1.0);
+    EXPECT_FALSE (engine.loopEnabled.load());
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeStart.load(), 2.0);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), 4.0);
 
     AppState captured;
     sync.captureEngineState (captured);
     EXPECT_EQ (captured.project.masterVolume, 0.5f);
     EXPECT_FALSE (captured.project.isLoopingEnabled);
     EXPECT_DOUBLE_EQ (captured.project.loopStartBeat, 4.0);
-    EXPECT_DOUBLE_EQ (captured.project.loopEndBeat, -1.0);
+    EXPECT_DOUBLE_EQ (captured.project.loopEndBeat, 8.0);
+
+    // A clip that owns the loop leaves the song's range open.
+    state.project.isLoopingEnabled = true;
+    state.project.loopOwnerContentId = 77;
+    sync.syncToEngine (state);
+    EXPECT_TRUE (engine.loopEnabled.load());
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeStart.load(), 0.0);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), -1.0);
 }
 
 TEST_F (SyncFixture, MasterLanesAndMetronomeSettingsReachTheEngine)

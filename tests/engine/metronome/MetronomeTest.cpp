@@ -189,6 +189,7 @@ TEST_F (Metronome, CountInClicksOnItsOwnGridWhileStopped)
 // the click at the loop start would come too soon and stays silent.
 TEST_F (Metronome, ALoopJumpSoonAfterAClickDoesNotDoubleIt)
 {
+    engine.loopEnabled.store (true);
     engine.loopState.rangeStart.store (0.0);
     engine.loopState.rangeEnd.store (1.1);
     const auto clicks = play (110000);

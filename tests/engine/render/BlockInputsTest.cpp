@@ -139,6 +139,7 @@ TEST_F (BlockInputsFixture, ModulatorInputReadsItsDeviceInputFromEachSegmentsOwn
     ASSERT_EQ (engine.getTrack (0)->instrumentSidechainIndex, 129);
 
     // The loop wraps at sample 1000, inside the eighth block (104 samples in).
+    engine.loopEnabled.store (true);
     engine.loopState.setLoopRange (0.0, 1000.0 / rate);
     build.play();
 

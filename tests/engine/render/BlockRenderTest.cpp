@@ -312,6 +312,7 @@ TEST_F (RenderFixture, CleanRenderLogsNoRealtimeComplaint)
 TEST_F (RenderFixture, LoopWrapEndsClipNotesAtTheWrapSampleAndReplaysFromTheLoopStart)
 {
     // Loop [0, 1.01 s): the wrap falls at sample 48480, 96 samples into block 378.
+    engine.loopEnabled.store (true);
     engine.loopState.setLoopRange (0.0, 1.01);
     auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
     build.notes (0, {{60, 127, 1.0, 4.0}}); // from 0.5 s, held across the loop end
@@ -550,8 +551,13 @@ TEST_F (RenderFixture, LoopEndMovedBehindThePlayHeadSendsTheTransportToTheLoopSt
     renderBlocks (engine, 20);
     ASSERT_EQ (engine.positionSamples.load(), 20 * 128);
 
-    // Switched on behind the play head: back to the loop start at once.
+    // A range behind the play head while the loop is switched off: played on.
     engine.loopState.setLoopRange (0.0, 1000.0 / 48000.0);
+    renderBlocks (engine, 1);
+    EXPECT_EQ (engine.positionSamples.load(), 21 * 128);
+
+    // Switched on behind the play head: back to the loop start at once.
+    engine.loopEnabled.store (true);
     renderBlocks (engine, 1);
     EXPECT_EQ (engine.positionSamples.load(), 128);
 
@@ -562,6 +568,11 @@ TEST_F (RenderFixture, LoopEndMovedBehindThePlayHeadSendsTheTransportToTheLoopSt
     }
     renderBlocks (engine, 1);
     EXPECT_EQ (engine.positionSamples.load(), 3128);
+
+    // Its end moved behind the play head while switched on: back to the loop start.
+    engine.loopState.setLoopRange (0.0, 2000.0 / 48000.0);
+    renderBlocks (engine, 1);
+    EXPECT_EQ (engine.positionSamples.load(), 128);
 }
 
 // Clips at the engine's rate against their plain sum; with render workers as
@@ -620,4 +631,50 @@ TEST (ClipRunRender, ClipsAtTheEngineRateAddUpToTheirSamplesWithAndWithoutWorker
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < out.getNumSamples(); ++i)
             ASSERT_EQ (out.getSample (ch, i), outputs[1].getSample (ch, i)) << ch << " " << i;
+}
+
+// The song end with the loop switched on: back to the loop start when one is
+// set, else to where play started, and counted as one pass; switched off,
+// the transport stops there. A loop end past the song end comes too late.
+TEST_F (RenderFixture, TheSongEndGoesRoundWhileTheLoopIsSwitchedOn)
+{
+    struct Case
+    {
+        const char* how;
+        bool loopOn;
+        double loopStart, loopEnd, cursorBeat;
+        bool playing;
+        int64_t position; // after 800 blocks, 102400 samples
+    };
+    // One empty bar at 120 BPM: the song ends at 96000.
+    const Case cases[] = {
+        {"loop off: stops at the song end", false, 0.0, -1.0, 0.0, false, 0},
+        {"loop on, no start: back to where play started", true, 0.0, -1.0, 1.0, true, 24000 + 30400},
+        {"loop on, a start: back to the loop start", true, 0.25, -1.0, 1.0, true, 12000 + 18400},
+        {"loop on, an end past the song end", true, 0.25, 3.0, 0.0, true, 12000 + 18400},
+    };
+    build.graph();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        engine.loopEnabled.store (c.loopOn);
+        engine.loopState.setLoopRange (c.loopStart, c.loopEnd);
+        engine.playCursorBeat = c.cursorBeat;
+        const auto passes = engine.songEndPasses.load();
+        {
+            const Virodad::TransportMutationScope sanctioned;
+            engine.stop();
+            engine.positionSamples.store (0);
+            engine.play();
+        }
+        ASSERT_DOUBLE_EQ (engine.songEndSeconds(), 2.0);
+        renderBlocks (engine, 800);
+        EXPECT_EQ (engine.playing.load(), c.playing);
+        EXPECT_EQ (engine.stoppedAtEnd.load(), !c.playing);
+        EXPECT_EQ (engine.songEndPasses.load() - passes, 1u);
+        if (c.playing)
+        {
+            EXPECT_EQ (engine.positionSamples.load(), c.position);
+        }
+    }
 }

@@ -79,6 +79,7 @@ TEST (RenderRealtime, AWholeRenderWithWorkersAllocatesLocksAndWaitsForNothing)
     engine.getTrack (2)->instrumentSidechainSourceId = -1001;
     engine.publishInputListenMask (1u);
     engine.publishInputTrimDb (0, -3.0f);
+    engine.loopEnabled.store (true);
     engine.loopState.setLoopRange (0.0, 1.0);
     engine.startTestTone();
     build.graph();

@@ -1,6 +1,7 @@
 #include "engine/mixing/DeferredMixAdds.h"
 
 #include <algorithm>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -89,6 +90,12 @@ void DeferredMixAdds::runEntries (int first, int last, int begin, int end) noexc
 
 void DeferredMixAdds::run() noexcept
 {
+    if (rangesOpened > 0)
+    {
+        finishRanges();
+        ++runs;
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         const auto& e = entries[(size_t)i];
@@ -98,22 +105,53 @@ void DeferredMixAdds::run() noexcept
     ++runs;
 }
 
-void DeferredMixAdds::openRanges (const int* bounds, int ranges) noexcept
+void DeferredMixAdds::openRangesAhead (int ranges, int spanHint) noexcept
 {
     ranges = std::clamp (ranges, 1, maxRanges);
     epoch = (epoch + 1) & 0x7fffffffu;
     if (epoch == 0)
         epoch = 1;
+    // About sixteen slices a range: each slice waits for the range before,
+    // so fewer cost that wait less often, more let the next range start
+    // sooner.
+    rangeStep = std::clamp ((spanHint / 16 + sliceSamples - 1) / sliceSamples * sliceSamples, sliceSamples,
+                            8 * sliceSamples);
     for (int r = 0; r < ranges; ++r)
     {
-        rangeBounds[(size_t)r] = std::clamp (bounds[r], 0, count);
         rangeClaims[(size_t)r].store (epoch << 1, std::memory_order_relaxed);
         rangePassed[(size_t)r].slices.store (0, std::memory_order_relaxed);
     }
     rangeBounds[0] = 0;
-    rangeBounds[(size_t)ranges] = count;
+    rangesOpened = ranges;
+    rangesPublished = 0;
     rangesDone.store (0, std::memory_order_relaxed);
     rangeWork.store ((uint64_t)epoch << 32 | (uint32_t)ranges, std::memory_order_release);
+}
+
+void DeferredMixAdds::publishUpTo (int range, int end) noexcept
+{
+    range = std::min (range, rangesOpened - 1);
+    for (; rangesPublished <= range; ++rangesPublished)
+    {
+        const int r = rangesPublished;
+        const int begin = rangeBounds[(size_t)r];
+        rangeBounds[(size_t)r + 1] = r == range ? std::clamp (end, begin, count) : begin;
+        rangeSpan[(size_t)r] = lastEnd;
+        rangeReady[(size_t)r].store (epoch, std::memory_order_release);
+    }
+}
+
+void DeferredMixAdds::publishRange (int range) noexcept
+{
+    if (rangesOpened > 0)
+        publishUpTo (range, count);
+}
+
+void DeferredMixAdds::openRanges (const int* bounds, int ranges) noexcept
+{
+    openRangesAhead (ranges, lastEnd);
+    for (int r = 0; r + 1 < rangesOpened; ++r)
+        publishUpTo (r, bounds[r + 1]);
 }
 
 bool DeferredMixAdds::claimRange (int range, uint32_t openedEpoch) noexcept
@@ -128,21 +166,35 @@ void DeferredMixAdds::runClaimedRange (int range, uint32_t openedEpoch) noexcept
     // moment (asleep, or busy elsewhere) has it taken from it; one try, as
     // a range once claimed stays with a thread that runs it.
     constexpr int stealAfterPauses = 128;
-    const int slices = sliceCount();
-    const int first = rangeBounds[(size_t)range], last = std::max (first, rangeBounds[(size_t)range + 1]);
-    for (int s = 0; s < slices; ++s)
+    constexpr int32_t allPassed = std::numeric_limits<int32_t>::max();
+    const auto waitForRangeBefore = [&] (int32_t slice)
     {
         if (range > 0)
-            for (int pauses = 0; rangePassed[(size_t)range - 1].slices.load (std::memory_order_acquire) <= s; ++pauses)
+            for (int pauses = 0; rangePassed[(size_t)range - 1].slices.load (std::memory_order_acquire) <= slice;
+                 ++pauses)
             {
                 if (pauses == stealAfterPauses && claimRange (range - 1, openedEpoch))
                     runClaimedRange (range - 1, openedEpoch);
                 else
                     pause();
             }
-        runEntries (first, last, s * sliceSamples, (s + 1) * sliceSamples);
+    };
+    const int step = rangeStep;
+    const int slices = (rangeSpan[(size_t)range] + step - 1) / step;
+    const int first = rangeBounds[(size_t)range], last = std::max (first, rangeBounds[(size_t)range + 1]);
+    for (int s = 0; s < slices; ++s)
+    {
+        waitForRangeBefore (s);
+        runEntries (first, last, s * step, (s + 1) * step);
         rangePassed[(size_t)range].slices.store (s + 1, std::memory_order_release);
     }
+    // A range ends after the one before it, even one with nothing to add:
+    // the owner's range done then means every range is, and one whose
+    // helper never comes is still taken.
+    waitForRangeBefore (allPassed - 1);
+    // Past its span the range adds nothing: a later range with a longer
+    // span need not wait for it there.
+    rangePassed[(size_t)range].slices.store (allPassed, std::memory_order_release);
     rangesDone.fetch_add (1, std::memory_order_release);
 }
 
@@ -157,7 +209,9 @@ int DeferredMixAdds::help (int ownRange) noexcept
     if (const uint64_t opened = rangeWork.load (std::memory_order_acquire); (uint32_t)opened != 0)
     {
         const auto openedEpoch = (uint32_t)(opened >> 32);
-        if (ownRange < 0 || ownRange >= (int)(uint32_t)opened - 1 || !claimRange (ownRange, openedEpoch))
+        if (ownRange < 0 || ownRange >= (int)(uint32_t)opened - 1
+            || rangeReady[(size_t)ownRange].load (std::memory_order_acquire) != openedEpoch
+            || !claimRange (ownRange, openedEpoch))
             return 0;
         runClaimedRange (ownRange, openedEpoch);
         return 1;
@@ -176,17 +230,24 @@ int DeferredMixAdds::help (int ownRange) noexcept
     return ran;
 }
 
+void DeferredMixAdds::finishRanges() noexcept
+{
+    const int ranges = rangesOpened;
+    publishUpTo (ranges - 1, count);
+    if (claimRange (ranges - 1, epoch))
+        runClaimedRange (ranges - 1, epoch);
+    while (rangesDone.load (std::memory_order_acquire) < ranges)
+        pause();
+    rangeWork.store (0, std::memory_order_relaxed);
+    rangesOpened = rangesPublished = 0;
+    count = lastEnd = 0;
+}
+
 void DeferredMixAdds::finish() noexcept
 {
-    if (const uint64_t opened = rangeWork.load (std::memory_order_relaxed); (uint32_t)opened != 0)
+    if (rangesOpened > 0)
     {
-        const int ranges = (int)(uint32_t)opened;
-        if (claimRange (ranges - 1, epoch))
-            runClaimedRange (ranges - 1, epoch);
-        while (rangesDone.load (std::memory_order_acquire) < ranges)
-            pause();
-        rangeWork.store (0, std::memory_order_relaxed);
-        count = lastEnd = 0;
+        finishRanges();
         return;
     }
     const int slices = sliceCount();

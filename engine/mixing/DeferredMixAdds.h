@@ -57,6 +57,16 @@ public:
     // its own sources: a range can stay with the core that made them. The
     // last range is the owner's own, run in finish().
     void openRanges (const int* bounds, int ranges) noexcept;
+    // Owner: opens `ranges` ranges before their adds are gathered, so each
+    // can run as soon as it is handed over; spanHint is about where the
+    // destinations' samples will end. publishRange(r) hands over range r
+    // as the adds gathered so far (ranges go in order; one skipped is
+    // empty); finish() hands over the owner's last. A run() meanwhile (an
+    // add that cannot wait) first hands over and runs every range, then
+    // closes, as finish() does.
+    void openRangesAhead (int ranges, int spanHint) noexcept;
+    void publishRange (int range) noexcept;
+    bool rangesOpenAhead() const noexcept { return rangesOpened > 0; }
     // Any thread: runs open slices while there are any, or, open in ranges,
     // the range ownRange (never the owner's) when nobody has claimed it;
     // how many it ran.
@@ -85,6 +95,8 @@ private:
     void runSlice (int slice) noexcept;
     void runEntries (int first, int last, int begin, int end) noexcept;
     bool claimRange (int range, uint32_t epoch) noexcept;
+    void publishUpTo (int range, int end) noexcept;
+    void finishRanges() noexcept;
     void runClaimedRange (int range, uint32_t epoch) noexcept;
 
     std::array<Entry, capacity> entries{};
@@ -93,16 +105,24 @@ private:
     std::atomic<int32_t> slicesDone{0};
     uint32_t runs = 0;
 
-    // Ranges. Hand-off: the owner writes the bounds and resets the claims
-    // and progress, then publishes rangeWork (release); a helper reads it
-    // (acquire) and claims by compare-and-swap of the claim word, which
-    // holds the opening's epoch, so a helper late from an earlier opening
-    // claims nothing. A range passes its slices with a release of its
-    // progress, which the next range acquires. Retire rule: finish() waits
-    // until every range is counted done (release after its last access)
-    // before it closes and the entries are used again; by then every claim
-    // word of that epoch is taken.
+    // Ranges. Hand-off: the owner resets the claims and progress and
+    // publishes rangeWork (release); then, range by range in order, writes
+    // its end bound and span and stores the opening's epoch in its ready
+    // word (release). A helper reads rangeWork (acquire), runs a range only
+    // once its ready word holds that epoch (acquire), and claims by
+    // compare-and-swap of the claim word, which holds the epoch too, so a
+    // helper late from an earlier opening claims nothing. The owner goes on
+    // gathering while published ranges run: it writes only entries past
+    // every published bound. A range passes its slices with a release of
+    // its progress, which the next range acquires. Retire rule: finish()
+    // waits until every range is counted done (release after its last
+    // access) before it closes and the entries are used again; by then
+    // every claim word of that epoch is taken.
     std::array<int32_t, maxRanges + 1> rangeBounds{};
+    std::array<int32_t, maxRanges> rangeSpan{};                 // the destinations' end when published
+    std::array<std::atomic<uint32_t>, maxRanges> rangeReady{}; // epoch of the opening that published it
+    int rangesOpened = 0, rangesPublished = 0;                  // the owner's
+    int rangeStep = sliceSamples;                               // samples per range slice, set at the opening
     std::array<std::atomic<uint32_t>, maxRanges> rangeClaims{}; // epoch << 1 | claimed
     // Slices the range has run; a line each, as the next range's helper
     // watches it while the others write theirs.

@@ -163,8 +163,19 @@ void RenderWorkerPool::mixDown (int jobIndex, const StageRenderContext& stage, V
 void RenderWorkerPool::timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept
 {
     const auto started = juce::Time::getHighResolutionTicks();
+    // A home's range goes to its helper as soon as its last result is in
+    // (an empty home's before the next home's first).
+    const auto publishHomesEndingBy = [this] (int end)
+    {
+        for (; mixAdds.rangesOpenAhead() && publishedHomes + 1 < homeCount
+               && homeFirstJob[(size_t)publishedHomes + 1] <= end;
+             ++publishedHomes)
+            mixAdds.publishRange (publishedHomes);
+    };
+    publishHomesEndingBy (jobIndex);
     mixDown (jobIndex, stage, &mixAdds);
     jobEntryEnd[(size_t)jobIndex] = (int16_t)mixAdds.gatheredCount();
+    publishHomesEndingBy (jobIndex + 1);
     stageMixUs += elapsedUs (started);
 }
 
@@ -271,6 +282,15 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
             sharedOrder[(size_t)k].store ((int16_t)parallelJobs[(size_t)k], std::memory_order_relaxed);
         sharedCursor.store ((uint64_t)gen << 32 | (uint64_t)parallel << 16, std::memory_order_relaxed);
         activeWorkers.store (workers, std::memory_order_relaxed);
+        // Offline, homes in job order open their ranges of the mix now, and
+        // each runs its range once its results are gathered, while later
+        // homes still render; the workers watch until the mix has run.
+        publishedHomes = 0;
+        if (offline && homesInJobOrder && workers + 1 == homeCount && mixAdds.empty()
+            && (int64_t)stage.transport->numSamples * kept >= mixShareFromSamples
+            && stage.transport->numSamples >= 2 * Virodad::DeferredMixAdds::sliceSamples)
+            mixAdds.openRangesAhead (homeCount, std::max (0, stage.segmentOffset) + stage.transport->numSamples);
+        stageMixPending.store (offline ? gen : 0u, std::memory_order_relaxed);
         // Sequentially consistent with the sleeping count below and the
         // worker's count-then-recheck, so a worker going to sleep either sees
         // this stage or is counted and woken.
@@ -356,6 +376,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
             spinPause();
         }
         finishMixAdds (offline, workers + 1);
+        stageMixPending.store (0, std::memory_order_release);
     }
 
     if (serialStage)
@@ -374,10 +395,14 @@ void RenderWorkerPool::finishMixAdds (bool share, int homes) noexcept
     // A few adds are not worth the hand-out; the rest go in slices to the
     // owner and whichever workers are still watching. Live they stay on the
     // owner: a helper descheduled in its slice would hold the block up.
-    constexpr int64_t shareFromSamples = 16384;
+    if (mixAdds.rangesOpenAhead())
+    {
+        mixAdds.finish();
+        return;
+    }
     if (mixAdds.empty())
         return;
-    if (!share || (int64_t)mixAdds.gatheredCount() * mixAdds.span() < shareFromSamples
+    if (!share || (int64_t)mixAdds.gatheredCount() * mixAdds.span() < mixShareFromSamples
         || mixAdds.sliceCount() < 2)
     {
         mixAdds.run();
@@ -520,9 +545,16 @@ void RenderWorkerPool::workerLoop (int index) noexcept
         const int watchUs = engine.offlineRendering.load (std::memory_order_relaxed) ? offlineWatchAfterStageUs
                                                                                       : watchAfterStageUs;
         auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
-        while (gen == seen && !stopRequested.load (std::memory_order_acquire)
-               && std::chrono::steady_clock::now() < watchUntil)
+        const auto stageWatchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (maxStageWatchUs);
+        while (gen == seen && !stopRequested.load (std::memory_order_acquire))
         {
+            // A home of the stage it helped render may still have its range
+            // of the mix to come: asleep, it would leave that to the owner.
+            if (const auto now = std::chrono::steady_clock::now();
+                now >= watchUntil
+                && (stageMixPending.load (std::memory_order_acquire) != seen
+                    || index >= activeWorkers.load (std::memory_order_relaxed) || now >= stageWatchUntil))
+                break;
             if (const int ran = mixAdds.isOpen() ? mixAdds.help (index) : 0; ran > 0)
             {
                 sharedMixSlices.fetch_add (ran, std::memory_order_relaxed);

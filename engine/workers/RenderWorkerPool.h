@@ -20,7 +20,10 @@ class HostAudioProcessor;
 // the sum into busses and the master is gathered on the owner's thread, in
 // job order, and run after the stage (offline in slices of samples by the
 // owner and the workers still watching, Virodad::DeferredMixAdds), so the
-// output does not depend on which thread rendered or mixed what.
+// output does not depend on which thread rendered or mixed what. Offline,
+// with homes in job order, each home's range of those adds is handed to its
+// worker as soon as the owner has gathered the home's last result, so it
+// runs while later homes still render.
 //
 // Hand-off: the owner publishes the stage (contexts, job table, counts) and
 // then bumps `generation` (release); workers read it (acquire) and claim
@@ -170,6 +173,9 @@ private:
     // buffer; beyond, the homes are dealt by cost alone and the mix goes in
     // slices.
     static constexpr int rangeMixUpToHomes = 8;
+    int publishedHomes = 0; // the owner's: homes whose range of an opened-ahead mix is handed over
+    // Fewer destination samples than this in a stage's adds are not worth handing out.
+    static constexpr int64_t mixShareFromSamples = 16384;
     int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
     IdleWork* idleWork = nullptr;             // the owner's: offered for its next wait
     int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load
@@ -184,4 +190,11 @@ private:
     // published yet, where a sleep and a wake cost a few microseconds.
     static constexpr int watchAfterStageUs = 30;
     static constexpr int offlineWatchAfterStageUs = 60;
+    // Offline, a worker done with its jobs watches on until the stage's mix
+    // has run (it has a range of it to run), up to this long.
+    static constexpr int maxStageWatchUs = 2000;
+    // Hand-off: the owner stores the offline stage's generation before it
+    // publishes the stage and 0 (release) once its mix has run; a worker
+    // only reads it to choose between watching and sleeping.
+    std::atomic<uint32_t> stageMixPending{0};
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -214,5 +216,134 @@ TEST (DeferredMixAdds, RangesOnAnyThreadsSumToTheBitsOfAddingInTurn)
         EXPECT_FALSE (adds.isOpen());
         for (size_t d = 0; d < actual.size(); ++d)
             EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
+    }
+}
+
+// Opened before anything is gathered, each range handed over as soon as its
+// sources are in while the owner goes on gathering the next ones: a helper
+// runs its range meanwhile, a skipped range stays empty, an add that cannot
+// wait runs everything handed over and gathered so far, and every
+// destination still holds the bits of adding each in turn.
+TEST (DeferredMixAdds, RangesHandedOverWhileGatheringSumToTheBitsOfAddingInTurn)
+{
+    constexpr int samples = 3000, sources = 24;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> homeEnds;     // range r takes the sources up to homeEnds[r]; the owner's the rest
+        std::vector<int> helperRanges; // a helper for each
+        std::vector<int> handedOver;   // the ranges handed over (in order), each after its last source
+        int runAfterSource;            // an add that cannot wait comes after this source; -1 none, -2 nothing gathered
+    };
+    const Case cases[] = {
+        {"every range its helper", {4, 9, 15, 20}, {0, 1, 2, 3}, {0, 1, 2, 3}, -1},
+        {"helpers missing", {3, 10, 16}, {1}, {0, 1, 2}, -1},
+        {"a range skipped", {6, 12, 18}, {0, 1, 2}, {0, 2}, -1},
+        {"the owner's range only", {0, 0}, {0, 1}, {0, 1}, -1},
+        {"an add that cannot wait", {5, 11, 17}, {0, 1, 2}, {0, 1, 2}, 8},
+        {"no range handed over", {8, 16}, {0, 1}, {}, -1},
+        {"nothing gathered and no helper", {0, 0, 0}, {}, {0, 1, 2}, -2},
+    };
+    std::vector<juce::AudioBuffer<float>> audio;
+    for (int k = 0; k < sources; ++k)
+        audio.push_back (noise (2, samples, 500u + (unsigned)k));
+    const auto destinations = [&] { return std::vector{noise (2, samples, 601), noise (2, samples, 602)}; };
+    const auto addSource = [&] (auto&& add, std::vector<juce::AudioBuffer<float>>& dest, int k)
+    {
+        add (dest[0], audio[(size_t)k], 0.3f + 0.02f * (float)k, 0.9f - 0.03f * (float)k, k % 4 == 0 ? 0 : 11 * k);
+        add (dest[k % 3 == 0 ? 1 : 0], audio[(size_t)k], 0.5f, 0.25f + 0.01f * (float)k, 5 * k);
+    };
+    const auto addInTurn = [] (auto& d, const auto& s, float l, float r, int offset)
+    { Virodad::addBufferWithGains (d, s, samples, l, r, 0.5f, offset); };
+
+    auto expected = destinations();
+    for (int k = 0; k < sources; ++k)
+        addSource (addInTurn, expected, k);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto actual = destinations();
+        DeferredMixAdds adds;
+        const int ranges = (int)c.homeEnds.size() + 1;
+        adds.openRangesAhead (ranges, samples);
+        EXPECT_TRUE (adds.rangesOpenAhead());
+
+        std::atomic<bool> done{false};
+        std::vector<std::atomic<int>> ran ((size_t)ranges);
+        std::vector<std::thread> threads;
+        for (const int range : c.helperRanges)
+            threads.emplace_back ([&, range]
+            {
+                while (!done.load())
+                    if (adds.isOpen())
+                        ran[(size_t)range] += adds.help (range);
+            });
+
+        bool ranEarly = false;
+        size_t next = 0;
+        for (int k = 0; k <= sources; ++k)
+        {
+            for (; next < c.handedOver.size() && c.homeEnds[(size_t)c.handedOver[next]] <= k; ++next)
+            {
+                const int r = c.handedOver[next];
+                adds.publishRange (r);
+                // Its helper runs it while the owner gathers on.
+                if (adds.rangesOpenAhead() && r == 0
+                    && std::find (c.helperRanges.begin(), c.helperRanges.end(), 0) != c.helperRanges.end())
+                {
+                    for (int wait = 0; ran[0].load() == 0 && wait < 2000; ++wait)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                    ranEarly = ran[0].load() == 1;
+                }
+            }
+            if (k == sources || c.runAfterSource == -2)
+                break;
+            addSource ([&] (auto& d, const auto& s, float l, float r, int offset)
+                       {
+                           EXPECT_EQ (adds.gather (d, s, samples, l, r, 0.5f, offset),
+                                      DeferredMixAdds::Gathered::added);
+                       },
+                       actual, k);
+            if (k == c.runAfterSource)
+            {
+                adds.run();
+                EXPECT_FALSE (adds.rangesOpenAhead()) << "a run closes the ranges";
+                EXPECT_TRUE (adds.empty());
+            }
+        }
+        // The owner's range must not wait for ever on ranges that nobody
+        // comes for, even with nothing to add.
+        std::atomic<bool> finished{false};
+        std::thread owner ([&]
+        {
+            if (adds.rangesOpenAhead())
+                adds.finish();
+            else
+                adds.run();
+            finished.store (true);
+        });
+        for (int wait = 0; !finished.load() && wait < 5000; ++wait)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        EXPECT_TRUE (finished.load()) << "the owner's finish returned";
+        for (int r = 0; !finished.load() && r < ranges - 1; ++r)
+            adds.help (r); // frees a finish that hangs, so the test can report it
+        owner.join();
+        done.store (true);
+        for (auto& t : threads)
+            t.join();
+
+        if (c.runAfterSource < 0 && !c.helperRanges.empty() && c.helperRanges[0] == 0 && !c.handedOver.empty())
+        {
+            EXPECT_TRUE (ranEarly) << "range 0 ran before the owner finished gathering";
+        }
+        EXPECT_EQ (ran[(size_t)ranges - 1].load(), 0) << "the owner's range is the owner's";
+        for (int r = 0; r < ranges - 1; ++r)
+            EXPECT_LE (ran[(size_t)r].load(), 1) << "range " << r << " ran once at most";
+        EXPECT_TRUE (adds.empty());
+        EXPECT_FALSE (adds.isOpen());
+        const auto wanted = c.runAfterSource == -2 ? destinations() : expected;
+        for (size_t d = 0; d < actual.size(); ++d)
+            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], wanted[d])) << "destination " << d;
     }
 }

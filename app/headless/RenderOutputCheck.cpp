@@ -53,7 +53,7 @@ std::vector<juce::File> filesNamedBy (const juce::var& document)
     return files;
 }
 
-struct RenderInputs::Identity
+struct RenderOutputCheck::Identity
 {
     explicit Identity (const juce::File& f) : file (f), exists (::stat (f.getFullPathName().toRawUTF8(), &info) == 0) {}
 
@@ -69,7 +69,7 @@ struct RenderInputs::Identity
     bool exists = false;
 };
 
-RenderInputs::RenderInputs (const juce::File& projectFile, const std::vector<juce::File>& projectInputs)
+RenderOutputCheck::RenderOutputCheck (const juce::File& projectFile, const std::vector<juce::File>& projectInputs)
 {
     // Clips that play one file name it once each: look each path up once.
     std::unordered_set<juce::String> seen;
@@ -80,9 +80,9 @@ RenderInputs::RenderInputs (const juce::File& projectFile, const std::vector<juc
             files.emplace_back (input);
 }
 
-RenderInputs::~RenderInputs() = default;
+RenderOutputCheck::~RenderOutputCheck() = default;
 
-juce::String RenderInputs::refused (const juce::File& output) const
+juce::String RenderOutputCheck::refused (const juce::File& output) const
 {
     const Identity target (output);
     if (target.exists && S_ISDIR (target.info.st_mode))

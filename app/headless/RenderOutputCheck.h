@@ -16,11 +16,11 @@ std::vector<juce::File> filesNamedBy (const juce::var& document);
 
 // The project file and its inputs, each looked up once however many clips
 // name it and however many outputs are checked against them.
-class RenderInputs
+class RenderOutputCheck
 {
 public:
-    RenderInputs (const juce::File& projectFile, const std::vector<juce::File>& projectInputs);
-    ~RenderInputs();
+    RenderOutputCheck (const juce::File& projectFile, const std::vector<juce::File>& projectInputs);
+    ~RenderOutputCheck();
 
     // Why `output` must not be written, or empty when it may. An output is
     // an input when both are the same inode once links are followed, or the

@@ -8,7 +8,7 @@ namespace
 {
 // A project whose clips name a few files many times over, as a song of loops
 // does: each output is refused or allowed as if every name were checked.
-class RenderInputsFolder : public ::testing::Test
+class RenderOutputCheckFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -30,13 +30,13 @@ protected:
     juce::File folder, project;
 };
 
-TEST_F (RenderInputsFolder, EachOutputIsRefusedOrAllowedWhateverHowOftenTheInputsAreNamed)
+TEST_F (RenderOutputCheckFolder, EachOutputIsRefusedOrAllowedWhateverHowOftenTheInputsAreNamed)
 {
     // 700 clips on a.wav, then one each on the rest; "missing.wav" does not exist yet.
     std::vector<juce::File> named (700, folder.getChildFile ("a.wav"));
     for (const auto* name : {"b.wav", "link.wav", "missing.wav", "a.wav"})
         named.push_back (folder.getChildFile (name));
-    const Virodad::HeadlessRender::RenderInputs inputs (project, named);
+    const Virodad::HeadlessRender::RenderOutputCheck check (project, named);
 
     const juce::String uses = "The output is a file the project uses: ";
     struct Case
@@ -61,7 +61,7 @@ TEST_F (RenderInputsFolder, EachOutputIsRefusedOrAllowedWhateverHowOftenTheInput
     {
         const auto output = folder.getChildFile (c.output);
         const auto expected = c.refusal.isEmpty() ? juce::String() : c.refusal + output.getFullPathName();
-        EXPECT_EQ (inputs.refused (output), expected) << c.output;
+        EXPECT_EQ (check.refused (output), expected) << c.output;
     }
 }
 } // namespace

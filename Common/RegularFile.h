@@ -10,4 +10,8 @@ namespace Virodad
 {
 // A plain file, or a link to one.
 bool isRegularFile (const juce::File& file);
+
+// Something that is not a folder is there (what juce::File::existsAsFile
+// answers), from one look-up instead of two.
+bool existsAsNonFolder (const juce::File& file);
 } // namespace Virodad

@@ -1,6 +1,9 @@
 #include "Common/StaleTemporaries.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <vector>
 
 namespace Virodad
 {
@@ -46,15 +49,25 @@ bool isRenderTemporaryOf (const juce::String& fileName, const juce::File& target
 
 int removeStaleTemporaries (const juce::File& target, bool (*isOurs) (const juce::String&, const juce::File&))
 {
-    int removed = 0;
+    // Names are read without looking each file up: only the few that match are
+    // looked at, however many files the folder holds (a Downloads folder).
     const auto folder = target.getParentDirectory();
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    DIR* listing = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (listing == nullptr)
+        return 0;
+    std::vector<juce::File> ours;
+    while (const auto* entry = ::readdir (listing))
     {
-        const auto& file = entry.getFile();
-        if (file != target && isOurs (file.getFileName(), target) && modifiedBeforeThisProcess (file) &&
-            file.deleteFile())
-            ++removed;
+        const auto name = juce::String::fromUTF8 (entry->d_name);
+        if (isOurs (name, target))
+            ours.push_back (folder.getChildFile (name));
     }
+    ::closedir (listing);
+
+    int removed = 0;
+    for (const auto& file : ours)
+        if (file != target && modifiedBeforeThisProcess (file) && file.deleteFile())
+            ++removed;
     return removed;
 }
 } // namespace Virodad

@@ -2,6 +2,7 @@
 #include "engine/hosting/PluginBuses.h"
 
 #include "effects/NonstandardCondition.h"
+#include "effects/dsp/ZeroPageAllocator.h"
 #include "plugins/PluginCrashGuard.h"
 #include "plugins/PluginInstanceLifetime.h"
 
@@ -313,8 +314,11 @@ void EffectSlot::prepare (double sampleRate, int blockSize)
     if (scratchA.getNumChannels() != 2 || scratchA.getNumSamples() != cap)
     {
         // Room for the widest master layout, so a wide buffer's dry copy fits without allocating.
-        scratchA.setSize (maxBufferChannels, cap);
-        scratchA.setSize (2, cap, false, true, true);
+        // Silent either way: cleared here where pages are backed when prepared, otherwise taken
+        // zeroed from the allocator, its pages untouched until the first write.
+        const bool back = pagesBackedWhenPrepared();
+        scratchA.setSize (maxBufferChannels, cap, false, !back);
+        scratchA.setSize (2, cap, false, back, true);
     }
 
     if (hostedPlugin != nullptr && !crashed)

@@ -5,6 +5,7 @@
 #include "engine/TrackContent.h"
 
 #include "Common/AppLog.h"
+#include "Common/RegularFile.h"
 #include "Common/SampleFileReading.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -66,14 +67,14 @@ bool readSourceFromFile (TrackContent& clip)
     if (clip.type != TrackContent::sampleKind || !juce::File::isAbsolutePath (clip.sampleFilePath))
         return false;
     const juce::File file (clip.sampleFilePath);
-    if (!file.existsAsFile())
-        return false;
-
     Virodad::SharedSampleFile read;
     juce::String why;
     if (!Virodad::readSharedSampleFile (file, read, why))
     {
-        Virodad::AppLog::write ("[Sample] " + file.getFullPathName() + ": " + why);
+        // A missing file is the load's to report; asked only after the read, so a clip whose file is
+        // already decoded looks it up once.
+        if (Virodad::existsAsNonFolder (file))
+            Virodad::AppLog::write ("[Sample] " + file.getFullPathName() + ": " + why);
         return false;
     }
 

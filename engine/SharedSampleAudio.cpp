@@ -3,6 +3,8 @@
 #include "Common/RenderPathGuard.h"
 #include "Common/SampleFileReading.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <mutex>
 
@@ -34,10 +36,15 @@ template <typename Map> void forgetExpired (Map& map)
         it = it->second.audio.expired() ? map.erase (it) : std::next (it);
 }
 
+// The path with the size and time of change, so a file changed on disk is read again; one look-up.
 juce::String fileKey (const juce::File& file)
 {
-    return file.getFullPathName() + "\n" + juce::String (file.getSize()) + "\n" +
-           juce::String (file.getLastModificationTime().toMilliseconds());
+    struct stat info{};
+    const auto& path = file.getFullPathName();
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return path + "\n0\n0";
+    const auto modifiedMs = (juce::int64)info.st_mtim.tv_sec * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return path + "\n" + juce::String ((juce::int64)info.st_size) + "\n" + juce::String (modifiedMs);
 }
 } // namespace
 

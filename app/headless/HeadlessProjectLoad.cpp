@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unordered_set>
 
 #if JUCE_LINUX
 #include <sched.h>
@@ -49,9 +50,11 @@ public:
     {
         juce::AudioFormatManager formats;
         Virodad::registerAudioFormats (formats);
+        // Clips that play one file name it once each: each path is looked at once.
+        std::unordered_set<juce::String> seen;
         for (const auto& file : filesNamedBy (projectRoot))
-            if (formats.findFormatForFileExtension (file.getFileExtension()) != nullptr && file.existsAsFile()
-                && std::none_of (files.begin(), files.end(), [&] (const juce::File& f) { return f == file; }))
+            if (seen.insert (file.getFullPathName()).second
+                && formats.findFormatForFileExtension (file.getFileExtension()) != nullptr && file.existsAsFile())
                 files.push_back (file);
         held.resize (files.size());
         const int count = std::min (threads, (int)files.size());

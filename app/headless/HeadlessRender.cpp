@@ -140,9 +140,9 @@ std::unique_ptr<EngineSet> loadForRender (ReadProject& read, const CommandOption
 }
 
 // Prints why a render must not write `target`; true when it may.
-bool outputAllowed (const juce::File& target, const juce::File& projectFile, const std::vector<juce::File>& inputs)
+bool outputAllowed (const juce::File& target, const RenderOutputCheck& check)
 {
-    const auto refused = refusedRenderOutput (target, projectFile, inputs);
+    const auto refused = check.refused (target);
     if (refused.isEmpty())
         return true;
     err ("Render refused: " + refused);
@@ -523,7 +523,7 @@ int renderProject (const CommandOptions& options)
 {
     const auto target = withFormatExtension (options.outputFile, options.format);
     auto read = readForRender (options);
-    if (!outputAllowed (target, options.projectFile, read.inputs))
+    if (!outputAllowed (target, RenderOutputCheck (options.projectFile, read.inputs)))
         return 1;
 
     auto set = loadForRender (read, options);
@@ -592,7 +592,7 @@ int renderTracks (const CommandOptions& options)
         juce::File file;
     };
     std::vector<Job> jobs;
-    const auto& inputs = read.inputs;
+    const RenderOutputCheck check (options.projectFile, read.inputs);
     for (const int s : slots)
     {
         const auto& tracks = set->state.tracks;
@@ -602,7 +602,7 @@ int renderTracks (const CommandOptions& options)
         const auto file = options.outputFolder.getChildFile (
             options.baseName + "_" + cleanFileNamePart (juce::String (s + 1).paddedLeft ('0', 2) + "_" + label) + "."
             + formatExtension (options.format));
-        if (!outputAllowed (file, options.projectFile, inputs))
+        if (!outputAllowed (file, check))
             return 1;
         jobs.push_back ({s, label, file});
     }

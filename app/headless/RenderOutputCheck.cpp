@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <unordered_set>
 
 namespace Virodad::HeadlessRender
 {
@@ -52,26 +53,44 @@ std::vector<juce::File> filesNamedBy (const juce::var& document)
     return files;
 }
 
-bool isSameFile (const juce::File& a, const juce::File& b)
+struct RenderOutputCheck::Identity
 {
-    struct stat sa, sb;
-    const bool aExists = ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0;
-    const bool bExists = ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0;
-    if (aExists && bExists)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return resolvedPath (a) == resolvedPath (b);
+    explicit Identity (const juce::File& f) : file (f), exists (::stat (f.getFullPathName().toRawUTF8(), &info) == 0) {}
+
+    bool sameAs (const Identity& other) const
+    {
+        if (exists && other.exists)
+            return info.st_dev == other.info.st_dev && info.st_ino == other.info.st_ino;
+        return resolvedPath (file) == resolvedPath (other.file);
+    }
+
+    juce::File file;
+    struct stat info{};
+    bool exists = false;
+};
+
+RenderOutputCheck::RenderOutputCheck (const juce::File& projectFile, const std::vector<juce::File>& projectInputs)
+{
+    // Clips that play one file name it once each: look each path up once.
+    std::unordered_set<juce::String> seen;
+    files.reserve (projectInputs.size() + 1);
+    files.emplace_back (projectFile);
+    for (const auto& input : projectInputs)
+        if (seen.insert (input.getFullPathName()).second)
+            files.emplace_back (input);
 }
 
-juce::String refusedRenderOutput (const juce::File& output, const juce::File& projectFile,
-                                  const std::vector<juce::File>& projectInputs)
+RenderOutputCheck::~RenderOutputCheck() = default;
+
+juce::String RenderOutputCheck::refused (const juce::File& output) const
 {
-    if (output.isDirectory())
+    const Identity target (output);
+    if (target.exists && S_ISDIR (target.info.st_mode))
         return "The output is a folder: " + output.getFullPathName();
-    if (isSameFile (output, projectFile))
-        return "The output is the project file itself: " + output.getFullPathName();
-    for (const auto& input : projectInputs)
-        if (isSameFile (output, input))
-            return "The output is a file the project uses: " + output.getFullPathName();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (target.sameAs (files[i]))
+            return (i == 0 ? "The output is the project file itself: " : "The output is a file the project uses: ")
+                   + output.getFullPathName();
     return {};
 }
 } // namespace Virodad::HeadlessRender

@@ -14,11 +14,23 @@ namespace Virodad::HeadlessRender
 // against the project's folder).
 std::vector<juce::File> filesNamedBy (const juce::var& document);
 
-// True when both name the same file: the same inode once links are followed,
-// or the same path when either does not exist.
-bool isSameFile (const juce::File& a, const juce::File& b);
+// The project file and its inputs, each looked up once however many clips
+// name it and however many outputs are checked against them.
+class RenderOutputCheck
+{
+public:
+    RenderOutputCheck (const juce::File& projectFile, const std::vector<juce::File>& projectInputs);
+    ~RenderOutputCheck();
 
-// Why `output` must not be written, or empty when it may.
-juce::String refusedRenderOutput (const juce::File& output, const juce::File& projectFile,
-                                  const std::vector<juce::File>& projectInputs);
+    // Why `output` must not be written, or empty when it may. An output is
+    // an input when both are the same inode once links are followed, or the
+    // same path when either does not exist.
+    juce::String refused (const juce::File& output) const;
+
+    struct Identity;
+
+private:
+    std::vector<Identity> files; // the project file first
+};
+
 } // namespace Virodad::HeadlessRender

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "effects/dsp/ZeroPageAllocator.h"
 #include "engine/midi/MidiEffectChainRender.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/EffectChainRender.h"
@@ -193,10 +194,15 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
             midi.clear();
         }
 
+    const bool backPages = pagesBackedWhenPrepared();
     for (auto& routed : render->routedInputs)
     {
+        // A buffer that changes size comes back silent from setSize (a new large one zeroed by the
+        // allocator, its pages untouched until the first write); clearing it too only backs its pages.
+        const bool resized = routed.getNumChannels() != 2 || routed.getNumSamples() != n;
         routed.setSize (2, n, false, true, true);
-        routed.clear();
+        if (backPages || !resized)
+            routed.clear();
     }
     for (auto& output : render->trackOutputs)
         output.setSize (2, n, false, true, true);

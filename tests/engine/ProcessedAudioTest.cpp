@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 juce::AudioBuffer<float> constant (int channels, int samples, float value)
@@ -239,10 +241,16 @@ TEST (ProcessedAudio, LoadsItsFileAndKeepsTheClipWhenItCannot)
     EXPECT_NEAR (clip.processedAudio->getSample (0, 100), 0.25f, 1e-6f);
     EXPECT_NEAR (clip.processedAudio->getSample (1, 0), -0.5f, 1e-6f);
 
+    // Nothing there, a folder, a pipe (which would block a reader for ever): the clip keeps what it had.
     const auto loaded = clip.processedAudio;
-    clip.sampleFilePath = dir.getChildFile ("missing.wav").getFullPathName();
-    EXPECT_FALSE (clip.loadSampleFromFile());
-    EXPECT_EQ (clip.processedAudio, loaded);
-    EXPECT_EQ (clip.sourceAudio->getNumSamples(), 441);
+    ASSERT_TRUE (dir.getChildFile ("folder.wav").createDirectory());
+    ASSERT_EQ (::mkfifo (dir.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    for (const auto* name : {"missing.wav", "folder.wav", "pipe.wav"})
+    {
+        clip.sampleFilePath = dir.getChildFile (name).getFullPathName();
+        EXPECT_FALSE (clip.loadSampleFromFile()) << name;
+        EXPECT_EQ (clip.processedAudio, loaded) << name;
+        EXPECT_EQ (clip.sourceAudio->getNumSamples(), 441) << name;
+    }
     dir.deleteRecursively();
 }

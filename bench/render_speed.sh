@@ -20,6 +20,9 @@ BARS="${BARS:-64}"
 SECONDS_OF_MUSIC=$(python3 -c "print($BARS * 2)")
 
 render() { # binary project output -> "wall user sys kb"
+  # An earlier output is removed first, as bench/peer_render.sh does for every
+  # program: freeing its blocks is the file system's cost, not the render's.
+  rm -f "$3"
   /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" taskset -c "$CPUS" "$1" render "$2" --output "$3" \
     --bit-depth 16 --sample-rate 44100 --no-dither --quiet > /dev/null
   cat "$WORK/time.txt"

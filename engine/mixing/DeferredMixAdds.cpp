@@ -88,6 +88,21 @@ void DeferredMixAdds::runEntries (int first, int last, int begin, int end) noexc
     }
 }
 
+void DeferredMixAdds::prefetchSources (int first, int last, int begin, int end) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    for (int i = first; i < last; ++i)
+    {
+        const auto& e = entries[(size_t)i];
+        const int from = std::max (begin, e.start), to = std::min (end, e.start + e.length);
+        for (int k = from; k < to; k += 16)
+            _mm_prefetch ((const char*)(e.source + (k - e.start)), _MM_HINT_T0);
+    }
+#else
+    juce::ignoreUnused (first, last, begin, end);
+#endif
+}
+
 void DeferredMixAdds::run() noexcept
 {
     if (rangesOpened > 0)
@@ -184,6 +199,10 @@ void DeferredMixAdds::runClaimedRange (int range, uint32_t openedEpoch) noexcept
     const int first = rangeBounds[(size_t)range], last = std::max (first, rangeBounds[(size_t)range + 1]);
     for (int s = 0; s < slices; ++s)
     {
+        // Waiting for the range before, the slice's sources are brought
+        // into this core's cache, so the slice, once free, costs only its adds.
+        if (range > 0 && rangePassed[(size_t)range - 1].slices.load (std::memory_order_acquire) <= s)
+            prefetchSources (first, last, s * step, (s + 1) * step);
         waitForRangeBefore (s);
         runEntries (first, last, s * step, (s + 1) * step);
         rangePassed[(size_t)range].slices.store (s + 1, std::memory_order_release);

@@ -94,6 +94,7 @@ private:
     };
     void runSlice (int slice) noexcept;
     void runEntries (int first, int last, int begin, int end) noexcept;
+    void prefetchSources (int first, int last, int begin, int end) noexcept;
     bool claimRange (int range, uint32_t epoch) noexcept;
     void publishUpTo (int range, int end) noexcept;
     void finishRanges() noexcept;

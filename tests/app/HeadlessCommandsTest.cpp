@@ -953,6 +953,24 @@ TEST_F (HeadlessProgram, AnSfzInstrumentSoundsFromTheFirstNoteOfARender)
     EXPECT_GT (audio.getRMSLevel (0, 11025, 11025), 0.05f);
 }
 
+// The network library and its many dependencies load at the first request,
+// not at every start: a render makes none.
+TEST_F (HeadlessProgram, ARenderStartsWithoutTheNetworkLibrary)
+{
+    writeProject();
+    juce::StringArray all{VIRODAD_MAIN_PROGRAM, "render", project.getFullPathName(), "--quiet"};
+    juce::StringPairArray environment;
+    environment.set ("HOME", folder.getChildFile ("home").getFullPathName());
+    environment.set ("DISPLAY", "");
+    environment.set ("LD_DEBUG", "libs");
+    const auto result = VirodadTest::runChild (all, 120000, environment);
+    ASSERT_EQ (result.code, 0) << result.error.getLastCharacters (2000);
+    EXPECT_TRUE (folder.getChildFile ("song.wav").existsAsFile());
+    ASSERT_TRUE (result.error.contains ("libc.so.6")) << "the loader listed no libraries";
+    EXPECT_FALSE (result.error.contains ("libcurl"));
+    EXPECT_FALSE (result.error.contains ("libgnutls"));
+}
+
 TEST_F (HeadlessProgram, HelpPrintsTheUsageAndSucceeds)
 {
     for (const auto& arguments : {juce::StringArray{"help"}, juce::StringArray{"render", "x.kelv", "--help"}})

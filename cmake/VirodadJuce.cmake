@@ -3,9 +3,25 @@
 pkg_check_modules(VIRODAD_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
 pkg_check_modules(VIRODAD_LINUX_GUI REQUIRED IMPORTED_TARGET alsa freetype2 fontconfig x11 xext libpng libjpeg zlib)
 # HTTPS for juce::URL (the crash report upload) goes through libcurl, which verifies certificates.
+# It is opened at the first request (platform/curl/CurlOnDemand.cpp), not linked: its
+# dependencies would load at every start. The library opened is the one built against.
 pkg_check_modules(VIRODAD_CURL REQUIRED IMPORTED_TARGET libcurl)
+find_library(VIRODAD_CURL_LIBRARY_FILE NAMES ${VIRODAD_CURL_LIBRARIES} HINTS ${VIRODAD_CURL_LIBRARY_DIRS})
+set(VIRODAD_CURL_SONAME "")
+if(VIRODAD_CURL_LIBRARY_FILE AND CMAKE_OBJDUMP)
+  execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${VIRODAD_CURL_LIBRARY_FILE}" OUTPUT_VARIABLE _curl_headers ERROR_QUIET)
+  if(_curl_headers MATCHES "SONAME +([^ \n]+)")
+    set(VIRODAD_CURL_SONAME "${CMAKE_MATCH_1}")
+  endif()
+endif()
 
 add_library(virodad_juce STATIC)
+target_sources(virodad_juce PRIVATE "${CMAKE_SOURCE_DIR}/platform/curl/CurlOnDemand.cpp")
+target_include_directories(virodad_juce SYSTEM PUBLIC ${VIRODAD_CURL_INCLUDE_DIRS})
+if(VIRODAD_CURL_SONAME)
+  set_property(SOURCE "${CMAKE_SOURCE_DIR}/platform/curl/CurlOnDemand.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+               VIRODAD_CURL_LIBRARY="${VIRODAD_CURL_SONAME}")
+endif()
 
 set(VIRODAD_JUCE_MODULES
   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
@@ -28,7 +44,6 @@ target_link_libraries(virodad_juce
     juce::juce_recommended_config_flags
     PkgConfig::VIRODAD_CODECS
     PkgConfig::VIRODAD_LINUX_GUI
-    PkgConfig::VIRODAD_CURL
     Threads::Threads
     ${CMAKE_DL_LIBS}
     GL)

@@ -77,6 +77,23 @@ bool readSharedSampleFile (const juce::File& file, SharedSampleFile& result, juc
     return true;
 }
 
+std::vector<PageRange> sharedSampleAudioPages()
+{
+    std::vector<PageRange> ranges;
+    const auto add = [&ranges] (const std::weak_ptr<const Buffer>& held)
+    {
+        if (const auto audio = held.lock())
+            for (int channel = 0; channel < audio->getNumChannels(); ++channel)
+                ranges.push_back ({audio->getReadPointer (channel), (std::size_t)audio->getNumSamples() * sizeof (float)});
+    };
+    const std::lock_guard<std::mutex> lock (cacheLock);
+    for (const auto& [key, entry] : files)
+        add (entry.audio);
+    for (const auto& [key, entry] : processed)
+        add (entry.audio);
+    return ranges;
+}
+
 std::shared_ptr<const Buffer> sharedProcessedAudio (const std::shared_ptr<const Buffer>& source,
                                                     const juce::String& processingKey,
                                                     const std::function<std::shared_ptr<const Buffer>()>& make)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/PageRelease.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
@@ -34,4 +36,10 @@ bool readSharedSampleFile (const juce::File& file, SharedSampleFile& result, juc
 std::shared_ptr<const juce::AudioBuffer<float>>
 sharedProcessedAudio (const std::shared_ptr<const juce::AudioBuffer<float>>& source, const juce::String& processingKey,
                       const std::function<std::shared_ptr<const juce::AudioBuffer<float>>()>& make);
+
+// The samples of every shared buffer still held, decoded or processed: for a
+// process whose renders are done and that gives their pages back together
+// (releasePages) before its teardown. The ranges are valid while their
+// holders (the clips) live; nothing may play the buffers afterwards.
+std::vector<PageRange> sharedSampleAudioPages();
 } // namespace Virodad

@@ -166,7 +166,7 @@ public:
         if (Virodad::HeadlessRender::hasHeadlessCommand (arguments))
         {
             headless = true;
-            setApplicationReturnValue (Virodad::HeadlessRender::run (arguments));
+            setApplicationReturnValue (Virodad::HeadlessRender::run (arguments, true));
             quit();
             return;
         }

@@ -22,9 +22,6 @@
 
 namespace Virodad::HeadlessRender
 {
-namespace
-{
-// The cores this process may run on (as taskset leaves them), the one rendering included.
 int coresAvailable()
 {
 #if JUCE_LINUX
@@ -35,6 +32,9 @@ int coresAvailable()
 #endif
     return std::max (1, juce::SystemStats::getNumCpus());
 }
+
+namespace
+{
 
 // The audio files the project names, decoded into the shared sample cache on
 // every core the render may use while the caller prepares the engine: the

@@ -22,6 +22,8 @@ struct EngineSet
 
 // The render workers a headless render starts: one per core it may use, less its own.
 int offlineRenderWorkerCount();
+// The cores this process may run on (as taskset leaves them), the one rendering included.
+int coresAvailable();
 
 // The block the engine is prepared for by a load that is not told another.
 inline constexpr int headlessLoadBlock = 512;

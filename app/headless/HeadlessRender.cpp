@@ -4,8 +4,10 @@
 #include "app/StartupOptions.h"
 #include "app/headless/HeadlessProjectLoad.h"
 #include "app/headless/RenderOutputCheck.h"
+#include "Common/PageRelease.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 #include "effects/framework/BlockSizeFreeEffects.h"
+#include "engine/SharedSampleAudio.h"
 #include "engine/export/SongExport.h"
 #include "sync/StateStoreProjectPersistence.h"
 
@@ -171,6 +173,22 @@ juce::String unrenderableContent (const EngineSet& set, const CommandOptions& op
                    " ends beyond the 24-hour limit of a render (use --end to render a part).";
     }
     return {};
+}
+
+// The renders are written and the process ends: the pages of the song's audio
+// and echo rings, most of its memory, go back to the kernel on several cores at
+// once, where the teardown and the exit would free them one after another.
+// Their holders, the engine set, live until after this.
+void releasePagesBeforeTheEnd (const CommandOptions& options)
+{
+    const int cores = coresAvailable();
+    if (!options.processEnds || cores < 2)
+        return;
+    auto ranges = sharedSampleAudioPages();
+    const auto rings = liveZeroPages();
+    ranges.insert (ranges.end(), rings.begin(), rings.end());
+    // The kernel's page freeing stops scaling at a few threads.
+    releasePages (ranges, std::min (cores, 4));
 }
 
 // An instrument, own MIDI events, or a sample, beats or non-empty notes clip;
@@ -465,9 +483,10 @@ bool parseArguments (const juce::StringArray& arguments, CommandOptions& o, juce
     return true;
 }
 
-int run (const juce::StringArray& arguments)
+int run (const juce::StringArray& arguments, bool processEnds)
 {
     CommandOptions options;
+    options.processEnds = processEnds;
     const int at = findCommandIndex (arguments);
     if (at < 0)
         return 1;
@@ -554,6 +573,7 @@ int renderProject (const CommandOptions& options)
         return 1;
     }
     out ("Rendered: " + target.getFullPathName());
+    releasePagesBeforeTheEnd (options);
     return 0;
 }
 
@@ -626,6 +646,7 @@ int renderTracks (const CommandOptions& options)
             out ("Rendered track: " + job.file.getFullPathName());
     }
     out ("Rendered " + juce::String (written) + " track(s).");
+    releasePagesBeforeTheEnd (options);
     return 0;
 }
 } // namespace Virodad::HeadlessRender

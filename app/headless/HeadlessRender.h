@@ -26,6 +26,7 @@ struct CommandOptions
     bool quiet = false; // "--quiet": errors and the final line only
     bool dither = true;
     juce::String fold = "none";
+    bool processEnds = false; // the program's own command: the process ends after it
 };
 
 // The index of the headless command when the first argument other than
@@ -34,7 +35,9 @@ int findCommandIndex (const juce::StringArray& arguments);
 bool hasHeadlessCommand (const juce::StringArray& arguments);
 
 // Runs the command and returns the process exit code (0 success, 1 failure).
-int run (const juce::StringArray& arguments);
+// `processEnds`: nothing runs after it, so a render's memory may be given
+// back before its teardown.
+int run (const juce::StringArray& arguments, bool processEnds = false);
 
 bool parseArguments (const juce::StringArray& arguments, CommandOptions& options, juce::String& error);
 bool parseCommandOptions (const juce::StringArray& arguments, int& index, CommandOptions& options,

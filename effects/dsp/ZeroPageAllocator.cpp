@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -17,14 +18,15 @@ namespace
 {
 std::atomic<bool> backedWhenPrepared{true};
 
-// The open batch: pages noted for backing. Hand-off: the mutex guards both;
-// the backing threads read a list taken out of it, which nothing frees
-// while they run (the backing thread waits for them).
+// The open batch: pages noted for backing, and every live mapping. Hand-off:
+// the mutex guards them all; the backing threads read a list taken out of it,
+// which nothing frees while they run (the backing thread waits for them).
 struct PageBatch
 {
     std::mutex mutex;
     bool open = false;
     std::vector<std::pair<char*, std::size_t>> pages;
+    std::map<char*, std::size_t> live;
 };
 
 PageBatch& pageBatch()
@@ -111,8 +113,31 @@ void* allocateZeroPages (std::size_t bytes) noexcept
     // audio thread would be a page fault (a kernel allocation) mid-render.
     const int populate = pagesBackedWhenPrepared() ? MAP_POPULATE : 0;
     void* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    if (p == MAP_FAILED)
+        return nullptr;
+    auto& batch = pageBatch();
+    const std::lock_guard<std::mutex> lock (batch.mutex);
+    try
+    {
+        batch.live.emplace (static_cast<char*> (p), bytes);
+    }
+    catch (...)
+    {
+        // Not listed: its pages are freed with it instead of before.
+    }
+    return p;
 #endif
+}
+
+std::vector<Virodad::PageRange> liveZeroPages()
+{
+    auto& batch = pageBatch();
+    const std::lock_guard<std::mutex> lock (batch.mutex);
+    std::vector<Virodad::PageRange> ranges;
+    ranges.reserve (batch.live.size());
+    for (const auto& [pages, bytes] : batch.live)
+        ranges.push_back ({pages, bytes});
+    return ranges;
 }
 
 void backZeroPages (void* pages, std::size_t bytes) noexcept
@@ -161,6 +186,7 @@ void freeZeroPages (void* pages, std::size_t bytes) noexcept
         batch.pages.erase (std::remove_if (batch.pages.begin(), batch.pages.end(),
                                            [from, to] (const auto& noted) { return noted.first >= from && noted.first < to; }),
                            batch.pages.end());
+        batch.live.erase (from);
     }
 #if defined(_WIN32)
     (void)bytes;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Common/PageRelease.h"
+
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 // Whole pages mapped from the operating system, which hands them out zeroed
 // and backed before this returns (so the audio thread never faults one in);
@@ -24,6 +27,11 @@ void backZeroPagesInUse (void* pages, std::size_t bytes) noexcept;
 // backs it, and frees none of its pages while backing.
 void openZeroPageBatch() noexcept;
 void backZeroPageBatch (int threads) noexcept;
+
+// Every mapping of allocateZeroPages not yet freed, for a process that ends
+// and gives their pages back together (releasePages) before its teardown;
+// valid while their owners live.
+std::vector<Virodad::PageRange> liveZeroPages();
 
 // Whether memory the audio path may write is backed (touched) where it is
 // prepared: on by default. A process that only renders offline, with no

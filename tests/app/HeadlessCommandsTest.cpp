@@ -4,6 +4,7 @@
 #include "effects/framework/BlockSizeFreeEffects.h"
 #include "engine/export/SongExport.h"
 #include "effects/dsp/ZeroPageAllocator.h"
+#include "engine/SharedSampleAudio.h"
 #include "support/ChildRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -334,6 +335,30 @@ TEST_F (HeadlessProgram, ACommandRunInProcessPutsThePageSettingBack)
         }
     setPagesBackedWhenPrepared (true);
     EXPECT_TRUE (juce::File (output).existsAsFile());
+}
+
+// Only the program's own command, after which the process ends, gives the
+// render's memory back early: run in a process that goes on, a render leaves
+// the audio that others hold (here the project's sample) as it was.
+TEST_F (HeadlessProgram, ACommandRunInProcessLeavesTheAudioOthersHold)
+{
+    writeProject();
+    Virodad::SharedSampleFile held;
+    juce::String why;
+    ASSERT_TRUE (Virodad::readSharedSampleFile (folder.getChildFile ("sine.wav"), held, why)) << why;
+    const juce::AudioBuffer<float> copy (*held.audio);
+    for (const auto& command :
+         {juce::StringArray{"render", project.getFullPathName(), "--output",
+                            folder.getChildFile ("in-process.wav").getFullPathName(), "--quiet"},
+          juce::StringArray{"rendertracks", project.getFullPathName(), "--output-dir",
+                            folder.getChildFile ("stems").getFullPathName(), "--quiet"}})
+    {
+        ASSERT_EQ (run (command), 0) << command.joinIntoString (" ");
+        bool same = true;
+        for (int i = 0; i < copy.getNumSamples(); ++i)
+            same = same && held.audio->getSample (0, i) == copy.getSample (0, i);
+        EXPECT_TRUE (same) << command.joinIntoString (" ");
+    }
 }
 
 TEST_F (HeadlessProgram, RenderTracksWritesOneFilePerTrackThatCanSound)
@@ -951,6 +976,24 @@ TEST_F (HeadlessProgram, AnSfzInstrumentSoundsFromTheFirstNoteOfARender)
     ASSERT_GE (audio.getNumSamples(), 22050);
     EXPECT_GT (audio.getRMSLevel (0, 0, 11025), 0.05f);
     EXPECT_GT (audio.getRMSLevel (0, 11025, 11025), 0.05f);
+}
+
+// The network library and its many dependencies load at the first request,
+// not at every start: a render makes none.
+TEST_F (HeadlessProgram, ARenderStartsWithoutTheNetworkLibrary)
+{
+    writeProject();
+    juce::StringArray all{VIRODAD_MAIN_PROGRAM, "render", project.getFullPathName(), "--quiet"};
+    juce::StringPairArray environment;
+    environment.set ("HOME", folder.getChildFile ("home").getFullPathName());
+    environment.set ("DISPLAY", "");
+    environment.set ("LD_DEBUG", "libs");
+    const auto result = VirodadTest::runChild (all, 120000, environment);
+    ASSERT_EQ (result.code, 0) << result.error.getLastCharacters (2000);
+    EXPECT_TRUE (folder.getChildFile ("song.wav").existsAsFile());
+    ASSERT_TRUE (result.error.contains ("libc.so.6")) << "the loader listed no libraries";
+    EXPECT_FALSE (result.error.contains ("libcurl"));
+    EXPECT_FALSE (result.error.contains ("libgnutls"));
 }
 
 TEST_F (HeadlessProgram, HelpPrintsTheUsageAndSucceeds)

@@ -71,3 +71,37 @@ TEST (ZeroPageBatch, NotedPagesAreBackedTogetherAndFreedOnesLeaveTheBatch)
     for (auto* p : pages)
         freeZeroPages (p, bytes);
 }
+
+// The mappings a process can give back before it ends are the live ones: a
+// freed one is no longer listed (releasing it would zero memory that may be
+// someone else's by then).
+TEST (ZeroPageBatch, LiveMappingsAreListedUntilFreed)
+{
+    const UnbackedPages unbacked;
+    const auto listed = [] (const void* pages, std::size_t bytes)
+    {
+        int found = 0;
+        for (const auto& range : liveZeroPages())
+            if (range.start == pages)
+                found += range.bytes == bytes ? 1 : 100;
+        return found;
+    };
+    std::vector<std::pair<void*, std::size_t>> held;
+    for (const std::size_t bytes : {std::size_t{1}, pageSize, 3 * pageSize + 5, 100 * pageSize})
+    {
+        held.emplace_back (allocateZeroPages (bytes), bytes);
+        ASSERT_NE (held.back().first, nullptr);
+    }
+    for (const auto& [pages, bytes] : held)
+        EXPECT_EQ (listed (pages, bytes), 1) << bytes;
+
+    freeZeroPages (held[1].first, held[1].second);
+    freeZeroPages (held[3].first, held[3].second);
+    EXPECT_EQ (listed (held[0].first, held[0].second), 1);
+    EXPECT_EQ (listed (held[1].first, held[1].second), 0);
+    EXPECT_EQ (listed (held[2].first, held[2].second), 1);
+    EXPECT_EQ (listed (held[3].first, held[3].second), 0);
+    freeZeroPages (held[0].first, held[0].second);
+    freeZeroPages (held[2].first, held[2].second);
+    EXPECT_EQ (listed (held[0].first, held[0].second), 0);
+}

@@ -33,10 +33,14 @@ void HostAudioProcessor::resetForOfflineRender()
 
     masterBus.clear();
     r.silence.clear();
-    for (auto& b : r.trackOutputs)
-        b.clear();
-    for (auto& b : r.routedInputs)
-        b.clear();
+    if (!r.busBuffersSilent)
+    {
+        for (auto& b : r.trackOutputs)
+            b.clear();
+        for (auto& b : r.routedInputs)
+            b.clear();
+        r.busBuffersSilent = true;
+    }
 
     // Nothing live carries over into the render: routed MIDI, the aligned
     // bus's line, the remembered loop end.

@@ -33,14 +33,10 @@ void HostAudioProcessor::resetForOfflineRender()
 
     masterBus.clear();
     r.silence.clear();
-    if (!r.busBuffersSilent)
-    {
-        for (auto& b : r.trackOutputs)
-            b.clear();
-        for (auto& b : r.routedInputs)
-            b.clear();
-        r.busBuffersSilent = true;
-    }
+    for (auto& b : r.trackOutputs)
+        b.clear();
+    for (auto& b : r.routedInputs)
+        b.clear();
 
     // Nothing live carries over into the render: routed MIDI, the aligned
     // bus's line, the remembered loop end.

@@ -194,26 +194,18 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
             midi.clear();
         }
 
-    // A buffer that changes size comes back silent from setSize (a new large one zeroed by the
-    // allocator, its pages untouched until the first write); clearing it too, or clearing one
-    // that nothing wrote since it was silent, only backs its pages.
     const bool backPages = pagesBackedWhenPrepared();
-    const bool wasSilent = render->busBuffersSilent;
     for (auto& routed : render->routedInputs)
     {
+        // A buffer that changes size comes back silent from setSize (a new large one zeroed by the
+        // allocator, its pages untouched until the first write); clearing it too only backs its pages.
         const bool resized = routed.getNumChannels() != 2 || routed.getNumSamples() != n;
         routed.setSize (2, n, false, true, true);
-        if (backPages || !(resized || wasSilent))
+        if (backPages || !resized)
             routed.clear();
     }
-    bool outputsSilent = true;
     for (auto& output : render->trackOutputs)
-    {
-        const bool resized = output.getNumChannels() != 2 || output.getNumSamples() != n;
         output.setSize (2, n, false, true, true);
-        outputsSilent = outputsSilent && (resized || wasSilent);
-    }
-    render->busBuffersSilent = outputsSilent;
     render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
 
@@ -535,7 +527,6 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     const int n = buffer.getNumSamples();
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
     const bool offline = liveCallbackSuspended.load (std::memory_order_relaxed);
-    r.busBuffersSilent = false;
 
     // Inputs: trimmed and metered in place, then copied for the tracks that
     // read them, captured, and monitored directly.

@@ -37,12 +37,6 @@ struct HostAudioProcessor::RenderState
     std::array<juce::AudioBuffer<float>, maxTracks> routedInputs;
     std::array<juce::AudioBuffer<float>, maxTracks> trackOutputs;
     std::array<bool, maxTracks> trackOutputWritten{};
-    // Both arrays above hold nothing but zeros: sized afresh or cleared, and
-    // no block rendered since. Set by the preparation and the offline reset,
-    // cleared by each block's render before its stages write them (all under
-    // the engine lock); while it is set, neither clears them again, which
-    // would only touch pages nothing has written.
-    bool busBuffersSilent = false;
     juce::AudioBuffer<float> silence{2, 0};
 
     // MIDI routers between tracks. Each track's outbox is written only while

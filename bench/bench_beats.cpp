@@ -28,10 +28,10 @@ struct Rig
         engine.setKitList ({kit});
         engine.loadKit (0);
         clip.type = TrackContent::beatsKind;
-        clip.beatsStepData.numSteps = 64;
+        clip.beatsStepData->numSteps = 64;
         for (int r = 0; r < 24; ++r)
             for (int s = r % 3; s < 64; s += 3)
-                clip.beatsStepData.steps[r][s] = true;
+                clip.beatsStepData->steps[r][s] = true;
         editor.setContentLookup ([this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; });
         editor.setEngine (&engine);
         editor.bindContent (&clip);
@@ -63,7 +63,7 @@ void BM_GridPaint64StepsEveryCellChanged (benchmark::State& state)
 {
     Rig rig;
     auto& grid = rig.editor.getGrid();
-    auto& data = rig.clip.beatsStepData;
+    auto& data = *rig.clip.beatsStepData;
     juce::Image image (juce::Image::RGB, grid.getWidth(), grid.getHeight(), true);
     bool high = false;
     for (auto _ : state)
@@ -82,7 +82,7 @@ void BM_GridPaint64StepsNewLooks (benchmark::State& state)
 {
     Rig rig;
     auto& grid = rig.editor.getGrid();
-    auto& data = rig.clip.beatsStepData;
+    auto& data = *rig.clip.beatsStepData;
     juce::Image image (juce::Image::RGB, grid.getWidth(), grid.getHeight(), true);
     int round = 0;
     for (auto _ : state)

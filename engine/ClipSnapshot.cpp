@@ -43,7 +43,7 @@ std::shared_ptr<ClipSnapshot> buildClipSnapshot (const juce::OwnedArray<TrackCon
         }
         else if (clip->type == TrackContent::beatsKind)
         {
-            e.beatsData = std::make_shared<const TrackContent::BeatsStepData> (clip->beatsStepData);
+            e.beatsData = std::make_shared<const TrackContent::BeatsStepData> (*clip->beatsStepData);
             snapshot->hasBeatsClips = true;
         }
 

@@ -14,6 +14,37 @@ TrackContent::BeatsStepData::BeatsStepData()
     initBeatsGrid (*this);
 }
 
+TrackContent::BeatsGridHolder::BeatsGridHolder (const BeatsGridHolder& other)
+    : grid (other.grid != nullptr ? std::make_unique<BeatsStepData> (*other.grid) : nullptr)
+{
+}
+
+TrackContent::BeatsGridHolder& TrackContent::BeatsGridHolder::operator= (const BeatsGridHolder& other)
+{
+    if (this != &other)
+        grid = other.grid != nullptr ? std::make_unique<BeatsStepData> (*other.grid) : nullptr;
+    return *this;
+}
+
+TrackContent::BeatsGridHolder& TrackContent::BeatsGridHolder::operator= (const BeatsStepData& from)
+{
+    edit() = from;
+    return *this;
+}
+
+TrackContent::BeatsStepData& TrackContent::BeatsGridHolder::edit()
+{
+    if (grid == nullptr)
+        grid = std::make_unique<BeatsStepData>();
+    return *grid;
+}
+
+const TrackContent::BeatsStepData& TrackContent::BeatsGridHolder::freshGrid() noexcept
+{
+    static const BeatsStepData fresh;
+    return fresh;
+}
+
 TrackContent::TrackContent() : uniqueId (nextContentId.fetch_add (1)) {}
 
 const AutomationLane* TrackContent::findClipAutomationLane (const juce::String& parameterId) const

@@ -44,6 +44,31 @@ struct TrackContent
         BeatsStepData();
     };
 
+    // A clip's grid, made on its first write: a clip that never has one (a
+    // sample or notes clip) reads the one shared fresh grid and holds no
+    // memory for it. A copy copies the grid. Written and read like the clip.
+    class BeatsGridHolder
+    {
+    public:
+        BeatsGridHolder() = default;
+        BeatsGridHolder (const BeatsGridHolder& other);
+        BeatsGridHolder& operator= (const BeatsGridHolder& other);
+        BeatsGridHolder (BeatsGridHolder&&) noexcept = default;
+        BeatsGridHolder& operator= (BeatsGridHolder&&) noexcept = default;
+        BeatsGridHolder& operator= (const BeatsStepData& grid);
+
+        const BeatsStepData& operator*() const noexcept { return grid != nullptr ? *grid : freshGrid(); }
+        const BeatsStepData* operator->() const noexcept { return &**this; }
+        BeatsStepData& operator*() { return edit(); }
+        BeatsStepData* operator->() { return &edit(); }
+
+    private:
+        BeatsStepData& edit();
+        static const BeatsStepData& freshGrid() noexcept;
+
+        std::unique_ptr<BeatsStepData> grid; // null: the fresh grid
+    };
+
     // Takes the next content id; every other field starts at its default.
     TrackContent();
 
@@ -102,7 +127,7 @@ struct TrackContent
     std::shared_ptr<const juce::AudioBuffer<float>> unpitchedProcessedAudio;
     juce::uint64 changeCounter = 0;
     bool pitchRenderPending = false;
-    BeatsStepData beatsStepData;
+    BeatsGridHolder beatsStepData;
 
     // First lane with exactly this id, or null.
     const AutomationLane* findClipAutomationLane (const juce::String& parameterId) const;

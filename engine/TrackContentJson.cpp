@@ -101,7 +101,7 @@ juce::var gridValueRows (const float (&values)[Grid::rowCount][Grid::maxSteps], 
 
 void writeBeatsFields (juce::DynamicObject& obj, const TrackContent& c)
 {
-    const auto& grid = c.beatsStepData;
+    const auto& grid = *c.beatsStepData;
     obj.setProperty ("beatsNumSteps", grid.numSteps);
     if (grid.patternName.isNotEmpty())
         obj.setProperty ("beatsPatternName", grid.patternName);

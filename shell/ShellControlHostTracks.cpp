@@ -82,7 +82,7 @@ void ShellControlHost::playDrumNote (int trackIndex, int note, int velocity)
     // waiting for the state to come round; the store keeps it and its undo step.
     for (auto* clip : track->contents)
     {
-        auto& grid = clip->beatsStepData;
+        auto& grid = *clip->beatsStepData;
         if (clip->type != TrackContent::beatsKind || grid.numSteps < 1)
             continue;
         const auto position = beat - clip->startBeat;

@@ -316,7 +316,7 @@ TrackContent* ContentRepository::createEngineContent (const ContentState& conten
 
     if (clip->type == TrackContent::beatsKind)
     {
-        clip->beatsStepData.numSteps = clampedStepCount (content.beatsNumSteps);
+        clip->beatsStepData->numSteps = clampedStepCount (content.beatsNumSteps);
         if (content.beatsGridData.isNotEmpty() || content.beatsVelocityData.isNotEmpty() ||
             content.beatsPanData.isNotEmpty())
             applyContentToEngine (content, clip.get());
@@ -387,7 +387,7 @@ void ContentRepository::applyContentToEngine (const ContentState& content, Track
     {
         Grid fresh;
         beatsGridFromContentState (content, fresh);
-        fresh.patternName = c.beatsStepData.patternName;
+        fresh.patternName = c.beatsStepData->patternName;
         c.beatsStepData = fresh;
     }
 
@@ -493,9 +493,9 @@ void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, c
         {
             Grid fresh;
             beatsGridFromContentState (content, fresh);
-            if (!sameGrid (fresh, clip.beatsStepData))
+            if (!sameGrid (fresh, *clip.beatsStepData))
             {
-                fresh.patternName = clip.beatsStepData.patternName;
+                fresh.patternName = clip.beatsStepData->patternName;
                 clip.beatsStepData = fresh;
             }
         }

@@ -138,8 +138,8 @@ ContentState contentStateFromEngine (const TrackContent& c, int slotIndex)
     }
     else if (c.type == TrackContent::beatsKind)
     {
-        const auto texts = beatsGridToText (c.beatsStepData);
-        s.beatsNumSteps = juce::jlimit (0, TrackContent::BeatsStepData::maxSteps, c.beatsStepData.numSteps);
+        const auto texts = beatsGridToText (*c.beatsStepData);
+        s.beatsNumSteps = juce::jlimit (0, TrackContent::BeatsStepData::maxSteps, c.beatsStepData->numSteps);
         s.beatsGridData = texts.steps;
         s.beatsVelocityData = texts.velocities;
         s.beatsPanData = texts.pans;

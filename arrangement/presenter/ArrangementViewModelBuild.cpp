@@ -104,7 +104,7 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
         const auto* entry = snapshotEntry (snapshot, clip.uniqueId);
         vm.beatsSteps = entry != nullptr && entry->beatsData != nullptr
                             ? entry->beatsData
-                            : std::make_shared<const TrackContent::BeatsStepData> (clip.beatsStepData);
+                            : std::make_shared<const TrackContent::BeatsStepData> (*clip.beatsStepData);
     }
 
     if (! clip.clipAutomationLanes.empty())

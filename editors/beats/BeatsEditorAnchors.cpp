@@ -53,7 +53,7 @@ int BeatsEditorContainer::rowForAnchorText (const juce::String& text) const
 int BeatsEditorContainer::shownStepCount() const
 {
     const auto* clip = boundId != 0 && contentLookup ? contentLookup (boundId) : nullptr;
-    return clip != nullptr ? juce::jlimit (0, maxSteps, clip->beatsStepData.numSteps) : 0;
+    return clip != nullptr ? juce::jlimit (0, maxSteps, clip->beatsStepData->numSteps) : 0;
 }
 
 juce::Component* BeatsEditorContainer::componentForAnchorName (const juce::String& name)
@@ -116,8 +116,8 @@ BeatsEditorContainer::AnchorTarget BeatsEditorContainer::resolveAnchor (const Be
         float v = 1.0f;
         if (const auto* clip = contentLookup ? contentLookup (boundId) : nullptr;
             clip != nullptr && row < TrackContent::BeatsStepData::rowCount && anchor.step < maxSteps)
-            v = grid.getTool() == BeatsSequencerGrid::panTool ? (clip->beatsStepData.pan[row][anchor.step] + 1.0f) / 2.0f
-                                                               : clip->beatsStepData.velocity[row][anchor.step];
+            v = grid.getTool() == BeatsSequencerGrid::panTool ? (clip->beatsStepData->pan[row][anchor.step] + 1.0f) / 2.0f
+                                                               : clip->beatsStepData->velocity[row][anchor.step];
         v = juce::jlimit (0.0f, 1.0f, v);
         const float hy = std::min ((float)y + 29.5f, (float)y + (1.0f - v) * (float)rowHeight);
         const int c = std::max (w - 6, 4);

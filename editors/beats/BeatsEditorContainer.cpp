@@ -235,8 +235,8 @@ void BeatsEditorContainer::reportPattern (TrackContent& clip)
 {
     if (!onPatternChanged)
         return;
-    const auto texts = beatsGridToText (clip.beatsStepData);
-    onPatternChanged (boundId, clip.beatsStepData.numSteps, texts.steps, texts.velocities, texts.pans);
+    const auto texts = beatsGridToText (*clip.beatsStepData);
+    onPatternChanged (boundId, clip.beatsStepData->numSteps, texts.steps, texts.velocities, texts.pans);
 }
 
 void BeatsEditorContainer::setContentLookup (std::function<TrackContent* (juce::int64)> lookup)
@@ -285,11 +285,11 @@ void BeatsEditorContainer::bindContent (TrackContent* clip)
         resizeGrid();
         fillEmptyClip();
         // The list shows the pattern this clip was last given.
-        if (engineLive() && clip->beatsStepData.patternName.isNotEmpty())
+        if (engineLive() && clip->beatsStepData->patternName.isNotEmpty())
         {
             const auto names = engine->getPatternNames();
             for (int i = 0; i < names.size(); ++i)
-                if (names[i].equalsIgnoreCase (clip->beatsStepData.patternName))
+                if (names[i].equalsIgnoreCase (clip->beatsStepData->patternName))
                 {
                     patternList.setSelectedId (i + 1, juce::dontSendNotification);
                     break;
@@ -364,7 +364,7 @@ void BeatsEditorContainer::changeStepCount (int delta)
     auto* clip = checkBoundClip();
     if (clip == nullptr)
         return;
-    auto& steps = clip->beatsStepData.numSteps;
+    auto& steps = clip->beatsStepData->numSteps;
     steps = delta > 0 ? std::min (steps + delta, maxSteps) : std::max (steps + delta, 4);
     resizeGrid();
     reportPattern (*clip);
@@ -383,7 +383,7 @@ void BeatsEditorContainer::clearPatternOrSelection()
     bool changed = false;
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
-        auto& g = clip->beatsStepData;
+        auto& g = *clip->beatsStepData;
         for (auto& row : g.steps)
             for (auto& cell : row)
                 changed = std::exchange (cell, false) || changed;
@@ -401,7 +401,7 @@ void BeatsEditorContainer::newEmptyPattern()
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
         for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
-            BeatsGridRows::clearRow (clip->beatsStepData, r);
+            BeatsGridRows::clearRow (*clip->beatsStepData, r);
     }
     grid.clearSelection();
     grid.repaint();
@@ -471,7 +471,7 @@ void BeatsEditorContainer::fillEmptyClip()
     const int chosen = patternList.getSelectedId();
     if (clip == nullptr || chosen <= 0 || !engineLive())
         return;
-    const auto& g = clip->beatsStepData;
+    const auto& g = *clip->beatsStepData;
     for (int r = 0; r < std::min (engine->getNumRows(), (int)maxRows); ++r)
         for (int s = 0; s < std::max (g.numSteps, 1) && s < maxSteps; ++s)
             if (g.steps[r][s])
@@ -487,7 +487,7 @@ void BeatsEditorContainer::applyPattern (int index)
         return;
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
-        DrumPatterns::applyPattern (*pattern, engine->getRowNames(), clip->beatsStepData);
+        DrumPatterns::applyPattern (*pattern, engine->getRowNames(), *clip->beatsStepData);
     }
     resizeGrid();
     grid.repaint();

@@ -95,7 +95,7 @@ void BeatsEditorContainer::saveDrumkitNamed (const juce::String& name)
     {
         const auto names = engine->getPatternNames();
         for (int i = 0; i < names.size(); ++i)
-            if (names[i].equalsIgnoreCase (clip->beatsStepData.patternName))
+            if (names[i].equalsIgnoreCase (clip->beatsStepData->patternName))
             {
                 patternList.setSelectedId (i + 1, juce::dontSendNotification);
                 break;

@@ -48,7 +48,7 @@ void BeatsEditorContainer::savePatternNamed (const juce::String& name)
     auto* clip = checkBoundClip();
     if (clip == nullptr || !engineLive())
         return;
-    const auto result = engine->savePattern (name, clip->beatsStepData);
+    const auto result = engine->savePattern (name, *clip->beatsStepData);
     if (!result.saved)
     {
         Virodad::ThemedDialog::showMessage ("Save Failed",
@@ -61,7 +61,7 @@ void BeatsEditorContainer::savePatternNamed (const juce::String& name)
         if (names[i].equalsIgnoreCase (name))
         {
             patternList.setSelectedId (i + 1, juce::dontSendNotification);
-            clip->beatsStepData.patternName = names[i];
+            clip->beatsStepData->patternName = names[i];
             break;
         }
     if (result.setAside != juce::File())

@@ -27,12 +27,12 @@ void BeatsEditorContainer::commitGridEdit (const juce::String& label)
     auto* clip = checkBoundClip();
     if (clip == nullptr)
         return;
-    const auto texts = beatsGridToText (clip->beatsStepData);
+    const auto texts = beatsGridToText (*clip->beatsStepData);
     if (label.isNotEmpty() && onPatternChangedWithLabel)
-        onPatternChangedWithLabel (boundId, label, clip->beatsStepData.numSteps, texts.steps, texts.velocities,
+        onPatternChangedWithLabel (boundId, label, clip->beatsStepData->numSteps, texts.steps, texts.velocities,
                                    texts.pans);
     else if (onPatternChanged)
-        onPatternChanged (boundId, clip->beatsStepData.numSteps, texts.steps, texts.velocities, texts.pans);
+        onPatternChanged (boundId, clip->beatsStepData->numSteps, texts.steps, texts.velocities, texts.pans);
 }
 
 void BeatsEditorContainer::addOrReplaceDrumFromFile (const juce::File& file, int row)
@@ -52,7 +52,7 @@ void BeatsEditorContainer::addOrReplaceDrumFromFile (const juce::File& file, int
         if (auto* clip = checkBoundClip())
         {
             const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
-            BeatsGridRows::clearRow (clip->beatsStepData, engine->getNumRows() - 1);
+            BeatsGridRows::clearRow (*clip->beatsStepData, engine->getNumRows() - 1);
         }
     }
     rebuildTrackControls();
@@ -106,7 +106,7 @@ void BeatsEditorContainer::deleteDrumRow (int row)
         return;
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
-        BeatsGridRows::removeRow (clip->beatsStepData, row);
+        BeatsGridRows::removeRow (*clip->beatsStepData, row);
     }
     rebuildTrackControls();
     resizeGrid();
@@ -145,7 +145,7 @@ void BeatsEditorContainer::finishRowReorder()
             engine->moveDrum (source, target);
             {
                 const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
-                BeatsGridRows::moveRow (clip->beatsStepData, source, target);
+                BeatsGridRows::moveRow (*clip->beatsStepData, source, target);
             }
             rebuildTrackControls();
             grid.repaint();

@@ -90,7 +90,7 @@ int BeatsSequencerGrid::rowCount() const noexcept
 int BeatsSequencerGrid::stepCount() const
 {
     const auto* c = clip();
-    return c != nullptr ? juce::jlimit (0, maxSteps, c->beatsStepData.numSteps) : 0;
+    return c != nullptr ? juce::jlimit (0, maxSteps, c->beatsStepData->numSteps) : 0;
 }
 
 juce::Colour BeatsSequencerGrid::rowColour (int row) const
@@ -301,7 +301,7 @@ void BeatsSequencerGrid::paintStroke (int row, int step)
     auto* c = clip();
     if (c == nullptr)
         return;
-    auto& grid = c->beatsStepData;
+    auto& grid = *c->beatsStepData;
     const int steps = stepCount();
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (c) : nullptr);
@@ -327,7 +327,7 @@ void BeatsSequencerGrid::setValueAt (juce::Point<int> position)
     const int steps = stepCount();
     if (c == nullptr || step < 0 || step >= steps || row < 0 || row >= rowCount())
         return;
-    auto& grid = c->beatsStepData;
+    auto& grid = *c->beatsStepData;
     if (!grid.steps[row][step])
         return;
     const float level = juce::jlimit (0.0f, 1.0f, 1.0f - (float)(position.y - rowHeight * row) / (float)rowHeight);
@@ -362,7 +362,7 @@ void BeatsSequencerGrid::mouseDown (const juce::MouseEvent& e)
     const int row = e.y >= 0 ? e.y / rowHeight : -1;
     if (step < 0 || step >= stepCount() || row < 0 || row >= rowCount())
         return;
-    auto& grid = clip()->beatsStepData;
+    auto& grid = *clip()->beatsStepData;
     paintValue = mods.isLeftButtonDown() && !grid.steps[row][step];
     painting = true;
     lastPaintedStep = step;
@@ -408,7 +408,7 @@ void BeatsSequencerGrid::mouseUp (const juce::MouseEvent&)
         const auto* c = clip();
         if (!changes.several && c != nullptr && onStepChanged)
         {
-            const auto& g = c->beatsStepData;
+            const auto& g = *c->beatsStepData;
             const int r = changes.firstRow, s = changes.firstStep;
             onStepChanged (r, s, g.steps[r][s], g.steps[r][s] ? g.velocity[r][s] : 0.0f, g.pan[r][s]);
         }
@@ -463,7 +463,7 @@ bool BeatsSequencerGrid::copySteps()
     board.rows = r1 - r0 + 1;
     board.columns = s1 - s0 + 1;
     board.cells.assign ((size_t)(board.rows * board.columns), {});
-    const auto& g = c->beatsStepData;
+    const auto& g = *c->beatsStepData;
     for (int r = r0; r <= r1; ++r)
         for (int s = s0; s <= s1; ++s)
             board.cells[(size_t)((r - r0) * board.columns + (s - s0))] = {g.steps[r][s], g.velocity[r][s], g.pan[r][s],
@@ -479,7 +479,7 @@ bool BeatsSequencerGrid::deleteSelectedSteps()
     bool changed = false;
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (c) : nullptr);
-        auto& g = c->beatsStepData;
+        auto& g = *c->beatsStepData;
         const int steps = std::min (stepCount(), maxSteps);
         for (int r = 0; r < maxRows; ++r)
             for (int s = 0; s < steps; ++s)
@@ -508,7 +508,7 @@ bool BeatsSequencerGrid::pasteSteps (bool merge)
     std::vector<std::pair<int, int>> written;
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (c) : nullptr);
-        auto& g = c->beatsStepData;
+        auto& g = *c->beatsStepData;
         for (int r = 0; r < board.rows; ++r)
             for (int s = 0; s < board.columns; ++s)
             {
@@ -694,7 +694,7 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
         return;
     }
 
-    const auto& grid = c->beatsStepData;
+    const auto& grid = *c->beatsStepData;
     const int steps = stepCount(), rows = rowCount();
     const float bottom = (float)(rows * rowHeight);
     const auto& back = backdropFor (steps, rows);

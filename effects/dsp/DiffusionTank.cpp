@@ -23,13 +23,18 @@ void DiffusionTank::prepare (double sr)
         lines[(size_t)i].assign ((size_t)length, 0.0f);
     }
     sizeCoefficient = (float)std::clamp (1.0 - std::exp (-1.0 / (0.15 * sampleRate)), 0.00001, 1.0);
-    reset();
+    resetState(); // the lines were just filled with zeros
 }
 
 void DiffusionTank::reset() noexcept
 {
     for (auto& line : lines)
         std::fill (line.begin(), line.end(), 0.0f);
+    resetState();
+}
+
+void DiffusionTank::resetState() noexcept
+{
     writeIndex.fill (0);
     damping.fill (0.0f);
     phase = 0.0;

@@ -19,6 +19,8 @@ public:
 
     void prepare (double sampleRate);
     void reset() noexcept;
+    // reset() for lines known to hold only zeros (prepared, or reset, and not run since): they stay untouched.
+    void resetState() noexcept;
     // Once per block: the per-line phase offsets follow the spread.
     void beginBlock (const Settings& settings) noexcept;
     void process (float inL, float inR, float feedbackL, float feedbackR, float& outL, float& outR) noexcept;

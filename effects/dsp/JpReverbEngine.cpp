@@ -68,7 +68,7 @@ void JpReverbEngine::prepare (double sr)
     for (auto& line : mainLines)
         line.assign ((size_t)std::max ((int)(sampleRate * 0.05), 1), 0.0f);
     lfoRate = -1.0f; // its step is per sample
-    reset();
+    resetState(); // the lines were just filled with zeros
 }
 
 void JpReverbEngine::reset() noexcept
@@ -77,6 +77,11 @@ void JpReverbEngine::reset() noexcept
         std::fill (line.begin(), line.end(), 0.0f);
     for (auto& line : mainLines)
         std::fill (line.begin(), line.end(), 0.0f);
+    resetState();
+}
+
+void JpReverbEngine::resetState() noexcept
+{
     allpassWrite.fill (0);
     mainWrite.fill (0);
     feedbackL = feedbackR = 0.0f;

@@ -14,6 +14,8 @@ public:
 
     void prepare (double sampleRate);
     void reset() noexcept;
+    // reset() for lines known to hold only zeros (prepared, or reset, and not run since): they stay untouched.
+    void resetState() noexcept;
     void updateParameters (float decay, float size, float damping, float early, float depth, float lowCut,
                            float highCut) noexcept;
     void process (float inL, float inR, float low, float mid, float high, float rate, float& outL,

@@ -46,18 +46,35 @@ bool populateForWrite (void* pages, std::size_t bytes) noexcept
 }
 #endif
 
+// A store into each page (they hold zeros already).
+void storeIntoEachPage (void* pages, std::size_t bytes) noexcept
+{
+    auto* bytesOf = static_cast<volatile char*> (pages);
+    for (std::size_t at = 0; at < bytes; at += 4096)
+        bytesOf[at] = 0;
+}
+
 void backNow (void* pages, std::size_t bytes) noexcept
 {
 #if defined(_WIN32)
     (void)pages; // committed by VirtualAlloc
     (void)bytes;
 #else
-    if (populateForWrite (pages, bytes))
-        return;
-    // An older kernel: a store into each page (they hold zeros already).
-    auto* bytesOf = static_cast<volatile char*> (pages);
-    for (std::size_t at = 0; at < bytes; at += 4096)
-        bytesOf[at] = 0;
+    if (!populateForWrite (pages, bytes))
+        storeIntoEachPage (pages, bytes); // an older kernel
+#endif
+}
+
+// Several threads backing at once: each stores into its pages. The kernel
+// runs concurrent populate calls on one process's memory one after another,
+// while faults from stores run side by side.
+void backNowBesideOthers (void* pages, std::size_t bytes) noexcept
+{
+#if defined(_WIN32)
+    (void)pages;
+    (void)bytes;
+#else
+    storeIntoEachPage (pages, bytes);
 #endif
 }
 } // namespace
@@ -79,10 +96,14 @@ void backZeroPageBatch (int threads) noexcept
         pages.swap (batch.pages);
     }
     std::atomic<std::size_t> next{0};
-    auto back = [&pages, &next]
+    const bool shared = threads > 1 && pages.size() > 1;
+    auto back = [&pages, &next, shared]
     {
         for (std::size_t i = next.fetch_add (1); i < pages.size(); i = next.fetch_add (1))
-            backNow (pages[i].first, pages[i].second);
+            if (shared)
+                backNowBesideOthers (pages[i].first, pages[i].second);
+            else
+                backNow (pages[i].first, pages[i].second);
     };
     std::vector<std::thread> helpers;
     try

@@ -137,6 +137,7 @@ void Reverb2EffectProcessor::prepareToPlay (double newSampleRate, int maximumBlo
     dry.setSize (2, roundUpTo4 (std::max (maximumBlockSize, 1)));
     jpOut.setSize (2, dry.getNumSamples());
     dryKnownClear = false;
+    linesSilent.store (true); // the engines' prepare left their lines zeroed
     resetEngines();
     unlock();
 }
@@ -153,9 +154,19 @@ void Reverb2EffectProcessor::resetEngines() noexcept
 {
     inputLowPass.clear();
     inputHighPass.clear();
-    jp.reset();
-    darkStarTank.reset();
-    shimmerTank.reset();
+    // Lines nothing has run through since they were cleared hold zeros already.
+    if (linesSilent.exchange (true))
+    {
+        jp.resetState();
+        darkStarTank.resetState();
+        shimmerTank.resetState();
+    }
+    else
+    {
+        jp.reset();
+        darkStarTank.reset();
+        shimmerTank.reset();
+    }
     haloLeft.reset();
     haloRight.reset();
     haloStateL = haloStateR = 0.0f;
@@ -447,6 +458,7 @@ void Reverb2EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     const int n = buffer.getNumSamples();
     if (channels < 1 || n == 0)
         return;
+    linesSilent.store (false, std::memory_order_relaxed);
 
     // Modulators write the working copy directly; keep what the engines see in range.
     for (auto* v : {&audio.mix, &audio.damping, &audio.shimmer, &audio.reverbMix, &audio.maximize, &audio.boost})

@@ -70,4 +70,9 @@ private:
     juce::AudioBuffer<float> dry;
     juce::AudioBuffer<float> jpOut; // the JPverb engine's output of a block, before the maximize stage
     bool dryKnownClear = false;
+    // The three engines' lines hold only zeros: set where they are cleared
+    // (prepare, reset), cleared by each block that runs them. A reset then
+    // leaves their megabytes untouched. Atomic: the block and a reset may run
+    // on different threads, one after the other.
+    std::atomic<bool> linesSilent{false};
 };

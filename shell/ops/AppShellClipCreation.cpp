@@ -114,7 +114,7 @@ void AppShell::handleAddBeatsContentAtBeat (int trackIndex, double beat, double 
         return;
     }
     clip->type = TrackContent::beatsKind;
-    clip->beatsStepData.numSteps = shape.steps;
+    clip->beatsStepData->numSteps = shape.steps;
     showCreatedClip (trackIndex, *clip);
 }
 

@@ -56,7 +56,7 @@ void AppShell::updateContentEditorPlayheads()
             clock.clipStartBeat = clip->startBeat;
             clock.clipOffsetBeats = clip->contentStartOffset;
             clock.clipLengthBeats = clip->lengthBeats;
-            clock.stepCount = clip->beatsStepData.numSteps;
+            clock.stepCount = clip->beatsStepData->numSteps;
         }
         beatsEditor->setPlayingStep (Virodad::beatsPlayingStep (clock));
     }

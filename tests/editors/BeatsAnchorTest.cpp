@@ -17,9 +17,9 @@ struct AnchorRig
         engine.setKitList ({{"Acoustic", "/kits/a", {"Kick", "Snare", "Closed Hat", "Open Hat", "Clap", "Tom", "Rim", "Crash"}}});
         engine.loadKit (0);
         clip.type = TrackContent::beatsKind;
-        clip.beatsStepData.numSteps = 16;
-        clip.beatsStepData.steps[0][0] = true; // kept: the editor fills only an empty clip
-        clip.beatsStepData.velocity[1][2] = 0.0f;
+        clip.beatsStepData->numSteps = 16;
+        clip.beatsStepData->steps[0][0] = true; // kept: the editor fills only an empty clip
+        clip.beatsStepData->velocity[1][2] = 0.0f;
         editor.setSize (1100, 400);
         editor.setContentLookup ([this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; });
         editor.setEngine (&engine);

@@ -64,9 +64,9 @@ struct EditorRig
         engine.setKitList (kit.kits);
         engine.loadKit (0);
         clip.type = TrackContent::beatsKind;
-        clip.beatsStepData.numSteps = 16;
+        clip.beatsStepData->numSteps = 16;
         for (int r = 0; r < 4; ++r)
-            clip.beatsStepData.steps[r][r] = true; // row r lit on step r
+            clip.beatsStepData->steps[r][r] = true; // row r lit on step r
         editor.setSize (1100, 400);
         editor.setContentLookup ([this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; });
         editor.setEngine (&engine);
@@ -84,7 +84,7 @@ struct EditorRig
         {
             int lit = -1;
             for (int j = 0; j < 16; ++j)
-                if (clip.beatsStepData.steps[r][j])
+                if (clip.beatsStepData->steps[r][j])
                     lit = j;
             s << (r > 0 ? "," : "") << lit;
         }

@@ -37,7 +37,7 @@ struct Rig
         engine.setKitList (twoKits());
         engine.loadKit (0);
         clip.type = TrackContent::beatsKind;
-        clip.beatsStepData.numSteps = steps;
+        clip.beatsStepData->numSteps = steps;
     }
 
     int hitsOf (int row)
@@ -125,7 +125,7 @@ TEST (BeatsSequencerGrid, PencilStrokesPaintAuditionAndReportOnce)
     Rig rig;
     BeatsSequencerGrid grid;
     rig.bind (grid);
-    auto& steps = rig.clip.beatsStepData.steps;
+    auto& steps = rig.clip.beatsStepData->steps;
     ASSERT_EQ (grid.getWidth(), gridWidth (16, 28));
     ASSERT_EQ (grid.getHeight(), 8 * rowHeight);
 
@@ -167,7 +167,7 @@ TEST (BeatsSequencerGrid, RepeatPeriodAndValueTools)
     Rig rig;
     BeatsSequencerGrid grid;
     rig.bind (grid);
-    auto& data = rig.clip.beatsStepData;
+    auto& data = *rig.clip.beatsStepData;
     data.velocity[2][5] = 0.0f; // a stored velocity of 0 becomes 1 when painted on
 
     grid.setRepeatPeriod (4);
@@ -200,7 +200,7 @@ TEST (BeatsSequencerGrid, RectanglesCopyPasteDeleteAndCommands)
     Rig rig;
     BeatsSequencerGrid grid;
     rig.bind (grid);
-    auto& data = rig.clip.beatsStepData;
+    auto& data = *rig.clip.beatsStepData;
     for (int s : {0, 1, 2})
         data.steps[0][s] = true;
     data.velocity[0][1] = 0.5f;
@@ -265,12 +265,12 @@ TEST (BeatsEditorContainer, ContentEditorFaceAndStepButtons)
     editor.getAddStepsButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     editor.changeStepCount (4);
-    EXPECT_EQ (rig.clip.beatsStepData.numSteps, 64);
+    EXPECT_EQ (rig.clip.beatsStepData->numSteps, 64);
     EXPECT_EQ (editor.getGrid().getWidth(), gridWidth (64, 28));
-    rig.clip.beatsStepData.numSteps = 6;
+    rig.clip.beatsStepData->numSteps = 6;
     editor.changeStepCount (-4);
     editor.changeStepCount (-4);
-    EXPECT_EQ (rig.clip.beatsStepData.numSteps, 4);
+    EXPECT_EQ (rig.clip.beatsStepData->numSteps, 4);
     ASSERT_EQ (rig.reports.size(), 4u); // every press reports, even at a limit
     EXPECT_EQ (rig.reports.back(), "pattern 4 0000");
 
@@ -348,7 +348,7 @@ TEST (BeatsEditorContainer, AnEngineDestroyedFirstCountsAsNone)
     EXPECT_EQ (editor.getBoundEngine(), nullptr);
     editor.tick(); // stops its timer, touches nothing
     click (editor.getGrid(), centreOf (0, 0));
-    EXPECT_FALSE (clip.beatsStepData.steps[0][0]);
+    EXPECT_FALSE (clip.beatsStepData->steps[0][0]);
     (void)paintOf (editor);
 }
 
@@ -357,7 +357,7 @@ TEST (BeatsEditorGolden, SixteenAndSixtyFourSteps)
     for (const int steps : {16, 64})
     {
         Rig rig (steps);
-        auto& data = rig.clip.beatsStepData;
+        auto& data = *rig.clip.beatsStepData;
         for (int s = 0; s < steps; s += 4)
             data.steps[0][s] = true;
         for (int s = 4; s < steps; s += 8)
@@ -439,8 +439,8 @@ TEST (DrumPatterns, ReadAndApplyByRowName)
     EXPECT_EQ (patterns[0].name, "init");
 
     TrackContent clip;
-    DrumPatterns::applyPattern (patterns[1], {"Kick", "Snare"}, clip.beatsStepData);
-    const auto& g = clip.beatsStepData;
+    DrumPatterns::applyPattern (patterns[1], {"Kick", "Snare"}, *clip.beatsStepData);
+    const auto& g = *clip.beatsStepData;
     EXPECT_EQ (g.numSteps, 64);
     EXPECT_TRUE (g.steps[0][0] && g.steps[0][1] && !g.steps[0][2]);
     EXPECT_FLOAT_EQ (g.velocity[0][0], 0.5f);
@@ -532,12 +532,12 @@ TEST (BeatsEditorContainer, KitPatternsFillEmptyClipsAndAChosenPatternReplacesSt
 
     editor.chooseKit (1);
     EXPECT_EQ (editor.getPatternList().getText(), "init"); // the last "init"
-    EXPECT_TRUE (rig.clip.beatsStepData.steps[0][3]);
+    EXPECT_TRUE (rig.clip.beatsStepData->steps[0][3]);
     EXPECT_EQ (rig.reports.back(), "pattern 4 0001");
 
     editor.getPatternList().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (rig.reports.back(), "pattern 8 00000000");
-    EXPECT_TRUE (rig.clip.beatsStepData.steps[1][7]);
+    EXPECT_TRUE (rig.clip.beatsStepData->steps[1][7]);
     folder.deleteRecursively();
 }
 
@@ -548,7 +548,7 @@ TEST (BeatsEditorGrid, CellsChangedBehindItsBackPaintAsAFreshGridPaintsThem)
     Rig rig (16);
     BeatsSequencerGrid grid;
     rig.bind (grid);
-    auto& data = rig.clip.beatsStepData;
+    auto& data = *rig.clip.beatsStepData;
     data.steps[0][0] = data.steps[1][5] = true;
     (void)paintOf (grid);
 

@@ -248,7 +248,7 @@ TEST (BeatsEditorRows, SavingAPatternAsksBeforeOverwritingAndKeepsAnUnreadableFi
     EditorRig rig;
     const auto userFile = DrumkitLibrary::userPatternsFile ("Rows");
     ASSERT_NE (userFile, juce::File());
-    rig.clip.beatsStepData.steps[0][8] = true;
+    rig.clip.beatsStepData->steps[0][8] = true;
 
     // A new name saves at once and the list shows it, as typed first.
     rig.editor.handleSavePattern();
@@ -260,11 +260,11 @@ TEST (BeatsEditorRows, SavingAPatternAsksBeforeOverwritingAndKeepsAnUnreadableFi
     VirodadTest::pumpMessages (50);
     EXPECT_EQ (rig.engine.getPatternNames(), juce::StringArray ({"Groove"}));
     EXPECT_EQ (rig.editor.getPatternList().getText(), "Groove");
-    EXPECT_EQ (rig.clip.beatsStepData.patternName, "Groove");
+    EXPECT_EQ (rig.clip.beatsStepData->patternName, "Groove");
     EXPECT_EQ (openDialog<MessageDialogContent>(), nullptr) << "nothing to tell";
 
     // The same name in another case asks first; cancelling keeps the saved steps.
-    rig.clip.beatsStepData.steps[1][9] = true;
+    rig.clip.beatsStepData->steps[1][9] = true;
     for (const bool overwrite : {false, true})
     {
         SCOPED_TRACE (overwrite ? "overwrite" : "cancel");

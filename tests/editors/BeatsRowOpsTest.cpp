@@ -145,7 +145,7 @@ TEST (BeatsEditorRows, AddReplaceDeleteAndDropsAreLabelledEdits)
     EXPECT_TRUE (rig.labels.back().startsWith ("Replace drum sample"));
     EXPECT_EQ (rig.litSteps(), "0,2,3,-1,-1") << "a replace leaves the grid alone";
 
-    rig.clip.beatsStepData.steps[3][9] = true; // a stale cell in the row the add will use
+    rig.clip.beatsStepData->steps[3][9] = true; // a stale cell in the row the add will use
     EXPECT_TRUE (rig.editor.isInterestedInFileDrag ({shaker.getFullPathName()}));
     EXPECT_FALSE (rig.editor.isInterestedInFileDrag ({"a.txt", "b.mid"}));
     rig.editor.filesDropped ({shaker.getFullPathName()}, rowsArea.getX() + 40, rowsArea.getY() + 5 * 31);
@@ -169,7 +169,7 @@ TEST (BeatsEditorRows, TheNewPatternButtonClearsEveryCellAndAPickedReplacementNe
     int unlabelled = 0;
     rig.editor.onPatternChanged = [&] (juce::int64, int, const juce::String&, const juce::String&, const juce::String&)
     { ++unlabelled; };
-    auto& g = rig.clip.beatsStepData;
+    auto& g = *rig.clip.beatsStepData;
     g.velocity[0][0] = 0.3f;
     g.pan[1][1] = 0.5f;
     g.velocity[7][40] = 0.2f; // beyond the shown rows and steps

@@ -113,8 +113,8 @@ TEST (DrumPatternSave, AKitPatternSavedFromAClipComesBackIntoAClip)
     EXPECT_EQ (engine.getPatternNames(), juce::StringArray ({"basic", "Fill"}));
 
     TrackContent clip;
-    DrumPatterns::applyPattern (*engine.getPattern (0), engine.getRowNames(), clip.beatsStepData);
-    const auto& back = clip.beatsStepData;
+    DrumPatterns::applyPattern (*engine.getPattern (0), engine.getRowNames(), *clip.beatsStepData);
+    const auto& back = *clip.beatsStepData;
     EXPECT_EQ (back.numSteps, 12);
     for (int r = 0; r < 3; ++r)
         for (int j = 0; j < 12; ++j)

@@ -156,13 +156,13 @@ TEST (DrumkitSave, TheSavedKitLoadsBackThroughTheKitListWithItsSamplesRowsAndPat
     EXPECT_EQ (loaded->getPatternNames(), juce::StringArray ({"Basic"}));
     // The kit's pattern still plays the snare, now the row named "Rim".
     TrackContent clip;
-    DrumPatterns::applyPattern (*loaded->getPattern (0), loaded->getRowNames(), clip.beatsStepData);
+    DrumPatterns::applyPattern (*loaded->getPattern (0), loaded->getRowNames(), *clip.beatsStepData);
     juce::StringArray basic;
     for (int r = 0; r < loaded->getNumRows(); ++r)
     {
         juce::String text;
         for (int j = 0; j < 4; ++j)
-            text << (clip.beatsStepData.steps[r][j] ? "1" : "0");
+            text << (clip.beatsStepData->steps[r][j] ? "1" : "0");
         basic.add (text);
     }
     EXPECT_EQ (basic.joinIntoString (" "), "0010 0000 1000 0000 0000");

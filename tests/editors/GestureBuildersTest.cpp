@@ -123,8 +123,8 @@ struct BeatsRig
         engine.setKitList ({{"Acoustic", "/kits/a", {"Kick", "Snare", "Closed Hat", "Open Hat"}}});
         engine.loadKit (0);
         clip.type = TrackContent::beatsKind;
-        clip.beatsStepData.numSteps = 16;
-        clip.beatsStepData.steps[0][0] = true;
+        clip.beatsStepData->numSteps = 16;
+        clip.beatsStepData->steps[0][0] = true;
         editor.setSize (1100, 400);
         editor.setContentLookup ([this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; });
         editor.setEngine (&engine);
@@ -174,7 +174,7 @@ TEST (BeatsGestureBuilder, AClickOnAStepTogglesItAndAKeyMayFollow)
     rig.built.spec.hasKey = false; // the toggle is what this checks
     SyntheticPointerGesture gesture;
     gesture.start (*rig.built.target, rig.built.spec);
-    EXPECT_TRUE (rig.clip.beatsStepData.steps[1][3]);
+    EXPECT_TRUE (rig.clip.beatsStepData->steps[1][3]);
 
     ASSERT_TRUE (rig.build (params ({{"from", "beats/clear"}, {"kind", "click"}})).wasOk());
     EXPECT_TRUE (rig.built.spec.pressAction != nullptr) << "a button is pressed through its click";

@@ -461,11 +461,11 @@ struct DrumsTrackRig
         auto* c = track.contents.add (new TrackContent());
         c->type = TrackContent::beatsKind;
         c->lengthBeats = 4.0;
-        c->beatsStepData.numSteps = steps;
+        c->beatsStepData->numSteps = steps;
         for (const auto& [row, step, velocity] : cells)
         {
-            c->beatsStepData.steps[row][step] = true;
-            c->beatsStepData.velocity[row][step] = velocity;
+            c->beatsStepData->steps[row][step] = true;
+            c->beatsStepData->velocity[row][step] = velocity;
         }
     }
 };

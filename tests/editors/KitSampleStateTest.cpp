@@ -220,13 +220,13 @@ juce::String patternRows (const KitBeatsEngine& engine, const juce::String& name
     if (index < 0)
         return "none";
     TrackContent clip;
-    DrumPatterns::applyPattern (*engine.getPattern (index), engine.getRowNames(), clip.beatsStepData);
+    DrumPatterns::applyPattern (*engine.getPattern (index), engine.getRowNames(), *clip.beatsStepData);
     juce::StringArray rows;
     for (int r = 0; r < engine.getNumRows(); ++r)
     {
         juce::String text;
         for (int j = 0; j < 4; ++j)
-            text << (clip.beatsStepData.steps[r][j] ? "1" : "0");
+            text << (clip.beatsStepData->steps[r][j] ? "1" : "0");
         rows.add (text);
     }
     return rows.joinIntoString (" ");

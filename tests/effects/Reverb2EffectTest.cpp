@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <limits>
 
 using EffectTest::object;
@@ -158,6 +160,51 @@ TEST (Reverb2Effect, ImpulseTailsDecayInEveryMode)
         for (float x : tail)
             ASSERT_TRUE (std::isfinite (x)) << mode;
     }
+}
+
+// Whatever ran before, a reset or a prepare leaves no tail: silence in gives silence out.
+TEST (Reverb2Effect, AResetOrPrepareAfterSoundLeavesSilence)
+{
+    enum Step { impulse, reset, prepare, quiet };
+    const std::vector<std::vector<Step>> sequences = {
+        {impulse, reset},
+        {impulse, prepare},
+        {reset, impulse, reset},
+        {prepare, reset, impulse, quiet, reset},
+        {impulse, reset, reset},
+        {impulse, reset, impulse, reset},
+        {impulse, prepare, impulse, prepare},
+    };
+    for (int mode : {0, 1, 2})
+        for (size_t s = 0; s < sequences.size(); ++s)
+        {
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", sequence " + std::to_string (s));
+            Reverb2EffectProcessor reverb;
+            reverb.prepareToPlay (48000.0, 256);
+            reverb.setState (reverbState (mode, 1.0));
+            juce::AudioBuffer<float> b (2, 256);
+            for (const auto step : sequences[s])
+            {
+                if (step == reset)
+                    reverb.reset();
+                else if (step == prepare)
+                    reverb.prepareToPlay (48000.0, 256);
+                else
+                    for (int block = 0; block < 20; ++block)
+                    {
+                        b.clear();
+                        if (step == impulse && block == 0)
+                            b.setSample (0, 0, 1.0f), b.setSample (1, 0, 1.0f);
+                        reverb.processBlock (b);
+                    }
+            }
+            for (int block = 0; block < 40; ++block)
+            {
+                b.clear();
+                reverb.processBlock (b);
+                ASSERT_EQ (b.getMagnitude (0, 256), 0.0f) << "block " << block;
+            }
+        }
 }
 
 TEST (Reverb2Effect, MonoBufferIsRenderedOnItsOneChannel)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 juce::var roundTrip (const TrackContent& c)
@@ -31,10 +33,10 @@ TEST (TrackContent, DefaultsAndFreshIds)
     EXPECT_EQ (a.sungAudio, nullptr);
     EXPECT_TRUE (a.generatorState.isVoid());
     EXPECT_TRUE (a.pitchEdits.isVoid());
-    EXPECT_EQ (a.beatsStepData.numSteps, 32);
-    EXPECT_FALSE (a.beatsStepData.steps[23][63]);
-    EXPECT_EQ (a.beatsStepData.velocity[5][7], 1.0f);
-    EXPECT_EQ (a.beatsStepData.pan[5][7], 0.0f);
+    EXPECT_EQ (a.beatsStepData->numSteps, 32);
+    EXPECT_FALSE (a.beatsStepData->steps[23][63]);
+    EXPECT_EQ (a.beatsStepData->velocity[5][7], 1.0f);
+    EXPECT_EQ (a.beatsStepData->pan[5][7], 0.0f);
 
     // A copy keeps the id; only construction takes a new one.
     const TrackContent copy = a;
@@ -145,10 +147,10 @@ TEST (TrackContentJson, BeatsClip)
 {
     TrackContent c;
     c.type = TrackContent::beatsKind;
-    c.beatsStepData.steps[0][1] = true;
-    c.beatsStepData.numSteps = 4;
-    c.beatsStepData.velocity[2][3] = 0.5f;
-    c.beatsStepData.pan[2][0] = -0.25f;
+    c.beatsStepData->steps[0][1] = true;
+    c.beatsStepData->numSteps = 4;
+    c.beatsStepData->velocity[2][3] = 0.5f;
+    c.beatsStepData->pan[2][0] = -0.25f;
     const auto v = roundTrip (c);
 
     EXPECT_EQ (v["type"].toString(), "beats");
@@ -163,13 +165,13 @@ TEST (TrackContentJson, BeatsClip)
     EXPECT_EQ (v["beatsPan"][0].toString(), "0.000,0.000,0.000,0.000");
     EXPECT_EQ (v["beatsPan"][2].toString(), "-0.250,0.000,0.000,0.000");
 
-    c.beatsStepData.numSteps = 0;
-    c.beatsStepData.patternName = "Funk";
+    c.beatsStepData->numSteps = 0;
+    c.beatsStepData->patternName = "Funk";
     const auto empty = roundTrip (c);
     EXPECT_EQ (empty["beatsVelocity"][0].toString(), "");
     EXPECT_EQ (empty["beatsPatternName"].toString(), "Funk");
 
-    c.beatsStepData.numSteps = 500; // out of range: written as is, rows stop at the grid
+    c.beatsStepData->numSteps = 500; // out of range: written as is, rows stop at the grid
     const auto wide = roundTrip (c);
     EXPECT_EQ ((int)wide["beatsNumSteps"], 500);
     EXPECT_EQ (juce::StringArray::fromTokens (wide["beatsPan"][0].toString(), ",", "").size(), 64);
@@ -199,6 +201,46 @@ TEST (TrackContent, BeatsGridInitAndClear)
     initBeatsGrid (grid);
     EXPECT_EQ (grid.numSteps, 32);
     EXPECT_EQ (grid.patternName, "");
+}
+
+// A clip's grid through copies and writes: every clip reads a fresh grid until
+// it writes its own, and a copy never shares what either writes later.
+TEST (TrackContent, EachClipKeepsItsOwnGridThroughCopies)
+{
+    TrackContent a, b;
+    const auto& fresh = *std::as_const (a).beatsStepData;
+    EXPECT_EQ (fresh.numSteps, 32);
+    EXPECT_FALSE (fresh.steps[23][63]);
+    EXPECT_EQ (fresh.velocity[0][0], 1.0f);
+    EXPECT_EQ (fresh.pan[12][40], 0.0f);
+    EXPECT_EQ (&fresh, &*std::as_const (b).beatsStepData) << "clips without a grid share the fresh one";
+
+    a.beatsStepData->steps[5][7] = true;
+    a.beatsStepData->velocity[5][7] = 0.25f;
+    a.beatsStepData->numSteps = 12;
+    EXPECT_FALSE (std::as_const (b).beatsStepData->steps[5][7]) << "a write makes the clip its own grid";
+    EXPECT_EQ (fresh.numSteps, 32);
+
+    TrackContent copy = a;
+    copy.beatsStepData->steps[5][7] = false;
+    EXPECT_TRUE (std::as_const (a).beatsStepData->steps[5][7]);
+    EXPECT_EQ (std::as_const (copy).beatsStepData->velocity[5][7], 0.25f);
+    EXPECT_EQ (std::as_const (copy).beatsStepData->numSteps, 12);
+
+    b = a;
+    a.beatsStepData->numSteps = 20;
+    EXPECT_EQ (std::as_const (b).beatsStepData->numSteps, 12);
+
+    TrackContent::BeatsStepData grid;
+    grid.patternName = "Groove";
+    grid.pan[1][2] = -0.5f;
+    b.beatsStepData = grid;
+    grid.pan[1][2] = 0.5f;
+    EXPECT_EQ (std::as_const (b).beatsStepData->pan[1][2], -0.5f);
+    EXPECT_EQ (std::as_const (b).beatsStepData->patternName, "Groove");
+
+    TrackContent moved = std::move (b);
+    EXPECT_EQ (std::as_const (moved).beatsStepData->patternName, "Groove");
 }
 
 TEST (TrackContent, FitLengthToNotes)

@@ -217,7 +217,7 @@ TEST_F (TrackPayloads, SnapshotCopiesEachKindOfClip)
     singer->sungAudio = audioOf (64);
     singer->sungAudioSampleRate = 22050.0;
     auto* beats = addClip (TrackContent::beatsKind, 0, 1);
-    beats->beatsStepData.steps[3][5] = true;
+    beats->beatsStepData->steps[3][5] = true;
     beats->getOrCreateClipAutomationLane ("volume");
     track.contents.add (nullptr);
 
@@ -246,7 +246,7 @@ TEST_F (TrackPayloads, SnapshotCopiesEachKindOfClip)
     EXPECT_TRUE (s.hasBeatsClips && s.hasClipAutomation);
     EXPECT_EQ (s.maxEndBeat, 12.0);
 
-    beats->beatsStepData.steps[3][5] = false;
+    beats->beatsStepData->steps[3][5] = false;
     EXPECT_TRUE (s.entries[4].beatsData->steps[3][5]) << "step data is copied, never shared";
 }
 

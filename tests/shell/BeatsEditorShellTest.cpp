@@ -130,8 +130,8 @@ TEST_F (BeatsEditorShell, ABeatsClipOpensInTheEditorAndItsEditsAreUndoable)
     auto* track = engine.getTrack (1);
     ASSERT_NE (track, nullptr);
     ASSERT_EQ (track->contents.size(), 1);
-    EXPECT_FALSE (track->contents[0]->beatsStepData.steps[0][0]) << "the engine clip follows the undo";
-    EXPECT_EQ (track->contents[0]->beatsStepData.numSteps, before);
+    EXPECT_FALSE (track->contents[0]->beatsStepData->steps[0][0]) << "the engine clip follows the undo";
+    EXPECT_EQ (track->contents[0]->beatsStepData->numSteps, before);
 }
 
 TEST_F (BeatsEditorShell, ARowAddedIsOneUndoStepHoldingTheRowsAndTheGrid)
@@ -442,7 +442,7 @@ TEST_F (BeatsEditorShell, TheLitStepFollowsTheSongAndTheClipsSoloPreview)
     auto* clip = shell->getActiveContent();
     ASSERT_NE (clip, nullptr);
     ASSERT_EQ (clip->uniqueId, clipId);
-    ASSERT_GE (clip->beatsStepData.numSteps, 8);
+    ASSERT_GE (clip->beatsStepData->numSteps, 8);
     store().dispatch (VirodadStore::SetBpmAction{120.0, VirodadStore::makeActionUndoInfo ("Set tempo", false, false)});
     const double rate = juce::jmax (1.0, engine.getEngineSampleRate());
     const auto at = [&] (double seconds) { engine.positionSamples.store ((int64_t) std::llround (seconds * rate)); };

@@ -190,7 +190,7 @@ TEST_F (DrumSamplesProjectLoad, AKitPatternReachesTheRowsPlayingItsDrumsThoughTh
     const auto* content = shell->getStore().getState().findContent (877);
     ASSERT_NE (content, nullptr);
     EXPECT_EQ (content->beatsNumSteps, 4);
-    const auto& grid = engine.getTrack (1)->contents[0]->beatsStepData;
+    const auto& grid = *engine.getTrack (1)->contents[0]->beatsStepData;
     auto rowText = [&] (int row)
     {
         juce::String text;
@@ -204,4 +204,56 @@ TEST_F (DrumSamplesProjectLoad, AKitPatternReachesTheRowsPlayingItsDrumsThoughTh
 
     // At 100 bpm a 16th is 7200 frames: kick (3), snare (11), hat (7), kick.
     EXPECT_EQ (stepClickOffsets (engine, 4, 7200), (std::vector<int>{3, 11, 7, 3}));
+}
+
+// Two beats clips written by hand beside a notes clip: each plays its own grid, the
+// notes clip none.
+TEST_F (DrumSamplesProjectLoad, EachBeatsClipOfTheFilePlaysItsOwnGrid)
+{
+    using EditorsTest::clickSample;
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
+    const auto kit = documents.getChildFile ("Drumkits/Origin");
+    ASSERT_TRUE (kit.createDirectory());
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("hat.wav"), clickSample (64, {{7, 1.0f}})));
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("kick.wav"), clickSample (64, {{3, 1.0f}})));
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("snare.wav"), clickSample (64, {{11, 1.0f}})));
+    ASSERT_TRUE (kit.getChildFile ("drumkit.json").replaceWithText (R"({"kitName": "Origin", "instruments": [
+        {"name": "Hat", "file": "hat.wav"}, {"name": "Kick", "file": "kick.wav"}, {"name": "Snare", "file": "snare.wav"}]})"));
+
+    // The later clip listed first, with the higher id; the notes clip between them.
+    const auto file = documents.getChildFile ("Songs/two-grids.kelv");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "Grids", "nextContentId": 900, "nextTrackId": 95,
+      "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0},
+      "tracks": [
+        {"trackId": 93, "index": 0, "type": 0, "name": "Keys", "volume": 1.0, "pan": 0.0, "contentIds": [512]},
+        {"trackId": 41, "index": 1, "type": 2, "name": "Drums", "volume": 1.0, "pan": 0.0, "contentIds": [803, 277],
+         "beatsKitName": "Origin",
+         "beatsEngineState": {"kitName": "Origin", "numTracks": 3,
+           "drumTracks": [{"name": "Hat", "pan": 0.0}, {"name": "Kick", "pan": 0.0}, {"name": "Snare", "pan": 0.0}],
+           "drumSamples": [[{"minVelocity": 0.0, "files": ["hat.wav"]}],
+                           [{"minVelocity": 0.0, "files": ["kick.wav"]}],
+                           [{"minVelocity": 0.0, "files": ["snare.wav"]}]]}}],
+      "contents": [
+        {"id": 803, "trackIndex": 1, "type": 3, "name": "Later", "startBeat": 1.0, "lengthBeats": 1.0,
+         "lengthIsManual": true, "beatsNumSteps": 4, "beatsGridData": "0001|0010|0100"},
+        {"id": 512, "trackIndex": 0, "type": 0, "name": "Keys", "startBeat": 0.0, "lengthBeats": 2.0, "notesData": []},
+        {"id": 277, "trackIndex": 1, "type": 3, "name": "Earlier", "startBeat": 0.0, "lengthBeats": 1.0,
+         "lengthIsManual": true, "beatsNumSteps": 4, "beatsGridData": "1000|0100|0010"}]})"));
+
+    engine.prepareToPlay (48000.0, 480);
+    shell = VirodadTest::makeShell (engine, devices, true);
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("path", file.getFullPathName());
+    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        auto* track = engine.getTrack (1);
+        auto* beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
+        return !shell->getProjectController().isLoading() && beats != nullptr && beats->getActiveKitEntry() != nullptr
+               && beats->getActiveKitEntry()->layers.size() == 3;
+    }, 10000));
+
+    // At 100 bpm a 16th is 7200 frames: hat (7), kick (3), snare (11); then the later clip.
+    EXPECT_EQ (stepClickOffsets (engine, 8, 7200), (std::vector<int>{7, 3, 11, -1, -1, 11, 3, 7}));
 }

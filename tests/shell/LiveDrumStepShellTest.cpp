@@ -78,9 +78,9 @@ TEST_F (LiveDrumStep, ANotePlayedWhilePlayingSetsTheEngineStepAtOnceAndOneUndoSt
     auto* clip = engineClip (clipId);
     ASSERT_NE (clip, nullptr);
     ASSERT_NE (engineClip (earlyId), nullptr);
-    ASSERT_GT (clip->beatsStepData.numSteps, 6);
+    ASSERT_GT (clip->beatsStepData->numSteps, 6);
     const int step = 6; // beat 9.6 is 1.6 beats into the clip
-    ASSERT_FALSE (clip->beatsStepData.steps[row][step]);
+    ASSERT_FALSE (clip->beatsStepData->steps[row][step]);
 
     const auto run = [this] (const char* method, const char* params) {
         return static_cast<bool> (shell->executeControlCommand (method, juce::JSON::parse (params))["ok"]);
@@ -96,9 +96,9 @@ TEST_F (LiveDrumStep, ANotePlayedWhilePlayingSetsTheEngineStepAtOnceAndOneUndoSt
         "midi.noteOn", juce::JSON::parse (R"({"trackIndex": 2, "note": )" + juce::String (note) + R"(, "velocity": 100})"));
     EXPECT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
     // Same turn of the message thread: the engine's clip already holds it.
-    EXPECT_TRUE (clip->beatsStepData.steps[row][step]);
-    EXPECT_NEAR (clip->beatsStepData.velocity[row][step], 100.0f / 127.0f, 1.0e-3f);
-    EXPECT_FALSE (engineClip (earlyId)->beatsStepData.steps[row][step]) << "only the clip under the playhead";
+    EXPECT_TRUE (clip->beatsStepData->steps[row][step]);
+    EXPECT_NEAR (clip->beatsStepData->velocity[row][step], 100.0f / 127.0f, 1.0e-3f);
+    EXPECT_FALSE (engineClip (earlyId)->beatsStepData->steps[row][step]) << "only the clip under the playhead";
     auto labels = store().getUndoLabels();
     ASSERT_EQ (labels.size(), labelsBefore.size() + 1) << labels.joinIntoString (";");
     EXPECT_TRUE (labels.contains ("Toggle drum step")) << labels.joinIntoString (";");

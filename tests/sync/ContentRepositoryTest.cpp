@@ -202,7 +202,7 @@ TEST_F (ContentFixture, BeatsGridsAreClampedToTheEngineGrid)
     c.beatsPanData = "|-3,0.25";
     put (c);
     repo->syncContents (state);
-    const auto& grid = repo->findEngineContent (30)->beatsStepData;
+    const auto& grid = *repo->findEngineContent (30)->beatsStepData;
     EXPECT_TRUE (grid.steps[23][0]);
     EXPECT_FALSE (grid.steps[23][1]);
     EXPECT_TRUE (grid.steps[23][3]);

@@ -1,3 +1,4 @@
+#include "effects/processors/Reverb2EffectProcessor.h"
 #include "engine/export/ExportSession.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/support/EngineBuilder.h"
@@ -23,12 +24,15 @@ void impulseAtBeatTwo (HostAudioProcessor& engine, EngineBuilder& build)
     engine.getTrack (0)->pan = -1.0f;
 }
 
-juce::AudioBuffer<float> renderSession (HostAudioProcessor& engine, int64_t start, int blocks)
+// With `pluginsPrepared` the session takes the instruments and slots as prepared (a headless render's load).
+juce::AudioBuffer<float> renderSession (HostAudioProcessor& engine, int64_t start, int blocks,
+                                        bool pluginsPrepared = false)
 {
     ExportSession::Options options;
     options.sampleRate = rate;
     options.blockSize = block;
     options.startSample = start;
+    options.pluginsPrepared = pluginsPrepared;
     ExportSession session (engine, options);
     juce::AudioBuffer<float> out (2, blocks * block), one (2, block);
     juce::MidiBuffer midi;
@@ -69,6 +73,68 @@ TEST (ExportSession, RendersTheSongOnItsOwnTransportToTheSampleAndRepeatsExactly
     const auto again = renderSession (engine, 0, 400);
     for (int i = 0; i < first.getNumSamples(); ++i)
         ASSERT_EQ (again.getSample (0, i), first.getSample (0, i)) << i;
+}
+
+// A render where nothing plays, after live playback that left a reverb ringing on a bus:
+// it is silent from its first sample, whatever was rendered or prepared before.
+TEST (ExportSession, ARenderAfterLivePlaybackStartsSilentWhateverCameBefore)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool exportBefore;   // a render (which leaves everything silent) before the live blocks
+        bool preparedAfter;  // the device prepared again after them, at the same format
+        int liveBlocks;
+    };
+    const Case cases[] = {
+        {"jpverb", Reverb2State::jpverbMode, false, false, 60},
+        {"dark star", Reverb2State::darkStarMode, false, false, 60},
+        {"shimmer", Reverb2State::shimmerMode, false, false, 60},
+        {"jpverb after an export", Reverb2State::jpverbMode, true, false, 60},
+        {"shimmer after an export", Reverb2State::shimmerMode, true, false, 60},
+        {"dark star, prepared again after playing", Reverb2State::darkStarMode, false, true, 60},
+        {"jpverb after an export, one live block", Reverb2State::jpverbMode, true, false, 1},
+    };
+    constexpr int64_t nothingPlays = 20 * (int64_t)rate;
+    for (const bool pluginsPrepared : {false, true})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (pluginsPrepared ? ", slots taken as prepared" : ""));
+            HostAudioProcessor engine;
+            EngineBuilder build (engine, rate, block);
+            juce::AudioBuffer<float> impulse (1, 64);
+            impulse.clear();
+            impulse.setSample (0, 0, 1.0f);
+            build.sampleClip (0, std::move (impulse), rate, 0.0, 1.0);
+            build.bus (3);
+            build.route (0, {{3, 1.0f}});
+            auto& slot = build.effect (3, std::make_unique<Reverb2EffectProcessor>());
+            auto* state = new juce::DynamicObject();
+            state->setProperty ("mode", c.mode);
+            state->setProperty ("mix", 1.0);
+            state->setProperty ("stateVersion", 1);
+            slot.builtInProcessor->setState (juce::var (state));
+
+            if (c.exportBefore)
+            {
+                EXPECT_EQ (renderSession (engine, nothingPlays, 4, pluginsPrepared).getMagnitude (0, 4 * block), 0.0f);
+            }
+
+            build.play (0);
+            const auto live = VirodadTest::renderBlocks (engine, c.liveBlocks, block);
+            build.stop();
+            // The tail still rings when the live blocks end.
+            ASSERT_GT (live.getMagnitude (0, (c.liveBlocks - 1) * block, block), 0.0f);
+            if (c.preparedAfter)
+                engine.prepareToPlay (rate, block);
+
+            const auto rendered = renderSession (engine, nothingPlays, 16, pluginsPrepared);
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ (firstNonZero (rendered, ch), -1) << "channel " << ch;
+        }
+    }
 }
 
 TEST (ExportSession, LiveCallbackIsSilentDuringTheSessionAndSoloIsRestored)

@@ -114,11 +114,11 @@ struct BeatsFixture : ::testing::Test
         clip->startBeat = startBeat;
         clip->lengthBeats = lengthBeats;
         clip->loopLengthBeats = loopBeats;
-        clip->beatsStepData.numSteps = steps;
+        clip->beatsStepData->numSteps = steps;
         for (const auto& [row, step, velocity] : cells)
         {
-            clip->beatsStepData.steps[row][step] = true;
-            clip->beatsStepData.velocity[row][step] = velocity;
+            clip->beatsStepData->steps[row][step] = true;
+            clip->beatsStepData->velocity[row][step] = velocity;
         }
     }
 
@@ -251,11 +251,11 @@ TEST_F (BeatsFixture, RowsWithTargetsGoThereAndTheOthersStayInTheTrack)
             auto* clip = track.contents.add (new TrackContent());
             clip->type = TrackContent::beatsKind;
             clip->lengthBeats = 4.0;
-            clip->beatsStepData.numSteps = 16;
+            clip->beatsStepData->numSteps = 16;
             for (int row : {0, 1})
             {
-                clip->beatsStepData.steps[row][row * 4] = true; // row 0 on beat 0, row 1 on beat 1
-                clip->beatsStepData.velocity[row][row * 4] = 1.0f;
+                clip->beatsStepData->steps[row][row * 4] = true; // row 0 on beat 0, row 1 on beat 1
+                clip->beatsStepData->velocity[row][row * 4] = 1.0f;
             }
         }
         b.graph();

@@ -71,8 +71,8 @@ TEST (RenderRealtime, AWholeRenderWithWorkersAllocatesLocksAndWaitsForNothing)
         clip->type = TrackContent::beatsKind;
         clip->lengthBeats = 4.0;
         clip->loopLengthBeats = 1.0;
-        clip->beatsStepData.numSteps = 4;
-        clip->beatsStepData.steps[0][0] = clip->beatsStepData.steps[2][2] = true;
+        clip->beatsStepData->numSteps = 4;
+        clip->beatsStepData->steps[0][0] = clip->beatsStepData->steps[2][2] = true;
     }
 
     engine.publishInputChannelTable ({"In 1", "In 2"}, {0, 1});

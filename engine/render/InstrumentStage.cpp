@@ -114,7 +114,7 @@ void copyInstrumentAuxOutputs (const Track& track, const juce::AudioBuffer<float
         const int first = bus.firstChannel;
         const int count = std::min ({bus.numChannels, 2, wide.getNumChannels() - first});
         auto& aux = scratch.auxOutputs[(size_t)i];
-        const int n = std::min ({numSamples, wide.getNumSamples(), aux.getNumSamples()});
+        const int n = std::min ({numSamples, wide.getNumSamples(), std::max (aux.getNumSamples(), scratch.auxPreparedSamples)});
         if (first < 0 || count <= 0 || n <= 0 || aux.getNumChannels() < 2)
             continue;
 
@@ -175,7 +175,8 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
         const int wanted = std::max (job.entry->outputChannelCount, inst.getNumChannels());
         juce::AudioBuffer<float>* target = &inst;
         auto& wide = scratch.instrumentScratchBuffer;
-        if (wanted > inst.getNumChannels() && wide.getNumChannels() >= wanted && wide.getNumSamples() >= n)
+        if (wanted > inst.getNumChannels() && wide.getNumChannels() >= wanted
+            && std::max (wide.getNumSamples(), scratch.wideSamples) >= n)
         {
             wide.setSize (wanted, n, false, false, true);
             wide.clear();

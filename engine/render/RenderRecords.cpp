@@ -15,9 +15,10 @@ double BlockTransport::endBeat() const noexcept
 void TrackRenderScratch::ensureWideChannels (int channels, int maxSamples)
 {
     const int c = std::max (channels, instrumentScratchBuffer.getNumChannels());
-    const int n = std::max (maxSamples, instrumentScratchBuffer.getNumSamples());
+    const int n = std::max ({maxSamples, instrumentScratchBuffer.getNumSamples(), wideSamples});
     if (c != instrumentScratchBuffer.getNumChannels() || n != instrumentScratchBuffer.getNumSamples())
         instrumentScratchBuffer.setSize (c, n, false, true, false);
+    wideSamples = std::max (wideSamples, n);
 }
 
 void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels)
@@ -36,11 +37,13 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     trackBuffer.setSize (c, n, false, back, true);
     instrumentBuffer.setSize (c, n, false, back, true);
     instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, back, true);
+    wideSamples = std::max (wideSamples, n);
     spareBuffer.setSize (c, n, false, back, true);
     for (auto& row : rowOutputs)
         row.setSize (c, n, false, back, true);
     for (auto& aux : auxOutputs)
         aux.setSize (2, n, false, back, true);
+    auxPreparedSamples = std::max (auxPreparedSamples, n);
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.

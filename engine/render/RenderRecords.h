@@ -126,6 +126,10 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     static constexpr int maxAuxOutputs = 16;
     std::array<juce::AudioBuffer<float>, maxAuxOutputs> auxOutputs;
     std::array<uint8_t, maxAuxOutputs> auxWroteAudio{};
+    // The samples the aux outputs and the wide buffer were allocated for: a
+    // short segment shrinks them, and a later longer one grows them back
+    // within their allocations.
+    int auxPreparedSamples = 0, wideSamples = 0;
 
     float instrumentCpuLoad = -1.0f;
 

@@ -149,3 +149,20 @@ TEST_F (HostedAuxFixture, AuxBusRenderStaysRealtimeSafe)
     const auto counts = renderArmed (engine, 8, block, 4);
     EXPECT_TRUE (counts.clean()) << describe (counts);
 }
+
+// A short block (a device that delivers less, a loop's wrap) must not leave
+// the aux buses short for the full blocks after it.
+TEST_F (HostedAuxFixture, AuxBusesCarryWholeBlocksAfterAShortOne)
+{
+    instrument ({{Virodad::RouteTargetId::master}});
+    renderBlocks (engine, 3, block, 2); // past the aux buses' start
+    renderBlocks (engine, 1, 32, 2);
+    const auto out = renderBlocks (engine, 3, block, 2);
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        ASSERT_NEAR (out.getSample (1, i), 0.2f, 1e-5f) << i;
+
+    // Growing back stays within what preparation allocated.
+    renderBlocks (engine, 1, 32, 2);
+    const auto counts = renderArmed (engine, 4, block, 2);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+}

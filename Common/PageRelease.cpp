@@ -1,9 +1,7 @@
 #include "Common/PageRelease.h"
+#include "Common/SpreadOverThreads.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <thread>
 
 #if !defined(_WIN32)
 #include <sys/mman.h>
@@ -31,25 +29,6 @@ void releaseWholePages (const PageRange& range) noexcept
 
 void releasePages (const std::vector<PageRange>& ranges, int threads) noexcept
 {
-    // Hand-off: the helpers only read `ranges`, which the caller keeps until they are joined here.
-    std::atomic<std::size_t> next{0};
-    auto release = [&ranges, &next]
-    {
-        for (std::size_t i = next.fetch_add (1); i < ranges.size(); i = next.fetch_add (1))
-            releaseWholePages (ranges[i]);
-    };
-    std::vector<std::thread> helpers;
-    try
-    {
-        for (int t = 1; t < std::min<int> (threads, (int)ranges.size()); ++t)
-            helpers.emplace_back (release);
-    }
-    catch (...)
-    {
-        // Fewer helpers: this thread releases the rest.
-    }
-    release();
-    for (auto& helper : helpers)
-        helper.join();
+    spreadOverThreads (ranges.size(), threads, [&ranges] (std::size_t i) { releaseWholePages (ranges[i]); });
 }
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #include "effects/dsp/ZeroPageAllocator.h"
 
+#include "Common/SpreadOverThreads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -95,29 +97,14 @@ void backZeroPageBatch (int threads) noexcept
         batch.open = false;
         pages.swap (batch.pages);
     }
-    std::atomic<std::size_t> next{0};
     const bool shared = threads > 1 && pages.size() > 1;
-    auto back = [&pages, &next, shared]
+    Virodad::spreadOverThreads (pages.size(), threads, [&pages, shared] (std::size_t i)
     {
-        for (std::size_t i = next.fetch_add (1); i < pages.size(); i = next.fetch_add (1))
-            if (shared)
-                backNowBesideOthers (pages[i].first, pages[i].second);
-            else
-                backNow (pages[i].first, pages[i].second);
-    };
-    std::vector<std::thread> helpers;
-    try
-    {
-        for (int t = 1; t < std::min<int> (threads, (int)pages.size()); ++t)
-            helpers.emplace_back (back);
-    }
-    catch (...)
-    {
-        // Fewer helpers: this thread backs the rest.
-    }
-    back();
-    for (auto& helper : helpers)
-        helper.join();
+        if (shared)
+            backNowBesideOthers (pages[i].first, pages[i].second);
+        else
+            backNow (pages[i].first, pages[i].second);
+    });
 }
 
 void setPagesBackedWhenPrepared (bool backed) noexcept { backedWhenPrepared.store (backed); }

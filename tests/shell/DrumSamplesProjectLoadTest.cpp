@@ -31,19 +31,25 @@ protected:
         ShellHomeFixture::TearDown();
     }
 };
+// The "Origin" kit: a hat clicking at frame 7, a kick at 3 and a snare at 11.
+bool writeOriginKit (const juce::File& documents)
+{
+    using EditorsTest::clickSample;
+    const auto kit = documents.getChildFile ("Drumkits/Origin");
+    return kit.createDirectory()
+           && EditorsTest::writeSample (kit.getChildFile ("hat.wav"), clickSample (64, {{7, 1.0f}}))
+           && EditorsTest::writeSample (kit.getChildFile ("kick.wav"), clickSample (64, {{3, 1.0f}}))
+           && EditorsTest::writeSample (kit.getChildFile ("snare.wav"), clickSample (64, {{11, 1.0f}}))
+           && kit.getChildFile ("drumkit.json").replaceWithText (R"({"kitName": "Origin", "instruments": [
+        {"name": "Hat", "file": "hat.wav"}, {"name": "Kick", "file": "kick.wav"}, {"name": "Snare", "file": "snare.wav"}]})");
+}
 } // namespace
 
 TEST_F (DrumSamplesProjectLoad, RowsReorderedAgainstTheirKitPlayTheSamplesTheFileGivesThem)
 {
     using EditorsTest::clickSample;
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
-    const auto kit = documents.getChildFile ("Drumkits/Origin");
-    ASSERT_TRUE (kit.createDirectory());
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("hat.wav"), clickSample (64, {{7, 1.0f}})));
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("kick.wav"), clickSample (64, {{3, 1.0f}})));
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("snare.wav"), clickSample (64, {{11, 1.0f}})));
-    ASSERT_TRUE (kit.getChildFile ("drumkit.json").replaceWithText (R"({"kitName": "Origin", "instruments": [
-        {"name": "Hat", "file": "hat.wav"}, {"name": "Kick", "file": "kick.wav"}, {"name": "Snare", "file": "snare.wav"}]})"));
+    ASSERT_TRUE (writeOriginKit (documents));
     const auto tom = documents.getChildFile ("Elsewhere/tom.wav");
     ASSERT_TRUE (tom.getParentDirectory().createDirectory());
     ASSERT_TRUE (EditorsTest::writeSample (tom, clickSample (64, {{23, 1.0f}})));
@@ -127,15 +133,9 @@ std::vector<int> stepClickOffsets (HostAudioProcessor& engine, int steps, int fr
 
 TEST_F (DrumSamplesProjectLoad, AKitPatternReachesTheRowsPlayingItsDrumsThoughTheFileReorderedAndRenamedThem)
 {
-    using EditorsTest::clickSample;
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
+    ASSERT_TRUE (writeOriginKit (documents));
     const auto kit = documents.getChildFile ("Drumkits/Origin");
-    ASSERT_TRUE (kit.createDirectory());
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("hat.wav"), clickSample (64, {{7, 1.0f}})));
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("kick.wav"), clickSample (64, {{3, 1.0f}})));
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("snare.wav"), clickSample (64, {{11, 1.0f}})));
-    ASSERT_TRUE (kit.getChildFile ("drumkit.json").replaceWithText (R"({"kitName": "Origin", "instruments": [
-        {"name": "Hat", "file": "hat.wav"}, {"name": "Kick", "file": "kick.wav"}, {"name": "Snare", "file": "snare.wav"}]})"));
     // The kit's pattern, keyed by the kit's names: kick, snare, hat, kick.
     ASSERT_TRUE (kit.getChildFile ("patterns.json").replaceWithText (
         R"({"patterns": [{"name": "Groove", "steps": {"Kick": "1001", "Snare": "0100", "Hat": "0010"}}]})"));
@@ -210,15 +210,8 @@ TEST_F (DrumSamplesProjectLoad, AKitPatternReachesTheRowsPlayingItsDrumsThoughTh
 // notes clip none.
 TEST_F (DrumSamplesProjectLoad, EachBeatsClipOfTheFilePlaysItsOwnGrid)
 {
-    using EditorsTest::clickSample;
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
-    const auto kit = documents.getChildFile ("Drumkits/Origin");
-    ASSERT_TRUE (kit.createDirectory());
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("hat.wav"), clickSample (64, {{7, 1.0f}})));
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("kick.wav"), clickSample (64, {{3, 1.0f}})));
-    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("snare.wav"), clickSample (64, {{11, 1.0f}})));
-    ASSERT_TRUE (kit.getChildFile ("drumkit.json").replaceWithText (R"({"kitName": "Origin", "instruments": [
-        {"name": "Hat", "file": "hat.wav"}, {"name": "Kick", "file": "kick.wav"}, {"name": "Snare", "file": "snare.wav"}]})"));
+    ASSERT_TRUE (writeOriginKit (documents));
 
     // The later clip listed first, with the higher id; the notes clip between them.
     const auto file = documents.getChildFile ("Songs/two-grids.kelv");

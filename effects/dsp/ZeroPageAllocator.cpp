@@ -97,7 +97,9 @@ void backZeroPageBatch (int threads) noexcept
         batch.open = false;
         pages.swap (batch.pages);
     }
-    const bool shared = threads > 1 && pages.size() > 1;
+    // Faults from stores cost more processor time than one populate call;
+    // they win only when enough threads take them side by side.
+    const bool shared = threads >= 4 && pages.size() > 1;
     Virodad::spreadOverThreads (pages.size(), threads, [&pages, shared] (std::size_t i)
     {
         if (shared)

@@ -5,7 +5,8 @@
 // the table but changes no archived field (a clip selected). Then the first
 // write of one clip of a million notes, as a project open makes it: notes
 // whose (pitch, start) pairs stand 21 times, and notes of a million
-// different starts (a played take).
+// different starts (a played take). Each figure includes the wait for the
+// archive's own thread to write.
 #include "BenchStoreProject.h"
 #include "shell/ops/ClipArchive.h"
 
@@ -53,9 +54,13 @@ void BM_ClipArchiveAfterOneClipEdit (benchmark::State& st)
     const auto writesBefore = p.archive.getWriteCount();
     int n = 0;
     for (auto _ : st)
+    {
         p.archive.persist (edited[n++ & 1]);
+        p.archive.waitForWrites();
+    }
     st.counters["files written per pass"] = (double) (p.archive.getWriteCount() - writesBefore) / (double) n;
     p.archive.persist (p.state);
+    p.archive.waitForWrites();
 }
 BENCHMARK (BM_ClipArchiveAfterOneClipEdit)->Unit (benchmark::kMillisecond);
 
@@ -124,11 +129,17 @@ void BM_ClipArchiveFirstWriteOfAMillionNoteClip (benchmark::State& st)
     const auto state = millionNoteClip (st.range (0) != 0);
     Virodad::ClipArchive archive;
     archive.clipsFolder = [&p] { return p.folder; };
+    double messageThreadMs = 0.0;
     for (auto _ : st)
     {
         archive.reset();
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         archive.persist (state);
+        messageThreadMs += juce::Time::getMillisecondCounterHiRes() - started;
+        archive.waitForWrites();
     }
+    // The part the window waits for; the rest is the archive's own thread.
+    st.counters["message thread ms"] = messageThreadMs / (double) st.iterations();
     st.counters["file MB"] = (double) archive.fileFor (7701).getSize() / 1.0e6;
 }
 BENCHMARK (BM_ClipArchiveFirstWriteOfAMillionNoteClip)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3);

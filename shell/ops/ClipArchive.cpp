@@ -6,6 +6,7 @@
 #include "interchange/midi/ClipFileJson.h"
 #include "store/json/JsonTextWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Virodad
@@ -148,6 +149,18 @@ void ClipArchive::persist (const VirodadStore::AppState& state)
 
 void ClipArchive::persistClip (const VirodadStore::ContentState& clip) { archiveClip (clip); }
 
+ClipArchive::~ClipArchive()
+{
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (writer.joinable())
+        writer.join();
+    cancelPendingUpdate();
+}
+
 bool ClipArchive::archiveClip (const VirodadStore::ContentState& clip)
 {
     if (! archived (clip))
@@ -155,11 +168,6 @@ bool ClipArchive::archiveClip (const VirodadStore::ContentState& clip)
     const auto folder = clipsFolder ? clipsFolder() : juce::File();
     if (folder == juce::File())
         return false;
-    auto object = clipToJson (clip);
-    const auto fingerprint = jsonText (object);
-    if (const auto found = fingerprints.find (clip.id); found != fingerprints.end() && found->second == fingerprint)
-        return true;
-
     if (files.count (clip.id) == 0)
     {
         const auto archiveId = juce::Uuid().toString();
@@ -169,35 +177,115 @@ bool ClipArchive::archiveClip (const VirodadStore::ContentState& clip)
         archiveIds[clip.id] = archiveId;
         files[clip.id] = folder.getChildFile (name + "_" + juce::String (clip.id) + "_" + archiveId.substring (0, 8) + ".json");
     }
-    const auto file = files[clip.id];
-    const auto archiveId = archiveIds[clip.id];
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        const auto same = std::find_if (queue.begin(), queue.end(), [&] (const Job& job) { return job.clip.id == clip.id; });
+        if (same != queue.end())
+            same->clip = clip;
+        else
+            queue.push_back ({clip, files[clip.id], archiveIds[clip.id]});
+        if (! writer.joinable())
+            writer = std::thread ([this] { writerLoop(); });
+    }
+    wake.notify_one();
+    return true;
+}
+
+void ClipArchive::writerLoop()
+{
+    juce::Thread::setCurrentThreadName ("Clip archive");
+    std::unique_lock<std::mutex> held (lock);
+    for (;;)
+    {
+        wake.wait (held, [this] { return stopping || ! queue.empty(); });
+        if (queue.empty())
+            return; // stopping, and nothing is left to write
+        auto job = std::move (queue.front());
+        queue.pop_front();
+        writing = true;
+        held.unlock();
+        auto outcome = write (job);
+        held.lock();
+        writing = false;
+        const bool report = outcome.what.file != juce::File() || outcome.details.isNotEmpty();
+        if (report && ! stopping)
+        {
+            outcomes.push_back (std::move (outcome));
+            triggerAsyncUpdate();
+        }
+        if (queue.empty())
+            done.notify_all();
+    }
+}
+
+ClipArchive::Outcome ClipArchive::write (const Job& job)
+{
+    const auto& clip = job.clip;
+    auto object = clipToJson (clip);
+    const auto fingerprint = jsonText (object);
+    if (const auto found = fingerprints.find (clip.id); found != fingerprints.end() && found->second == fingerprint)
+        return {};
+
     auto* dynamic = object.getDynamicObject();
-    dynamic->setProperty ("archiveId", archiveId);
+    dynamic->setProperty ("archiveId", job.archiveId);
     dynamic->setProperty ("sourceContentId", clip.id);
     dynamic->setProperty ("updatedAt", nowText());
     const auto text = jsonText (object);
-    fingerprints[clip.id] = fingerprint;
+    fingerprints[clip.id] = fingerprint; // a failed write waits for the clip's next change
 
     // A temporary sibling renamed over the file, without a flush to the disk:
-    // the archive is a copy of what the project holds, and this runs on the
-    // message thread after every change.
-    const auto written = file.replaceWithText (text, false, false, "\r\n");
+    // the archive is a copy of what the project holds, rewritten after every change.
+    const auto written = job.file.replaceWithText (text, false, false, "\r\n");
     ++writes;
-    if (written)
+    Outcome outcome;
+    outcome.written = written;
+    outcome.what = {job.archiveId, clip.name, contentTypeName ((int) clip.type), clip.id, job.file};
+    if (! written)
+        outcome.details = "Clip: " + clip.name + " (id " + juce::String (clip.id) + "), path: " + job.file.getFullPathName();
+    return outcome;
+}
+
+void ClipArchive::handleAsyncUpdate() { deliverOutcomes(); }
+
+void ClipArchive::deliverOutcomes()
+{
+    std::vector<Outcome> taken;
     {
-        if (onWritten)
-            onWritten ({archiveId, clip.name, contentTypeName ((int) clip.type), clip.id, file});
-        return true;
+        const std::lock_guard<std::mutex> held (lock);
+        taken.swap (outcomes);
     }
-    if (onWriteFailed)
-        onWriteFailed ("project_clip_archive_write_failed", "Could not write the project clip archive file.",
-                       "Clip: " + clip.name + " (id " + juce::String (clip.id) + "), path: " + file.getFullPathName(),
-                       "AppShell::persistProjectClipSnapshot");
-    return true; // the fingerprint is kept: a failed write waits for the clip's next change
+    for (const auto& outcome : taken)
+    {
+        if (outcome.written)
+        {
+            if (onWritten)
+                onWritten (outcome.what);
+        }
+        else if (onWriteFailed)
+            onWriteFailed ("project_clip_archive_write_failed", "Could not write the project clip archive file.",
+                           outcome.details, "AppShell::persistProjectClipSnapshot");
+    }
+}
+
+void ClipArchive::waitForWrites()
+{
+    {
+        std::unique_lock<std::mutex> held (lock);
+        done.wait (held, [this] { return queue.empty() && ! writing; });
+    }
+    cancelPendingUpdate();
+    deliverOutcomes();
+}
+
+bool ClipArchive::isWriting() const
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return writing || ! queue.empty() || ! outcomes.empty();
 }
 
 void ClipArchive::reset()
 {
+    waitForWrites();
     seen.clear();
     lastTable.reset();
     fingerprints.clear();

@@ -4,7 +4,9 @@
 // "Clips" folder: a signature over the archived fields skips passes where no
 // clip changed, a per-clip fingerprint rewrites only changed clips, and each
 // clip keeps its file and archive id until the storage is reset. Files are
-// never deleted here. Message thread.
+// never deleted here. Message thread, but for the writes: a clip's text is
+// made and written on the archive's own thread, so a clip of a million notes
+// does not hold the window up.
 //
 // The pass runs after every state change, so it remembers what it saw: a
 // clip table shared with the last pass has no change at all, and a clip
@@ -15,11 +17,17 @@
 #include "store/AppState.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace Virodad
 {
@@ -30,9 +38,13 @@ juce::uint64 clipArchiveSignature (const VirodadStore::AppState& state);
 // One clip's part of that signature.
 juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip);
 
-class ClipArchive
+class ClipArchive : private juce::AsyncUpdater
 {
 public:
+    ClipArchive() = default;
+    // Writes what is still queued (nothing is lost at quit) and reports nothing more.
+    ~ClipArchive() override;
+
     struct Written
     {
         juce::String archiveId, clipName, kindName;
@@ -43,11 +55,13 @@ public:
     // The "Clips" folder, or an empty file when the storage cannot be prepared.
     std::function<juce::File()> clipsFolder;
     std::function<void (const Written&)> onWritten;
-    // Code, summary, details, source of a failed write.
+    // Code, summary, details, source of a failed write. Both reports come on
+    // the message thread, after the write.
     std::function<void (const juce::String&, const juce::String&, const juce::String&, const juce::String&)> onWriteFailed;
 
     void persist (const VirodadStore::AppState& state);
     void persistClip (const VirodadStore::ContentState& clip);
+    // Waits for the queued writes first.
     void reset();
     // Starts over from the archive files already in `folder` (a storage taken
     // up again): each keeps its file, archive id and what it holds, so a clip
@@ -55,7 +69,12 @@ public:
     // handed to onWritten, as a write would. Returns how many were taken.
     int adoptFiles (const juce::File& folder);
 
-    int getWriteCount() const noexcept { return writes; }
+    // Blocks until every queued write is on disk, then gives their reports.
+    void waitForWrites();
+    bool isWriting() const;
+
+    int getWriteCount() const noexcept { return writes.load(); }
+    // Known as soon as the clip is queued.
     juce::File fileFor (juce::int64 contentId) const;
 
 private:
@@ -73,14 +92,46 @@ private:
     std::shared_ptr<const void> lastTable; // the clip table of the last pass
     juce::uint64 passes = 0;
 
-    // False when no fingerprint was taken (not archived, or no storage).
+    // False when nothing was queued (not archived, or no storage).
     bool archiveClip (const VirodadStore::ContentState& clip);
+
+    struct Job
+    {
+        VirodadStore::ContentState clip;
+        juce::File file;
+        juce::String archiveId;
+    };
+    struct Outcome
+    {
+        bool written = false;
+        Written what;
+        juce::String details;
+    };
+    void writerLoop();
+    Outcome write (const Job& job); // writer thread
+    void handleAsyncUpdate() override;
+    void deliverOutcomes();
+
+    // Hand-off to the writer thread: the message thread pushes jobs (a clip
+    // queued again before its write starts only swaps the clip held); the
+    // writer pops one, writes it and pushes its outcome, which the message
+    // thread takes in handleAsyncUpdate or waitForWrites. Both lists live
+    // under `lock`. `fingerprints` belongs to the writer while a job is queued
+    // or running; the message thread touches it only once waitForWrites has
+    // returned. The thread starts with the first job and ends in the
+    // destructor, after the queue is empty.
+    mutable std::mutex lock;
+    std::condition_variable wake, done;
+    std::deque<Job> queue;
+    std::vector<Outcome> outcomes;
+    bool writing = false, stopping = false;
+    std::thread writer;
 
     std::map<juce::int64, juce::String> fingerprints;
     std::map<juce::int64, juce::File> files;
     std::map<juce::int64, juce::String> archiveIds;
     juce::uint64 signature = 0;
     bool signatureValid = false;
-    int writes = 0;
+    std::atomic<int> writes {0};
 };
 } // namespace Virodad

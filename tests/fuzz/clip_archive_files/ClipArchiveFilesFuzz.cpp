@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     clip.type = VirodadStore::ContentState::Type::Notes;
     state.contents.edit()[listedId] = clip;
     archive.persist (state);
+    archive.waitForWrites();
     VirodadFuzz::check (folder.findChildFiles (juce::File::findFiles, false, "*.json").size() == 1,
                         "the clip's own file is written, no other");
     return 0;

@@ -10,6 +10,9 @@
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include "support/MessagePump.h"
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -76,6 +79,7 @@ TEST (ClipArchiveFiles, OnlyChangedClipsAreRewrittenUnderTheirFirstName)
 
     auto state = stateWithClips();
     archive.persist (state);
+    archive.waitForWrites();
     EXPECT_EQ (archive.getWriteCount(), 2) << "notes and beats clips only";
     const auto bass = archive.fileFor (1042);
     EXPECT_TRUE (bass.getFileName().startsWith ("Bassline_1042_"));
@@ -87,12 +91,14 @@ TEST (ClipArchiveFiles, OnlyChangedClipsAreRewrittenUnderTheirFirstName)
     // A loop change is outside the signature: nothing is touched.
     state.contents[1042].loopLengthBeats = 2.0;
     archive.persist (state);
+    archive.waitForWrites();
     EXPECT_EQ (archive.getWriteCount(), 2);
 
     // A move and a rename rewrite that file only, same name and archive id.
     state.contents[1042].startBeat = 8.0;
     state.contents[1042].name = "Renamed";
     archive.persist (state);
+    archive.waitForWrites();
     EXPECT_EQ (archive.getWriteCount(), 3);
     EXPECT_EQ (archive.fileFor (1042), bass);
     const auto second = juce::JSON::parse (bass.loadFileAsString());
@@ -102,13 +108,16 @@ TEST (ClipArchiveFiles, OnlyChangedClipsAreRewrittenUnderTheirFirstName)
     // Deleting a clip leaves its file.
     state.contents.erase (7);
     archive.persist (state);
+    archive.waitForWrites();
     EXPECT_TRUE (folder.getChildFile (archive.fileFor (7).getFileName()).existsAsFile());
 
     // An unwritable folder: one report per change, no retry.
     archive.reset();
     archive.clipsFolder = [&] { return folder.getChildFile ("missing").getChildFile ("deeper"); };
     archive.persist (state);
+    archive.waitForWrites();
     archive.persist (state);
+    archive.waitForWrites();
     EXPECT_EQ (failures.size(), 1u);
     EXPECT_EQ (failures[0], "project_clip_archive_write_failed");
     folder.deleteRecursively();
@@ -123,6 +132,7 @@ TEST (ClipArchiveFiles, AChangeOutsideTheSignatureCatchesUpAtTheNextChangeOfAnyC
     auto state = stateWithClips();
     state.releaseEdits();
     archive.persist (state);
+    archive.waitForWrites();
     ASSERT_EQ (archive.getWriteCount(), 2);
     const auto text = [&] (juce::int64 id) { return juce::JSON::parse (archive.fileFor (id).loadFileAsString()); };
 
@@ -150,11 +160,66 @@ TEST (ClipArchiveFiles, AChangeOutsideTheSignatureCatchesUpAtTheNextChangeOfAnyC
         step.change (state);
         state.releaseEdits();
         archive.persist (state);
+    archive.waitForWrites();
         archive.persist (state);
+    archive.waitForWrites();
         EXPECT_EQ (archive.getWriteCount() - before, step.writes) << step.what;
     }
     EXPECT_DOUBLE_EQ ((double) text (1042)["loopLengthBeats"], 2.0) << "the loop edit reached the file";
     EXPECT_EQ (text (7)["name"].toString(), "Named");
+    folder.deleteRecursively();
+}
+
+// The writes run on the archive's own thread: what was queued reaches the
+// disk even when the archive goes at once (a quit right after an edit), and
+// a clip changed again before its write holds its latest notes.
+TEST (ClipArchiveFiles, QueuedWritesReachTheDiskWhenTheArchiveGoesAtOnce)
+{
+    const auto folder = juce::File::createTempFile ("clips");
+    folder.createDirectory();
+    auto state = stateWithClips();
+    juce::File bass;
+    int reports = 0;
+    {
+        Virodad::ClipArchive archive;
+        archive.clipsFolder = [&] { return folder; };
+        archive.onWritten = [&] (const Virodad::ClipArchive::Written&) { ++reports; };
+        archive.persist (state);
+        for (int note = 40; note < 50; ++note)
+        {
+            state.contents[1042].notesData = juce::JSON::parse ("[{\"note\": " + juce::String (note) + ", \"start\": 0, \"duration\": 1}]");
+            state.releaseEdits();
+            archive.persist (state);
+        }
+        bass = archive.fileFor (1042);
+    }
+    EXPECT_EQ (reports, 0) << "no report after the archive is gone";
+    ASSERT_TRUE (bass.existsAsFile());
+    EXPECT_EQ ((int) juce::JSON::parse (bass.loadFileAsString())["notesData"][0]["note"], 49);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.json").size(), 2);
+    folder.deleteRecursively();
+}
+
+TEST (ClipArchiveFiles, ReportsComeOnTheMessageThreadOnceTheFileIsWritten)
+{
+    const auto folder = juce::File::createTempFile ("clips");
+    folder.createDirectory();
+    Virodad::ClipArchive archive;
+    archive.clipsFolder = [&] { return folder; };
+    std::vector<juce::String> written;
+    bool offThread = false;
+    archive.onWritten = [&] (const Virodad::ClipArchive::Written& w)
+    {
+        offThread |= ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        offThread |= ! w.file.existsAsFile();
+        written.push_back (w.clipName);
+    };
+    archive.persist (stateWithClips());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return written.size() == 2; }, 5000));
+    EXPECT_FALSE (offThread);
+    EXPECT_FALSE (archive.isWriting());
+    std::sort (written.begin(), written.end());
+    EXPECT_EQ (written, (std::vector<juce::String>{"", "Bassline"}));
     folder.deleteRecursively();
 }
 
@@ -208,6 +273,7 @@ TEST_F (ClipFilesShell, EveryStateChangeArchivesTheChangedClipsIntoTheStoragesCl
 {
     const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
     const auto id = notesClip (track, "Hook");
+    shell->getClipArchive().waitForWrites();
     const auto file = shell->getClipArchive().fileFor (id);
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.getParentDirectory(), shell->getProjectStorage().getClipsFolder());
@@ -215,6 +281,7 @@ TEST_F (ClipFilesShell, EveryStateChangeArchivesTheChangedClipsIntoTheStoragesCl
     const auto writes = shell->getClipArchive().getWriteCount();
     shell->getStore().dispatch (VirodadStore::SetContentNotesAction{
         id, juce::JSON::parse (R"([{"note": 70, "start": 0, "duration": 2}])"), VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+    shell->getClipArchive().waitForWrites();
     EXPECT_EQ (shell->getClipArchive().getWriteCount(), writes + 1);
 }
 

@@ -80,6 +80,7 @@ TEST_F (LargeNotesClipOpen, TheArchiveHoldsTheClipAndTheLoadedNotesAreBuiltOnce)
     EXPECT_EQ (track->notesCopy.getNumEvents(), 2 * distinctNotes * repeats);
 
     // The archive file: the clip as the project holds it, in the framework's own JSON text.
+    shell->getClipArchive().waitForWrites();
     const auto file = shell->getClipArchive().fileFor (clipId);
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.getParentDirectory(), shell->getProjectStorage().getClipsFolder());
@@ -102,5 +103,6 @@ TEST_F (LargeNotesClipOpen, TheArchiveHoldsTheClipAndTheLoadedNotesAreBuiltOnce)
         clipId, juce::JSON::parse (R"([{"note": 70, "start": 0, "duration": 2}])"),
         VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
     EXPECT_EQ (track->notesCopy.getNumEvents(), 2);
+    shell->getClipArchive().waitForWrites();
     EXPECT_EQ (juce::JSON::parse (file.loadFileAsString())["notesData"].size(), 1);
 }

@@ -202,6 +202,7 @@ TEST (StorageSessions, AnAdoptedClipArchiveWritesOnlyTheClipsThatChanged)
     Virodad::ClipArchive first;
     first.clipsFolder = [&] { return clips; };
     first.persist (state);
+    first.waitForWrites();
     ASSERT_EQ (first.getWriteCount(), 2);
     const auto riff31 = first.fileFor (31);
 
@@ -212,6 +213,7 @@ TEST (StorageSessions, AnAdoptedClipArchiveWritesOnlyTheClipsThatChanged)
     again.onWritten = [&] (const Virodad::ClipArchive::Written& w) { listed.add (w.file.getFileName()); };
     EXPECT_EQ (again.adoptFiles (clips), 2);
     again.persist (state);
+    again.waitForWrites();
     EXPECT_EQ (again.getWriteCount(), 0);
     EXPECT_EQ (listed.size(), 2);
     EXPECT_EQ (again.fileFor (31), riff31);
@@ -219,6 +221,7 @@ TEST (StorageSessions, AnAdoptedClipArchiveWritesOnlyTheClipsThatChanged)
     // One clip moves: only its file is rewritten, under its old name.
     state.contents.edit()[31].startBeat = 12.0;
     again.persist (state);
+    again.waitForWrites();
     EXPECT_EQ (again.getWriteCount(), 1);
     EXPECT_EQ (clips.findChildFiles (juce::File::findFiles, false, "*.json").size(), 2);
     EXPECT_EQ (juce::JSON::parse (riff31.loadFileAsString())["startBeat"].toString(), "12.0");

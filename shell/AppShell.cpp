@@ -636,6 +636,10 @@ void AppShell::tearDown()
     playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
+    // The archive's queued writes land before the storage decides from what it holds whether it stays.
+    clipArchive.onWritten = nullptr;
+    clipArchive.onWriteFailed = nullptr;
+    clipArchive.waitForWrites();
     projectStorage.release(); // an empty storage folder goes with the session
     setLookAndFeel (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)

@@ -161,13 +161,15 @@ bool AppShell::ensureProjectStorage()
 void AppShell::resetProjectStorage()
 {
     projectSamples.clear();
-    projectStorage.reset();
+    // The archive's queued writes land first: the storage decides from what it holds whether it stays.
     clipArchive.reset();
+    projectStorage.reset();
 }
 
 void AppShell::takeUpStorageOf (const juce::File& projectFile)
 {
     const auto path = projectFile.getFullPathName();
+    clipArchive.waitForWrites(); // a clip file on its way counts as written
     // The storage of the project open before keeps what was written to it: the
     // opened project never copies its samples there.
     if (!projectStorage.isUnused())

@@ -200,6 +200,31 @@ TEST_F (InterruptedRun, AProjectOpenedAgainKeepsItsStorageAndItsClipArchive)
     EXPECT_EQ (foldersWithClips, 1);
 }
 
+// A large clip's archive file is written on the archive's own thread: a quit
+// while it is on its way waits for it, and the storage keeps it for the next run.
+TEST_F (InterruptedRun, AClipFileOnItsWayWhenTheProgramQuitsLandsAndItsStorageStays)
+{
+    juce::StringArray noteTexts;
+    for (int i = 0; i < 120000; ++i)
+        noteTexts.add (R"({"note": )" + juce::String (36 + i % 48) + R"(, "start": )" + juce::String (i * 0.125)
+                       + R"(, "duration": 0.1, "velocity": 90})");
+    const auto notes = noteTexts.joinIntoString (", ");
+    ASSERT_TRUE (project.replaceWithText (projectWithTracks (
+        {"Keys"}, R"([{"id": 4410, "trackIndex": 0, "type": 0, "name": "Long take", "startBeat": 0.0,
+                      "lengthBeats": 15000.0, "notesData": [)" + notes + "]}]")
+                                         .replace (R"("contentIds": [])", R"("contentIds": [4410])")));
+    start (true, project);
+    ASSERT_TRUE (loaded (project));
+    const auto storage = shell->getProjectStorage().getProjectFolder();
+    quit();
+
+    const auto archived = storage.getChildFile ("Clips").findChildFiles (juce::File::findFiles, false, "*.json");
+    ASSERT_EQ (archived.size(), 1) << "the storage went, or the file did not land";
+    const auto clip = juce::JSON::parse (archived[0].loadFileAsString());
+    EXPECT_EQ ((juce::int64) clip["sourceContentId"], 4410);
+    EXPECT_EQ (clip["notesData"].size(), 120000);
+}
+
 // "New project" in the same run: the opened project's storage stays, finished, for its next run.
 TEST_F (InterruptedRun, ANewProjectLeavesTheOpenedProjectsStorageForItsNextRun)
 {

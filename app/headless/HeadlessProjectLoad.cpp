@@ -40,7 +40,8 @@ namespace
 // every core the render may use while the caller prepares the engine: the
 // load then finds them decoded instead of reading them one by one.
 // Hand-off: each thread decodes the files its claim on `next` gives it and
-// writes only that file's slot of `held`; wait() joins them all.
+// writes only that file's slot of `held`; wait() decodes on the caller's
+// thread what no one has claimed yet, then joins them all.
 // Retire rule: `held` keeps the buffers alive until the prefetch is destroyed,
 // after the load has taken its own references (the cache keeps only weak ones).
 class SampleFilePrefetch
@@ -66,6 +67,9 @@ public:
 
     void wait()
     {
+        // A caller done with its own part takes files too rather than idle on a join:
+        // with two cores that was a core left idle for as long as the decode's tail.
+        decode();
         for (auto& worker : workers)
             worker.join();
         workers.clear();
@@ -124,10 +128,12 @@ juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, doub
         Clap::registerFormat (set.formats);
     }
 
-    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     // A headless process renders offline only, on every CPU it was given,
-    // and shows no meters.
+    // and shows no meters. No live count before the prepare: it would start
+    // render threads beyond the offline count that take a stage's wake-ups
+    // and jobs without a home of their own.
     set.engine.setRenderWorkerCount (0);
+    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     set.engine.setOfflineRenderWorkerCount (offlineRenderWorkerCount());
     set.engine.meterBank.setUnseen (true);
     samples.wait();

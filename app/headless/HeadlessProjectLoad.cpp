@@ -40,8 +40,7 @@ namespace
 // every core the render may use while the caller prepares the engine: the
 // load then finds them decoded instead of reading them one by one.
 // Hand-off: each thread decodes the files its claim on `next` gives it and
-// writes only that file's slot of `held`; wait() decodes on the caller's
-// thread what no one has claimed yet, then joins them all.
+// writes only that file's slot of `held`; wait() joins them all.
 // Retire rule: `held` keeps the buffers alive until the prefetch is destroyed,
 // after the load has taken its own references (the cache keeps only weak ones).
 class SampleFilePrefetch
@@ -67,9 +66,6 @@ public:
 
     void wait()
     {
-        // A caller done with its own part takes files too rather than idle on a join:
-        // with two cores that was a core left idle for as long as the decode's tail.
-        decode();
         for (auto& worker : workers)
             worker.join();
         workers.clear();

@@ -124,10 +124,12 @@ juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, doub
         Clap::registerFormat (set.formats);
     }
 
-    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     // A headless process renders offline only, on every CPU it was given,
-    // and shows no meters.
+    // and shows no meters. No live count before the prepare: it would start
+    // render threads beyond the offline count that take a stage's wake-ups
+    // and jobs without a home of their own.
     set.engine.setRenderWorkerCount (0);
+    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     set.engine.setOfflineRenderWorkerCount (offlineRenderWorkerCount());
     set.engine.meterBank.setUnseen (true);
     samples.wait();

@@ -1,5 +1,6 @@
 #include "app/headless/HeadlessProjectLoad.h"
 #include "engine/export/SongExport.h"
+#include "engine/workers/RenderWorkerPool.h"
 #include "support/ChildRun.h"
 #include "support/RoutedProjects.h"
 
@@ -188,5 +189,35 @@ TEST_F (WorkerCountRender, EachStemIsWhatAnExportOfThatTrackAloneWritesOnAFreshL
         request.file.loadFileAsData (alone);
         EXPECT_GT (stem.getSize(), (size_t)(4 * rate * 2 * 4));
         EXPECT_TRUE (stem == alone);
+    }
+}
+
+// A headless load on n cores starts a render thread for each but its own and
+// no more: a thread beyond the offline count has no tracks of its own, yet it
+// took a stage's wake-ups and jobs, so tracks moved between cores block after
+// block while their own worker slept.
+TEST_F (WorkerCountRender, AHeadlessLoadStartsARenderThreadForEachCoreButItsOwn)
+{
+    const auto project = folder.getChildFile ("song.kelv");
+    ASSERT_TRUE (project.replaceWithText (songJson (false)));
+    const int available = CPU_COUNT (&ownCpus);
+    for (const int cores : {1, 2, 3, 4, 6})
+    {
+        if (cores > available)
+            continue;
+        SCOPED_TRACE (cores);
+        cpu_set_t some;
+        CPU_ZERO (&some);
+        for (int cpu = 0, given = 0; cpu < CPU_SETSIZE && given < cores; ++cpu)
+            if (CPU_ISSET (cpu, &ownCpus))
+            {
+                CPU_SET (cpu, &some);
+                ++given;
+            }
+        ASSERT_EQ (sched_setaffinity (0, sizeof (some), &some), 0);
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");
+        sched_setaffinity (0, sizeof (ownCpus), &ownCpus);
+        EXPECT_EQ (set.engine.getRenderWorkerPool().getThreadCount(), cores - 1);
     }
 }

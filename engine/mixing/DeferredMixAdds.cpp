@@ -126,20 +126,16 @@ void DeferredMixAdds::openRangesAhead (int ranges, int spanHint) noexcept
     epoch = (epoch + 1) & 0x7fffffffu;
     if (epoch == 0)
         epoch = 1;
-    // About sixteen slices a range: each slice waits for the range before,
+    // About sixteen cells a range: each cell waits for the range before,
     // so fewer cost that wait less often, more let the next range start
     // sooner.
     rangeStep = std::clamp ((spanHint / 16 + sliceSamples - 1) / sliceSamples * sliceSamples, sliceSamples,
                             8 * sliceSamples);
-    for (int r = 0; r < ranges; ++r)
-    {
-        rangeClaims[(size_t)r].store (epoch << 1, std::memory_order_relaxed);
-        rangePassed[(size_t)r].slices.store (0, std::memory_order_relaxed);
-    }
     rangeBounds[0] = 0;
     rangesOpened = ranges;
     rangesPublished = 0;
-    rangesDone.store (0, std::memory_order_relaxed);
+    cellsPublished = 0;
+    cellsDone.store (0, std::memory_order_relaxed);
     rangeWork.store ((uint64_t)epoch << 32 | (uint32_t)ranges, std::memory_order_release);
 }
 
@@ -151,8 +147,10 @@ void DeferredMixAdds::publishUpTo (int range, int end) noexcept
         const int r = rangesPublished;
         const int begin = rangeBounds[(size_t)r];
         rangeBounds[(size_t)r + 1] = r == range ? std::clamp (end, begin, count) : begin;
-        rangeSpan[(size_t)r] = lastEnd;
-        rangeReady[(size_t)r].store (epoch, std::memory_order_release);
+        // Spans only grow, so a range never has fewer cells than the one before.
+        const int cells = std::min ((lastEnd + rangeStep - 1) / rangeStep, maxCells);
+        cellsPublished += cells;
+        rangeNext[(size_t)r].word.store ((uint64_t)epoch << 32 | (uint64_t)cells << 16, std::memory_order_release);
     }
 }
 
@@ -169,52 +167,71 @@ void DeferredMixAdds::openRanges (const int* bounds, int ranges) noexcept
         publishUpTo (r, bounds[r + 1]);
 }
 
-bool DeferredMixAdds::claimRange (int range, uint32_t openedEpoch) noexcept
+bool DeferredMixAdds::cellReady (int range, int cell, uint32_t openedEpoch) const noexcept
 {
-    uint32_t expected = openedEpoch << 1;
-    return rangeClaims[(size_t)range].compare_exchange_strong (expected, expected | 1u, std::memory_order_acq_rel);
+    if (range == 0)
+        return true;
+    const uint64_t above = rangeNext[(size_t)range - 1].word.load (std::memory_order_acquire);
+    if ((uint32_t)(above >> 32) != openedEpoch)
+        return false;
+    // Past the range before's cells nothing before adds to these samples.
+    return cell >= (int)((above >> 16) & cellCountMask)
+           || cellDone[(size_t)range - 1][(size_t)cell].load (std::memory_order_acquire) == openedEpoch;
 }
 
-void DeferredMixAdds::runClaimedRange (int range, uint32_t openedEpoch) noexcept
+int DeferredMixAdds::claimCell (int range, uint32_t openedEpoch, bool onlyReady, int upTo) noexcept
 {
-    // A helper that has not come for the range before this one after a
-    // moment (asleep, or busy elsewhere) has it taken from it; one try, as
-    // a range once claimed stays with a thread that runs it.
-    constexpr int stealAfterPauses = 128;
-    constexpr int32_t allPassed = std::numeric_limits<int32_t>::max();
-    const auto waitForRangeBefore = [&] (int32_t slice)
+    auto& next = rangeNext[(size_t)range].word;
+    uint64_t word = next.load (std::memory_order_acquire);
+    for (;;)
     {
-        if (range > 0)
-            for (int pauses = 0; rangePassed[(size_t)range - 1].slices.load (std::memory_order_acquire) <= slice;
-                 ++pauses)
-            {
-                if (pauses == stealAfterPauses && claimRange (range - 1, openedEpoch))
-                    runClaimedRange (range - 1, openedEpoch);
-                else
-                    pause();
-            }
-    };
-    const int step = rangeStep;
-    const int slices = (rangeSpan[(size_t)range] + step - 1) / step;
-    const int first = rangeBounds[(size_t)range], last = std::max (first, rangeBounds[(size_t)range + 1]);
-    for (int s = 0; s < slices; ++s)
-    {
-        // Waiting for the range before, the slice's sources are brought
-        // into this core's cache, so the slice, once free, costs only its adds.
-        if (range > 0 && rangePassed[(size_t)range - 1].slices.load (std::memory_order_acquire) <= s)
-            prefetchSources (first, last, s * step, (s + 1) * step);
-        waitForRangeBefore (s);
-        runEntries (first, last, s * step, (s + 1) * step);
-        rangePassed[(size_t)range].slices.store (s + 1, std::memory_order_release);
+        const int cell = (int)(word & 0xffffu);
+        if ((uint32_t)(word >> 32) != openedEpoch || cell >= (int)((word >> 16) & cellCountMask) || cell > upTo
+            || (onlyReady && !cellReady (range, cell, openedEpoch)))
+            return -1;
+        if (next.compare_exchange_weak (word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return cell;
     }
-    // A range ends after the one before it, even one with nothing to add:
-    // the owner's range done then means every range is, and one whose
-    // helper never comes is still taken.
-    waitForRangeBefore (allPassed - 1);
-    // Past its span the range adds nothing: a later range with a longer
-    // span need not wait for it there.
-    rangePassed[(size_t)range].slices.store (allPassed, std::memory_order_release);
-    rangesDone.fetch_add (1, std::memory_order_release);
+}
+
+void DeferredMixAdds::runCell (int range, int cell, uint32_t openedEpoch) noexcept
+{
+    // A cell whose range before has not come to it after a moment (its
+    // helper asleep, or busy elsewhere) has that range's next cell taken by
+    // the thread waiting, one at a time.
+    constexpr int stealAfterPauses = 128;
+    const int step = rangeStep;
+    const int begin = cell * step;
+    const int end = cell == maxCells - 1 ? std::numeric_limits<int>::max() : begin + step;
+    const int first = rangeBounds[(size_t)range], last = std::max (first, rangeBounds[(size_t)range + 1]);
+    if (!cellReady (range, cell, openedEpoch))
+    {
+        // Waiting for the range before, the cell's sources are brought into
+        // this core's cache, so the cell, once free, costs only its adds.
+        prefetchSources (first, last, begin, end);
+        for (int pauses = 0; !cellReady (range, cell, openedEpoch); ++pauses)
+        {
+            if (pauses >= stealAfterPauses)
+                if (const int above = claimCell (range - 1, openedEpoch, false, cell); above >= 0)
+                {
+                    runCell (range - 1, above, openedEpoch);
+                    continue;
+                }
+            pause();
+        }
+    }
+    runEntries (first, last, begin, end);
+    cellDone[(size_t)range][(size_t)cell].store (openedEpoch, std::memory_order_release);
+    cellsDone.fetch_add (1, std::memory_order_release);
+}
+
+int DeferredMixAdds::helpCells (uint32_t openedEpoch, int from, int ranges) noexcept
+{
+    int ran = 0;
+    for (int r = from; r < ranges; ++r)
+        for (int cell; (cell = claimCell (r, openedEpoch, true, maxCells)) >= 0; ++ran)
+            runCell (r, cell, openedEpoch);
+    return ran;
 }
 
 void DeferredMixAdds::open() noexcept
@@ -228,12 +245,24 @@ int DeferredMixAdds::help (int ownRange) noexcept
     if (const uint64_t opened = rangeWork.load (std::memory_order_acquire); (uint32_t)opened != 0)
     {
         const auto openedEpoch = (uint32_t)(opened >> 32);
-        if (ownRange < 0 || ownRange >= (int)(uint32_t)opened - 1
-            || rangeReady[(size_t)ownRange].load (std::memory_order_acquire) != openedEpoch
-            || !claimRange (ownRange, openedEpoch))
+        const int ranges = (int)(uint32_t)opened;
+        if (ownRange < 0 || ownRange >= ranges - 1)
             return 0;
-        runClaimedRange (ownRange, openedEpoch);
-        return 1;
+        // The range's own helper comes once (it may find its cells taken).
+        auto& next = rangeNext[(size_t)ownRange].word;
+        uint64_t word = next.load (std::memory_order_acquire);
+        bool came = false;
+        while ((uint32_t)(word >> 32) == openedEpoch && (word & helperCameBit) == 0 && !came)
+            came = next.compare_exchange_weak (word, word | helperCameBit, std::memory_order_acq_rel,
+                                               std::memory_order_acquire);
+        if ((uint32_t)(word >> 32) != openedEpoch)
+            return 0;
+        for (int cell; (cell = claimCell (ownRange, openedEpoch, false, maxCells)) >= 0;)
+            runCell (ownRange, cell, openedEpoch);
+        // Its own range taken, a thread takes later ranges' cells that can
+        // run now, so the last ranges' tails do not wait on one thread each.
+        helpCells (openedEpoch, ownRange + 1, ranges);
+        return came ? 1 : 0;
     }
     int ran = 0;
     while ((work.load (std::memory_order_relaxed) >> 32) != 0)
@@ -253,10 +282,13 @@ void DeferredMixAdds::finishRanges() noexcept
 {
     const int ranges = rangesOpened;
     publishUpTo (ranges - 1, count);
-    if (claimRange (ranges - 1, epoch))
-        runClaimedRange (ranges - 1, epoch);
-    while (rangesDone.load (std::memory_order_acquire) < ranges)
-        pause();
+    for (int cell; (cell = claimCell (ranges - 1, epoch, false, maxCells)) >= 0;)
+        runCell (ranges - 1, cell, epoch);
+    // Its cells done means every range's are, as each waited for the one
+    // before; those helpers still run are waited for here.
+    while (cellsDone.load (std::memory_order_acquire) < cellsPublished)
+        if (helpCells (epoch, 0, ranges) == 0)
+            pause();
     rangeWork.store (0, std::memory_order_relaxed);
     rangesOpened = rangesPublished = 0;
     count = lastEnd = 0;

@@ -76,8 +76,100 @@ void DeferredMixAdds::runSlice (int slice) noexcept
     runEntries (0, count, slice * sliceSamples, (slice + 1) * sliceSamples);
 }
 
+namespace
+{
+// dest[i] = dest[i] + source_k[i] * gain_k for k in turn, dest kept in a
+// register between the adds: the same rounding steps as one add after
+// another (a product, then a sum, no fused step).
+void addInTurn (float* dest, const float* const* sources, const float* gains, int adds, int n) noexcept
+{
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 sum = _mm_loadu_ps (dest + i);
+        for (int k = 0; k < adds; ++k)
+            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (gains[k]), _mm_loadu_ps (sources[k] + i)));
+        _mm_storeu_ps (dest + i, sum);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        float sum = dest[i];
+        for (int k = 0; k < adds; ++k)
+            sum += sources[k][i] * gains[k];
+        dest[i] = sum;
+    }
+}
+
+bool overlaps (const float* a, int aLength, const float* b, int bLength) noexcept
+{
+    return a < b + bLength && b < a + aLength;
+}
+} // namespace
+
 void DeferredMixAdds::runEntries (int first, int last, int begin, int end) noexcept
 {
+    // The adds go destination by destination, each keeping its sum in a
+    // register, when each destination's adds cover the same samples and no
+    // source reads a destination; else one after another.
+    constexpr int maxGroups = 8, maxGroupAdds = 64;
+    struct Group
+    {
+        float* dest;
+        int from, to, adds;
+        bool same;
+    };
+    std::array<Group, maxGroups> groups;
+    std::array<std::array<const float*, maxGroupAdds>, maxGroups> sources;
+    std::array<std::array<float, maxGroupAdds>, maxGroups> gains;
+    int groupCount = 0;
+    bool grouped = last - first <= maxGroupAdds;
+    for (int i = first; i < last && grouped; ++i)
+    {
+        const auto& e = entries[(size_t)i];
+        const int from = std::max (begin, e.start), to = std::min (end, e.start + e.length);
+        if (to <= from)
+            continue;
+        int g = 0;
+        while (g < groupCount && groups[(size_t)g].dest != e.dest)
+            ++g;
+        if (g == groupCount)
+        {
+            if (groupCount == maxGroups)
+            {
+                grouped = false;
+                break;
+            }
+            groups[(size_t)groupCount++] = {e.dest, from, to, 0, true};
+        }
+        auto& group = groups[(size_t)g];
+        group.same = group.same && group.from == from && group.to == to;
+        sources[(size_t)g][(size_t)group.adds] = e.source + (from - e.start);
+        gains[(size_t)g][(size_t)group.adds++] = e.gain;
+    }
+    if (grouped)
+        for (int g = 0; g < groupCount && grouped; ++g)
+        {
+            const auto& a = groups[(size_t)g];
+            grouped = a.same;
+            for (int k = 0; k < a.adds && grouped; ++k)
+                for (int h = 0; h < groupCount && grouped; ++h)
+                {
+                    const auto& b = groups[(size_t)h];
+                    grouped = !overlaps (sources[(size_t)g][(size_t)k], a.to - a.from, b.dest + b.from, b.to - b.from);
+                }
+        }
+    if (grouped)
+    {
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const auto& group = groups[(size_t)g];
+            addInTurn (group.dest + group.from, sources[(size_t)g].data(), gains[(size_t)g].data(), group.adds,
+                       group.to - group.from);
+        }
+        return;
+    }
     for (int i = first; i < last; ++i)
     {
         const auto& e = entries[(size_t)i];

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -459,5 +460,107 @@ TEST (DeferredMixAdds, LaterRangesCellsTakenByThreadsDoneWithTheirOwnSumToTheBit
         EXPECT_FALSE (adds.isOpen());
         for (size_t d = 0; d < actual.size(); ++d)
             EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
+    }
+}
+
+// Adds into one destination at one offset are summed together, sample by
+// sample in their order; a destination that a later add reads, or adds at
+// different offsets, keep them one after another: whichever
+// way, sliced or in ranges, every destination holds the bits of adding each
+// in turn.
+TEST (DeferredMixAdds, AddsSummedTogetherPerDestinationHoldTheBitsOfAddingInTurn)
+{
+    constexpr int samples = 1003; // neither a multiple of a slice nor of a vector
+    struct Add
+    {
+        int source; // a noise source with `channels`, or -1 - d: destination d's samples
+        int channels, dest, offset;
+        float gainL, gainR;
+    };
+    struct Case
+    {
+        const char* name;
+        int destinations;
+        std::vector<Add> adds;
+    };
+    const auto manyDestinations = []
+    {
+        std::vector<Add> adds;
+        for (int k = 0; k < 20; ++k)
+            adds.push_back ({k, 1 + k % 2, k % 10, 0, 0.1f + 0.03f * (float)k, 0.7f - 0.02f * (float)k});
+        return adds;
+    };
+    const Case cases[] = {
+        {"a master and a bus at one offset", 2,
+         {{0, 2, 0, 0, 0.3f, 0.9f}, {1, 2, 1, 0, 0.5f, 0.25f}, {2, 2, 0, 0, 0.7f, 0.4f}, {3, 1, 0, 0, 0.6f, 0.6f},
+          {4, 2, 0, 0, -0.2f, 1.1f}, {5, 2, 1, 0, 0.8f, 0.1f}, {6, 2, 0, 0, 0.45f, 0.55f}}},
+        {"one offset past the start", 1,
+         {{0, 2, 0, 37, 0.3f, 0.9f}, {1, 2, 0, 37, 0.5f, 0.25f}, {2, 1, 0, 37, 0.7f, 0.4f}}},
+        {"a destination that a later add reads", 2,
+         {{0, 2, 0, 0, 0.3f, 0.9f}, {-1, 2, 1, 0, 0.5f, 0.25f}, {1, 2, 0, 0, 0.7f, 0.4f}}},
+        {"more destinations than are summed together", 10, manyDestinations()},
+        {"offsets that differ in one destination", 1,
+         {{0, 2, 0, 0, 0.3f, 0.9f}, {1, 2, 0, 5, 0.5f, 0.25f}, {2, 2, 0, 0, 0.7f, 0.4f}}},
+    };
+    std::vector<juce::AudioBuffer<float>> mono, stereo;
+    for (int k = 0; k < 20; ++k)
+    {
+        mono.push_back (noise (1, samples, 900u + (unsigned)k));
+        stereo.push_back (noise (2, samples, 950u + (unsigned)k));
+    }
+    struct Destinations
+    {
+        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> buffers;
+    };
+    const auto makeDestinations = [&] (const Case& c)
+    {
+        Destinations d;
+        for (int k = 0; k < c.destinations; ++k)
+            d.buffers.push_back (std::make_unique<juce::AudioBuffer<float>> (noise (2, samples, 990u + (unsigned)k)));
+        return d;
+    };
+    const auto sourceOf = [&] (const Add& a, Destinations& d) -> const juce::AudioBuffer<float>&
+    {
+        if (a.source < 0)
+            return *d.buffers[(size_t)(-1 - a.source)];
+        return a.channels == 1 ? mono[(size_t)a.source] : stereo[(size_t)a.source];
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto expected = makeDestinations (c);
+        for (const auto& a : c.adds)
+            Virodad::addBufferWithGains (*expected.buffers[(size_t)a.dest], sourceOf (a, expected), samples, a.gainL,
+                                         a.gainR, 0.5f, a.offset);
+        for (const bool inRanges : {false, true})
+        {
+            SCOPED_TRACE (inRanges ? "in ranges" : "sliced");
+            auto actual = makeDestinations (c);
+            DeferredMixAdds adds;
+            for (const auto& a : c.adds)
+                EXPECT_EQ (adds.gather (*actual.buffers[(size_t)a.dest], sourceOf (a, actual), samples, a.gainL,
+                                        a.gainR, 0.5f, a.offset),
+                           DeferredMixAdds::Gathered::added);
+            std::atomic<bool> done{false};
+            std::thread helper ([&]
+            {
+                while (!done.load())
+                    if (adds.isOpen())
+                        adds.help (0);
+            });
+            if (inRanges)
+            {
+                const int bounds[] = {0, adds.gatheredCount() / 2, adds.gatheredCount()};
+                adds.openRanges (bounds, 2);
+            }
+            else
+                adds.open();
+            adds.finish();
+            done.store (true);
+            helper.join();
+            for (size_t d = 0; d < actual.buffers.size(); ++d)
+                EXPECT_TRUE (VirodadTest::sameSamples (*actual.buffers[d], *expected.buffers[d])) << "destination " << d;
+        }
     }
 }

@@ -80,8 +80,10 @@ namespace
 {
 // dest[i] = dest[i] + source_k[i] * gain_k for k in turn, dest kept in a
 // register between the adds: the same rounding steps as one add after
-// another (a product, then a sum, no fused step).
-void addInTurn (float* dest, const float* const* sources, const float* gains, int adds, int n) noexcept
+// another (a product, then a sum, no fused step). A few sources a pass, as
+// more streams at once than the cache's prefetch follows cost more than the
+// stores they save.
+void addInTurnPass (float* dest, const float* const* sources, const float* gains, int adds, int n) noexcept
 {
     int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
@@ -100,6 +102,13 @@ void addInTurn (float* dest, const float* const* sources, const float* gains, in
             sum += sources[k][i] * gains[k];
         dest[i] = sum;
     }
+}
+
+void addInTurn (float* dest, const float* const* sources, const float* gains, int adds, int n) noexcept
+{
+    constexpr int sourcesPerPass = 8;
+    for (int k = 0; k < adds; k += sourcesPerPass)
+        addInTurnPass (dest, sources + k, gains + k, std::min (sourcesPerPass, adds - k), n);
 }
 
 bool overlaps (const float* a, int aLength, const float* b, int bLength) noexcept

@@ -490,7 +490,15 @@ TEST (DeferredMixAdds, AddsSummedTogetherPerDestinationHoldTheBitsOfAddingInTurn
             adds.push_back ({k, 1 + k % 2, k % 10, 0, 0.1f + 0.03f * (float)k, 0.7f - 0.02f * (float)k});
         return adds;
     };
+    const auto manySources = []
+    {
+        std::vector<Add> adds;
+        for (int k = 0; k < 19; ++k)
+            adds.push_back ({k, 2 - k % 3 / 2, 0, 0, 0.2f + 0.04f * (float)k, 0.9f - 0.03f * (float)k});
+        return adds;
+    };
     const Case cases[] = {
+        {"more sources in one destination than a pass sums", 1, manySources()},
         {"a master and a bus at one offset", 2,
          {{0, 2, 0, 0, 0.3f, 0.9f}, {1, 2, 1, 0, 0.5f, 0.25f}, {2, 2, 0, 0, 0.7f, 0.4f}, {3, 1, 0, 0, 0.6f, 0.6f},
           {4, 2, 0, 0, -0.2f, 1.1f}, {5, 2, 1, 0, 0.8f, 0.1f}, {6, 2, 0, 0, 0.45f, 0.55f}}},

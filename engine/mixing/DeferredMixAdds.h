@@ -111,22 +111,24 @@ private:
     std::atomic<int32_t> slicesDone{0};
     uint32_t runs = 0;
 
-    // Ranges, each run as cells of rangeStep samples: cell s of range r
-    // runs once cell s of range r - 1 is done, any cell on any thread, so
-    // every destination sample still takes its adds in the gathered order.
-    // Hand-off: the owner resets the cell claims and counts and publishes
-    // rangeWork (release); then, range by range in order, writes its end
-    // bound and stores the opening's epoch and the range's cell count in
-    // its next word (release). A thread reads rangeWork (acquire) and claims
-    // a range's cells in order by compare-and-swap of that word (acquire),
-    // only while it holds the opening's epoch, so a range not yet published
-    // is not taken and a thread late from an earlier opening claims nothing. The owner goes on gathering while published ranges
-    // run: it writes only entries past every published bound. A cell done
-    // stores the epoch in its done word (release), which the cell below
-    // acquires, then counts itself in cellsDone (release, after its last
-    // access). Retire rule: finish() waits until every cell of every range
-    // is counted done before it closes and the entries are used again; a
-    // claim after that fails on the epoch.
+    // Ranges, each run as cells of rangeStep samples (the last possible
+    // cell runs to the destinations' end): cell s of range r runs once cell
+    // s of range r - 1 is done, any cell on any thread, so every destination
+    // sample still takes its adds in the gathered order.
+    // Hand-off: the owner resets the done count and publishes rangeWork
+    // (release); then, range by range in order, writes its end bound and
+    // stores the opening's epoch and the range's cell count in its next word
+    // (release). A thread reads rangeWork (acquire) and claims a range's
+    // cells in order by compare-and-swap of that word (acquire), only while
+    // it holds the opening's epoch, so a range not yet published is not
+    // taken and a thread late from an earlier opening claims nothing. The
+    // owner goes on gathering while published ranges run: it writes only
+    // entries past every published bound. A cell done stores the epoch in
+    // its done word (release), which the cell below acquires, then counts
+    // itself in cellsDone (release, after its last access). Retire rule:
+    // finish() waits until every published cell is counted done before it
+    // closes and the entries are used again; a claim after that fails on
+    // the epoch or finds no cell left.
     static constexpr int maxCells = 64;
     std::array<int32_t, maxRanges + 1> rangeBounds{};
     int rangesOpened = 0, rangesPublished = 0;                  // the owner's

@@ -51,11 +51,12 @@ public:
     void open() noexcept;
     // Owner: opens the adds as ranges of the gathered ones, range r holding
     // [bounds[r], bounds[r + 1]) (from 0 to gatheredCount(), at most
-    // maxRanges). Whoever claims a range runs it slice after slice, each
-    // slice once the range before has passed it, so every destination sample
+    // maxRanges). A range runs in cells of the destinations' samples, each
+    // once the range before has passed it, so every destination sample
     // still takes the adds in the gathered order while each range reads only
-    // its own sources: a range can stay with the core that made them. The
-    // last range is the owner's own, run in finish().
+    // its own sources: a range can stay with the core that made them, and a
+    // thread done with its own takes later ranges' cells. The last range is
+    // the owner's own, run in finish().
     void openRanges (const int* bounds, int ranges) noexcept;
     // Owner: opens `ranges` ranges before their adds are gathered, so each
     // can run as soon as it is handed over; spanHint is about where the
@@ -68,12 +69,14 @@ public:
     void publishRange (int range) noexcept;
     bool rangesOpenAhead() const noexcept { return rangesOpened > 0; }
     // Any thread: runs open slices while there are any, or, open in ranges,
-    // the range ownRange (never the owner's) when nobody has claimed it;
-    // how many it ran.
+    // the cells of the range ownRange (never the owner's) that nobody has
+    // claimed, then any published range's cells that can run at once; how
+    // many slices it ran, or, in ranges, 1 when it ran cells of its own.
     int help (int ownRange = -1) noexcept;
-    // Owner: runs slices until none is left (or its own range; a range whose
-    // helper does not come is taken by the one waiting for it), waits for
-    // those claimed by helpers, then closes; empty after.
+    // Owner: runs slices until none is left (or its own range's cells, then
+    // any left; a cell whose helper does not come is taken by the one
+    // waiting for it), waits for those claimed by helpers, then closes;
+    // empty after.
     void finish() noexcept;
     bool isOpen() const noexcept
     {
@@ -95,10 +98,12 @@ private:
     void runSlice (int slice) noexcept;
     void runEntries (int first, int last, int begin, int end) noexcept;
     void prefetchSources (int first, int last, int begin, int end) noexcept;
-    bool claimRange (int range, uint32_t epoch) noexcept;
+    int claimCell (int range, uint32_t openedEpoch, bool onlyReady, int upTo) noexcept;
+    bool cellReady (int range, int cell, uint32_t openedEpoch) const noexcept;
+    void runCell (int range, int cell, uint32_t openedEpoch) noexcept;
+    int helpCells (uint32_t openedEpoch, int from, int ranges) noexcept;
     void publishUpTo (int range, int end) noexcept;
     void finishRanges() noexcept;
-    void runClaimedRange (int range, uint32_t epoch) noexcept;
 
     std::array<Entry, capacity> entries{};
     int count = 0, lastEnd = 0;
@@ -106,34 +111,42 @@ private:
     std::atomic<int32_t> slicesDone{0};
     uint32_t runs = 0;
 
-    // Ranges. Hand-off: the owner resets the claims and progress and
-    // publishes rangeWork (release); then, range by range in order, writes
-    // its end bound and span and stores the opening's epoch in its ready
-    // word (release). A helper reads rangeWork (acquire), runs a range only
-    // once its ready word holds that epoch (acquire), and claims by
-    // compare-and-swap of the claim word, which holds the epoch too, so a
-    // helper late from an earlier opening claims nothing. The owner goes on
-    // gathering while published ranges run: it writes only entries past
-    // every published bound. A range passes its slices with a release of
-    // its progress, which the next range acquires. Retire rule: finish()
-    // waits until every range is counted done (release after its last
-    // access) before it closes and the entries are used again; by then
-    // every claim word of that epoch is taken.
+    // Ranges, each run as cells of rangeStep samples (the last possible
+    // cell runs to the destinations' end): cell s of range r runs once cell
+    // s of range r - 1 is done, any cell on any thread, so every destination
+    // sample still takes its adds in the gathered order.
+    // Hand-off: the owner resets the done count and publishes rangeWork
+    // (release); then, range by range in order, writes its end bound and
+    // stores the opening's epoch and the range's cell count in its next word
+    // (release). A thread reads rangeWork (acquire) and claims a range's
+    // cells in order by compare-and-swap of that word (acquire), only while
+    // it holds the opening's epoch, so a range not yet published is not
+    // taken and a thread late from an earlier opening claims nothing. The
+    // owner goes on gathering while published ranges run: it writes only
+    // entries past every published bound. A cell done stores the epoch in
+    // its done word (release), which the cell below acquires, then counts
+    // itself in cellsDone (release, after its last access). Retire rule:
+    // finish() waits until every published cell is counted done before it
+    // closes and the entries are used again; a claim after that fails on
+    // the epoch or finds no cell left.
+    static constexpr int maxCells = 64;
     std::array<int32_t, maxRanges + 1> rangeBounds{};
-    std::array<int32_t, maxRanges> rangeSpan{};                 // the destinations' end when published
-    std::array<std::atomic<uint32_t>, maxRanges> rangeReady{}; // epoch of the opening that published it
     int rangesOpened = 0, rangesPublished = 0;                  // the owner's
-    int rangeStep = sliceSamples;                               // samples per range slice, set at the opening
-    std::array<std::atomic<uint32_t>, maxRanges> rangeClaims{}; // epoch << 1 | claimed
-    // Slices the range has run; a line each, as the next range's helper
-    // watches it while the others write theirs.
-    struct alignas (64) Passed
+    int cellsPublished = 0;                                     // the owner's
+    int rangeStep = sliceSamples;                               // samples per cell, set at the opening
+    // epoch << 32 | helper came << 31 | cells << 16 | next cell to claim,
+    // where cells reach the destinations' end when published; a line each,
+    // as every thread may claim from any range.
+    static constexpr uint64_t helperCameBit = 1ull << 31;
+    static constexpr uint64_t cellCountMask = 0x7fffu;
+    struct alignas (64) NextCell
     {
-        std::atomic<int32_t> slices{0};
+        std::atomic<uint64_t> word{0};
     };
-    std::array<Passed, maxRanges> rangePassed{};
+    std::array<NextCell, maxRanges> rangeNext{};
+    std::array<std::array<std::atomic<uint32_t>, maxCells>, maxRanges> cellDone{}; // epoch when done
     std::atomic<uint64_t> rangeWork{0};                         // epoch << 32 | range count
-    std::atomic<int32_t> rangesDone{0};
+    std::atomic<int32_t> cellsDone{0};
     uint32_t epoch = 0; // the owner's
 };
 } // namespace Virodad

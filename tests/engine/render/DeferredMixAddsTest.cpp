@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -142,7 +143,7 @@ TEST (DeferredMixAdds, AFullListTakesNoMoreAndRunsWithoutAllocating)
 // Opened in ranges of the gathered adds, each range run by its own helper
 // slice after slice, or taken by the thread waiting for it when its helper
 // never comes, or empty: every destination holds the bits of adding each in
-// turn, a helper runs only its own range and never the owner's (the last).
+// turn, a helper comes for its own range once and never for the owner's (the last).
 TEST (DeferredMixAdds, RangesOnAnyThreadsSumToTheBitsOfAddingInTurn)
 {
     constexpr int samples = 1100, sources = 24;
@@ -345,5 +346,229 @@ TEST (DeferredMixAdds, RangesHandedOverWhileGatheringSumToTheBitsOfAddingInTurn)
         const auto wanted = c.runAfterSource == -2 ? destinations() : expected;
         for (size_t d = 0; d < actual.size(); ++d)
             EXPECT_TRUE (VirodadTest::sameSamples (actual[d], wanted[d])) << "destination " << d;
+    }
+}
+
+// A thread done with its own range takes the cells of later ranges that can
+// run (their helpers busy, asleep or never coming), several threads share a
+// range's cells, and cells may reach past the span the opening expected:
+// every destination still holds the bits of adding each in turn. Alone, one
+// helper's single call runs every published range after its own, in order.
+TEST (DeferredMixAdds, LaterRangesCellsTakenByThreadsDoneWithTheirOwnSumToTheBitsOfAddingInTurn)
+{
+    constexpr int samples = 9000, sources = 24;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> homeEnds;     // range r takes the sources up to homeEnds[r]; the owner's the rest
+        std::vector<int> helperRanges; // a helper for each, started once every range but the owner's is handed over
+        bool alone;                    // the one helper calls once and is gone before the owner's range
+        int spanHint;
+    };
+    const Case cases[] = {
+        {"one helper runs the ranges after its own", {3, 9, 16}, {0}, true, samples},
+        {"one helper, past the span expected", {2, 5, 11, 17}, {0}, true, 128},
+        {"every range its helper", {2, 4, 10, 12, 20}, {0, 1, 2, 3, 4}, false, samples},
+        {"helpers for the first ranges only", {1, 2, 12, 18, 22}, {0, 1}, false, samples},
+        {"helpers in reverse, past the span expected", {3, 6, 9, 14, 19}, {4, 3, 2, 1, 0}, false, 256},
+    };
+    std::vector<juce::AudioBuffer<float>> audio;
+    for (int k = 0; k < sources; ++k)
+        audio.push_back (noise (2, samples, 700u + (unsigned)k));
+    const auto destinations = [&] { return std::vector{noise (2, samples, 801), noise (2, samples, 802)}; };
+    const auto addSource = [&] (auto&& add, std::vector<juce::AudioBuffer<float>>& dest, int k)
+    {
+        add (dest[0], audio[(size_t)k], 0.3f + 0.02f * (float)k, 0.9f - 0.03f * (float)k, k % 4 == 0 ? 0 : 11 * k);
+        add (dest[k % 3 == 0 ? 1 : 0], audio[(size_t)k], 0.5f, 0.25f + 0.01f * (float)k, 5 * k);
+    };
+    const auto addInTurn = [] (auto& d, const auto& s, float l, float r, int offset)
+    { Virodad::addBufferWithGains (d, s, samples, l, r, 0.5f, offset); };
+    const auto sumUpTo = [&] (int end)
+    {
+        auto sum = destinations();
+        for (int k = 0; k < end; ++k)
+            addSource (addInTurn, sum, k);
+        return sum;
+    };
+    const auto expected = sumUpTo (sources);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto actual = destinations();
+        DeferredMixAdds adds;
+        const int ranges = (int)c.homeEnds.size() + 1;
+        adds.openRangesAhead (ranges, c.spanHint);
+        const auto gatherSource = [&] (int k)
+        {
+            addSource ([&] (auto& d, const auto& s, float l, float r, int offset)
+                       { EXPECT_EQ (adds.gather (d, s, samples, l, r, 0.5f, offset), DeferredMixAdds::Gathered::added); },
+                       actual, k);
+        };
+        int k = 0;
+        for (int r = 0; r + 1 < ranges; ++r)
+        {
+            for (; k < c.homeEnds[(size_t)r]; ++k)
+                gatherSource (k);
+            adds.publishRange (r);
+        }
+
+        std::atomic<bool> done{false};
+        std::vector<std::atomic<int>> came ((size_t)ranges);
+        std::vector<std::thread> threads;
+        for (const int range : c.helperRanges)
+            threads.emplace_back ([&, range]
+            {
+                do
+                    if (adds.isOpen())
+                        came[(size_t)range] += adds.help (range);
+                while (!c.alone && !done.load());
+            });
+        if (c.alone)
+        {
+            for (auto& t : threads)
+                t.join();
+            threads.clear();
+            EXPECT_EQ (came[(size_t)c.helperRanges[0]].load(), 1);
+            const auto handedOver = sumUpTo (c.homeEnds.back());
+            for (size_t d = 0; d < actual.size(); ++d)
+                EXPECT_TRUE (VirodadTest::sameSamples (actual[d], handedOver[d]))
+                    << "destination " << d << " holds every range handed over";
+        }
+        for (; k < sources; ++k)
+            gatherSource (k);
+
+        std::atomic<bool> finished{false};
+        std::thread owner ([&]
+        {
+            adds.finish();
+            finished.store (true);
+        });
+        for (int wait = 0; !finished.load() && wait < 5000; ++wait)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        EXPECT_TRUE (finished.load()) << "the owner's finish returned";
+        for (int r = 0; !finished.load() && r < ranges - 1; ++r)
+            adds.help (r); // frees a finish that hangs, so the test can report it
+        owner.join();
+        done.store (true);
+        for (auto& t : threads)
+            t.join();
+
+        for (int r = 0; r < ranges - 1; ++r)
+            EXPECT_LE (came[(size_t)r].load(), 1) << "range " << r << "'s helper came once at most";
+        EXPECT_TRUE (adds.empty());
+        EXPECT_FALSE (adds.isOpen());
+        for (size_t d = 0; d < actual.size(); ++d)
+            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
+    }
+}
+
+// Adds into one destination at one offset are summed together, sample by
+// sample in their order; a destination that a later add reads, or adds at
+// different offsets, keep them one after another: whichever
+// way, sliced or in ranges, every destination holds the bits of adding each
+// in turn.
+TEST (DeferredMixAdds, AddsSummedTogetherPerDestinationHoldTheBitsOfAddingInTurn)
+{
+    constexpr int samples = 1003; // neither a multiple of a slice nor of a vector
+    struct Add
+    {
+        int source; // a noise source with `channels`, or -1 - d: destination d's samples
+        int channels, dest, offset;
+        float gainL, gainR;
+    };
+    struct Case
+    {
+        const char* name;
+        int destinations;
+        std::vector<Add> adds;
+    };
+    const auto manyDestinations = []
+    {
+        std::vector<Add> adds;
+        for (int k = 0; k < 20; ++k)
+            adds.push_back ({k, 1 + k % 2, k % 10, 0, 0.1f + 0.03f * (float)k, 0.7f - 0.02f * (float)k});
+        return adds;
+    };
+    const auto manySources = []
+    {
+        std::vector<Add> adds;
+        for (int k = 0; k < 19; ++k)
+            adds.push_back ({k, 2 - k % 3 / 2, 0, 0, 0.2f + 0.04f * (float)k, 0.9f - 0.03f * (float)k});
+        return adds;
+    };
+    const Case cases[] = {
+        {"more sources in one destination than a pass sums", 1, manySources()},
+        {"a master and a bus at one offset", 2,
+         {{0, 2, 0, 0, 0.3f, 0.9f}, {1, 2, 1, 0, 0.5f, 0.25f}, {2, 2, 0, 0, 0.7f, 0.4f}, {3, 1, 0, 0, 0.6f, 0.6f},
+          {4, 2, 0, 0, -0.2f, 1.1f}, {5, 2, 1, 0, 0.8f, 0.1f}, {6, 2, 0, 0, 0.45f, 0.55f}}},
+        {"one offset past the start", 1,
+         {{0, 2, 0, 37, 0.3f, 0.9f}, {1, 2, 0, 37, 0.5f, 0.25f}, {2, 1, 0, 37, 0.7f, 0.4f}}},
+        {"a destination that a later add reads", 2,
+         {{0, 2, 0, 0, 0.3f, 0.9f}, {-1, 2, 1, 0, 0.5f, 0.25f}, {1, 2, 0, 0, 0.7f, 0.4f}}},
+        {"more destinations than are summed together", 10, manyDestinations()},
+        {"offsets that differ in one destination", 1,
+         {{0, 2, 0, 0, 0.3f, 0.9f}, {1, 2, 0, 5, 0.5f, 0.25f}, {2, 2, 0, 0, 0.7f, 0.4f}}},
+    };
+    std::vector<juce::AudioBuffer<float>> mono, stereo;
+    for (int k = 0; k < 20; ++k)
+    {
+        mono.push_back (noise (1, samples, 900u + (unsigned)k));
+        stereo.push_back (noise (2, samples, 950u + (unsigned)k));
+    }
+    struct Destinations
+    {
+        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> buffers;
+    };
+    const auto makeDestinations = [&] (const Case& c)
+    {
+        Destinations d;
+        for (int k = 0; k < c.destinations; ++k)
+            d.buffers.push_back (std::make_unique<juce::AudioBuffer<float>> (noise (2, samples, 990u + (unsigned)k)));
+        return d;
+    };
+    const auto sourceOf = [&] (const Add& a, Destinations& d) -> const juce::AudioBuffer<float>&
+    {
+        if (a.source < 0)
+            return *d.buffers[(size_t)(-1 - a.source)];
+        return a.channels == 1 ? mono[(size_t)a.source] : stereo[(size_t)a.source];
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto expected = makeDestinations (c);
+        for (const auto& a : c.adds)
+            Virodad::addBufferWithGains (*expected.buffers[(size_t)a.dest], sourceOf (a, expected), samples, a.gainL,
+                                         a.gainR, 0.5f, a.offset);
+        for (const bool inRanges : {false, true})
+        {
+            SCOPED_TRACE (inRanges ? "in ranges" : "sliced");
+            auto actual = makeDestinations (c);
+            DeferredMixAdds adds;
+            for (const auto& a : c.adds)
+                EXPECT_EQ (adds.gather (*actual.buffers[(size_t)a.dest], sourceOf (a, actual), samples, a.gainL,
+                                        a.gainR, 0.5f, a.offset),
+                           DeferredMixAdds::Gathered::added);
+            std::atomic<bool> done{false};
+            std::thread helper ([&]
+            {
+                while (!done.load())
+                    if (adds.isOpen())
+                        adds.help (0);
+            });
+            if (inRanges)
+            {
+                const int bounds[] = {0, adds.gatheredCount() / 2, adds.gatheredCount()};
+                adds.openRanges (bounds, 2);
+            }
+            else
+                adds.open();
+            adds.finish();
+            done.store (true);
+            helper.join();
+            for (size_t d = 0; d < actual.buffers.size(); ++d)
+                EXPECT_TRUE (VirodadTest::sameSamples (*actual.buffers[d], *expected.buffers[d])) << "destination " << d;
+        }
     }
 }

@@ -124,12 +124,12 @@ juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, doub
         Clap::registerFormat (set.formats);
     }
 
-    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     // A headless process renders offline only, on every CPU it was given,
-    // and shows no meters.
+    // and shows no meters. Set before preparing: preparation uses every CPU too.
     set.engine.setRenderWorkerCount (0);
     set.engine.setOfflineRenderWorkerCount (offlineRenderWorkerCount());
     set.engine.meterBank.setUnseen (true);
+    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     samples.wait();
     // The effects' lines that a render writes whole (echo rings of seconds)
     // are backed together once every one is prepared, on every core.

@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 
+#include "Common/LargeHeapSteps.h"
 #include "Common/RenderPathGuard.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 #include "engine/midi/MidiEffectChainRender.h"
@@ -7,6 +8,7 @@
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
+#include "engine/render/SilentBufferClears.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,9 +167,13 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     // Buffers are only reallocated when they grow: a smaller block (a device
     // change, the live block after an export's large one) keeps what they have.
 
-    render->scratches.resize ((size_t)maxTracks);
-    for (auto& scratch : render->scratches)
-        scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
+    {
+        // Thousands of buffers, most never written by a process that only renders offline.
+        const Virodad::LargeHeapSteps heapSteps (!pagesBackedWhenPrepared());
+        render->scratches.resize ((size_t)maxTracks);
+        for (auto& scratch : render->scratches)
+            scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
+    }
 
     render->inputCopy.setSize (maxInputTrims, n, false, true, true);
     render->monitorBus.setSize (2, n, false, true, true);
@@ -195,17 +201,31 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
         }
 
     const bool backPages = pagesBackedWhenPrepared();
-    for (auto& routed : render->routedInputs)
+    if (backPages)
     {
-        // A buffer that changes size comes back silent from setSize (a new large one zeroed by the
-        // allocator, its pages untouched until the first write); clearing it too only backs its pages.
-        const bool resized = routed.getNumChannels() != 2 || routed.getNumSamples() != n;
-        routed.setSize (2, n, false, true, true);
-        if (backPages || !resized)
+        for (auto& routed : render->routedInputs)
+        {
+            routed.setSize (2, n, false, true, true);
             routed.clear();
+        }
+        for (auto& output : render->trackOutputs)
+            output.setSize (2, n, false, true, true);
     }
-    for (auto& output : render->trackOutputs)
-        output.setSize (2, n, false, true, true);
+    else
+    {
+        // A process that only renders offline clears them on every core instead of
+        // having the allocator zero each one on this thread; each is then marked silent,
+        // as the render's reset would leave it.
+        std::array<juce::AudioBuffer<float>*, 2 * maxTracks> silent{};
+        int count = 0;
+        for (auto* list : {&render->routedInputs, &render->trackOutputs})
+            for (auto& buffer : *list)
+            {
+                buffer.setSize (2, n, false, false, true);
+                silent[(size_t)count++] = &buffer;
+            }
+        Virodad::clearBuffersSideBySide (silent.data(), count, Virodad::silentClearThreads (offlineRenderWorkers));
+    }
     render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
 

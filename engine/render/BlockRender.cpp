@@ -11,8 +11,10 @@
 #include "engine/render/SilentBufferClears.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <limits>
 #include <thread>
@@ -175,11 +177,22 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
             scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
     }
 
-    render->inputCopy.setSize (maxInputTrims, n, false, true, true);
-    render->monitorBus.setSize (2, n, false, true, true);
+    // A process that only renders offline clears its large buffers on every core instead of having the
+    // allocator zero each one on this thread; each is then marked silent, as a render's reset leaves it.
+    const bool backPages = pagesBackedWhenPrepared();
+    std::array<juce::AudioBuffer<float>*, 2 * maxTracks + std::tuple_size_v<decltype (render->inputBuffers)> + 3> silent{};
+    int silentCount = 0;
+    const auto sizeBuffer = [&] (juce::AudioBuffer<float>& buffer, int channels)
+    {
+        buffer.setSize (channels, n, false, backPages, true);
+        if (!backPages)
+            silent[(size_t)silentCount++] = &buffer;
+    };
+    sizeBuffer (render->inputCopy, maxInputTrims);
+    sizeBuffer (render->monitorBus, 2);
     for (auto& input : render->inputBuffers)
-        input.setSize (2, n, false, true, true);
-    render->alignedBus.setSize (2, n, false, true, true);
+        sizeBuffer (input, 2);
+    sizeBuffer (render->alignedBus, 2);
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
@@ -200,32 +213,15 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
             midi.clear();
         }
 
-    const bool backPages = pagesBackedWhenPrepared();
-    if (backPages)
+    for (auto& routed : render->routedInputs)
     {
-        for (auto& routed : render->routedInputs)
-        {
-            routed.setSize (2, n, false, true, true);
+        sizeBuffer (routed, 2);
+        if (backPages)
             routed.clear();
-        }
-        for (auto& output : render->trackOutputs)
-            output.setSize (2, n, false, true, true);
     }
-    else
-    {
-        // A process that only renders offline clears them on every core instead of
-        // having the allocator zero each one on this thread; each is then marked silent,
-        // as the render's reset would leave it.
-        std::array<juce::AudioBuffer<float>*, 2 * maxTracks> silent{};
-        int count = 0;
-        for (auto* list : {&render->routedInputs, &render->trackOutputs})
-            for (auto& buffer : *list)
-            {
-                buffer.setSize (2, n, false, false, true);
-                silent[(size_t)count++] = &buffer;
-            }
-        Virodad::clearBuffersSideBySide (silent.data(), count, Virodad::silentClearThreads (offlineRenderWorkers));
-    }
+    for (auto& output : render->trackOutputs)
+        sizeBuffer (output, 2);
+    Virodad::clearBuffersSideBySide (silent.data(), silentCount, Virodad::silentClearThreads (offlineRenderWorkers));
     render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
 

@@ -179,13 +179,14 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
     // A process that only renders offline clears its large buffers on every core instead of having the
     // allocator zero each one on this thread; each is then marked silent, as a render's reset leaves it.
+    // One still marked silent holds zeros whatever its new size (setSize zeroes it then).
     const bool backPages = pagesBackedWhenPrepared();
     std::array<juce::AudioBuffer<float>*, 2 * maxTracks + std::tuple_size_v<decltype (render->inputBuffers)> + 3> silent{};
     int silentCount = 0;
     const auto sizeBuffer = [&] (juce::AudioBuffer<float>& buffer, int channels)
     {
         buffer.setSize (channels, n, false, backPages, true);
-        if (!backPages)
+        if (!backPages && !buffer.hasBeenCleared())
             silent[(size_t)silentCount++] = &buffer;
     };
     sizeBuffer (render->inputCopy, maxInputTrims);

@@ -125,13 +125,14 @@ juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, doub
     }
 
     // A headless process renders offline only, on every CPU it was given,
-    // and shows no meters. No live count before the prepare: it would start
-    // render threads beyond the offline count that take a stage's wake-ups
-    // and jobs without a home of their own.
+    // and shows no meters. Both counts are set before preparing: preparation
+    // uses every CPU too, and a live count would start render threads beyond
+    // the offline count that take a stage's wake-ups and jobs without a home
+    // of their own.
     set.engine.setRenderWorkerCount (0);
-    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     set.engine.setOfflineRenderWorkerCount (offlineRenderWorkerCount());
     set.engine.meterBank.setUnseen (true);
+    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     samples.wait();
     // The effects' lines that a render writes whole (echo rings of seconds)
     // are backed together once every one is prepared, on every core.

@@ -15,13 +15,15 @@ void DiffusionTank::prepare (double sr)
 {
     sampleRate = sr > 0.0 ? sr : 44100.0;
     const double k = sampleRate / 44100.0;
+    std::array<std::size_t, lineCount> lengths{};
     for (int i = 0; i < lineCount; ++i)
     {
         int length = (int)(baseLength[i] * 5.0 * k + 30.0 * k + 2.0);
         if (length < 5)
             length = 4;
-        lines[(size_t)i].assign ((size_t)length, 0.0f);
+        lengths[(size_t)i] = (size_t)length;
     }
+    lineBlock.carve (lines.data(), lengths.data(), lines.size());
     sizeCoefficient = (float)std::clamp (1.0 - std::exp (-1.0 / (0.15 * sampleRate)), 0.00001, 1.0);
     resetState(); // the lines were just filled with zeros
 }

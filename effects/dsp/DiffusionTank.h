@@ -1,8 +1,9 @@
 #pragma once
 
+#include "effects/dsp/ZeroLines.h"
+
 #include <array>
 #include <cstddef>
-#include <vector>
 
 // Three chains of eight modulated, damped allpass lines (mid, left, right):
 // the tank of the Aero reverb's "Shimmer" and "Dark Star" engines. Sized in
@@ -30,7 +31,8 @@ public:
 private:
     float runChain (int first, float x, float coefficient, float sinPhi, float cosPhi) noexcept;
 
-    std::array<std::vector<float>, lineCount> lines;
+    ZeroLineBlock lineBlock; // holds every line
+    std::array<ZeroLine, lineCount> lines;
     std::array<int, lineCount> writeIndex{};
     std::array<float, lineCount> damping{};
     std::array<float, lineCount> offsetSin{}, offsetCos{};

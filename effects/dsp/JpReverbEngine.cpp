@@ -59,14 +59,22 @@ void JpReverbEngine::prepare (double sr)
 {
     sampleRate = sr > 0.0 ? sr : 44100.0;
     primes = firstPrimes();
+    // The allpass lines, then the two main lines, in one block of zeros.
+    std::array<ZeroLine, allpassCount + 2> lines;
+    std::array<std::size_t, allpassCount + 2> lengths{};
     for (int j = 0; j < allpassCount; ++j)
     {
         const int p = primes[(size_t)std::min (primeIndex[j] * 5, 4095)];
-        allpass[(size_t)j].assign ((size_t)std::max (1, (int)(p * sampleRate / 44100.0)), 0.0f);
+        lengths[(size_t)j] = (size_t)std::max (1, (int)(p * sampleRate / 44100.0));
+    }
+    lengths[allpassCount] = lengths[allpassCount + 1] = (size_t)std::max ((int)(sampleRate * 0.05), 1);
+    lineBlock.carve (lines.data(), lengths.data(), lines.size());
+    for (int j = 0; j < allpassCount; ++j)
+    {
+        allpass[(size_t)j] = lines[(size_t)j];
         allpassMaxDelay[(size_t)j] = std::max (1.0f, (float)allpass[(size_t)j].size() - 1.0f);
     }
-    for (auto& line : mainLines)
-        line.assign ((size_t)std::max ((int)(sampleRate * 0.05), 1), 0.0f);
+    mainLines = {lines[allpassCount], lines[allpassCount + 1]};
     lfoRate = -1.0f; // its step is per sample
     resetState(); // the lines were just filled with zeros
 }
@@ -141,7 +149,7 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
     }
 }
 
-[[gnu::always_inline]] inline float JpReverbEngine::readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept
+[[gnu::always_inline]] inline float JpReverbEngine::readLinear (const ZeroLine& line, int writeIndex, float delay) noexcept
 {
     // The delay is within [1, length - 1] and the write index below the length,
     // so one wrap brings the position into the line.

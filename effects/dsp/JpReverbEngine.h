@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/dsp/ZeroLines.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -52,13 +54,14 @@ private:
     std::array<float, lfoRun> lfoSines{}, lfoCosines{};
     void lfo (float rate, float& s, float& c) noexcept;
     void filterOutput (float a, float b, float low, float mid, float high, float& outL, float& outR) noexcept;
-    static float readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept;
+    static float readLinear (const ZeroLine& line, int writeIndex, float delay) noexcept;
 
     std::vector<int> primes;
-    std::array<std::vector<float>, allpassCount> allpass;
+    ZeroLineBlock lineBlock; // holds every line below
+    std::array<ZeroLine, allpassCount> allpass;
     std::array<int, allpassCount> allpassWrite{};
     std::array<float, allpassCount> allpassMaxDelay{};
-    std::array<std::vector<float>, 2> mainLines;
+    std::array<ZeroLine, 2> mainLines;
     std::array<int, 2> mainWrite{};
     double sampleRate = 44100.0;
     float earlyCoefficient = 0.5f;

@@ -1,5 +1,8 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/render/RenderState.h"
+#include "engine/render/SilentBufferClears.h"
+
+#include <array>
 
 namespace
 {
@@ -33,10 +36,14 @@ void HostAudioProcessor::resetForOfflineRender()
 
     masterBus.clear();
     r.silence.clear();
-    for (auto& b : r.trackOutputs)
-        b.clear();
-    for (auto& b : r.routedInputs)
-        b.clear();
+    // Only those not silent already; on every core of a process that only renders offline.
+    std::array<juce::AudioBuffer<float>*, 2 * maxTracks> written{};
+    int count = 0;
+    for (auto* list : {&r.trackOutputs, &r.routedInputs})
+        for (auto& b : *list)
+            if (!b.hasBeenCleared())
+                written[(size_t)count++] = &b;
+    Virodad::clearBuffersSideBySide (written.data(), count, Virodad::silentClearThreads (offlineRenderWorkers));
 
     // Nothing live carries over into the render: routed MIDI, the aligned
     // bus's line, the remembered loop end.

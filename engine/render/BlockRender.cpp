@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 
+#include "Common/LargeHeapSteps.h"
 #include "Common/RenderPathGuard.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 #include "engine/midi/MidiEffectChainRender.h"
@@ -7,10 +8,13 @@
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
+#include "engine/render/SilentBufferClears.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <limits>
 #include <thread>
@@ -165,15 +169,31 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     // Buffers are only reallocated when they grow: a smaller block (a device
     // change, the live block after an export's large one) keeps what they have.
 
-    render->scratches.resize ((size_t)maxTracks);
-    for (auto& scratch : render->scratches)
-        scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
+    {
+        // Thousands of buffers, most never written by a process that only renders offline.
+        const Virodad::LargeHeapSteps heapSteps (!pagesBackedWhenPrepared());
+        render->scratches.resize ((size_t)maxTracks);
+        for (auto& scratch : render->scratches)
+            scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
+    }
 
-    render->inputCopy.setSize (maxInputTrims, n, false, true, true);
-    render->monitorBus.setSize (2, n, false, true, true);
+    // A process that only renders offline clears its large buffers on every core instead of having the
+    // allocator zero each one on this thread; each is then marked silent, as a render's reset leaves it.
+    // One still marked silent holds zeros whatever its new size (setSize zeroes it then).
+    const bool backPages = pagesBackedWhenPrepared();
+    std::array<juce::AudioBuffer<float>*, 2 * maxTracks + std::tuple_size_v<decltype (render->inputBuffers)> + 3> silent{};
+    int silentCount = 0;
+    const auto sizeBuffer = [&] (juce::AudioBuffer<float>& buffer, int channels)
+    {
+        buffer.setSize (channels, n, false, backPages, true);
+        if (!backPages && !buffer.hasBeenCleared())
+            silent[(size_t)silentCount++] = &buffer;
+    };
+    sizeBuffer (render->inputCopy, maxInputTrims);
+    sizeBuffer (render->monitorBus, 2);
     for (auto& input : render->inputBuffers)
-        input.setSize (2, n, false, true, true);
-    render->alignedBus.setSize (2, n, false, true, true);
+        sizeBuffer (input, 2);
+    sizeBuffer (render->alignedBus, 2);
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
@@ -194,18 +214,15 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
             midi.clear();
         }
 
-    const bool backPages = pagesBackedWhenPrepared();
     for (auto& routed : render->routedInputs)
     {
-        // A buffer that changes size comes back silent from setSize (a new large one zeroed by the
-        // allocator, its pages untouched until the first write); clearing it too only backs its pages.
-        const bool resized = routed.getNumChannels() != 2 || routed.getNumSamples() != n;
-        routed.setSize (2, n, false, true, true);
-        if (backPages || !resized)
+        sizeBuffer (routed, 2);
+        if (backPages)
             routed.clear();
     }
     for (auto& output : render->trackOutputs)
-        output.setSize (2, n, false, true, true);
+        sizeBuffer (output, 2);
+    Virodad::clearBuffersSideBySide (silent.data(), silentCount, Virodad::silentClearThreads (offlineRenderWorkers));
     render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
 

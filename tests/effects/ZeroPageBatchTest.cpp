@@ -1,3 +1,4 @@
+#include "effects/dsp/ZeroLines.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,46 @@ TEST (ZeroPageBatch, LiveMappingsAreListedUntilFreed)
     freeZeroPages (held[0].first, held[0].second);
     freeZeroPages (held[2].first, held[2].second);
     EXPECT_EQ (listed (held[0].first, held[0].second), 0);
+}
+
+// A delay engine's lines carved from one block: each holds its own samples
+// (none overlaps the next, whatever the lengths), a headless load's batch
+// backs them with the others, and carving again after sound gives zeros.
+TEST (ZeroLineBlock, LinesLieApartAreBackedWithTheBatchAndComeBackSilent)
+{
+    const UnbackedPages unbacked;
+    const std::vector<std::size_t> lengths{1, 5, 17, 16, 1000, 4096, 3, 38873};
+    std::vector<ZeroLine> lines (lengths.size());
+    ZeroLineBlock block;
+
+    openZeroPageBatch();
+    block.carve (lines.data(), lengths.data(), lines.size());
+    auto* first = reinterpret_cast<char*> (lines.front().data());
+    const auto span = (std::size_t)(reinterpret_cast<char*> (lines.back().data() + lines.back().size()) - first);
+    EXPECT_EQ (residentPages (first, span), 0u);
+    backZeroPageBatch (2);
+    EXPECT_EQ (residentPages (first, span), (span + pageSize - 1) / pageSize);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            ASSERT_EQ (lines[i].size(), lengths[i]);
+            if (i > 0)
+            {
+                EXPECT_GE (lines[i].data(), lines[i - 1].data() + lines[i - 1].size()) << "line " << i;
+            }
+            for (std::size_t k = 0; k < lines[i].size(); ++k)
+                ASSERT_EQ (lines[i][k], 0.0f) << "line " << i << " sample " << k;
+        }
+        // Every sample of every line written with its line's number: each reads back its own.
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (auto& sample : lines[i])
+                sample = (float)(i + 1);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (std::size_t k = 0; k < lines[i].size(); ++k)
+                ASSERT_EQ (lines[i][k], (float)(i + 1)) << "line " << i << " sample " << k;
+        block.carve (lines.data(), lengths.data(), lines.size());
+    }
 }

@@ -1,9 +1,13 @@
+#include "effects/dsp/ZeroPageAllocator.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 #include "engine/export/ExportSession.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/support/EngineBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -134,6 +138,115 @@ TEST (ExportSession, ARenderAfterLivePlaybackStartsSilentWhateverCameBefore)
             for (int ch = 0; ch < 2; ++ch)
                 EXPECT_EQ (firstNonZero (rendered, ch), -1) << "channel " << ch;
         }
+    }
+}
+
+// A process that renders offline only, whose heap held loud audio before the render's buffers
+// were taken from it, and may have played live blocks through a bus first: a render through the
+// bus hears the song alone, sample for sample as in a process that backs its buffers, on any
+// count of threads and whether its block is the live one or larger.
+TEST (ExportSession, AnOfflineOnlyRenderThroughABusHearsOnlyTheSong)
+{
+    struct Case
+    {
+        const char* name;
+        int workers;
+        int exportBlock;
+        int liveBlocks;
+    };
+    const Case cases[] = {
+        {"one thread, a larger block", 0, 4096, 0},
+        {"four threads, a larger block", 3, 4096, 0},
+        {"eight threads, a larger block after live blocks", 7, 4096, 40},
+        {"eight threads, the live block after live blocks", 7, block, 40},
+        {"two threads, the live block after live blocks", 1, block, 40},
+        {"one thread, the live block after live blocks", 0, block, 40},
+    };
+    constexpr int64_t start = 48000;  // beat 2
+    constexpr int64_t impulseAt = 96000; // beat 4
+
+    struct PagesBacked
+    {
+        explicit PagesBacked (bool backed) : was (pagesBackedWhenPrepared()) { setPagesBackedWhenPrepared (backed); }
+        ~PagesBacked() { setPagesBackedWhenPrepared (was); }
+        bool was;
+    };
+
+    const auto render = [&] (const Case& c, bool backed, bool loudHeap)
+    {
+        const PagesBacked pages (backed);
+        HostAudioProcessor engine;
+        engine.setOfflineRenderWorkerCount (c.workers);
+        EngineBuilder build (engine, rate, block);
+        // Loud from the start for half a second (what the live blocks play), then one impulse.
+        juce::AudioBuffer<float> loud (1, 24000);
+        for (int i = 0; i < loud.getNumSamples(); ++i)
+            loud.setSample (0, i, i % 2 == 0 ? 0.5f : -0.25f);
+        build.sampleClip (0, std::move (loud), rate, 0.0, 1.0);
+        juce::AudioBuffer<float> impulse (1, 64);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        build.sampleClip (1, std::move (impulse), rate, 4.0, 1.0);
+        build.bus (3);
+        build.route (0, {{3, 1.0f}});
+        build.route (1, {{3, 0.5f}});
+        if (c.liveBlocks > 0)
+        {
+            build.play (0);
+            EXPECT_GT (VirodadTest::renderBlocks (engine, c.liveBlocks, block).getMagnitude (0, c.liveBlocks * block),
+                       0.0f);
+            build.stop();
+        }
+
+        // Freed blocks full of sound where the render's larger buffers will be allocated; the
+        // last one stays held so that they are not handed back to the system.
+        std::vector<void*> held;
+        if (loudHeap)
+        {
+            for (int i = 0; i < 600; ++i)
+            {
+                const size_t bytes = 2 * 4096 * sizeof (float) + 64 * (size_t)(i % 4);
+                auto* p = static_cast<float*> (std::malloc (bytes));
+                for (size_t k = 0; k < bytes / sizeof (float); ++k)
+                    p[k] = 0.75f;
+                held.push_back (p);
+            }
+            for (size_t i = 0; i + 1 < held.size(); ++i)
+                std::free (held[i]);
+        }
+
+        ExportSession::Options options;
+        options.sampleRate = rate;
+        options.blockSize = c.exportBlock;
+        options.startSample = start;
+        const int blocks = (int)(impulseAt - start) / c.exportBlock + 4;
+        juce::AudioBuffer<float> out (2, blocks * c.exportBlock);
+        {
+            ExportSession session (engine, options);
+            juce::AudioBuffer<float> one (2, c.exportBlock);
+            juce::MidiBuffer midi;
+            for (int at = 0; at < out.getNumSamples(); at += c.exportBlock)
+            {
+                session.renderBlock (one, midi, start + at + c.exportBlock);
+                for (int ch = 0; ch < 2; ++ch)
+                    out.copyFrom (ch, at, one, ch, 0, c.exportBlock);
+            }
+        }
+        if (!held.empty())
+            std::free (held.back());
+        return out;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reference = render (c, true, false);
+        // The reference hears the impulse, and nothing before it.
+        ASSERT_EQ (firstNonZero (reference, 0), (int)(impulseAt - start));
+        const auto offline = render (c, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < reference.getNumSamples(); ++i)
+                ASSERT_EQ (offline.getSample (ch, i), reference.getSample (ch, i)) << "channel " << ch << " sample " << i;
     }
 }
 

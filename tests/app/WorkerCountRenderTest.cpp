@@ -95,9 +95,8 @@ protected:
         folder.deleteRecursively();
     }
 
-    // The program's render on the first `cores` of this process's cores (a
-    // child inherits them), as a 32-bit float file's bytes.
-    juce::MemoryBlock render (const juce::File& project, int cores, const juce::String& name)
+    // The first `cores` of this process's cores.
+    cpu_set_t firstCores (int cores) const
     {
         cpu_set_t some;
         CPU_ZERO (&some);
@@ -107,6 +106,14 @@ protected:
                 CPU_SET (cpu, &some);
                 ++given;
             }
+        return some;
+    }
+
+    // The program's render on the first `cores` of this process's cores (a
+    // child inherits them), as a 32-bit float file's bytes.
+    juce::MemoryBlock render (const juce::File& project, int cores, const juce::String& name)
+    {
+        const auto some = firstCores (cores);
         EXPECT_EQ (sched_setaffinity (0, sizeof (some), &some), 0);
         const auto output = folder.getChildFile (name + ".wav");
         juce::StringPairArray environment;
@@ -206,14 +213,7 @@ TEST_F (WorkerCountRender, AHeadlessLoadStartsARenderThreadForEachCoreButItsOwn)
         if (cores > available)
             continue;
         SCOPED_TRACE (cores);
-        cpu_set_t some;
-        CPU_ZERO (&some);
-        for (int cpu = 0, given = 0; cpu < CPU_SETSIZE && given < cores; ++cpu)
-            if (CPU_ISSET (cpu, &ownCpus))
-            {
-                CPU_SET (cpu, &some);
-                ++given;
-            }
+        const auto some = firstCores (cores);
         ASSERT_EQ (sched_setaffinity (0, sizeof (some), &some), 0);
         Virodad::HeadlessRender::EngineSet set;
         ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");

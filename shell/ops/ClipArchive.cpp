@@ -147,8 +147,6 @@ void ClipArchive::persist (const VirodadStore::AppState& state)
     signatureValid = true;
 }
 
-void ClipArchive::persistClip (const VirodadStore::ContentState& clip) { archiveClip (clip); }
-
 ClipArchive::~ClipArchive()
 {
     {

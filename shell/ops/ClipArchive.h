@@ -60,7 +60,6 @@ public:
     std::function<void (const juce::String&, const juce::String&, const juce::String&, const juce::String&)> onWriteFailed;
 
     void persist (const VirodadStore::AppState& state);
-    void persistClip (const VirodadStore::ContentState& clip);
     // Waits for the queued writes first.
     void reset();
     // Starts over from the archive files already in `folder` (a storage taken

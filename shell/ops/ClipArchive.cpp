@@ -74,7 +74,6 @@ bool sameArchivedFields (const VirodadStore::ContentState& a, const VirodadStore
            && a.beatsVelocityData == b.beatsVelocityData && a.beatsPanData == b.beatsPanData
            && a.beatsNumSteps == b.beatsNumSteps;
 }
-} // namespace
 
 juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip)
 {
@@ -97,26 +96,20 @@ juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip)
     }
     return h;
 }
-
-juce::uint64 clipArchiveSignature (const VirodadStore::AppState& state)
-{
-    juce::uint64 h = signatureSeed;
-    for (const auto& [id, clip] : state.contents)
-        if (archived (clip))
-            h += spread (clipArchivePart (clip));
-    return h;
-}
+} // namespace
 
 void ClipArchive::persist (const VirodadStore::AppState& state)
 {
     // The very clip table of the last pass: no clip changed.
     auto table = std::static_pointer_cast<const void> (state.contents.storageToken());
-    if (signatureValid && table != nullptr && table == lastTable)
+    if (tableSeen && table != nullptr && table == lastTable)
         return;
     lastTable = std::move (table);
+    tableSeen = true;
 
     const auto pass = ++passes;
     size_t present = 0;
+    bool unsent = false;
     for (const auto& [id, clip] : state.contents)
     {
         if (! archived (clip))
@@ -126,25 +119,67 @@ void ClipArchive::persist (const VirodadStore::AppState& state)
         if (entry.pass == 0 || ! sameArchivedFields (entry.clip, clip))
         {
             entry.clip = clip;
-            entry.part = clipArchivePart (clip);
-            entry.fingerprinted = false;
+            entry.sent = false;
         }
+        unsent = unsent || ! entry.sent;
         entry.pass = pass;
     }
+    std::vector<juce::int64> gone;
     if (present < seen.size())
         for (auto it = seen.begin(); it != seen.end();)
-            it = it->second.pass != pass ? seen.erase (it) : std::next (it); // deleted, or no longer archived
-    juce::uint64 s = signatureSeed;
-    for (const auto& [id, entry] : seen)
-        s += spread (entry.part);
-    if (signatureValid && s == signature)
+        {
+            if (it->second.pass == pass)
+            {
+                ++it;
+                continue;
+            }
+            if (it->second.sent)
+                gone.push_back (it->first); // deleted, or no longer archived
+            it = seen.erase (it);
+        }
+    if (! unsent && gone.empty())
         return;
-    // A clip whose fingerprint was taken from these very fields would compare equal: it is skipped.
-    for (auto& [id, entry] : seen)
-        if (! entry.fingerprinted)
-            entry.fingerprinted = archiveClip (entry.clip);
-    signature = s;
-    signatureValid = true;
+
+    const auto folder = clipsFolder ? clipsFolder() : juce::File();
+    if (folder == juce::File())
+    {
+        // No storage: the writer forgets what is gone; changed clips wait for a pass with one.
+        if (gone.empty())
+            return;
+    }
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        for (const auto id : gone)
+        {
+            pending.changed.erase (id);
+            pending.gone.insert (id);
+        }
+        if (folder != juce::File())
+            for (auto& [id, entry] : seen)
+                if (! entry.sent)
+                    send (entry, folder);
+        if (! writer.joinable())
+            writer = std::thread ([this] { writerLoop(); });
+    }
+    wake.notify_one();
+}
+
+// Under `lock`.
+void ClipArchive::send (Seen& entry, const juce::File& folder)
+{
+    const auto& clip = entry.clip;
+    if (files.count (clip.id) == 0)
+    {
+        const auto archiveId = juce::Uuid().toString();
+        auto name = juce::File::createLegalFileName (clip.name.trim());
+        if (name.isEmpty())
+            name = "Clip";
+        archiveIds[clip.id] = archiveId;
+        files[clip.id] = folder.getChildFile (name + "_" + juce::String (clip.id) + "_" + archiveId.substring (0, 8) + ".json");
+    }
+    pending.gone.erase (clip.id);
+    pending.changed[clip.id] = {clip, files[clip.id], archiveIds[clip.id]};
+    entry.sent = true;
 }
 
 ClipArchive::~ClipArchive()
@@ -159,60 +194,61 @@ ClipArchive::~ClipArchive()
     cancelPendingUpdate();
 }
 
-bool ClipArchive::archiveClip (const VirodadStore::ContentState& clip)
-{
-    if (! archived (clip))
-        return false;
-    const auto folder = clipsFolder ? clipsFolder() : juce::File();
-    if (folder == juce::File())
-        return false;
-    if (files.count (clip.id) == 0)
-    {
-        const auto archiveId = juce::Uuid().toString();
-        auto name = juce::File::createLegalFileName (clip.name.trim());
-        if (name.isEmpty())
-            name = "Clip";
-        archiveIds[clip.id] = archiveId;
-        files[clip.id] = folder.getChildFile (name + "_" + juce::String (clip.id) + "_" + archiveId.substring (0, 8) + ".json");
-    }
-    {
-        const std::lock_guard<std::mutex> held (lock);
-        const auto same = std::find_if (queue.begin(), queue.end(), [&] (const Job& job) { return job.clip.id == clip.id; });
-        if (same != queue.end())
-            same->clip = clip;
-        else
-            queue.push_back ({clip, files[clip.id], archiveIds[clip.id]});
-        if (! writer.joinable())
-            writer = std::thread ([this] { writerLoop(); });
-    }
-    wake.notify_one();
-    return true;
-}
-
 void ClipArchive::writerLoop()
 {
     juce::Thread::setCurrentThreadName ("Clip archive");
     std::unique_lock<std::mutex> held (lock);
     for (;;)
     {
-        wake.wait (held, [this] { return stopping || ! queue.empty(); });
-        if (queue.empty())
+        wake.wait (held, [this] { return stopping || ! pending.empty(); });
+        if (pending.empty())
             return; // stopping, and nothing is left to write
-        auto job = std::move (queue.front());
-        queue.pop_front();
+        auto pass = std::move (pending);
+        pending = {};
         writing = true;
         held.unlock();
-        auto outcome = write (job);
+        run (std::move (pass));
         held.lock();
         writing = false;
-        const bool report = outcome.what.file != juce::File() || outcome.details.isNotEmpty();
-        if (report && ! stopping)
-        {
-            outcomes.push_back (std::move (outcome));
-            triggerAsyncUpdate();
-        }
-        if (queue.empty())
+        if (pending.empty())
             done.notify_all();
+    }
+}
+
+// The signature over every archived clip's part; when it changed (or was
+// never taken), every clip changed since the last write is written, so a
+// change outside the signature (a loop edit) catches up then.
+void ClipArchive::run (Pass pass)
+{
+    for (const auto id : pass.gone)
+    {
+        parts.erase (id);
+        waiting.erase (id);
+    }
+    for (auto& [id, job] : pass.changed)
+    {
+        parts[id] = clipArchivePart (job.clip);
+        waiting[id] = std::move (job);
+    }
+    juce::uint64 s = signatureSeed;
+    for (const auto& [id, part] : parts)
+        s += spread (part);
+    if (signatureValid && s == signature)
+        return;
+    signature = s;
+    signatureValid = true;
+    auto jobs = std::move (waiting);
+    waiting.clear();
+    for (const auto& [id, job] : jobs)
+    {
+        auto outcome = write (job);
+        if (outcome.what.file == juce::File() && outcome.details.isEmpty())
+            continue;
+        const std::lock_guard<std::mutex> held (lock);
+        if (stopping)
+            continue;
+        outcomes.push_back (std::move (outcome));
+        triggerAsyncUpdate();
     }
 }
 
@@ -269,7 +305,7 @@ void ClipArchive::waitForWrites()
 {
     {
         std::unique_lock<std::mutex> held (lock);
-        done.wait (held, [this] { return queue.empty() && ! writing; });
+        done.wait (held, [this] { return pending.empty() && ! writing; });
     }
     cancelPendingUpdate();
     deliverOutcomes();
@@ -278,7 +314,7 @@ void ClipArchive::waitForWrites()
 bool ClipArchive::isWriting() const
 {
     const std::lock_guard<std::mutex> held (lock);
-    return writing || ! queue.empty() || ! outcomes.empty();
+    return writing || ! pending.empty() || ! outcomes.empty();
 }
 
 void ClipArchive::reset()
@@ -286,11 +322,14 @@ void ClipArchive::reset()
     waitForWrites();
     seen.clear();
     lastTable.reset();
+    tableSeen = false;
+    parts.clear();
+    waiting.clear();
+    signature = 0;
+    signatureValid = false;
     fingerprints.clear();
     files.clear();
     archiveIds.clear();
-    signature = 0;
-    signatureValid = false;
 }
 
 int ClipArchive::adoptFiles (const juce::File& folder)

@@ -4,15 +4,14 @@
 // "Clips" folder: a signature over the archived fields skips passes where no
 // clip changed, a per-clip fingerprint rewrites only changed clips, and each
 // clip keeps its file and archive id until the storage is reset. Files are
-// never deleted here. Message thread, but for the writes: a clip's text is
-// made and written on the archive's own thread, so a clip of a million notes
-// does not hold the window up.
+// never deleted here.
 //
-// The pass runs after every state change, so it remembers what it saw: a
-// clip table shared with the last pass has no change at all, and a clip
-// whose archived fields are the very values seen before (the same texts and
-// the same note lists) keeps its part of the signature and its fingerprint
-// without being hashed or serialised again.
+// The pass runs after every state change on the message thread, which only
+// finds the clips that changed: a clip table shared with the last pass has no
+// change at all, and a clip whose archived fields are the very values seen
+// before (the same texts and the same note lists) is not looked at again.
+// Hashing, serialising and writing the changed clips run on the archive's
+// own thread, so a clip of a million notes does not hold the window up.
 
 #include "store/AppState.h"
 
@@ -21,23 +20,16 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
 namespace Virodad
 {
-// Over every notes and beats clip: id, name, start, length, kind, and the
-// notes or the step texts, each clip's part mixed on its own and the parts
-// summed. Only equality matters; the value is never stored.
-juce::uint64 clipArchiveSignature (const VirodadStore::AppState& state);
-// One clip's part of that signature.
-juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip);
-
 class ClipArchive : private juce::AsyncUpdater
 {
 public:
@@ -77,22 +69,18 @@ public:
     juce::File fileFor (juce::int64 contentId) const;
 
 private:
-    // What the last passes saw of one clip: the clip (its texts and lists
-    // are shared, not copied), its signature part, and whether the stored
-    // fingerprint was made from exactly this clip.
+    // What the message thread saw of one clip in the last passes (its texts
+    // and lists are shared, not copied), and whether the writer has it.
     struct Seen
     {
         VirodadStore::ContentState clip;
-        juce::uint64 part = 0;
-        bool fingerprinted = false;
+        bool sent = false;
         juce::uint64 pass = 0;
     };
     std::unordered_map<juce::int64, Seen> seen;
     std::shared_ptr<const void> lastTable; // the clip table of the last pass
+    bool tableSeen = false;
     juce::uint64 passes = 0;
-
-    // False when nothing was queued (not archived, or no storage).
-    bool archiveClip (const VirodadStore::ContentState& clip);
 
     struct Job
     {
@@ -100,37 +88,54 @@ private:
         juce::File file;
         juce::String archiveId;
     };
+    // What changed since the passes the writer has taken: the latest of each
+    // changed clip, and the clips deleted or no longer archived.
+    struct Pass
+    {
+        std::map<juce::int64, Job> changed;
+        std::set<juce::int64> gone;
+        bool empty() const { return changed.empty() && gone.empty(); }
+    };
     struct Outcome
     {
         bool written = false;
         Written what;
         juce::String details;
     };
+    void send (Seen& entry, const juce::File& folder);
     void writerLoop();
-    Outcome write (const Job& job); // writer thread
+    void run (Pass pass);              // writer thread
+    Outcome write (const Job& job);    // writer thread
     void handleAsyncUpdate() override;
     void deliverOutcomes();
 
-    // Hand-off to the writer thread: the message thread pushes jobs (a clip
-    // queued again before its write starts only swaps the clip held); the
-    // writer pops one, writes it and pushes its outcome, which the message
-    // thread takes in handleAsyncUpdate or waitForWrites. Both lists live
-    // under `lock`. `fingerprints` belongs to the writer while a job is queued
-    // or running; the message thread touches it only once waitForWrites has
-    // returned. The thread starts with the first job and ends in the
-    // destructor, after the queue is empty.
+    // Hand-off to the writer thread: the message thread adds to `pending`
+    // (passes not yet taken merge, the latest clip standing); the writer
+    // takes the whole of it, runs it and pushes the outcomes, which the
+    // message thread takes in handleAsyncUpdate or waitForWrites. Both live
+    // under `lock`. The writer's state below (`parts`, `waiting`,
+    // `signature`, `fingerprints`) belongs to it while a pass is pending or
+    // running; the message thread touches it only once waitForWrites has
+    // returned. The thread starts with the first pass and ends in the
+    // destructor, after the last pass has run.
     mutable std::mutex lock;
     std::condition_variable wake, done;
-    std::deque<Job> queue;
+    Pass pending;
     std::vector<Outcome> outcomes;
     bool writing = false, stopping = false;
     std::thread writer;
 
-    std::map<juce::int64, juce::String> fingerprints;
-    std::map<juce::int64, juce::File> files;
-    std::map<juce::int64, juce::String> archiveIds;
+    // Writer: each clip's part of the signature, the changed clips waiting
+    // for the signature to change, and each clip's fingerprint.
+    std::map<juce::int64, juce::uint64> parts;
+    std::map<juce::int64, Job> waiting;
     juce::uint64 signature = 0;
     bool signatureValid = false;
+    std::map<juce::int64, juce::String> fingerprints;
+
+    // Message thread.
+    std::map<juce::int64, juce::File> files;
+    std::map<juce::int64, juce::String> archiveIds;
     std::atomic<int> writes {0};
 };
 } // namespace Virodad

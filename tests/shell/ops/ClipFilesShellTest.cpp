@@ -170,6 +170,40 @@ TEST (ClipArchiveFiles, AChangeOutsideTheSignatureCatchesUpAtTheNextChangeOfAnyC
     folder.deleteRecursively();
 }
 
+// Clips changed while the storage cannot be prepared are not forgotten: the
+// first change once it can be writes them all, and a clip deleted meanwhile
+// gets no file.
+TEST (ClipArchiveFiles, ClipsChangedWithoutAStorageAreWrittenOnceThereIsOne)
+{
+    const auto folder = juce::File::createTempFile ("clips");
+    bool storage = false;
+    Virodad::ClipArchive archive;
+    archive.clipsFolder = [&] { return storage ? folder : juce::File(); };
+    auto state = stateWithClips();
+    state.releaseEdits();
+    archive.persist (state);
+    archive.waitForWrites();
+    state.contents[7].name = "Named";
+    state.contents.erase (1042);
+    state.releaseEdits();
+    archive.persist (state);
+    archive.waitForWrites();
+    EXPECT_EQ (archive.getWriteCount(), 0);
+    EXPECT_EQ (archive.fileFor (7), juce::File());
+
+    storage = true;
+    folder.createDirectory();
+    state.contents[9].startBeat = 2.0; // a sample clip: no archived field
+    state.releaseEdits();
+    archive.persist (state);
+    archive.waitForWrites();
+    EXPECT_EQ (archive.getWriteCount(), 1);
+    EXPECT_EQ (juce::JSON::parse (archive.fileFor (7).loadFileAsString())["name"].toString(), "Named");
+    EXPECT_EQ (archive.fileFor (1042), juce::File());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.json").size(), 1);
+    folder.deleteRecursively();
+}
+
 // The writes run on the archive's own thread: what was queued reaches the
 // disk even when the archive goes at once (a quit right after an edit), and
 // a clip changed again before its write holds its latest notes.

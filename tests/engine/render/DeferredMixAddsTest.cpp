@@ -35,6 +35,17 @@ struct Add
     float gainL, gainR, mono;
     bool clearedSource;
 };
+
+// Every gathered add ran, nothing is left open, and each destination holds
+// the samples wanted.
+void expectAllAdded (const DeferredMixAdds& adds, const std::vector<juce::AudioBuffer<float>>& actual,
+                     const std::vector<juce::AudioBuffer<float>>& wanted)
+{
+    EXPECT_TRUE (adds.empty());
+    EXPECT_FALSE (adds.isOpen());
+    for (size_t d = 0; d < actual.size(); ++d)
+        EXPECT_TRUE (VirodadTest::sameSamples (actual[d], wanted[d])) << "destination " << d;
+}
 } // namespace
 
 // Stereo, mono and wide sources into stereo and mono destinations (two of
@@ -107,10 +118,7 @@ TEST (DeferredMixAdds, SlicesOnAnyThreadsSumToTheBitsOfAddingInTurn)
             t.join();
         EXPECT_LE (helped.load(), slices) << "no slice ran twice";
 
-        EXPECT_TRUE (adds.empty());
-        EXPECT_FALSE (adds.isOpen());
-        for (size_t d = 0; d < actual.size(); ++d)
-            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
+        expectAllAdded (adds, actual, expected);
     }
 }
 
@@ -213,10 +221,7 @@ TEST (DeferredMixAdds, RangesOnAnyThreadsSumToTheBitsOfAddingInTurn)
         EXPECT_EQ (ran[(size_t)ranges].load(), 0) << "a helper without a range runs none";
         for (int r = 0; r < ranges - 1; ++r)
             EXPECT_LE (ran[(size_t)r].load(), 1) << "range " << r << " ran once at most";
-        EXPECT_TRUE (adds.empty());
-        EXPECT_FALSE (adds.isOpen());
-        for (size_t d = 0; d < actual.size(); ++d)
-            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
+        expectAllAdded (adds, actual, expected);
     }
 }
 
@@ -341,11 +346,7 @@ TEST (DeferredMixAdds, RangesHandedOverWhileGatheringSumToTheBitsOfAddingInTurn)
         EXPECT_EQ (ran[(size_t)ranges - 1].load(), 0) << "the owner's range is the owner's";
         for (int r = 0; r < ranges - 1; ++r)
             EXPECT_LE (ran[(size_t)r].load(), 1) << "range " << r << " ran once at most";
-        EXPECT_TRUE (adds.empty());
-        EXPECT_FALSE (adds.isOpen());
-        const auto wanted = c.runAfterSource == -2 ? destinations() : expected;
-        for (size_t d = 0; d < actual.size(); ++d)
-            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], wanted[d])) << "destination " << d;
+        expectAllAdded (adds, actual, c.runAfterSource == -2 ? destinations() : expected);
     }
 }
 
@@ -456,10 +457,7 @@ TEST (DeferredMixAdds, LaterRangesCellsTakenByThreadsDoneWithTheirOwnSumToTheBit
 
         for (int r = 0; r < ranges - 1; ++r)
             EXPECT_LE (came[(size_t)r].load(), 1) << "range " << r << "'s helper came once at most";
-        EXPECT_TRUE (adds.empty());
-        EXPECT_FALSE (adds.isOpen());
-        for (size_t d = 0; d < actual.size(); ++d)
-            EXPECT_TRUE (VirodadTest::sameSamples (actual[d], expected[d])) << "destination " << d;
+        expectAllAdded (adds, actual, expected);
     }
 }
 

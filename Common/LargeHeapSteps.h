@@ -17,6 +17,6 @@ public:
     LargeHeapSteps& operator= (const LargeHeapSteps&) = delete;
 
 private:
-    bool enabled = false;
+    [[maybe_unused]] bool enabled = false; // read only where the C library is glibc
 };
 } // namespace Virodad

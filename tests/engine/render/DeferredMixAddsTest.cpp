@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -45,6 +46,30 @@ void expectAllAdded (const DeferredMixAdds& adds, const std::vector<juce::AudioB
     EXPECT_FALSE (adds.isOpen());
     for (size_t d = 0; d < actual.size(); ++d)
         EXPECT_TRUE (VirodadTest::sameSamples (actual[d], wanted[d])) << "destination " << d;
+}
+
+// The owner's end (`finish` or `run`) on a thread of its own, which must
+// return even for ranges nobody comes for; a hang is freed by running the
+// helpers' ranges here, so the test reports it instead of hanging. Then the
+// helpers stop.
+void expectOwnerEndReturns (DeferredMixAdds& adds, int ranges, const std::function<void()>& end,
+                            std::atomic<bool>& done, std::vector<std::thread>& threads)
+{
+    std::atomic<bool> finished{false};
+    std::thread owner ([&]
+    {
+        end();
+        finished.store (true);
+    });
+    for (int wait = 0; !finished.load() && wait < 5000; ++wait)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_TRUE (finished.load()) << "the owner's finish returned";
+    for (int r = 0; !finished.load() && r < ranges - 1; ++r)
+        adds.help (r); // frees a finish that hangs, so the test can report it
+    owner.join();
+    done.store (true);
+    for (auto& t : threads)
+        t.join();
 }
 } // namespace
 
@@ -320,24 +345,13 @@ TEST (DeferredMixAdds, RangesHandedOverWhileGatheringSumToTheBitsOfAddingInTurn)
         }
         // The owner's range must not wait for ever on ranges that nobody
         // comes for, even with nothing to add.
-        std::atomic<bool> finished{false};
-        std::thread owner ([&]
+        expectOwnerEndReturns (adds, ranges, [&]
         {
             if (adds.rangesOpenAhead())
                 adds.finish();
             else
                 adds.run();
-            finished.store (true);
-        });
-        for (int wait = 0; !finished.load() && wait < 5000; ++wait)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        EXPECT_TRUE (finished.load()) << "the owner's finish returned";
-        for (int r = 0; !finished.load() && r < ranges - 1; ++r)
-            adds.help (r); // frees a finish that hangs, so the test can report it
-        owner.join();
-        done.store (true);
-        for (auto& t : threads)
-            t.join();
+        }, done, threads);
 
         if (c.runAfterSource < 0 && !c.helperRanges.empty() && c.helperRanges[0] == 0 && !c.handedOver.empty())
         {
@@ -439,21 +453,7 @@ TEST (DeferredMixAdds, LaterRangesCellsTakenByThreadsDoneWithTheirOwnSumToTheBit
         for (; k < sources; ++k)
             gatherSource (k);
 
-        std::atomic<bool> finished{false};
-        std::thread owner ([&]
-        {
-            adds.finish();
-            finished.store (true);
-        });
-        for (int wait = 0; !finished.load() && wait < 5000; ++wait)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        EXPECT_TRUE (finished.load()) << "the owner's finish returned";
-        for (int r = 0; !finished.load() && r < ranges - 1; ++r)
-            adds.help (r); // frees a finish that hangs, so the test can report it
-        owner.join();
-        done.store (true);
-        for (auto& t : threads)
-            t.join();
+        expectOwnerEndReturns (adds, ranges, [&] { adds.finish(); }, done, threads);
 
         for (int r = 0; r < ranges - 1; ++r)
             EXPECT_LE (came[(size_t)r].load(), 1) << "range " << r << "'s helper came once at most";

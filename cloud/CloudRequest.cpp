@@ -1,6 +1,7 @@
 #include "cloud/CloudRequest.h"
 
 #include "Common/AppLog.h"
+#include "Common/ShortLivedThreads.h"
 
 #include <juce_events/juce_events.h>
 
@@ -146,7 +147,7 @@ CloudReply runCloudRequest (const CloudRequest& request, const CloudBodyReader& 
 
 void runOnRequestThread (std::function<void()> work)
 {
-    juce::Thread::launch (std::move (work));
+    Virodad::ShortLivedThreads::launch (std::move (work));
 }
 
 void postIfAlive (const AliveFlag& alive, std::function<void()> result)

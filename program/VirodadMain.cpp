@@ -1,5 +1,6 @@
 #include "Common/AppLog.h"
 #include "Common/CrashBreadcrumbs.h"
+#include "Common/ShortLivedThreads.h"
 #include "app/CommandLineSplit.h"
 #include "app/CrashReportProcess.h"
 #include "app/CrashReporter.h"
@@ -281,6 +282,8 @@ public:
         Virodad::PluginCatalog::clear();
         deviceManager.reset();
         processor.reset();
+        // A network request still on its way ends before the exit tears its libraries down.
+        Virodad::ShortLivedThreads::waitForAll (2000);
         Virodad::AppLog::uninstall();
     }
 

@@ -1,4 +1,5 @@
 #include "Common/AppLog.h"
+#include "Common/ShortLivedThreads.h"
 #include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
@@ -50,5 +51,8 @@ int main (int argc, char** argv)
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     Virodad::AppLog::setLogFile (self.getParentDirectory().getChildFile ("test-logs").getChildFile (
         self.getFileNameWithoutExtension() + ".log"));
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A request a test left on its way ends before the exit tears its libraries down.
+    Virodad::ShortLivedThreads::waitForAll (5000);
+    return failed;
 }

@@ -1,0 +1,54 @@
+#include "Common/ShortLivedThreads.h"
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace Virodad::ShortLivedThreads
+{
+namespace
+{
+// Hand-off: a launch counts its thread in under the lock; the thread counts
+// itself out under it after its work and wakes the waiters. Never freed, so
+// a thread still running past the exit's wait finds them alive.
+struct Running
+{
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+Running& running()
+{
+    static auto* shared = new Running();
+    return *shared;
+}
+} // namespace
+
+void launch (std::function<void()> work)
+{
+    auto& r = running();
+    {
+        const std::lock_guard<std::mutex> held (r.lock);
+        ++r.count;
+    }
+    juce::Thread::launch ([&r, work = std::move (work)]
+    {
+        work();
+        {
+            const std::lock_guard<std::mutex> held (r.lock);
+            --r.count;
+        }
+        r.ended.notify_all();
+    });
+}
+
+bool waitForAll (int timeoutMs)
+{
+    auto& r = running();
+    std::unique_lock<std::mutex> held (r.lock);
+    return r.ended.wait_for (held, std::chrono::milliseconds (timeoutMs), [&r] { return r.count == 0; });
+}
+} // namespace Virodad::ShortLivedThreads

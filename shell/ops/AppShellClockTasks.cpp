@@ -70,7 +70,15 @@ void AppShell::registerUiClockTasks()
     };
     for (const auto& task : tasks)
         clockTasks.push_back (
-            frameClock.addEntry (task.periodMs, nullptr, false, [this, body = task.body] { (this->*body)(); }, task.name));
+            frameClock.addEntry (task.periodMs, nullptr, false, [this, body = task.body]
+            {
+                // A project load's thread writes the engine's message-side
+                // state (its musical-time maps, tracks and payload slots)
+                // until the load ends; the tasks read that state, so they wait.
+                if (engine.projectLoadInProgress.load (std::memory_order_acquire))
+                    return;
+                (this->*body)();
+            }, task.name));
 }
 
 const Virodad::EngineStatusView::Status& AppShell::engineTelemetry()

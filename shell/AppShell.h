@@ -1196,6 +1196,10 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
+    // While a project load's thread writes the engine's message-side state
+    // (its musical-time maps, tracks and payload slots), the window's clock
+    // tasks that read it wait for the load to end.
+    bool engineStateBeingLoaded() const noexcept;
     void startWebSocketControlServer();
     // Deletes the server (its threads end) and its monitor pump.
     void stopWebSocketControlServer();

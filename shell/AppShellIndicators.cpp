@@ -36,8 +36,11 @@ void AppShell::wireToolbarIndicators()
     toolbar.playbackTime->setFontChoice (values.playbackTimeFont);
     // The clock's digits follow the transport on every frame while shown; a
     // position that did not move repaints nothing.
-    playbackTimeTask = frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this] { updatePlaybackTime(); },
-                                            "playbackTime");
+    playbackTimeTask = frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this]
+    {
+        if (!engineStateBeingLoaded())
+            updatePlaybackTime();
+    }, "playbackTime");
 
     // Called by drainMidiOutRing on the message thread.
     engine.midiOutput = [this] (const juce::MidiBuffer& buffer)

@@ -199,7 +199,7 @@ void AppShell::wireRack()
         33, nullptr, false,
         [this]
         {
-            if (!Virodad::isShowingCached (*rackTab) && (++rackTaskTicks % 8) != 0)
+            if (engineStateBeingLoaded() || (!Virodad::isShowingCached (*rackTab) && (++rackTaskTicks % 8) != 0))
                 return;
             refreshRackView();
         },

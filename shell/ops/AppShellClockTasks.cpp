@@ -72,13 +72,14 @@ void AppShell::registerUiClockTasks()
         clockTasks.push_back (
             frameClock.addEntry (task.periodMs, nullptr, false, [this, body = task.body]
             {
-                // A project load's thread writes the engine's message-side
-                // state (its musical-time maps, tracks and payload slots)
-                // until the load ends; the tasks read that state, so they wait.
-                if (engine.projectLoadInProgress.load (std::memory_order_acquire))
-                    return;
-                (this->*body)();
+                if (!engineStateBeingLoaded())
+                    (this->*body)();
             }, task.name));
+}
+
+bool AppShell::engineStateBeingLoaded() const noexcept
+{
+    return engine.projectLoadInProgress.load (std::memory_order_acquire);
 }
 
 const Virodad::EngineStatusView::Status& AppShell::engineTelemetry()

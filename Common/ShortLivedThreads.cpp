@@ -34,15 +34,21 @@ void launch (std::function<void()> work)
         const std::lock_guard<std::mutex> held (r.lock);
         ++r.count;
     }
-    juce::Thread::launch ([&r, work = std::move (work)]
+    const auto countOut = [&r]
     {
-        work();
         {
             const std::lock_guard<std::mutex> held (r.lock);
             --r.count;
         }
         r.ended.notify_all();
+    };
+    const bool started = juce::Thread::launch ([countOut, work = std::move (work)]
+    {
+        work();
+        countOut();
     });
+    if (!started)
+        countOut(); // no thread: nothing to wait for
 }
 
 bool waitForAll (int timeoutMs)

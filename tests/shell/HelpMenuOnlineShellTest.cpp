@@ -9,7 +9,11 @@
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"
 
+#include "Common/ShortLivedThreads.h"
+
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include <algorithm>
 
@@ -25,18 +29,43 @@ using Message = Virodad::ThemedDialog::detail::MessageDialogContent;
 
 constexpr int helpMenu = 4;
 
-// Answers one path with a fixed reply (anything else: 404) until the test ends.
+// One server for the whole test, answering one path with the reply a case
+// sets (anything else: 404). The environment names it once, before the window
+// starts: the window's threads read the environment (a library's first load
+// does), and changing it under them crashes.
 struct ApiServer
 {
-    FakeCloudServer http;
-    ApiServer (const juce::String& path, int status, const juce::String& body)
-        : http ([path, status, body] (const FakeCloudServer::Request& r, int)
-                { return r.path.upToFirstOccurrenceOf ("?", false, false) == path ? FakeCloudServer::Response::text (status, body)
-                                                                                 : FakeCloudServer::Response::text (404, "{}"); })
-    {
-        setenv ("TAVLUNE_CLOUD_BASE_URL", http.baseUrl().toRawUTF8(), 1);
-    }
+    std::mutex lock;
+    juce::String path;
+    int status = 404;
+    juce::String body;
+    FakeCloudServer http{[this] (const FakeCloudServer::Request& r, int)
+                         {
+                             const std::lock_guard<std::mutex> held (lock);
+                             return r.path.upToFirstOccurrenceOf ("?", false, false) == path
+                                        ? FakeCloudServer::Response::text (status, body)
+                                        : FakeCloudServer::Response::text (404, "{}");
+                         }};
+    ApiServer() { setenv ("TAVLUNE_CLOUD_BASE_URL", http.baseUrl().toRawUTF8(), 1); }
     ~ApiServer() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
+
+    // Returns how many requests came before, so a case reads only its own.
+    size_t answer (const juce::String& p, int s, const juce::String& b)
+    {
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            path = p;
+            status = s;
+            body = b;
+        }
+        return http.requests().size();
+    }
+    std::vector<FakeCloudServer::Request> requestsSince (size_t first) const
+    {
+        auto all = http.requests();
+        all.erase (all.begin(), all.begin() + (std::ptrdiff_t) std::min (first, all.size()));
+        return all;
+    }
 };
 
 juce::StringArray labelTexts (juce::Component& root)
@@ -56,11 +85,14 @@ juce::StringArray labelTexts (juce::Component& root)
 class HelpMenuOnline : public VirodadTest::ProjectWindowFixture
 {
 protected:
-    void SetUp() override {}
+    std::unique_ptr<ApiServer> server;
+    void SetUp() override { server = std::make_unique<ApiServer>(); }
     void TearDown() override
     {
         DialogTest::closeAll();
         ProjectWindowFixture::TearDown();
+        Virodad::ShortLivedThreads::waitForAll (5000);
+        server.reset();
     }
 };
 
@@ -99,7 +131,7 @@ TEST_F (HelpMenuOnline, CheckForUpdatesAlwaysTellsTheOutcome)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ApiServer server ("/v1/update/check", c.status, c.body);
+        const auto first = server->answer ("/v1/update/check", c.status, c.body);
         chooseMenuItem (helpMenu, "Check for Updates...");
         if (c.messageText.isNotEmpty())
         {
@@ -126,7 +158,7 @@ TEST_F (HelpMenuOnline, CheckForUpdatesAlwaysTellsTheOutcome)
         }
         // What the check sent: the channel chosen in the preferences, nothing that names the user.
         // Other requests of the window (the news feed) may reach the same server first.
-        const auto requests = server.http.requests();
+        const auto requests = server->requestsSince (first);
         const auto check = std::find_if (requests.begin(), requests.end(),
                                          [] (const auto& r) { return r.path.startsWith ("/v1/update/check"); });
         ASSERT_NE (check, requests.end());
@@ -136,7 +168,7 @@ TEST_F (HelpMenuOnline, CheckForUpdatesAlwaysTellsTheOutcome)
         EXPECT_EQ (body["app_name"].toString(), "Virodad");
         EXPECT_EQ (body["app_train"].toString(), "dev");
         EXPECT_EQ (body["install_id"].toString().length(), 36);
-        EXPECT_TRUE (server.http.tokenLeaks().isEmpty());
+        EXPECT_TRUE (server->http.tokenLeaks().isEmpty());
     }
 }
 
@@ -166,7 +198,7 @@ TEST_F (HelpMenuOnline, TheNewsWindowShowsTheEntriesOrWhatWentWrong)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ApiServer server ("/api/v1/news", c.status, c.body);
+        const auto first = server->answer ("/api/v1/news", c.status, c.body);
         chooseMenuItem (helpMenu, "News");
         std::pair<juce::DocumentWindow*, NewsDialogContent*> news;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return (news = openWindowOf<NewsDialogContent>()).first != nullptr; }, 3000));
@@ -185,7 +217,7 @@ TEST_F (HelpMenuOnline, TheNewsWindowShowsTheEntriesOrWhatWentWrong)
             const auto written = juce::Time (juce::int64 (1735689600) * 1000).formatted ("%B %d, %Y");
             EXPECT_TRUE (shown.contains (written)) << shown.joinIntoString ("|");
         }
-        const auto request = server.http.requests();
+        const auto request = server->requestsSince (first);
         ASSERT_FALSE (request.empty());
         EXPECT_EQ (request.back().verb, "GET");
         EXPECT_TRUE (request.back().path.contains ("app_train=stable"));

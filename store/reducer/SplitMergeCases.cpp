@@ -43,31 +43,26 @@ juce::int64 inMillionths (double beats)
     return std::llround (beats * 1.0e6);
 }
 
-// Notes of the merge, one per pitch and start (in millionths of a beat).
-// Of two notes that share both, the longer one wins: it covers the other.
-// Equal lengths keep the first gathered, which comes from the earlier clip in
-// the merge order, so the result never depends on who merges.
+// Notes of the merge, one per pitch, start and duration (in millionths of a
+// beat): the first gathered wins, and it comes from the earlier clip in the
+// merge order, so the result never depends on who merges.
 class MergedNotes
 {
 public:
     void add (const ClipNote& note)
     {
-        const auto key = std::make_pair (note.pitch, inMillionths (note.start));
-        const auto [found, inserted] = byPitchAndStart.try_emplace (key, note);
-
-        if (!inserted && inMillionths (note.duration) > inMillionths (found->second.duration))
-            found->second = note;
+        byKey.try_emplace (std::make_tuple (note.pitch, inMillionths (note.start), inMillionths (note.duration)), note);
     }
 
-    bool empty() const { return byPitchAndStart.empty(); }
+    bool empty() const { return byKey.empty(); }
 
     // By start, pitch, duration and velocity, each ascending.
     juce::var toVar() const
     {
         std::vector<ClipNote> notes;
-        notes.reserve (byPitchAndStart.size());
+        notes.reserve (byKey.size());
 
-        for (const auto& [key, note] : byPitchAndStart)
+        for (const auto& [key, note] : byKey)
             notes.push_back (note);
 
         std::stable_sort (notes.begin(), notes.end(),
@@ -86,7 +81,7 @@ public:
     }
 
 private:
-    std::map<std::pair<int, juce::int64>, ClipNote> byPitchAndStart;
+    std::map<std::tuple<int, juce::int64, juce::int64>, ClipNote> byKey;
 };
 
 // The visible part of every note of the clip, placed relative to mergeStart.

@@ -122,19 +122,26 @@ TEST_F (ClipMerge, DuplicateNotesHaveOneWinnerWhateverTheSelectionOrder)
     const auto backward = merge (withSelectedContents (state, {2, 1}));
     const auto& notes = notesOf (forward, 100);
 
-    ASSERT_EQ (notes.size(), 2);
+    ASSERT_EQ (notes.size(), 3);
     // Same pitch, start and length: the clip first in merge order (lower id on a tie of starts).
     EXPECT_EQ ((int)notes[0]["velocity"], 10);
-    // Same pitch and start, different lengths: the longer note, from either clip.
-    EXPECT_EQ ((int)notes[1]["velocity"], 11);
-    EXPECT_DOUBLE_EQ (num (notes[1], "duration"), 1.5);
+    // Same pitch and start, different lengths: two notes, shorter first.
+    EXPECT_EQ ((int)notes[1]["velocity"], 21);
+    EXPECT_DOUBLE_EQ (num (notes[1], "duration"), 1.0);
+    EXPECT_EQ ((int)notes[2]["velocity"], 11);
+    EXPECT_DOUBLE_EQ (num (notes[2], "duration"), 1.5);
     EXPECT_TRUE (varDeepEquals (forward.findContent (100)->notesData, backward.findContent (100)->notesData));
 
-    // The longer note wins when it comes later, too.
-    std::swap (state.contents[1].notesData, state.contents[2].notesData);
-    const auto swapped = merge (state);
-    ASSERT_EQ (notesOf (swapped, 100).size(), 2);
-    EXPECT_EQ ((int)notesOf (swapped, 100)[1]["velocity"], 11);
+    // A duplicate is matched to the millionth of a beat in start and length; the first gathered keeps its values.
+    state.contents[1].notesData = json (R"([{"note":60,"start":1.0000004,"duration":0.9999996,"velocity":10,"pan":0.5}])");
+    state.contents[2].notesData = json (R"([{"note":60,"start":1,"duration":1,"velocity":20,"muted":true},
+                                            {"note":60,"start":1.0000004,"duration":1.000002,"velocity":30}])");
+    const auto rounded = merge (state);
+    ASSERT_EQ (notesOf (rounded, 100).size(), 2);
+    EXPECT_EQ ((int)notesOf (rounded, 100)[0]["velocity"], 10);
+    EXPECT_DOUBLE_EQ (num (notesOf (rounded, 100)[0], "pan"), 0.5);
+    EXPECT_FALSE (notesOf (rounded, 100)[0].hasProperty ("muted"));
+    EXPECT_EQ ((int)notesOf (rounded, 100)[1]["velocity"], 30);
 }
 
 TEST_F (ClipMerge, MergedClipsLeaveTheirAliasGroupsWithANewSource)

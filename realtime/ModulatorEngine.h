@@ -90,12 +90,15 @@ public:
     static constexpr int maxModulatedTargets = 64;
     static constexpr int samplesPerPoint = 64;
 
+    // A new engine runs at 44.1 kHz until prepared; its sub-engines start as a
+    // fresh modulator record sets them (sine at 1 Hz, the default envelope, 16
+    // steps at 8 Hz).
     struct OscillatorState
     {
-        double sampleRate = 0.0;
+        double sampleRate = 44100.0;
         double phase = 0.0; // 0..1
-        float rate = 0.0f;  // Hz
-        int32_t shape = 0;
+        float rate = 1.0f;  // Hz
+        int32_t shape = 9;
     };
 
     struct EnvelopeState
@@ -109,21 +112,21 @@ public:
             release = 4
         };
 
-        double sampleRate = 0.0;
+        double sampleRate = 44100.0;
         int32_t stage = idle;
         float level = 0.0f;
-        float attackMs = 0.0f;
-        float decayMs = 0.0f;
-        float sustain = 0.0f;
-        float releaseMs = 0.0f;
+        float attackMs = 10.0f;
+        float decayMs = 100.0f;
+        float sustain = 0.7f;
+        float releaseMs = 200.0f;
     };
 
     struct StepSequencerState
     {
-        double sampleRate = 0.0;
+        double sampleRate = 44100.0;
         double phase = 0.0; // 0..1 over the whole pattern
-        float rate = 0.0f;  // Hz
-        int32_t stepCount = 1;
+        float rate = 8.0f;  // Hz
+        int32_t stepCount = 16;
         float glideMs = 0.0f;
         float value = 0.0f;
         int32_t index = -1;
@@ -203,7 +206,7 @@ public:
     // Clears the key pressure maxima and the pressure sources' values.
     void releasePressure() noexcept;
 
-    double sampleRate = 0.0;
+    double sampleRate = 44100.0;
     std::array<std::array<float, maxPoints>, modulatorCount> points{};
     int32_t pointCount = 0;
     float tempo = 120.0f; // stored by the owner before each block

@@ -56,4 +56,39 @@ TEST (EffectSlotDefaults, ModulatorsBeforeAnyStateStartAsTheStoresFreshSlot)
         EXPECT_EQ (c.stepCount, 16);
     }
 }
+
+// Before the slot is prepared its modulators run at 44.1 kHz and their
+// oscillators, envelopes and step sequencers hold a fresh record's values.
+TEST (EffectSlotDefaults, ModulatorSubEnginesStartAtTheirDefaults)
+{
+    EffectSlot slot;
+    const auto& m = slot.modulators;
+    EXPECT_EQ (m.sampleRate, 44100.0);
+    EXPECT_FLOAT_EQ (m.tempo, 120.0f);
+    EXPECT_TRUE (m.aliveToken->load());
+    for (int j = 0; j < ModulatorEngine::modulatorCount; ++j)
+    {
+        const auto& o = m.oscillators[(size_t)j];
+        EXPECT_EQ (o.sampleRate, 44100.0);
+        EXPECT_EQ (o.phase, 0.0);
+        EXPECT_FLOAT_EQ (o.rate, 1.0f);
+        EXPECT_EQ (o.shape, 9);
+        const auto& e = m.envelopes[(size_t)j];
+        EXPECT_EQ (e.sampleRate, 44100.0);
+        EXPECT_EQ (e.stage, ModulatorEngine::EnvelopeState::idle);
+        EXPECT_EQ (e.level, 0.0f);
+        EXPECT_FLOAT_EQ (e.attackMs, 10.0f);
+        EXPECT_FLOAT_EQ (e.decayMs, 100.0f);
+        EXPECT_FLOAT_EQ (e.sustain, 0.7f);
+        EXPECT_FLOAT_EQ (e.releaseMs, 200.0f);
+        const auto& q = m.stepStates[(size_t)j];
+        EXPECT_EQ (q.sampleRate, 44100.0);
+        EXPECT_EQ (q.phase, 0.0);
+        EXPECT_FLOAT_EQ (q.rate, 8.0f);
+        EXPECT_EQ (q.stepCount, 16);
+        EXPECT_EQ (q.glideMs, 0.0f);
+        EXPECT_EQ (q.value, 0.0f);
+        EXPECT_EQ (q.index, -1);
+    }
+}
 } // namespace

@@ -1,5 +1,7 @@
 #include "Common/MidiTrafficLog.h"
 
+#include "Common/MidiMessageText.h"
+
 namespace Virodad
 {
 void MidiTrafficLog::append (const juce::String& direction, const juce::String& device, int port,
@@ -16,7 +18,7 @@ void MidiTrafficLog::append (const juce::String& direction, const juce::String& 
     e.channel = message.getChannel();
     e.data1 = size > 1 ? raw[1] : 0;
     e.data2 = size > 2 ? raw[2] : 0;
-    e.description = message.getDescription();
+    e.description = describeMidiMessage (message);
 
     const juce::ScopedLock sl (lock);
     if (entries.size() >= capacity)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/MidiMessageText.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
@@ -53,9 +55,6 @@ std::pair<float, float> blockPeak (const juce::AudioBuffer<float>& buffer, int n
 // every channel whose bit (channel - 1) is clear in keepMask.
 void addChannelModeMessages (juce::MidiBuffer& midi, int samplePosition, bool resetControllers,
                              uint16_t keepMask) noexcept;
-
-// A readable line for the MIDI logs; not for the render path.
-juce::String describeMidiMessage (const juce::MidiMessage& message);
 
 // Multiplies every channel by a gain moving linearly from startGain to
 // endGain across numSamples (a constant gain when both are equal).

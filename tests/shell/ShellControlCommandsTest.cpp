@@ -515,7 +515,17 @@ TEST_F (ShellControlCommands, InjectedMidiArrivesAsFromADevice)
     EXPECT_EQ (reply["data"]["events"][0]["device"].toString(), "Keys");
     EXPECT_EQ (reply["data"]["events"][0]["port"], juce::var (2));
     EXPECT_EQ (reply["data"]["events"][0]["data1"], juce::var (64));
+    EXPECT_EQ (reply["data"]["events"][0]["description"].toString(), "NoteOn ch=1 note=64 vel=90");
     EXPECT_TRUE (static_cast<bool> (run ("test.audio.getState")["ok"]));
+
+    // The traffic's text is the engine's line for the message: CC 123 reads as a controller.
+    run ("test.midi.clear");
+    run ("test.midi.inject", R"({"messages": [{"type": "cc", "controller": 123, "value": 0, "channel": 3},
+                                              {"type": "pitchBend", "value": 100, "channel": 2}]})");
+    const auto captured = run ("test.midi.getCaptured");
+    ASSERT_EQ (captured["data"]["count"], juce::var (2)) << juce::JSON::toString (captured);
+    EXPECT_EQ (captured["data"]["events"][0]["description"].toString(), "CC ch=3 cc=123 value=0");
+    EXPECT_EQ (captured["data"]["events"][1]["description"].toString(), "PitchWheel ch=2 value=100");
 }
 
 TEST_F (ShellControlCommands, ASeekClearsThePianoRollsLitKeys)

@@ -91,13 +91,29 @@ TEST (MixingRoutines, NonFiniteAndRunawayBuffersAreCleared)
     }
 }
 
+// The first matching form wins: channel-mode messages are controllers first.
 TEST (MixingRoutines, MidiMessagesReadAsText)
 {
-    EXPECT_EQ (describeMidiMessage (juce::MidiMessage::noteOn (2, 60, (juce::uint8)100)), "NoteOn ch=2 note=60 vel=100");
-    EXPECT_EQ (describeMidiMessage (juce::MidiMessage::noteOff (1, 61)), "NoteOff ch=1 note=61");
-    EXPECT_EQ (describeMidiMessage (juce::MidiMessage::allNotesOff (3)), "AllNotesOff ch=3");
     const juce::uint8 sysex[] = {1, 2, 3};
-    EXPECT_EQ (describeMidiMessage (juce::MidiMessage::createSysExMessage (sysex, 3)), "Other status=0xf0");
+    const struct
+    {
+        juce::MidiMessage message;
+        const char* text;
+    } cases[] = {
+        {juce::MidiMessage::noteOn (2, 60, (juce::uint8)100), "NoteOn ch=2 note=60 vel=100"},
+        {juce::MidiMessage::noteOn (2, 60, (juce::uint8)0), "NoteOff ch=2 note=60"},
+        {juce::MidiMessage::noteOff (1, 61), "NoteOff ch=1 note=61"},
+        {juce::MidiMessage::pitchWheel (4, 16383), "PitchWheel ch=4 value=16383"},
+        {juce::MidiMessage::controllerEvent (5, 7, 99), "CC ch=5 cc=7 value=99"},
+        {juce::MidiMessage::allNotesOff (3), "CC ch=3 cc=123 value=0"},
+        {juce::MidiMessage::allSoundOff (16), "CC ch=16 cc=120 value=0"},
+        {juce::MidiMessage::aftertouchChange (6, 64, 33), "Aftertouch ch=6 note=64 value=33"},
+        {juce::MidiMessage::channelPressureChange (7, 12), "ChannelPressure ch=7 value=12"},
+        {juce::MidiMessage::programChange (1, 5), "Other status=0xc0"},
+        {juce::MidiMessage::createSysExMessage (sysex, 3), "Other status=0xf0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (describeMidiMessage (c.message), c.text);
 }
 
 TEST (MixingRoutines, ChannelModeMessagesSkipKeptChannels)

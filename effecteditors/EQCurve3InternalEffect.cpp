@@ -501,7 +501,7 @@ void EQCurve3InternalEffect::applyPanelRules()
 
 void EQCurve3InternalEffect::layoutBody (juce::Rectangle<int> body)
 {
-    resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
+    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (body));
     resizeHandle.toFront (false);
     auto area = body;
     auto take = [&area] (int h) { return area.removeFromTop (juce::jmax (0, juce::jmin (h, area.getHeight()))); };

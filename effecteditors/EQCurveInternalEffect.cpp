@@ -375,6 +375,6 @@ void EQCurveInternalEffect::resized()
     area.removeFromBottom (juce::jmin (area.getHeight(), 4));
     graph.setBounds (area);
     addButton.setBounds (area.getRight() - 28, graph.getY() + 4, 20, 20);
-    resizeHandle.setBounds (EffectResizeHandle::placeAt (area));
+    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (area));
     resizeHandle.toFront (false);
 }

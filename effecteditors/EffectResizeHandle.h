@@ -1,21 +1,18 @@
 #pragma once
 
+#include "engine/mixing/EdgeGrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-// The 7 px grip at an editor's right edge that widens its graph: the drag
-// callbacks get the horizontal distance from the press; a double-click resets.
+// The 7 px grip at an editor's right edge that widens its graph, placed by
+// rightEdgeGripBounds: the drag callbacks get the horizontal distance from
+// the press; a double-click resets.
 class EffectResizeHandle : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     EffectResizeHandle() { setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); }
-
-    // A 7 px strip at the area's right edge, reaching 2 px beyond it.
-    static juce::Rectangle<int> placeAt (juce::Rectangle<int> area)
-    {
-        return {area.getRight() - 5, area.getY(), 7, area.getHeight()};
-    }
 
     std::function<void()> onDragStart, onDoubleClick;
     std::function<void (int)> onDrag;

@@ -479,6 +479,6 @@ void MidiRecorderMidiEffect::layoutControls (juce::Rectangle<int> area)
 
     area.removeFromTop (4);
     noteView.setBounds (area);
-    resizeHandle.setBounds (EffectResizeHandle::placeAt (getContentBounds()));
+    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (getContentBounds()));
     resizeHandle.toFront (false);
 }

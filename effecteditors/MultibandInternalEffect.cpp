@@ -365,7 +365,7 @@ void MultibandInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
 void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     laidOutBands = record.numBands;
-    resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
+    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (body));
     resizeHandle.toFront (false);
     auto area = body;
     // The strip's row is kept while it is hidden, so adding the first band does not resize the graph.

@@ -719,7 +719,7 @@ void RecorderInternalEffect::resized()
         area.removeFromRight (2);
     }
     sampleEditor.setBounds (area);
-    resizeHandle.setBounds (EffectResizeHandle::placeAt (getLocalBounds().withTrimmedTop (titleRow)));
+    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (getLocalBounds().withTrimmedTop (titleRow)));
     refreshControlStates();
     resizeHandle.toFront (false);
 }

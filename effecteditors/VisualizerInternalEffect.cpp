@@ -226,7 +226,7 @@ void VisualizerInternalEffect::onClockTick()
 void VisualizerInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
-    resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
+    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (body));
     resizeHandle.toFront (false);
     const int x = body.getX(), w = body.getWidth();
     auto area = body;

@@ -149,6 +149,14 @@ void addHeldNoteOffs (juce::MidiBuffer& buffer, int sample, HeldNoteTable& clipT
     addChannelModeMessages (buffer, sample, true, keepMask);
 }
 
+bool holdsNoteOn (const juce::MidiBuffer& buffer) noexcept
+{
+    for (const auto metadata : buffer)
+        if (metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0x90 && metadata.data[2] > 0)
+            return true;
+    return false;
+}
+
 void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept
 {
     auto& track = *job.track;

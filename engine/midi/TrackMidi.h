@@ -70,6 +70,10 @@ void collectDeviceMidi (const TrackRenderJob& job, const Entry* entries, int cou
     }
 }
 
+// Whether the buffer holds a note-on with a velocity above 0. Reads the raw
+// bytes, so it never builds a message.
+bool holdsNoteOn (const juce::MidiBuffer& buffer) noexcept;
+
 // Live input and the segment's flush (stop, jump) into the scratch's
 // instrument MIDI.
 void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept;

@@ -383,6 +383,10 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     state.liveTableInUse = true;
     Virodad::collectTrackInputMidi (job, stage.liveMidi, stage.liveMidiTarget == job.trackIndex);
     Virodad::collectDeviceAndTrackNotes (job, stage);
+    // The routing view's MIDI-in light: input MIDI only arrives in a block's
+    // first segment, so this counts the block once.
+    if (Virodad::holdsNoteOn (scratch.instrumentMidi))
+        meterBank.countTrackMidiActivity (job.trackIndex);
     if (auto& routed = render->routedMidiNow[(size_t)job.trackIndex]; !routed.isEmpty())
     {
         // Routed MIDI of an armed track is recorded like its live input.

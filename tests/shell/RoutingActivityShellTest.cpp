@@ -64,6 +64,43 @@ TEST_F (RoutingActivityShell, ARouterPassingNotesLightsItsWireToTheTrackItFeeds)
     shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 60, "trackIndex": 1})"));
 }
 
+// A note played into a track lights the MIDI-in wire of that track alone: what
+// its router passes on is the router's flow, not the fed track's input.
+TEST_F (RoutingActivityShell, ANotePlayedIntoATrackLightsItsMidiInput)
+{
+    ASSERT_TRUE (openWindow (project));
+    engine.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* t = engine.getTrack (1);
+        return t != nullptr && t->midiEffectSlots.size() == 1 && engine.getTrack (0) != nullptr;
+    }));
+    shell->executeControlCommand ("ui.setTracksView", juce::JSON::parse (R"({"name": "routing"})"));
+    auto& canvas = shell->getMixer().getRoutingPanel().getCanvas();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return canvas.isShowing(); }));
+    const auto midiInputs = [&canvas]
+    {
+        juce::StringArray lit;
+        for (const auto& flow : canvas.getMeterFrame().flows)
+            if (flow.role == Virodad::RoutingGraph::EdgeRole::midiInput)
+                lit.add (flow.source + ">" + flow.target);
+        return lit.joinIntoString (" ");
+    };
+    VirodadTest::renderBlocks (engine, 3, 512);
+    pumpMessagesUntil ([&] { return false; }, 200);
+    EXPECT_EQ (midiInputs(), "") << "silence lights nothing";
+    const auto before = engine.getTrackMidiActivity (1);
+
+    shell->executeControlCommand ("midi.noteOn", juce::JSON::parse (R"({"note": 64, "velocity": 100, "trackIndex": 1})"));
+    VirodadTest::renderBlocks (engine, 3, 512);
+    EXPECT_EQ (engine.getTrackMidiActivity (1), before + 1) << "one block held the note-on";
+    EXPECT_EQ (engine.getTrackMidiActivity (0), 0) << "routed MIDI is not the pad's input";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return midiInputs().isNotEmpty(); }, 3000)) << "the MIDI-in wire stays dark";
+    EXPECT_EQ (midiInputs(), "midi-in>track:1");
+    shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 64, "trackIndex": 1})"));
+    VirodadTest::renderBlocks (engine, 2, 512);
+    EXPECT_EQ (engine.getTrackMidiActivity (1), before + 1) << "a note-off is no activity";
+}
+
 // A synth whose main output and its second and third outputs all go to one bus:
 // one wire, labelled with the main output and both extra outputs.
 TEST_F (RoutingActivityShell, ExtraOutputsIntoTheMainOutputsBusShareItsWireAndLabel)

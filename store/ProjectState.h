@@ -16,7 +16,7 @@ struct MarkerState
     double beat = 0.0;
     juce::String name;
     juce::String comment;
-    int color = 0; // 0 for none
+    juce::int64 color = 0; // ARGB, 0 for none
 };
 
 // Project-wide settings (the project file's "global" object).

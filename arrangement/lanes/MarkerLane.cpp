@@ -372,7 +372,7 @@ void MarkerLane::openColorPicker (int index)
                                      {
                                          if (self == nullptr || ! juce::isPositiveAndBelow (index, (int) self->markers.size()))
                                              return;
-                                         self->markers[(size_t) index].color = (int) argb;
+                                         self->markers[(size_t) index].color = (juce::int64) argb;
                                          self->sortAndReportMarkers();
                                      });
 }
@@ -381,13 +381,13 @@ void MarkerLane::applyMarkerEdit (int index, double beat, const juce::String& na
                                   juce::uint32 colour)
 {
     if (index < 0)
-        markers.push_back ({juce::jmax (0.0, beat), name, comment, (int) colour});
+        markers.push_back ({juce::jmax (0.0, beat), name, comment, (juce::int64) colour});
     else if (juce::isPositiveAndBelow (index, (int) markers.size()))
     {
         auto& m = markers[(size_t) index];
         m.name = name;
         m.comment = comment;
-        m.color = (int) colour;
+        m.color = (juce::int64) colour;
     }
     sortAndReportMarkers();
 }

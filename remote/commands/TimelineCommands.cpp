@@ -194,7 +194,7 @@ void addTimelineCommands (ControlCommandExecutor& executor)
         if (const auto comment = readControlParamVar (call.params, "comment"); comment.isString())
             marker.comment = comment.toString();
         if (const auto color = readControlParamVar (call.params, "color"); isNumericValue (color))
-            marker.color = static_cast<int> (static_cast<juce::int64> (color));
+            marker.color = static_cast<juce::int64> (color);
         dispatchMarkers (store, std::move (markers));
         return makeControlResult();
     });

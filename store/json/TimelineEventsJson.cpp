@@ -89,7 +89,7 @@ MarkerState markerFromVar (const juce::var& object)
     marker.beat = beatFrom (object);
     marker.name = readJsonString (object, "name", {});
     marker.comment = readJsonString (object, "comment", {});
-    marker.color = readJsonInt (object, "color", 0);
+    marker.color = readJsonInt64 (object, "color", 0);
     return marker;
 }
 

@@ -2,6 +2,7 @@
 #include "remote/ControlReplies.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackPropertyCommands.h"
+#include "store/json/ProjectJson.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,23 @@ TEST_F (TimelineFixture, MarkerUpdateChangesOnlyWhatIsGivenWithItsType)
     EXPECT_EQ (messageOf (run ("marker.update", R"({"index": 0, "beat": true})")), "beat must be numeric");
     EXPECT_EQ (messageOf (run ("marker.delete", R"({"index": 1})")), "index is out of range");
     EXPECT_EQ (run ("marker.delete", R"({"index": 0})")["data"]["markerCount"], juce::var (0));
+}
+
+// A colour is an ARGB number kept whole: an opaque one (2^31 or more) comes
+// back positive from the list and from the project file.
+TEST_F (TimelineFixture, MarkerColoursAboveTwoToTheThirtyFirstStayPositive)
+{
+    run ("marker.add", R"({"beat": 2, "name": "Red"})");
+    ASSERT_TRUE (static_cast<bool> (run ("marker.update", R"({"index": 0, "color": 4294901760})")["ok"]));
+    EXPECT_EQ (markers()[0].color, (juce::int64) 0xffff0000u);
+    const auto listed = run ("marker.list")["data"]["markers"][0]["color"];
+    EXPECT_EQ (static_cast<juce::int64> (listed), (juce::int64) 0xffff0000u);
+    EXPECT_EQ (juce::JSON::toString (listed), "4294901760");
+
+    const auto file = juce::JSON::toString (VirodadStore::projectStateToVar (host.store.getState().project));
+    const auto loaded = VirodadStore::projectStateFromVar (juce::JSON::parse (file));
+    ASSERT_EQ (loaded.markers.size(), 1u);
+    EXPECT_EQ (loaded.markers[0].color, (juce::int64) 0xffff0000u) << file;
 }
 
 TEST_F (TimelineFixture, SetPositionPrefersBeatsAndConvertsSeconds)

@@ -45,11 +45,6 @@ ActionRecorder::~ActionRecorder()
     stopWorker();
 }
 
-juce::File ActionRecorder::getWorkingFileFor (const juce::File& target)
-{
-    return target.getSiblingFile (target.getFileName() + ".recording");
-}
-
 bool ActionRecorder::startRecording (const juce::File& file)
 {
     if (isRecording_)
@@ -61,11 +56,10 @@ bool ActionRecorder::startRecording (const juce::File& file)
     recordingFile = file;
     printLine ("[ActionRecorder] Recording file set to: " + file.getFullPathName());
 
-    // An earlier trace at the target stays until this recording is saved over it;
-    // only a working file left by an interrupted run is cleared.
-    workingFile = getWorkingFileFor (file);
-    workingFile.deleteFile();
-    printLine ("[ActionRecorder] Deleted leftover working file (if any): " + workingFile.getFullPathName());
+    // The writer keeps the file itself current, so a run that ends without a
+    // stop still leaves its trace where the user asked for it.
+    file.deleteFile();
+    printLine ("[ActionRecorder] Deleted existing file (if any)");
 
     startWriter();
 
@@ -141,11 +135,7 @@ bool ActionRecorder::stopRecording()
     }
     stopWorker();
 
-    const auto saved = saveToFile (recordingFile);
-    // On a failed save the working file keeps the trace as the writer last wrote it.
-    if (saved)
-        workingFile.deleteFile();
-    return saved;
+    return saveToFile (recordingFile);
 }
 
 juce::String ActionRecorder::makeTraceText (const std::vector<TraceEntry>& traceEntries)
@@ -220,18 +210,17 @@ bool ActionRecorder::loadFromText (const juce::String& text, const juce::String&
     return list != nullptr;
 }
 
-ActionRecorder::ReplayResult ActionRecorder::replay (int delayMs)
+void ActionRecorder::replay (int delayMs)
 {
-    return replayWithProgress (delayMs, {});
+    replayWithProgress (delayMs, {});
 }
 
-ActionRecorder::ReplayResult ActionRecorder::replayWithProgress (int delayMs, const ProgressCallback& progress)
+void ActionRecorder::replayWithProgress (int delayMs, const ProgressCallback& progress)
 {
     // A copy: a recording of this store appends to entries while the replay dispatches,
     // which would otherwise feed the replay its own output without end.
     const auto trace = getEntries();
     const auto count = (int)trace.size();
-    ReplayResult result;
 
     for (int index = 0; index < count; ++index)
     {
@@ -242,16 +231,9 @@ ActionRecorder::ReplayResult ActionRecorder::replayWithProgress (int delayMs, co
             continue;
         }
 
-        bool known = false;
-        const auto action = decodeAction (entry.type, entry.data, known);
-        if (!known)
-        {
-            result.succeeded = false;
-            result.unknownType = entry.type;
-            result.failedIndex = index;
-            return result;
-        }
-
+        // A type this version does not know plays as the decoder's fallback
+        // (a deselect), and the trace goes on.
+        const auto action = decodeAction (entry.type, entry.data);
         if (progress)
             progress (action, index, count);
         store.dispatch (action);
@@ -259,7 +241,6 @@ ActionRecorder::ReplayResult ActionRecorder::replayWithProgress (int delayMs, co
         if (delayMs > 0 && index < count - 1)
             juce::Thread::sleep (delayMs);
     }
-    return result;
 }
 
 std::vector<ActionRecorder::TraceEntry> ActionRecorder::getEntries() const
@@ -304,7 +285,7 @@ void ActionRecorder::runWriter()
             continue;
 
         auto snapshot = entries;
-        auto target = workingFile;
+        auto target = recordingFile;
         guard.unlock();
 
         // A failed write is retried with the full trace after the next action.

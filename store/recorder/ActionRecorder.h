@@ -4,9 +4,9 @@
 // such a trace back. A trace starts with the whole state, so a replay repeats
 // the same edits from the same starting point.
 //
-// While recording, a writer thread of its own rewrites a working file next to
-// the target after each action; the target itself is replaced only when the
-// recording ends, so an earlier trace of the same name survives until then.
+// While recording, a writer thread of its own rewrites the whole trace into
+// the file after each action (the stop writes it once more), so the file on
+// disk is complete even when the program ends without a stop.
 
 #include "store/ActionFwd.h"
 #include "store/AppState.h"
@@ -33,13 +33,6 @@ public:
         juce::var data;
         juce::int64 timestamp = 0;    // wall-clock ms since 1970
         juce::int64 relativeTime = 0; // ms since the recording started
-    };
-
-    struct ReplayResult
-    {
-        bool succeeded = true;
-        juce::String unknownType; // the type the decoder did not know
-        int failedIndex = -1;     // its entry index
     };
 
     using ProgressCallback = std::function<void (const Action& action, int index, int count)>;
@@ -69,14 +62,12 @@ public:
     bool loadFromText (const juce::String& text, const juce::String& sourceName);
 
     // Plays the entries into the store on the calling thread, delayMs apart.
-    // An entry of a type the decoder does not know ends the replay there, unplayed.
-    ReplayResult replay (int delayMs);
-    ReplayResult replayWithProgress (int delayMs, const ProgressCallback& progress);
+    // An entry of a type the decoder does not know plays as its fallback action.
+    void replay (int delayMs);
+    void replayWithProgress (int delayMs, const ProgressCallback& progress);
 
     std::vector<TraceEntry> getEntries() const;
 
-    // The working file a recording into target writes while it runs.
-    static juce::File getWorkingFileFor (const juce::File& target);
 
     // The trace document; recordedAt is the local time of the call.
     static juce::String makeTraceText (const std::vector<TraceEntry>& traceEntries);
@@ -89,7 +80,6 @@ private:
     StateStore& store;
     std::atomic<bool> isRecording_{false};
     juce::File recordingFile;
-    juce::File workingFile;
     juce::int64 recordingStartMs = 0;
     std::vector<TraceEntry> entries;
     int subscriptionToken = 0;

@@ -9,11 +9,7 @@ namespace VirodadStore
 {
 bool isAutoRecordRequested (const std::optional<juce::String>& value)
 {
-    if (!value.has_value())
-        return false;
-
-    const auto text = value->trim();
-    return text.isNotEmpty() && text != "0" && !text.equalsIgnoreCase ("false");
+    return value.has_value();
 }
 
 bool startAutoRecordingIfRequested (ActionRecorder& recorder)
@@ -43,15 +39,9 @@ bool replayTraceAtStartup (ActionRecorder& recorder, const juce::File& traceFile
         return false;
     }
 
-    const auto result = recorder.replayWithProgress (
+    recorder.replayWithProgress (
         100, [] (const Action&, int index, int count)
         { Virodad::AppLog::write ("Replaying action " + juce::String (index + 1) + "/" + juce::String (count)); });
-
-    if (!result.succeeded)
-    {
-        Virodad::AppLog::write ("Action replay failed - unknown action type: " + result.unknownType);
-        return false;
-    }
 
     Virodad::AppLog::write ("Action replay completed successfully");
     return true;

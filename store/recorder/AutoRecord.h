@@ -14,8 +14,8 @@ class ActionRecorder;
 inline constexpr const char* autoRecordVariable = "VIRODAD_AUTO_RECORD_ACTIONS";
 inline constexpr const char* autoRecordFileName = "virodad_actions.json";
 
-// Whether the variable's value asks for recording: it must exist, and "0",
-// "false" (any case) and an empty or blank value switch recording off.
+// Whether the variable asks for recording: it does whenever it exists,
+// whatever its value.
 bool isAutoRecordRequested (const std::optional<juce::String>& value);
 
 // Reads the variable, logs the outcome and, when asked, records into
@@ -24,6 +24,6 @@ bool isAutoRecordRequested (const std::optional<juce::String>& value);
 bool startAutoRecordingIfRequested (ActionRecorder& recorder);
 
 // Loads and replays the trace 100 ms apart, writing progress and the outcome
-// to the application log; returns whether the whole trace was played.
+// to the application log; false when the file is missing or no trace.
 bool replayTraceAtStartup (ActionRecorder& recorder, const juce::File& traceFile);
 } // namespace VirodadStore

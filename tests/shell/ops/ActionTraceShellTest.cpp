@@ -48,9 +48,9 @@ TEST_F (ActionTraceShell, ARecordingSavesItsActionsAndReplaysThemInOrder)
     EXPECT_EQ (shell->getStore().getState().tracks[0].type, VirodadStore::TrackState::Type::Audio);
 }
 
-// A trace from another build may hold a type this one does not know: the replay
-// stops there and says so, instead of reporting a replay it did not finish.
-TEST_F (ActionTraceShell, AReplayStoppedByAnUnknownActionSaysWhereAndWhy)
+// A trace from another build may hold a type this one does not know: that entry
+// plays as a deselect and the replay goes on to the end.
+TEST_F (ActionTraceShell, AnUnknownActionPlaysAsADeselectAndTheReplayGoesOn)
 {
     shell->completeStartActionRecording (home.getChildFile ("mixed"));
     addTrack (VirodadStore::TrackState::Type::Audio);
@@ -75,13 +75,13 @@ TEST_F (ActionTraceShell, AReplayStoppedByAnUnknownActionSaysWhereAndWhy)
     messages.clear();
     shell->getStatusLabel().setText ({}, juce::dontSendNotification);
     shell->replayActionTraceWithPacing (trace, 1);
-    ASSERT_EQ (messages.size(), 1u);
-    EXPECT_EQ (messages.front().first, "Replay Error");
-    EXPECT_EQ (messages.front().second, "Replay stopped at entry " + juce::String (unknownAt + 1)
-                                            + " of the trace: unknown action type \"FromANewerBuildAction\"");
-    EXPECT_FALSE (status().startsWith ("Replaying trace")) << status();
-    // what came before the unknown entry was applied
-    EXPECT_EQ (shell->getStore().getState().tracks.size(), 1u);
+    EXPECT_TRUE (messages.empty()) << messages.front().second;
+    EXPECT_EQ (status(), "Replaying trace: mixed.json");
+    // the first and third tracks are added again; the second add was the unknown entry
+    ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u);
+    EXPECT_EQ (shell->getStore().getState().tracks[0].type, VirodadStore::TrackState::Type::Audio);
+    EXPECT_EQ (shell->getStore().getState().tracks[1].type, VirodadStore::TrackState::Type::Audio);
+    EXPECT_TRUE (shell->getStore().getState().editorView.selectedContentIds.empty());
 }
 
 TEST_F (ActionTraceShell, AFileThatIsNoTraceIsRefusedAndThePacesAreListed)

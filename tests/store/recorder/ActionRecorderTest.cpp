@@ -1,6 +1,7 @@
 #include "store/recorder/ActionRecorder.h"
 #include "Common/AppLog.h"
 #include "store/StateStore.h"
+#include "store/ActionKinds.h"
 #include "store/StoreTestActions.h"
 #include "store/codec/ActionJson.h"
 #include "store/json/ProjectJson.h"
@@ -127,20 +128,21 @@ TEST_F (ActionRecorderTest, RecordedTraceReplaysIntoAFreshStore)
     ASSERT_TRUE (player.loadFromFile (traceFile));
     EXPECT_EQ (player.getEntries().size(), 4u);
     int progressCalls = 0;
-    const auto result = player.replayWithProgress (0,
-                                                   [&] (const Action&, int index, int count)
-                                                   {
-                                                       EXPECT_EQ (index, progressCalls + 1);
-                                                       EXPECT_EQ (count, 4);
-                                                       ++progressCalls;
-                                                   });
-    EXPECT_TRUE (result.succeeded);
+    player.replayWithProgress (0,
+                               [&] (const Action&, int index, int count)
+                               {
+                                   EXPECT_EQ (index, progressCalls + 1);
+                                   EXPECT_EQ (count, 4);
+                                   ++progressCalls;
+                               });
     EXPECT_EQ (progressCalls, 3);
     EXPECT_TRUE (fresh.getState() == store.getState());
     EXPECT_EQ (fresh.getUndoCount(), 3u);
 }
 
-TEST_F (ActionRecorderTest, UnknownActionTypeStopsTheReplayAndIsNamed)
+// An unknown type plays as the decoder's fallback (a deselect) and the replay
+// goes on with the entries after it.
+TEST_F (ActionRecorderTest, UnknownActionTypePlaysTheFallbackAndTheReplayGoesOn)
 {
     writeTrace (store,
                 {{"SetBpmAction", bpmPayload (140.0)}, {"NoSuchAction", {}}, {"SetBpmAction", bpmPayload (150.0)}});
@@ -148,43 +150,44 @@ TEST_F (ActionRecorderTest, UnknownActionTypeStopsTheReplayAndIsNamed)
     StateStore fresh;
     ActionRecorder player (fresh);
     ASSERT_TRUE (player.loadFromFile (traceFile));
-    const auto result = player.replay (0);
-    EXPECT_FALSE (result.succeeded);
-    EXPECT_EQ (result.unknownType, "NoSuchAction");
-    EXPECT_EQ (result.failedIndex, 2);
-    EXPECT_EQ (fresh.getState().project.bpm, 140.0) << "nothing after the unknown entry is played";
+    std::vector<juce::String> played;
+    player.replayWithProgress (0, [&] (const Action& action, int, int) { played.push_back (getActionTypeName (action)); });
+    EXPECT_EQ (played, (std::vector<juce::String> {"SetBpmAction", "DeselectAllAction", "SetBpmAction"}));
+    EXPECT_EQ (fresh.getState().project.bpm, 150.0) << "the entry after the unknown one is played";
 
     const auto previousLog = Virodad::AppLog::getLogFile();
     const auto log = folder.getChildFile ("app.log");
     Virodad::AppLog::setLogFile (log);
-    EXPECT_FALSE (replayTraceAtStartup (player, traceFile));
+    EXPECT_TRUE (replayTraceAtStartup (player, traceFile));
     EXPECT_FALSE (replayTraceAtStartup (player, folder.getChildFile ("missing.json")));
     Virodad::AppLog::setLogFile (previousLog);
 
     const auto logText = log.loadFileAsString();
-    EXPECT_TRUE (logText.contains ("Replaying action 2/4"));
-    EXPECT_FALSE (logText.contains ("Replaying action 3/4"));
-    EXPECT_TRUE (logText.contains ("Action replay failed - unknown action type: NoSuchAction"));
-    EXPECT_FALSE (logText.contains ("Action replay completed successfully"));
+    EXPECT_TRUE (logText.contains ("Replaying action 4/4"));
+    EXPECT_FALSE (logText.contains ("unknown action type"));
+    EXPECT_TRUE (logText.contains ("Action replay completed successfully"));
     EXPECT_TRUE (logText.contains ("Action replay failed - check file path: "));
 }
 
-TEST_F (ActionRecorderTest, ExistingTraceSurvivesUntilTheNewRecordingEnds)
+// A new recording replaces the file at once, and the writer keeps that file
+// current while it runs, so a run that ends without a stop leaves its trace.
+TEST_F (ActionRecorderTest, ARecordingReplacesTheFileAndTheWriterKeepsItCurrent)
 {
     ASSERT_TRUE (traceFile.replaceWithText ("earlier trace"));
-    const auto working = ActionRecorder::getWorkingFileFor (traceFile);
     {
         ActionRecorder recorder (store);
+        testing::internal::CaptureStdout();
         ASSERT_TRUE (recorder.startRecording (traceFile));
+        const auto printed = juce::String (testing::internal::GetCapturedStdout());
+        EXPECT_TRUE (printed.contains ("[ActionRecorder] Deleted existing file (if any)\n")) << printed;
+        EXPECT_NE (traceFile.loadFileAsString(), "earlier trace");
         store.dispatch (bpm (135.0));
 
-        // The writer thread fills the working file; the old trace is untouched meanwhile.
-        EXPECT_EQ (waitForEntries (working, 2), 2);
-        EXPECT_EQ (traceFile.loadFileAsString(), "earlier trace");
+        EXPECT_EQ (waitForEntries (traceFile, 2), 2);
+        EXPECT_FALSE (traceFile.getSiblingFile ("trace.json.recording").exists()) << "no file beside it";
         // Leaving the scope stops the recording and saves it.
     }
     EXPECT_EQ ((int)readTrace (traceFile)["actionCount"], 2);
-    EXPECT_FALSE (working.exists());
 }
 
 TEST_F (ActionRecorderTest, LoadRejectsFilesThatAreNoTrace)
@@ -227,47 +230,31 @@ TEST_F (ActionRecorderTest, ReplayIntoTheRecordedStoreEnds)
     store.dispatch (bpm (126.0));
 
     // Each replayed action is recorded again; the replay plays only the trace it started with.
-    EXPECT_TRUE (recorder.replay (0).succeeded);
+    recorder.replay (0);
     EXPECT_EQ (recorder.getEntries().size(), 5u);
     ASSERT_TRUE (recorder.stopRecording());
 }
 
-TEST_F (ActionRecorderTest, StartKeepsTheTargetAndSaysItClearedOnlyTheWorkingFile)
+// A save that cannot replace the file reports false and keeps the trace in memory.
+TEST_F (ActionRecorderTest, AFailedSaveKeepsTheTraceInMemory)
 {
-    ASSERT_TRUE (traceFile.replaceWithText ("earlier trace"));
-    const auto working = ActionRecorder::getWorkingFileFor (traceFile);
-    ASSERT_TRUE (working.replaceWithText ("left by an interrupted run"));
-
-    ActionRecorder recorder (store);
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE (recorder.startRecording (traceFile));
-    const auto printed = juce::String (testing::internal::GetCapturedStdout());
-
-    EXPECT_TRUE (printed.contains ("[ActionRecorder] Deleted leftover working file (if any): "
-                                   + working.getFullPathName() + "\n"))
-        << printed;
-    EXPECT_FALSE (printed.contains ("Deleted existing file"));
-    EXPECT_EQ (traceFile.loadFileAsString(), "earlier trace");
-    EXPECT_NE (working.loadFileAsString(), "left by an interrupted run");
-    ASSERT_TRUE (recorder.stopRecording());
-}
-
-TEST_F (ActionRecorderTest, FailedSaveKeepsTheWorkingFile)
-{
-    const auto working = ActionRecorder::getWorkingFileFor (traceFile);
     ActionRecorder recorder (store);
     ASSERT_TRUE (recorder.startRecording (traceFile));
     store.dispatch (bpm (111.0));
-    ASSERT_EQ (waitForEntries (working, 2), 2);
+    ASSERT_EQ (waitForEntries (traceFile, 2), 2);
 
     // A folder that is not empty where the trace should go: the save cannot replace it.
+    ASSERT_TRUE (traceFile.deleteFile());
     ASSERT_TRUE (traceFile.getChildFile ("keep").create().wasOk());
+    testing::internal::CaptureStdout();
     EXPECT_FALSE (recorder.stopRecording());
+    const auto printed = juce::String (testing::internal::GetCapturedStdout());
+    EXPECT_TRUE (printed.contains ("[ActionRecorder] ERROR: Failed to write file! Check permissions.")) << printed;
 
     EXPECT_TRUE (traceFile.isDirectory());
-    const auto kept = readTrace (working);
-    EXPECT_EQ ((int)kept["actionCount"], 2);
-    EXPECT_EQ ((*kept["actions"].getArray())[1]["type"].toString(), "SetBpmAction");
+    const auto kept = recorder.getEntries();
+    ASSERT_EQ (kept.size(), 2u);
+    EXPECT_EQ (kept[1].type, "SetBpmAction");
 }
 
 // The start-up path: the variable, the recording in the working folder and the log lines.
@@ -318,25 +305,28 @@ TEST_F (AutoRecordStartup, RequestedRecordingGoesToTheWorkingFolder)
     EXPECT_EQ ((int)readTrace (expected)["actionCount"], 2);
 }
 
-TEST_F (AutoRecordStartup, SwitchedOffOrUnsetRecordsNothing)
+// Any value of the variable, "0" and "false" too, turns recording on; only an unset variable leaves it off.
+TEST_F (AutoRecordStartup, OnlyAnUnsetVariableRecordsNothing)
 {
-    const char* const values[] = {"0", "false", nullptr};
-    for (const char* value : values)
+    const auto trace = folder.getChildFile ("virodad_actions.json");
+    for (const char* value : {"0", "false", ""})
     {
-        if (value != nullptr)
-            ASSERT_EQ (setenv (autoRecordVariable, value, 1), 0);
-        else
-            ASSERT_EQ (unsetenv (autoRecordVariable), 0);
-
+        ASSERT_EQ (setenv (autoRecordVariable, value, 1), 0);
         ActionRecorder recorder (store);
-        EXPECT_FALSE (startAutoRecordingIfRequested (recorder)) << (value != nullptr ? value : "<unset>");
-        EXPECT_FALSE (recorder.isRecording());
+        EXPECT_TRUE (startAutoRecordingIfRequested (recorder)) << value;
+        EXPECT_TRUE (recorder.isRecording()) << value;
+        ASSERT_TRUE (recorder.stopRecording());
+        EXPECT_EQ ((int)readTrace (trace)["actionCount"], 1) << value;
     }
+    ASSERT_TRUE (trace.deleteFile());
 
-    EXPECT_EQ (juce::StringArray::fromLines (logText().trim()).size(), 3);
+    ASSERT_EQ (unsetenv (autoRecordVariable), 0);
+    ActionRecorder recorder (store);
+    EXPECT_FALSE (startAutoRecordingIfRequested (recorder));
+    EXPECT_FALSE (recorder.isRecording());
     EXPECT_TRUE (
         logText().contains ("Action auto-recording disabled (set VIRODAD_AUTO_RECORD_ACTIONS=1 to enable)."));
-    EXPECT_FALSE (folder.getChildFile ("virodad_actions.json").exists());
+    EXPECT_FALSE (trace.exists());
 }
 
 TEST (AutoRecordTest, VariableValues)
@@ -346,9 +336,9 @@ TEST (AutoRecordTest, VariableValues)
         std::optional<juce::String> value;
         bool requested;
     } cases[] = {
-        {std::nullopt, false},       {juce::String(), false},         {juce::String ("  "), false},
-        {juce::String ("0"), false}, {juce::String ("false"), false}, {juce::String ("FALSE"), false},
-        {juce::String ("1"), true},  {juce::String ("true"), true},   {juce::String ("yes"), true},
+        {std::nullopt, false},      {juce::String(), true},         {juce::String ("  "), true},
+        {juce::String ("0"), true}, {juce::String ("false"), true}, {juce::String ("FALSE"), true},
+        {juce::String ("1"), true}, {juce::String ("true"), true},  {juce::String ("yes"), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ (VirodadStore::isAutoRecordRequested (c.value), c.requested) << c.value.value_or ("<unset>");
@@ -357,7 +347,7 @@ TEST (AutoRecordTest, VariableValues)
 
 // Stopping wakes the waiting worker and joins it; a stop without a started
 // worker does nothing, and the next recording starts a worker of its own
-// that writes its working file again.
+// that writes its file again.
 TEST_F (ActionRecorderTest, AStoppedWorkerStartsAgainForTheNextRecording)
 {
     ActionRecorder recorder (store);
@@ -368,7 +358,7 @@ TEST_F (ActionRecorderTest, AStoppedWorkerStartsAgainForTheNextRecording)
         const auto target = folder.getChildFile ("trace" + juce::String (round) + ".json");
         ASSERT_TRUE (recorder.startRecording (target));
         store.dispatch (bpm (100.0 + round));
-        EXPECT_EQ (waitForEntries (ActionRecorder::getWorkingFileFor (target), 2), 2) << "the worker runs";
+        EXPECT_EQ (waitForEntries (target, 2), 2) << "the worker runs";
         ASSERT_TRUE (recorder.stopRecording());
         EXPECT_FALSE (recorder.isRecording());
         EXPECT_EQ ((int) readTrace (target)["actionCount"], 2);

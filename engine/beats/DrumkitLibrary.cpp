@@ -125,6 +125,14 @@ void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
         return;
     entry.folder = folder.getFullPathName();
 
+    // Patterns a user saved for this kit live under its name in the user kits
+    // folder; for a user kit that is the folder's own "patterns_user.json".
+    const auto kitUserPatterns = folder.getChildFile ("patterns_user.json");
+    loadPatternFile (folder.getChildFile ("patterns.json"), entry.patterns, false);
+    loadPatternFile (kitUserPatterns, entry.patterns, true);
+    if (const auto user = userPatternsFile (entry.name); user != juce::File() && user != kitUserPatterns)
+        loadPatternFile (user, entry.patterns, true);
+
     const auto same =
         std::find_if (kits.begin(), kits.end(), [&] (const DrumKitEntry& k) { return k.name == entry.name; });
     if (same != kits.end())

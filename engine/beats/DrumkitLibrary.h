@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/beats/DrumPatterns.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
-
-struct DrumPattern;
 
 // One velocity layer of a drum: the step velocity (0..1) from which it plays
 // and its sample files, taken in turn. A file is relative to the kit folder
@@ -34,6 +34,9 @@ struct DrumKitEntry
     juce::StringArray categories;
     std::vector<float> volumes, pans, pitches, ambienceSends, delaySends;
     std::vector<int> midiNotes;
+    // "patterns.json", then "patterns_user.json" and the kit's user pattern
+    // file, each replacing patterns of the same name (ignoring case).
+    std::vector<DrumPattern> patterns;
     std::vector<std::vector<DrumLayerSpec>> layers; // per drum, sorted by minimum velocity
 };
 
@@ -67,7 +70,8 @@ void scanKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits);
 // The kits of the folder's ".drumkit" archives that are unpacked in the
 // cache already (in name order); others wait for DrumkitArchive::UnpackJob.
 void scanUnpackedArchives (const juce::File& folder, const juce::File& cacheRoot, std::vector<DrumKitEntry>& kits);
-// Reads the folder's "drumkit.json" and merges the kit into the list.
+// Reads the folder's "drumkit.json" and its pattern files and merges the kit
+// into the list.
 void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits);
 
 // Reads the text of a "drumkit.json" into `entry` (its name falls back to

@@ -293,11 +293,11 @@ void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& 
 
 void KitBeatsEngine::reloadPatterns()
 {
-    const auto* kit = getActiveKitEntry();
+    auto* kit = activeEntry();
     if (kit == nullptr)
         return;
     const auto folder = juce::File::isAbsolutePath (kit->folder) ? juce::File (kit->folder) : juce::File();
-    patterns.clear();
+    kit->patterns.clear();
     if (folder.isDirectory())
     {
         readPatternFile (folder.getChildFile ("patterns.json"), false);
@@ -322,19 +322,22 @@ DrumPatterns::DrumRenames KitBeatsEngine::rowRenames() const
 
 void KitBeatsEngine::readPatternFile (const juce::File& file, bool replace)
 {
-    DrumkitLibrary::loadPatternFile (file, patterns, replace);
+    if (auto* kit = activeEntry())
+        DrumkitLibrary::loadPatternFile (file, kit->patterns, replace);
 }
 
 bool KitBeatsEngine::hasPattern (const juce::String& name) const
 {
+    const auto& patterns = activePatterns();
     return std::any_of (patterns.begin(), patterns.end(), [&] (const DrumPattern& p) { return p.name.equalsIgnoreCase (name); });
 }
 
 void KitBeatsEngine::renamePatternRows (const juce::String& oldName, const juce::String& newName)
 {
-    if (oldName == newName || oldName.isEmpty() || newName.isEmpty() || getActiveKitEntry() == nullptr)
+    auto* kit = activeEntry();
+    if (oldName == newName || oldName.isEmpty() || newName.isEmpty() || kit == nullptr)
         return;
-    for (auto& pattern : patterns)
+    for (auto& pattern : kit->patterns)
         for (auto* map : {&pattern.steps, &pattern.velocities, &pattern.pans})
             if (auto found = map->find (oldName); found != map->end() && map->count (newName) == 0)
             {
@@ -663,14 +666,22 @@ float KitBeatsEngine::getOutputPeak (int channel) const noexcept
 juce::StringArray KitBeatsEngine::getPatternNames() const
 {
     juce::StringArray names;
-    for (const auto& p : patterns)
+    for (const auto& p : activePatterns())
         names.add (p.name);
     return names;
 }
 
 const DrumPattern* KitBeatsEngine::getPattern (int index) const noexcept
 {
+    const auto& patterns = activePatterns();
     return index >= 0 && index < (int)patterns.size() ? &patterns[(size_t)index] : nullptr;
+}
+
+const std::vector<DrumPattern>& KitBeatsEngine::activePatterns() const noexcept
+{
+    static const std::vector<DrumPattern> none;
+    const auto* kit = getActiveKitEntry();
+    return kit != nullptr ? kit->patterns : none;
 }
 
 juce::StringArray KitBeatsEngine::getRowNames() const

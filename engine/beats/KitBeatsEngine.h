@@ -276,6 +276,8 @@ private:
     void applyLayerLists (std::vector<std::vector<DrumLayerSpec>> lists);
     void applyUntouchedLayers();
     DrumKitEntry* activeEntry() noexcept;
+    // The active kit's patterns; empty without an active kit.
+    const std::vector<DrumPattern>& activePatterns() const noexcept;
     void copyRowLocked (int to, int from);
     void resetRowLocked (int row);
     void rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& decoded);
@@ -368,7 +370,6 @@ private:
     // when it loaded: what the rows play unless the user gave them others.
     std::vector<std::vector<std::vector<DrumLayerSpec>>> untouchedKitLayers;
     std::vector<std::vector<DrumLayerSpec>> untouchedActiveLayers;
-    std::vector<DrumPattern> patterns;
     int activeKit = -1;
     double sampleRate = 44100.0;
     int32_t blockSize = 0;

@@ -49,7 +49,6 @@ void KitBeatsEngine::newKit (const juce::String& name)
         *kit = std::move (empty);
     }
     untouchedActiveLayers.clear();
-    patterns.clear();
     storeRowsInSettings();
 }
 
@@ -59,7 +58,10 @@ DrumKitEntry KitBeatsEngine::makeKitEntry (const juce::String& name) const
     entry.name = name;
     const auto* kit = getActiveKitEntry();
     if (kit != nullptr)
+    {
         entry.folder = kit->folder;
+        entry.patterns = kit->patterns;
+    }
     auto floatAt = [] (const std::vector<float>* list, int i)
     { return list != nullptr && i < (int)list->size() ? (*list)[(size_t)i] : 0.0f; };
 

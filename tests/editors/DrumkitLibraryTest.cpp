@@ -1,6 +1,7 @@
 #include "editors/KitFolders.h"
 
 #include "engine/beats/DrumkitLibrary.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,39 @@ TEST (DrumkitLibrary, KitDocumentsThatAreNotKitsLeaveTheEntryAlone)
     DrumKitEntry entry;
     ASSERT_TRUE (DrumkitLibrary::readKitDocument ("{\"instruments\": [{\"name\": \"Kick\"}, {}]}", "f", entry));
     EXPECT_EQ (entry.drumNames, juce::StringArray ({"Kick", "Track"}));
+}
+
+// A listed kit holds its patterns: its own "patterns.json", then its
+// "patterns_user.json" and the user's pattern file for the kit's name, each
+// replacing a pattern of the same name (ignoring case) in its place.
+TEST (DrumkitLibrary, ListedKitsHoldThePatternsOfTheirFilesAndTheUsersOwn)
+{
+    VirodadTest::TemporaryHome home;
+    EditorsTest::ScratchFolder scratch;
+    const auto installed = scratch.root.getChildFile ("installed");
+    installed.createDirectory();
+    const auto kit = EditorsTest::writeKit (installed, "nine", "909 kit", 2);
+    kit.getChildFile ("patterns.json")
+        .replaceWithText (R"({"patterns": [{"name": "Groove A", "steps": {"D0": "1000100010001000"}},
+                                           {"name": "Fill", "steps": {"D1": "1111"}},
+                                           {"name": "Half", "length": 8, "steps": {"D0": "10"}}]})");
+    kit.getChildFile ("patterns_user.json")
+        .replaceWithText (R"({"patterns": [{"name": "FILL", "steps": {"D1": "1010101010101"}}, {"name": "Kit own"}]})");
+    const auto userFile = DrumkitLibrary::userPatternsFile ("909 kit");
+    ASSERT_TRUE (userFile.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (userFile.replaceWithText (R"({"patterns": [{"name": "groove a", "steps": {"D0": "11"}, "velocities": {"D0": "0.5,"}},
+                                                            {"name": "Mine", "steps": {"D1": "1"}}]})"));
+    EditorsTest::writeKit (installed, "plain", "Plain", 1); // no pattern files
+
+    const auto kits = DrumkitLibrary::listKits ({installed});
+    ASSERT_EQ (kits.size(), 2u);
+    const auto& nine = kits[0].name == "909 kit" ? kits[0] : kits[1];
+    const auto& plain = kits[0].name == "909 kit" ? kits[1] : kits[0];
+    juce::StringArray names;
+    for (const auto& p : nine.patterns)
+        names.add (p.name + ":" + juce::String (p.length));
+    EXPECT_EQ (names, juce::StringArray ({"groove a:4", "FILL:16", "Half:8", "Kit own:32", "Mine:4"}));
+    EXPECT_EQ (nine.patterns[0].velocities.at ("D0"), "0.5,");
+    EXPECT_EQ (nine.patterns[1].steps.at ("D1"), "1010101010101");
+    EXPECT_TRUE (plain.patterns.empty());
 }

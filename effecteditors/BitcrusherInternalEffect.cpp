@@ -1,26 +1,53 @@
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "effecteditors/EditorLayoutCells.h"
 
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/ValueTexts.h"
 
 #include <cmath>
 
-void BitcrusherDisplay::setTargets (const BitcrusherState& s)
+bool BitcrusherDisplay::setTargets (float bits, float rate, float noise, float jitter, bool preventAliasing)
 {
-    view.bits = s.bitDepth;
-    view.rate = s.sampleRate;
-    view.noise = s.noise;
-    view.jitter = s.jitter;
-    view.smoothing = s.preventAliasing;
-    view.label = juce::String (juce::roundToInt (s.bitDepth)) + "bit " + Virodad::formatSampleRateText (s.sampleRate);
+    if (bits == view.bits && rate == view.rate && noise == view.noise && jitter == view.jitter
+        && preventAliasing == view.smoothing)
+        return false;
+    view.bits = bits;
+    view.rate = rate;
+    view.noise = noise;
+    view.jitter = jitter;
+    view.smoothing = preventAliasing;
+    updateCaption();
     repaint();
+    return true;
+}
+
+void BitcrusherDisplay::updateCaption()
+{
+    view.label = juce::String (juce::roundToInt (view.bits)) + "bit " + Virodad::formatSampleRateText (view.rate);
 }
 
 void BitcrusherDisplay::paintPicture (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().reduced (3.0f);
-    Virodad::paintBitcrusherDisplay (g, area, area.getCentreY(), view);
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> panel (b.getX() + 4.0f, b.getY() + 4.0f, juce::jmax (b.getWidth() - 8.0f, 0.0f),
+                                        juce::jmax (b.getHeight() - 8.0f, 0.0f));
+    Virodad::fillThemedPanel (g, panel, 3.0f);
+    const float centreY = panel.getCentreY();
+    g.setColour (ThemePalette::instance().app.visualizer.centerLine.withAlpha (0.3f));
+    g.drawHorizontalLine (juce::roundToInt (centreY), panel.getX(), panel.getRight());
+    // The wave's glow stays inside the panel.
+    g.reduceClipRegion (panel.getSmallestIntegerContainer());
+    Virodad::paintBitcrusherDisplay (g, panel, centreY, view);
+}
+
+void BitcrusherInternalEffect::pushTargets()
+{
+    auto& c = parts.controls;
+    const auto effective = [&c] (const char* name) { return (float) c.find (name)->knob->getEffectiveValue(); };
+    display.setTargets (effective ("Bit Depth"), effective ("Sample Rate"), effective ("Noise") / 100.0f,
+                        effective ("Jitter") / 100.0f, c.find ("Prevent Aliasing")->toggle->getToggleState());
 }
 
 BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcrusher")

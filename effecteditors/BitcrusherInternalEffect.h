@@ -8,8 +8,14 @@
 class BitcrusherDisplay : public EditorVisualizer
 {
 public:
-    BitcrusherDisplay() : EditorVisualizer (30) {}
-    void setTargets (const BitcrusherState& s);
+    BitcrusherDisplay() : EditorVisualizer (30)
+    {
+        view.bits = 8.0f;
+        view.rate = 5000.0f;
+        updateCaption();
+    }
+    // The shown values; false (and nothing repainted) when all equal the shown ones.
+    bool setTargets (float bits, float rate, float noise, float jitter, bool preventAliasing);
     Virodad::BitcrusherView view;
 
 protected:
@@ -19,6 +25,10 @@ protected:
         return true;
     }
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
+
+private:
+    void updateCaption();
 };
 
 // "bitcrusher": bit depth, hold rate, noise, jitter and the aliasing switch.
@@ -29,7 +39,8 @@ public:
     BitcrusherDisplay display;
 
 protected:
-    void pushTargets() override { display.setTargets (record); }
+    // The display shows the knobs' effective values, so modulation moves it.
+    void pushTargets() override;
     // Bits and Rate, Noise and Jitter in two rows of halves, the switch, the display below.
     void layoutBody (juce::Rectangle<int> body) override;
 };

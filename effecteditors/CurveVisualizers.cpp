@@ -21,38 +21,6 @@ bool TransferCurveVisualizer::followLevel (bool hasLive, float live)
     return true;
 }
 
-void TransferCurveVisualizer::paintCurve (juce::Graphics& g, const std::function<float (float)>& shape,
-                                          juce::Colour colour)
-{
-    const auto& p = ThemePalette::instance();
-    auto area = getLocalBounds().toFloat().reduced (4.0f);
-    g.setColour (p.app.visualizer.centerLine);
-    g.drawHorizontalLine ((int) area.getCentreY(), area.getX(), area.getRight());
-    g.drawVerticalLine ((int) area.getCentreX(), area.getY(), area.getBottom());
-    juce::Path path;
-    const int n = juce::jmax (2, (int) area.getWidth());
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = -1.0f + 2.0f * (float) i / (float) (n - 1);
-        const float y = juce::jlimit (-1.0f, 1.0f, shape (x));
-        const auto pt = juce::Point<float> (area.getX() + (x + 1.0f) * 0.5f * area.getWidth(),
-                                            area.getCentreY() - y * 0.5f * area.getHeight());
-        if (i == 0)
-            path.startNewSubPath (pt);
-        else
-            path.lineTo (pt);
-    }
-    g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (1.6f));
-    // The level dot sits on the curve at the current input level.
-    const float x = juce::jlimit (0.0f, 1.0f, shownLevel);
-    const float y = juce::jlimit (-1.0f, 1.0f, shape (x));
-    const auto dot = juce::Point<float> (area.getX() + (x + 1.0f) * 0.5f * area.getWidth(),
-                                         area.getCentreY() - y * 0.5f * area.getHeight());
-    g.setColour (p.text.bright);
-    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (dot));
-}
-
 void OverdriveCurveVisualizer::setTargets (int m, float drive, float gainDb)
 {
     driveTarget = drive;
@@ -88,22 +56,102 @@ bool OverdriveCurveVisualizer::advance()
 
 void OverdriveCurveVisualizer::paintPicture (juce::Graphics& g)
 {
-    const float gain = std::pow (10.0f, gainShown / 20.0f);
-    const float wobble = driveShown > 0.3f ? 1.0f + 0.01f * std::sin (wobblePhase) : 1.0f;
-    paintCurve (g, [this, gain, wobble] (float x) { return overdriveShape (model, x, driveShown) * gain * wobble; },
-                ThemePalette::instance().knob.driveArc);
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> p (b.getX() + 2.0f, b.getY() + 2.0f, std::max (b.getWidth() - 4.0f, 0.0f),
+                                    std::max (b.getHeight() - 4.0f, 0.0f));
+    const float w = p.getWidth(), h = p.getHeight();
+    Virodad::fillThemedPanel (g, p, 3.0f);
+    g.setColour (juce::Colour (0xff252528));
+    for (int i = 1; i <= 3; ++i)
+    {
+        const float f = (float) i / 4.0f;
+        g.drawLine (p.getX() + 2.0f, p.getY() + h * f, p.getRight() - 2.0f, p.getY() + h * f, 1.0f);
+        g.drawLine (p.getX() + w * f, p.getY() + 2.0f, p.getX() + w * f, p.getBottom() - 2.0f, 1.0f);
+    }
+    // The vertical range always shows -v..v, so output gain shrinks the curve instead of clipping it.
+    const float t = gainShown <= -60.0f ? 0.0f : std::pow (10.0f, gainShown / 20.0f);
+    const float v = std::max (t, 1.0f);
+    const float yc = p.getY() + h / 2.0f;
+    const auto yOf = [&] (float o) { return yc - juce::jlimit (-v, v, o) * (0.5f / v) * h; };
+    const juce::Colour line (0xff3a3a3c);
+    g.setColour (line);
+    g.drawLine (p.getX(), yOf (-1.0f), p.getRight(), yOf (1.0f), 1.0f);
+    if (v > 1.001f)
+    {
+        const float dashes[] = {3.0f, 3.0f};
+        for (const float level : {1.0f, -1.0f})
+            g.drawDashedLine (juce::Line<float> (p.getX() + 2.0f, yOf (level), p.getRight() - 2.0f, yOf (level)), dashes, 2,
+                              1.0f);
+    }
+    juce::Path curve, area;
+    area.startNewSubPath (p.getX(), yc);
+    for (int i = 0; i <= 50; ++i)
+    {
+        const float a = (float) i / 50.0f * 2.0f - 1.0f;
+        const juce::Point<float> pt (p.getX() + w * (float) i / 50.0f, yOf (overdriveCurve (model, a, driveShown) * t));
+        if (i == 0)
+            curve.startNewSubPath (pt);
+        else
+            curve.lineTo (pt);
+        area.lineTo (pt);
+    }
+    area.lineTo (p.getRight(), yc);
+    area.closeSubPath();
+    const auto accent = ThemePalette::instance().accent.primary;
+    const float drive = juce::jlimit (0.0f, 1.0f, driveShown);
+    // A harder-driven model draws in a fuller colour.
+    const auto k = accent.withSaturation (accent.getSaturation() * (drive * 0.8f + 0.2f));
+    Virodad::fillPathWithFadeGradient (g, area, p, k);
+    Virodad::strokeGlowPath (g, curve, k, 1.5f);
+    const auto circle = [&g] (juce::Point<float> centre, float size, juce::Colour colour) {
+        g.setColour (colour);
+        g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (centre));
+    };
+    if (driveShown > 0.3f)
+    {
+        const auto pulse = k.withAlpha (juce::jlimit (0.0f, 1.0f, (0.2f * std::sin (wobblePhase) + 0.8f) * driveShown * 0.5f));
+        for (int j = 1; j <= 5; ++j)
+        {
+            const float a = (float) j / 6.0f * 2.0f - 1.0f;
+            circle ({p.getX() + w * (float) j / 6.0f, yOf (overdriveCurve (model, a, driveShown) * t)},
+                    2.0f * driveShown + 2.0f, pulse);
+        }
+    }
+    if (shownLevel > 0.005f)
+    {
+        const float a = juce::jlimit (0.0f, 1.0f, shownLevel);
+        const float o = overdriveCurve (model, a, driveShown);
+        const juce::Point<float> dot (p.getX() + (0.5f * a + 0.5f) * w, yOf (o * t));
+        const auto c = k.interpolatedWith (
+            juce::Colours::white,
+            juce::jlimit (0.0f, 1.0f, std::abs (juce::jlimit (-1.0f, 1.0f, o)) + 0.5f * driveShown) * 0.3f + 0.2f);
+        circle (dot, 12.0f, c.withAlpha (0.25f));
+        circle (dot, 7.0f, c.withAlpha (0.5f));
+        circle (dot, 4.0f, c.brighter (0.4f));
+        circle (dot, 2.0f, juce::Colours::white.withAlpha (0.9f));
+    }
+    if (driveShown > 0.5f)
+    {
+        const float boxWidth = std::max (w - 8.0f, 0.0f);
+        g.setColour (k.withAlpha (juce::jlimit (0.0f, 1.0f, 0.6f * driveShown)));
+        g.setFont (juce::Font (9.0f, juce::Font::bold));
+        const float width = std::min (boxWidth, 30.0f);
+        g.drawText (juce::String (juce::roundToInt (driveShown * 100.0f)) + "%",
+                    juce::Rectangle<float> (p.getX() + 4.0f + boxWidth - width, p.getY() + 4.0f, width,
+                                            std::min (std::max (h - 8.0f, 0.0f), 12.0f)),
+                    juce::Justification::centredRight, false);
+    }
 }
 
 void TubeWaveshaperVisualizer::setTargets (int m, float drive, float sag, float presence)
 {
+    if (m == model && drive == targetDrive && sag == targetSag && presence == targetPresence)
+        return;
+    model = m;
     targetDrive = drive;
     targetSag = sag;
     targetPresence = presence;
-    if (m != model)
-    {
-        model = m;
-        repaint();
-    }
+    repaint();
 }
 
 bool TubeWaveshaperVisualizer::advance()

@@ -23,7 +23,6 @@ protected:
     // Moves the dot to a live level (0..8 linear) beyond a thousandth away;
     // nothing without one.
     bool followLevel (bool hasLive, float live);
-    void paintCurve (juce::Graphics& g, const std::function<float (float)>& shape, juce::Colour colour);
 };
 
 class OverdriveCurveVisualizer : public TransferCurveVisualizer
@@ -41,6 +40,7 @@ public:
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     int model = 0;

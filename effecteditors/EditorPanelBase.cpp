@@ -130,6 +130,7 @@ AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, 
     parts.sidebar.muteButton.toggledOn = false;
     setupSidebarKnobs();
     setOnStateChanged ([this] { pushTargets(); });
+    parts.controls.onShownValueMoved = [this] { showEffectiveValues(); };
     parts.controls.onEdited = [this] {
         if (mirrorsEnabled())
             mirrorEnabled (!isDrawnMuted());
@@ -232,6 +233,7 @@ void AudioEditorPanel::paint (juce::Graphics& g)
 MidiEditorPanel::MidiEditorPanel (const char* typeId)
     : InternalMidiEffectComponent (rowOf (typeId, true).displayName), parts (*this, typeId, true)
 {
+    parts.controls.onShownValueMoved = [this] { showEffectiveValues(); };
     parts.controls.onEdited = [this] {
         pushTargets();
         refreshControlStates();

@@ -85,6 +85,9 @@ protected:
     // Targets into the visualizer after a state arrived or a control moved;
     // the base installs it as the panel's state-changed hook.
     virtual void pushTargets() {}
+    // A knob shows another effective value (modulation): the picture follows;
+    // the state stays as it is.
+    virtual void showEffectiveValues() { pushTargets(); }
     // The panel's own components outside the control table follow the same
     // muted and collapsed rules here; runs after the table's rules.
     virtual void applyPanelRules() {}
@@ -199,6 +202,7 @@ protected:
     void presetLoaded();
     virtual void layoutBody (juce::Rectangle<int> body);
     virtual void pushTargets() {}
+    virtual void showEffectiveValues() { pushTargets(); }
     void updateEnabledStates() override;
     void layoutCollapsedHeader() override;
     void setVisualizer (EditorVisualizer& v, int height);

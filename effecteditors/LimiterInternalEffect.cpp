@@ -8,6 +8,7 @@
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 #include <cmath>
 
@@ -59,47 +60,93 @@ bool LimiterCurveVisualizer::showInputLevel (float inputDb, bool active)
 
 void LimiterCurveVisualizer::paintPicture (juce::Graphics& g)
 {
-    const auto& p = ThemePalette::instance();
-    auto area = getLocalBounds().toFloat().reduced (4.0f);
-    auto bar = area.removeFromRight (6.0f);
-    area.removeFromRight (4.0f);
-    meterArea = bar.getSmallestIntegerContainer().expanded (1);
+    const auto b = getLocalBounds().toFloat();
+    const float w = std::max (b.getWidth() - 2.0f, 0.0f), h = std::max (b.getHeight() - 2.0f, 0.0f);
+    if (w < 10.0f || h < 10.0f || getWidth() < 12 || getHeight() < 12)
+        return;
+    // Label column, plot, meter strip; the input labels in 14 px under the plot.
+    const float labels = std::min (w, 22.0f), strip = std::min (w - labels, 8.0f);
+    const juce::Rectangle<float> plot (b.getX() + 1.0f + labels, b.getY() + 1.0f, w - labels - strip,
+                                       h - std::min (h, 14.0f));
+    const juce::Rectangle<float> meter (plot.getRight() + 4.0f, plot.getY() + 2.0f, std::max (strip - 4.0f, 0.0f),
+                                        std::max (plot.getHeight() - 4.0f, 0.0f));
+    meterArea = meter.getSmallestIntegerContainer().expanded (1);
+    // A repaint of the bar alone leaves the plot as it is.
+    if (!meterArea.contains (g.getClipBounds()))
+        paintPlot (g, plot);
+    g.setColour (juce::Colour (0xff151518));
+    g.fillRoundedRectangle (meter, 2.0f);
     // The reduction grows down from the top, 30 dB over the full height,
     // warmer the deeper it reaches.
-    g.setColour (p.app.visualizer.centerLine);
-    g.fillRoundedRectangle (bar, 2.0f);
-    const float depth = bar.getHeight() * juce::jlimit (0.0f, 1.0f, -gainReductionDb / 30.0f);
+    const float depth = meter.getHeight() * juce::jlimit (0.0f, 1.0f, -gainReductionDb / 30.0f);
     if (depth > 0.0f)
     {
         g.setColour (gainReductionDb < -12.0f ? juce::Colour (0xffff4444)
                      : gainReductionDb < -6.0f ? juce::Colour (0xffffaa44)
                                                : juce::Colour (0xffaaff44));
-        g.fillRoundedRectangle (bar.withHeight (depth), 2.0f);
+        g.fillRoundedRectangle (meter.withHeight (depth), 2.0f);
     }
-    paintPlot (g, area);
 }
 
 void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto& p = ThemePalette::instance();
+    const auto yOf = [area] (float db) {
+        return area.getBottom() - area.getHeight() * juce::jlimit (0.0f, 1.0f, (db - outputLowDb) / (outputHighDb - outputLowDb));
+    };
+    const auto xOf = [area] (float db) { return area.getX() + area.getWidth() * juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f); };
+    const juce::Colour grid (0xff252528), label (0xff606066);
+    const float left = (float) getLocalBounds().getX();
+    Virodad::fillThemedPanel (g, area, 3.0f);
+    g.setFont (8.0f);
+    for (const int db : {0, -12, -24, -36, -48})
+    {
+        const float y = yOf ((float) db);
+        g.setColour (db == 0 ? p.accent.secondary.withAlpha (0.55f) : grid);
+        g.drawLine (area.getX() + 1.0f, y, area.getRight() - 1.0f, y, 1.0f);
+        g.setColour (label);
+        g.drawText (juce::String (db), juce::Rectangle<float> (left, y - 5.0f, 18.0f, 10.0f),
+                    juce::Justification::centredRight, false);
+    }
+    for (int k = 0; k <= 5; ++k)
+    {
+        const float x = area.getX() + area.getWidth() * (float) k * 0.2f;
+        g.setColour (grid);
+        g.drawLine (x, area.getY() + 1.0f, x, area.getBottom() - 1.0f, 1.0f);
+        g.setColour (label);
+        g.drawText (juce::String (-60 + 12 * k), juce::Rectangle<float> (x - 10.0f, area.getBottom() + 1.0f, 20.0f, 10.0f),
+                    juce::Justification::centred, false);
+    }
+    g.setColour (label.withAlpha (0.6f));
+    g.drawLine (area.getX(), area.getBottom(), area.getRight(), yOf (0.0f), 1.0f);
+    if (settings.mode != 2)
+    {
+        const float x = xOf (-12.0f - 30.0f * juce::jlimit (0.0f, 1.0f, settings.threshold));
+        g.setColour (juce::Colour (0xffff88aa).withAlpha (0.35f));
+        g.drawLine (x, area.getY() + 1.0f, x, area.getBottom() - 1.0f, 1.0f);
+    }
+    if (const float y = yOf (settings.ceilingDb); y > area.getY() && y < area.getBottom())
+    {
+        g.setColour (juce::Colour (0xffff4444).withAlpha (0.4f));
+        g.drawLine (area.getX() + 1.0f, y, area.getRight() - 1.0f, y, 1.0f);
+    }
     if (curveDirty || area != curveArea)
         buildCurvePaths (area);
-    g.setColour (p.accent.primary.withAlpha (0.18f));
-    g.fillPath (curveFill);
-    g.setColour (p.accent.primary);
-    g.strokePath (curveLine, juce::PathStrokeType (1.5f));
+    Virodad::fillPathWithFadeGradient (g, curveFill, area, p.accent.primary);
+    Virodad::strokeGlowPath (g, curveLine, p.accent.primary, 1.0f);
     // Where the input sits on the curve.
     if (inputLevelActive && inputLevelDb > -59.5f && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
     {
         const float in = juce::jlimit (-60.0f, 0.0f, inputLevelDb);
-        const float out = juce::jlimit (outputLowDb, outputHighDb, EditorDisplay::limiterCurveOutputDb (settings, in, outputLowDb));
-        const float x = area.getX() + (in + 60.0f) / 60.0f * area.getWidth();
-        const float y = area.getBottom() - (out - outputLowDb) / (outputHighDb - outputLowDb) * area.getHeight();
+        const juce::Point<float> dot (xOf (in), yOf (EditorDisplay::limiterCurveOutputDb (settings, in, -60.0f)));
         g.setColour (juce::Colours::white.withAlpha (0.25f));
-        g.fillEllipse (x - 6.0f, y - 6.0f, 12.0f, 12.0f);
+        g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (dot));
         g.setColour (juce::Colours::white.withAlpha (0.95f));
-        g.fillEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (dot));
     }
+    g.setColour (label);
+    g.setFont (9.0f);
+    g.drawText ("LIMIT", area.withHeight (std::min (area.getHeight(), 12.0f)), juce::Justification::centredRight, false);
 }
 
 void LimiterCurveVisualizer::buildCurvePaths (juce::Rectangle<float> area)
@@ -121,13 +168,18 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
     {
         auto& b = c.addButtons (
             names[m], {names[m]}, [this, m] { return engineMode() == m ? 0.0 : -1.0; },
-            [this, m] (double) { setEngineMode (m); });
+            [this, m] (double) { setEngineMode (m); }, parts.resetAction ([this] { setEngineMode (1); }));
         if (m == 0)
             b.shownWhen = [this] { return engineMode() == 0; };
     }
-    c.addToggle ("True Peak", [this] { return record.truePeak ? 1.0 : 0.0; },
-                 [this] (double v) { record.truePeak = v >= 0.5; })
-        .shownWhen = [this] { return engineMode() != 0; };
+    // "TP" flips true-peak detection; its Reset turns it back on.
+    auto& truePeak = c.addButtons ("True Peak", {"TP"}, [this] { return record.truePeak ? 0.0 : -1.0; }, {},
+                                   parts.resetAction ([this] { record.truePeak = true; }));
+    truePeak.write = [this, tp = &truePeak] (double) {
+        record.truePeak = !record.truePeak;
+        tp->buttons.front()->setToggleState (record.truePeak, juce::dontSendNotification);
+    };
+    truePeak.shownWhen = [this] { return engineMode() != 0; };
     c.addKnob ("Reduction", 0.0, 100.0, 50.0, "%", 0, [this] { return record.threshold * 100.0; },
                [this] (double v) { record.threshold = (float) (v / 100.0); })
         .shownWhen = [this] { return engineMode() != 2; };
@@ -146,8 +198,6 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
         .shownWhen = [this] { return engineMode() == 1; };
     setVisualizer (curve, 64);
     c.nameParameters ({{"Reduction", "threshold"}, {"Makeup Gain", "gain"}, {"Ceiling", "ceiling"}, {"Color", "colour"}});
-    if (auto* truePeak = c.find ("True Peak"))
-        truePeak->toggle->setButtonText ("TP");
     c.setTooltips (
         {{"Reduction", "How much the loud parts are pulled down before the makeup gain lifts everything back."},
          {"Makeup Gain", "Brings the level back up after limiting has pulled it down."},
@@ -210,10 +260,13 @@ void LimiterInternalEffect::setEngineMode (int mode)
 void LimiterInternalEffect::pushTargets()
 {
     EditorDisplay::LimiterCurveSettings s;
+    // The knobs' effective values, so modulation moves the curve.
+    auto& c = parts.controls;
+    const auto effective = [&c] (const char* name) { return (float) c.find (name)->knob->getEffectiveValue(); };
     s.mode = engineMode();
-    s.threshold = record.threshold;
-    s.gainDb = record.gain;
-    s.ceilingDb = record.ceiling;
+    s.threshold = juce::jlimit (0.0f, 1.0f, effective ("Reduction") / 100.0f);
+    s.gainDb = juce::jlimit (0.0f, 40.0f, effective ("Makeup Gain"));
+    s.ceilingDb = juce::jlimit (-24.0f, 0.0f, effective ("Ceiling"));
     curve.setTargets (s);
 }
 
@@ -251,8 +304,7 @@ void LimiterInternalEffect::layoutBody (juce::Rectangle<int> body)
     }
     else
     {
-        // Our TP is a tick box with its name, so it needs room for both.
-        const int tp = juce::jmin (w, 48);
+        const int tp = juce::jmin (w, 36);
         place (button ("True Peak"), x + w - tp, tp);
         const int left = juce::jmax (0, w - tp - 4), half = left / 2;
         place (button ("Opto"), x, half - 2);

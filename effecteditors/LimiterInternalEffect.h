@@ -33,9 +33,11 @@ public:
 
 protected:
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
-    // The curve and the input dot in the plot area.
+    // The grid with its dB labels, unity, threshold and ceiling lines, the
+    // curve, the input dot and the caption in the plot area.
     void paintPlot (juce::Graphics& g, juce::Rectangle<float> area);
     // The curve's line and fill for the area; kept until the targets or the area change.
     void buildCurvePaths (juce::Rectangle<float> area);

@@ -56,3 +56,10 @@ void OverdriveInternalEffect::layoutBody (juce::Rectangle<int> body)
     if (parts.visualizer != nullptr)
         parts.visualizer->setBounds (area.withTrimmedBottom (juce::jmin (4, area.getHeight())));
 }
+
+void OverdriveInternalEffect::pushTargets()
+{
+    auto& c = parts.controls;
+    curve.setTargets (juce::jlimit (0, 4, record.model), (float) (c.find ("Drive")->knob->getEffectiveValue() / 100.0),
+                      (float) c.find ("Gain")->knob->getEffectiveValue());
+}

@@ -13,7 +13,8 @@ public:
     OverdriveCurveVisualizer curve;
 
 protected:
-    void pushTargets() override { curve.setTargets (record.model, record.drive, record.gainDb); }
+    // The curve follows the knobs' effective values, so modulation shows.
+    void pushTargets() override;
     void boundProcessorChanged() override;
     // The model row, the three knobs in a row, the curve below them.
     void layoutBody (juce::Rectangle<int> body) override;

@@ -8,12 +8,14 @@
 
 #include <cstring>
 
-void ReverbModeVisualizer::setTargets (const ReverbState& s)
+void ReverbModeVisualizer::setTargets (int mode, float room, float damping, float freeze)
 {
-    view.mode = s.mode;
-    view.size = s.roomSize;
-    view.damping = s.damping;
-    view.hold = s.freeze;
+    if (mode == view.mode && room == view.size && damping == view.damping && freeze == view.hold)
+        return;
+    view.mode = mode;
+    view.size = room;
+    view.damping = damping;
+    view.hold = freeze;
     updateRt60Text();
     repaint();
 }
@@ -166,8 +168,15 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
 
 void ReverbInternalEffect::pushTargets()
 {
-    picture.setTargets (record);
+    showPicture();
     updateExtraKnob();
+}
+
+void ReverbInternalEffect::showPicture()
+{
+    auto& c = parts.controls;
+    const auto effective = [&c] (const char* name) { return (float) (c.find (name)->knob->getEffectiveValue() / 100.0); };
+    picture.setTargets (juce::jlimit (0, 9, record.mode), effective ("Room"), effective ("Damping"), effective ("Freeze"));
 }
 
 // The extra knob's caption follows the mode.

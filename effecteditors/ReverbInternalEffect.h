@@ -9,8 +9,9 @@
 class ReverbModeVisualizer : public EditorVisualizer
 {
 public:
-    ReverbModeVisualizer() : EditorVisualizer (30) {}
-    void setTargets (const ReverbState& s);
+    ReverbModeVisualizer() : EditorVisualizer (30) { updateRt60Text(); }
+    // Mode, room, damping and freeze as shown; nothing happens when all equal the shown ones.
+    void setTargets (int mode, float room, float damping, float freeze);
     Virodad::ReverbModeView view;
     float cyclePhase = 0.0f;
 
@@ -57,6 +58,8 @@ public:
 
 protected:
     void pushTargets() override;
+    // Modulation moves only the picture; the extra knob keeps what it shows.
+    void showEffectiveValues() override { showPicture(); }
     // The preset bar 6 px down and 24 px high; the mode row and two knob rows
     // from the top, the decay picture at the bottom.
     void layoutPresetRow (juce::Rectangle<int> row) override;
@@ -64,4 +67,6 @@ protected:
 
 private:
     void updateExtraKnob();
+    // The picture from the knobs' effective values, so modulation shows.
+    void showPicture();
 };

@@ -37,7 +37,7 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
         auto* p = dynamic_cast<TubeEffectProcessor*> (getLiveProcessor());
         if (p == nullptr)
             return false;
-        level = p->getOutputLevel();
+        level = p->getInputLevel();
         return true;
     };
     setVisualizer (curve, 70);
@@ -55,7 +55,10 @@ void TubeInternalEffect::updateModelButtons()
 void TubeInternalEffect::pushTargets()
 {
     updateModelButtons();
-    curve.setTargets (record.model, record.drive, record.sag, record.presence);
+    // Effective values, so the curve shows modulation; the state keeps the knobs' own.
+    auto& c = parts.controls;
+    const auto effective = [&c] (const char* name) { return (float) (c.find (name)->knob->getEffectiveValue() / 100.0); };
+    curve.setTargets (record.model, effective ("Drive"), effective ("Sag"), effective ("Presence"));
 }
 
 void TubeInternalEffect::layoutBody (juce::Rectangle<int> body)

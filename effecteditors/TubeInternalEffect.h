@@ -5,7 +5,7 @@
 #include "effects/processors/TubeState.h"
 
 // "tube": four model buttons, drive, sag and presence over the waveshaper
-// curve with the output level's dot; "enabled" follows the slot's mute.
+// curve with the input level's dot; "enabled" follows the slot's mute.
 class TubeInternalEffect : public AudioRecordEditor<TubeState>
 {
 public:

@@ -80,6 +80,10 @@ EditorControls::Control& EditorControls::addKnob (const juce::String& name, doub
     k.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     auto* raw = c.get();
     k.onValueChange = [this, raw] { changed (*raw, raw->knob->getValue()); };
+    k.onDisplayedProportionChange = [this] (float) {
+        if (onShownValueMoved)
+            onShownValueMoved();
+    };
     return add (std::move (c));
 }
 

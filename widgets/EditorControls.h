@@ -126,6 +126,9 @@ public:
                      Part part = Part::both, int rowColumns = 1) const;
 
     std::function<void()> onEdited;
+    // A knob's shown value moved without an edit (modulation, a link's
+    // position): pictures that follow effective values refresh here.
+    std::function<void()> onShownValueMoved;
 
 private:
     Control& add (std::unique_ptr<Control> c);

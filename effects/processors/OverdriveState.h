@@ -18,15 +18,15 @@ struct OverdriveState
     juce::var toVar() const;
 };
 
-// The memoryless shapers of models 1..4 (model 0 needs filter state), over
-// either set of math functions of FastMath.h.
+// Each model's static transfer curve at drive 0..1, over either set of math
+// functions of FastMath.h: 0 "TS" (whose processor adds filters around it),
+// 1 "Fuzz", 2 "Tape", 3 "Diode", 4 "Tube"; any other model as "TS".
 template <typename Math> float overdriveShapeWith (int model, float x, float drive) noexcept
 {
-    const float d = juce::jlimit (-0.95f, 0.95f, (drive * drive * 150.0f + 1.0f) * x);
     switch (model)
     {
     case 1:
-        return d * 0.5273684f;
+        return juce::jlimit (-0.95f, 0.95f, (drive * drive * 150.0f + 1.0f) * x) * 0.5273684f;
     case 2:
     {
         const float bias = Math::tanh (0.12f);
@@ -34,15 +34,18 @@ template <typename Math> float overdriveShapeWith (int model, float x, float dri
     }
     case 3:
         return Math::tanh ((drive * drive * 30.0f + 1.0f) * x * 2.5f) * 0.708f;
-    default:
+    case 4:
     {
         const float e = (drive * drive * 25.0f + 1.0f) * x;
         return e >= 0.0f ? Math::tanh (e) : 0.8f * Math::tanh (1.25f * e);
     }
+    default:
+        return Math::tanh ((drive * drive * 50.0f + 1.0f) * x);
     }
 }
 
-inline float overdriveShape (int model, float x, float drive) noexcept
+// The curve the editor draws: the processor's shapers with exact math.
+inline float overdriveCurve (int model, float x, float drive) noexcept
 {
     return overdriveShapeWith<ExactMathFunctions> (model, x, drive);
 }

@@ -231,7 +231,7 @@ void TubeEffectProcessor::reset()
     // the loudness of what played before into the next render's first blocks.
     makeUpGain = 1.0f;
     makeUpLevelDb = 0.0f;
-    outputLevel.store (0.0f, relaxed);
+    inputLevel.store (0.0f, relaxed);
 }
 
 int TubeEffectProcessor::getLatencySamples() const
@@ -239,12 +239,12 @@ int TubeEffectProcessor::getLatencySamples() const
     return oversampling ? (int)std::lround (oversampler.getLatencyInSamples()) : 0;
 }
 
-void TubeEffectProcessor::decayOutputLevel (float peak, int n) noexcept
+void TubeEffectProcessor::decayInputLevel (float peak, int n) noexcept
 {
     const float p = std::isfinite (peak) ? juce::jlimit (0.0f, 8.0f, peak) : 0.0f;
     const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    const float level = outputLevel.load (relaxed);
-    outputLevel.store (p > level ? p : level * (float)std::exp (-n / (rate * 0.3)), relaxed);
+    const float level = inputLevel.load (relaxed);
+    inputLevel.store (p > level ? p : level * (float)std::exp (-n / (rate * 0.3)), relaxed);
 }
 
 void TubeEffectProcessor::saturate (float* x, int n, float ks, float kb, int ch) noexcept
@@ -299,7 +299,7 @@ void TubeEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     if (pendingModel.load (relaxed) == 0)
     {
         makeUpGain = 1.0f;
-        decayOutputLevel (0.0f, n);
+        decayInputLevel (0.0f, n);
         return;
     }
 
@@ -347,7 +347,7 @@ void TubeEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
         }
     }
     const double inputRms = std::sqrt (energy / ((double)n * channels));
-    decayOutputLevel (peak, n);
+    decayInputLevel (peak, n);
 
     for (int c = 0; c < channels; ++c)
     {

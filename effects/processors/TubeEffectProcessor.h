@@ -34,7 +34,8 @@ public:
     int getLatencySamples() const override;
     double getSampleRate() const override { return sampleRate; }
 
-    float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
+    // The input's peak (before the tone filter), held with a 0.3 s fall; the editor's level dot.
+    float getInputLevel() const noexcept { return inputLevel.load (std::memory_order_relaxed); }
     float getMakeUpGain() const noexcept { return makeUpGain; }
     int presenceRecomputations() const noexcept { return presenceUpdates; }
     // Saturates with the C library's tanh, exp and log1p instead of the fast
@@ -59,7 +60,7 @@ private:
     void resetKernel() noexcept;
     void saturate (float* x, int n, float kS, float kB, int channel) noexcept;
     template <typename Math> void saturateWith (float* x, int n, float kS, float kB, int channel) noexcept;
-    void decayOutputLevel (float peak, int n) noexcept;
+    void decayInputLevel (float peak, int n) noexcept;
 
     mutable std::mutex stateMutex; // guards `pendingRecord`, message thread only
     TubeState pendingRecord;
@@ -91,7 +92,7 @@ private:
     std::shared_ptr<FilterSet> waiting, current, retired;
 
     float makeUpGain = 1.0f, makeUpLevelDb = 0.0f;
-    std::atomic<float> outputLevel{0.0f};
+    std::atomic<float> inputLevel{0.0f};
     int presenceUpdates = 0;
     bool exactShaping = false;
 };

@@ -20,6 +20,7 @@
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
+#include "widgets/ThemedButtons.h"
 
 #include "support/DesktopWindows.h"
 #include "Screenshots.h"
@@ -73,6 +74,39 @@ TEST_F (EditorRules, LimiterShowsEachEngineModesControls)
     EXPECT_EQ (e.engineMode(), 2);
     EXPECT_FALSE (shown (e.getControls(), "Legacy"));
     EXPECT_TRUE ((bool) e.getState()["brickwall"]);
+}
+
+// "TP" is a button of its own: each click flips true-peak detection and its
+// light shows the state; its Reset turns it back on, as the mode buttons'
+// Reset goes back to Opto. Every change reaches the owner.
+TEST_F (EditorRules, LimiterTruePeakButtonFlipsAndResetsOn)
+{
+    LimiterInternalEffect e;
+    int reports = 0;
+    e.onStateChanged = [&reports] (const juce::var&) { ++reports; };
+    auto* tp = dynamic_cast<Virodad::ThemedControls::OptionButton*> (e.getControls().find ("True Peak")->buttons.front().get());
+    ASSERT_NE (tp, nullptr) << "TP is a themed option button";
+    EXPECT_EQ (tp->getButtonText(), "TP");
+    EXPECT_TRUE (tp->getToggleState()) << "a new limiter detects true peaks";
+    for (const bool expected : {false, true, false})
+    {
+        tp->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ ((bool) e.getState()["truePeak"], expected);
+        EXPECT_EQ (tp->getToggleState(), expected);
+    }
+    ASSERT_TRUE (tp->onReset != nullptr);
+    tp->onReset();
+    EXPECT_TRUE ((bool) e.getState()["truePeak"]);
+    EXPECT_TRUE (tp->getToggleState());
+    auto* brick = dynamic_cast<Virodad::ThemedControls::OptionButton*> (e.getControls().find ("Brick")->buttons.front().get());
+    ASSERT_NE (brick, nullptr);
+    brick->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_EQ (e.engineMode(), 2);
+    brick->onReset();
+    EXPECT_EQ (e.engineMode(), 1) << "a mode button's Reset is Opto";
+    EXPECT_EQ (reports, 6);
 }
 
 // A mode change keeps the loudness: the makeup gain becomes the level-matched
@@ -313,6 +347,33 @@ TEST_F (EditorRules, BitcrusherRowsOfHalvesOverTheDisplay)
     EditorTest::saveShot (e, "rules_bitcrusher");
 }
 
+// The bitcrusher's picture: a themed panel 4 px inside its bounds (nothing
+// drawn in the margin) with a faint centre line across it; a refresh with the
+// values it already shows paints nothing.
+TEST_F (EditorRules, BitcrusherDisplayDrawsAnInsetPanelWithACentreLine)
+{
+    BitcrusherDisplay d;
+    d.setBounds (0, 0, 120, 80);
+    juce::Image image (juce::Image::ARGB, 120, 80, true);
+    {
+        juce::Graphics g (image);
+        d.paintEntireComponent (g, false);
+    }
+    for (const auto& at : {juce::Point<int> (1, 1), {2, 40}, {118, 40}, {60, 78}})
+        EXPECT_EQ (image.getPixelAt (at.x, at.y).getAlpha(), 0) << at.toString() << " lies in the 4-px margin";
+    EXPECT_GT (image.getPixelAt (10, 10).getAlpha(), 100) << "the panel fills the inset rectangle";
+    // The centre line at 0.3 alpha sits on the middle row where the waves leave it.
+    const auto line = ThemePalette::instance().app.visualizer.centerLine;
+    const auto panel = image.getPixelAt (30, 44), onLine = image.getPixelAt (30, 40);
+    EXPECT_NE (onLine, panel) << "the centre row differs from the panel";
+    EXPECT_NEAR (onLine.getRed(), panel.getRed() + (line.getRed() - panel.getRed()) * 0.3f, 24.0f);
+    EXPECT_FALSE (d.setTargets (8.0f, 5000.0f, 0.0f, 0.0f, false)) << "the values a new display shows";
+    EXPECT_EQ (d.view.label, "8bit 5000 Hz");
+    EXPECT_TRUE (d.setTargets (4.0f, 22050.0f, 0.0f, 0.0f, false));
+    EXPECT_EQ (d.view.label, "4bit 22.1k");
+    EditorTest::saveShot (image, "bitcrusher_display");
+}
+
 // The tape panel: type row, two rows of three knobs, the picture under them.
 TEST_F (EditorRules, TapeRowsOfThreeOverThePicture)
 {
@@ -392,7 +453,10 @@ TEST_F (EditorRules, LimiterButtonsOverTheModesKnobsOverTheCurve)
         EXPECT_EQ (opto.getHeight(), 20);
         if (e.engineMode() != 0)
         {
-            EXPECT_GT (c.find ("True Peak")->toggle->getX(), brick.getRight()) << "TP is not at the right";
+            const auto tp = c.find ("True Peak")->buttons.front()->getBounds();
+            EXPECT_GT (tp.getX(), brick.getRight()) << "TP is not at the right";
+            EXPECT_EQ (tp.getWidth(), 36);
+            EXPECT_EQ (tp.getRight(), opto.getX() + e.curve.getWidth() + 12) << "TP ends at the body's right edge";
         }
         int left = -1;
         for (const auto* name : m.knobs)

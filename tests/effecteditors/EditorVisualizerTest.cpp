@@ -13,6 +13,7 @@
 
 #include "support/DesktopWindows.h"
 #include "theme/ThemePalette.h"
+#include "Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,27 @@ TEST (EditorVisualizers, OverdriveValuesFollowTargetsByAFifth)
     EXPECT_FALSE (orphan.advance());
     EXPECT_EQ (orphan.shownLevel, 0.0f);
     processor.aliveToken->store (true);
+}
+
+// The overdrive's curve is each model's own: "TS" is the symmetric soft
+// clip, "Tube" the asymmetric one, so their pictures differ where the
+// negative half bends.
+TEST (EditorVisualizers, OverdriveDrawsEachModelsOwnCurve)
+{
+    const auto picture = [] (int model) {
+        Probe<OverdriveCurveVisualizer> v;
+        v.setBounds (0, 0, 204, 104);
+        v.setTargets (model, 0.2f, 0.0f);
+        juce::Image image (juce::Image::ARGB, 204, 104, true);
+        juce::Graphics g (image);
+        v.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto ts = picture (0), tube = picture (4);
+    // Input -0.8 lies at x = 2 + 200 x 0.1 = 22: TS reaches y = 52 + 50 tanh (2.4) = 101,
+    // the tube only 52 + 50 x 0.8 tanh (2) = 91, so y = 98 is filled for TS only.
+    EXPECT_NE (ts.getPixelAt (22, 98), tube.getPixelAt (22, 98)) << "the TS model drawn as another model's curve";
+    EXPECT_EQ (ts.getPixelAt (1, 1).getAlpha(), 0) << "the plot sits 2 px in";
 }
 
 // The slot host's binding reaches the pictures that hold a processor of
@@ -146,6 +168,56 @@ TEST (EditorVisualizers, Pan2DRepaintsOnlyWhenTheLiveReadingMoved)
 // The rack pushes the limiter's current gain and input meter; the bar moves
 // only by 0.1 dB or more, the gain is read within 0.001..1 (never below
 // -60 dB), and a bad reading shows no reduction.
+// The limiter's curve view: a 22-px column of output labels left of the
+// themed plot, input labels under it, the ceiling line where the ceiling
+// is, the threshold marker only in the opto modes.
+TEST (EditorVisualizers, LimiterDrawsItsGridLabelsAndMarkers)
+{
+    const auto picture = [] (int mode, float ceiling, float threshold) {
+        Probe<LimiterCurveVisualizer> v;
+        v.setBounds (0, 0, 202, 122);
+        EditorDisplay::LimiterCurveSettings s;
+        s.mode = mode;
+        s.ceilingDb = ceiling;
+        s.threshold = threshold;
+        v.setTargets (s);
+        juce::Image image (juce::Image::ARGB, 202, 122, true);
+        juce::Graphics g (image);
+        v.paintEntireComponent (g, false);
+        return image;
+    };
+    // W = 200, H = 120: the plot P = (23, 1, 170, 106); yOf (dB) = 107 - 106 (dB + 60) / 80.
+    const auto yOf = [] (float db) { return juce::roundToInt (107.0f - 106.0f * (db + 60.0f) / 80.0f); };
+    const auto brick = picture (2, -30.0f, 0.5f), lower = picture (2, -40.0f, 0.5f);
+    EXPECT_EQ (brick.getPixelAt (8, yOf (-6.0f)).getAlpha(), 0) << "the label column holds no panel";
+    EXPECT_GT (brick.getPixelAt (60, yOf (-6.0f)).getAlpha(), 100) << "the plot is a filled panel";
+    bool zeroLabel = false;
+    for (int x = 0; x < 22; ++x)
+        for (int y = yOf (0.0f) - 4; y <= yOf (0.0f) + 4; ++y)
+            zeroLabel |= brick.getPixelAt (x, y).getAlpha() > 0;
+    EXPECT_TRUE (zeroLabel) << "the 0 dB label beside its grid line";
+    bool inputLabel = false;
+    for (int x = 15; x < 32; ++x)
+        for (int y = 108; y < 118; ++y)
+            inputLabel |= brick.getPixelAt (x, y).getAlpha() > 0;
+    EXPECT_TRUE (inputLabel) << "the -60 label under the plot's left edge";
+    // Near -60 dB in the curve lies at the bottom: the row of -30 dB differs only by the ceiling line.
+    EXPECT_NE (brick.getPixelAt (40, yOf (-30.0f)), lower.getPixelAt (40, yOf (-30.0f))) << "no ceiling line";
+    // Threshold 0.5 puts T at -27 dB: x = 23 + 170 x 33 / 60.
+    const int markerX = juce::roundToInt (23.0f + 170.0f * 33.0f / 60.0f);
+    const auto opto = picture (1, -30.0f, 0.5f), opto2 = picture (1, -30.0f, 0.0f);
+    EXPECT_NE (opto.getPixelAt (markerX, 20), opto2.getPixelAt (markerX, 20)) << "no threshold marker in opto mode";
+    EXPECT_EQ (brick.getPixelAt (markerX, 20), picture (2, -30.0f, 0.0f).getPixelAt (markerX, 20))
+        << "the brickwall has no threshold";
+    // "LIMIT" at the right of the plot's top 12 px.
+    int captionPixels = 0;
+    for (int x = 150; x < 192; ++x)
+        for (int y = 2; y < 12; ++y)
+            captionPixels += brick.getPixelAt (x, y).getBrightness() > brick.getPixelAt (x, 14).getBrightness() + 0.12f ? 1 : 0;
+    EXPECT_GT (captionPixels, 10);
+    EditorTest::saveShot (opto, "limiter_curve_opto");
+}
+
 TEST (EditorVisualizers, LimiterShowsTheLiveGainReduction)
 {
     struct Case
@@ -187,7 +259,7 @@ TEST (EditorVisualizers, StillReverbCurvesComeFromTheirLayer)
     Probe<ReverbModeVisualizer> v;
     v.setSize (220, 60);
     ReverbState s;
-    v.setTargets (s);
+    v.setTargets (s.mode, s.roomSize, s.damping, s.freeze);
     const auto paint = [&v] {
         juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true, juce::SoftwareImageType());
         juce::Graphics g (image);
@@ -214,7 +286,7 @@ TEST (EditorVisualizers, StillReverbCurvesComeFromTheirLayer)
     EXPECT_EQ (v.getLayerRenderCount(), 1);
 
     s.damping = 0.9f;
-    v.setTargets (s);
+    v.setTargets (s.mode, s.roomSize, s.damping, s.freeze);
     paint();
     EXPECT_EQ (v.getLayerRenderCount(), 2);
     v.setSize (240, 60);
@@ -222,7 +294,7 @@ TEST (EditorVisualizers, StillReverbCurvesComeFromTheirLayer)
     EXPECT_EQ (v.getLayerRenderCount(), 3);
 
     s.mode = 7;
-    v.setTargets (s);
+    v.setTargets (s.mode, s.roomSize, s.damping, s.freeze);
     EXPECT_TRUE (v.advance());
     paint();
     EXPECT_EQ (v.getLayerRenderCount(), 3);

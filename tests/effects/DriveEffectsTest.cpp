@@ -131,13 +131,13 @@ TEST (OverdriveState, LimitsAndShapers)
     EXPECT_FLOAT_EQ (OverdriveState::fromVar (object ({{"gainDb", 40.0}})).gainDb, 12.0f);
     const juce::StringArray keys{"enabled", "model", "drive", "tone", "gainDb"};
     EXPECT_EQ (EffectTest::keysOf (OverdriveState().toVar()), keys);
-    EXPECT_NEAR (overdriveShape (1, 0.5f, 0.0f), 0.2636842f, 1e-6);
-    EXPECT_NEAR (overdriveShape (1, 0.01f, 1.0f), 0.50100f, 1e-5); // driven into the 0.95 clamp
-    EXPECT_NEAR (overdriveShape (2, 0.0f, 0.5f), 0.0f, 1e-7);
-    EXPECT_NEAR (overdriveShape (2, 0.1f, 1.0f), 0.4963633f, 1e-6);
-    EXPECT_NEAR (overdriveShape (3, 0.1f, 0.0f), 0.1734024f, 1e-6);
-    EXPECT_NEAR (overdriveShape (4, -0.5f, 0.0f), -0.4436798f, 1e-6);
-    EXPECT_NEAR (overdriveShape (4, 0.2f, 1.0f), 0.9999391f, 1e-6);
+    EXPECT_NEAR (overdriveCurve (1, 0.5f, 0.0f), 0.2636842f, 1e-6);
+    EXPECT_NEAR (overdriveCurve (1, 0.01f, 1.0f), 0.50100f, 1e-5); // driven into the 0.95 clamp
+    EXPECT_NEAR (overdriveCurve (2, 0.0f, 0.5f), 0.0f, 1e-7);
+    EXPECT_NEAR (overdriveCurve (2, 0.1f, 1.0f), 0.4963633f, 1e-6);
+    EXPECT_NEAR (overdriveCurve (3, 0.1f, 0.0f), 0.1734024f, 1e-6);
+    EXPECT_NEAR (overdriveCurve (4, -0.5f, 0.0f), -0.4436798f, 1e-6);
+    EXPECT_NEAR (overdriveCurve (4, 0.2f, 1.0f), 0.9999391f, 1e-6);
 }
 
 TEST (OverdriveEffect, GainChannelsNaNAndLatency)

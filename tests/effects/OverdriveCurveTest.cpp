@@ -1,4 +1,4 @@
-#include "effects/dsp/OverdriveCurve.h"
+#include "effects/processors/OverdriveState.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class OverdriveCurve : public ::testing::TestWithParam<CurveCase>
 TEST_P (OverdriveCurve, TransferOfEachShape)
 {
     const auto& c = GetParam();
-    EXPECT_NEAR (overdriveCurve (c.x, c.drive, c.shape), c.expected, 1e-5f) << c.shape;
+    EXPECT_NEAR (overdriveCurve (c.shape, c.x, c.drive), c.expected, 1e-5f) << c.shape;
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -180,3 +180,20 @@ TEST (TubeTransferCurve, IsTheValveCurveOfTheModelAtItsDriveAndSag)
         last = y;
     }
 }
+
+// The editor's level dot reads the input's peak, not what the valve made of it.
+TEST (TubeEffect, TheReportedLevelIsTheInputsPeak)
+{
+    TubeEffectProcessor tube;
+    tube.setState (object ({{"model", 4}, {"drive", 1.0}, {"sag", 0.0}}));
+    tube.prepareToPlay (48000.0, 512);
+    tube.applyPendingState();
+    juce::AudioBuffer<float> block (2, 512);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            block.setSample (c, i, 0.3f * std::sin (0.05f * (float) i));
+    const float inputPeak = block.getMagnitude (0, 512);
+    tube.processBlock (block);
+    EXPECT_GT (std::abs (block.getMagnitude (0, 512) - inputPeak), 0.05f) << "the valve changed the level";
+    EXPECT_FLOAT_EQ (tube.getInputLevel(), inputPeak);
+}

@@ -148,7 +148,8 @@ TEST_F (RackEditorTexts, EveryControlOfTheMidiAndAudioEditorsExplainsItself)
     ASSERT_TRUE (pitchMode != nullptr && snap != nullptr && truePeak != nullptr && resonance != nullptr);
     EXPECT_EQ (pitchMode->combo->getItemText (1), "Scale Degrees");
     EXPECT_EQ (snap->toggle->getButtonText(), "Snap to Scale") << "the stored mode is the scale snap";
-    EXPECT_EQ (truePeak->toggle->getButtonText(), "TP");
+    ASSERT_FALSE (truePeak->buttons.empty()) << "TP is a button of its own";
+    EXPECT_EQ (truePeak->buttons.front()->getButtonText(), "TP");
     EXPECT_NEAR (resonance->knob->proportionOfLengthToValue (0.5), 15.0, 1e-6) << "15 % at the middle of the travel";
     const struct { const char* type; const char* knob; const char* suffix; } suffixes[] = {
         {"midi_random", "Probability", " %"}, {"midi_humanizer", "Velocity Randomness", " %"}};

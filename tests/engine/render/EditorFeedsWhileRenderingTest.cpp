@@ -139,7 +139,7 @@ TEST (EditorFeedsWhileRendering, AudioEditorsReadWholeValuesWhileTheTrackRenders
                             for (int ch = 0; ch < 2; ++ch)
                                 ASSERT_TRUE (std::isfinite (sweep.getReportedFrequency (ch)));
 
-                            ASSERT_TRUE (std::isfinite (tube.getOutputLevel()));
+                            ASSERT_TRUE (std::isfinite (tube.getInputLevel()));
 
                             multiband.getBandMeters (reduction, level);
                             for (int b = 0; b < 6; ++b)

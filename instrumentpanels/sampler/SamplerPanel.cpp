@@ -261,6 +261,8 @@ MappedKnob& SamplerPanel::setupKnob (MappedKnob& knob, const juce::String& name,
         pushToEngine();
         updateDisplays();
     };
+    // Modulation moves only what the displays show.
+    knob.onDisplayedProportionChange = [this] (float) { updateDisplays(); };
     auto label = std::make_unique<juce::Label>();
     MappedControlHelpers::styleLabel (*label, caption, juce::Colours::transparentBlack, 9.0f, false);
     addAndMakeVisible (*label);
@@ -504,8 +506,8 @@ void SamplerPanel::updateDisplays()
     const int type = juce::jlimit (0, 3, filterMode.getSelectedId() - 2);
     filterDisplay.setValues ((float) cutoff.getEffectiveValue(), (float) ((resonance.getEffectiveValue() - 0.5) / 9.5),
                              displayMode[type]);
-    const float tune = (float) (semitones.getValue() + cents.getValue() / 100.0);
-    const float range = (float) juce::jmax (bendRange.getValue(), 0.0);
+    const float tune = (float) (semitones.getEffectiveValue() + cents.getEffectiveValue() / 100.0);
+    const float range = (float) juce::jmax (bendRange.getEffectiveValue(), 0.0);
     if (std::abs (tune - tuneDisplay.tune) >= 0.001f || std::abs (range - tuneDisplay.bendRange) >= 0.001f)
     {
         tuneDisplay.tune = tune;
@@ -658,9 +660,9 @@ void SamplerPanel::showRootNoteChooser()
     juce::CallOutBox::launchAsynchronously (std::move (picker), rootButton.getScreenBounds(), nullptr);
 }
 
+// Only the separators: the rack slot behind the panel draws its background.
 void SamplerPanel::paint (juce::Graphics& g)
 {
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
     const auto area = getLocalBounds().reduced (4);
     const int A = area.getWidth() - 20, c = (A - 12) / 3;
     const int middleTop = juce::jmin (area.getBottom(), area.getY() + 60 + 3 + 41 + 6);
@@ -668,7 +670,7 @@ void SamplerPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff2a2a35));
     for (int x : {4 + c + 3, 4 + 2 * c + 9})
         g.fillRect (x, middleTop, 1, area.getBottom() - middleTop);
-    g.fillRect (4, envelopeTop - 1, A, 1);
+    g.fillRect (4, envelopeTop - 1, area.getWidth(), 1);
 }
 
 void SamplerPanel::resized()

@@ -239,6 +239,31 @@ TEST (SamplerPanel, EditsReachTheEngineAndTheFilterSwitchRemembersItsType)
     EXPECT_EQ (p.rootButton.getButtonText(), "C3");
 }
 
+// Modulation of the tuning knobs moves the tuning display and nothing the
+// engine stores; the panel paints only its separators, the horizontal one
+// over the whole inset width (through the gap beside the fader).
+TEST (SamplerPanel, TheTuningDisplayFollowsModulationAndOnlySeparatorsArePainted)
+{
+    BoundSampler b;
+    auto& p = b.panel;
+    p.semitones.setModulatedValue (0.75f); // -24 + 48 x 0.75
+    p.bendRange.setModulatedValue (0.5f);
+    EXPECT_FLOAT_EQ (p.tuneDisplay.tune, 12.0f);
+    EXPECT_FLOAT_EQ (p.tuneDisplay.bendRange, 12.0f);
+    EXPECT_FLOAT_EQ (b.engine->stored.tuneSemitones, 0.0f) << "modulation is not an edit";
+    EXPECT_EQ (b.notifications, 0);
+    p.semitones.setModulatedValue (-1.0f);
+    EXPECT_FLOAT_EQ (p.tuneDisplay.tune, 0.0f) << "let go, the knob's own value";
+
+    const auto image = paint (p);
+    EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0) << "no background of its own";
+    EXPECT_EQ (image.getPixelAt (2, 150).getAlpha(), 0);
+    // Inset 280 high: the envelope row starts at 284 - 90 = 194, the line one pixel above it.
+    const int gapX = 4 + (SamplerPanel::panelWidth - 8 - 20) + 3;
+    EXPECT_EQ (image.getPixelAt (gapX, 193), juce::Colour (0xff2a2a35)) << "the line crosses the fader's gap";
+    EXPECT_EQ (image.getPixelAt (5, 193), juce::Colour (0xff2a2a35));
+}
+
 TEST (SamplerPanel, AnOutsideStateShowsOnRefreshAndAGoneEngineIsNotTouched)
 {
     BoundSampler b;

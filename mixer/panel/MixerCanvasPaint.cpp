@@ -84,7 +84,9 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
         for (int i = 0; i < (int)list.size(); ++i)
             if (const auto strip = stripBounds (i); strip.intersects (clip))
                 g.excludeClipRegion (strip);
-        g.fillAll (pal().background.gradientEnd);
+        const auto top = pal().app.pluginWindow.background;
+        g.setGradientFill (juce::ColourGradient::vertical (top, 0.0f, top.withMultipliedBrightness (0.6f), (float) getHeight()));
+        g.fillAll();
     }
     for (int i = 0; i < (int)list.size(); ++i)
         if (const auto strip = stripBounds (i); strip.intersects (clip))
@@ -647,8 +649,6 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
         }
         textArea = textArea.getIntersection (row.withX (textArea.getX()).withRight (row.getRight()));
     }
-    g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
-    g.fillRect (textArea);
     g.setColour (juce::Colour (0xffd6dfec));
     g.setFont (juce::Font (9.0f));
     g.drawText (c.peakText, textArea, juce::Justification::centredLeft, false);

@@ -494,6 +494,36 @@ TEST (MixerStripPaint, CustomIconsAreReadOnceAndMissingOnesAreTriedAgain)
     EXPECT_EQ (p.panel.getCustomIcon ("broken.png").getPixelAt (4, 4), juce::Colours::blue);
 }
 
+// Around the strips the canvas is a vertical gradient from the plugin
+// window's background to 0.6 of its brightness; the meter read-out has no
+// box of its own under its text.
+TEST (MixerStripPaint, TheCanvasBackgroundDarkensDownwardsAndTheReadoutHasNoBox)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (canvas);
+    // A column right of the last strip, clear of the add-bus button.
+    int x = canvas.stripBounds ((int) p.vm.channels.size() - 2).getRight() + 1;
+    while (x < canvas.getWidth() && canvas.addButtonBounds().getX() <= x && x < canvas.addButtonBounds().getRight())
+        ++x;
+    ASSERT_LT (x, canvas.getWidth());
+    const auto top = ThemePalette::instance().app.pluginWindow.background;
+    const auto bottom = top.withMultipliedBrightness (0.6f);
+    const float h = (float) canvas.getHeight();
+    for (const int y : {0, canvas.getHeight() / 2, canvas.getHeight() - 1})
+    {
+        const auto expected = top.interpolatedWith (bottom, (float) y / h);
+        EXPECT_LE (channelDifference (image.getPixelAt (x, y), expected), 2) << "y " << y;
+    }
+    const auto readout = canvas.stripRects.at (0).readout;
+    ASSERT_FALSE (readout.isEmpty());
+    // Where no character falls (the far right of the read-out) the meter section's own fill shows through.
+    const auto box = ThemePalette::instance().rack.bottom;
+    EXPECT_GT (channelDifference (image.getPixelAt (readout.getRight() - 2, readout.getY() + 1), box), 2)
+        << "the read-out is boxed in the rack colour";
+}
+
 TEST (MixerStripPaint, TheMastersWarningsStandRightToLeftAndTheReadoutKeepsTheRest)
 {
     Rig rig (2);

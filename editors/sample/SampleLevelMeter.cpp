@@ -99,9 +99,8 @@ void SampleEditorContainer::SampleLevelMeter::paint (juce::Graphics& g)
     if (getWidth() < 5 || getHeight() < 5)
         return;
     const auto& palette = ThemePalette::instance();
-    const auto& meters = palette.app.meters;
     g.fillAll (palette.app.tracks.laneBgDark);
-    g.setColour (meters.border);
+    g.setColour (juce::Colour (0xff1a1a1a));
     g.drawRect (getLocalBounds().reduced (2), 1);
 
     // The right 14 px hold the scale.
@@ -113,21 +112,21 @@ void SampleEditorContainer::SampleLevelMeter::paint (juce::Graphics& g)
     const auto peakBar = area.withTrimmedLeft (rmsWidth + 2);
     const auto drawBar = [&] (juce::Rectangle<int> bar, float db, const char* label, bool held)
     {
-        g.setColour (meters.background);
+        g.setColour (juce::Colour (0xff101010));
         g.fillRect (bar);
         if (db > restDb)
         {
             const int h = juce::roundToInt (bar.getHeight() * fraction (db));
-            juce::ColourGradient ramp (palette.harmony.fitDiatonic, 0.0f, (float)bar.getBottom(), meters.clip, 0.0f,
-                                       (float)bar.getY(), false);
-            ramp.addColour (0.75, meters.warning);
+            juce::ColourGradient ramp (juce::Colour (0xff2ea04a), 0.0f, (float)bar.getBottom(), juce::Colour (0xffdc5050),
+                                       0.0f, (float)bar.getY(), false);
+            ramp.addColour (0.75, juce::Colour (0xffd9b23a));
             g.setGradientFill (ramp);
             g.fillRect (bar.withTop (bar.getBottom() - h));
         }
         if (held)
         {
             const float y = bar.getBottom() - bar.getHeight() * fraction (peakDb);
-            g.setColour (palette.text.bright.withAlpha (0.85f));
+            g.setColour (juce::Colours::white.withAlpha (0.85f));
             g.fillRect ((float)bar.getX(), juce::jmax ((float)bar.getY(), y - 1.0f), (float)bar.getWidth(), 2.0f);
         }
         if (bar.getWidth() >= 3 && bar.getHeight() >= 24)
@@ -136,7 +135,7 @@ void SampleEditorContainer::SampleLevelMeter::paint (juce::Graphics& g)
             const juce::Graphics::ScopedSaveState save (g);
             const float cx = (float)bar.getCentreX(), cy = (float)bar.getY() + 18.0f;
             g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, cx, cy));
-            g.setColour (palette.text.bright.withAlpha (0.7f));
+            g.setColour (juce::Colours::white.withAlpha (0.7f));
             g.setFont (8.0f);
             g.drawText (label, juce::Rectangle<float> (cx - 14.0f, cy - 5.0f, 28.0f, 10.0f), juce::Justification::centred,
                         false);
@@ -145,7 +144,7 @@ void SampleEditorContainer::SampleLevelMeter::paint (juce::Graphics& g)
     drawBar (rmsBar, rmsDb, "RMS", false);
     drawBar (peakBar, peakDb, "PEAK", holdLeft > 0);
 
-    g.setColour (palette.text.muted);
+    g.setColour (juce::Colour (0xff8a8a8a));
     g.setFont (8.0f);
     const int span = getHeight() - 4;
     for (const int db : {0, -6, -12, -24, -48})

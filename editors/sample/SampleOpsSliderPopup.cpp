@@ -19,6 +19,9 @@ SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config&
 {
     label.setText (config.label, juce::dontSendNotification);
     ThemedDialog::styleLabel (label, 0);
+    // The popups' labels are light grey whatever the dialog theme says.
+    label.setColour (juce::Label::textColourId, juce::Colour (0xffd3d3d3));
+    label.setJustificationType (juce::Justification::centredLeft);
     slider.setRange (config.minimum, config.maximum, config.step);
     // A mid-point on or outside the range would give a broken (NaN) skew.
     if (config.skewMidPoint && *config.skewMidPoint > config.minimum && *config.skewMidPoint < config.maximum)

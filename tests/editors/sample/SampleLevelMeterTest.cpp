@@ -103,6 +103,13 @@ TEST (SampleLevelMeter, TheEditorFeedsItFromThePlayheadAndPaintsTheBars)
         EXPECT_NE (playing.getPixelAt (x, meter.getHeight() - 6), resting.getPixelAt (x, meter.getHeight() - 6));
         EXPECT_EQ (playing.getPixelAt (x, fillTop - 4), resting.getPixelAt (x, fillTop - 4)) << "empty above it";
     }
+    // The meter's own colours: the outline 2 px in, the bar background, green at the foot of the fill.
+    EXPECT_EQ (resting.getPixelAt (2, meter.getHeight() / 2), juce::Colour (0xff1a1a1a));
+    EXPECT_EQ (resting.getPixelAt (5, meter.getHeight() / 2), juce::Colour (0xff101010));
+    const auto foot = playing.getPixelAt (5, meter.getHeight() - 5);
+    EXPECT_NEAR (foot.getRed(), 0x2e, 6);
+    EXPECT_NEAR (foot.getGreen(), 0xa0, 6);
+    EXPECT_NEAR (foot.getBlue(), 0x4a, 6);
 
     const int paints = meter.getPaintCount();
     f.editor.setPlayheadPosition (-1.0);

@@ -99,6 +99,25 @@ TEST (SampleOpsSliderPopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValu
     EXPECT_DOUBLE_EQ (plain.getSlider().getValue(), 3.0);
 }
 
+// The value popups label their slider in light grey, centred-left.
+TEST (SampleOpsSliderPopup, LabelsAreLightGreyCentredLeft)
+{
+    Virodad::SampleEditorContainer::ScalePopup scale (nullptr, nullptr, nullptr);
+    Virodad::SampleEditorContainer::DenoisePopup denoise (nullptr);
+    for (juce::Component* popup : {(juce::Component*) &scale, (juce::Component*) &denoise})
+    {
+        int labels = 0;
+        for (auto* child : popup->getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->getText().isNotEmpty())
+            {
+                ++labels;
+                EXPECT_EQ (l->findColour (juce::Label::textColourId), juce::Colour (0xffd3d3d3)) << l->getText();
+                EXPECT_EQ (l->getJustificationType(), juce::Justification::centredLeft) << l->getText();
+            }
+        EXPECT_GE (labels, 1);
+    }
+}
+
 TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
 {
     std::vector<float> live, committed;

@@ -283,7 +283,8 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
 juce::var PianoRollComponent::quantizeWithOptions()
 {
     const auto value = quantizeSettings.value;
-    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar()) : getEffectiveSnapBeats());
+    // Following the snap with the snap off (a step of 0) quantizes nothing.
+    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar()) : gridStepBeats());
 }
 } // namespace Virodad
 

@@ -92,3 +92,19 @@ TEST (QuantizeSettings, ButtonLabelTooltipAndMenu)
     EXPECT_EQ (container.getQuantizeButton().getButtonText(), "Quantize");
     EXPECT_EQ (saves, 2);
 }
+
+// Ctrl+U with the quantize grid following the snap uses the snap's step;
+// with the snap off that step is 0 and nothing moves (not whole beats).
+TEST (QuantizeSettings, CtrlUFollowsTheSnapAndSnapOffQuantizesNothing)
+{
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    for (const auto& [grid, expected] : {std::pair<double, double> {0.0, 0.3}, {0.25, 0.25}, {1.0, 0.0}})
+    {
+        PianoRollContainer container;
+        auto& roll = container.getRoll();
+        roll.gridStep = grid;
+        container.replaceNotes ({PianoRollNote{60, 100, 0.3, 0.6}});
+        container.keyPressed (juce::KeyPress ('u', ctrl, 0));
+        EXPECT_NEAR (roll.getNotes()[0].start, expected, 1e-9) << "grid " << grid;
+    }
+}

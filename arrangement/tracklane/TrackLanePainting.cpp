@@ -11,6 +11,9 @@
 
 namespace
 {
+// The grid paints at most this many bars, however far out the lane is zoomed.
+constexpr int maxPaintedBars = 100000;
+
 // Subdivisions of a beat of p pixels (see the grid rules of the lane).
 int subdivisions (double p, bool adaptive)
 {
@@ -352,7 +355,7 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
 
     // The song area in one pass: even bars plain, odd bars shaded.
     const auto shaded = r.brighter (0.01f);
-    for (int index = firstBar; index < firstBar + 1000000; ++index)
+    for (int index = firstBar; index < firstBar + maxPaintedBars; ++index)
     {
         const double b = meters.barToBeat (index);
         if (b * z >= visibleRight)
@@ -376,7 +379,7 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
     const int s = subdivisions (z, adaptiveGrid);
     const double sub = s >= 2 ? 1.0 / s : 0.0;
     const auto barColour = r.brighter (0.15f), beatColour = r.brighter (0.08f), subColour = r.brighter (0.05f);
-    for (int index = firstBar; index < firstBar + 1000000; ++index)
+    for (int index = firstBar; index < firstBar + maxPaintedBars; ++index)
     {
         const double start = meters.barToBeat (index);
         if (start * z >= visibleRight)
@@ -815,28 +818,36 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
 }
 
 // The hovered audio clip's fade handles: the fade-length squares at the top
-// and, for a fade that is there, its curve handle on the curve.
+// and, for a fade that is there, its round curve handle on the curve.
 void TrackLaneComponent::drawFadeHandles (juce::Graphics& g, const ClipVM& clip, double startBeat)
 {
-    const float z = (float) pixelsPerBeat, bottom = (float) effectiveClipAreaHeight() - 3.0f, body = bottom - 3.0f;
-    if (body <= 0.0f)
+    const float z = (float) pixelsPerBeat, y = 3.0f, h = (float) effectiveClipAreaHeight() - 6.0f, bottom = y + h;
+    if (h <= 0.0f)
         return;
     const float x0 = (float) startBeat * z, x1 = (float) (startBeat + clip.lengthBeats) * z;
-    const auto accent = ThemePalette::instance().accent.primary;
-    const auto square = [&] (float cx, float cy, float size)
+    const auto lengthHandle = [&] (float left)
     {
-        const juce::Rectangle<float> r (cx - size / 2.0f, cy - size / 2.0f, size, size);
-        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        const juce::Rectangle<float> r (left, y, 6.0f, 6.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.85f));
         g.fillRect (r);
-        g.setColour (accent);
+        g.setColour (juce::Colours::white);
         g.drawRect (r, 1.0f);
     };
-    square (x0 + (float) clip.fadeInBeats * z, 6.0f, 6.0f);
-    square (x1 - (float) clip.fadeOutBeats * z, 6.0f, 6.0f);
+    const auto curveHandle = [&] (float cx, float curve)
+    {
+        const auto r = juce::Rectangle<float> (8.0f, 8.0f).withCentre ({cx, bottom - (curve * 0.5f + 0.25f) * h});
+        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        g.fillEllipse (r);
+        g.setColour (juce::Colours::white);
+        g.drawEllipse (r, 1.0f);
+    };
+    const float fadeIn = (float) clip.fadeInBeats * z, fadeOut = (float) clip.fadeOutBeats * z;
+    lengthHandle (x0 + fadeIn - 3.0f);
+    lengthHandle (x1 - fadeOut - 3.0f);
     if (clip.fadeInBeats > 0.0)
-        square (x0 + (float) clip.fadeInBeats * z / 2.0f, bottom - (clip.fadeInCurveY * 0.5f + 0.25f) * body, 5.0f);
+        curveHandle (x0 + fadeIn / 2.0f, clip.fadeInCurveY);
     if (clip.fadeOutBeats > 0.0)
-        square (x1 - (float) clip.fadeOutBeats * z / 2.0f, bottom - (clip.fadeOutCurveY * 0.5f + 0.25f) * body, 5.0f);
+        curveHandle (x1 - fadeOut / 2.0f, clip.fadeOutCurveY);
 }
 
 void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> r)

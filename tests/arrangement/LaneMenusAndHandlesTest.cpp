@@ -288,6 +288,36 @@ TEST (LaneHandles, FadeLengthAndCurveDragsCommitTheFades)
     EXPECT_EQ (f.callText(), "fades 5");
 }
 
+// The hovered clip's fade handles as drawn: white 6 px length squares (0.85
+// fill, white outline) at the fade ends, round 8 px curve handles on the curve.
+TEST (LaneHandles, FadeHandlesAreWhiteSquaresAndRoundCurveHandles)
+{
+    LaneRig f;
+    auto audio = makeClip (5, Lane::audioKind, 2.0, 4.0); // x 40..120
+    audio.fadeInBeats = 2.0;                               // the fade-in ends at x 80
+    f.lane.setClips ({audio}, 1);
+    f.lane.mouseMove (event (f.lane, {60.0f, 30.0f}, {60.0f, 30.0f}, {}, false));
+    ASSERT_EQ (f.lane.getFadeHandleClipId(), 5);
+    Lane::ClipHandle curve;
+    curve.kind = 6;
+    juce::Rectangle<float> area;
+    ASSERT_TRUE (f.lane.getClipHandleBounds (5, curve, area));
+    const auto centre = area.getCentre().roundToInt();
+    juce::Image image (juce::Image::ARGB, f.lane.getWidth(), f.lane.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        f.lane.paintEntireComponent (g, false);
+    }
+    const auto white = [&image] (int x, int y) {
+        const auto c = image.getPixelAt (x, y);
+        return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200;
+    };
+    EXPECT_TRUE (white (77, 6)) << "the length square's outline is white";
+    EXPECT_TRUE (white (80, 5)) << "its fill";
+    EXPECT_TRUE (white (centre.x, centre.y - 3)) << "the curve handle is 8 px across";
+    EXPECT_FALSE (white (centre.x - 4, centre.y - 4)) << "and round: its bounding square's corner stays clear";
+}
+
 TEST (LaneHandles, StretchStopsAtEightTimesAndAtTheGridAndNeverBeforeBeatZero)
 {
     struct Case

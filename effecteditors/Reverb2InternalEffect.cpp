@@ -116,7 +116,16 @@ void Reverb2InternalEffect::pushTargets()
     if (record.mode != appliedMode)
         applyModeToKnobs();
     showBoost();
-    picture.setTargets (record);
+    showPicture();
+}
+
+void Reverb2InternalEffect::showPicture()
+{
+    auto shown = record;
+    for (int k = 0; k < 12; ++k)
+        if (auto* c = parts.controls.find (slotName (k)); c != nullptr && c->knob != nullptr)
+            shown.setKnobValue (k, c->knob->getEffectiveValue());
+    picture.setTargets (shown);
 }
 
 void Reverb2InternalEffect::showBoost()

@@ -51,6 +51,8 @@ public:
 protected:
     bool mirrorsEnabled() const override { return true; }
     void pushTargets() override;
+    // Modulation moves only the picture.
+    void showEffectiveValues() override { showPicture(); }
     void applyPanelRules() override;
     void layoutBody (juce::Rectangle<int> body) override;
     void layoutPresetRow (juce::Rectangle<int> row) override;
@@ -60,6 +62,8 @@ protected:
 private:
     // The fader shows "boost" (0..1 over -60..+6 dB) without reporting.
     void showBoost();
+    // The picture from a copy of the state with the generic knobs' effective values.
+    void showPicture();
     static constexpr float outputSilenceDb = -60.0f;
     VerticalDbVolumeSlider fader;
     juce::Label faderCaption;

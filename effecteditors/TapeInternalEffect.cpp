@@ -178,3 +178,15 @@ void TapeInternalEffect::layoutBody (juce::Rectangle<int> body)
     if (parts.visualizer != nullptr)
         parts.visualizer->setBounds (area.getX() + 2, area.getY(), juce::jmax (0, w - 4), juce::jmax (0, area.getHeight() - 4));
 }
+
+void TapeInternalEffect::updateVisualizerTargets()
+{
+    auto shown = record;
+    auto& c = parts.controls;
+    for (const auto& [name, field] : {std::pair {"Wow", &TapeState::wow}, std::pair {"Flutter", &TapeState::flutter},
+                                      std::pair {"Drive", &TapeState::drive}, std::pair {"Tone", &TapeState::tone},
+                                      std::pair {"Age", &TapeState::age}, std::pair {"Noise", &TapeState::noise}})
+        if (auto* k = c.find (name); k != nullptr && k->knob != nullptr)
+            shown.*field = (float) (k->knob->getEffectiveValue() / 100.0);
+    picture.setTargets (shown);
+}

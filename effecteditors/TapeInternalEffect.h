@@ -52,7 +52,10 @@ protected:
     void layoutPresetRow (juce::Rectangle<int> row) override;
     void layoutBody (juce::Rectangle<int> body) override;
 
+    // Modulation moves the picture too.
+    void showEffectiveValues() override { updateVisualizerTargets(); }
+
 private:
-    // The picture's targets from the state; the panel's state-changed hook.
-    void updateVisualizerTargets() { picture.setTargets (record); }
+    // The picture's targets from the knobs' effective values; the panel's state-changed hook.
+    void updateVisualizerTargets();
 };

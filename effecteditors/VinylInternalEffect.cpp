@@ -326,3 +326,15 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
     setState (getDefaultState());
     addRecordPresetBar();
 }
+
+void VinylInternalEffect::updateVisualizer()
+{
+    auto shown = record;
+    auto& c = parts.controls;
+    for (const auto& [name, field] : {std::pair {"Wow", &VinylState::wow}, std::pair {"Drive", &VinylState::drive},
+                                      std::pair {"Age", &VinylState::age}, std::pair {"Wear", &VinylState::wear},
+                                      std::pair {"Dust", &VinylState::dust}, std::pair {"Noise", &VinylState::noise}})
+        if (auto* k = c.find (name); k != nullptr && k->knob != nullptr)
+            shown.*field = (float) (k->knob->getEffectiveValue() / 100.0);
+    record3d.setTargets (shown);
+}

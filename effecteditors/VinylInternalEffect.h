@@ -67,7 +67,10 @@ protected:
     void layoutPresetRow (juce::Rectangle<int> row) override;
     void layoutBody (juce::Rectangle<int> body) override;
 
+    // Modulation moves the picture too.
+    void showEffectiveValues() override { updateVisualizer(); }
+
 private:
-    // The record's picture from the state; the panel's state-changed hook.
-    void updateVisualizer() { record3d.setTargets (record); }
+    // The record's picture from the knobs' effective values; the panel's state-changed hook.
+    void updateVisualizer();
 };

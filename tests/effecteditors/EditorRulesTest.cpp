@@ -374,6 +374,39 @@ TEST_F (EditorRules, BitcrusherDisplayDrawsAnInsetPanelWithACentreLine)
     EditorTest::saveShot (image, "bitcrusher_display");
 }
 
+// Modulating a knob (the engine's value, not an edit) moves the tape and
+// vinyl pictures and the Aero picture, while the editors' states stay.
+TEST_F (EditorRules, TapeVinylAndAeroPicturesFollowModulation)
+{
+    const auto showing = [] (juce::Component& c) {
+        c.setBounds (0, 0, 260, 320);
+        c.addToDesktop (0);
+        c.setVisible (true);
+    };
+    TapeInternalEffect tape;
+    showing (tape);
+    tape.getControls().find ("Drive")->knob->setModulatedValue (0.9f);
+    for (int i = 0; i < 120; ++i)
+        tape.picture.tick();
+    EXPECT_NEAR (tape.picture.shown.drive, 0.9f, 0.01f);
+    EXPECT_NEAR ((double) tape.getState()["drive"], 0.2, 1e-6);
+
+    VinylInternalEffect vinyl;
+    showing (vinyl);
+    vinyl.getControls().find ("Dust")->knob->setModulatedValue (0.8f);
+    for (int i = 0; i < 120; ++i)
+        vinyl.record3d.tick();
+    EXPECT_NEAR (vinyl.record3d.shown.dust, 0.8f, 0.01f);
+    EXPECT_NEAR ((double) vinyl.getState()["dust"], 0.3, 1e-6);
+
+    Reverb2InternalEffect aero;
+    const float before = aero.picture.view.decay;
+    auto* decay = aero.getControls().find (Reverb2InternalEffect::slotName (1))->knob.get();
+    decay->setModulatedValue (decay->getValue() / 100.0 > 0.5 ? 0.05f : 0.95f);
+    EXPECT_NE (aero.picture.view.decay, before) << "the Aero picture follows the Decay knob's modulation";
+    EXPECT_EQ (aero.getState()["decay"], Reverb2State::fromVar (aero.getDefaultState()).toVar()["decay"]);
+}
+
 // The tape panel: type row, two rows of three knobs, the picture under them.
 TEST_F (EditorRules, TapeRowsOfThreeOverThePicture)
 {

@@ -37,6 +37,7 @@ public:
     // The input's peak (before the tone filter), held with a 0.3 s fall; the editor's level dot.
     float getInputLevel() const noexcept { return inputLevel.load (std::memory_order_relaxed); }
     float getMakeUpGain() const noexcept { return makeUpGain; }
+    // A seam for tests: how often the presence filter was designed again.
     int presenceRecomputations() const noexcept { return presenceUpdates; }
     // Saturates with the C library's tanh, exp and log1p instead of the fast
     // forms, so tests can measure how far the two outputs lie apart.

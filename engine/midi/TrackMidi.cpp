@@ -1,9 +1,11 @@
 #include "engine/midi/TrackMidi.h"
 
+#include "engine/midi/OrderedMidiAppend.h"
 #include "engine/mixing/MixingRoutines.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Virodad
 {
@@ -27,16 +29,39 @@ bool isLoopedCopyFor (const Track::PlaybackNotesPayload& notes, const BlockTrans
            && std::abs (notes.loopEndSeconds - t.loopEndSeconds) < 1e-7;
 }
 
-void addAt (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int sample, int channelOverride)
+// Appends a clip event in time order, on the override channel when one is set.
+void appendAt (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int sample, int channelOverride) noexcept
 {
-    if (channelOverride >= 1 && channelOverride <= 16 && message.getChannel() > 0)
+    const int size = message.getRawDataSize();
+    if (channelOverride >= 1 && channelOverride <= 16 && message.getChannel() > 0 && size <= 3)
     {
-        juce::MidiMessage moved (message);
-        moved.setChannel (channelOverride);
-        buffer.addEvent (moved, sample);
+        juce::uint8 bytes[3];
+        std::memcpy (bytes, message.getRawData(), (size_t)size);
+        bytes[0] = (juce::uint8)((bytes[0] & 0xf0) | (channelOverride - 1));
+        appendMidiInOrder (buffer, bytes, size, sample);
         return;
     }
-    buffer.addEvent (message, sample);
+    appendMidiInOrder (buffer, message.getRawData(), size, sample);
+}
+
+// The segment's clip events, gathered in time order in `events`, join the
+// instrument MIDI in one pass: each goes after what the buffer already holds
+// at its sample, as an insert would put it.
+void mergeClipEvents (TrackRenderScratch& scratch)
+{
+    auto& events = scratch.spareMidi;
+    if (!events.isEmpty())
+    {
+        if (scratch.instrumentMidi.isEmpty())
+            scratch.instrumentMidi.swapWith (events);
+        else
+        {
+            mergeMidiInOrder (scratch.instrumentMidi, events, scratch.mergedMidi);
+            scratch.instrumentMidi.swapWith (scratch.mergedMidi);
+            scratch.mergedMidi.clear();
+        }
+    }
+    events.clear();
 }
 
 // Notes sounding at `seconds` (note-ons minus note-offs strictly before it)
@@ -220,14 +245,17 @@ void collectPreviewNotes (const TrackRenderJob& job, int channelOverride) noexce
     }
 
     const int last = std::max (0, t.numSamples - 1);
+    auto& gathered = job.scratch->spareMidi;
+    gathered.clear();
     for (size_t i = Track::PlaybackNotesPayload::firstEventAtOrAfter (events, from); i < events.size(); ++i)
     {
         const auto& event = events[i];
         if (event.timeSeconds >= to)
             break;
         const int sample = std::clamp ((int)((event.timeSeconds - from) * t.sampleRate + 1e-6), 0, last);
-        addAt (midi, event.message, sample, channelOverride);
+        appendAt (gathered, event.message, sample, channelOverride);
     }
+    mergeClipEvents (*job.scratch);
 }
 
 void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept
@@ -272,6 +300,8 @@ void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept
     track.notesVersionSeen = version;
 
     const int last = std::max (0, t.numSamples - 1);
+    auto& gathered = job.scratch->spareMidi;
+    gathered.clear();
     for (size_t i = Track::PlaybackNotesPayload::firstEventAtOrAfter (events, t.startSeconds); i < events.size(); ++i)
     {
         const auto& event = events[i];
@@ -281,8 +311,9 @@ void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept
         // The nudge keeps an event that lies on a sample from landing one
         // early through rounding of the seconds arithmetic.
         const int sample = std::clamp ((int)((event.timeSeconds - t.startSeconds) * t.sampleRate + 1e-6), 0, last);
-        addAt (midi, event.message, sample, channelOverride);
+        appendAt (gathered, event.message, sample, channelOverride);
     }
+    mergeClipEvents (*job.scratch);
 }
 
 void endClipHeldNotesAtWrap (const TrackRenderJob& job, int sample) noexcept
@@ -306,7 +337,8 @@ void finishTrackMidi (const TrackRenderJob& job) noexcept
         front.clear();
         addHeldNoteOffs (front, 0, track.clipHeldNotes,
                          scratch.keepLiveTableAtWrap ? &track.liveHeldNotes : nullptr, scratch.keepLiveMask);
-        front.addEvents (scratch.instrumentMidi, 0, -1, 0);
+        // Every note-off of the flush sits at sample 0, before any event.
+        appendAllMidiInOrder (front, scratch.instrumentMidi);
         scratch.instrumentMidi.swapWith (front);
         front.clear();
         scratch.heldNoteFlushPending = false;

@@ -47,7 +47,7 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.
-    for (auto* midi : {&instrumentMidi, &instrumentMidiCopy, &spareMidi})
+    for (auto* midi : {&instrumentMidi, &instrumentMidiCopy, &spareMidi, &mergedMidi})
         midi->ensureSize (8192);
     for (auto* midi : {&midiEffectMidi, &effectChainMidi})
         midi->ensureSize (2048);
@@ -77,6 +77,7 @@ void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept
     instrumentMidiCopy.clear();
     effectChainMidi.clear();
     spareMidi.clear();
+    mergedMidi.clear();
 
     heldNoteFlushPending = false;
     loopWrapNoteOffSample = -1;

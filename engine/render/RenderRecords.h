@@ -105,6 +105,7 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     void queueNamed (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept;
 
     juce::MidiBuffer instrumentMidi, midiEffectMidi, instrumentMidiCopy, effectChainMidi, spareMidi;
+    juce::MidiBuffer mergedMidi; // the segment's clip notes merged into instrumentMidi
 
     bool heldNoteFlushPending = false;
     int32_t loopWrapNoteOffSample = -1;

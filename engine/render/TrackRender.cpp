@@ -2,6 +2,7 @@
 #include "engine/midi/LiveMidiDelivery.h"
 
 #include "engine/midi/MidiEffectChainRender.h"
+#include "engine/midi/OrderedMidiAppend.h"
 #include "engine/midi/TrackMidi.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/playback/ClipAudioPlayback.h"
@@ -459,7 +460,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);
     scratch.instrumentMidiCopy.clear();
-    scratch.instrumentMidiCopy.addEvents (scratch.instrumentMidi, 0, -1, 0);
+    Virodad::appendAllMidiInOrder (scratch.instrumentMidiCopy, scratch.instrumentMidi);
 
     // 11. Drum steps.
     Virodad::renderBeats (job, frozenPlayback, outbox);

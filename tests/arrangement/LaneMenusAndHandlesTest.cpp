@@ -316,6 +316,13 @@ TEST (LaneHandles, FadeHandlesAreWhiteSquaresAndRoundCurveHandles)
     EXPECT_TRUE (white (80, 5)) << "its fill";
     EXPECT_TRUE (white (centre.x, centre.y - 3)) << "the curve handle is 8 px across";
     EXPECT_FALSE (white (centre.x - 4, centre.y - 4)) << "and round: its bounding square's corner stays clear";
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto file = juce::File (dir).getChildFile ("lane_fade_handles.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
 }
 
 TEST (LaneHandles, StretchStopsAtEightTimesAndAtTheGridAndNeverBeforeBeatZero)

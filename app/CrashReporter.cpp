@@ -202,6 +202,19 @@ void addModuleList (SafeText& out) noexcept
         &out);
 }
 
+// "Faulting Module: <name>", or "(unnamed module)" for a module without one.
+void addModuleName (SafeText& out, const char* path) noexcept
+{
+    const char* name = baseName (path);
+    out.add ("Faulting Module: ").add (*name != 0 ? name : "(unnamed module)").add ('\n');
+}
+
+void addModuleBase (SafeText& out, std::uintptr_t base, std::uintptr_t end, std::uint32_t timeDateStamp) noexcept
+{
+    out.add ("Faulting Module Base: 0x").addHex (base).add ("  ImageSize: 0x").addHex (end > base ? end - base : 0);
+    out.add ("  TimeDateStamp: 0x").addHex (timeDateStamp).add ('\n');
+}
+
 void addFaultingModule (SafeText& out, std::uintptr_t address) noexcept
 {
     out.add ("=== FAULTING MODULE ===\n");
@@ -210,17 +223,17 @@ void addFaultingModule (SafeText& out, std::uintptr_t address) noexcept
     {
         if (const auto gone = Virodad::Platform::findUnloadedModule (address); gone.found)
         {
-            out.add ("Faulting Module: ").add (baseName (gone.path)).add ('\n');
+            addModuleName (out, gone.path);
             out.add ("Faulting Module State: UNLOADED before the fault - the address is where this module was mapped\n");
-            out.add ("Faulting Module Base: 0x").addHex (gone.start).add ("  ImageSize: 0x").addHex (gone.end - gone.start);
-            out.add ("\nFaulting Module Offset: 0x").addHex (address - gone.start).add ('\n');
+            addModuleBase (out, gone.start, gone.end, gone.timeDateStamp);
+            out.add ("Faulting Module Offset: 0x").addHex (address - gone.start).add ('\n');
             return;
         }
         out.add ("Faulting Module: (unknown - not inside a loaded module)\n");
         return;
     }
-    out.add ("Faulting Module: ").add (baseName (module.path)).add ('\n');
-    out.add ("Faulting Module Base: 0x").addHex (module.base).add ('\n');
+    addModuleName (out, module.path);
+    addModuleBase (out, module.base, module.end, module.timeDateStamp);
     if (address >= module.base)
         out.add ("Faulting Module Offset: 0x").addHex (address - module.base).add ('\n');
 }
@@ -235,7 +248,11 @@ void addOtherThreads (SafeText& out, int skipThreadId) noexcept
         out.add ("\n=== THREAD ").addDecimal (otherStacks[i].threadId).add (" ===\n");
         if (otherStacks[i].count == 0)
             out.add ("(No stack frames captured)\n");
-        addFrames (out, otherStacks[i].frames, otherStacks[i].count);
+        bool stopped = false;
+        addFrames (out, otherStacks[i].frames,
+                   Virodad::Platform::framesBeforeGeneratedCode (otherStacks[i].frames, otherStacks[i].count, stopped));
+        if (stopped)
+            out.add ("(walk stopped at dynamically-generated code)\n");
     }
     if (n > 0)
         out.add ("\n(").addDecimal (n).add (" other thread(s) captured)\n");

@@ -70,8 +70,12 @@ juce::String captureOtherThreadStacks (int skipThreadId, bool& captured)
     for (int i = 0; i < n; ++i)
     {
         text << "\n=== THREAD " << stacks[(size_t) i].threadId << " ===\n";
-        text << (stacks[(size_t) i].count == 0 ? juce::String ("(No stack frames captured)\n")
-                                               : formatStackFrames (stacks[(size_t) i].frames, stacks[(size_t) i].count));
+        const auto& stack = stacks[(size_t) i];
+        bool stopped = false;
+        const int listed = Virodad::Platform::framesBeforeGeneratedCode (stack.frames, stack.count, stopped);
+        text << (stack.count == 0 ? juce::String ("(No stack frames captured)\n") : formatStackFrames (stack.frames, listed));
+        if (stopped)
+            text << "(walk stopped at dynamically-generated code)\n";
     }
     text << (n > 0 ? "\n(" + juce::String (n) + " other thread(s) captured)\n" : juce::String ("(No other threads found)\n"));
     return text;

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -271,11 +272,28 @@ ModuleSpan findModuleFor (std::uintptr_t address) noexcept
             std::strncpy (s.span.path, module.path, sizeof (s.span.path) - 1);
             s.span.path[sizeof (s.span.path) - 1] = 0;
             s.span.base = module.start;
+            s.span.end = module.end;
             s.span.found = true;
             return false;
         },
         &search);
+    // stat is async-signal-safe.
+    struct stat info{};
+    if (search.span.found && stat (search.span.path, &info) == 0 && info.st_mtime > 0)
+        search.span.timeDateStamp = (std::uint32_t) info.st_mtime;
     return search.span;
+}
+
+int framesBeforeGeneratedCode (void* const* frames, int count, bool& stopped) noexcept
+{
+    stopped = false;
+    for (int i = 0; i < count; ++i)
+        if (frames[i] != nullptr && !findModuleFor ((std::uintptr_t) frames[i]).found)
+        {
+            stopped = true;
+            return i + 1;
+        }
+    return count;
 }
 
 juce::String listProcessThreads()

@@ -38,12 +38,19 @@ int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads
 struct ModuleSpan
 {
     char path[512];
-    std::uintptr_t base = 0; // start of the module's first mapping
+    std::uintptr_t base = 0;         // start of the module's first mapping
+    std::uintptr_t end = 0;          // end of its last mapping
+    std::uint32_t timeDateStamp = 0; // the file's modification time, seconds since 1970 (0 unknown)
     bool found = false;
 };
 
 // The mapped file that holds the address, from /proc/self/maps. Signal-safe.
 ModuleSpan findModuleFor (std::uintptr_t address) noexcept;
+
+// How many of the frames to list: up to and including the first that lies in
+// no mapped file (code made at run time, where a walk cannot go on), or all
+// of them; `stopped` tells whether such a frame ended the list. Signal-safe.
+int framesBeforeGeneratedCode (void* const* frames, int count, bool& stopped) noexcept;
 
 // One mapped file: from the start of its first mapping to the end of its last.
 struct MappedModule

@@ -18,6 +18,7 @@ struct Slot
     std::atomic<std::uint64_t> sequence{0}; // 0: empty, odd: being written
     char path[512];
     std::uintptr_t start, end;
+    std::uint32_t timeDateStamp;
 };
 
 Slot slots[ringSize];
@@ -50,6 +51,7 @@ void recordModuleUnload (const void* addressInside) noexcept
     std::memcpy (slot.path, span.path, sizeof (slot.path));
     slot.start = span.base;
     slot.end = end.end;
+    slot.timeDateStamp = span.timeDateStamp;
     slot.sequence.store (2 * n);
 }
 
@@ -69,6 +71,7 @@ UnloadedModule findUnloadedModule (std::uintptr_t address) noexcept
         copy.path[sizeof (copy.path) - 1] = 0;
         copy.start = slot.start;
         copy.end = slot.end;
+        copy.timeDateStamp = slot.timeDateStamp;
         if (slot.sequence.load() != before || address < copy.start || address >= copy.end)
             continue;
         copy.found = true;

@@ -13,6 +13,7 @@ struct UnloadedModule
     bool found = false;
     char path[512] = {};
     std::uintptr_t start = 0, end = 0;
+    std::uint32_t timeDateStamp = 0; // the file's modification time when it was unloaded
 };
 
 // Records where the module that holds addressInside is mapped, just before it

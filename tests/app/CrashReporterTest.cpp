@@ -71,7 +71,15 @@ TEST_F (CrashChildTest, FaultLeavesACrashLogWithTheCrashingThreadsStack)
     EXPECT_EQ (reportValueAfter (text, "Access violation writing address: "), "0x0");
     EXPECT_EQ (reportValueAfter (text, "App Version: "), "1.2.3");
     EXPECT_EQ (reportFaultingModuleName (text), "app_crash_child");
+    // The module's mapped size and its file's time stamp follow its base on one line.
+    const auto base = reportValueAfter (text, "Faulting Module Base: ");
+    const auto size = base.fromFirstOccurrenceOf ("  ImageSize: 0x", false, false).upToFirstOccurrenceOf (" ", false, false);
+    const auto stamp = base.fromFirstOccurrenceOf ("  TimeDateStamp: 0x", false, false);
+    EXPECT_TRUE (base.startsWith ("0x") && size.isNotEmpty() && stamp.isNotEmpty()) << base;
+    EXPECT_GT (size.getHexValue64(), 0) << base;
+    EXPECT_GT (stamp.getHexValue64(), 1600000000) << base;
     EXPECT_TRUE (text.contains ("=== OTHER THREADS ===") && text.contains ("(1 other thread(s) captured)"));
+    EXPECT_FALSE (text.contains ("(walk stopped at dynamically-generated code)")) << "no thread ran generated code";
     EXPECT_TRUE (text.contains ("END OF CRASH REPORT"));
 
     // Frame 0 lies inside the function that faulted, whose offset the child printed,

@@ -1,0 +1,72 @@
+#include "app/StackText.h"
+
+#include "platform/StackCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+#if defined(__x86_64__)
+// A thread that waits inside code written at run time, in memory that no file
+// backs: its unwound stack reaches that code and can go no further.
+TEST (StackText, AThreadInGeneratedCodeEndsItsWalkThereWithTheLine)
+{
+    // loop: mov rax, [rdi]; test rax, rax; jz loop; ret
+    const unsigned char code[] = {0x48, 0x8b, 0x07, 0x48, 0x85, 0xc0, 0x74, 0xf8, 0xc3};
+    void* page = mmap (nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE (page, MAP_FAILED);
+    std::memcpy (page, code, sizeof (code));
+    const auto spin = reinterpret_cast<void (*) (volatile long*)> (page);
+    volatile long release = 0;
+    std::atomic<int> spinner{0};
+    std::thread waiting ([&] {
+        spinner = Virodad::Platform::currentThreadId();
+        spin (&release);
+    });
+    while (spinner == 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for (std::chrono::milliseconds (20)); // well inside the loop
+
+    bool captured = false;
+    const auto text = CrashReporter::captureOtherThreadStacks (0, captured);
+    release = 1;
+    waiting.join();
+    munmap (page, 4096);
+
+    ASSERT_TRUE (captured);
+    const auto heading = "=== THREAD " + juce::String (spinner.load()) + " ===";
+    ASSERT_TRUE (text.contains (heading)) << text;
+    // The thread's lines run to the blank line before the next thread or the count.
+    const auto section = text.fromFirstOccurrenceOf (heading + "\n", false, false).upToFirstOccurrenceOf ("\n\n", false, false);
+    const auto lines = juce::StringArray::fromLines (section.trim());
+    ASSERT_GE (lines.size(), 2) << section;
+    EXPECT_EQ (lines[lines.size() - 1], "(walk stopped at dynamically-generated code)") << section;
+    // The address that stopped it is the last frame, with no module.
+    const auto last = lines[lines.size() - 2];
+    const auto address = last.fromFirstOccurrenceOf ("0x", false, false).getHexValue64();
+    EXPECT_TRUE (last.fromFirstOccurrenceOf (": ", false, false).startsWith ("0x")) << last;
+    EXPECT_GE (address, (juce::int64) (std::uintptr_t) page) << last;
+    EXPECT_LT (address, (juce::int64) (std::uintptr_t) page + (juce::int64) sizeof (code)) << last;
+
+    // Other threads' walks reach no generated code and end without the line.
+    EXPECT_EQ (text.indexOf ("(walk stopped"), text.lastIndexOf ("(walk stopped")) << text;
+}
+#endif
+
+TEST (StackText, FramesUpToTheFirstOutsideEveryMappedFile)
+{
+    void* inProgram = reinterpret_cast<void*> (&CrashReporter::formatStackFrames);
+    void* const frames[] = {inProgram, inProgram, (void*) 0x10, inProgram};
+    bool stopped = false;
+    EXPECT_EQ (Virodad::Platform::framesBeforeGeneratedCode (frames, 4, stopped), 3);
+    EXPECT_TRUE (stopped);
+    EXPECT_EQ (Virodad::Platform::framesBeforeGeneratedCode (frames, 2, stopped), 2);
+    EXPECT_FALSE (stopped);
+}
+} // namespace

@@ -11,9 +11,11 @@ void Reverb2Visualizer::setTargets (const Reverb2State& s)
 {
     view.decay = s.decay;
     view.damping = s.damping;
-    view.amplitude = s.mix;
-    view.speed = s.modRate;
-    view.ringStyle = s.mode == 2;
+    // The tail's motion is the JPverb's modulation depth, else the shimmer;
+    // only the shimmer tank draws streaks, the others rings.
+    view.amplitude = s.mode == 1 ? s.jpModDepth : s.shimmer;
+    view.speed = 1.0f;
+    view.ringStyle = s.mode != 0;
     repaint();
 }
 

@@ -405,6 +405,19 @@ TEST_F (EditorRules, TapeVinylAndAeroPicturesFollowModulation)
     decay->setModulatedValue (decay->getValue() / 100.0 > 0.5 ? 0.05f : 0.95f);
     EXPECT_NE (aero.picture.view.decay, before) << "the Aero picture follows the Decay knob's modulation";
     EXPECT_EQ (aero.getState()["decay"], Reverb2State::fromVar (aero.getDefaultState()).toVar()["decay"]);
+    // The picture's motion: the shimmer, or the JPverb's modulation depth; its speed 1; rings outside the shimmer tank.
+    for (const auto& [mode, motion, rings] : {std::tuple {0, 0.7, false}, std::tuple {1, 0.25, true}, std::tuple {2, 0.7, true}})
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("mode", mode);
+        o->setProperty ("shimmer", 0.7);
+        o->setProperty ("jpModDepth", 0.25);
+        o->setProperty ("mix", 0.1);
+        aero.setState (juce::var (o));
+        EXPECT_NEAR (aero.picture.view.amplitude, motion, 1e-6) << mode;
+        EXPECT_EQ (aero.picture.view.speed, 1.0f) << mode;
+        EXPECT_EQ (aero.picture.view.ringStyle, rings) << mode;
+    }
 }
 
 // The tape panel: type row, two rows of three knobs, the picture under them.

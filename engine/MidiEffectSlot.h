@@ -99,10 +99,13 @@ public:
     // reads without a lock. Fixed arrays: nothing is allocated or retired.
     void clearActivity() noexcept;
     void decayActivity (float factor) noexcept;
-    void recordMidiMessage (const juce::MidiMessage& message) noexcept;
-    // The same from raw bytes, so the render need not build a message (a
-    // long SysEx message would allocate).
-    void recordMidiBytes (const uint8_t* data, int size) noexcept;
+    // One message from its raw bytes, so the render need not build a message
+    // (a long SysEx message would allocate).
+    void recordMidiMessage (const uint8_t* data, int size) noexcept;
+    void recordMidiMessage (const juce::MidiMessage& message) noexcept
+    {
+        recordMidiMessage (message.getRawData(), message.getRawDataSize());
+    }
     // The events written since `cursor` (at most the 128 newest); moves it on.
     std::vector<MidiMonitorEvent> readMonitorEvents (int& cursor) const;
 

@@ -173,12 +173,7 @@ void MidiEffectSlot::writeEvent (uint8_t type, int channel, int data1, int data2
     eventWriteCount.store (count + 1, std::memory_order_release);
 }
 
-void MidiEffectSlot::recordMidiMessage (const juce::MidiMessage& m) noexcept
-{
-    recordMidiBytes (m.getRawData(), m.getRawDataSize());
-}
-
-void MidiEffectSlot::recordMidiBytes (const uint8_t* data, int size) noexcept
+void MidiEffectSlot::recordMidiMessage (const uint8_t* data, int size) noexcept
 {
     if (data == nullptr || size <= 0)
         return;

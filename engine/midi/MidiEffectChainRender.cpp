@@ -160,7 +160,7 @@ namespace
 void recordSlotOutput (MidiEffectSlot& slot, const juce::MidiBuffer& midi) noexcept
 {
     for (const auto event : midi)
-        slot.recordMidiBytes (event.data, event.numBytes);
+        slot.recordMidiMessage (event.data, event.numBytes);
 }
 } // namespace
 

@@ -160,7 +160,7 @@ TEST (MidiEffectSlotRuntime, RecordingEveryKindOfMessageIsRealtimeSafe)
     {
         VirodadTest::RealtimeChecker checker;
         for (const auto e : midi)
-            slot.recordMidiBytes (e.data, e.numBytes);
+            slot.recordMidiMessage (e.data, e.numBytes);
         EXPECT_TRUE (checker.counts().clean()) << VirodadTest::describe (checker.counts());
     }
     int cursor = 0;
@@ -185,7 +185,7 @@ TEST (MidiEffectSlotRuntime, AReaderRacingTheWriterSeesWholeEvents)
         for (int i = 0; i < 200000; ++i)
         {
             const juce::uint8 bytes[] = {0xB0, (juce::uint8)(i % 120), (juce::uint8)(i % 120)};
-            slot.recordMidiBytes (bytes, 3);
+            slot.recordMidiMessage (bytes, 3);
         }
         done = true;
     });

@@ -173,5 +173,6 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
 // slot is soloed, are soloed.
 int effectChainLatency (const EffectChainPayload* chain);
 
-// Bit i set when slot i (i < 64) has a hosted plug-in that crashed.
+// Bit i set when slot i (i < 64) has a hosted plug-in that crashed. A seam for
+// tests: no render or maintenance path asks for the mask as a whole.
 uint64_t crashedSlotMask (const EffectChainPayload& chain) noexcept;

@@ -5,6 +5,7 @@
 #include "shell/OutputScopeView.h"
 #include "shell/ShellLayout.h"
 #include "shell/ToolbarText.h"
+#include "widgets/ValueTexts.h"
 #include "theme/ThemePalette.h"
 
 namespace Virodad
@@ -339,7 +340,7 @@ void MainToolbar::updateMusicalSettingsText()
 
 void MainToolbar::updateValueLabels()
 {
-    bpmValueLabel.setText (ToolbarText::tempoText (bpmKnob.getValue()), juce::dontSendNotification);
+    bpmValueLabel.setText (formatBpmText (bpmKnob.getValue()), juce::dontSendNotification);
     volumeValueLabel.setText (ToolbarText::masterGainLabelText (masterVolumeKnob.getValue()),
                               juce::dontSendNotification);
 }

@@ -19,6 +19,7 @@
 #include "Common/AppLog.h"
 #include "arrangement/lanes/AutomationModePopup.h"
 #include "shell/ToolbarText.h"
+#include "widgets/ValueTexts.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
@@ -98,7 +99,7 @@ void AppShell::wireToolbarCallbacks()
     t.tuningForkButton.onClick = [this] { setTuningForkActive (toolbar.tuningForkButton.getToggleState()); };
     t.musicalSettingsButton.onClick = [this] { showMusicalSettingsPopup(); };
 
-    t.bpmKnob.textFromValueFunction = [] (double v) { return Text::tempoText (v) + " BPM"; };
+    t.bpmKnob.textFromValueFunction = [] (double v) { return Virodad::formatBpmText (v) + " BPM"; };
     t.bpmKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::tempoFromText (text); };
     t.bpmKnob.onValueChange = [this] { applyTempoFromKnob (!isTempoKnobHeld()); };
     groupDrag (t.bpmKnob, store, "Set BPM");
@@ -271,7 +272,7 @@ void AppShell::setAutomationMode (int mode)
 void AppShell::openTempoEntry()
 {
     Virodad::ThemedDialog::showNumericInput (
-        "Set BPM", "Enter project tempo in BPM:", Text::tempoText (toolbar.bpmKnob.getValue()), 0.1, 2,
+        "Set BPM", "Enter project tempo in BPM:", Virodad::formatBpmText (toolbar.bpmKnob.getValue()), 0.1, 2,
         [safe = juce::WeakReference<AppShell> (this)] (const juce::String& text)
         {
             if (safe == nullptr || safe->shuttingDown || text.trim().isEmpty())

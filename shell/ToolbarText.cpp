@@ -4,14 +4,6 @@
 
 namespace Virodad::ToolbarText
 {
-juce::String tempoText (double bpm)
-{
-    auto text = juce::String (juce::jlimit (minBpm, maxBpm, bpm), 2);
-    if (text.containsChar ('.'))
-        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-    return text;
-}
-
 double tempoFromText (const juce::String& text)
 {
     return juce::jlimit (minBpm, maxBpm, text.trim().getDoubleValue());

@@ -11,8 +11,7 @@ namespace Virodad::ToolbarText
 constexpr double minBpm = 30.0, maxBpm = 240.0;
 constexpr double maxMasterGain = 1.5;
 
-// Clamped to 30..240, two decimals, trailing zeros and point removed (120, 97.5, 97.25).
-juce::String tempoText (double bpm);
+// The tempo's text is formatBpmText (widgets/ValueTexts.h).
 // The number in the text clamped to 30..240 (text without a number gives 30).
 double tempoFromText (const juce::String& text);
 

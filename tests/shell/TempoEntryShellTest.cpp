@@ -6,6 +6,7 @@
 #include "shell/ProjectWindowFixture.h"
 #include "shell/MainToolbar.h"
 #include "shell/ToolbarText.h"
+#include "widgets/ValueTexts.h"
 #include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST_F (TempoEntry, TheTypedTempoIsClampedAndIsOneStep)
         auto* prompt = askForTempo();
         ASSERT_NE (prompt, nullptr) << "no prompt";
         EXPECT_EQ (prompt->getPrompt().getText(), "Enter project tempo in BPM:");
-        EXPECT_EQ (prompt->getEditor().getText(), Virodad::ToolbarText::tempoText (before));
+        EXPECT_EQ (prompt->getEditor().getText(), Virodad::formatBpmText (before));
         EXPECT_EQ (prompt->getStep(), 0.1);
         EXPECT_EQ (prompt->getDecimals(), 2);
         const int steps = shell->getStore().getUndoLabels().size();
@@ -69,7 +70,7 @@ TEST_F (TempoEntry, TheTypedTempoIsClampedAndIsOneStep)
         click (prompt->okButton);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return openPrompt() == nullptr && bpm() == c.bpm; }, 3000))
             << "tempo " << bpm();
-        EXPECT_EQ (shell->getToolbar().bpmValueLabel.getText(), Virodad::ToolbarText::tempoText (c.bpm));
+        EXPECT_EQ (shell->getToolbar().bpmValueLabel.getText(), Virodad::formatBpmText (c.bpm));
         const auto labels = shell->getStore().getUndoLabels();
         EXPECT_EQ (labels.size(), steps + 1);
         EXPECT_EQ (labels[labels.size() - 1], "Set BPM") << labels.joinIntoString ("|");

@@ -1,5 +1,6 @@
 #include "shell/ShellLayout.h"
 #include "shell/ToolbarText.h"
+#include "widgets/ValueTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST (ToolbarText, TempoTextsAndEntries)
     };
     for (const auto& c : {Case{120.0, "120"}, Case{97.5, "97.5"}, Case{97.25, "97.25"}, Case{300.0, "240"},
                           Case{10.0, "30"}, Case{121.999, "122"}})
-        EXPECT_EQ (Text::tempoText (c.bpm), c.text) << c.bpm;
+        EXPECT_EQ (Virodad::formatBpmText (c.bpm), c.text) << c.bpm;
 
     EXPECT_EQ (Text::tempoFromText ("300"), 240.0);
     EXPECT_EQ (Text::tempoFromText ("10"), 30.0);

@@ -5,6 +5,7 @@
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 #include "widgets/NoteSelector.h"
+#include "widgets/ValueTexts.h"
 
 namespace
 {
@@ -25,14 +26,6 @@ juce::Image deleteImage()
     return {};
 }
 } // namespace
-
-juce::String routerNoteName (int note)
-{
-    if (note < 0 || note > 127)
-        return "--";
-    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    return juce::String (names[note % 12]) + juce::String (Virodad::NoteNaming::getOctaveOffset() + note / 12);
-}
 
 MidiRouterMidiEffect::MidiRouterMidiEffect()
     : InternalMidiEffectComponent ("MIDI Router"), noteNamingSubscription ([this] { updateNoteRangeButtons(); })
@@ -296,8 +289,8 @@ void MidiRouterMidiEffect::commitNoteBound (bool low, int note)
 
 void MidiRouterMidiEffect::updateNoteRangeButtons()
 {
-    lowNoteButton.setButtonText (routerNoteName (state.noteRangeLow));
-    highNoteButton.setButtonText (routerNoteName (state.noteRangeHigh));
+    lowNoteButton.setButtonText (Virodad::noteNameWithOctave (state.noteRangeLow));
+    highNoteButton.setButtonText (Virodad::noteNameWithOctave (state.noteRangeHigh));
 }
 
 std::unique_ptr<MidiRouterMidiEffect::OutputRow> MidiRouterMidiEffect::createRow (int index)

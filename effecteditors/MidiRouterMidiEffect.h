@@ -102,6 +102,3 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiRouterMidiEffect)
 };
-
-// "C4" for 60 with the "C4" numbering; "--" outside 0..127.
-juce::String routerNoteName (int note);

@@ -73,18 +73,12 @@ void RoutingGraphPanel::Canvas::setSnapshot (Snapshot&& next, const std::array<j
     follow (selectedEdge);
     follow (hoveredEdge);
 
-    auto nodeWithKey = [this] (const juce::String& key) -> const Node* {
-        for (const auto& n : snapshot.nodes)
-            if (RG::positionKeyFor (n) == key)
-                return &n;
-        return nullptr;
-    };
     if (connectionDrag)
     {
-        if (const auto* source = nodeWithKey (connectionDrag->sourceKey))
+        if (const auto sourceId = RG::nodeIdForPositionKey (snapshot, connectionDrag->sourceKey); sourceId.isNotEmpty())
         {
-            connectionDrag->sourceNodeId = source->id;
-            connectionDrag->candidates = validDropTargets (source->id);
+            connectionDrag->sourceNodeId = sourceId;
+            connectionDrag->candidates = validDropTargets (sourceId);
             updateDropTarget (connectionDrag->pointer);
         }
         else
@@ -92,8 +86,8 @@ void RoutingGraphPanel::Canvas::setSnapshot (Snapshot&& next, const std::array<j
     }
     if (draggedNodeKey.isNotEmpty())
     {
-        if (const auto* dragged = nodeWithKey (draggedNodeKey))
-            draggedNodeId = dragged->id;
+        if (const auto draggedId = RG::nodeIdForPositionKey (snapshot, draggedNodeKey); draggedId.isNotEmpty())
+            draggedNodeId = draggedId;
         else
             resetNodeDrag();
     }

@@ -6,6 +6,7 @@
 #include "editors/ToolbarIcons.h"
 #include "editors/pianoroll/PianoRollToolbarTables.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ZoomToFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,13 +224,9 @@ void PianoRollContainer::syncZoomSliders()
 
 void PianoRollContainer::zoomToBeatRange (double start, double end, double margin)
 {
-    const auto width = viewport.getWidth() - keys;
-    const auto range = end - start;
-    if (range <= 0.0 || width <= 0)
+    const auto [ppb, scrollStart] = fitRangeToPixels (start, end, viewport.getWidth() - keys, margin);
+    if (ppb <= 0.0)
         return;
-    const auto extra = std::max (margin, 0.0) * range;
-    const auto ppb = width / (range + 2.0 * extra);
-    const auto scrollStart = std::max (start - extra, 0.0);
     roll.setHorizontalZoom (juce::jlimit (0.02, 10.0, ppb / PianoRollComponent::pixelsPerBeatAtZoom1));
     viewport.setViewPosition (std::max (juce::roundToInt (roll.pixelsPerBeat() * scrollStart), 0),
                               viewport.getViewPositionY());

@@ -4,6 +4,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/CurvePaths.h"
+#include "widgets/OutputViewValues.h"
 
 #include <cmath>
 
@@ -107,7 +108,10 @@ void paintLoudnessBar (juce::Graphics& g, juce::Rectangle<int> bar, float averag
 } // namespace
 
 float vuFraction (float level) noexcept { return dbFraction (level, -48.0f, 54.0f); }
-float loudnessFraction (float level) noexcept { return dbFraction (level, -50.0f, 50.0f); }
+float loudnessFraction (float level) noexcept
+{
+    return meterFractionFromDb (level > 0.0f ? 20.0f * std::log10 (level) : -50.0f);
+}
 
 void paintOutputWaveform (juce::Graphics& g, juce::Rectangle<int> area, const float* left, const float* right,
                           int writeIndex)

@@ -352,10 +352,8 @@ void BeatsEditorContainer::chooseTool (int tool)
 
 void BeatsEditorContainer::resetViewForCapture()
 {
-    chooseTool (0);
-    repeatList.setSelectedId (1, juce::sendNotificationSync);
-    gridViewport.setViewPosition (0, 0);
-    rowViewport.setViewPosition (0, 0);
+    // A capture starts from the same known state as a scripted run.
+    prepareForAutomation();
     repaint();
 }
 

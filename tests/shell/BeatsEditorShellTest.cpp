@@ -229,6 +229,8 @@ TEST_F (BeatsEditorShell, BeforeACaptureTheEditorShowsItsDefaultViewOfTheSameCli
     beats->getRepeatList().setSelectedId (5, juce::sendNotificationSync);
     ASSERT_EQ (beats->getGrid().getRepeatPeriod(), 4);
     beats->getGridViewport().setViewPosition (40, 0);
+    beats->getGrid().selectAll();
+    ASSERT_TRUE (beats->getGrid().hasSelectionOrRectangle());
 
     const auto reply = shell->executeControlCommand ("ui.beats.prepare", {});
     ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
@@ -237,6 +239,7 @@ TEST_F (BeatsEditorShell, BeforeACaptureTheEditorShowsItsDefaultViewOfTheSameCli
         EXPECT_EQ (beats->getToolButton (tool).getToggleState(), tool == 0) << tool;
     EXPECT_EQ (beats->getGrid().getRepeatPeriod(), 0);
     EXPECT_EQ (beats->getGridViewport().getViewPosition(), juce::Point<int>());
+    EXPECT_FALSE (beats->getGrid().hasSelectionOrRectangle()) << "a scripted run starts with nothing selected";
     EXPECT_EQ (store().getState().findContent (clipId)->beatsGridData, grid);
     EXPECT_EQ (store().getUndoLabels(), edits);
 }

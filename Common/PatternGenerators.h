@@ -41,6 +41,7 @@ struct GeneratedNote
 };
 
 // New objects with every setting at its default, in the stored key order.
+// Only tests call these; the program reaches the same defaults through normalise*State.
 juce::var defaultDrummerState();
 juce::var defaultBassistState();
 

@@ -34,6 +34,7 @@ public:
                                             int minimumBucketSize, bool withRms);
 
     void buildLevel (const juce::AudioBuffer<float>& buffer, int frames, int channels, int bucketSize, bool withRms);
+    // Only tests call it; scanLevel runs its two halves itself because it also keeps the raw sums.
     static Bucket measureBucket (const float* samples, int first, int last, int frames, bool withRms) noexcept;
     static uint64_t fingerprint (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept;
     void reset();

@@ -79,6 +79,7 @@ public:
     // survive (the flag is cleared again).
     void setNotesFromJson (const juce::var& array);
     // Note-on/off pairs timed in beats; a note-on left open lasts a quarter beat.
+    // Only tests call it: clips arrive as JSON; kept as the sequence door for importers.
     void setNotesFromMidi (const juce::MidiMessageSequence& sequence);
     bool keepSelectionOnReload = false;
 
@@ -142,6 +143,7 @@ public:
         std::vector<float> boundaries; // 0..1 along the note
     };
     void setLyrics (std::vector<LyricCell>&& cells);
+    // Only tests call it: the container sets lyrics and phonemes apart; kept for one-step overlays.
     void setLyricsWithPhonemes (std::vector<LyricCell>&& cells, const std::vector<PhonemeCell>& phonemes);
     void measureLyricWidths();
     const std::vector<LyricCell>& getLyrics() const noexcept { return lyricCells; }
@@ -257,6 +259,7 @@ public:
     // The clip-preview loop in beats of the clip (end -1 for none).
     void setPlaybackLoopBand (double startBeat, double endBeat);
     void setPlaybackLoopBandVisible (bool active);
+    // Only tests call it: the container hides the band with setPlaybackLoopBandVisible; kept to reset the range.
     void clearPlaybackLoopBand();
     std::pair<double, double> getPlaybackLoopBand() const noexcept { return {playbackBandStart, playbackBandEnd}; }
     bool isPlaybackLoopBandVisible() const noexcept { return playbackBandShown; }
@@ -345,6 +348,7 @@ public:
     int scrollX() const noexcept;
     // A key of the strip: white keys are the strip's width, black keys 36 px.
     juce::Rectangle<int> keyBounds (int pitch) const noexcept;
+    // These three geometry queries are only called by tests, which place gestures with them.
     // Centre of a pitch's row at a beat.
     juce::Point<int> notePoint (int pitch, double beat) const noexcept;
     // Body (0), left (1) or right (2) handle of the note at the pitch and beat; empty for none.

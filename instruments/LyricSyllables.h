@@ -71,6 +71,7 @@ std::vector<NoteLyric> alignLyricsToNotes (const juce::String& text, int noteCou
 std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& groups, const juce::String& text,
                                           int noteCount, const SingerDictionary* table,
                                           PronouncingDictionary& dictionary = cmuDictionary());
+// Only tests call it so far: the word spans for a display that no view draws yet.
 std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCount, const SingerDictionary* table,
                                            PronouncingDictionary& dictionary = cmuDictionary());
 void applyPhonemeOverrides (std::vector<NoteLyric>& notes, const juce::String& overrideText);

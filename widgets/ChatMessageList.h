@@ -42,6 +42,7 @@ public:
     float avatarSize = 28.0f;
 
     void append (Message message);
+    // Only tests call it and removeMessage: no chat flow edits or deletes a shown message yet.
     bool updateMessageText (juce::int64 id, const juce::String& text);
     // The first own message without an id and with exactly this text takes
     // the id (and may be edited); false when none does or the id is 0.

@@ -23,6 +23,7 @@ struct Attachment
 };
 
 // A value that is not an object gives the default attachment.
+// Only tests call it: no chat view reads attachments from JSON yet; kept as that reader.
 Attachment attachmentFromVar (const juce::var& v);
 juce::String attachmentKindLabel (int kind);
 juce::Colour attachmentKindColour (int kind);

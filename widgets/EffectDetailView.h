@@ -37,6 +37,7 @@ public:
 
     void setTitle (const juce::String& title);
     bool isPinned() const;
+    // Only tests call it: the pin is the user's toggle; kept to set up a pinned view.
     void setPinned (bool pinned);
     void setSlotChoices (const juce::StringArray& names, const juce::StringArray& ids, int selectedIndex);
     void setPlaceholder (bool show, const juce::String& text);

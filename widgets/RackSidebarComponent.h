@@ -47,7 +47,7 @@ public:
     // The areas a chrome painted over the children leaves uncovered: the
     // shown knobs (grown by margin) and their labels.
     void addKnobAreas (juce::RectangleList<int>& areas, int margin) const;
-    // The knobs modulators may target.
+    // The knobs modulators may target. Only tests call it; kept for modulator target lists.
     void collectKnobs (std::vector<juce::Component*>& knobs);
 
     void layoutForMidiEffect (const juce::Component& owner);

@@ -63,6 +63,7 @@ public:
     juce::String getSearchText() const;
     void setSearchText (const juce::String& text);
     int findEntryByName (const juce::String& lowerCaseQuery) const;
+    // Only tests call it: it picks an entry as a typed name would.
     bool chooseEntryByName (const juce::String& lowerCaseQuery);
     bool getItemArea (const juce::String& lowerCaseQuery, juce::Rectangle<int>& out);
     bool getSearchBoxArea (juce::Rectangle<int>& out) const;

@@ -58,6 +58,7 @@ public:
 };
 
 void applyThemedComboLook (juce::ComboBox& box);
+// Only tests call it: the combo fillers add their items themselves.
 void addItemsFrom (juce::ComboBox& box, const juce::StringArray& items, int firstId);
 
 // A combo box that controller links and keys drive; a right click opens the

@@ -31,6 +31,7 @@ public:
     std::function<void (int id)> onChoose;
 
     void setHiddenWaveforms (std::vector<int> ids);
+    // Only tests call it: no engine disables waveforms yet.
     void setDisabledWaveforms (std::vector<int> ids);
     void setCurrentWaveform (int id);
     void setAnimateHover (bool on);

@@ -96,6 +96,7 @@ public:
     // right, 0 at -75 dB, 1 at -20 dB), each value moving toward the new one by the coefficient.
     void accumulatePanEnergy (double sampleRate, float* curve96, float coefficient) const;
     // Bins 0 .. N/2 of each channel from the last analysis (zeros before the first).
+    // Only tests read them; the class itself works on the members.
     const std::vector<std::complex<float>>& leftSpectrum() const noexcept { return left; }
     const std::vector<std::complex<float>>& rightSpectrum() const noexcept { return right; }
 

@@ -1,49 +1,36 @@
 #include "shell/ops/ClipTranscription.h"
 
+#include "ml/transcription/DrumTranscription.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace DrumAudioToMidi
 {
+// The shell's request and hit types are adapters; the rules live in the drum transcription.
+namespace Model = Virodad::DrumAudioToMidi;
+
 DetectionOptions makeDetectionOptions (SensitivityPreset preset)
 {
+    const auto settings = Model::peakPickSettingsForPreset ((int) preset);
     DetectionOptions o;
-    const float threshold = preset == SensitivityPreset::low ? 0.65f : preset == SensitivityPreset::high ? 0.35f : 0.5f;
-    o.thresholds.fill (threshold);
+    o.thresholds = settings.thresholds;
+    o.minGapFrames = settings.minGapFrames;
     return o;
 }
 
-namespace
-{
-int fromTable (const std::array<int, 8>& table, int drumClass)
-{
-    return drumClass >= 0 && drumClass < 8 ? table[(size_t) drumClass] : 36;
-}
-} // namespace
-
-int analogDrumsNoteForClass (int c) { return fromTable ({36, 38, 47, 42, 51, 51, 49, 42}, c); }
-int drumKitNoteForClass (int c) { return fromTable ({36, 38, 45, 42, 51, 56, 49, 37}, c); }
-int generalMidiNoteForClass (int c) { return fromTable ({36, 38, 45, 42, 51, 56, 49, 75}, c); }
+int analogDrumsNoteForClass (int c) { return Model::analogDrumsNoteForClass (c); }
+int drumKitNoteForClass (int c) { return Model::salamanderNoteForClass (c); }
+int generalMidiNoteForClass (int c) { return Model::generalMidiNoteForClass (c); }
 
 juce::var buildClipNotes (const std::vector<DrumHit>& hits, const Virodad::TempoMap& tempo, double startBeat,
                           double lengthBeats, const std::function<int (int)>& noteForClass)
 {
-    juce::Array<juce::var> list;
-    const auto clipSeconds = tempo.beatToSeconds (startBeat);
+    std::vector<Model::DrumHit> modelHits;
+    modelHits.reserve (hits.size());
     for (const auto& hit : hits)
-    {
-        const auto start = tempo.secondsToBeat (clipSeconds + std::max (hit.seconds, 0.0)) - startBeat;
-        if (start < 0.0 || start > lengthBeats)
-            continue;
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("note", noteForClass ? noteForClass (hit.drumClass) : 36);
-        object->setProperty ("velocity",
-                             std::min (127, (int) std::lround (juce::jlimit (0.0f, 1.0f, hit.strength) * 126.0f) + 1));
-        object->setProperty ("start", start);
-        object->setProperty ("duration", 0.03125);
-        list.add (juce::var (object));
-    }
-    return juce::var (list);
+        modelHits.push_back ({hit.seconds, hit.drumClass, hit.strength, 1.0f});
+    return Model::hitsToClipNotes (modelHits, tempo, startBeat, lengthBeats, noteForClass);
 }
 } // namespace DrumAudioToMidi
 

@@ -48,7 +48,7 @@ template <typename Knobs, typename Effect> void syncFromEffectTable (Knobs& knob
                 return;
             if (processor == nullptr)
             {
-                knob.setModulatedValue (-1.0f);
+                knob.showParameterDisplayValue (-1.0f);
                 return;
             }
             const auto& table = processor->getModulatableParameters();
@@ -58,7 +58,7 @@ template <typename Knobs, typename Effect> void syncFromEffectTable (Knobs& knob
                 knob.parameterScaleKind = table[(size_t)index].flags == ModulatableParameter::logarithmic ? 1 : 0;
                 knob.parameterInfoCached = true;
             }
-            knob.setModulatedValue (index >= 0 ? processor->modulationValues.load ((size_t)index) : -1.0f);
+            knob.showParameterDisplayValue (index >= 0 ? processor->modulationValues.load ((size_t)index) : -1.0f);
         });
 }
 } // namespace
@@ -70,7 +70,7 @@ void syncMappedKnobsFromProcessor (juce::Component& root, InternalInstrumentProc
                                       {
                                           if (processor == nullptr)
                                           {
-                                              knob.setModulatedValue (-1.0f);
+                                              knob.showParameterDisplayValue (-1.0f);
                                               return;
                                           }
                                           if (!knob.parameterInfoCached)
@@ -83,7 +83,7 @@ void syncMappedKnobsFromProcessor (juce::Component& root, InternalInstrumentProc
                                                       break;
                                                   }
                                           }
-                                          knob.setModulatedValue (
+                                          knob.showParameterDisplayValue (
                                               processor->getModulationValue (knob.parameterId));
                                       });
 }

@@ -97,16 +97,11 @@ void OutputVisualizerFeed::tick (OutputVisualizer& view)
 
 void OutputVisualizerFeed::analyseSpectrum (OutputVisualizer& view)
 {
-    std::copy (history.begin(), history.end(), fftData.begin());
-    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
-    window.multiplyWithWindowingTable (fftData.data(), (size_t)fftSize);
-    fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
-
     // The master view's 48 tilted bands; its own smoothing carries them between ticks.
     static_assert (OutputVisualizer::bandCount == OutputSpectrumBands::numBands);
     static_assert (fftSize == OutputSpectrumBands::blockSize);
     std::array<float, OutputVisualizer::bandCount> analysed{};
-    OutputSpectrumBands::bandsFromMagnitudes (fftData.data(), sampleRate ? sampleRate() : 44100.0, analysed.data());
+    spectrumBands.computeSpectrumBands (history.data(), sampleRate ? sampleRate() : 44100.0, analysed.data());
     smoothDisplayValues (view.spectrum.data(), analysed.data(), OutputVisualizer::bandCount);
 }
 } // namespace Virodad

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/MusicalTime.h"
+#include "effects/editors/OutputVisualizerAnalysis.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -59,9 +60,7 @@ private:
     float rmsLeft = 0.0f, rmsRight = 0.0f; // of the last whole window
     std::array<float, 2048> left{}, right{};
     std::array<float, fftSize> history{}; // mono, newest last
-    std::array<float, 2 * fftSize> fftData{};
-    juce::dsp::FFT fft{fftOrder};
-    juce::dsp::WindowingFunction<float> window{(size_t)fftSize, juce::dsp::WindowingFunction<float>::hann, true};
+    OutputSpectrumBands spectrumBands;
     bool showingSilence = false;
 };
 } // namespace Virodad

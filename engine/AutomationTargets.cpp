@@ -16,7 +16,8 @@ bool isDigit (char c) noexcept
     return c >= '0' && c <= '9';
 }
 
-bool digitsOnly (std::string_view text, size_t begin, size_t end, int& value) noexcept
+// The one digit-run reader; the juce::String form below reads through it.
+bool parseDecimalRange (std::string_view text, size_t begin, size_t end, int& value) noexcept
 {
     if (begin >= end || end > text.size())
         return false;
@@ -41,7 +42,7 @@ bool startsWith (std::string_view text, std::string_view prefix) noexcept
 bool splitSlot (std::string_view text, size_t prefixLength, int& slot, size_t& restStart) noexcept
 {
     const auto colon = text.find (':', prefixLength);
-    if (colon == std::string_view::npos || !digitsOnly (text, prefixLength, colon, slot))
+    if (colon == std::string_view::npos || !parseDecimalRange (text, prefixLength, colon, slot))
         return false;
     restStart = colon + 1;
     return true;
@@ -58,7 +59,7 @@ void parseSlotParameter (std::string_view text, size_t prefixLength, int& slotOu
 
     slotOut = slot;
     int index = -1;
-    if (digitsOnly (text, rest, text.size(), index))
+    if (parseDecimalRange (text, rest, text.size(), index))
         indexOut = index;
     else
         nameStartOut = (int)rest;
@@ -127,13 +128,13 @@ ParsedAutomationTarget parseAutomationTarget (const juce::String& id) noexcept
     }
 
     int number = -1;
-    if (startsWith (text, polyAftertouchPrefix) && digitsOnly (text, polyAftertouchPrefix.size(), text.size(), number))
+    if (startsWith (text, polyAftertouchPrefix) && parseDecimalRange (text, polyAftertouchPrefix.size(), text.size(), number))
     {
         t.kind = ParsedAutomationTarget::midiPolyAftertouch;
         t.midiNumber = number;
         return t;
     }
-    if (startsWith (text, controllerPrefix) && digitsOnly (text, controllerPrefix.size(), text.size(), number))
+    if (startsWith (text, controllerPrefix) && parseDecimalRange (text, controllerPrefix.size(), text.size(), number))
     {
         t.kind = ParsedAutomationTarget::midiController;
         t.midiNumber = number;
@@ -166,7 +167,7 @@ ParsedAutomationTarget parseAutomationTarget (const juce::String& id) noexcept
     if (startsWith (text, instrumentPrefix) && text.size() > instrumentPrefix.size())
     {
         int index = -1;
-        if (digitsOnly (text, instrumentPrefix.size(), text.size(), index))
+        if (parseDecimalRange (text, instrumentPrefix.size(), text.size(), index))
             t.instrumentParamIndex = index;
         else
             t.instrumentParamNameStart = (int)instrumentPrefix.size();
@@ -215,24 +216,7 @@ bool parseSlotMixPanTarget (const juce::String& id, const char* prefix, int pref
 
 bool parseDecimalRange (const juce::String& text, int begin, int end, int& value) noexcept
 {
-    if (begin < 0 || begin >= end)
-        return false;
-
-    auto p = text.getCharPointer();
-    for (int i = 0; i < begin; ++i, ++p)
-        if (p.isEmpty())
-            return false;
-
-    unsigned int v = 0;
-    for (int i = begin; i < end; ++i, ++p)
-    {
-        const auto c = *p;
-        if (c < '0' || c > '9') // also stops at the terminator
-            return false;
-        v = v * 10u + (unsigned int)(c - '0');
-    }
-    value = (int)v;
-    return true;
+    return begin >= 0 && end >= 0 && parseDecimalRange (bytesOf (text), (size_t)begin, (size_t)end, value);
 }
 
 bool automationTargetNameEquals (const juce::String& id, int nameStart, const juce::String& name) noexcept

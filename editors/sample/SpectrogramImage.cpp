@@ -31,7 +31,7 @@ bool renderSpectrogramImage (juce::Image& image, const std::vector<float>& table
         const float* row = table.data() + (size_t)y * (size_t)w;
         for (int x = 0; x < w; ++x)
         {
-            const int index = juce::jlimit (0, 255, (int)((gainDb + row[x] + 80.0f) * 0.0125f * 255.0f));
+            const int index = spectrogramRampIndex (row[x], gainDb);
             const auto& p = ramp[(size_t)index];
             auto* pixel = data.getPixelPointer (x, y);
             if (data.pixelFormat == juce::Image::RGB)

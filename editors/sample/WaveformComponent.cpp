@@ -1062,12 +1062,9 @@ void SampleEditorContainer::WaveformComponent::paintSpectrogramColumns (juce::Im
         if (onlyUnfinished && spectrogramColumnsDone[(size_t)x] != 0)
             continue;
         spectrogramColumnsDone[(size_t)x] = spectrogramColumn (layout, x, cursor, column.data()) ? 1 : 0;
-        // The same mapping as renderSpectrogramImage, column by column.
         for (int y = 0; y < height; ++y)
-        {
-            const int index = juce::jlimit (0, 255, (int)((gainDb + column[(size_t)y] + 80.0f) * 0.0125f * 255.0f));
-            reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y))->set (ramp[(size_t)index]);
-        }
+            reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y))
+                ->set (ramp[(size_t)spectrogramRampIndex (column[(size_t)y], gainDb)]);
     }
     ++spectrogramRenders;
     requestSpectrogram (layout); // after drawing, so the workers never slow this pass

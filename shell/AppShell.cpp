@@ -69,6 +69,7 @@
 #include "widgets/ThemedDialog.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
+#include "plugins/clap/ClapPluginFormat.h"
 #include "sync/TransportCoordinator.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/MidiCCCoalescer.h"
@@ -666,6 +667,7 @@ void AppShell::loadSettings()
         verbose ("[Settings] Seeded standard CLAP search paths");
         values.clapPathsSeeded = true;
     }
+    Virodad::Clap::setLv2SearchPaths (values.pluginPaths);
     if (report.notice.isNotEmpty())
         juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this), notice = report.notice]
                                          {

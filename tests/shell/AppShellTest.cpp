@@ -5,6 +5,7 @@
 #include "shell/ShellMaker.h"
 #include "app/audio/StartupMarkers.h"
 #include "plugins/PluginCatalog.h"
+#include "plugins/clap/ClapPluginFormat.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellPreferenceFlags.h"
 #include "Common/AppLog.h"
@@ -183,6 +184,7 @@ TEST_F (AppShellFixture, StandardClapFoldersJoinAUserListOnce)
     EXPECT_EQ (paths[0], "/opt/plugins");
     EXPECT_TRUE (paths.contains ("/usr/lib/clap"));
     EXPECT_TRUE (shell->settingsValues().clapPathsSeeded);
+    EXPECT_EQ (Virodad::Clap::getLv2SearchPaths(), paths) << "the loaded folders are the LV2 folders too";
     shell.reset();
     saved = juce::parseXML (Virodad::settingsFile());
     EXPECT_EQ (saved->getStringAttribute ("clapPathsSeeded"), "1");

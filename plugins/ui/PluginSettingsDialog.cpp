@@ -4,6 +4,7 @@
 #include "plugins/ui/PluginManagerColours.h"
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapEntryLibrary.h"
+#include "plugins/clap/ClapPluginFormat.h"
 #include "widgets/GuardableDialogWindow.h"
 #include "widgets/Splitters.h"
 #include "widgets/ThemedButtons.h"
@@ -199,6 +200,10 @@ void PluginSettingsDialog::restoreDefaultPaths()
     if (userVst3.isDirectory())
         searchPaths.add (userVst3.getFullPathName());
     for (const auto& folder : Virodad::Clap::clapSearchPaths())
+        if (!searchPaths.contains (folder))
+            searchPaths.add (folder);
+    // None on this platform today; a platform with standard LV2 folders lists them here.
+    for (const auto& folder : Virodad::Clap::defaultLv2SearchPaths())
         if (!searchPaths.contains (folder))
             searchPaths.add (folder);
     pathList.updateContent();

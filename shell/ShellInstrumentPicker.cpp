@@ -9,7 +9,7 @@
 namespace
 {
 // A hosted sampler is never offered: the built-in one takes its place.
-bool isSamplerPlugin (const Virodad::ScannedPlugin& entry)
+bool isSamplerPlugin (const Virodad::PluginMenuEntry& entry)
 {
     const auto file = entry.path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
     const auto base = file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
@@ -19,7 +19,7 @@ bool isSamplerPlugin (const Virodad::ScannedPlugin& entry)
 std::vector<Virodad::InstrumentOptions::PluginMenuEntry> hostedInstrumentEntries()
 {
     std::vector<Virodad::InstrumentOptions::PluginMenuEntry> entries;
-    for (const auto& entry : Virodad::PluginCatalog::findEntries ("Instrument"))
+    for (const auto& entry : Virodad::PluginCatalog::listEntries ("Instrument"))
         if (!isSamplerPlugin (entry))
             entries.push_back ({entry.name, entry.path, entry.type, entry.categories, entry.uid});
     return entries;

@@ -461,7 +461,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         o.starred = starred.count (o.starKey) != 0;
         options.push_back (std::move (o));
     }
-    for (const auto& entry : Virodad::PluginCatalog::findEntries ("Effect"))
+    for (const auto& entry : Virodad::PluginCatalog::listEntries ("Effect"))
     {
         EffectSelectorComponent::Option o;
         o.kind = 2;

@@ -260,12 +260,12 @@ GateInternalEffect::GateInternalEffect() : AudioRecordEditor ("gate")
         if (auto* t = parts.controls.find ("Threshold"))
             t->knob->setValue (db, juce::sendNotificationSync);
     };
-    history.readLiveMeter = [this] (GateMeterReading& r) {
-        auto* p = getLiveProcessor();
-        if (p == nullptr)
-            return false;
-        r = p->getGateMeter();
-        return true;
+    // Each frame the bound processor's reading goes in through setMeterReadings,
+    // the door a reading from elsewhere would use too.
+    history.readLiveMeter = [this] (GateMeterReading&) {
+        if (auto* p = getLiveProcessor())
+            setMeterReadings (p->getGateMeter());
+        return false;
     };
     setVisualizer (history, 0);
     setSize (parts.row.width, 320);

@@ -1,4 +1,5 @@
 #include "effecteditors/GateInternalEffect.h"
+#include "effects/processors/GateEffectProcessor.h"
 
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
@@ -85,6 +86,30 @@ TEST (GateEditor, HistoryFillsAndRestartsAfterAPause)
     r.valid = false;
     h.pushMeter (r, t + 10000.0);
     EXPECT_EQ (h.stateText(), "Idle");
+}
+
+TEST (GateEditor, EachTickTheBoundProcessorsReadingReachesTheHistory)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    ShownGate s;
+    auto& h = s.gate.history;
+    GateMeterReading unused;
+    EXPECT_FALSE (h.readLiveMeter (unused));
+    EXPECT_EQ (h.getCount(), 0) << "an unbound editor shows nothing";
+
+    GateEffectProcessor gate;
+    gate.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> loud (2, 512);
+    for (int i = 0; i < 512; ++i)
+        loud.setSample (0, i, 0.5f), loud.setSample (1, i, 0.5f);
+    gate.processBlock (loud);
+    ASSERT_TRUE (gate.getGateMeter().valid);
+    s.gate.setBoundProcessor (&gate);
+    h.readLiveMeter (unused);
+    EXPECT_EQ (h.getCount(), 1);
+    EXPECT_NE (h.stateText(), "Idle");
+    s.gate.setBoundProcessor (nullptr);
 }
 
 TEST (GateEditor, LayoutRowsAndCollapse)

@@ -38,6 +38,9 @@ public:
 
 protected:
     void pushTargets() override;
+    // Modulation redraws the preview only: the rate knob's range follows the
+    // saved sync switch, and re-ranging it here would move the marker just shown.
+    void showEffectiveValues() override { syncVisualizer(); }
     void layoutBody (juce::Rectangle<int> body) override;
 
 private:

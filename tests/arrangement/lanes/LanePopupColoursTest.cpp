@@ -128,7 +128,7 @@ TEST_F (LanePopupColours, TheMarkerMenuRecoloursTheMarkerAndAPickAfterTheLaneIsG
     picker->mouseDown (mouseEventOn (*picker, ColorPickerPopup::swatchBounds (4, 6).getCentre().toFloat(),
                                      juce::ModifierKeys::leftButtonModifier));
     ASSERT_EQ (reports.size(), 1u);
-    EXPECT_EQ (reports[0][1].color, (int) 0xff9cc65au);
+    EXPECT_EQ (reports[0][1].color, (juce::int64) 0xff9cc65au);
     EXPECT_EQ (reports[0][0].color, 0);
     VirodadTest::pumpMessages (50);
 

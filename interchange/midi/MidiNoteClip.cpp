@@ -5,7 +5,9 @@
 #include "Common/MidiSequenceBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace Virodad
 {
@@ -19,6 +21,58 @@ bool isNoteOnOrOffStatus (const juce::MidiMessage& m)
 }
 
 using EventFilter = std::function<bool (int trackIndex, const juce::MidiMessage&)>;
+
+int keyOf (const juce::MidiMessage& m) { return (m.getChannel() - 1) * 128 + m.getNoteNumber(); }
+
+// JUCE's file reader puts every note-off of a tick before that tick's
+// note-ons, so a note of no length (its note-off right after its note-on)
+// comes out with its off first, and pairing would end it at a later note's
+// off. Per channel and key, the note-offs of a tick beyond the notes still
+// sounding before it end notes that begin on that tick: they are moved after
+// the tick's events, where the pairing gives them to those notes.
+void placeOwnTickNoteOffsLast (juce::MidiMessageSequence& sequence)
+{
+    std::array<int, 16 * 128> sounding{};
+    std::array<int, 16 * 128> startsHere{};
+    std::vector<juce::MidiMessage> kept, moved;
+    const int count = sequence.getNumEvents();
+    for (int first = 0, end = 0; first < count; first = end)
+    {
+        const auto tick = sequence.getEventTime (first);
+        for (end = first; end < count && sequence.getEventTime (end) == tick; ++end)
+            if (const auto& m = sequence.getEventPointer (end)->message; m.isNoteOn())
+                ++startsHere[(size_t) keyOf (m)];
+
+        kept.clear();
+        moved.clear();
+        for (int i = first; i < end; ++i)
+        {
+            const auto& m = sequence.getEventPointer (i)->message;
+            const auto key = (size_t) keyOf (m);
+            if (m.isNoteOff() && sounding[key] > 0)
+                --sounding[key];
+            else if (m.isNoteOff() && startsHere[key] > 0)
+            {
+                --startsHere[key];
+                moved.push_back (m);
+                continue;
+            }
+            kept.push_back (m);
+        }
+        for (int i = first; i < end; ++i)
+            if (const auto& m = sequence.getEventPointer (i)->message; m.isNoteOn())
+            {
+                const auto key = (size_t) keyOf (m);
+                sounding[key] += startsHere[key];
+                startsHere[key] = 0;
+            }
+        if (moved.empty())
+            continue;
+        kept.insert (kept.end(), moved.begin(), moved.end());
+        for (int i = first; i < end; ++i)
+            sequence.getEventPointer (i)->message = kept[(size_t) (i - first)];
+    }
+}
 
 // Only the listed tracks are walked (all when the list is empty), so a
 // selection of one track costs that track, not the file.
@@ -56,6 +110,7 @@ MidiNoteClip convert (const juce::MidiFile& file, double beatsPerSecond, const s
             walk (t);
     events.appendTo (clip.sequence);
 
+    placeOwnTickNoteOffsLast (clip.sequence);
     updateMatchedNotePairs (clip.sequence);
     double last = 0.0;
     for (const auto* e : clip.sequence)

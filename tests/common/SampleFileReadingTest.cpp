@@ -88,14 +88,14 @@ TEST (SampleFileReading, AChunkDeclaringMoreThanTheFileIsRefusedBeforeJuceReadsI
     }
 }
 
-TEST (SampleFileReading, ATextChunkJuceCannotReadIsRefusedBeforeJuceReadsIt)
+TEST (SampleFileReading, ATextChunkJuceCannotReadIsSkippedAndTheAudioRead)
 {
     struct TextCase
     {
         const char* name;
         const char* tag;
         std::vector<unsigned char> text;
-        bool refused;
+        bool skipped;
     };
     const TextCase cases[] = {
         // even lengths: a chunk of odd length is followed by a pad byte the test would have to write
@@ -107,18 +107,30 @@ TEST (SampleFileReading, ATextChunkJuceCannotReadIsRefusedBeforeJuceReadsIt)
         {"iXML its parser cannot finish", "iXML", {'<', 'a', '>', '<', '?', 'p', '?', '>', 't', ' '}, true},
         {"axml with a DOCTYPE", "axml", {'<', '!', 'D', 'O', 'C', 'T', 'Y', 'P', 'E', ' ', 'a', '>', '<', 'a', '/', '>'}, true},
     };
-    for (const auto& c : cases)
-    {
-        const juce::MemoryBlock body (c.text.data(), c.text.size());
-        const auto bytes = makeWav (1000, c.tag, (juce::uint32) c.text.size(), body, true);
-        juce::MemoryInputStream stream (bytes, false);
-        EXPECT_EQ (Virodad::readWavDataExtent (stream).refused(), c.refused) << c.name;
+    for (const bool before : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (before ? "before the audio" : "after the audio");
+            const juce::MemoryBlock body (c.text.data(), c.text.size());
+            const auto bytes = makeWav (1000, c.tag, (juce::uint32) c.text.size(), body, before);
+            juce::MemoryInputStream stream (bytes, false);
+            const auto extent = Virodad::readWavDataExtent (stream);
+            EXPECT_FALSE (extent.refused()) << c.name;
+            ASSERT_EQ (extent.unreadableTextChunks.size(), c.skipped ? 1u : 0u) << c.name;
+            if (c.skipped)
+            {
+                EXPECT_EQ (extent.unreadableTextChunks[0].position, before ? 36 : 44 + 2000) << c.name;
+                EXPECT_EQ (extent.unreadableTextChunks[0].tag, c.tag) << c.name;
+            }
 
-        juce::TemporaryFile temp (".wav");
-        ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize())) << c.name;
-        Virodad::SampleFileAudio audio;
-        juce::String why;
-        EXPECT_EQ (Virodad::readWholeSampleFile (temp.getFile(), audio, why), !c.refused) << c.name << ": " << why;
-    }
+            juce::TemporaryFile temp (".wav");
+            ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize())) << c.name;
+            Virodad::SampleFileAudio audio;
+            juce::String why;
+            ASSERT_TRUE (Virodad::readWholeSampleFile (temp.getFile(), audio, why)) << c.name << ": " << why;
+            ASSERT_EQ (audio.audio.getNumSamples(), 1000) << c.name;
+            for (const int i : {0, 1, 500, 999})
+                EXPECT_NEAR (audio.audio.getSample (0, i), (float) (short) (i * 7) / 32768.0f, 1.0e-4f) << c.name << " frame " << i;
+        }
 }
 } // namespace

@@ -272,6 +272,62 @@ TEST_F (ProjectInterchangeShell, MediaThatIsNoRegularFileIsNeverCopied)
 
 namespace
 {
+// A project.xml with a DOCTYPE, as the format's own schema and tools accept
+// it, is read; one that declares entities or names an outside DTD is refused
+// with its own reason, and the open project stays.
+TEST_F (ProjectInterchangeShell, ADoctypeIsReadAndEntitiesOrAnOutsideDtdAreRefusedWithTheirOwnReason)
+{
+    const juce::String body = "<Project version=\"1.0\"><Structure><Track id=\"t7\" name=\"Lead\" contentType=\"notes\">"
+                              "<Channel role=\"regular\"/></Track></Structure><Arrangement/></Project>";
+    const juce::String secret = home.getChildFile ("secret.txt").getFullPathName();
+    home.getChildFile ("secret.txt").replaceWithText ("private");
+    const struct
+    {
+        const char* name;
+        juce::String prolog;
+        const char* refusal; // empty: the project opens
+    } cases[] = {
+        {"Plain", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Project>\n", ""},
+        {"Commented", "<?xml version=\"1.0\"?><!-- written by hand -->\r\n<!DOCTYPE Project >", ""},
+        {"Declared", "<!DOCTYPE Project [\n  <!ELEMENT Project ANY>\n  <!ATTLIST Project version CDATA #REQUIRED>\n]>", ""},
+        {"Entities", "<?xml version=\"1.0\"?><!DOCTYPE Project [<!ENTITY a \"&b;&b;\"><!ENTITY b \"Lead\">]>",
+         "project.xml declares entities in its DOCTYPE and was not read (entities are not expanded)."},
+        {"Parameter", "<!DOCTYPE Project [<!ENTITY % p SYSTEM \"file://" + secret + "\"> %p;]>",
+         "project.xml declares entities in its DOCTYPE and was not read (entities are not expanded)."},
+        {"Outside", "<!DOCTYPE Project SYSTEM \"file://" + secret + "\">",
+         "project.xml names an outside DTD and was not read (outside files are not fetched)."},
+        {"Public", "<!DOCTYPE Project PUBLIC \"-//x//y\" \"http://127.0.0.1:9/p.dtd\">",
+         "project.xml names an outside DTD and was not read (outside files are not fetched)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        messages.clear();
+        const auto archive = home.getChildFile (juce::String (c.name) + ".dawproject");
+        DawProjectTest::writeZip (archive, {{"project.xml", DawProjectTest::textBytes (c.prolog + body)}});
+        const auto pathBefore = shell->getStore().getState().filePath;
+        shell->completeProjectImportChoice (Kind::dawProject, archive);
+        if (juce::String (c.refusal).isEmpty())
+        {
+            const auto imported = nativeFileInProjects (c.name);
+            ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+                [&] { return shell->getStore().getState().filePath == imported.getFullPathName() && !shell->getProjectController().isLoading(); },
+                10000))
+                << (messages.empty() ? juce::String() : messages.front().second);
+            const auto& tracks = shell->getStore().getState().tracks;
+            EXPECT_TRUE (std::any_of (tracks.begin(), tracks.end(), [] (const auto& t) { return t.name == "Lead"; }));
+            EXPECT_TRUE (messages.empty()) << messages.front().second;
+            continue;
+        }
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !messages.empty(); }, 10000));
+        EXPECT_EQ (messages.front().first, "Import Failed");
+        EXPECT_EQ (messages.front().second, c.refusal);
+        VirodadTest::pumpMessages (50);
+        EXPECT_EQ (shell->getStore().getState().filePath, pathBefore);
+        EXPECT_FALSE (nativeFileInProjects (c.name).exists());
+    }
+}
+
 // A Reaper project whose items name a system file and text dressed as a WAV:
 // neither is copied anywhere, on import or when the imported project opens,
 // both are named in the import report, and the real audio beside them is.

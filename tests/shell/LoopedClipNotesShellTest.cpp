@@ -137,4 +137,44 @@ TEST_F (LoopedClipNotes, NotesPastedPastTheLoopGrowTheLoopToHoldThem)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return clip().notesData.size() == 1; }, 3000));
     EXPECT_NEAR (clip().loopLengthBeats, 4.0, 1e-9);
 }
+// As a new user meets it: a clip made with "clip+", stretched by its right edge
+// to four bars (which loops its first bar), then a note drawn in its second bar.
+TEST_F (LoopedClipNotes, ANoteDrawnInTheSecondBarOfAStretchedNewClipIsHeard)
+{
+    engine.prepareToPlay (44100.0, 512);
+    ASSERT_TRUE (openWindow (R"({"version": 1, "projectTitle": "Fresh", "global": {"bpm": 120.0},
+      "nextTrackId": 3310, "nextContentId": 613,
+      "tracks": [{"trackId": 3302, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "synth",
+                  "contentIds": []}], "contents": []})"));
+    shell->setBottomPanelVisible (true);
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    click (*panel.getHeader (0));
+    auto* addClip = find<juce::Button> ([] (juce::Button& b) { return b.getTooltip() == "Add a clip to this track."; });
+    ASSERT_NE (addClip, nullptr);
+    click (*addClip);
+    const auto clips = [this] { return shell->getStore().getState().trackContents (0); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clips().size() == 1; }, 3000)) << "no clip made";
+    const auto id = clips()[0]->id;
+    ASSERT_NEAR (clips()[0]->lengthBeats, 4.0, 1e-9);
+
+    auto* lane = panel.getLane (0);
+    const double z = panel.getPixelsPerBeat();
+    const juce::Point<float> edge ((float) (4.0 * z) - 2.0f, lane->getHeight() * 0.5f);
+    press (*lane, edge);
+    for (int step = 1; step <= 12; ++step)
+        dragTo (*lane, edge + juce::Point<float> ((float) (12.0 * z * step / 12.0), 0.0f));
+    release (*lane, edge + juce::Point<float> ((float) (12.0 * z), 0.0f));
+    const auto made = [&] { return *shell->getStore().getState().findContent (id); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return made().lengthBeats > 15.9; }, 3000)) << "not stretched: " << made().lengthBeats;
+    ASSERT_NEAR (made().loopLengthBeats, 4.0, 1e-9) << "the first bar loops";
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getPianoRoll().getContent() == id && roll().isShowing(); }, 3000));
+    click (shell->getPianoRoll().getToolButton (Virodad::PianoRollComponent::pencilTool));
+    clickAt (window, onRoll (57, 5.1));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return made().notesData.size() == 1; }, 3000)) << "no note drawn";
+    pumpMessages (10);
+    EXPECT_NEAR (made().loopLengthBeats, 8.0, 1e-9);
+    EXPECT_GT (renderedPeak(), 0.01f) << "the drawn note is heard";
+}
 } // namespace

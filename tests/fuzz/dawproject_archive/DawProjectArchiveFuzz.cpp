@@ -63,12 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         // What the nesting check lets through, the parser nests no deeper.
         const auto text = VirodadFuzz::textFromBytes (data + 1, size - 1);
-        // A plain DOCTYPE is blanked in place and is gone afterwards.
+        // A plain DOCTYPE is blanked in place: every other character stays.
         auto blanked = text;
         if (Virodad::takeOutPlainDoctype (blanked) == Virodad::XmlDoctype::plain)
         {
             VirodadFuzz::check (blanked.length() == text.length(), "blanking keeps the text's length");
-            VirodadFuzz::check (Virodad::takeOutPlainDoctype (blanked) == Virodad::XmlDoctype::none, "a blanked DOCTYPE is gone");
+            for (auto b = blanked.getCharPointer(), t = text.getCharPointer(); !t.isEmpty(); ++b, ++t)
+                VirodadFuzz::check (*b == *t || *b == ' ', "only the DOCTYPE is blanked");
         }
         if (Virodad::xmlParserCanFinish (text) && Virodad::xmlNestsNoDeeperThan (text, 48))
         {

@@ -108,3 +108,26 @@ TEST_F (MissingDrumKit, IsToldOnceAndTheKitShownIsTheKitSaved)
     EXPECT_EQ (shell->getStore().getState().tracks[0].beatsKitName, "808 kit");
 }
 } // namespace
+
+// The new project's song (an armed synth, a drums track naming a kit this
+// machine lacks) with no audio device running: clicks around change the
+// selection, and neither the arm nor the kit is sent and logged again.
+TEST_F (MissingDrumKit, ANewProjectSettlesWithoutAudioRunning)
+{
+    ASSERT_TRUE (openWindow ({}));
+    chooseMenuItem (0, "New Project");
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }));
+    pumpMessages (20);
+    const auto armed = logLines ("armed changed");
+    const auto kits = logLines ("[StateStoreSync][Beats] ");
+
+    const auto runsBefore = shell->getStateListener().runs;
+    for (int i = 0; i < 4; ++i)
+        for (int lane : {0, 1})
+            clickAt (*panel.getLane (lane), {(float) ((2.0 + i) * panel.getPixelsPerBeat()), panel.getLane (lane)->getHeight() * 0.5f});
+    pumpMessages (20);
+    EXPECT_GT (shell->getStateListener().runs, runsBefore);
+    EXPECT_EQ (logLines ("armed changed"), armed);
+    EXPECT_EQ (logLines ("[StateStoreSync][Beats] "), kits);
+}

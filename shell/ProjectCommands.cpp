@@ -221,7 +221,7 @@ void ProjectLifecycleController::saveProject (bool testMode, std::unique_ptr<juc
         }
         return;
     }
-    // A backup the autosave wrote is never saved over: its folder is pruned.
+    // A backup the autosave wrote is never saved over: every backup stays as it was written.
     juce::File project;
     if (currentProjectFile == juce::File() || StorageSessions::isAutosaveBackup (currentProjectFile, project))
         saveProjectAs (chooser);

@@ -125,7 +125,7 @@ void AppShell::offerRecoveryOfInterruptedWork()
             if (!open || shell == nullptr || shell->projectLifecycle == nullptr || !backup.existsAsFile())
                 return;
             write ("[Recovery] opening " + backup.getFullPathName());
-            // Saved, it goes where its project is, never into the pruned backups folder.
+            // Saved, it goes where its project is, never into the backups folder.
             shell->projectLifecycle->openAsUnsavedWork (backup, project);
         },
         this, TRANS ("Open Backup"), TRANS ("Not Now"));

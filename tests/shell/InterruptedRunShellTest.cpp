@@ -217,7 +217,7 @@ TEST_F (InterruptedRun, TheNewestUnsavedBackupIsOfferedOnceAndOpensBesideTheProj
 
 // The opened backup is unsaved work: the title says so, and the first save
 // asks where, starting at the project's own file, never in the backups
-// folder the autosave prunes.
+// folder, where every backup stays as it was written.
 TEST_F (InterruptedRun, ARecoveredBackupIsUnsavedWorkWhoseFirstSaveAsksWhereStartingAtItsProject)
 {
     const auto savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (30);

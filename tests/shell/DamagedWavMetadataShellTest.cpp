@@ -7,6 +7,7 @@
 #include "Common/AppLog.h"
 #include "Common/AudioFormats.h"
 #include "engine/Track.h"
+#include "support/WavWithIxml.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -21,38 +22,7 @@ using VirodadTest::pumpMessagesUntil;
 constexpr int frames = 44100;
 constexpr short level = 16384; // 0.5 of full scale
 
-// A 16-bit mono WAV at 44.1 kHz holding `frames` frames of one level, with an
-// iXML chunk of the given bytes before its audio.
-juce::MemoryBlock wavWithIxml (const std::vector<unsigned char>& ixml)
-{
-    juce::MemoryOutputStream out;
-    const auto tag = [&] (const char* name, juce::uint32 size)
-    {
-        out.write (name, 4);
-        out.writeInt ((int) size);
-    };
-    out.write ("RIFF", 4);
-    out.writeInt (0);
-    out.write ("WAVE", 4);
-    tag ("fmt ", 16);
-    out.writeShort (1);
-    out.writeShort (1);
-    out.writeInt (44100);
-    out.writeInt (44100 * 2);
-    out.writeShort (2);
-    out.writeShort (16);
-    tag ("iXML", (juce::uint32) ixml.size());
-    out.write (ixml.data(), ixml.size());
-    if ((ixml.size() & 1) != 0)
-        out.writeByte (0);
-    tag ("data", (juce::uint32) frames * 2);
-    for (int i = 0; i < frames; ++i)
-        out.writeShort (level);
-    auto block = out.getMemoryBlock();
-    const auto riffSize = (juce::uint32) block.getSize() - 8;
-    block.copyFrom (&riffSize, 4, 4);
-    return block;
-}
+using VirodadTest::wavWithIxml;
 
 float peakOf (const juce::File& file)
 {
@@ -77,24 +47,14 @@ protected:
 
 TEST_F (DamagedWavMetadata, ATakeWithAnUnreadableIxmlChunkPlaysItsAudioAndTheChunkIsLoggedOnce)
 {
-    struct Row
-    {
-        const char* what;
-        std::vector<unsigned char> ixml;
-    };
-    const Row rows[] = {
-        {"not UTF-8", {'<', 'B', 'W', 'F', 0xc0, 0xaf, '>', ' '}},
-        {"cut inside a character", {'<', 'a', '>', 0xe2, 0x82}},
-        {"XML the parser never finishes", {'<', 'a', '>', '<', '?', 'p', '?', '>', 't', ' '}},
-    };
-    for (const auto& row : rows)
+    for (const auto& row : VirodadTest::unreadableIxmlChunks())
     {
         SCOPED_TRACE (row.what);
         engine.prepareToPlay (44100.0, 512);
         home.createDirectory();
         // A file of its own each time: a file is logged once in a run.
         const auto sample = home.getChildFile ("field take " + juce::String (row.what) + ".wav");
-        const auto bytes = wavWithIxml (row.ixml);
+        const auto bytes = wavWithIxml (row.bytes, frames, level);
         ASSERT_TRUE (sample.replaceWithData (bytes.getData(), bytes.getSize()));
         const auto sharedLog = Virodad::AppLog::getLogFile();
         const auto ownLog = home.getChildFile ("damaged-wav.log");

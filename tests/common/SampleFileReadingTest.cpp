@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -132,5 +134,53 @@ TEST (SampleFileReading, ATextChunkJuceCannotReadIsSkippedAndTheAudioRead)
             for (const int i : {0, 1, 500, 999})
                 EXPECT_NEAR (audio.audio.getSample (0, i), (float) (short) (i * 7) / 32768.0f, 1.0e-4f) << c.name << " frame " << i;
         }
+}
+} // namespace
+
+namespace
+{
+// What may be copied in or placed as a sample, by what the file holds.
+TEST (SampleFileReading, ASampleFileIsARegularAudioFileWithFramesWithinTheDecodedCap)
+{
+    const auto folder = juce::File::createTempFile ("sample-check");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::vector<unsigned char> badText {'<', 'B', 'W', 'F', 0xc0, 0xaf, '>', ' '};
+    const juce::MemoryBlock badIxml (badText.data(), badText.size());
+    struct Case
+    {
+        const char* name;
+        std::function<bool (const juce::File&)> make;
+        Virodad::SampleFileCheck expected;
+    };
+    const auto bytes = [] (const juce::MemoryBlock& b) { return [b] (const juce::File& f) { return f.replaceWithData (b.getData(), b.getSize()); }; };
+    const Case cases[] = {
+        {"take.wav", bytes (makeWav (1000, "LIST", 0, {}, true)), Virodad::SampleFileCheck::usable},
+        {"unreadable-ixml.wav", bytes (makeWav (1000, "iXML", (juce::uint32) badIxml.getSize(), badIxml, true)),
+         Virodad::SampleFileCheck::usable},
+        {"no-frames.wav", bytes (makeWav (0, "LIST", 0, {}, true)), Virodad::SampleFileCheck::notAudio},
+        {"users.wav", [] (const juce::File& f) { return f.replaceWithText ("root:x:0:0:root:/root:/bin/sh\n"); },
+         Virodad::SampleFileCheck::notAudio},
+        {"folder.wav", [] (const juce::File& f) { return f.createDirectory().wasOk(); }, Virodad::SampleFileCheck::notRegular},
+        {"missing.wav", [] (const juce::File&) { return true; }, Virodad::SampleFileCheck::notRegular},
+        // Sparse: no disk is filled to prove the cap.
+        {"huge.wav",
+         [] (const juce::File& f)
+         {
+             std::error_code error;
+             return f.create().wasOk()
+                    && (std::filesystem::resize_file (f.getFullPathName().toStdString(),
+                                                      (std::uintmax_t) Virodad::maxDecodedSampleBytes + 1, error),
+                        ! error);
+         },
+         Virodad::SampleFileCheck::tooLarge},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (c.make (file));
+        EXPECT_EQ (Virodad::checkSampleFile (file), c.expected);
+    }
+    folder.deleteRecursively();
 }
 } // namespace

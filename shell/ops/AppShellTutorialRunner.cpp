@@ -15,6 +15,8 @@
 #include "widgets/tutorial/TutorialOverlay.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 #include "shell/ShellTitleBar.h"
+#include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -23,6 +25,14 @@ juce::var clearAllParams()
     auto* o = new juce::DynamicObject();
     o->setProperty ("all", true);
     return juce::var (o);
+}
+
+// A lesson's gestures are placed for the tracks at their first zoom, seen
+// from the song's start, not at whatever the user zoomed or scrolled to.
+void showTracksAsALessonExpects (TracksArrangementPanel* tracks)
+{
+    if (tracks != nullptr)
+        tracks->setZoomAndScroll (Virodad::Arrangement::defaultPixelsPerBeat, 0);
 }
 } // namespace
 
@@ -84,6 +94,7 @@ void AppShell::startTutorialByName (const juce::String& name)
         cancelTutorialInteractions();
         if (projectLifecycle != nullptr)
             projectLifecycle->newProject();
+        showTracksAsALessonExpects (arrangementPanel.get());
         executeControlCommand ("tutorial.clear", clearAllParams());
     };
     player.onFinished = [this, safe, lesson] {
@@ -131,6 +142,7 @@ void AppShell::startTutorialByName (const juce::String& name)
 
     // Held piano keys end now: their releases are ignored while the lesson runs.
     typingPiano.releaseAllHeldKeys();
+    showTracksAsALessonExpects (arrangementPanel.get());
     tutorialRunning = true;
     menuItemsChanged();
     layoutTutorialPlayer();

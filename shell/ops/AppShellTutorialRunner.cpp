@@ -57,6 +57,9 @@ void AppShell::invokeTutorialCommand (const juce::String& lesson, const juce::St
     // command never meets a clip or knob still held by the scripted pointer.
     if (tutorialGesture != nullptr && tutorialGesture->isRunning())
         tutorialGesture->finishNow();
+    // Without an output a lesson's Play says so, as the Play button does, and nothing pretends to run.
+    if (method == "transport.start" && refusePlayWithoutOutput())
+        return;
     const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorialPlayer.speed));
     if (reply.isObject() && ! (bool) reply.getProperty ("ok", true))
         Virodad::AppLog::write ("[Tutorial] '" + lesson + "': " + method + " " + juce::JSON::toString (params, true, 15)

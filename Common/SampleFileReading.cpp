@@ -94,10 +94,7 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
                        const auto xml = juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int)text.getSize());
                        return xmlParserCanFinish (xml) && xmlNestsNoDeeperThan (xml);
                    }())
-            {
-                extent.unreadableTextChunk = true;
-                return extent;
-            }
+                extent.unreadableTextChunks.push_back ({position, juce::String (tag, 4)});
         }
         position = bodyStart + size + (size & 1);
     }
@@ -150,10 +147,9 @@ std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormat
     }
 
     if (juce::FileInputStream in (file); in.openedOk())
-        if (const auto extent = readWavDataExtent (in); extent.refused())
+        if (readWavDataExtent (in).refused())
         {
-            why = extent.oversizedChunk ? "a damaged WAV header (a chunk larger than the file)"
-                                        : "a damaged WAV header (a text chunk that cannot be read)";
+            why = "a damaged WAV header (a chunk larger than the file)";
             return nullptr;
         }
 
@@ -198,5 +194,18 @@ bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce:
         why = "does not fit in memory";
         return false;
     }
+}
+
+SampleFileCheck checkSampleFile (const juce::File& file)
+{
+    if (!isRegularFile (file))
+        return SampleFileCheck::notRegular;
+    if (file.getSize() > maxDecodedSampleBytes)
+        return SampleFileCheck::tooLarge;
+    juce::AudioFormatManager formats;
+    Virodad::registerAudioFormats (formats);
+    juce::String why;
+    const auto reader = openSampleFileReader (formats, file, why);
+    return reader != nullptr && framesPresentInFile (*reader, file) > 0 ? SampleFileCheck::usable : SampleFileCheck::notAudio;
 }
 } // namespace Virodad

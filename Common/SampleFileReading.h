@@ -8,6 +8,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <vector>
+
 namespace Virodad
 {
 // Decoded float audio a single file may take: over three hours of stereo at 48 kHz.
@@ -26,11 +28,17 @@ struct WavDataExtent
     // A chunk other than the audio that declares more bytes than the whole file: JUCE's reader
     // would allocate its declared size, so such a file is refused before it reads it.
     bool oversizedChunk = false;
-    // An "iXML" or "axml" chunk that is not well-formed UTF-8 (JUCE's reader turns it into a string and
-    // its string code then reads past the chunk) or XML its parser cannot finish: such a file is refused too.
-    bool unreadableTextChunk = false;
+    // Where each "iXML" or "axml" chunk starts that is not well-formed UTF-8 (JUCE's reader turns it
+    // into a string and its string code then reads past the chunk) or XML its parser cannot finish.
+    // The WAV reader skips these chunks (GuardedWavAudioFormat) and reads the audio.
+    struct TextChunk
+    {
+        juce::int64 position = 0;
+        juce::String tag;
+    };
+    std::vector<TextChunk> unreadableTextChunks;
 
-    bool refused() const noexcept { return oversizedChunk || unreadableTextChunk; }
+    bool refused() const noexcept { return oversizedChunk; }
 };
 WavDataExtent readWavDataExtent (juce::InputStream& in);
 
@@ -57,4 +65,17 @@ std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormat
 // The whole file decoded; false (with the reason) when it is not a regular
 // file, not audio, holds no frames or does not fit in memory.
 bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why);
+
+// Whether a file named from outside (a project's clip, an imported project's
+// media) may be copied in as a sample: a regular file no larger than the
+// decoded audio one sample may take, that opens through the audio readers
+// and holds frames. Anything else is left where it is.
+enum class SampleFileCheck
+{
+    usable,
+    notRegular,
+    tooLarge,
+    notAudio
+};
+SampleFileCheck checkSampleFile (const juce::File& file);
 } // namespace Virodad

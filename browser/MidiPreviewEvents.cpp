@@ -1,10 +1,10 @@
 #include "browser/MidiPreviewEvents.h"
 
+#include "Common/MidiFileNotes.h"
 #include "Common/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace Virodad
 {
@@ -18,23 +18,16 @@ std::vector<MidiPreviewEvent> readMidiPreviewEvents (juce::InputStream& in, doub
 {
     std::vector<MidiPreviewEvent> events;
     juce::MidiFile midi;
-    if (!midi.readFrom (in, true))
+    if (!midi.readFrom (in, false))
         return events;
-    const int tpq = midi.getTimeFormat();
-    if (tpq < 1)
-        midi.convertTimestampTicksToSeconds();
-    const double secondsPerBeat = bpm > 1.0e-6 ? 60.0 / bpm : 0.5;
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        if (const auto* track = midi.getTrack (t))
-            for (const auto* holder : *track)
-            {
-                const auto& m = holder->message;
-                if (!m.isNoteOnOrOff())
-                    continue;
-                const double beat = tpq >= 1 ? m.getTimeStamp() / tpq : m.getTimeStamp() / secondsPerBeat;
-                events.push_back ({std::isfinite (beat) ? std::max (beat, 0.0) : 0.0, m});
-            }
-    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.beat < b.beat; });
+    const double beatsPerSecond = bpm > 1.0e-6 ? bpm / 60.0 : 2.0;
+    const auto notes = readMidiFileNotes (midi, beatsPerSecond);
+    events.reserve ((size_t)notes.getNumEvents());
+    for (const auto* holder : notes)
+    {
+        const double beat = holder->message.getTimeStamp();
+        events.push_back ({std::isfinite (beat) ? std::max (beat, 0.0) : 0.0, holder->message});
+    }
     if (!events.empty())
     {
         const double first = events.front().beat;
@@ -57,54 +50,23 @@ std::vector<MidiPreviewEvent> readMidiPreviewEvents (const juce::File& file, dou
 MidiPreviewData readMidiPreviewNotes (const juce::MidiFile& file)
 {
     MidiPreviewData data;
-    juce::MidiFile midi (file);
-    const int tpq = midi.getTimeFormat();
-    data.timeInBeats = tpq > 0;
-    if (!data.timeInBeats)
-        midi.convertTimestampTicksToSeconds();
-    const double scale = data.timeInBeats ? 1.0 / tpq : 1.0;
-
-    struct Event
-    {
-        double time;
-        int channel, note, velocity;
-        bool on;
-    };
-    std::vector<Event> events;
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        if (const auto* track = midi.getTrack (t))
-            for (const auto* holder : *track)
-            {
-                const auto& m = holder->message;
-                if (!m.isNoteOnOrOff())
-                    continue;
-                const double time = m.getTimeStamp() * scale;
-                // A damaged file can carry data bytes above 127; they are kept in range.
-                events.push_back ({std::isfinite (time) ? time : 0.0, m.getChannel(), std::clamp (m.getNoteNumber(), 0, 127),
-                                   std::clamp ((int)m.getVelocity(), 1, 127), m.isNoteOn()});
-            }
-    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.time < b.time; });
-
-    // Per channel and note, the note-ons still open, latest last.
-    std::map<int, std::vector<size_t>> open;
+    data.timeInBeats = file.getTimeFormat() > 0;
+    // SMPTE files are shown in seconds: one "beat" a second.
+    const auto notes = readMidiFileNotes (file, 1.0);
     const double unclosed = data.timeInBeats ? 0.25 : 0.1;
-    for (const auto& e : events)
+    for (const auto* holder : notes)
     {
-        auto& stack = open[e.channel * 128 + e.note];
-        if (e.on)
-        {
-            stack.push_back (data.notes.size());
-            data.notes.push_back ({e.note, e.time, e.time + unclosed, e.velocity});
-        }
-        else if (!stack.empty())
-        {
-            auto& n = data.notes[stack.back()];
-            n.end = std::max (e.time, n.start);
-            stack.pop_back();
-        }
+        const auto& m = holder->message;
+        if (!m.isNoteOn())
+            continue;
+        const double start = std::isfinite (m.getTimeStamp()) ? m.getTimeStamp() : 0.0;
+        double end = start + unclosed;
+        if (holder->noteOffObject != nullptr)
+            if (const auto off = holder->noteOffObject->message.getTimeStamp(); std::isfinite (off))
+                end = std::max (off, start);
+        data.notes.push_back ({m.getNoteNumber(), start, end, std::clamp ((int)m.getVelocity(), 1, 127)});
+        data.length = std::max (data.length, end);
     }
-    for (const auto& n : data.notes)
-        data.length = std::max (data.length, n.end);
     return data;
 }
 
@@ -114,7 +76,7 @@ bool readMidiPreviewFile (const juce::File& file, MidiPreviewData& out)
         return false;
     juce::FileInputStream in (file);
     juce::MidiFile midi;
-    if (!in.openedOk() || !midi.readFrom (in, true))
+    if (!in.openedOk() || !midi.readFrom (in, false))
         return false;
     out = readMidiPreviewNotes (midi);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The notes a MIDI file offers for a preview: its note-ons and note-offs in
-// beats from its first event. Reads outside bytes; any bytes give a list
+// beats from its first event, each note-off after its own note-on. Reads outside bytes; any bytes give a list
 // (empty for what is no MIDI file).
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -38,8 +38,8 @@ struct MidiPreviewData
     bool timeInBeats = true;
 };
 
-// The notes of every track of a file: a note-off closes the latest open
-// note-on of its channel and number; one never closed lasts 0.25 beats
+// The notes of every track of a file, paired as an import pairs them (a
+// note of no length ends on its own tick); one never closed lasts 0.25 beats
 // (0.1 s). The file is left as it was.
 MidiPreviewData readMidiPreviewNotes (const juce::MidiFile& file);
 // A file read for display; false when it cannot be opened or is no MIDI file.

@@ -105,14 +105,6 @@ public:
                     content->handleMainWindowActiveChanged (safe->isActiveWindow());
                 }
             });
-
-        // The size the settings remember, once the shell runs.
-        const auto& values = shell->settingsValues();
-        if (!options.testMode && values.windowWidth > 0 && values.windowHeight > 0)
-        {
-            const auto saved = Virodad::savedWindowSize (values.windowWidth, values.windowHeight, area);
-            centreWithSize (saved.getWidth(), saved.getHeight());
-        }
     }
 
     ~MainWindow() override

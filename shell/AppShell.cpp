@@ -718,7 +718,8 @@ void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (
 
 void AppShell::saveSettings()
 {
-    if (!testMode && getWidth() > 0 && getHeight() > 0)
+    // Until the saved size is applied the shell's size is not the user's.
+    if (!testMode && windowSizeRestored && getWidth() > 0 && getHeight() > 0)
     {
         values.windowWidth = getWidth();
         values.windowHeight = getHeight();

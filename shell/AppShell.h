@@ -242,6 +242,9 @@ public:
     void restorePoppedOutTabs();
     // The once-only apply of the stored panel sizes (the start-up clock task's step).
     void applyLoadedViewSettings();
+    // Gives the main window the saved size once at start-up (not in test mode):
+    // the shell gets the size it had when the settings were saved.
+    void applySavedWindowSize();
     // Pop-out windows of the tab sets (AppShellTabWindows.cpp). The bottom
     // bar's "Open in window" button pops the shown bottom tab out.
     bool popOutCurrentBottomTab();
@@ -1786,6 +1789,9 @@ private:
     // flag is cleared, only while the shell lives.
     void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
                                  std::function<void (const juce::File&)> chosen);
+    // Sets or clears the open-chooser flag; on closing, the main window comes
+    // to the front with the keys home, as the dialog does not give them back.
+    void setFileChooserOpen (bool open);
 
     enum class FlagPreference
     {

@@ -592,7 +592,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onEngineBuiltFromLoadedState = [this] (const VirodadStore::AppState& loaded)
     { stateListener->engineNotesBuiltFrom (loaded); };
     c.onPopulateNewProject = [this] { createFirstRunProject(); };
-    c.onFileChooserActive = [this] (bool active) { nativeDialogOpen = active; };
+    c.onFileChooserActive = [this] (bool active) { setFileChooserOpen (active); };
     c.onProjectLoadingChanged = [this] (bool loading) { stateListener->setProjectLoading (loading); };
     c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };

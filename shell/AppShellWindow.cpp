@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "app/MainWindowSize.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/EffectDetailTabHost.h"
@@ -214,6 +215,29 @@ void AppShell::applyLoadedViewSettings()
         return;
     workSplit.viewSettingsApplied = true;
     resized();
+}
+
+void AppShell::applySavedWindowSize()
+{
+    if (testMode || values.windowWidth <= 0 || values.windowHeight <= 0)
+        return;
+    auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+    if (window == nullptr)
+        return;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (window->getScreenBounds());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    const auto area = display != nullptr ? display->userArea : juce::Rectangle<int>();
+    const auto size = Virodad::savedWindowSize (values.windowWidth, values.windowHeight, area);
+    // The saved size is the shell's: the window adds its frame around it, so
+    // the shell comes back exactly as it was (not smaller at every start).
+    const int frameWidth = juce::jmax (0, window->getWidth() - getWidth());
+    const int frameHeight = juce::jmax (0, window->getHeight() - getHeight());
+    int width = size.getWidth() + frameWidth, height = size.getHeight() + frameHeight;
+    if (!area.isEmpty())
+        width = juce::jmin (width, area.getWidth()), height = juce::jmin (height, area.getHeight());
+    window->centreWithSize (width, height);
 }
 
 void AppShell::lookAndFeelChanged()

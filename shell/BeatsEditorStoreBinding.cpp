@@ -23,6 +23,13 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
     : editor (e), store (s), engine (en)
 {
     editor.trackForContent = [this] (TrackContent* clip) { return trackForContent (clip); };
+    editor.savedKitName = [this] (const BeatsEngine* kit)
+    {
+        for (const auto& track : store.getState().tracks)
+            if (const auto* t = engine.getTrack (track.index); t != nullptr && kit != nullptr && t->beatsEngine == kit)
+                return track.beatsKitName;
+        return juce::String();
+    };
     editor.onStepChanged = [this] (juce::int64 clipId, int row, int step, bool on, float velocity, float pan)
     {
         VirodadStore::SetBeatsStepAction action;
@@ -106,6 +113,7 @@ BeatsEditorStoreBinding::~BeatsEditorStoreBinding()
     unpacker.reset(); // waits for the archive being unpacked
 
     editor.trackForContent = nullptr;
+    editor.savedKitName = nullptr;
     editor.onStepChanged = nullptr;
     editor.onPatternChanged = nullptr;
     editor.onPatternChangedWithLabel = nullptr;

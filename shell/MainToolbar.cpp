@@ -54,6 +54,23 @@ void styleKnob (MappedKnob& knob, double min, double max, double step, double va
 
 } // namespace
 
+void ToolbarToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto image = getNormalImage();
+    if (!image.isValid())
+        return;
+    if (!isEnabled())
+        highlighted = down = false;
+    const auto& o = getToggleState() ? toggleOnOpacity : toggleOffOpacity;
+    // Placed as the picture buttons place theirs: scaled to fit, proportions kept.
+    const auto placed = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                            .appliedTo (image.getBounds().toFloat(), getLocalBounds().toFloat())
+                            .toNearestInt();
+    getLookAndFeel().drawImageButton (g, const_cast<juce::Image*> (&image), placed.getX(), placed.getY(), placed.getWidth(),
+                                      placed.getHeight(), juce::Colours::transparentBlack,
+                                      down ? o.down : highlighted ? o.over : o.normal, *this);
+}
+
 void ToolbarImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     if (getNormalImage().isValid())
@@ -178,9 +195,9 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
     undoButton.setButtonText (undoImage.isValid() ? juce::String() : juce::String ("Undo"));
     redoButton.setButtonText (redoImage.isValid() ? juce::String() : juce::String ("Redo"));
     // 17, 18
-    imageButton (loopButton, toolbarImages[loopImage], {0.22f, 0.55f, 0.18f}, "Loop", "transport.toggleLoop", true);
+    imageButton (loopButton, toolbarImages[loopImage], toggleOffOpacity, "Loop", "transport.toggleLoop", true);
     loopButton.setClickingTogglesState (true);
-    imageButton (metronomeButton, toolbarImages[metronomeImage], {0.22f, 0.55f, 0.18f},
+    imageButton (metronomeButton, toolbarImages[metronomeImage], toggleOffOpacity,
                  juce::String ("Metronome") + " (" + "right-click for options" + ")", "transport.toggleMetronome",
                  true);
     metronomeButton.setClickingTogglesState (true);

@@ -28,6 +28,18 @@ struct PictureOpacity
 // not load leaves the button as it is.
 void applyButtonPicture (juce::ImageButton& button, const juce::Image& image, PictureOpacity opacity);
 
+// The opacities of the loop, metronome and count-in pictures, off and on.
+constexpr PictureOpacity toggleOffOpacity{0.22f, 0.55f, 0.18f}, toggleOnOpacity{1.0f, 1.0f, 0.8f};
+
+// A picture button that toggles: JUCE would draw a toggled-on picture at its
+// pressed opacity always, which under the pointer looks nearly like off; this
+// one draws on at full opacity, dimmer only while pressed.
+class ToolbarToggleButton : public juce::ImageButton
+{
+public:
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
 // An image button that draws its text when it has no image (undo and redo
 // without their pictures).
 class ToolbarImageButton : public juce::ImageButton
@@ -48,8 +60,8 @@ struct MainToolbar
     ~MainToolbar();
 
     juce::Component toolbarBackground;
-    juce::ImageButton returnToStartButton, playPauseButton, stopButton, recordButton, loopButton,
-        automationModeButton;
+    juce::ImageButton returnToStartButton, playPauseButton, stopButton, recordButton, automationModeButton;
+    ToolbarToggleButton loopButton;
     enum ImageIndex
     {
         playImage,
@@ -66,9 +78,9 @@ struct MainToolbar
         imageCount
     };
     std::array<juce::Image, imageCount> toolbarImages;
-    juce::ImageButton metronomeButton;
+    ToolbarToggleButton metronomeButton;
     juce::Image countInImage;
-    juce::ImageButton countInButton;
+    ToolbarToggleButton countInButton;
     juce::Image remoteImage;
     juce::ImageButton remoteButton;
     juce::Image tuningForkImage;

@@ -4,9 +4,12 @@
 #include "shell/ContentStateApplier.h"
 #include "shell/ops/PianoRollCommit.h"
 #include "store/StateStore.h"
+#include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
+#include "store/reducer/LoopHoldingNotes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Virodad
 {
@@ -68,10 +71,26 @@ void PianoRollStoreBinding::notesChanged()
     action.contentId = container.getContent();
     action.notesData = storedNotesValue (roll.getNotes());
     action.undo = VirodadStore::makeActionUndoInfo (label.isNotEmpty() ? label : juce::String ("Edit notes"), true, false);
+    // Notes drawn or pasted past a looped clip's loop would never be heard:
+    // the loop grows to hold them, in the same undo step.
+    const bool addsNotes = label == "Add Note" || label == "Paste Notes";
+    const auto* before = store.getState().findContent (action.contentId);
+    const auto notesBefore = before != nullptr ? before->notesData : juce::var();
+    std::unique_ptr<Transaction> step;
+    if (addsNotes && transaction == nullptr)
+        step = std::make_unique<Transaction> (store, label);
     // The state this makes shows what the roll already shows.
     if (auto* a = applier ? applier() : nullptr)
         a->suppressNextRefresh = true;
     store.dispatch (action);
+    if (const auto* clip = store.getState().findContent (action.contentId); addsNotes && clip != nullptr)
+    {
+        const double loop = VirodadStore::loopLengthHoldingAddedNotes (*clip, notesBefore, action.notesData);
+        if (std::abs (loop - clip->loopLengthBeats) > 1.0e-9)
+            store.dispatch (VirodadStore::SetContentLoopAction{
+                action.contentId, loop, true, VirodadStore::makeActionUndoInfo ("Set clip loop", true, false)});
+    }
+    step.reset();
     if (onNotesCommitted)
         onNotesCommitted (action.contentId);
 }

@@ -18,7 +18,8 @@ class ContentStateApplier;
 class PianoRollContainer;
 
 // Records the piano roll's edits in the store: each reported edit becomes one
-// notes action under the roll's label, a gesture's transaction one undo step,
+// notes action under the roll's label (notes drawn or pasted past a looped
+// clip's loop also grow the loop, in the same step), a gesture's transaction one undo step,
 // and the roll's selection the clip's stored selection. Nothing is dispatched
 // while the roll is being given a state. Message thread only.
 class PianoRollStoreBinding

@@ -2,6 +2,8 @@
 
 #include "shell/ProjectLifecycleController.h"
 
+#include "shell/ops/StorageSessions.h"
+
 namespace Virodad
 {
 juce::File ProjectLifecycleController::testModeProjectFile()
@@ -19,6 +21,31 @@ ProjectLoadRequest ProjectLifecycleController::openRequestFor (const juce::File&
     request.adoptAsProjectFile = true;
     request.fromCollaboration = false;
     return request;
+}
+
+void ProjectLifecycleController::openAsUnsavedWork (const juce::File& file, const juce::File& saveAs)
+{
+    auto request = openRequestFor (file);
+    request.adoptAsProjectFile = false;
+    request.onFinished = [this, file, saveAs, flag = guard.aliveFlag()]
+    {
+        // Also called for a load that failed or was replaced: only a finished load of this file counts.
+        if (!flag->load() || currentProjectFile != file || store.getState().filePath.isNotEmpty())
+            return;
+        currentProjectFile = juce::File();
+        seenOnDisk = {};
+        saveSuggestion = saveAs;
+        // Dirty with no saved document behind it: undoing every edit leaves it unsaved.
+        auto unsaved = store.getState();
+        unsaved.isDirty = true;
+        if (callbacks.onBeforeStateRebuild)
+            callbacks.onBeforeStateRebuild();
+        store.replaceState (unsaved, true);
+        if (callbacks.onSavedBaselineChanged)
+            callbacks.onSavedBaselineChanged (store.getState());
+        log ("Opened as unsaved work: " + file.getFullPathName());
+    };
+    startProjectLoad (std::move (request));
 }
 
 juce::File ProjectLifecycleController::withProjectExtension (const juce::File& chosen)
@@ -84,6 +111,7 @@ void ProjectLifecycleController::newProject()
 
     currentProjectFile = juce::File();
     seenOnDisk = {};
+    saveSuggestion = juce::File();
     dispatchProjectPath ({});
 
     // The default content is neither undoable nor unsaved.
@@ -105,8 +133,7 @@ void ProjectLifecycleController::newProject()
 void ProjectLifecycleController::launchChooser (std::unique_ptr<juce::FileChooser>& chooser, const juce::String& title,
                                                 bool save)
 {
-    const auto start = currentProjectFile.existsAsFile() ? currentProjectFile : defaultProjectFolder();
-    chooser = std::make_unique<juce::FileChooser> (title, start, "*.kelv", true);
+    chooser = std::make_unique<juce::FileChooser> (title, chooserStart (save), "*.kelv", true);
     if (callbacks.onFileChooserActive)
         callbacks.onFileChooserActive (true);
 
@@ -136,6 +163,22 @@ void ProjectLifecycleController::launchChooser (std::unique_ptr<juce::FileChoose
     };
     if (dialogs.runChooser)
         dialogs.runChooser (*chooser, flags, std::move (chosenFile));
+}
+
+juce::File ProjectLifecycleController::chooserStart (bool save) const
+{
+    juce::File project;
+    const bool backup = StorageSessions::isAutosaveBackup (currentProjectFile, project);
+    if (currentProjectFile.existsAsFile() && !(save && backup))
+        return currentProjectFile;
+    if (!save)
+        return defaultProjectFolder();
+    // Unsaved work, or a backup opened by hand: the project it is a copy of, by path and name.
+    const auto suggested = currentProjectFile == juce::File() ? saveSuggestion : project;
+    if (suggested == juce::File())
+        return defaultProjectFolder();
+    return suggested.getParentDirectory().isDirectory() ? suggested
+                                                        : defaultProjectFolder().getChildFile (suggested.getFileName());
 }
 
 void ProjectLifecycleController::loadProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser)
@@ -178,7 +221,9 @@ void ProjectLifecycleController::saveProject (bool testMode, std::unique_ptr<juc
         }
         return;
     }
-    if (currentProjectFile == juce::File())
+    // A backup the autosave wrote is never saved over: every backup stays as it was written.
+    juce::File project;
+    if (currentProjectFile == juce::File() || StorageSessions::isAutosaveBackup (currentProjectFile, project))
         saveProjectAs (chooser);
     else
         saveOverCurrentFile();
@@ -222,6 +267,7 @@ void ProjectLifecycleController::saveProjectToFile (const juce::File& file)
         return;
     }
     seenOnDisk = ProjectFileStamp::of (file);
+    saveSuggestion = juce::File();
     dispatchProjectPath (file.getFullPathName());
     recentProjects.addFile (file);
     log ("Project saved: " + file.getFullPathName());

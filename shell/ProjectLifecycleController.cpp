@@ -207,12 +207,17 @@ void ProjectLifecycleController::finishLoadPhaseStateRebuild (std::shared_ptr<Fi
         callbacks.onBeforeStateRebuild();
     juce::Logger::writeToLog ("[ProjectLoad] onBeforeStateRebuild: " + ms (nowMs() - t0));
 
-    // The loop range stored in the file is not kept.
+    // The loop switch is the user's preference; the song's loop range is the
+    // file's. A range a clip's audition owned was the clip's: no audition runs
+    // after a load, so it comes back as no range.
     auto& project = ctx->state.project;
     project.isLoopingEnabled = loopEnabledPreference();
-    project.loopStartBeat = 0.0;
-    project.loopEndBeat = -1.0;
-    project.loopOwnerContentId = 0;
+    if (project.loopOwnerContentId != 0)
+    {
+        project.loopStartBeat = 0.0;
+        project.loopEndBeat = -1.0;
+        project.loopOwnerContentId = 0;
+    }
 
     if (callbacks.onEngineBuiltFromLoadedState)
         callbacks.onEngineBuiltFromLoadedState (ctx->state);

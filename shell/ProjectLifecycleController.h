@@ -89,8 +89,15 @@ public:
     static juce::File withProjectExtension (const juce::File& chosen);
     static juce::File testModeProjectFile();
     static ProjectLoadRequest openRequestFor (const juce::File& file);
+    // Opens a copy of some work, such as a backup, as unsaved work: no project
+    // file, the recent list untouched, and the first save asks where, starting
+    // at `saveAs` (empty: the projects folder).
+    void openAsUnsavedWork (const juce::File& file, const juce::File& saveAs);
 
     juce::File getCurrentProjectFile() const { return currentProjectFile; }
+    // Where the open or save chooser starts: a backup the autosave wrote is
+    // never offered as the place to save.
+    juce::File chooserStart (bool save) const;
     void setTrackPalette (const VirodadStore::StateStoreProjectPersistence::Palette* palette)
     {
         trackPalette = palette;
@@ -132,6 +139,7 @@ private:
     Callbacks callbacks;
     juce::File currentProjectFile;
     ProjectFileStamp seenOnDisk; // the project file as last read or written here
+    juce::File saveSuggestion;   // where unsaved work's first save starts
     std::unique_ptr<LoadingOverlay> overlay;
     std::unique_ptr<ProjectLoader> loader;
     DeferredCallbackGuard guard;

@@ -13,13 +13,12 @@ namespace
 {
 using Virodad::MainToolbar;
 
-constexpr Virodad::PictureOpacity toggleOn{1.0f, 1.0f, 0.8f}, toggleOff{0.22f, 0.55f, 0.18f};
 constexpr Virodad::PictureOpacity playPause{0.8f, 1.0f, 0.6f}, automationWriting{1.0f, 1.0f, 0.8f},
     recordIdle{0.6f, 1.0f, 0.5f};
 
 void followToggle (juce::ImageButton& button, const juce::Image& picture)
 {
-    Virodad::applyButtonPicture (button, picture, button.getToggleState() ? toggleOn : toggleOff);
+    Virodad::applyButtonPicture (button, picture, button.getToggleState() ? Virodad::toggleOnOpacity : Virodad::toggleOffOpacity);
 }
 } // namespace
 

@@ -13,6 +13,9 @@ namespace VirodadStore
 // 2^20 beats: more than 145 hours at 120 BPM.
 constexpr double maxTimelineBeats = 1048576.0;
 
+// The shortest clip a command or a file places on the timeline.
+constexpr double shortestClipBeats = 0.25;
+
 // A position 0 .. the limit; not a number: 0.
 inline double limitTimelineBeat (double beat)
 {

@@ -179,20 +179,31 @@ juce::String loadedText (bool loaded)
 {
     return loaded ? "true" : "false";
 }
+} // namespace
 
 // Loads the state's kit when another (or none) is active; logs the outcome.
-void enforceKit (KitBeatsEngine& beats, const juce::String& kitName, const char* what)
+// A name that failed is not tried again while the kit kept then is active.
+void InstrumentLifecycleRepository::enforceKit (KitBeatsEngine& beats, const juce::String& kitName, const char* what)
 {
     if (kitName.isEmpty())
         return;
-    if (const auto* active = beats.getActiveKitEntry();
-        active != nullptr && active->name == DrumkitLibrary::currentKitName (kitName))
+    const auto* active = beats.getActiveKitEntry();
+    if (active != nullptr && active->name == DrumkitLibrary::currentKitName (kitName))
+    {
+        missingKits.erase (&beats);
+        return;
+    }
+    if (const auto missing = missingKits.find (&beats);
+        missing != missingKits.end() && missing->second.name == kitName && missing->second.kept == active)
         return;
     const bool loaded = beats.loadKitByName (kitName);
+    if (loaded)
+        missingKits.erase (&beats);
+    else
+        missingKits[&beats] = {kitName, beats.getActiveKitEntry()};
     Virodad::AppLog::write (juce::String ("[StateStoreSync][Beats] ") + what + "='" + kitName +
                             "' loaded=" + loadedText (loaded));
 }
-} // namespace
 
 void InstrumentLifecycleRepository::syncBeatsEngine (Track& t, const TrackState& s)
 {
@@ -217,6 +228,7 @@ void InstrumentLifecycleRepository::syncBeatsEngine (Track& t, const TrackState&
     }
 
     auto beats = std::make_unique<KitBeatsEngine>();
+    missingKits.erase (beats.get()); // an address a removed engine may have left
     beats->setKitList (drumKitLister ? drumKitLister() : DrumkitLibrary::listKits());
     beats->prepare (engine.getEngineSampleRate(), std::max (engine.getEngineBlockSize(), 1));
     if (s.beatsKitName.isNotEmpty())
@@ -253,6 +265,7 @@ void InstrumentLifecycleRepository::removeBeatsEngine (Track& t)
         stopAllBeatsVoices (*t.beatsEngine);
         detached.reset (std::exchange (t.beatsEngine, nullptr));
     }
+    missingKits.erase (dynamic_cast<const KitBeatsEngine*> (detached.get()));
     // Its row outputs leave the graph.
     engine.graphDirtyRequested.store (true);
 }

@@ -8,6 +8,8 @@
 
 #include <map>
 
+class KitBeatsEngine;
+
 namespace VirodadStore
 {
 // Brings a track's hosted and built-in instruments in line with its state:
@@ -16,7 +18,8 @@ namespace VirodadStore
 // id differs from the one last applied, so a failing plug-in is not retried
 // until its path changes. A drums track's beats engine follows the same
 // rule: created, given the installed kits and prepared outside the lock,
-// installed under it, and detached under it before it is destroyed.
+// installed under it, and detached under it before it is destroyed. A kit
+// name that no installed kit has is tried once, not on every later sync.
 class InstrumentLifecycleRepository
 {
 public:
@@ -56,5 +59,15 @@ private:
     };
     std::map<const InternalInstrumentProcessor*, FreshState> freshInstrumentStates;
     std::function<std::vector<DrumKitEntry>()> drumKitLister;
+    // A kit name a drum engine could not load, with the kit it kept: the
+    // same name is not tried again while that kit stays active (a rescan
+    // that moves the list, or another name, tries again).
+    struct MissingKit
+    {
+        juce::String name;
+        const DrumKitEntry* kept = nullptr;
+    };
+    std::map<const KitBeatsEngine*, MissingKit> missingKits;
+    void enforceKit (KitBeatsEngine& beats, const juce::String& kitName, const char* what);
 };
 } // namespace VirodadStore

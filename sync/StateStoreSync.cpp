@@ -300,8 +300,10 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
         if (!graphDirty)
             graphDirty = routingDiffers (*t, s);
 
-        const bool wasArmed = t->recordArmed;
+        auto& sentArmed = armedSent[(size_t)s.index];
+        const bool wasArmed = sentArmed >= 0 ? sentArmed == 1 : t->recordArmed;
         TrackStatePlanner::planTrack (s, t, engine.getEngineLock(), sink, busy);
+        sentArmed = s.armed ? 1 : 0;
 
         if (!busy)
             t->setMidiPlaybackOffsetAndLoop (s.midiPlaybackOffsetMs, tempoMap, loopStart, loopEnd);

@@ -108,5 +108,13 @@ private:
     MidiEffectChainRepository midiEffects;
     InstrumentLifecycleRepository instruments;
     int graphPublishCount = 0;
+    // The armed flag last sent to each slot (-1: none yet). The engine's own
+    // flag follows only when the audio thread takes the command, which it
+    // never does while no device runs.
+    std::array<std::int8_t, HostAudioProcessor::maxTracks> armedSent = [] {
+        std::array<std::int8_t, HostAudioProcessor::maxTracks> none{};
+        none.fill (-1);
+        return none;
+    }();
 };
 } // namespace VirodadStore

@@ -81,12 +81,12 @@ int measureMessageHeight (const juce::String& text, int width, int minimumHeight
             ++total;
             continue;
         }
-        juce::AttributedString s;
-        s.setJustification (juce::Justification::topLeft);
-        s.append (line, font);
-        juce::TextLayout layout;
-        layout.createLayout (s, usable);
-        total += juce::jmax (1, juce::roundToInt (layout.getHeight() / (float) lineHeight));
+        // Laid out as the label draws it, which also breaks a word longer than
+        // the width (a file path) rather than letting it run past the edge.
+        juce::GlyphArrangement glyphs;
+        glyphs.addJustifiedText (font, line, 0.0f, 0.0f, usable, juce::Justification::topLeft);
+        const auto height = glyphs.getBoundingBox (0, -1, false).getHeight();
+        total += juce::jmax (1, juce::roundToInt (height / (float) lineHeight));
     }
     if (lines.isEmpty())
         total = 1;

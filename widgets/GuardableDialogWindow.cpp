@@ -102,6 +102,8 @@ GuardableDialogWindow::GuardableDialogWindow (const juce::String& title, bool is
     : juce::DialogWindow (title, ThemePalette::instance().dialog.background, !isEmbedded, false, scale),
       embedded (isEmbedded)
 {
+    // Tab goes round the dialog's own controls, also when it sits inside another window.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
 GuardableDialogWindow::~GuardableDialogWindow()
@@ -158,6 +160,33 @@ bool GuardableDialogWindow::escapeKeyPressed()
     if (contentAllowsClose())
         setVisible (false);
     return true;
+}
+
+juce::Component* GuardableDialogWindow::defaultControl()
+{
+    auto* content = getContentComponent();
+    if (content == nullptr || !content->isShowing())
+        return nullptr;
+    const auto traverser = content->createKeyboardFocusTraverser();
+    return traverser != nullptr ? traverser->getDefaultComponent (content) : nullptr;
+}
+
+bool GuardableDialogWindow::keyPressed (const juce::KeyPress& key)
+{
+    const bool tab = key.getKeyCode() == juce::KeyPress::tabKey;
+    const bool enter = key.getKeyCode() == juce::KeyPress::returnKey && !key.getModifiers().isAnyModifierKeyDown();
+    auto* focused = getCurrentlyFocusedComponent();
+    const bool focusInside = focused != nullptr && focused != this && isParentOf (focused);
+    if ((tab || enter) && !focusInside)
+        if (auto* control = defaultControl())
+        {
+            juce::Component::SafePointer<juce::Component> safe (control);
+            control->grabKeyboardFocus();
+            if (enter && safe != nullptr)
+                control->keyPressed (key); // a button clicks, a single-line editor submits
+            return true;
+        }
+    return juce::DialogWindow::keyPressed (key);
 }
 
 juce::DocumentWindow* launchWindow (std::unique_ptr<juce::Component> content, const juce::String& title,

@@ -31,6 +31,10 @@ public:
     void inputAttemptWhenModal() override;
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
+    // Return and Tab reach the window itself when no control of it has the
+    // focus (the window behind took it, or nothing took it yet): they go to
+    // the content's default control, as in the framework's alert windows.
+    bool keyPressed (const juce::KeyPress&) override;
 
     bool isEmbedded() const noexcept { return embedded; }
     bool isFlashing() const;
@@ -41,6 +45,7 @@ public:
 
 private:
     bool contentAllowsClose();
+    juce::Component* defaultControl();
 
     bool embedded;
     juce::uint32 flashUntilMs = 0;

@@ -33,14 +33,14 @@ void closeWith (juce::Component& content, int result)
         window->exitModalState (result);
 }
 
-// Focus now, and again once the window is on screen (the first grab may come
-// before the peer exists).
+// Focus now when showing, and again once the window is on screen: the content
+// joins its window before the window is shown, and the window's own grab as it
+// goes modal comes after.
 template <typename Content, typename Focus>
 void focusWhenShown (Content& content, Focus focus)
 {
-    if (!content.isShowing())
-        return;
-    focus (content);
+    if (content.isShowing())
+        focus (content);
     juce::Component::SafePointer<Content> safe (&content);
     juce::MessageManager::callAsync (
         [safe, focus]
@@ -72,6 +72,7 @@ MessageDialogContent::MessageDialogContent (const juce::String& text, const juce
 {
     setupLabel (*this, message, text);
     setupPrimaryButton (*this, okButton, orDefault (buttonText, "OK"), {}, [this] { closeWith (*this, 1); });
+    okButton.setExplicitFocusOrder (1);
     setSize (440, measureMessageHeight (text, 408, 40) + 64);
 }
 
@@ -123,6 +124,8 @@ MessageWithDetailsDialogContent::MessageWithDetailsDialogContent (const juce::St
     addAndMakeVisible (details);
 
     setupPrimaryButton (*this, okButton, orDefault (buttonText, "OK"), {}, [this] { closeWith (*this, 1); });
+    okButton.setExplicitFocusOrder (1);
+    details.setExplicitFocusOrder (2);
     setSize (500, measureMessageHeight (text, 468, 40) + 17 * lines + 84);
 }
 
@@ -156,6 +159,8 @@ OkCancelDialogContent::OkCancelDialogContent (const juce::String& text, const ju
     setupLabel (*this, message, text);
     setupPrimaryButton (*this, okButton, orDefault (okText, "OK"), {}, [this] { finish (true); });
     setupSecondaryButton (*this, cancelButton, orDefault (cancelText, "Cancel"), {}, [this] { finish (false); });
+    okButton.setExplicitFocusOrder (1);
+    cancelButton.setExplicitFocusOrder (2);
     setSize (460, measureMessageHeight (text, 428, 40) + 64);
 }
 
@@ -206,6 +211,9 @@ TextInputDialogContent::TextInputDialogContent (const juce::String& promptText, 
     addAndMakeVisible (editor);
     setupPrimaryButton (*this, okButton, orDefault (okText, "OK"), {}, [this] { submit(); });
     setupSecondaryButton (*this, cancelButton, orDefault (cancelText, "Cancel"), {}, [this] { cancel(); });
+    editor.setExplicitFocusOrder (1);
+    okButton.setExplicitFocusOrder (2);
+    cancelButton.setExplicitFocusOrder (3);
     setSize (380, measureMessageHeight (promptText, 348, 20) + editorHeight + 74);
 }
 
@@ -259,6 +267,9 @@ NumericInputDialogContent::NumericInputDialogContent (const juce::String& prompt
     addAndMakeVisible (editor);
     setupPrimaryButton (*this, okButton, orDefault (okText, "OK"), {}, [this] { submit(); });
     setupSecondaryButton (*this, cancelButton, orDefault (cancelText, "Cancel"), {}, [this] { cancel(); });
+    editor.setExplicitFocusOrder (1);
+    okButton.setExplicitFocusOrder (2);
+    cancelButton.setExplicitFocusOrder (3);
     setSize (380, measureMessageHeight (promptText, 348, 20) + 100);
 }
 

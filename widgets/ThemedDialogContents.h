@@ -6,8 +6,9 @@
 
 // The stock contents of the themed dialogs: message, message with details,
 // OK/Cancel, text input and number input. Each sizes itself from its text,
-// focuses its default control when shown and closes its window through the
-// window's modal state; callbacks run after the window was told to close.
+// focuses its default control when shown (first in its focus order, so Tab
+// goes on to the next) and closes its window through the window's modal
+// state; callbacks run after the window was told to close.
 namespace Virodad::ThemedDialog::detail
 {
 class MessageDialogContent : public juce::Component

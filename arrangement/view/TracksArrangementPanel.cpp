@@ -223,9 +223,10 @@ void TracksArrangementPanel::resizeRowCount (int count)
         lanes.pop_back();
         headers.pop_back();
     }
-    // The track a drop below a master row shown last asked for has arrived.
-    if (count > rows.trackCount() && keepMasterAboveNewTrack (0))
-        rows.masterRowPosition = rows.trackCount();
+    // A master row shown last stays last: new tracks come above it, however
+    // they were added and however the rows were dragged before.
+    if (count > rows.trackCount() && rows.masterRowPosition >= rows.trackCount())
+        rows.masterRowPosition = Arr::maxTracks;
     while ((int) lanes.size() < count)
         createTrackComponents ((int) lanes.size());
     rows.rows.resize ((size_t) count);

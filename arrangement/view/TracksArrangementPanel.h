@@ -191,9 +191,6 @@ public:
     // Rows shown by the kind filter; a selection that became hidden moves to
     // the first visible track (as a user selection with selectWithUndo).
     void applyTrackFilter (bool selectWithUndo);
-    // One shot, set by a drop below the rows: the next added track goes below
-    // a master row shown last; the next addTrack consumes it.
-    bool placeNewTrackBelowMaster = false;
     // A volume or pan drag on a row among two or more selected tracks moves
     // them all by the same amount, in one undo group.
     void beginGroupSliderGesture (int track, bool isPan);
@@ -432,13 +429,11 @@ public:
     bool handleItemDrop (const SourceDetails& details, DropOrigin origin);
     // Files from the operating system below the rows: folders opened one level, new tracks made.
     void handleFilesDroppedAtBeat (const juce::StringArray& files, double beat);
-    void markDropBelowMaster (int contentY);
     // The track index a drop at that content y inserts before, or -1 outside the insertion zones.
     int insertionIndexAtY (int contentY) const;
     // The content y of the top of that display position.
     int insertionLineY (int index) const;
     const Virodad::Arrangement::DragHoverState& getDragHover() const noexcept { return dragHover; }
-    bool isNewTrackBelowMasterRequested() const noexcept { return placeNewTrackBelowMaster; }
     static juce::String newTrackDropHintText (const juce::String& type, bool overInfoColumn);
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails& details) override;
@@ -452,7 +447,6 @@ public:
 
 private:
     Virodad::Arrangement::DragHoverState dragHover;
-    bool keepMasterAboveNewTrack (int kind);
     // A panel point moved into the lanes' content; true when it lies over the lanes (or was there already).
     bool toLanesContentPoint (juce::Point<int>& p, bool inContentCoordinates) const;
     bool contentYForPanelPoint (juce::Point<int> point, int& contentY) const;

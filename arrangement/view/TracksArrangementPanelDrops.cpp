@@ -133,20 +133,6 @@ int TracksArrangementPanel::insertionLineY (int index) const
     return rows.displayPositionTop (juce::jlimit (0, rows.trackCount(), index));
 }
 
-void TracksArrangementPanel::markDropBelowMaster (int contentY)
-{
-    if (contentY >= rows.rowsTotalHeight() && rows.masterShown() && rows.masterRowPosition >= rows.trackCount())
-        placeNewTrackBelowMaster = true;
-}
-
-bool TracksArrangementPanel::keepMasterAboveNewTrack (int kind)
-{
-    const bool pin = placeNewTrackBelowMaster && rows.masterShown() && rows.masterRowPosition >= rows.trackCount()
-                     && kind != Arr::busKind;
-    placeNewTrackBelowMaster = false;
-    return pin;
-}
-
 //==============================================================================
 void TracksArrangementPanel::updateDropTargetHover (const SourceDetails& details, bool inContentCoordinates)
 {
@@ -394,7 +380,6 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
     if (! parseDragPayload (d, path, name, type, presetIndex, presetName, &uid))
         return false;
     clearDragHover();
-    placeNewTrackBelowMaster = false; // a request an earlier drop left unused is not this drop's
 
     // Sent only with someone to receive it; a refusal is sent but not taken.
     const auto take = [this] (const Arr::ArrangementIntent& intent)
@@ -452,7 +437,6 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
             return finish (take (Arr::PlaceRecorderTakeIntent{id, u, beat, from, to}));
         if (inside)
             return refuse (true, at);
-        markDropBelowMaster (y);
         return finish (take (Arr::PlaceRecorderTakeIntent{id, -1, beat, from, to}));
     }
     if (carriesNotes (type))
@@ -469,16 +453,12 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
     {
         if (inside)
             return finish (u >= 0 && take (Arr::DropTrackPresetIntent{u, juce::File (path), rows.trackIdAt (u)}));
-        markDropBelowMaster (y);
         return finish (take (Arr::AddTrackFromPresetIntent{juce::File (path)}));
     }
     if (type == "browser_midi")
     {
         if (! inside)
-        {
-            markDropBelowMaster (y);
             return finish (take (Arr::DropMidiFilesAsTracksIntent{juce::StringArray{path}, beat}));
-        }
         return finish (kindOf (u) == instrumentKind && take (Arr::DropMidiFileOnTrackIntent{u, path, beat}));
     }
     if (type == "project_clip")
@@ -498,7 +478,6 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
                                  : take (Arr::InsertTrackWithSampleIntent{path, name, insertAt}));
         if (! inside)
         {
-            markDropBelowMaster (y);
             if (hasBeat)
                 return finish (cloud ? take (Arr::DropCloudSampleAsTrackIntent{path, name})
                                      : take (Arr::DropSampleAsTrackIntent{path, name}));
@@ -534,10 +513,7 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
         if (r >= 0 && kindOf (r) == instrumentKind)
             return finish (take (Arr::DropInstrumentOnTrackIntent{r, path, presetIndex, presetName, uid}));
         if (! inside)
-        {
-            markDropBelowMaster (y);
             return finish (take (Arr::DropInstrumentAsTrackIntent{path, name, presetIndex, presetName, uid}));
-        }
         return u >= 0 ? refuse (false, at) : false;
     }
     return false;

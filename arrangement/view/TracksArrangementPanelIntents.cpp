@@ -495,20 +495,13 @@ void TracksArrangementPanel::send (const Arr::ArrangementIntent& intent)
 bool TracksArrangementPanel::addTrack (int kind)
 {
     const int n = rows.trackCount();
-    const bool pinMaster = keepMasterAboveNewTrack (kind);
     if (n >= Arr::maxTracks)
     {
-        placeNewTrackBelowMaster = false;
         Virodad::ThemedDialog::showMessage (TRANS ("Track limit reached"),
                                    TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks) + " "
                                        + TRANS ("tracks."),
                                    this);
         return false;
-    }
-    if (pinMaster)
-    {
-        rows.masterRowPosition = n;
-        updateContentLayout();
     }
     send (Arr::AddTrackIntent{n, kind});
     // The store answers at once; the new row is the one the user works on next.

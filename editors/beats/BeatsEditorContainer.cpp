@@ -1,5 +1,6 @@
 #include "editors/beats/BeatsEditorContainer.h"
 
+#include "Common/DrumKitNames.h"
 #include "editors/beats/BeatsButtonLooks.h"
 #include "editors/beats/BeatsGridRows.h"
 #include "engine/beats/KitBeatsEngine.h"
@@ -408,7 +409,8 @@ void BeatsEditorContainer::newEmptyPattern()
 
 void BeatsEditorContainer::chooseKit (int index)
 {
-    if (!engineLive() || index < 0 || index == [this]
+    // The project's kit that is not installed stands last in the list: it cannot be loaded.
+    if (!engineLive() || index < 0 || index >= (int)engine->getKits().size() || index == [this]
         {
             const auto* active = engine->getActiveKitEntry();
             const auto& kits = engine->getKits();
@@ -423,6 +425,7 @@ void BeatsEditorContainer::chooseKit (int index)
     fillPatternList();
     if (const auto* kit = engine->getActiveKitEntry(); kit != nullptr && onKitChosen)
         onKitChosen (boundId, kit->name);
+    fillKitList(); // a project kit that was not installed leaves the list
     // The new kit's chosen pattern replaces the clip's steps, empty or not.
     if (checkBoundClip() != nullptr)
         applyPattern (patternList.getSelectedId() - 1);
@@ -438,6 +441,15 @@ void BeatsEditorContainer::fillKitList()
     const auto names = engine->getKitNames();
     for (int i = 0; i < names.size(); ++i)
         kitList.addItem (names[i], i + 1);
+    // The kit the project names, when none installed has that name: the rows
+    // play another, but the list says which kit the project keeps.
+    if (const auto saved = savedKitName ? savedKitName (engine) : juce::String();
+        saved.isNotEmpty() && !engine->hasKitNamed (DrumkitLibrary::currentKitName (saved)))
+    {
+        kitList.addItem (saved + " " + juce::translate ("(not installed)"), names.size() + 1);
+        kitList.setSelectedId (names.size() + 1, juce::dontSendNotification);
+        return;
+    }
     const auto* active = engine->getActiveKitEntry();
     const auto& kits = engine->getKits();
     for (size_t i = 0; i < kits.size(); ++i)

@@ -84,6 +84,9 @@ public:
                         const juce::String& velocitiesText, const juce::String& pansText)>
         onPatternChangedWithLabel;
     std::function<Track* (TrackContent*)> trackForContent;
+    // The kit the project names for the track of this engine: shown as not
+    // installed when no installed kit has that name.
+    std::function<juce::String (const BeatsEngine*)> savedKitName;
     // A MIDI device chosen as the kit's MIDI output, before the engine is pointed at it.
     std::function<void (const juce::String& deviceId, const juce::String& name)> onMidiOutputDeviceChosen;
     // A cloud sample dropped on the rows: the owner fetches it into its cache

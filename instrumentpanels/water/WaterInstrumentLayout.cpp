@@ -48,12 +48,20 @@ void WaterInstrumentComponent::resized()
     waterArea = {X, Y, c, H};
     layoutControlColumn ({X + c + 6, Y + 6, juce::jmax (d - 12, 0), juce::jmax (H - 12, 0)});
 
-    // Top row over the water: drop mode, rate.
+    // The colour-scheme box at the top right of the water.
+    const int e = juce::jlimit (84, 120, c / 4);
+    const juce::Rectangle<int> colourBox (X + c - e - 10, Y + 10, e, 22);
+    colourScheme.setBounds (colourBox);
+
+    // Top row over the water: drop mode, rate; the slider ends before the
+    // colour box, which would otherwise lie over its right end.
     auto top = juce::Rectangle<int> (X + 4, Y + 2, juce::jmax (c - 8, 0), juce::jmax (juce::jmin (H, 24) - 4, 0));
     dropMode.setBounds (top.removeFromLeft (juce::jmin (96, top.getWidth())));
     top.removeFromLeft (juce::jmin (6, top.getWidth()));
     rateLabel.setBounds (top.removeFromLeft (juce::jmin (32, top.getWidth())));
     top.removeFromLeft (juce::jmin (2, top.getWidth()));
+    if (top.getBottom() > colourBox.getY())
+        top.setRight (juce::jmax (top.getX(), juce::jmin (top.getRight(), colourBox.getX() - 6)));
     rate.setBounds (top);
 
     const int t = juce::jmax (juce::jmin (H - 24, 18), 0);
@@ -64,9 +72,6 @@ void WaterInstrumentComponent::resized()
         const int w = i < 3 ? quarter : rowWidth - 3 * quarter;
         buttons[i]->setBounds (X + 6 + i * quarter, Y + H - t, juce::jmax (w - 4, 0), t);
     }
-    // Wide enough for "Primary color" beside the arrow.
-    const int e = juce::jlimit (110, 120, c / 4);
-    colourScheme.setBounds (X + c - e - 10, Y + 10, e, 22);
 
     const int side = juce::jmin (waterArea.getWidth(), waterArea.getHeight());
     viewSquare = {waterArea.getX() + (waterArea.getWidth() - side) / 2, waterArea.getY() + (waterArea.getHeight() - side) / 2,

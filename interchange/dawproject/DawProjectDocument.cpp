@@ -1,6 +1,7 @@
 #include "interchange/dawproject/DawProjectImport.h"
 
 #include "Common/MusicalTime.h"
+#include "Common/XmlDoctype.h"
 #include "Common/XmlTextGuard.h"
 #include "store/TimelineLimits.h"
 
@@ -377,6 +378,25 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
         return nullptr;
     return juce::parseXML (text);
 }
+
+// Why a document's DOCTYPE keeps it from being read, or empty; a plain one is taken out of the text.
+juce::String doctypeRefusal (juce::String& text, const char* name)
+{
+    switch (takeOutPlainDoctype (text))
+    {
+        case XmlDoctype::entities:
+            return juce::String (name) + " declares entities in its DOCTYPE and was not read (entities are not expanded).";
+        case XmlDoctype::outsideDtd:
+            return juce::String (name) + " names an outside DTD and was not read (outside files are not fetched).";
+        case XmlDoctype::unfinished:
+            return juce::String (name) + " could not be parsed as XML.";
+        case XmlDoctype::none:
+        case XmlDoctype::plain:
+            break;
+    }
+    // One anywhere else is no DOCTYPE of the document's.
+    return text.contains ("<!DOCTYPE") ? juce::String (name) + " could not be parsed as XML." : juce::String();
+}
 } // namespace
 
 double readDawProjectVolume (const juce::XmlElement* volume)
@@ -428,6 +448,8 @@ DawProjectParseResult parseDawProjectDocument (juce::String&& projectXml, const 
                                                DawProjectResolver* resolver)
 {
     DawProjectParseResult result;
+    if (result.error = doctypeRefusal (projectXml, "project.xml"); result.error.isNotEmpty())
+        return result;
     if (!xmlNestsNoDeeperThan (projectXml))
     {
         result.error = "project.xml nests its elements more than " + juce::String (maxOutsideXmlDepth)
@@ -491,8 +513,9 @@ DawProjectParseResult parseDawProjectDocument (juce::String&& projectXml, const 
         context.warnings.add ("No <Arrangement> found - imported tracks will be empty.");
 
     ImportedProjectInfo info;
-    if (metadataXml.isNotEmpty())
-        if (const auto metadata = parseOutsideXml (metadataXml))
+    auto metadataText = metadataXml;
+    if (metadataText.isNotEmpty() && doctypeRefusal (metadataText, "metadata.xml").isEmpty())
+        if (const auto metadata = parseOutsideXml (metadataText))
         {
             const auto text = [&metadata] (const char* tag)
             {

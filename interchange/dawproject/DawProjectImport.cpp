@@ -1,5 +1,6 @@
 #include "interchange/dawproject/DawProjectImport.h"
 
+#include "Common/SampleFileReading.h"
 #include "interchange/dawproject/DawProjectArchive.h"
 #include "interchange/project/ImportedProjectFiles.h"
 #include "plugins/PluginCatalog.h"
@@ -50,7 +51,7 @@ DawProjectImportResult importDawProject (const juce::File& archiveFile, const ju
         const auto file = archive.extractEntry (path, folder, &reason);
         if (file.isNotEmpty() && juce::File (file).existsAsFile())
         {
-            if (opensAsAudio (juce::File (file)))
+            if (checkSampleFile (juce::File (file)) == SampleFileCheck::usable)
             {
                 extracted.set (path, file);
                 continue;

@@ -1,66 +1,23 @@
 #include "interchange/midi/MidiNoteClip.h"
 #include "interchange/midi/MidiMetaText.h"
 
-#include "Common/MatchedNotePairs.h"
-#include "Common/MidiSequenceBuilder.h"
+#include "Common/MidiFileNotes.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 namespace Virodad
 {
 namespace
 {
-// A note whose key or velocity byte has the top bit set comes from a damaged file and is left out.
-bool isNoteOnOrOffStatus (const juce::MidiMessage& m)
-{
-    const auto* data = m.getRawData();
-    return m.getRawDataSize() >= 3 && data[0] >= 0x80 && data[0] <= 0x9f && data[1] < 0x80 && data[2] < 0x80;
-}
-
-using EventFilter = std::function<bool (int trackIndex, const juce::MidiMessage&)>;
-
 // Only the listed tracks are walked (all when the list is empty), so a
 // selection of one track costs that track, not the file.
 MidiNoteClip convert (const juce::MidiFile& file, double beatsPerSecond, const std::vector<int>& tracks,
-                      const EventFilter& take)
+                      const MidiNoteFilter& take)
 {
     MidiNoteClip clip;
-    const auto format = (int) file.getTimeFormat();
-    // SMPTE ticks are frames and subframes of real time, whatever the tempo events say.
-    const double ticksPerSecond = format < 0 ? (double) (-(format >> 8) * (format & 0xff)) : 0.0;
-    const auto beatsOf = [&] (double ticks)
-    {
-        if (format > 0)
-            return ticks / format;
-        return ticksPerSecond > 0.0 ? ticks / ticksPerSecond * beatsPerSecond : 0.0;
-    };
-
-    MidiSequenceBuilder events;
-    const auto walk = [&] (int t)
-    {
-        if (const auto* track = file.getTrack (t))
-            for (const auto* event : *track)
-            {
-                const auto& m = event->message;
-                if (! isNoteOnOrOffStatus (m) || (take && ! take (t, m)))
-                    continue;
-                events.add (m, beatsOf (m.getTimeStamp()));
-            }
-    };
-    if (tracks.empty())
-        for (int t = 0; t < file.getNumTracks(); ++t)
-            walk (t);
-    else
-        for (const auto t : tracks)
-            walk (t);
-    events.appendTo (clip.sequence);
-
-    updateMatchedNotePairs (clip.sequence);
-    double last = 0.0;
-    for (const auto* e : clip.sequence)
-        last = std::max (last, e->message.getTimeStamp());
-    clip.lengthBeats = std::max (4.0, std::ceil (last / 4.0) * 4.0);
+    clip.sequence = readMidiFileNotes (file, beatsPerSecond, tracks, take);
+    clip.lengthBeats = midiNotesLengthBeats (clip.sequence);
     return clip;
 }
 

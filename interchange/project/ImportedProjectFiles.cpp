@@ -1,9 +1,5 @@
 #include "interchange/project/ImportedProjectFiles.h"
 
-#include "Common/AudioFormats.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
 namespace Virodad
 {
 juce::File uniqueProjectFolder (const juce::File& destination, const juce::String& baseName)
@@ -29,14 +25,6 @@ bool writeProjectDocument (const juce::var& project, const juce::File& file)
             return false;
     }
     return temporary.overwriteTargetFileWithTemporary();
-}
-
-bool opensAsAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    Virodad::registerAudioFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    return reader != nullptr && reader->lengthInSamples > 0;
 }
 
 void replaceSamplePaths (const juce::var& project, const juce::StringPairArray& paths)

@@ -1,7 +1,7 @@
 #include "interchange/rpp/ReaperImport.h"
 
 #include "Common/OutsideText.h"
-#include "Common/RegularFile.h"
+#include "Common/SampleFileReading.h"
 #include "interchange/project/ImportedProjectFiles.h"
 #include "interchange/rpp/ReaperProjectMapping.h"
 
@@ -11,8 +11,6 @@ namespace
 {
 // A ".rpp" is text of a few megabytes; anything far larger is refused before it is read.
 constexpr juce::int64 maxRppBytes = (juce::int64) 256 * 1024 * 1024;
-// Media copied into the new project: no WAV or AIFF file is larger.
-constexpr juce::int64 maxReaperMediaBytes = (juce::int64) 4 * 1024 * 1024 * 1024;
 
 juce::File searchBelow (const juce::File& folder, const juce::String& name)
 {
@@ -99,14 +97,12 @@ ReaperImportResult importReaperProject (const juce::File& rppFile, const juce::F
             result.warnings.add ("Could not find media '" + path + "' - that clip will be silent.");
             continue;
         }
-        if (!isRegularFile (source) || source.getSize() > maxReaperMediaBytes)
+        if (const auto check = checkSampleFile (source); check != SampleFileCheck::usable)
         {
-            result.warnings.add ("Media '" + path + "' is not a regular file of a sample's size and was not copied - that clip will be silent.");
-            continue;
-        }
-        if (!opensAsAudio (source))
-        {
-            result.warnings.add ("Media '" + path + "' is not an audio file and was not copied - that clip will be silent.");
+            result.warnings.add ("Media '" + path + "' "
+                                 + (check == SampleFileCheck::notAudio ? "is not an audio file"
+                                                                       : "is not a regular file of a sample's size")
+                                 + " and was not copied - that clip will be silent.");
             continue;
         }
         const auto target = copyTarget (folder, source);

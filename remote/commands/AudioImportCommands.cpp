@@ -1,6 +1,6 @@
 #include "remote/commands/AudioImportCommands.h"
 
-#include "Common/AudioFormats.h"
+#include "Common/SampleFileReading.h"
 #include "remote/ControlParams.h"
 #include "remote/ControlPaths.h"
 #include "remote/ControlReplies.h"
@@ -47,21 +47,6 @@ void renameClip (StateStore& store, juce::int64 id, const juce::String& name)
     dispatchRenameContentAction (store, rename);
 }
 
-bool opensAsAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    Virodad::registerAudioFormats (formats);
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file)) != nullptr;
-}
-
-bool decodesAsWav (const juce::MemoryBlock& data)
-{
-    juce::WavAudioFormat wav;
-    auto stream = std::make_unique<juce::MemoryInputStream> (data, false);
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
-    return reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0;
-}
-
 // A new file only this user can read, under a name nobody can guess; never
 // an existing file or a link planted there.
 juce::File writeReceivedAudio (const juce::File& folder, const juce::MemoryBlock& data)
@@ -101,8 +86,6 @@ juce::var importClip (ControlCommandHost& host, const juce::var& params)
     if (decoded.getDataSize() > maxReceivedAudioBytes)
         return makeControlError ("INVALID_PARAM", "data is larger than 16 MiB");
     const auto data = decoded.getMemoryBlock();
-    if (! decodesAsWav (data))
-        return makeControlError ("INVALID_PARAM", "data is not a WAV file");
     if (! host.hasSampleDropController())
         return makeControlError ("INTERNAL_ERROR", "BrowserDropController not available");
     const auto beat = readControlParamDouble (params, "beatPos", 0.0);
@@ -112,6 +95,12 @@ juce::var importClip (ControlCommandHost& host, const juce::var& params)
     const auto file = writeReceivedAudio (host.getReceivedAudioFolder(), data);
     if (file == juce::File())
         return makeControlError ("IO_ERROR", "Failed to create temp file");
+    // Read as any sample is read: its ".wav" name takes it to the WAV reader alone.
+    if (checkSampleFile (file) != SampleFileCheck::usable)
+    {
+        file.deleteFile();
+        return makeControlError ("INVALID_PARAM", "data is not a WAV file");
+    }
 
     const auto track = trackOrSelection (store, params);
     const auto name = trimmedName (params);
@@ -172,7 +161,9 @@ juce::var importFile (ControlCommandHost& host, const juce::var& params)
         return error;
     if (file == juce::File())
         return makeControlError ("FILE_NOT_FOUND", "no audio file at: " + path);
-    if (! opensAsAudio (file))
+    if (const auto check = checkSampleFile (file); check == SampleFileCheck::tooLarge)
+        return makeControlError ("INVALID_PARAM", "the file is too large for a sample: " + path);
+    else if (check != SampleFileCheck::usable)
         return makeControlError ("INVALID_PARAM", "the file is not an audio file: " + path);
 
     const auto track = trackOrSelection (store, params);

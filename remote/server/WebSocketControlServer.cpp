@@ -167,28 +167,35 @@ bool WebSocketControlServer::admitPending (const juce::String& address)
         }
         if (signedIn >= maxConnections)
             return false; // it could never sign in
-        const int own = static_cast<int> (pendingByAddress[address].size());
-        if (own >= maxPendingPerAddress)
-            return false;
-        if (pending < maxPendingConnections)
+        const auto waitedAWhile = [] (const ClientConn* client)
+        { return nowMs() - client->acceptedAtMs >= static_cast<juce::uint32> (pendingGraceMs); };
+        const auto& ownPending = pendingByAddress[address];
+        const int own = static_cast<int> (ownPending.size());
+        ClientConn* givesWay = nullptr;
+        // A full share makes room: the address's oldest pending connection goes
+        // once it has waited a while. Until then the newcomer takes one of the
+        // places all addresses share: the user's browser shares its address with
+        // any local program, and a client that signs in promptly (within
+        // milliseconds) must get through, so it is never the one that goes.
+        if (own > 0 && own >= maxPendingPerAddress && waitedAWhile (ownPending.front()))
+            givesWay = ownPending.front();
+        else if (pending < maxPendingConnections)
             return true;
         // All taken: the fullest address gives up its oldest when it holds more than
-        // this one would; else the oldest of all, once it has waited a while (a good
-        // client signs in within milliseconds, so it is never the one that goes).
+        // this one would; else the oldest of all, once it has waited a while.
         const auto fullest = std::max_element (pendingByAddress.begin(), pendingByAddress.end(), [] (const auto& a, const auto& b)
                                                { return a.second.size() < b.second.size(); });
-        ClientConn* givesWay = nullptr;
-        if (static_cast<int> (fullest->second.size()) > own + 1)
+        if (givesWay == nullptr && static_cast<int> (fullest->second.size()) > own + 1)
             givesWay = fullest->second.front();
         for (const auto& client : clients)
             if (givesWay == nullptr && client->alive.load() && ! client->evicted.load() && ! client->signedIn.load()
-                && nowMs() - client->acceptedAtMs >= static_cast<juce::uint32> (pendingGraceMs))
+                && waitedAWhile (client.get()))
                 givesWay = client.get();
         if (givesWay == nullptr)
             return false;
         givesWay->evicted = true;
     }
-    log ("[WS CONTROL] pending connection closed to make room for another address");
+    log ("[WS CONTROL] pending connection closed to make room for a new one");
     return true;
 }
 

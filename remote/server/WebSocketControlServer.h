@@ -50,8 +50,9 @@ public:
 
     // Signed-in connections. A connection is pending from accept until it is
     // signed in (or upgraded, when no sign-in is needed); pending ones are
-    // counted apart, each peer address holding at most its share, so they
-    // never keep a signed-in client out. Each pending stage has a deadline.
+    // counted apart, so they never keep a signed-in client out. An address
+    // whose share is full gives up its oldest pending connection that has
+    // waited a second to a newcomer. Each pending stage has a deadline.
     static constexpr int maxConnections = 32;
     int maxPendingConnections = 64;
     int maxPendingPerAddress = 8;
@@ -108,8 +109,8 @@ private:
     void run() override;
     void reapFinishedClients();
     // Accept thread: whether a new connection from the address may start,
-    // closing the oldest pending one of a fuller address when all pending
-    // places are taken.
+    // closing the oldest pending one of the same address when its share is
+    // full, or of a fuller address when all pending places are taken.
     bool admitPending (const juce::String& address);
 
     // On a connection's own thread, from accept to close.

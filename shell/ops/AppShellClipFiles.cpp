@@ -124,7 +124,7 @@ void AppShell::saveClipAs (int, TrackContent* clip)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->nativeDialogOpen = false;
+                                  safe->setFileChooserOpen (false);
                                   const auto chosen = chooser.getResult();
                                   if (chosen == juce::File())
                                       return;
@@ -253,8 +253,10 @@ void AppShell::exportSelectedClipsAsMidi (juce::int64 contentId)
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe = juce::WeakReference<AppShell> (this), ids] (const juce::FileChooser& chooser)
                               {
-                                  if (safe != nullptr)
-                                      safe->completeExportClipsAsMidi (ids, chooser.getResult());
+                                  if (safe == nullptr)
+                                      return;
+                                  safe->setFileChooserOpen (false);
+                                  safe->completeExportClipsAsMidi (ids, chooser.getResult());
                               });
 }
 

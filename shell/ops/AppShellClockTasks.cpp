@@ -225,8 +225,12 @@ void AppShell::uiTickRecordingAndStartup()
     if (recorderTakes != nullptr)
         recorderTakes->service ([this] (const Virodad::RecorderVisitor& visit) { Virodad::forEachRecorderEffect (engine, visit); });
     serviceMidiRecorderEffects();
-    if (!windowSizeRestored)
-        windowSizeRestored = true; // the window keeps the size the main window gave it
+    // Once, on the first run with the shell inside its window.
+    if (!windowSizeRestored && findParentComponentOfClass<juce::DocumentWindow>() != nullptr)
+    {
+        windowSizeRestored = true;
+        applySavedWindowSize();
+    }
     quitWhenPlaybackFinished();
 }
 

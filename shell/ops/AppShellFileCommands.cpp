@@ -51,7 +51,7 @@ void AppShell::exportSongAsMidi()
         midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (this)] (bool open)
         {
             if (safe != nullptr)
-                safe->nativeDialogOpen = open;
+                safe->setFileChooserOpen (open);
         };
     }
     midiExporter->exportToMidi();

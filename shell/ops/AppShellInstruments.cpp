@@ -127,7 +127,7 @@ void AppShell::browseForInstrument (int trackIndex)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->nativeDialogOpen = false;
+                                  safe->setFileChooserOpen (false);
                                   const auto file = chooser.getResult();
                                   if (file == juce::File())
                                       return;

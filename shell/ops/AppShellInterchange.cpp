@@ -61,7 +61,7 @@ void AppShell::launchShellFileChooser (std::unique_ptr<juce::FileChooser> choose
     {
         if (safe == nullptr)
             return;
-        safe->nativeDialogOpen = false;
+        safe->setFileChooserOpen (false);
         chosen (result);
     };
     // The project's dialogs run every chooser of the shell, so a test answers them in one place.
@@ -69,6 +69,18 @@ void AppShell::launchShellFileChooser (std::unique_ptr<juce::FileChooser> choose
         projectLifecycle->dialogs.runChooser (*fileChooser, flags, std::move (done));
     else
         fileChooser->launchAsync (flags, [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
+}
+
+void AppShell::setFileChooserOpen (bool open)
+{
+    nativeDialogOpen = open;
+    if (open || shuttingDown)
+        return;
+    auto* window = getTopLevelComponent();
+    if (window == nullptr || !window->isOnDesktop() || !window->isVisible())
+        return;
+    window->toFront (true);
+    handleMainWindowActiveChanged (true);
 }
 
 void AppShell::showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details)

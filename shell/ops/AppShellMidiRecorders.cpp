@@ -107,7 +107,7 @@ void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)
         {
             if (safe == nullptr)
                 return;
-            safe->nativeDialogOpen = false;
+            safe->setFileChooserOpen (false);
             const auto file = chooser.getResult();
             if (file == juce::File())
                 return;
@@ -159,7 +159,7 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
         {
             if (safe == nullptr)
                 return;
-            safe->nativeDialogOpen = false;
+            safe->setFileChooserOpen (false);
             if (chooser.getResult() == juce::File())
                 return;
             const auto target = Virodad::midiSaveTarget (chooser.getResult());

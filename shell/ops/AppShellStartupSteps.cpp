@@ -118,13 +118,15 @@ void AppShell::offerRecoveryOfInterruptedWork()
            + (offer->projectPath.isNotEmpty() ? " (of " + offer->projectPath + ")" : juce::String()));
     Virodad::ThemedDialog::showOkCancel (
         TRANS ("Recover Unsaved Work"), Virodad::StorageSessions::recoveryQuestion (*offer),
-        [safe = juce::WeakReference<AppShell> (this), backup = offer->backup] (bool open)
+        [safe = juce::WeakReference<AppShell> (this), backup = offer->backup,
+         project = juce::File::isAbsolutePath (offer->projectPath) ? juce::File (offer->projectPath) : juce::File()] (bool open)
         {
             auto* shell = safe.get();
             if (!open || shell == nullptr || shell->projectLifecycle == nullptr || !backup.existsAsFile())
                 return;
             write ("[Recovery] opening " + backup.getFullPathName());
-            shell->projectLifecycle->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (backup));
+            // Saved, it goes where its project is, never into the backups folder.
+            shell->projectLifecycle->openAsUnsavedWork (backup, project);
         },
         this, TRANS ("Open Backup"), TRANS ("Not Now"));
 }

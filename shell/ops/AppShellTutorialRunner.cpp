@@ -15,6 +15,8 @@
 #include "widgets/tutorial/TutorialOverlay.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 #include "shell/ShellTitleBar.h"
+#include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -23,6 +25,14 @@ juce::var clearAllParams()
     auto* o = new juce::DynamicObject();
     o->setProperty ("all", true);
     return juce::var (o);
+}
+
+// A lesson's gestures are placed for the tracks at their first zoom, seen
+// from the song's start, not at whatever the user zoomed or scrolled to.
+void showTracksAsALessonExpects (TracksArrangementPanel* tracks)
+{
+    if (tracks != nullptr)
+        tracks->setZoomAndScroll (Virodad::Arrangement::defaultPixelsPerBeat, 0);
 }
 } // namespace
 
@@ -47,6 +57,9 @@ void AppShell::invokeTutorialCommand (const juce::String& lesson, const juce::St
     // command never meets a clip or knob still held by the scripted pointer.
     if (tutorialGesture != nullptr && tutorialGesture->isRunning())
         tutorialGesture->finishNow();
+    // Without an output a lesson's Play says so, as the Play button does, and nothing pretends to run.
+    if (method == "transport.start" && refusePlayWithoutOutput())
+        return;
     const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorialPlayer.speed));
     if (reply.isObject() && ! (bool) reply.getProperty ("ok", true))
         Virodad::AppLog::write ("[Tutorial] '" + lesson + "': " + method + " " + juce::JSON::toString (params, true, 15)
@@ -84,6 +97,7 @@ void AppShell::startTutorialByName (const juce::String& name)
         cancelTutorialInteractions();
         if (projectLifecycle != nullptr)
             projectLifecycle->newProject();
+        showTracksAsALessonExpects (arrangementPanel.get());
         executeControlCommand ("tutorial.clear", clearAllParams());
     };
     player.onFinished = [this, safe, lesson] {
@@ -131,6 +145,7 @@ void AppShell::startTutorialByName (const juce::String& name)
 
     // Held piano keys end now: their releases are ignored while the lesson runs.
     typingPiano.releaseAllHeldKeys();
+    showTracksAsALessonExpects (arrangementPanel.get());
     tutorialRunning = true;
     menuItemsChanged();
     layoutTutorialPlayer();

@@ -5,7 +5,6 @@
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>
 
-#include <algorithm>
 #include <mutex>
 
 namespace Virodad
@@ -69,25 +68,6 @@ bool AutosaveBackups::isBackupName (const juce::String& name)
     return rest.isEmpty() || (rest.length() > 1 && rest[0] == '_' && rest.substring (1).containsOnly ("0123456789"));
 }
 
-void AutosaveBackups::prune (const juce::File& folder, int keep)
-{
-    std::vector<juce::File> backups;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.kelv", juce::File::findFiles))
-        if (isBackupName (entry.getFile().getFileName()))
-            backups.push_back (entry.getFile());
-    if ((int)backups.size() <= keep)
-        return;
-    // Oldest first by the time written; the name breaks ties.
-    std::sort (backups.begin(), backups.end(),
-               [] (const juce::File& a, const juce::File& b)
-               {
-                   const auto ta = a.getLastModificationTime(), tb = b.getLastModificationTime();
-                   return ta != tb ? ta < tb : a.getFileName() < b.getFileName();
-               });
-    for (size_t i = 0; i + (size_t)keep < backups.size(); ++i)
-        backups[i].deleteFile();
-}
-
 AutosaveBackups::Outcome AutosaveBackups::writeBackup (const Snapshot& snapshot, LastBackup& last)
 {
     Outcome out;
@@ -129,7 +109,6 @@ AutosaveBackups::Outcome AutosaveBackups::writeBackup (const Snapshot& snapshot,
     }
     last = {folder, digest};
     out.kind = Outcome::Kind::written;
-    prune (folder, keptBackups);
     return out;
 }
 

@@ -5,7 +5,8 @@
 // records are shared so a copy is cheap, and the hosted plug-ins' saved
 // entries); the job thread builds the same document a save builds, skips a
 // text equal to the folder's last backup, writes through a ".tmp" sibling
-// and keeps the newest backups of its own name pattern. One job at a time.
+// as a new file; no backup is ever deleted, so recovered work can always be
+// found again. One job at a time.
 
 #include "shell/ShellBackgroundTask.h"
 #include "sync/StateStoreProjectPersistence.h"
@@ -21,8 +22,6 @@ namespace Virodad
 class AutosaveBackups
 {
 public:
-    static constexpr int keptBackups = 20;
-
     // "Every N minutes" gives N; anything else ("Never") 0.
     static int intervalMinutes (const juce::String& setting);
     enum class Due
@@ -39,8 +38,6 @@ public:
     static juce::File uniqueTarget (const juce::File& folder, const juce::String& stamp);
     // A name the autosave itself writes.
     static bool isBackupName (const juce::String& fileName);
-    // Deletes the oldest backups past `keep`; no other file is touched.
-    static void prune (const juce::File& folder, int keep);
 
     struct Snapshot
     {

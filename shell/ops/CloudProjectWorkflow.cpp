@@ -8,7 +8,9 @@
 #include "cloud/collab/TlsWebSocket.h"
 
 #include "Common/AppLog.h"
+#include "Common/AudioFormats.h"
 #include "Common/SafeJson.h"
+#include "Common/SampleFileReading.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -612,11 +614,12 @@ bool CloudProjectWorkflow::ensureLobbyClient()
 juce::int64 CloudProjectWorkflow::audioDurationMs (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->sampleRate <= 0.0)
+    Virodad::registerAudioFormats (formats);
+    juce::String why;
+    const auto reader = Virodad::openSampleFileReader (formats, file, why);
+    if (reader == nullptr || reader->sampleRate < 1.0)
         return 0;
-    return reader->lengthInSamples * 1000 / static_cast<juce::int64> (reader->sampleRate);
+    return Virodad::framesPresentInFile (*reader, file) * 1000 / static_cast<juce::int64> (reader->sampleRate);
 }
 
 void CloudProjectWorkflow::saveExportedAsCloudPreview (const juce::File& file)

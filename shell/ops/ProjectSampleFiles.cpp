@@ -1,6 +1,7 @@
 #include "shell/ops/ProjectSampleFiles.h"
 
 #include "Common/RegularFile.h"
+#include "Common/SampleFileReading.h"
 #include "engine/export/ClipAudioFileWriter.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
@@ -9,9 +10,6 @@ namespace Virodad
 {
 namespace
 {
-// The largest outside file copied in: a WAV or AIFF file cannot be larger.
-constexpr juce::int64 maxCopiedSampleBytes = (juce::int64) 4 * 1024 * 1024 * 1024;
-
 juce::String legalNameOr (const juce::String& name, const juce::String& fallback)
 {
     const auto legal = juce::File::createLegalFileName (name.trim());
@@ -22,13 +20,16 @@ juce::String legalNameOr (const juce::String& name, const juce::String& fallback
 juce::File ProjectSampleFiles::importSample (const juce::File& source)
 {
     // A device or a FIFO named as a sample would be copied without end.
-    if (!isRegularFile (source) || source.getSize() > maxCopiedSampleBytes || !storage.ensure())
+    if (!isRegularFile (source) || !storage.ensure())
         return {};
     const auto samples = storage.getSamplesFolder();
     if (source.getParentDirectory() == samples)
         return source;
     if (const auto known = copies.find (source.getFullPathName()); known != copies.end() && known->second.existsAsFile())
         return known->second;
+    // A clip may name any file: only audio is copied, anything else stays where it is.
+    if (checkSampleFile (source) != SampleFileCheck::usable)
+        return {};
 
     const auto target = ProjectStorage::uniqueFileIn (
         samples, legalNameOr (source.getFileNameWithoutExtension(), "sample"), source.getFileExtension());

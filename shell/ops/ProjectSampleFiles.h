@@ -27,8 +27,9 @@ public:
     std::function<void (const juce::File&)> onProjectSample;
 
     // The file to use inside the project: a file in "Samples" stays, a known
-    // source reuses its copy, any other regular file up to 4 GiB is copied
-    // once; empty on failure (a device or FIFO is never read).
+    // source reuses its copy, any other file that reads as a sample
+    // (checkSampleFile) is copied once; empty on failure and for anything
+    // else (a device or FIFO is never read).
     juce::File importSample (const juce::File& source);
     void rememberCopy (const juce::String& sourcePath, const juce::File& copy);
     // The copy recorded for an outside path, or none.

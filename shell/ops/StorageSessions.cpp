@@ -119,6 +119,20 @@ juce::File finishedStorageFor (const juce::File& root, const juce::String& proje
     return chosen;
 }
 
+bool isAutosaveBackup (const juce::File& file, juce::File& project)
+{
+    project = juce::File();
+    const auto backups = file.getParentDirectory();
+    if (backups.getFileName() != "Backups" || !AutosaveBackups::isBackupName (file.getFileName()))
+        return false;
+    const auto session = StorageSession::read (backups.getParentDirectory());
+    if (!session.has_value())
+        return false;
+    if (juce::File::isAbsolutePath (session->projectPath))
+        project = juce::File (session->projectPath);
+    return true;
+}
+
 juce::String recoveryQuestion (const RecoveryOffer& offer)
 {
     const auto name = offer.projectPath.isNotEmpty() && juce::File::isAbsolutePath (offer.projectPath)
@@ -126,7 +140,7 @@ juce::String recoveryQuestion (const RecoveryOffer& offer)
                           : juce::String ("an untitled project");
     return "Virodad did not close properly last time. A backup of " + name + " was made "
            + offer.made.formatted ("%Y-%m-%d at %H:%M:%S") + ", after the project was last saved.\n\n"
-           + "Open the backup? It opens as a project of its own: the backup and the project file are both kept.\n\n"
+           + "Open the backup? It opens as unsaved work, and saving it asks where to keep it: the backup and the project file are both kept.\n\n"
            + offer.backup.getFullPathName();
 }
 } // namespace StorageSessions

@@ -43,6 +43,11 @@ void markHandled (const std::vector<juce::File>& storages);
 // and no running program uses: the one a new run of that project takes up again.
 juce::File finishedStorageFor (const juce::File& root, const juce::String& projectPath);
 
+// When `file` is a backup the autosave wrote into a storage's "Backups"
+// folder: true, and `project` becomes the project file that storage served
+// (empty for an untitled project). Such a file is never the place to save to.
+bool isAutosaveBackup (const juce::File& file, juce::File& project);
+
 // The text of the question that offers the backup.
 juce::String recoveryQuestion (const RecoveryOffer& offer);
 } // namespace StorageSessions

@@ -98,9 +98,10 @@ ContentState contentStateFromVar (const juce::var& object)
     clip.trackIndex = readJsonInt (object, "trackIndex", defaults.trackIndex);
     clip.type = (ContentState::Type)readJsonInt (object, "type", (int)defaults.type);
     clip.name = readJsonString (object, "name", {});
-    // A clip lies on the timeline however the file places it.
-    clip.startBeat = limitTimelineBeat (readJsonDouble (object, "startBeat", defaults.startBeat));
-    clip.lengthBeats = limitTimelineLength (clip.startBeat, readJsonDouble (object, "lengthBeats", defaults.lengthBeats), 0.0);
+    // A clip lies on the timeline however the file places it, held as a resize holds one.
+    clip.startBeat = limitClipStart (readJsonDouble (object, "startBeat", defaults.startBeat), shortestClipBeats);
+    clip.lengthBeats = limitTimelineLength (clip.startBeat, readJsonDouble (object, "lengthBeats", defaults.lengthBeats),
+                                            shortestClipBeats);
     // Files from before the flag existed hold lengths set by hand.
     clip.lengthIsManual = readJsonBool (object, "lengthIsManual", true);
     clip.contentStartOffset = limitTimelineBeat (readJsonDouble (object, "contentStartOffset", defaults.contentStartOffset));

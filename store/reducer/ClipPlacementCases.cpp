@@ -20,7 +20,6 @@ namespace
 {
 using Id = juce::int64;
 
-constexpr double shortestClipBeats = 0.25;
 constexpr int longestClipName = 256;
 // Ids from 2^52 up come from the store's allocator, never from the counter.
 constexpr Id firstAllocatedId = (Id)1 << 52;

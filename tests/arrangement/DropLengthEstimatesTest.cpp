@@ -40,6 +40,39 @@ TEST (MidiDropLength, WholeFourBeatBarsAndAFloorOfFour)
     EXPECT_EQ (Virodad::Arrangement::readMidiDropLengthBeats (juce::File ("/nonexistent/x.mid")), 4.0);
 }
 
+// The drop is as long as the clip it makes: a note whose velocity byte a
+// damaged file sets above 127 is no note there, nor here; a note of no length
+// on the last tick still counts.
+TEST (MidiDropLength, OnlyTheNotesTheClipGetsCount)
+{
+    const auto file = [] (std::initializer_list<unsigned char> events)
+    {
+        juce::MemoryOutputStream out;
+        const unsigned char head[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0}; // 480 ticks a beat
+        out.write (head, sizeof (head));
+        out.write ("MTrk", 4);
+        out.writeIntBigEndian ((int) events.size() + 4);
+        for (const auto b : events)
+            out.writeByte ((char) b);
+        const unsigned char end[] = {0x00, 0xff, 0x2f, 0x00};
+        out.write (end, sizeof (end));
+        return out.getMemoryBlock();
+    };
+    // A note from beat 0 to 8 (3840 ticks), then at beat 40 a note-on and a note-off whose velocity bytes are 0xc0.
+    const auto damaged = file ({0x00, 0x90, 0x3c, 0x40, 0x9e, 0x00, 0x80, 0x3c, 0x40,
+                                0xf8, 0x00, 0x90, 0x3d, 0xc0, 0x00, 0x80, 0x3d, 0xc0});
+    {
+        juce::MemoryInputStream in (damaged, false);
+        juce::MidiFile midi;
+        ASSERT_TRUE (midi.readFrom (in, false));
+        ASSERT_EQ (midi.getTrack (0)->getNumEvents(), 5) << "JUCE reads the damaged note";
+    }
+    EXPECT_EQ (lengthOf (damaged), 8.0);
+    // A note of no length at beat 12 after a note from 0 to 8.
+    EXPECT_EQ (lengthOf (file ({0x00, 0x90, 0x3c, 0x40, 0x9e, 0x00, 0x80, 0x3c, 0x40, 0x8f, 0x00, 0x90, 0x3c, 0x40, 0x00, 0x80, 0x3c, 0x40})),
+               12.0);
+}
+
 TEST (DropLengthEstimates, PlaceholderUntilTheEstimateArrivesThenTheCachedLength)
 {
     juce::TemporaryFile midi (".mid");

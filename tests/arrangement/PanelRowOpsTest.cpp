@@ -436,9 +436,10 @@ TEST_F (RowOps, LaneSelectionsAndLocksGoThroughThePanel)
     third.mouseUp (mouseEventOn (third, {400.0f, 20.0f}));
     EXPECT_TRUE (panel.selectedClipEntries().empty()) << "an empty-area click clears it";
 }
-// A track made by a drop below a master row shown last comes below it; the
-// flag is spent by every add, and a bus is never pinned under the master.
-TEST_F (RowOps, ANewTrackFromADropBelowTheMasterRowGoesUnderIt)
+// A master row shown last stays last: new tracks come above it, also after a
+// track row was dragged (which leaves the master's place at the row count);
+// a master row the user placed between tracks keeps its place.
+TEST_F (RowOps, ANewTrackComesAboveAMasterRowShownLast)
 {
     const auto storeAnswers = [this] (int kind)
     {
@@ -448,24 +449,27 @@ TEST_F (RowOps, ANewTrackFromADropBelowTheMasterRowGoesUnderIt)
         list.push_back (row);
         panel.setTrackRows (list);
     };
-    panel.placeNewTrackBelowMaster = true;
     EXPECT_TRUE (panel.addTrack (1));
-    EXPECT_FALSE (panel.placeNewTrackBelowMaster);
     EXPECT_EQ (sent.take(), "addTrack 4 kind 1");
     storeAnswers (1);
-    EXPECT_EQ (panel.getRows().displayOrder(), (std::vector<int>{0, 1, 2, 3, -1, 4}));
+    EXPECT_EQ (panel.getRows().displayOrder(), (std::vector<int>{0, 1, 2, 3, 4, -1}));
     int top = 0, height = 0;
     ASSERT_TRUE (panel.getRows().getRowTopAndHeight (4, top, height));
     EXPECT_EQ (panel.getLane (4)->getY(), top);
-    EXPECT_GT (top, panel.getMasterLane().getY()) << "drawn under the master row";
+    EXPECT_LT (top, panel.getMasterLane().getY()) << "drawn above the master row";
 
-    // The master is no longer last: the next drop leaves it where it is.
-    panel.moveRowToDisplayPosition (-1, 6);
-    panel.placeNewTrackBelowMaster = true;
+    panel.moveRowToDisplayPosition (0, 2);
+    sent.take();
+    EXPECT_EQ (panel.getRows().displayOrder().back(), -1);
     panel.addTrack (3);
-    EXPECT_FALSE (panel.placeNewTrackBelowMaster);
     storeAnswers (3);
-    EXPECT_EQ (panel.getRows().displayOrder().back(), 5) << "a bus is never pinned under the master";
+    EXPECT_EQ (panel.getRows().displayOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5, -1})) << "after a row drag";
+
+    // The master between tracks: a new track is appended after the last one.
+    panel.moveRowToDisplayPosition (-1, 3);
+    panel.addTrack (0);
+    storeAnswers (0);
+    EXPECT_EQ (panel.getRows().displayOrder(), (std::vector<int>{0, 1, 2, -1, 3, 4, 5, 6}));
 }
 
 TEST_F (RowOps, HidingTheSelectedRowsKindSelectsTheFirstVisibleTrack)

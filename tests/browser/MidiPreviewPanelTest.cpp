@@ -74,9 +74,9 @@ TEST_F (MidiPreviewPanelTest, NotesOfEveryTrackWithTheirEnds)
     ASSERT_EQ (notes.size(), 4u);
     EXPECT_TRUE (panel.isTimeInBeats());
     struct Expected { int number; double start, end; };
-    // The first note-off ends the later note; the file reader closes the
-    // earlier one where the later one starts.
-    const Expected expected[] = {{60, 0.0, 1.0}, {60, 0.5, 1.5}, {60, 1.0, 2.0}, {64, 4.0, 4.25}};
+    // Paired as an import pairs them: the first note-off ends the earlier
+    // note, so the preview shows the notes a dropped clip gets.
+    const Expected expected[] = {{60, 0.0, 2.0}, {60, 0.5, 1.5}, {60, 1.0, 3.0}, {64, 4.0, 4.25}};
     for (size_t i = 0; i < notes.size(); ++i)
     {
         EXPECT_EQ (notes[i].noteNumber, expected[i].number) << i;

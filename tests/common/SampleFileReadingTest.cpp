@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -88,14 +90,14 @@ TEST (SampleFileReading, AChunkDeclaringMoreThanTheFileIsRefusedBeforeJuceReadsI
     }
 }
 
-TEST (SampleFileReading, ATextChunkJuceCannotReadIsRefusedBeforeJuceReadsIt)
+TEST (SampleFileReading, ATextChunkJuceCannotReadIsSkippedAndTheAudioRead)
 {
     struct TextCase
     {
         const char* name;
         const char* tag;
         std::vector<unsigned char> text;
-        bool refused;
+        bool skipped;
     };
     const TextCase cases[] = {
         // even lengths: a chunk of odd length is followed by a pad byte the test would have to write
@@ -107,18 +109,78 @@ TEST (SampleFileReading, ATextChunkJuceCannotReadIsRefusedBeforeJuceReadsIt)
         {"iXML its parser cannot finish", "iXML", {'<', 'a', '>', '<', '?', 'p', '?', '>', 't', ' '}, true},
         {"axml with a DOCTYPE", "axml", {'<', '!', 'D', 'O', 'C', 'T', 'Y', 'P', 'E', ' ', 'a', '>', '<', 'a', '/', '>'}, true},
     };
+    for (const bool before : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (before ? "before the audio" : "after the audio");
+            const juce::MemoryBlock body (c.text.data(), c.text.size());
+            const auto bytes = makeWav (1000, c.tag, (juce::uint32) c.text.size(), body, before);
+            juce::MemoryInputStream stream (bytes, false);
+            const auto extent = Virodad::readWavDataExtent (stream);
+            EXPECT_FALSE (extent.refused()) << c.name;
+            ASSERT_EQ (extent.unreadableTextChunks.size(), c.skipped ? 1u : 0u) << c.name;
+            if (c.skipped)
+            {
+                EXPECT_EQ (extent.unreadableTextChunks[0].position, before ? 36 : 44 + 2000) << c.name;
+                EXPECT_EQ (extent.unreadableTextChunks[0].tag, c.tag) << c.name;
+            }
+
+            juce::TemporaryFile temp (".wav");
+            ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize())) << c.name;
+            Virodad::SampleFileAudio audio;
+            juce::String why;
+            ASSERT_TRUE (Virodad::readWholeSampleFile (temp.getFile(), audio, why)) << c.name << ": " << why;
+            ASSERT_EQ (audio.audio.getNumSamples(), 1000) << c.name;
+            for (const int i : {0, 1, 500, 999})
+                EXPECT_NEAR (audio.audio.getSample (0, i), (float) (short) (i * 7) / 32768.0f, 1.0e-4f) << c.name << " frame " << i;
+        }
+}
+} // namespace
+
+namespace
+{
+// What may be copied in or placed as a sample, by what the file holds.
+TEST (SampleFileReading, ASampleFileIsARegularAudioFileWithFramesWithinTheDecodedCap)
+{
+    const auto folder = juce::File::createTempFile ("sample-check");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::vector<unsigned char> badText {'<', 'B', 'W', 'F', 0xc0, 0xaf, '>', ' '};
+    const juce::MemoryBlock badIxml (badText.data(), badText.size());
+    struct Case
+    {
+        const char* name;
+        std::function<bool (const juce::File&)> make;
+        Virodad::SampleFileCheck expected;
+    };
+    const auto bytes = [] (const juce::MemoryBlock& b) { return [b] (const juce::File& f) { return f.replaceWithData (b.getData(), b.getSize()); }; };
+    const Case cases[] = {
+        {"take.wav", bytes (makeWav (1000, "LIST", 0, {}, true)), Virodad::SampleFileCheck::usable},
+        {"unreadable-ixml.wav", bytes (makeWav (1000, "iXML", (juce::uint32) badIxml.getSize(), badIxml, true)),
+         Virodad::SampleFileCheck::usable},
+        {"no-frames.wav", bytes (makeWav (0, "LIST", 0, {}, true)), Virodad::SampleFileCheck::notAudio},
+        {"users.wav", [] (const juce::File& f) { return f.replaceWithText ("root:x:0:0:root:/root:/bin/sh\n"); },
+         Virodad::SampleFileCheck::notAudio},
+        {"folder.wav", [] (const juce::File& f) { return f.createDirectory().wasOk(); }, Virodad::SampleFileCheck::notRegular},
+        {"missing.wav", [] (const juce::File&) { return true; }, Virodad::SampleFileCheck::notRegular},
+        // Sparse: no disk is filled to prove the cap.
+        {"huge.wav",
+         [] (const juce::File& f)
+         {
+             std::error_code error;
+             return f.create().wasOk()
+                    && (std::filesystem::resize_file (f.getFullPathName().toStdString(),
+                                                      (std::uintmax_t) Virodad::maxDecodedSampleBytes + 1, error),
+                        ! error);
+         },
+         Virodad::SampleFileCheck::tooLarge},
+    };
     for (const auto& c : cases)
     {
-        const juce::MemoryBlock body (c.text.data(), c.text.size());
-        const auto bytes = makeWav (1000, c.tag, (juce::uint32) c.text.size(), body, true);
-        juce::MemoryInputStream stream (bytes, false);
-        EXPECT_EQ (Virodad::readWavDataExtent (stream).refused(), c.refused) << c.name;
-
-        juce::TemporaryFile temp (".wav");
-        ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize())) << c.name;
-        Virodad::SampleFileAudio audio;
-        juce::String why;
-        EXPECT_EQ (Virodad::readWholeSampleFile (temp.getFile(), audio, why), !c.refused) << c.name << ": " << why;
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (c.make (file));
+        EXPECT_EQ (Virodad::checkSampleFile (file), c.expected);
     }
+    folder.deleteRecursively();
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "remote/commands/AudioImportCommands.h"
 #include "store/actions/ClipActions.h"
 #include "store/dispatch/TypedDispatch.h"
+#include "support/WavWithIxml.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ TEST (AudioImportCommands, ReceivedAudioIsCheckedBeforeAnythingIsWritten)
         {juce::var(), "data (base64 WAV) is required"},
         {"@@not base64@@", "Failed to decode base64 data"},
         {juce::Base64::toBase64 ("just some text, not audio"), "data is not a WAV file"},
+        {juce::Base64::toBase64 (wavBytes (0).getData(), wavBytes (0).getSize()), "data is not a WAV file"},
         {juce::String::repeatedString ("A", static_cast<int> (maxReceivedAudioBytes / 3 * 4 + 64)), "data is larger than 16 MiB"},
     };
     for (const auto& c : cases)
@@ -117,6 +119,23 @@ TEST (AudioImportCommands, ReceivedAudioIsCheckedBeforeAnythingIsWritten)
     EXPECT_EQ (codeOf (host.run ("audio.importClip", ImportHost::with ({{"data", juce::Base64::toBase64 (wav.getData(), wav.getSize())}}))),
                "INTERNAL_ERROR");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+// Received audio is read as every sample is: a WAV whose iXML chunk another
+// program wrote badly is taken for its audio.
+TEST (AudioImportCommands, ReceivedAudioWithAnUnreadableIxmlChunkIsTaken)
+{
+    ImportHost host;
+    for (const auto& row : VirodadTest::unreadableIxmlChunks())
+    {
+        SCOPED_TRACE (row.what);
+        const auto wav = VirodadTest::wavWithIxml (row.bytes, 441);
+        const auto reply = host.run ("audio.importClip", ImportHost::with ({{"data", juce::Base64::toBase64 (wav.getData(), wav.getSize())},
+                                                                            {"trackIndex", 0}}));
+        ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+        EXPECT_TRUE (juce::File (reply["data"]["tempFile"].toString()).existsAsFile());
+    }
+    EXPECT_EQ (host.drops.size(), 3);
 }
 
 TEST (AudioImportCommands, ReceivedAudioBecomesAPrivateFileAndOneUndoStep)
@@ -153,6 +172,8 @@ TEST (AudioImportCommands, FilesAreFoundOnlyInsideTheSampleFolders)
         folder.getChildFile ("kit/kick.wav").create(), folder.getChildFile ("kit/kick.wav").replaceWithData (wav.getData(), wav.getSize());
     install.getChildFile ("only-here.wav").replaceWithData (wav.getData(), wav.getSize());
     install.getChildFile ("notes.wav").replaceWithText ("not audio");
+    const auto noFrames = wavBytes (0);
+    install.getChildFile ("silent.wav").replaceWithData (noFrames.getData(), noFrames.getSize());
     const auto outside = host.root.getChildFile ("Elsewhere/secret.wav");
     outside.replaceWithData (wav.getData(), wav.getSize());
 
@@ -171,6 +192,7 @@ TEST (AudioImportCommands, FilesAreFoundOnlyInsideTheSampleFolders)
         {"  missing.wav ", "FILE_NOT_FOUND", "no audio file at: missing.wav"},
         {outside.getFullPathName(), "INVALID_PARAM", "path is outside the allowed folders"},
         {"notes.wav", "INVALID_PARAM", "the file is not an audio file: notes.wav"},
+        {"silent.wav", "INVALID_PARAM", "the file is not an audio file: silent.wav"},
         {"", "INVALID_PARAM", "path is required"},
     };
     for (const auto& c : cases)

@@ -155,19 +155,26 @@ protected:
     }
 
     // A file in a notes category of the browser: one note held for three beats of a one-bar loop.
-    juce::TreeViewItem* writeHeldNoteFile()
+    juce::TreeViewItem* writeHeldNoteFile() { return writeNotesFile ("Held.mid", {{0.0, 3.0}}); }
+
+    // A file of notes of key 57 (start and end beats, written in that order) in a notes
+    // category of the browser, and its row.
+    juce::TreeViewItem* writeNotesFile (const juce::String& name, std::initializer_list<std::pair<double, double>> notes)
     {
         auto& panel = shell->getBrowserPanel();
         // The notes folder is shared by every run: a category of this run's own, removed at the end.
         category = panel.getNotesFolder().getChildFile ("Audition " + juce::String (juce::Random::getSystemRandom().nextInt (100000)));
         category.createDirectory();
         juce::MidiMessageSequence seq;
-        seq.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 110), 0.0);
-        seq.addEvent (juce::MidiMessage::noteOff (1, 57), 3.0 * 480.0);
+        for (const auto& [start, end] : notes)
+        {
+            seq.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 110), start * 480.0);
+            seq.addEvent (juce::MidiMessage::noteOff (1, 57), end * 480.0);
+        }
         juce::MidiFile midi;
         midi.setTicksPerQuarterNote (480);
         midi.addTrack (seq);
-        juce::FileOutputStream out (category.getChildFile ("Held.mid"));
+        juce::FileOutputStream out (category.getChildFile (name));
         if (!midi.writeTo (out))
             return nullptr;
         out.flush();
@@ -301,6 +308,34 @@ TEST_F (BrowserMidiPreviewVoices, AnInstrumentAuditionEndsAtTheStopButtonAndAtPa
         EXPECT_EQ (panicLines(), before + ending.panics);
         EXPECT_FALSE (engine.playing.load());
     }
+}
+
+// A note of no length (its note-off on the tick of its note-on) is shown and
+// played as such: neither its neighbour of the same key nor the audition holds it on.
+TEST_F (BrowserMidiPreviewVoices, ANoteOfNoLengthEndsOnItsOwnTickInThePreview)
+{
+    auto* row = writeNotesFile ("Blip.mid", {{0.0, 0.0}, {1.0, 1.5}, {2.0, 2.5}});
+    ASSERT_NE (row, nullptr) << "the notes category lists the file";
+    shell->selectTrack (0);
+    ASSERT_LT (renderLastPeak (0.2), 1.0e-4f) << "silent before the audition";
+    clickRow (row);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getMidiPreviewPosition() >= 0.0; }, 10000))
+        << shell->getStatusLabel().getText();
+    // A third of a second in, at 120 BPM, the first note has long ended and the second not begun.
+    EXPECT_LT (renderLastPeak (0.3), 1.0e-4f) << "the note of no length sounds on";
+
+    const auto& preview = shell->getBrowserPanel().getMidiPreview();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return preview.getFile().getFileName() == "Blip.mid"; }, 3000));
+    const std::pair<double, double> expected[] = {{0.0, 0.0}, {1.0, 1.5}, {2.0, 2.5}};
+    ASSERT_EQ (preview.getNotes().size(), std::size (expected));
+    for (size_t i = 0; i < std::size (expected); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (preview.getNotes()[i].noteNumber, 57);
+        EXPECT_DOUBLE_EQ (preview.getNotes()[i].start, expected[i].first);
+        EXPECT_DOUBLE_EQ (preview.getNotes()[i].end, expected[i].second);
+    }
+    EXPECT_DOUBLE_EQ (preview.getLength(), 2.5);
 }
 
 class BrowserMidiPreviewUnarmed : public BrowserMidiPreviewVoices

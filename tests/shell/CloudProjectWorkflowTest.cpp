@@ -16,6 +16,7 @@
 #include "Common/SafeJson.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
+#include "support/WavWithIxml.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -445,6 +446,38 @@ TEST_F (CloudProjectWorkflowTest, AnExportBecomesThePreviewOfTheOpenCloudProject
     EXPECT_EQ (preview["audio_hash"].toString(), hash);
     EXPECT_EQ (static_cast<int> (preview["audio_duration_ms"]), 10000);
     EXPECT_TRUE (cloud.keptPaths().contains ("/v1/assets/blob/" + hash));
+}
+
+// An export whose metadata chunk is unreadable is timed by its audio, read
+// through the program's audio readers, for the preview the cloud keeps.
+TEST_F (CloudProjectWorkflowTest, AnExportWithAnUnreadableIxmlChunkIsTimedByItsAudio)
+{
+    owner.workflow->cloudProjectId = "proj 1";
+    int saved = 0;
+    for (const auto& row : VirodadTest::unreadableIxmlChunks())
+    {
+        SCOPED_TRACE (row.what);
+        const auto exported = owner.project.getChildFile (juce::String ("take ") + row.what + ".wav");
+        const auto bytes = VirodadTest::wavWithIxml (row.bytes, 44100 * 3);
+        ASSERT_TRUE (exported.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_EQ (CloudProjectWorkflow::audioDurationMs (exported), 3000);
+
+        owner.workflow->saveExportedAsCloudPreview (exported);
+        ++saved;
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+            [&]
+            {
+                int n = 0;
+                for (const auto& status : owner.statuses)
+                    n += status == "Cloud project preview saved" ? 1 : 0;
+                return n == saved;
+            }));
+        juce::MemoryBlock record;
+        ASSERT_TRUE (cloud.find ("/v1/projects/proj%201/preview", record));
+        const auto preview = juce::JSON::parse (record.toString());
+        EXPECT_EQ (preview["audio_hash"].toString(), Virodad::sha256HexOfFile (exported));
+        EXPECT_EQ (static_cast<int> (preview["audio_duration_ms"]), 3000);
+    }
 }
 
 // What a snapshot's samples need before it loads.

@@ -110,6 +110,51 @@ protected:
         ShellHomeFixture::TearDown();
     }
 
+    // What a killed run leaves in its storage folder `name` for the project:
+    // its marker still says running, and two backups made after the project's
+    // last save, the newest with the track "Unsaved Vox". Gives the newest.
+    juce::File leaveKilledRun (const juce::String& name, juce::Time savedAt)
+    {
+        const auto left = root.getChildFile (name);
+        for (const auto* sub : {"Samples", "Clips", "Backups"})
+            left.getChildFile (sub).createDirectory();
+        EXPECT_TRUE ((Virodad::StorageSession{goneProcess, true, project.getFullPathName()}.write (left)));
+        const auto backups = left.getChildFile ("Backups");
+        const auto earlier = backups.getChildFile ("2026-01-01_10-02-00.kelv");
+        const auto newest = backups.getChildFile ("2026-01-01_10-05-00.kelv");
+        EXPECT_TRUE (earlier.replaceWithText (projectWithTracks ({"Keys", "Half Done"})));
+        EXPECT_TRUE (newest.replaceWithText (projectWithTracks ({"Keys", "Unsaved Vox"})));
+        earlier.setLastModificationTime (savedAt + juce::RelativeTime::minutes (2));
+        newest.setLastModificationTime (savedAt + juce::RelativeTime::minutes (5));
+        return newest;
+    }
+
+    Dialogs::OkCancelDialogContent* recoveryQuestion()
+    {
+        Dialogs::OkCancelDialogContent* question = nullptr;
+        pumpMessagesUntil (
+            [&]
+            {
+                const auto open = dialogsTitled<Dialogs::OkCancelDialogContent> ("Recover Unsaved Work");
+                question = open.empty() ? nullptr : open.front();
+                return question != nullptr;
+            },
+            5000);
+        return question;
+    }
+
+    // The backup's tracks are in, with no project file behind them.
+    bool loadedAsUnsavedWork()
+    {
+        return pumpMessagesUntil (
+            [&]
+            {
+                const auto& state = shell->getStore().getState();
+                return !shell->getProjectController().isLoading() && state.tracks.size() == 2
+                       && state.tracks[1].name == "Unsaved Vox" && state.filePath.isEmpty() && state.isDirty;
+            });
+    }
+
     bool loaded (const juce::File& file)
     {
         return pumpMessagesUntil (
@@ -155,7 +200,7 @@ TEST_F (InterruptedRun, TheNewestUnsavedBackupIsOfferedOnceAndOpensBesideTheProj
     EXPECT_FALSE (cut.exists()) << "the cut-short temporary stays";
 
     question->okButton.triggerClick();
-    ASSERT_TRUE (loaded (newest));
+    ASSERT_TRUE (loadedAsUnsavedWork());
     const auto& state = shell->getStore().getState();
     ASSERT_EQ (state.tracks.size(), 2u);
     EXPECT_EQ (state.tracks[1].name, "Unsaved Vox");
@@ -168,6 +213,186 @@ TEST_F (InterruptedRun, TheNewestUnsavedBackupIsOfferedOnceAndOpensBesideTheProj
     start (false);
     pumpMessages (300);
     EXPECT_TRUE (dialogsTitled<Dialogs::OkCancelDialogContent> ("Recover Unsaved Work").empty());
+}
+
+// The opened backup is unsaved work: the title says so, and the first save
+// asks where, starting at the project's own file, never in the backups
+// folder, where every backup stays as it was written.
+TEST_F (InterruptedRun, ARecoveredBackupIsUnsavedWorkWhoseFirstSaveAsksWhereStartingAtItsProject)
+{
+    const auto savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (30);
+    ASSERT_TRUE (project.replaceWithText (projectWithTracks ({"Keys"})));
+    project.setLastModificationTime (savedAt);
+    const auto newest = leaveKilledRun ("2026-01-01_10_00_00_project", savedAt);
+    const auto backups = newest.getParentDirectory();
+    const auto backupsBefore = backups.findChildFiles (juce::File::findFiles, false, "*").size();
+    const auto backupText = newest.loadFileAsString();
+
+    start (false);
+    auto* question = recoveryQuestion();
+    ASSERT_NE (question, nullptr) << "no recovery was offered";
+    question->okButton.triggerClick();
+    ASSERT_TRUE (loadedAsUnsavedWork()) << shell->getStore().getState().filePath;
+    EXPECT_EQ (shell->getProjectController().getCurrentProjectFile(), juce::File());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return window->getName().endsWith (" *"); }, 3000)) << window->getName();
+
+    std::vector<juce::File> startedAt;
+    shell->getProjectController().dialogs.runChooser =
+        [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen)
+    {
+        startedAt.push_back (shell->getProjectController().chooserStart (true));
+        chosen (startedAt.back());
+    };
+    ASSERT_TRUE (shell->getMainCommands().execute ("file.save").succeeded);
+    ASSERT_EQ (startedAt.size(), 1u) << "saved without asking where";
+    EXPECT_EQ (startedAt[0], project);
+    // The project is there: the program's own overwrite question comes first.
+    std::vector<Dialogs::OkCancelDialogContent*> overwrite;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !(overwrite = dialogsTitled<Dialogs::OkCancelDialogContent> ("File Exists")).empty(); },
+                                    3000));
+    overwrite.front()->okButton.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == project.getFullPathName(); }, 3000));
+    EXPECT_FALSE (shell->getStore().getState().isDirty);
+    EXPECT_TRUE (project.loadFileAsString().contains ("Unsaved Vox"));
+    EXPECT_EQ (backups.findChildFiles (juce::File::findFiles, false, "*").size(), backupsBefore)
+        << "something was saved into the backups folder";
+    EXPECT_EQ (newest.loadFileAsString(), backupText) << "the backup was written over";
+
+    // Saved once, the next save writes the project without asking.
+    ASSERT_TRUE (shell->getMainCommands().execute ("file.save").succeeded);
+    pumpMessages (20);
+    EXPECT_EQ (startedAt.size(), 1u);
+}
+
+// A backup opened by hand from its folder is never saved back into it: the
+// save asks where, starting at the project the backup is a copy of.
+TEST_F (InterruptedRun, ABackupOpenedByHandIsNeverSavedBackIntoTheBackupsFolder)
+{
+    const auto savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (30);
+    ASSERT_TRUE (project.replaceWithText (projectWithTracks ({"Keys"})));
+    project.setLastModificationTime (savedAt);
+    const auto newest = leaveKilledRun ("2026-01-01_10_00_00_project", savedAt);
+    // The run ended cleanly: nothing is offered, the user opens the backup.
+    ASSERT_TRUE ((Virodad::StorageSession{goneProcess, false, project.getFullPathName()}.write (
+        newest.getParentDirectory().getParentDirectory())));
+    const auto backupText = newest.loadFileAsString();
+
+    start (false);
+    pumpMessages (100);
+    ASSERT_TRUE (dialogsTitled<Dialogs::OkCancelDialogContent> ("Recover Unsaved Work").empty());
+    shell->openProjectFile (newest);
+    ASSERT_TRUE (loaded (newest));
+    VirodadStore::SetProjectMetadataAction edit;
+    edit.projectTitle = "Song, mended";
+    edit.undo = VirodadStore::makeActionUndoInfo ("Project info", true, false);
+    shell->getStore().dispatch (edit);
+
+    std::vector<juce::File> startedAt;
+    shell->getProjectController().dialogs.runChooser =
+        [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen)
+    {
+        startedAt.push_back (shell->getProjectController().chooserStart (true));
+        chosen ({}); // cancelled
+    };
+    ASSERT_TRUE (shell->getMainCommands().execute ("file.save").succeeded);
+    pumpMessages (20);
+    ASSERT_EQ (startedAt.size(), 1u) << "saved into the backups folder without asking";
+    EXPECT_EQ (startedAt[0], project);
+    EXPECT_EQ (newest.loadFileAsString(), backupText);
+}
+
+// A key as the user types it into the dialog's window.
+void press (juce::Component& window, const juce::KeyPress& key)
+{
+    ASSERT_NE (window.getPeer(), nullptr);
+    window.getPeer()->handleKeyPress (key);
+}
+
+// Whether the label's text, laid out as its look-and-feel draws it, stays
+// inside the label: nothing cut off at the bottom or the right.
+bool textFitsItsLabel (juce::Label& label)
+{
+    auto& look = label.getLookAndFeel();
+    const auto font = look.getLabelFont (label);
+    const auto area = look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, label.getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          label.getJustificationType(), juce::jmax (1, (int) (area.getHeight() / font.getHeight())),
+                          label.getMinimumHorizontalScale());
+    const auto drawn = glyphs.getBoundingBox (0, -1, false);
+    return drawn.getBottom() <= area.getBottom() + 0.5f && drawn.getRight() <= area.getRight() + 0.5f;
+}
+
+// The recovery question answers the keys of the framework's alert windows:
+// Return the focused button (the default one first), Tab the next button,
+// Escape closes it asking nothing; also when the window behind holds the
+// focus. Its last line, the backup's whole path, is there to read.
+TEST_F (InterruptedRun, TheRecoveryQuestionAnswersTheKeyboardAndShowsTheWholeBackupPath)
+{
+    using Key = juce::KeyPress;
+    const Key enter (Key::returnKey), tab (Key::tabKey), escape (Key::escapeKey);
+    struct Case
+    {
+        const char* name;
+        std::vector<Key> keys;
+        bool focusBehind;
+        bool opens;
+    };
+    const std::vector<Case> cases{{"Return", {enter}, false, true},
+                                  {"Tab, Return", {tab, enter}, false, false},
+                                  {"Tab, Tab, Return", {tab, tab, enter}, false, true},
+                                  {"Escape", {escape}, false, false},
+                                  {"Return with the main window focused", {enter}, true, true},
+                                  {"Tab, Return with the main window focused", {tab, enter}, true, true}};
+    // Not the very first start, whose welcome dialog would sit over the question.
+    start (false);
+    pumpMessages (100);
+    quit();
+
+    const auto savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (30);
+    int run = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (project.replaceWithText (projectWithTracks ({"Keys"})));
+        project.setLastModificationTime (savedAt);
+        // A long storage name, as deep folders give: the path runs past the dialog's width.
+        leaveKilledRun ("2026-01-01_10_00_0" + juce::String (run++) + "_project_of_a_long_evening_with_many_takes",
+                        savedAt);
+        start (false);
+        auto* question = recoveryQuestion();
+        ASSERT_NE (question, nullptr) << "no recovery was offered";
+        auto* dialog = question->getTopLevelComponent();
+        pumpMessages (50);
+        if (run == 1)
+        {
+            juce::File ("/tmp/shots").createDirectory();
+            const auto shot = dialog->createComponentSnapshot (dialog->getLocalBounds());
+            juce::FileOutputStream out (juce::File ("/tmp/shots/recovery-question.png").getNonexistentSibling());
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+            EXPECT_TRUE (textFitsItsLabel (question->message)) << "the backup path is cut off";
+        }
+        if (c.focusBehind)
+            shell->grabKeyboardFocus();
+        juce::Component::SafePointer<juce::Component> open (dialog);
+        for (const auto& key : c.keys)
+            if (open != nullptr)
+                press (*open, key);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return open == nullptr; }, 3000)) << "the question is still open";
+        if (c.opens)
+        {
+            EXPECT_TRUE (loadedAsUnsavedWork()) << "the backup was not opened";
+        }
+        else
+        {
+            pumpMessages (300);
+            EXPECT_EQ (shell->getStore().getState().tracks.size() == 2
+                           && shell->getStore().getState().tracks[1].name == "Unsaved Vox",
+                       false)
+                << "the backup was opened";
+        }
+        quit();
+    }
 }
 
 TEST_F (InterruptedRun, AProjectOpenedAgainKeepsItsStorageAndItsClipArchive)

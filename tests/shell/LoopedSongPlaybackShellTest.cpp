@@ -16,10 +16,10 @@ using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
 
 // 240 BPM: the one bar of notes, and so the song, ends after one second. The
-// file's own loop is not kept by the load.
+// file has the loop switched on and no loop range.
 constexpr const char* loopedSongFile = R"({
   "version": 1, "projectTitle": "Looped", "global": {"bpm": 240.0, "beatsPerBar": 4, "beatUnit": 4,
-    "isLoopingEnabled": true, "loopStartBeat": 0.0, "loopEndBeat": 2.0},
+    "isLoopingEnabled": true},
   "nextContentId": 90, "nextTrackId": 50,
   "tracks": [{"trackId": 47, "index": 0, "type": 0, "name": "Bass", "internalInstrumentId": "sub",
               "contentIds": [83]}],

@@ -104,6 +104,40 @@ TEST_F (PanelPayloadDrops, GeneratedNotesBecomeAClipOnAnInstrumentLane)
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create MIDI clip");
 }
 
+// A MIDI file dragged from the browser: the ghost over the lane is as long as
+// the clip the drop makes, for a file with a damaged note both leave out.
+TEST_F (PanelPayloadDrops, AMidiFilesGhostIsAsLongAsTheClipItsDropMakes)
+{
+    open();
+    // 480 ticks a beat: a note from beat 0 to 8, then at beat 40 a note-on and a note-off whose velocity bytes are 0xc0.
+    const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0, 'M', 'T', 'r', 'k', 0, 0, 0, 22,
+                                   0x00, 0x90, 0x3c, 0x40, 0x9e, 0x00, 0x80, 0x3c, 0x40,
+                                   0xf8, 0x00, 0x90, 0x3d, 0xc0, 0x00, 0x80, 0x3d, 0xc0, 0x00, 0xff, 0x2f, 0x00};
+    const auto file = home.getChildFile ("Damaged Riff.mid");
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
+    const auto midi = payload ({{"type", "browser_midi"}, {"path", file.getFullPathName()}});
+
+    auto* lane = panel->getLane (2);
+    const auto at = panel->getLocalPoint (lane, juce::Point<int> ((int) (4.0 * panel->getPixelsPerBeat()) + 1, lane->getHeight() / 2));
+    const juce::DragAndDropTarget::SourceDetails details (midi, nullptr, at);
+    ASSERT_TRUE (panel->isInterestedInDragSource (details));
+    panel->itemDragEnter (details);
+    const auto& ghost = panel->getDragHover().midiDropPreview;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            panel->itemDragMove (details);
+            return ghost.active && ghost.lengthBeats != 4.0;
+        },
+        3000))
+        << "the estimate never came";
+    const double ghostBeats = ghost.lengthBeats;
+    panel->itemDropped (details);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().trackContents (2).size() == 1; }, 5000)) << "no clip made";
+    EXPECT_DOUBLE_EQ (state().trackContents (2)[0]->lengthBeats, ghostBeats);
+    EXPECT_DOUBLE_EQ (ghostBeats, 8.0);
+}
+
 TEST_F (PanelPayloadDrops, ATrackNamedByItsIdIsSelectedOrAdded)
 {
     open();

@@ -5,6 +5,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "shell/ProjectWindowFixture.h"
 #include "shell/MainToolbar.h"
+#include "remote/tutorial/TutorialPlayer.h"
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"
 
@@ -127,5 +128,21 @@ TEST_F (PlayWithoutOutput, AudioSettingsFromTheNoticeShowsATypeAndItsDeviceRowsA
         << "the first type, as none has a device here";
     EXPECT_TRUE (labels.contains ("Output:")) << labels.joinIntoString ("|");
     EXPECT_TRUE (labels.contains ("Input:")) << labels.joinIntoString ("|");
+}
+// A lesson's Play step says the same when no output is open, and the song
+// stays stopped rather than pretending to run in silence.
+TEST_F (PlayWithoutOutput, ALessonsPlayStepGivesTheSameNotice)
+{
+    auto& player = shell->getTutorialPlayer();
+    player.speed = 20.0;
+    shell->startTutorialByName ("Instruments: Terrain");
+    ASSERT_TRUE (shell->tutorialRunning.load());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return DialogTest::lastOpened<OkCancel>() != nullptr; }, 20000))
+        << "no notice from the lesson's Play";
+    auto* notice = DialogTest::lastOpened<OkCancel>();
+    EXPECT_EQ (notice->findParentComponentOfClass<juce::DialogWindow>()->getName(), "No audio output");
+    EXPECT_FALSE (shell->getStore().getState().transport.playing);
+    shell->stopTutorial();
+    VirodadTest::pumpMessages (20);
 }
 } // namespace

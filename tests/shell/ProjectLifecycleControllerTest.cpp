@@ -212,8 +212,8 @@ TEST_F (ControllerFixture, ALoadEndsInOrderedPhasesWithTheStateInstalled)
     EXPECT_EQ (state.tracks.size(), 3u);
     EXPECT_EQ (state.filePath, file.getFullPathName());
     EXPECT_FALSE (state.project.isLoopingEnabled); // the preference, not the file
-    EXPECT_EQ (state.project.loopStartBeat, 0.0);
-    EXPECT_EQ (state.project.loopEndBeat, -1.0);
+    EXPECT_EQ (state.project.loopStartBeat, 8.0);  // the file's range
+    EXPECT_EQ (state.project.loopEndBeat, 16.0);
     EXPECT_FALSE (store.canUndo());
     EXPECT_EQ (controller->getCurrentProjectFile(), file);
     ASSERT_EQ (recent.getEntries().size(), 1u);

@@ -30,9 +30,10 @@ juce::Image solidPicture (juce::uint32 argb)
     return picture;
 }
 
-// JUCE draws a toggled-on picture button with its pressed opacity, so "on"
-// shows at 0.8 (the on row's pressed value) and "off" at its normal 0.22.
-constexpr float onDrawn = 0.8f, offDrawn = 0.22f;
+// With the mouse away a toggle picture shows "on" at its normal 1.0 and "off"
+// at its normal 0.22; the automation button, a plain picture button, draws
+// toggled-on at its pressed opacity 0.8.
+constexpr float onDrawn = 1.0f, offDrawn = 0.22f, automationOnDrawn = 0.8f;
 
 class ToolbarPicturesFixture : public VirodadTest::ShellHomeFixture
 {
@@ -157,7 +158,7 @@ TEST_F (ToolbarPicturesFixture, TheAutomationPictureFollowsTheWritingMode)
         click (button);
         ASSERT_NE (shell->getStore().getState().project.automationMode, 0);
         EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Set automation mode");
-        expectPicture (button, onPictureMissing ? "rec_auto_off.png" : "rec_auto_on.png", onDrawn);
+        expectPicture (button, onPictureMissing ? "rec_auto_off.png" : "rec_auto_on.png", automationOnDrawn);
         click (button);
         EXPECT_EQ (shell->getStore().getState().project.automationMode, 0);
         expectPicture (button, "rec_auto_off.png", 1.0f);

@@ -1,10 +1,13 @@
 // Tracks added from the arrangement's toolbar in the running window, over a
 // project written by hand: the new track is the selected one, a drums track
-// saves the kit it plays, and a full project refuses with the themed message.
+// saves the kit it plays, a full project refuses with the themed message, and
+// new tracks come above the master row however they are added.
 
 #include "engine/beats/KitBeatsEngine.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/ThemedDialogContents.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -133,5 +136,75 @@ TEST_F (TrackAdd, AFullProjectRefusesTheToolbarsTrackInTheThemedMessage)
     EXPECT_EQ (messageTitled ("Track limit reached"), "A project can contain at most 128 tracks.");
     EXPECT_EQ (shell->getStore().getState().tracks.size(), 128u);
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore);
+}
+// The master row shown last stays last: a sample dropped below the rows, the
+// toolbar's add after it, and an add after the rows were reordered by a
+// header drag all make tracks above it.
+TEST_F (TrackAdd, NewTracksComeAboveTheMasterRowHoweverTheyAreAdded)
+{
+    ShellHomeFixture::SetUp();
+    const auto wav = home.getChildFile ("hit.wav");
+    {
+        juce::AudioBuffer<float> audio (1, 4410);
+        audio.clear();
+        audio.setSample (0, 10, 0.5f);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (wav), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    ASSERT_TRUE (openWindow (twoTracks));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getHeader (1) != nullptr && panel.getHeader (1)->isShowing(); }, 5000));
+    const auto tracks = [this] { return (int) shell->getStore().getState().tracks.size(); };
+    const auto masterIsLast = [&] (int count)
+    {
+        const auto order = panel.getRows().displayOrder();
+        const auto* last = panel.getLane (count - 1);
+        return (int) order.size() == count + 1 && order.back() == -1 && last != nullptr
+               && panel.getMasterLane().getY() > last->getY();
+    };
+
+    // A sample dropped over the lanes below the master row.
+    auto& lanes = panel.getLanesViewport();
+    const juce::Point<int> below (lanes.getX() + 300, lanes.getY() + panel.getRows().rowsTotalHeight() + 40);
+    ASSERT_LT (below.y, lanes.getBottom()) << "the empty area in view";
+    auto* sample = new juce::DynamicObject();
+    sample->setProperty ("type", "browser_sample");
+    sample->setProperty ("path", wav.getFullPathName());
+    sample->setProperty ("name", "hit.wav");
+    const juce::DragAndDropTarget::SourceDetails details (juce::var (sample), nullptr, below);
+    ASSERT_TRUE (panel.isInterestedInDragSource (details));
+    panel.itemDragEnter (details);
+    panel.itemDragMove (details);
+    panel.itemDropped (details);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks() == 3; }, 3000)) << "no track from the drop";
+    pumpMessages (5);
+    EXPECT_EQ (shell->getStore().getState().tracks[2].type, VirodadStore::TrackState::Type::Audio);
+    EXPECT_TRUE (masterIsLast (3)) << "the dropped sample's track";
+
+    auto* add = toolbarButton ("Add audio track");
+    ASSERT_NE (add, nullptr);
+    click (*add);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks() == 4; }, 3000));
+    pumpMessages (5);
+    EXPECT_TRUE (masterIsLast (4)) << "the toolbar's track after the drop";
+
+    // The first header dragged below the second: the master row stays last.
+    auto& first = *panel.getHeader (0);
+    const juce::Point<float> from (20.0f, (float) first.getHeight() - 4.0f); // below the icon, clear of the controls
+    const auto to = first.getLocalPoint (panel.getHeader (2), juce::Point<float> (from.x, 5.0f));
+    press (first, from);
+    dragTo (first, from.translated (0.0f, 10.0f));
+    dragTo (first, to);
+    release (first, to);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[0].name == "Keys"; }, 3000))
+        << "the rows were not reordered";
+    EXPECT_TRUE (masterIsLast (4)) << "after the reorder";
+    click (*add);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks() == 5; }, 3000));
+    pumpMessages (5);
+    EXPECT_TRUE (masterIsLast (5)) << "the toolbar's track after the reorder";
+    screenshot ("newTracksAboveMaster");
 }
 } // namespace

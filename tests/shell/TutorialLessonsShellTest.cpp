@@ -526,6 +526,9 @@ const std::vector<LessonCase>& lessonCases()
         {"terrain_instrument.json", "Instruments: Terrain", 100, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Terrain", T::Instrument, "terrain"));
              EXPECT_EQ (notesOf (*clipsOn (s, 0).at (0)).size(), 2u);
+             const auto& sound = s.tracks[0].internalInstrumentState;
+             EXPECT_GT ((int) sound["unisonVoices"], 1) << "more voices stacked";
+             EXPECT_GT ((double) sound["unisonDetune"], 8.0) << "and the detune, live once they stack, dragged up";
          },
          -27, -6},
         {"water_instrument.json", "Instruments: Water", 110, [] (const State& s) {

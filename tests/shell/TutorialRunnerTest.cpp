@@ -17,6 +17,7 @@
 #include "widgets/tutorial/TutorialOverlay.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +414,34 @@ TEST_F (TutorialRunner, ThePausedLessonFlashesAroundItsBar)
     const auto image = shell->createComponentSnapshot (shell->getLocalBounds().withTrimmedTop (top));
     const auto file = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden/tutorial_lesson_paused.png");
     EXPECT_TRUE (VirodadTest::matchesGolden (image, file));
+    shell->stopTutorial();
+    pumpMessages (20);
+}
+// A lesson's gestures are placed for the tracks at their first zoom, from the
+// start of the song: a lesson begins there whatever the user zoomed or
+// scrolled to, and so does its restart.
+TEST_F (TutorialRunner, ALessonStartsAtTheFirstZoomFromTheSongsStart)
+{
+    auto& panel = shell->getArrangementPanel();
+    const auto zoomAway = [&] {
+        panel.setZoomAndScroll (1.25, 0);
+        panel.setZoomAndScroll (60.0, 900);
+        pumpMessages (5);
+        ASSERT_NEAR (panel.getPixelsPerBeat(), 60.0, 1e-6);
+        ASSERT_GT (panel.getLanesViewport().getViewPositionX(), 0);
+    };
+    zoomAway();
+    shell->startTutorialByName ("Audio Clips: The Basics");
+    ASSERT_TRUE (running());
+    EXPECT_NEAR (panel.getPixelsPerBeat(), 20.0, 1e-6);
+    EXPECT_EQ (panel.getLanesViewport().getViewPositionX(), 0);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    zoomAway();
+    shell->getTutorialPlayer().restart();
+    pumpMessages (5);
+    EXPECT_NEAR (panel.getPixelsPerBeat(), 20.0, 1e-6) << "restarted";
+    EXPECT_EQ (panel.getLanesViewport().getViewPositionX(), 0) << "restarted";
     shell->stopTutorial();
     pumpMessages (20);
 }

@@ -89,6 +89,36 @@ TEST_F (BeatsSyncFixture, AKitThatIsNotInstalledKeepsTheFirstKit)
                juce::StringArray ({"init load kit='X' loaded=false", "enforce kit after setState='X' loaded=false"}));
 }
 
+// A kit that is not installed is tried once: later syncs of the same name,
+// whatever else changed, neither load nor log; a new name, or the named kit
+// turning up, is tried again.
+TEST_F (BeatsSyncFixture, AMissingKitIsTriedOnceUntilTheNameOrTheKitsChange)
+{
+    state.tracks[0].beatsKitName = "X";
+    syncNow();
+    const auto told = beatsLogLines();
+    ASSERT_EQ (told.size(), 2) << told.joinIntoString ("\n");
+    for (float volume : {0.5f, 0.25f, 0.75f})
+    {
+        state.tracks[0].volume = volume;
+        state.tracks[0].beatsEngineState = juce::JSON::parse (R"({"kitName": "X", "outputGainDb": -1})");
+        syncNow();
+    }
+    EXPECT_EQ (beatsLogLines(), told);
+    EXPECT_EQ (activeKit(), "808 kit");
+
+    state.tracks[0].beatsKitName = "Y";
+    syncNow();
+    EXPECT_EQ (beatsLogLines().size(), told.size() + 1) << beatsLogLines().joinIntoString ("\n");
+
+    // The kit is installed after all: the next sync loads it.
+    const auto kits = scratch.root.getChildFile ("kits");
+    EditorsTest::writeKit (kits, "4", "Y", 2);
+    beats()->rescanKits (DrumkitLibrary::listKits ({kits}), "808 kit");
+    syncNow();
+    EXPECT_EQ (activeKit(), "Y");
+}
+
 TEST_F (BeatsSyncFixture, LaterSyncsFollowTheKitNameAndTheEngineState)
 {
     state.tracks[0].beatsKitName = "808 kit";

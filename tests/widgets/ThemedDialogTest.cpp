@@ -208,6 +208,83 @@ TEST_F (ThemedDialogs, NumericInputHandsOverTheTextUnparsed)
     EXPECT_EQ (got, "98.5 bpm");
 }
 
+// A dialog page of its own: one button that applies and closes.
+struct OneButtonPage : juce::Component
+{
+    explicit OneButtonPage (std::function<void (const juce::String&)> note)
+    {
+        apply.onClick = [this, note]
+        {
+            note ("apply");
+            if (auto* w = findParentComponentOfClass<juce::DialogWindow>())
+                w->exitModalState (1);
+        };
+        addAndMakeVisible (apply);
+        apply.setBounds (10, 10, 80, 22);
+        setSize (200, 60);
+    }
+    juce::TextButton apply{"Apply"};
+};
+
+// The keys of the framework's alert windows, with no click first: Return
+// presses the default control (or the one Tab moved to), Escape closes
+// asking nothing; also when a window behind took the focus.
+TEST_F (ThemedDialogs, EveryDialogAnswersReturnTabAndEscapeWithNoClickFirst)
+{
+    juce::Component behind;
+    behind.setWantsKeyboardFocus (true);
+    behind.setBounds (0, 0, 300, 200);
+    behind.addToDesktop (0);
+    behind.setVisible (true);
+
+    std::vector<juce::String> got;
+    auto note = [&] (const juce::String& what) { got.push_back (what); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::vector<juce::KeyPress> keys;
+        bool focusBehind;
+        std::vector<juce::String> expected;
+    };
+    const juce::KeyPress enter (juce::KeyPress::returnKey), tab (juce::KeyPress::tabKey),
+        escape (juce::KeyPress::escapeKey);
+    auto okCancel = [&] { Dialogs::showOkCancel ("Ask", "Proceed?", [&] (bool r) { note (r ? "ok" : "cancel"); }); };
+    const std::vector<Case> cases{
+        {"message, Return", [&] { Dialogs::showMessage ("Note", "Done."); }, {enter}, false, {}},
+        {"OK/Cancel, Return", okCancel, {enter}, false, {"ok"}},
+        {"OK/Cancel, Tab, Return", okCancel, {tab, enter}, false, {"cancel"}},
+        {"OK/Cancel, Tab, Tab, Return", okCancel, {tab, tab, enter}, false, {"ok"}},
+        {"OK/Cancel, Escape", okCancel, {escape}, false, {}},
+        {"OK/Cancel, Return, focus behind", okCancel, {enter}, true, {"ok"}},
+        {"OK/Cancel, Tab, Tab, Return, focus behind", okCancel, {tab, tab, enter}, true, {"cancel"}},
+        {"text, Return", [&] { Dialogs::showTextInput ("Rename", "New name:", " Bass ", note); }, {enter}, false, {"Bass"}},
+        {"number, Return", [&] { Dialogs::showNumericInput ("Tempo", "Enter tempo:", "120", 1.0, 0, note); },
+         {enter}, false, {"120"}},
+        {"page, Return", [&] { Dialogs::launchWindow (std::make_unique<OneButtonPage> (note), "Page", false, nullptr); },
+         {enter}, true, {"apply"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        got.clear();
+        c.open();
+        ASSERT_EQ (openDialogs().size(), 1u);
+        auto* window = openDialogs()[0];
+        VirodadTest::pumpMessages (30);
+        if (c.focusBehind)
+            behind.grabKeyboardFocus();
+        juce::Component::SafePointer<juce::Component> open (window);
+        for (const auto& key : c.keys)
+            if (open != nullptr)
+                open->getPeer()->handleKeyPress (key);
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openDialogs().empty(); }, 3000)) << "still open";
+        VirodadTest::pumpMessages (10);
+        EXPECT_EQ (got, c.expected);
+        closeAll();
+    }
+}
+
 TEST_F (ThemedDialogs, ClickOutsideDrawsTheAccentFrameFor450Ms)
 {
     Dialogs::showMessage ("Note", "Something happened.");

@@ -8,6 +8,7 @@
 
 #include "interchange/dawproject/DawProjectArchive.h"
 #include "interchange/dawproject/DawProjectImport.h"
+#include "Common/XmlDoctype.h"
 #include "Common/XmlTextGuard.h"
 
 #include <algorithm>
@@ -62,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         // What the nesting check lets through, the parser nests no deeper.
         const auto text = VirodadFuzz::textFromBytes (data + 1, size - 1);
+        // A plain DOCTYPE is blanked in place: every other character stays.
+        auto blanked = text;
+        if (Virodad::takeOutPlainDoctype (blanked) == Virodad::XmlDoctype::plain)
+        {
+            VirodadFuzz::check (blanked.length() == text.length(), "blanking keeps the text's length");
+            for (auto b = blanked.getCharPointer(), t = text.getCharPointer(); !t.isEmpty(); ++b, ++t)
+                VirodadFuzz::check (*b == *t || *b == ' ', "only the DOCTYPE is blanked");
+        }
         if (Virodad::xmlParserCanFinish (text) && Virodad::xmlNestsNoDeeperThan (text, 48))
         {
             juce::XmlDocument document (text);

@@ -1,7 +1,8 @@
 // MIDI files: the bytes read as an import reads a ".mid" file, then listed,
 // converted to a note clip with lyrics and searched for tempo and meter.
-// Every entry must name a track of the file and a channel 0..16, and the clip
-// must be a whole number of bars.
+// Every entry must name a track of the file and a channel 0..16, the clip
+// must be a whole number of bars, and each note ends after its start on its
+// own channel and key.
 
 #include "fuzz/FuzzInput.h"
 
@@ -9,6 +10,7 @@
 #include "interchange/midi/MidiTimeline.h"
 
 #include <cmath>
+#include <unordered_map>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -29,6 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto clip = Virodad::convertMidiFileWithLyrics (file, 2.0);
     VirodadFuzz::check (! std::isfinite (clip.lengthBeats) || (clip.lengthBeats >= 4.0 && std::fmod (clip.lengthBeats, 4.0) == 0.0),
                         "the clip is whole bars");
+    std::unordered_map<const juce::MidiMessageSequence::MidiEventHolder*, int> indexOf;
+    for (int i = 0; i < clip.sequence.getNumEvents(); ++i)
+        indexOf[clip.sequence.getEventPointer (i)] = i;
+    for (int i = 0; i < clip.sequence.getNumEvents(); ++i)
+    {
+        const auto* on = clip.sequence.getEventPointer (i);
+        if (const auto* off = on->noteOffObject)
+        {
+            VirodadFuzz::check (on->message.isNoteOn() && off->message.isNoteOff(), "a link goes from a note-on to a note-off");
+            VirodadFuzz::check (off->message.getChannel() == on->message.getChannel()
+                                    && off->message.getNoteNumber() == on->message.getNoteNumber(),
+                                "a note ends on its own channel and key");
+            VirodadFuzz::check (indexOf[off] > i, "a note ends after it starts in the sequence");
+        }
+    }
     Virodad::convertMidiTracksToNoteContent (file, 2.0, entries);
 
     Virodad::extractMidiTempoPoints (file);

@@ -1,10 +1,12 @@
 // WAV bytes from anywhere, as a sample file on disk would give them: the
-// data-extent walk stays inside the bytes and never runs away, and a reader
-// made from the same bytes is asked for no more frames than they hold, so a
-// header's declared size can never make the read allocate beyond the file.
+// data-extent walk stays inside the bytes and never runs away, the text
+// chunks it skips lie inside them, and a reader made from the same bytes is
+// asked for no more frames than they hold, so a header's declared size can
+// never make the read allocate beyond the file.
 
 #include "fuzz/FuzzInput.h"
 
+#include "Common/GuardedWavAudioFormat.h"
 #include "Common/SampleFileReading.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -24,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (extent.refused())
         return 0;
 
-    juce::WavAudioFormat wav;
+    for (const auto& chunk : extent.unreadableTextChunks)
+        VirodadFuzz::check (chunk.position >= 12 && chunk.position + 8 <= bytes, "a skipped chunk lies inside the file");
+
+    // Through the program's WAV format, which hides the text chunks JUCE cannot read.
+    Virodad::GuardedWavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (
         wav.createReaderFor (new juce::MemoryInputStream (data, size, false), true));
     if (reader == nullptr || reader->numChannels < 1)

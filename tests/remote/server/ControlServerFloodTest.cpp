@@ -205,6 +205,10 @@ TEST (ControlServerFlood, AGoodClientIsServedWhileConnectionsThatNeverSignInFloo
          {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9", "127.0.0.10"}},
         {"TLS record a byte at a time", true, 60, trickleTlsRecord, {"127.0.0.2"}},
         {"slow HTTP heads", false, 60, slowRequestHead, {"127.0.0.2"}},
+        // The good client's own address: a local program beside the user's browser.
+        {"upgraded, never signing in, from the good client's address", false, 20, upgradeAndIdle, {"127.0.0.1"}},
+        {"TLS record a byte at a time, from the good client's address", true, 20, trickleTlsRecord, {"127.0.0.1"}},
+        {"slow HTTP heads, from the good client's address", false, 20, slowRequestHead, {"127.0.0.1"}},
     };
     for (const auto& c : cases)
     {
@@ -279,6 +283,30 @@ TEST (ControlServerFlood, PendingStagesHaveDeadlinesAndAddressesTheirShare)
     juce::Thread::sleep (500);
     good.sendText (R"({"id":1,"method":"x"})");
     EXPECT_EQ (static_cast<int> (good.readJson()["data"]), 7);
+}
+// A full share of young connections holds no place of its own; once its
+// oldest has waited a second, a newcomer from the same address takes its place.
+TEST (ControlServerFlood, AFullShareGivesUpItsOldestToANewcomerOfTheSameAddress)
+{
+    FloodFixture f (false);
+    f.server.stop();
+    f.server.requestHeadTimeLimitMs = 5000;
+    f.server.maxPendingPerAddress = 2;
+    f.port = startOnFreePort (f.server);
+    ASSERT_GT (f.port, 0);
+
+    RawConnection a1 ("127.0.0.1", f.port);
+    juce::Thread::sleep (50);
+    RawConnection a2 ("127.0.0.1", f.port), a3 ("127.0.0.1", f.port);
+    EXPECT_TRUE (a3.stillOpen (200)) << "young ones take shared places";
+    for (auto* open : {&a1, &a2})
+        EXPECT_TRUE (open->stillOpen (0));
+    juce::Thread::sleep (1000);
+    RawConnection a4 ("127.0.0.1", f.port);
+    EXPECT_FALSE (a1.stillOpen (200)) << "the oldest of the full share gives way";
+    for (auto* open : {&a2, &a3, &a4})
+        EXPECT_TRUE (open->stillOpen (0));
+    EXPECT_TRUE (f.serverLog.text().contains ("pending connection closed to make room")) << f.serverLog.text();
 }
 } // namespace
 } // namespace Virodad

@@ -81,29 +81,48 @@ TEST (AutosaveRules, NamesAreTimeStampsNumberedWhenTaken)
         EXPECT_EQ (Autosave::isBackupName (n.name), n.ours) << n.name;
 }
 
-TEST (AutosaveRules, PruningKeepsTheNewestBackupsAndTouchesNothingElse)
+TEST (AutosaveWrite, EveryBackupIsANewFileAndNoOlderOneOrOtherFileIsDeleted)
 {
+    HostAudioProcessor engine;
     TempFolder t;
+    const auto folder = t.folder.getChildFile ("Backups");
+    ASSERT_TRUE (folder.createDirectory());
     const auto base = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    juce::StringArray before;
     for (int i = 0; i < 24; ++i)
     {
-        auto f = t.folder.getChildFile (Autosave::stampFor (base + juce::RelativeTime::seconds (i)) + ".kelv");
+        auto f = folder.getChildFile (Autosave::stampFor (base + juce::RelativeTime::seconds (i)) + ".kelv");
         f.replaceWithText ("x");
         f.setLastModificationTime (base + juce::RelativeTime::seconds (i));
+        before.add (f.getFileName());
     }
-    for (const char* other : {"Song.kelv", "notes.txt", "2024-03-05_14-07-09.kelv.tmp"})
+    for (const char* other : {"Song.kelv", "notes.txt"})
     {
-        auto f = t.folder.getChildFile (other);
-        f.replaceWithText ("mine");
-        f.setLastModificationTime (base - juce::RelativeTime::days (30));
+        folder.getChildFile (other).replaceWithText ("mine");
+        before.add (other);
     }
-    Autosave::prune (t.folder, 20);
-    const auto left = t.names();
-    EXPECT_EQ (left.size(), 23);
-    EXPECT_TRUE (left.contains ("Song.kelv") && left.contains ("notes.txt") && left.contains ("2024-03-05_14-07-09.kelv.tmp"));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_FALSE (left.contains (Autosave::stampFor (base + juce::RelativeTime::seconds (i)) + ".kelv")) << i;
-    EXPECT_TRUE (left.contains (Autosave::stampFor (base + juce::RelativeTime::seconds (4)) + ".kelv"));
+
+    Autosave::Snapshot snap;
+    snap.state = VirodadStore::makeDefaultAppState (2);
+    snap.pluginEntries = VirodadStore::StateStoreProjectPersistence::capturePluginEntries (snap.state, engine);
+    snap.folder = folder;
+    Autosave::LastBackup last;
+    for (int i = 0; i < 3; ++i)
+    {
+        snap.state.tracks[0].name = "Take " + juce::String (i);
+        snap.stamp = "2024-03-05_14-07-09"; // the same second: each gets a name of its own
+        const auto out = Autosave::writeBackup (snap, last);
+        ASSERT_EQ (out.kind, Autosave::Outcome::Kind::written) << out.error;
+        EXPECT_FALSE (before.contains (out.target.getFileName()));
+        before.add (out.target.getFileName());
+    }
+
+    juce::StringArray left;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        left.add (f.getFileName());
+    left.sort (false);
+    before.sort (false);
+    EXPECT_EQ (left, before);
 }
 
 TEST (AutosaveWrite, ABackupIsByteIdenticalToASaveAndAnUnchangedTextIsSkipped)

@@ -399,3 +399,72 @@ TEST_F (MidiFileDoors, ABeatsClipIsExportedOnChannelTenWithTheNotesOfItsTracksKi
         EXPECT_DOUBLE_EQ (heard[i].length, 240.0) << "a sixteenth per step";
     }
 }
+
+namespace
+{
+// Five notes of one pitch, the second of no length (its note-off on the tick
+// of its note-on, after it), and one of another pitch between them.
+juce::File writeZeroLengthNoteFile (const juce::File& file)
+{
+    Bytes keys;
+    putMeta (keys, 0, 0x03, "Blips");
+    put (keys, {0x00, 0x90, 62, 100}); // D4 at beat 0
+    put (keys, {0x60, 0x80, 62, 0});   // ... off at beat 1
+    put (keys, {0x60, 0x90, 62, 90});  // D4 at beat 2
+    put (keys, {0x00, 0x80, 62, 0});   // ... off on the same tick
+    put (keys, {0x60, 0x90, 62, 80});  // D4 at beat 3
+    put (keys, {0x30, 0x90, 62, 0});   // ... off at beat 3.5 (a note-on of velocity 0)
+    put (keys, {0x30, 0x90, 64, 70});  // E4 at beat 4
+    put (keys, {0x60, 0x80, 64, 0});   // ... off at beat 5
+    put (keys, {0x60, 0x90, 62, 60});  // D4 at beat 6
+    putDelta (keys, 2 * ppq);          // ... two beats long
+    put (keys, {0x80, 62, 0});
+    put (keys, {0x00, 0x90, 62, 50});  // and one more of no length at beat 8, the track's last event
+    put (keys, {0x00, 0x80, 62, 0});
+
+    Bytes bytes;
+    putText (bytes, "MThd");
+    put32 (bytes, 6);
+    put (bytes, {0, 0, 0, 1, 0, ppq});
+    const auto c = chunk (keys);
+    bytes.insert (bytes.end(), c.begin(), c.end());
+    file.deleteFile();
+    file.replaceWithData (bytes.data(), bytes.size());
+    return file;
+}
+
+// A note of no length keeps the shortest length a clip holds.
+const std::vector<Note> blipNotes{{62, 0.0, 1.0}, {62, 2.0, 0.03125}, {62, 3.0, 0.5}, {64, 4.0, 1.0},
+                                  {62, 6.0, 2.0}, {62, 8.0, 0.03125}};
+} // namespace
+
+TEST_F (MidiFileDoors, ANoteOffOnTheTickOfItsOwnNoteOnEndsThatNoteOnTheCommandLine)
+{
+    const auto file = writeZeroLengthNoteFile (home.getChildFile ("Blips.mid"));
+
+    // "--midi" on the command line.
+    make (file.getFullPathName());
+    EXPECT_TRUE (messages.empty()) << messages.front();
+    ASSERT_EQ (state().trackContents (0).size(), 1u);
+    expectNotes (state().trackContents (0)[0]->notesData, blipNotes, "--midi");
+}
+
+TEST_F (MidiFileDoors, ANoteOffOnTheTickOfItsOwnNoteOnEndsThatNoteThroughTheFileMenu)
+{
+    const auto file = writeZeroLengthNoteFile (home.getChildFile ("Blips.mid"));
+    make();
+    shell->completeLoadMidiChoice (file);
+    EXPECT_TRUE (shell->getLastMidiImportInfo().contains ("Track 0: \"Blips\" (6 notes)\n")) << shell->getLastMidiImportInfo();
+    Virodad::MidiReadFailure failure;
+    int type = 0;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure, &type);
+    ASSERT_TRUE (midi.has_value());
+    MidiImportDialog::Result result;
+    for (const auto& row : Virodad::listImportableMidiTracks (*midi, type))
+        result.tracks.push_back ({row, 0, {}, {}, {}, 0});
+    ASSERT_EQ (result.tracks.size(), 1u);
+    shell->importMidiWithOptions (file, result);
+    ASSERT_EQ (state().tracks.size(), 1u);
+    ASSERT_EQ (state().trackContents (0).size(), 1u);
+    expectNotes (state().trackContents (0)[0]->notesData, blipNotes, "File menu");
+}

@@ -267,3 +267,124 @@ TEST_F (ProjectInterchangeShell, MediaThatIsNoRegularFileIsNeverCopied)
     EXPECT_TRUE (filesBelow (storage.getChildFile ("Samples")).isEmpty());
 }
 } // namespace
+
+#include "interchange/DawProjectTestArchives.h"
+
+namespace
+{
+// A project.xml with a DOCTYPE, as the format's own schema and tools accept
+// it, is read; one that declares entities or names an outside DTD is refused
+// with its own reason, and the open project stays.
+TEST_F (ProjectInterchangeShell, ADoctypeIsReadAndEntitiesOrAnOutsideDtdAreRefusedWithTheirOwnReason)
+{
+    const juce::String body = "<Project version=\"1.0\"><Structure><Track id=\"t7\" name=\"Lead\" contentType=\"notes\">"
+                              "<Channel role=\"regular\"/></Track></Structure><Arrangement/></Project>";
+    const juce::String secret = home.getChildFile ("secret.txt").getFullPathName();
+    home.getChildFile ("secret.txt").replaceWithText ("private");
+    const struct
+    {
+        const char* name;
+        juce::String prolog;
+        const char* refusal; // empty: the project opens
+    } cases[] = {
+        {"Plain", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Project>\n", ""},
+        {"Commented", "<?xml version=\"1.0\"?><!-- written by hand -->\r\n<!DOCTYPE Project >", ""},
+        {"Declared", "<!DOCTYPE Project [\n  <!ELEMENT Project ANY>\n  <!ATTLIST Project version CDATA #REQUIRED>\n]>", ""},
+        {"Entities", "<?xml version=\"1.0\"?><!DOCTYPE Project [<!ENTITY a \"&b;&b;\"><!ENTITY b \"Lead\">]>",
+         "project.xml declares entities in its DOCTYPE and was not read (entities are not expanded)."},
+        {"Parameter", "<!DOCTYPE Project [<!ENTITY % p SYSTEM \"file://" + secret + "\"> %p;]>",
+         "project.xml declares entities in its DOCTYPE and was not read (entities are not expanded)."},
+        {"Outside", "<!DOCTYPE Project SYSTEM \"file://" + secret + "\">",
+         "project.xml names an outside DTD and was not read (outside files are not fetched)."},
+        {"Public", "<!DOCTYPE Project PUBLIC \"-//x//y\" \"http://127.0.0.1:9/p.dtd\">",
+         "project.xml names an outside DTD and was not read (outside files are not fetched)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        messages.clear();
+        const auto archive = home.getChildFile (juce::String (c.name) + ".dawproject");
+        DawProjectTest::writeZip (archive, {{"project.xml", DawProjectTest::textBytes (c.prolog + body)}});
+        const auto pathBefore = shell->getStore().getState().filePath;
+        shell->completeProjectImportChoice (Kind::dawProject, archive);
+        if (juce::String (c.refusal).isEmpty())
+        {
+            const auto imported = nativeFileInProjects (c.name);
+            ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+                [&] { return shell->getStore().getState().filePath == imported.getFullPathName() && !shell->getProjectController().isLoading(); },
+                10000))
+                << (messages.empty() ? juce::String() : messages.front().second);
+            const auto& tracks = shell->getStore().getState().tracks;
+            EXPECT_TRUE (std::any_of (tracks.begin(), tracks.end(), [] (const auto& t) { return t.name == "Lead"; }));
+            EXPECT_TRUE (messages.empty()) << messages.front().second;
+            continue;
+        }
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !messages.empty(); }, 10000));
+        EXPECT_EQ (messages.front().first, "Import Failed");
+        EXPECT_EQ (messages.front().second, c.refusal);
+        VirodadTest::pumpMessages (50);
+        EXPECT_EQ (shell->getStore().getState().filePath, pathBefore);
+        EXPECT_FALSE (nativeFileInProjects (c.name).exists());
+    }
+}
+
+// A Reaper project whose items name a system file and text dressed as a WAV:
+// neither is copied anywhere, on import or when the imported project opens,
+// both are named in the import report, and the real audio beside them is.
+TEST_F (ProjectInterchangeShell, OnlyFilesThatReadAsAudioAreCopiedFromAnImportedProject)
+{
+    const auto users = home.getChildFile ("system/users");
+    users.getParentDirectory().createDirectory();
+    ASSERT_TRUE (users.replaceWithText ("root:x:0:0:root:/root:/bin/bash\nuser:x:1000:1000::/home/user:/bin/sh\n"));
+    const auto rpp = home.getChildFile ("in/Mixed.rpp");
+    rpp.getParentDirectory().getChildFile ("Media").createDirectory();
+    const auto disguised = rpp.getParentDirectory().getChildFile ("Media/notes.wav");
+    ASSERT_TRUE (disguised.replaceWithText ("RIFF but not really a wave file at all, just words"));
+    const auto wav = DawProjectTest::wavBytes (0.5f, 4410, 44100.0);
+    ASSERT_TRUE (rpp.getParentDirectory().getChildFile ("Media/kick.wav").replaceWithData (wav.getData(), wav.getSize()));
+    const auto item = [] (const juce::String& position, const juce::String& file)
+    {
+        return "    <ITEM\n      POSITION " + position + "\n      LENGTH 1\n      <SOURCE WAVE\n        FILE \"" + file
+               + "\"\n      >\n    >\n";
+    };
+    rpp.replaceWithText ("<REAPER_PROJECT 0.1 \"6.0\" 0\n  TEMPO 120 4 4\n  <TRACK\n    NAME Mixed\n"
+                         + item ("0", users.getFullPathName()) + item ("1", "Media\\notes.wav")
+                         + item ("2", "Media\\kick.wav") + "  >\n>\n");
+
+    const auto sharedLog = Virodad::AppLog::getLogFile();
+    const auto ownLog = home.getChildFile ("reaper-import.log");
+    Virodad::AppLog::setLogFile (ownLog);
+    shell->completeProjectImportChoice (Kind::reaper, rpp);
+    const auto imported = nativeFileInProjects ("Mixed");
+    const bool opened = VirodadTest::pumpMessagesUntil (
+        [&] { return shell->getStore().getState().filePath == imported.getFullPathName() && !shell->getProjectController().isLoading(); },
+        20000);
+    VirodadTest::pumpMessages (20);
+    Virodad::AppLog::setLogFile (sharedLog);
+    ASSERT_TRUE (opened);
+
+    // The new folder holds the project and the one audio file.
+    auto inFolder = filesBelow (imported.getParentDirectory());
+    inFolder.sort (false);
+    EXPECT_EQ (inFolder, juce::StringArray (imported.getFullPathName(), imported.getParentDirectory().getChildFile ("kick.wav").getFullPathName()));
+    // The opened project's storage copies the audio and nothing else.
+    const auto storage = shell->getProjectStorage().getProjectFolder();
+    for (const auto& path : filesBelow (storage))
+    {
+        const juce::File copied (path);
+        EXPECT_NE (copied.loadFileAsString(), users.loadFileAsString()) << path;
+        EXPECT_NE (copied.getFileName(), "notes.wav") << path;
+    }
+    const auto log = ownLog.loadFileAsString();
+    EXPECT_TRUE (log.contains ("'" + users.getFullPathName() + "'")) << log;
+    EXPECT_TRUE (log.contains ("'Media\\notes.wav'")) << log;
+    ASSERT_FALSE (messages.empty());
+    EXPECT_EQ (messages.back().first, "Import Notes");
+
+    // Asked directly, the sample list copies neither either.
+    EXPECT_EQ (shell->getProjectSampleFiles().importSample (users).getFullPathName(), juce::String());
+    EXPECT_EQ (shell->getProjectSampleFiles().importSample (disguised).getFullPathName(), juce::String());
+    for (const auto& path : filesBelow (storage))
+        EXPECT_NE (juce::File (path).loadFileAsString(), users.loadFileAsString()) << path;
+}
+} // namespace

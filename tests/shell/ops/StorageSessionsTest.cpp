@@ -227,3 +227,42 @@ TEST (StorageSessions, AnAdoptedClipArchiveWritesOnlyTheClipsThatChanged)
     EXPECT_EQ (juce::JSON::parse (riff31.loadFileAsString())["startBeat"].toString(), "12.0");
 }
 } // namespace
+
+namespace
+{
+// Which files count as the autosave's own, never a place to save to, and the
+// project each is a copy of.
+TEST (StorageSessions, AnAutosaveBackupIsKnownByItsNameItsFolderAndItsStoragesMarker)
+{
+    TempRoot root;
+    const auto base = juce::Time::getCurrentTime();
+    const auto song = root.folder.getChildFile ("song.kelv");
+    const auto titled = leftStorage (root.folder, "titled", {goneProcess, false, song.getFullPathName()},
+                                     {{"2026-01-01_10-05-00.kelv", 0}, {"2026-01-01_10-05-00_3.kelv", 1}, {"mix.kelv", 2}}, base);
+    const auto untitled = leftStorage (root.folder, "untitled", {goneProcess, false, {}}, {{"2026-01-01_10-05-00.kelv", 0}}, base);
+    // A folder named like a storage's, with no marker: someone's own folder.
+    const auto own = root.folder.getChildFile ("mine").getChildFile ("Backups").getChildFile ("2026-01-01_10-05-00.kelv");
+    own.create();
+
+    const struct
+    {
+        juce::File file;
+        bool backup;
+        juce::File project;
+    } cases[] = {
+        {titled.getChildFile ("Backups").getChildFile ("2026-01-01_10-05-00.kelv"), true, song},
+        {titled.getChildFile ("Backups").getChildFile ("2026-01-01_10-05-00_3.kelv"), true, song},
+        {titled.getChildFile ("Backups").getChildFile ("mix.kelv"), false, {}},
+        {untitled.getChildFile ("Backups").getChildFile ("2026-01-01_10-05-00.kelv"), true, {}},
+        {own, false, {}},
+        {song, false, {}},
+        {juce::File(), false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        juce::File project ("/left/over");
+        EXPECT_EQ (Sessions::isAutosaveBackup (c.file, project), c.backup) << c.file.getFullPathName();
+        EXPECT_EQ (project, c.project) << c.file.getFullPathName();
+    }
+}
+} // namespace

@@ -187,7 +187,8 @@ TEST (ContentJson, ReaderDefaultsAndRepairs)
         {R"({"startBeat": 1e9, "lengthBeats": 1e308, "fadeInBeats": 1e300, "loopLengthBeats": 1e300, "contentStartOffset": 1e300})",
          [] (const ContentState& c)
          {
-             return c.startBeat == maxTimelineBeats && c.lengthBeats == 0.0 && c.fadeInBeats == maxTimelineBeats
+             return c.startBeat == maxTimelineBeats - shortestClipBeats && c.lengthBeats == shortestClipBeats
+                    && c.fadeInBeats == maxTimelineBeats
                     && c.loopLengthBeats == maxTimelineBeats && c.contentStartOffset == maxTimelineBeats;
          },
          "a clip past the timeline's end"},

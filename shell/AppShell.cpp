@@ -95,7 +95,7 @@
 #include "shell/EffectSelectionHost.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/MidiDeviceListWatcher.h"
-#include "shell/MonitorStreamPump.h"
+#include "shell/MonitorStreamDrainTimer.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "shell/RackRuntimeReadings.h"
 #include "shell/SampleEditorStoreBinding.h"
@@ -1061,9 +1061,9 @@ void AppShell::startWebSocketControlServer()
                 shell->setMonitorStreamActive (active);
         });
     };
-    monitorStreamTimer = std::make_unique<Virodad::MonitorStreamPump> (
+    monitorStreamTimer = std::make_unique<Virodad::MonitorStreamDrainTimer> (
         controlHost->getMonitorTap(),
-        Virodad::MonitorStreamPump::Listeners{
+        Virodad::MonitorStreamDrainTimer::Listeners{
             [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamSubscribers(); },
             [this] (const void* bytes, std::size_t count) { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
             [this] { pumpMonitorStream(); }});

@@ -95,7 +95,7 @@ class BeatsEditorStoreBinding;
 class BrowserDropController;
 class ContentStateApplier;
 class LiveAudioTakePreview;
-class MonitorStreamPump;
+class MonitorStreamDrainTimer;
 class PianoRollStoreBinding;
 class RackRuntimeReadings;
 class SampleEditorContainer;
@@ -2032,7 +2032,7 @@ private:
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
     // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):
     // made with the server, gone after it and before the host whose tap it reads.
-    std::unique_ptr<Virodad::MonitorStreamPump> monitorStreamTimer;
+    std::unique_ptr<Virodad::MonitorStreamDrainTimer> monitorStreamTimer;
     friend class Virodad::ShellControlHost;
 
     // The window's parts: the tooltip window, the toolbar, the status line

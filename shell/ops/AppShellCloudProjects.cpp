@@ -258,6 +258,7 @@ void AppShell::refreshLobbyView()
         lobby->refreshLobbyView();
 }
 
+// The main window offers no lobby view: a seam kept for the lobby tests.
 void AppShell::showLobby()
 {
     if (shuttingDown)

@@ -831,10 +831,11 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
         bool listed = false;
         for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
             listed = listed || it.getItem().text.startsWith ("Lobby...");
-        EXPECT_TRUE (listed);
+        EXPECT_FALSE (listed) << "the main window offers no lobby";
+        EXPECT_FALSE (shell->getMainCommands().contains ("view.lobby"));
 
         EXPECT_EQ (shell->getLobbyWindow(), nullptr) << "no lobby until asked for";
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         ASSERT_NE (shell->getLobbyWindow(), nullptr);
         EXPECT_TRUE (shell->getLobbyWindow()->isVisible());
         ASSERT_NE (shell->getLobbyView(), nullptr);
@@ -844,7 +845,7 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
         EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !shell->getLobbyView()->getState().isCatalogLoading(); }, 8000));
         shell->closeLobby();
         EXPECT_FALSE (shell->getLobbyWindow()->isVisible());
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         EXPECT_TRUE (shell->getLobbyWindow()->isVisible()) << "opened again";
 
         // Moved and resized by the user, the window is found there next time.
@@ -858,7 +859,7 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
     }
     {
         auto shell = makeShell();
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         ASSERT_NE (shell->getLobbyWindow(), nullptr);
         EXPECT_EQ (shell->getLobbyWindow()->getBounds(), juce::Rectangle<int> (137, 121, 900, 610));
     }
@@ -911,7 +912,7 @@ TEST_F (AppShellFixture, ALineTypedInTheLobbyChatIsSentAndConfirmed)
         };
         ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand (
             "cloud.setSessionToken", juce::JSON::parse (R"({"token": "lobby-7", "email": "pat@example.org"})"))["ok"]));
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         ASSERT_NE (socket, nullptr) << "signed in, the lobby opens its channel";
         auto* window = const_cast<juce::Component*> (shell->getLobbyWindow());
         auto* entry = findTextEditor (*window, "lobbyChatEntry");

@@ -163,4 +163,16 @@ juce::String makeFileChooserPattern (const juce::StringArray& extensions)
     patterns.sort (true);
     return patterns.joinIntoString (";");
 }
+
+juce::String midiOrClipImportPattern (const ImportExportFormatRegistry& registry)
+{
+    using Registry = ImportExportFormatRegistry;
+    return makeFileChooserPattern (registry.importExtensions (Registry::importClipFile)) + ";"
+           + makeFileChooserPattern (registry.importExtensions (Registry::importMidi));
+}
+
+juce::String renderedAudioExportPattern (const ImportExportFormatRegistry& registry)
+{
+    return makeFileChooserPattern (registry.exportExtensions (ImportExportFormatRegistry::exportRenderedAudio));
+}
 } // namespace Virodad

@@ -212,10 +212,14 @@ void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
     }
 
     const AlertSoundSuppressionScope quiet;
-    Virodad::AppLog::write ("[PluginLoad] >>> createEditor (effect) name='" + plugin->getName() + "' track="
-                            + juce::String (trackIndex) + " slot=" + juce::String (slotIndex));
+    const bool master = trackIndex == -1;
+    Virodad::AppLog::write (master ? "[PluginLoad] >>> createEditor (master effect) name='" + slot->name + "' slot="
+                                         + juce::String (slotIndex)
+                                   : "[PluginLoad] >>> createEditor (effect) name='" + plugin->getName() + "' track="
+                                         + juce::String (trackIndex) + " slot=" + juce::String (slotIndex));
     const auto made = Virodad::createEditorFor (*plugin);
-    Virodad::AppLog::write ("[PluginLoad] <<< createEditor (effect) returned " + createdText (made));
+    Virodad::AppLog::write (juce::String ("[PluginLoad] <<< createEditor (") + (master ? "master effect" : "effect")
+                            + ") returned " + createdText (made));
     if (made.editor == nullptr)
         return;
     std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);

@@ -596,10 +596,11 @@ void AppShell::tearDown()
     guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
-    editorWindows = {};
     toolbar.outputVisualizer->onAnalysisTick = nullptr;
     pianoRoll.getRoll().onPreviewNote = nullptr;
+    // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
     values.poppedOutTabs = poppedOutTabsToSave();
+    closeAllEditorWindows();
     bottomTabs.closeAllWindows (false);
     tracksTabs.closeAllWindows (false);
     // Before the save, so that a scan stopped by the window's end has its folders saved.

@@ -555,7 +555,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     {
         // The tracks are reset next: no editor window may outlive its plug-in, and
         // what waits or is remembered by track index or track id is the old project's.
-        closePluginEditorWindows();
+        closeAllEditorWindows();
         pendingInstrumentEditors.clear();
         pendingEffectEditors.clear();
         pendingInstrumentPrograms.clear();

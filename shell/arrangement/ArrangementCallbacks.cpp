@@ -129,10 +129,7 @@ void AppShell::buildArrangement()
             clipMoveController->moveClipToTrackById (id, target, beat);
     };
     d.importMidiNotes = [this] (int track, double beat, const juce::String& name, const juce::var& notes, double length)
-    {
-        if (browserDropController != nullptr)
-            browserDropController->handleGeneratedNotesDrop (track, beat, name, notes, length);
-    };
+    { createAiClipAtBeat (track, beat, name, notes, length); };
     d.addOrSelectTrack = [this] (int64_t id, const juce::String& name, const juce::String& kind)
     {
         if (browserDropController != nullptr)

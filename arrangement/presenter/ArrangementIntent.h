@@ -133,6 +133,7 @@ struct PasteClipsAtPlayheadIntent { int trackIndex = -1; };
 struct PasteClipsAtPlayheadAsAliasIntent { int trackIndex = -1; };
 struct LoadClipFromFileIntent { int trackIndex = -1; double beat = 0.0; };
 struct SaveClipAsIntent { int trackIndex = -1; int64_t contentId = 0; };
+struct ShowClipInfoIntent { int trackIndex = -1; int64_t contentId = 0; };
 struct ExportClipsAsMidiIntent { int64_t contentId = 0; };
 struct PromptRenameClipIntent { int trackIndex = -1; int64_t contentId = 0; };
 struct FitClipLengthIntent { int trackIndex = -1; int64_t contentId = 0; };

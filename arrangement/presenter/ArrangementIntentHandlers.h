@@ -121,6 +121,7 @@ struct ArrangementIntentVisitor
     void operator() (const Arrangement::PasteClipsAtPlayheadAsAliasIntent&) const;
     void operator() (const Arrangement::LoadClipFromFileIntent&) const;
     void operator() (const Arrangement::SaveClipAsIntent&) const;
+    void operator() (const Arrangement::ShowClipInfoIntent&) const;
     void operator() (const Arrangement::ExportClipsAsMidiIntent&) const;
     void operator() (const Arrangement::PromptRenameClipIntent&) const;
     void operator() (const Arrangement::FitClipLengthIntent&) const;

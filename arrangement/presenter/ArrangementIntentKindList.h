@@ -174,5 +174,6 @@
     /* 160 */ X (DropCloudSampleAtBeatIntent) \
     /* 161 */ X (DropCloudSampleAsTrackIntent) \
     /* 162 */ X (DropCloudSampleAsSamplerTrackIntent) \
-    /* 163 */ X (InsertTrackWithCloudSampleIntent)
+    /* 163 */ X (InsertTrackWithCloudSampleIntent) \
+    /* 164 */ X (ShowClipInfoIntent)
 // clang-format on

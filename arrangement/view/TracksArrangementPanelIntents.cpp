@@ -245,6 +245,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     { send (Arr::SetClipLoopIntent{track, id, contentBeats, loopWasDisabled}); };
     lane.onDetectChords = [this] (int track, juce::int64 id) { send (Arr::DetectChordsIntent{track, id}); };
     lane.onSaveClipAs = [this] (int track, juce::int64 id) { send (Arr::SaveClipAsIntent{track, id}); };
+    lane.onShowClipInfo = [this] (int track, juce::int64 id) { send (Arr::ShowClipInfoIntent{track, id}); };
     lane.onExportClipAsMidi = [this] (int, juce::int64 id) { send (Arr::ExportClipsAsMidiIntent{id}); };
     lane.onExtractStems = [this] (int track, juce::int64 id) { send (Arr::ExtractStemsIntent{track, id}); };
     lane.onCreatePianoRollTrack = [this] (int track, juce::int64 id) { send (Arr::ConvertClipToNotesIntent{track, id}); };

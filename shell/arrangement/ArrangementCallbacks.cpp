@@ -219,6 +219,7 @@ void AppShell::buildArrangement()
     d.addSampleFilesAsTracks = [this] (const juce::Array<juce::File>& files, double beat)
     { handleSampleFilesToNewTracks (files, beat); };
     d.saveClipAs = [this] (int track, TrackContent* clip) { saveClipAs (track, clip); };
+    d.showClipInfo = [this] (int track, TrackContent* clip) { showClipInfo (track, clip); };
     d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
     d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };
     d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };

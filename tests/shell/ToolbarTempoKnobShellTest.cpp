@@ -93,5 +93,7 @@ TEST_F (ToolbarTempoKnob, TheToolbarKnobsTakeThePalettesKnobColours)
     shell->setThemeColour (0, juce::Colour (0xff3366cc)); // the preferences' primary accent swatch
     ASSERT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xff3366cc));
     expectPalette ("after the accent changed");
+    VirodadTest::pumpMessages (10);
+    screenshot ("toolbar-knobs-accent");
 }
 } // namespace

@@ -192,7 +192,7 @@ void AppShell::buildTabPopOuts()
 std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& tabName, juce::Component& host,
                                                           int width, int height, bool bottomSet)
 {
-    auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, this, width, height);
+    auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, *this, width, height);
     placeFloatingWindow (*window, (bottomSet ? "tab:" : "tracksview:") + tabName, false);
     // Closing docks the tab on the next turn of the message loop, never
     // from inside the window's own button handler.

@@ -280,7 +280,7 @@ void AppShell::showLobby()
             if (lobby != nullptr && !shuttingDown)
                 lobby->toggleLobbyPreview (projectId);
         };
-        lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), this, 1040, 680);
+        lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), *this, 1040, 680);
         placeFloatingWindow (*lobbyWindow, "lobby", true);
         // Closing hides the window on the next turn, never from inside its own button handler.
         lobbyWindow->onCloseRequested = [safe = juce::WeakReference<AppShell> (this)]

@@ -300,6 +300,34 @@ TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksI
     EXPECT_FALSE (shell->dockPoppedOutTab ("Mixer"));
 }
 
+// A popped-out tab's window is the floating editor window, and the
+// "floatingWindows" clock task looks after it as after the editors: a window
+// left off every display comes back with at least 50 pixels in the work area.
+TEST_F (ShellWindowsFixture, TheFloatingWindowsTaskKeepsPoppedOutTabWindowsWithinReach)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    ASSERT_TRUE (shell->popOutBottomTab ("Mixer"));
+    ASSERT_EQ (floatingWindows().size(), 1u);
+    auto* window = floatingWindows().front();
+    ASSERT_NE (dynamic_cast<::FloatingPluginWindow*> (window), nullptr);
+    juce::RectangleList<int> displays;
+    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+        displays.add (d.userArea);
+    const auto work = displays.getBounds();
+    ASSERT_FALSE (work.isEmpty());
+
+    window->setTopLeftPosition (work.getRight() + 4000, work.getBottom() + 3000);
+    shell->uiTickFloatingWindows();
+    const auto bounds = window->getBounds();
+    EXPECT_GE (work.getRight() - bounds.getX(), 50) << bounds.toString();
+    EXPECT_LE (bounds.getY(), work.getBottom() - 22) << bounds.toString();
+    // The main window is not on screen here: its floating windows hide with it.
+    ASSERT_FALSE (shell->isShowing());
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_TRUE (dynamic_cast<::FloatingPluginWindow*> (window)->isHiddenWithOwner());
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
+}
+
 TEST_F (ShellWindowsFixture, BottomTabsPopOutByNameAndAreFoundFromTheComponentsInTheirWindows)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

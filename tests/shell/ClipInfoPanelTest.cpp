@@ -212,6 +212,13 @@ TEST_F (ClipInfoPanelShell, TheClipMenusClipInfoShowsThePanelForThatClip)
     EXPECT_TRUE (panel->isShowing());
     EXPECT_EQ (panel->getRecord().contentId, verseId);
     EXPECT_EQ (panel->getRecord().detail, "4.0 beats, 3 notes");
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("clip-info-from-menu.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
 
     auto& audioLane = *arrangement.getLane (3);
     ASSERT_NE (audioLane.findClip (audioId), nullptr);

@@ -300,6 +300,18 @@ TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksI
     EXPECT_FALSE (shell->dockPoppedOutTab ("Mixer"));
 }
 
+// Written for people to look at when VIRODAD_SHOT_DIR is set.
+void saveShot (juce::Component& c, const juce::String& name)
+{
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+    if (shots.isEmpty())
+        return;
+    const auto file = juce::File (shots).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+
 // A popped-out tab's window is the floating editor window, and the
 // "floatingWindows" clock task looks after it as after the editors: a window
 // left off every display comes back with at least 50 pixels in the work area.
@@ -310,6 +322,7 @@ TEST_F (ShellWindowsFixture, TheFloatingWindowsTaskKeepsPoppedOutTabWindowsWithi
     ASSERT_EQ (floatingWindows().size(), 1u);
     auto* window = floatingWindows().front();
     ASSERT_NE (dynamic_cast<::FloatingPluginWindow*> (window), nullptr);
+    saveShot (*window, "popped-out-mixer-window");
     juce::RectangleList<int> displays;
     for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
         displays.add (d.userArea);

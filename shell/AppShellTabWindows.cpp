@@ -193,6 +193,7 @@ std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& ta
                                                           int width, int height, bool bottomSet)
 {
     auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, *this, width, height);
+    window->setVisible (false); // shown once it stands where it was left
     placeFloatingWindow (*window, (bottomSet ? "tab:" : "tracksview:") + tabName, false);
     // Closing docks the tab on the next turn of the message loop, never
     // from inside the window's own button handler.

@@ -281,6 +281,8 @@ void AppShell::showLobby()
                 lobby->toggleLobbyPreview (projectId);
         };
         lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), *this, 1040, 680);
+        // The window shows itself when made; it waits until the lobby knows its view.
+        lobbyWindow->setVisible (false);
         placeFloatingWindow (*lobbyWindow, "lobby", true);
         // Closing hides the window on the next turn, never from inside its own button handler.
         lobbyWindow->onCloseRequested = [safe = juce::WeakReference<AppShell> (this)]

@@ -291,6 +291,7 @@ Virodad::WindowControlKind FloatingPluginWindow::attachedControlAt (juce::Point<
     return Virodad::isTopResizeControl (kind) ? Virodad::WindowControlKind::caption : kind;
 }
 
+// Only tests call it: the framework's window-control query (absent in this JUCE) is its caller; the drag asks attachedControlAt.
 Virodad::WindowControlKind FloatingPluginWindow::findControlAtPoint (juce::Point<float> position) const
 {
     const auto kind = attachedControlAt (position);

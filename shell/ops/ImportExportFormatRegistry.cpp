@@ -58,6 +58,7 @@ public:
         return listsExtension (format, normaliseExtension (extension));
     }
     juce::var getOptions() const override { return {}; }
+    // Only tests call it: export runs through the application's own workflow; the handler answers so.
     juce::Result exportFile (const juce::File&) override
     {
         return juce::Result::fail ("Export is handled by the application workflow for this format.");

@@ -531,8 +531,8 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onResetEditors = [this] (bool keepCollaborationSession)
     {
         // A new project or a local load ends the collaboration.
-        if (!keepCollaborationSession && cloudWorkflow != nullptr)
-            cloudWorkflow->leaveCloudCollab();
+        if (!keepCollaborationSession)
+            stopCollabSession();
         clearActiveContentEditors();
     };
     c.onStopTransport = [this] { stopPlayback(); };

@@ -9,6 +9,7 @@
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "shell/ShellMeterModes.h"
+#include "shell/ToolbarSnapshot.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "sync/TransportCoordinator.h"
@@ -84,10 +85,7 @@ void AppShell::buildArrangement()
     d.setStripMeterMode = [this] (Virodad::StripMeterMode mode)
     { setStripMeterMode (Virodad::meterModeName ((int) mode, Virodad::stripMeterModeNames), true); };
     d.setAutomationLaneSize = [this] (Virodad::AutomationLaneSize size)
-    {
-        static constexpr const char* names[] = {"Small", "Medium", "Large"};
-        setAutomationLaneSize (names[juce::jlimit (0, 2, (int) size)], true);
-    };
+    { setAutomationLaneSize (Virodad::automationLaneSizeName ((int) size), true); };
     // The arrangement's "Lanes" menu: the setting, the panel and the menus follow.
     d.setLaneVisible = [this] (Virodad::Arrangement::LaneRow row, bool visible) { setLaneVisible ((int) row, visible); };
     d.showAddTrackDialog = [this] { showAddTrackDialog(); };

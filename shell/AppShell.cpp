@@ -802,9 +802,16 @@ void AppShell::runDeferredStartupStep()
 
 void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
 {
+    projectInfoStore = &store;
+    openProjectInfoDialog = [this] { showProjectInfoDialog(); };
+}
+
+juce::DialogWindow* AppShell::showProjectInfoDialog()
+{
+    if (projectInfoStore == nullptr)
+        return nullptr;
     // Through launchDialog, as every modal content window: it is kept in the list and goes inside the window during a gesture.
-    openProjectInfoDialog = [this, &store]
-    { launchDialog (std::make_unique<ProjectInfoContentComponent> (store), "Project Info", true, this); };
+    return launchDialog (std::make_unique<ProjectInfoContentComponent> (*projectInfoStore), "Project Info", true, this);
 }
 
 void AppShell::openProjectInfoDialogForTest()

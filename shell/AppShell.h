@@ -707,11 +707,15 @@ public:
     void showKeyboardPianoDialog();
     void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
-    // Opens the project information dialog once the current message is done
-    // ("--open-project-info"). The dialog's owner sets the opener.
+    // "project.info": the project information form, modal, over the given
+    // store's project; null before a store was given.
+    juce::DialogWindow* showProjectInfoDialog();
+    // What the command runs; showProjectInfoDialog unless replaced.
     std::function<void()> openProjectInfoDialog;
+    // Opens the project information dialog once the current message is done
+    // ("--open-project-info").
     void openProjectInfoDialogForTest();
-    // Lets the hook above open the project information form over the store's project.
+    // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);
     static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
 
@@ -1766,6 +1770,7 @@ public:
     void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
 
 private:
+    VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
     // Runs `replace` at once when no lane with points targets the slot, else
     // after the user agreed to lose them (nothing when the shell is gone).

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "dialogs/ProjectInfoDialog.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/KbSettingsPopup.h"
@@ -596,6 +597,33 @@ TEST_F (AppShellFixture, TheStartUpStepScansInTheBackgroundOnAFirstStartOrAfterA
     Virodad::PluginCatalog::setFolder ({});
 }
 
+TEST_F (AppShellFixture, ProjectInfoOpensModalWithTheFocusInTheTitleAndOkClosesIt)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    VirodadStore::StateStore store;
+    auto shell = makeShell();
+    shell->setProjectInfoStore (store);
+    juce::Component::SafePointer<juce::DialogWindow> window (shell->showProjectInfoDialog());
+    ASSERT_NE (window.getComponent(), nullptr);
+    EXPECT_EQ (window->getName(), "Project Info");
+    EXPECT_TRUE (window->isCurrentlyModal());
+    auto* form = dynamic_cast<ProjectInfoContentComponent*> (window->getContentComponent());
+    ASSERT_NE (form, nullptr);
+    // Tests in other processes share the display and may hold its focus; the
+    // title must have it whenever this window does.
+    const bool focused = VirodadTest::pumpMessagesUntil ([&] { return form->titleEditor().hasKeyboardFocus (true); });
+    if (!focused)
+    {
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        EXPECT_FALSE (peer->isFocused()) << "the window has the focus but the title field does not";
+    }
+    form->titleEditor().setText ("Opened");
+    form->okButton().triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return window == nullptr; }));
+    EXPECT_EQ (store.getState().projectTitle, "Opened");
+}
 TEST_F (AppShellFixture, OpenProjectInfoShowsTheFormOverTheStoresProject)
 {
     if (!VirodadTest::prepareDesktopForWindows())

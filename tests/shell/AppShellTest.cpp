@@ -1,5 +1,7 @@
 #include "shell/AppShell.h"
 #include "dialogs/ProjectInfoDialog.h"
+#include "arrangement/presenter/ArrangementIntent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/KbSettingsPopup.h"
@@ -426,6 +428,20 @@ TEST_F (AppShellFixture, TheMidiRecordOffsetIsClampedAndLoggedWhenSaved)
     const auto saved = juce::parseXML (Virodad::settingsFile());
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getIntAttribute ("midiRecordOffsetMs"), -500);
+}
+
+// A lane's size menu: the choice becomes the setting every lane then shows.
+TEST_F (AppShellFixture, ALanesSizeMenuChoiceBecomesTheSetting)
+{
+    auto shell = makeShell();
+    using Size = Virodad::AutomationLaneSize;
+    for (const auto& [size, name] : {std::pair<Size, const char*>{Size::large, "Large"},
+                                     {Size::small, "Small"},
+                                     {Size::medium, "Medium"}})
+    {
+        shell->getArrangementPanel().sendIntent (Virodad::Arrangement::SetAutomationLaneSizeIntent{size});
+        EXPECT_EQ (shell->settingsValues().automationLaneSize, name);
+    }
 }
 
 TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)

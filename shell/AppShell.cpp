@@ -602,7 +602,7 @@ void AppShell::tearDown()
     values.poppedOutTabs = poppedOutTabsToSave();
     closeAllEditorWindows();
     bottomTabs.closeAllWindows (false);
-    tracksTabs.closeAllWindows (false);
+    tracksTabSet.closeAllWindows();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     settingsDialogs.reset();
     saveSettings();
@@ -626,6 +626,9 @@ void AppShell::tearDown()
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     arrangementPanel->onIntent = nullptr;
+    arrangementPanel->onOpenInWindow = nullptr;
+    // The routing view is the mixer's, which may go first.
+    arrangementPanel->setRoutingComponent (nullptr);
     arrangementPanel->isSampleEditorActive = nullptr;
     arrangementPanel->onRulerLaneHidden = nullptr;
     arrangementPresenter.reset();

@@ -218,7 +218,6 @@ public:
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
     Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
-    Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
     juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreview.get(); }
@@ -2117,8 +2116,9 @@ private:
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     // The shell's own animations (a refused drop flying back); it ends them when it goes.
     juce::ComponentAnimator panelAnimator;
-    // The pop-out bookkeeping of the two tab bars; the strips' seams point at
-    // them, so they are made before the strips and outlive them.
+    // The pop-out bookkeeping of the bottom tab bar (its strip's seam points at
+    // it, so it is made before the strip and outlives it) and of the routing
+    // view, whose host is the arrangement.
     // The bottom tabs' pages (Content, Rack, Mixer, Visual Mixer, Inputs, EQ),
     // each laid out at least its minimum height and clipped below it; they
     // outlive the strip and the windows that show them.
@@ -2133,9 +2133,6 @@ private:
     std::unique_ptr<Virodad::EffectDetailView> bottomEqView;
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
-    Virodad::ShellTabStrip tracksTabs{"tracks"};
-    // "Open in window" at the right end of the tracks tab bar while the routing view shows.
-    Virodad::PopOutGlyphButton routingOpenInWindow;
     std::unique_ptr<BrowserPanel> browserSlot;
     // The browser's catalogue of devices and project clips.
     Virodad::Rack::BrowserDeviceFeed deviceCatalogue;

@@ -564,11 +564,10 @@ juce::Component* AppShell::findActiveGenericEditorWindow() const
 
 juce::Component* AppShell::findActiveTabWindow() const
 {
-    for (const auto* strip : {&bottomTabs, &tracksTabs})
-        if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (strip->getPopOutSeam()))
-            if (auto* window = seam->getSet().getActiveWindow())
-                return window;
-    return nullptr;
+    if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (bottomTabs.getPopOutSeam()))
+        if (auto* window = seam->getSet().getActiveWindow())
+            return window;
+    return tracksTabSet.getActiveWindow();
 }
 
 bool AppShell::isTypingPianoPollingWanted() const

@@ -690,15 +690,6 @@ Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
 void AppShell::placeBottomBarButtons()
 {
     bottomBarButtons.apply (bottomBarButtonPlaces());
-    const bool routingShown = tracksTabs.isVisible() && tracksTabs.getCurrentTabName() == "Routing"
-                              && tracksTabs.canPopOut ("Routing");
-    routingOpenInWindow.setVisible (routingShown);
-    if (routingShown)
-    {
-        const auto bar = tracksTabs.getBounds().withHeight (tracksTabs.getTabBarDepth());
-        routingOpenInWindow.setBounds (bar.getRight() - 24, bar.getY() + (bar.getHeight() - 22) / 2, 22, 22);
-        routingOpenInWindow.toFront (false);
-    }
     // The popped-out tabs' header buttons follow their twins beside the tab bar.
     bottomTabSet.refreshHeaderControls();
 }

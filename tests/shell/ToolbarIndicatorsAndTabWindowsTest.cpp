@@ -8,6 +8,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ToolbarIndicators.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/PoppableTabSet.h"
 #include "shell/ShellMixer.h"
@@ -489,8 +490,9 @@ TEST_F (ShellWindowsFixture, TheRackWindowCarriesItsChainSwitch)
 TEST_F (ShellWindowsFixture, RoutingPopsOutOfTheTracksAreaAndAWindowClosedDuringShutdownDoesNothing)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
-    ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
-    EXPECT_FALSE (shell->getTracksTabs().popOut ("Tracks")) << "the arrangement stays";
+    shell->getArrangementPanel().onOpenInWindow();
+    EXPECT_TRUE (shell->isTabPoppedOut ("Routing"));
+    EXPECT_FALSE (shell->isTabPoppedOut ("Tracks")) << "the arrangement stays";
     ASSERT_EQ (floatingWindows().size(), 1u);
     floatingWindows().front()->closeButtonPressed(); // posted, then the shell goes
     shell.reset();
@@ -504,7 +506,8 @@ TEST_F (ShellWindowsFixture, PoppedOutWindowsComeBackAtTheNextStart)
         auto shell = VirodadTest::makeShell (engine, devices, false);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getBottomTabs().canPopOut ("EQ"); }, 2000));
         ASSERT_TRUE (shell->getBottomTabs().popOut ("EQ"));
-        ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+        shell->getArrangementPanel().onOpenInWindow();
+        ASSERT_TRUE (shell->isTabPoppedOut ("Routing"));
         pumpMessagesUntil ([] { return false; }, 100); // the restore follow-up has run
     }
     EXPECT_TRUE (floatingWindows().empty());
@@ -540,20 +543,46 @@ void saveScreenshot (juce::Component& shown, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (shown.createComponentSnapshot (shown.getLocalBounds()), out);
 }
 
+// The arrangement's "Open in window" button, a child of its header bar.
+juce::Button* findOpenInWindowButton (juce::Component& in)
+{
+    for (auto* child : in.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getTooltip() == "Open in window")
+            return b;
+        if (auto* b = findOpenInWindowButton (*child))
+            return b;
+    }
+    return nullptr;
+}
+
+void clickArrangementTab (TracksArrangementPanel& arrangement, bool routing)
+{
+    juce::Component* bar = nullptr;
+    juce::Rectangle<int> tab;
+    ASSERT_TRUE (arrangement.getHeaderTabTarget (routing, bar, tab));
+    bar->mouseDown (VirodadTest::mouseEventOn (*bar, tab.getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier));
+}
+
 TEST_F (ShellWindowsFixture, TheRoutingViewOpensInAWindowFromItsButtonAndComesBackWhenClosed)
 {
+    using View = TracksArrangementPanel::TrackAreaView;
     auto shell = VirodadTest::makeShell (engine, devices, true);
     shell->setSize (1400, 1000);
-    auto& tracks = shell->getTracksTabs();
-    auto* button = dynamic_cast<juce::Button*> (shell->findChildWithID ("routingOpenInWindow"));
+    shell->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell->setVisible (true);
+    auto& arrangement = shell->getArrangementPanel();
+    auto& routingPanel = shell->getMixer().getRoutingPanel();
+    auto* button = findOpenInWindowButton (arrangement);
     ASSERT_NE (button, nullptr);
     EXPECT_FALSE (button->isVisible()) << "the track view offers no window";
+    EXPECT_TRUE (shell->isShowing() && arrangement.isShowing()) << "the arrangement fills the tracks area itself";
 
-    tracks.getTabbedButtonBar().getTabButton (tracks.indexOfTab ("Routing"))->triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks.getCurrentTabName() == "Routing"; }, 2000));
+    clickArrangementTab (arrangement, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.getViewMode() == View::Routing; }, 2000));
+    EXPECT_TRUE (shell->isRoutingViewShown());
+    EXPECT_TRUE (arrangement.isParentOf (&routingPanel) && routingPanel.isShowing());
     ASSERT_TRUE (button->isVisible());
-    const auto bar = tracks.getBounds().withHeight (tracks.getTabBarDepth());
-    EXPECT_TRUE (bar.contains (button->getBounds())) << "at the right end of the tracks tab bar";
     EXPECT_EQ (button->getTooltip(), "Open in window");
     saveScreenshot (*shell, "routing_open_in_window_button");
 
@@ -562,25 +591,38 @@ TEST_F (ShellWindowsFixture, TheRoutingViewOpensInAWindowFromItsButtonAndComesBa
     auto* window = floatingWindows().front();
     EXPECT_EQ (window->getName(), "Routing");
     saveScreenshot (*window, "routing_in_its_window");
-    EXPECT_TRUE (window->isParentOf (&shell->getMixer().getRoutingPanel()));
-    EXPECT_EQ (tracks.indexOfTab ("Routing"), -1);
-    EXPECT_EQ (tracks.getCurrentTabName(), "Tracks");
+    saveScreenshot (*shell, "routing_popped_out_main_window");
+    EXPECT_TRUE (window->isParentOf (&routingPanel));
+    EXPECT_EQ (arrangement.getViewMode(), View::Tracks) << "the arrangement falls back to its track view";
+    juce::Component* bar = nullptr;
+    juce::Rectangle<int> tab;
+    EXPECT_FALSE (arrangement.getHeaderTabTarget (true, bar, tab)) << "no routing view is offered meanwhile";
+    EXPECT_TRUE (arrangement.getLanesViewport().isVisible());
+    EXPECT_FALSE (shell->isRoutingViewShown());
     EXPECT_FALSE (button->isVisible());
     EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"tracks:Routing"}));
     EXPECT_NE (Virodad::findWindowPosition (shell->settingsValues().windowPositions, "tracksview:Routing"), nullptr);
 
     window->closeButtonPressed();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().empty(); }, 2000));
-    EXPECT_EQ (tracks.getCurrentTabName(), "Routing") << "docking back shows the routing view";
-    EXPECT_TRUE (tracks.getCurrentContentComponent() == &shell->getMixer().getRoutingPanel());
+    EXPECT_EQ (arrangement.getViewMode(), View::Routing) << "docking back shows the routing view";
+    EXPECT_TRUE (arrangement.getHeaderTabTarget (true, bar, tab));
+    EXPECT_TRUE (arrangement.isParentOf (&routingPanel) && routingPanel.isShowing());
     EXPECT_TRUE (button->isVisible());
     EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
 
-    // The arrangement's own pop-out goes the same way.
-    ASSERT_TRUE (static_cast<bool> (shell->getArrangementPanel().onOpenInWindow));
-    shell->getArrangementPanel().onOpenInWindow();
+    // Back on the track view, the routing command docks a popped-out view and shows it.
+    clickArrangementTab (arrangement, false);
+    ASSERT_EQ (arrangement.getViewMode(), View::Tracks);
+    ASSERT_TRUE (static_cast<bool> (arrangement.onOpenInWindow));
+    EXPECT_FALSE (button->isVisible());
+    clickArrangementTab (arrangement, true);
+    button->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().size() == 1; }, 2000));
-    EXPECT_TRUE (shell->dockPoppedOutTab ("Routing") || tracks.dock ("Routing"));
+    shell->showRoutingView (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().empty(); }, 2000));
+    EXPECT_EQ (arrangement.getViewMode(), View::Routing);
+    EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
 }
 
 TEST_F (ShellWindowsFixture, MidiTrafficLightsTheToolbarAndTheTimeDisplayFollowsTheTransport)

@@ -21,6 +21,8 @@ juce::String displayNameFromPluginPath (const juce::String& pathOrIdentifier)
 {
     if (pathOrIdentifier.isEmpty())
         return {};
+    if (Virodad::isAudioUnitIdentifier (pathOrIdentifier))
+        return Virodad::audioUnitDisplayName (pathOrIdentifier);
 
     if (!isAbsolutePath (pathOrIdentifier))
         return pathOrIdentifier.containsChar (':') ? pathOrIdentifier.fromFirstOccurrenceOf (":", false, false)
@@ -39,3 +41,20 @@ juce::String displayNameFromPluginPath (const juce::String& pathOrIdentifier)
     const auto dot = fileName.lastIndexOfChar ('.');
     return dot > 0 ? fileName.substring (0, dot) : fileName;
 }
+
+namespace Virodad
+{
+bool isAudioUnitIdentifier (const juce::String& identifier)
+{
+    return identifier.startsWith ("AudioUnit:");
+}
+
+juce::String audioUnitDisplayName (const juce::String& identifier)
+{
+    if (!isAudioUnitIdentifier (identifier))
+        return {};
+    const auto rest = identifier.substring (10);
+    const auto last = rest.fromLastOccurrenceOf ("/", false, false);
+    return rest.containsChar ('/') && last.isNotEmpty() ? last : rest;
+}
+} // namespace Virodad

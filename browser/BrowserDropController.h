@@ -168,9 +168,6 @@ public:
     virtual void handleMidiDropToNewTracks (const juce::StringArray& filePaths, double beat);
     virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
                                       double lengthBeats);
-    // Notes another panel generated, dropped on an instrument track: one "Create MIDI clip" step.
-    void handleGeneratedNotesDrop (int track, double beat, const juce::String& name, const juce::var& notes,
-                                   double lengthBeats);
     // A track named by another panel: the track with that id is selected;
     // without one a track of the named kind ("Audio", "Drums", "Bus", else an
     // instrument track) is added under the name, one "Add track" step.

@@ -321,16 +321,4 @@ void BrowserDropController::handleChordClipDrop (int track, double beat, const j
         && deps.selectTrack)
         deps.selectTrack (track);
 }
-void BrowserDropController::handleGeneratedNotesDrop (int track, double beat, const juce::String& name,
-                                                      const juce::var& notes, double lengthBeats)
-{
-    if (!validTrack (track) || trackKind (track) != (int) Kind::Instrument || !hasNotes (notes))
-        return;
-    S::StateStore::ScopedTransaction step (store, "Create MIDI clip");
-    if (placeNotesClip (track, juce::jmax (0.0, beat), name.isNotEmpty() ? name : juce::String ("MIDI clip"), notes,
-                        juce::jmax (lengthBeats, 0.25), "BrowserDropController::createGeneratedClip")
-            != 0
-        && deps.selectTrack)
-        deps.selectTrack (track);
-}
 } // namespace Virodad

@@ -64,18 +64,17 @@ void addFolderChildren (juce::TreeViewItem& parent, const juce::File& folder, Br
         return;
     const juce::String search = owner != nullptr ? owner->getSearchText() : juce::String();
     // Files of other kinds and, while searching, files whose names miss the
-    // search are dropped first; sort keys are made once (folders of
-    // thousands of files are sorted on them).
-    std::vector<std::pair<NaturalSortKey, juce::File>> folders, files;
+    // search are dropped before sorting. Rows sort by file name ignoring case.
+    std::vector<std::pair<juce::String, juce::File>> folders, files;
     for (auto& entry : Platform::listFolderEntries (folder, false))
     {
         if (entry.isDirectory)
-            folders.emplace_back (NaturalSortKey (entry.name), std::move (entry.file));
+            folders.emplace_back (entry.name, std::move (entry.file));
         else if ((flavour.midi ? isBrowserMidiFile (entry.file) : isBrowserAudioFile (entry.file))
                  && (search.isEmpty() || entry.file.getFileNameWithoutExtension().toLowerCase().contains (search)))
-            files.emplace_back (NaturalSortKey (entry.name), std::move (entry.file));
+            files.emplace_back (entry.name, std::move (entry.file));
     }
-    const auto byName = [] (const auto& a, const auto& b) { return a.first < b.first; };
+    const auto byName = [] (const auto& a, const auto& b) { return a.first.compareIgnoreCase (b.first) < 0; };
     std::sort (folders.begin(), folders.end(), byName);
     std::sort (files.begin(), files.end(), byName);
 

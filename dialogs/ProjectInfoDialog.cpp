@@ -1,7 +1,6 @@
 #include "dialogs/ProjectInfoDialog.h"
 
 #include "store/Action.h"
-#include "dialogs/DialogLaunch.h"
 #include "theme/ThemePalette.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/ThemedDialogStyles.h"
@@ -115,10 +114,4 @@ void ProjectInfoContentComponent::parentHierarchyChanged()
                 if (safe != nullptr && safe->isShowing() && !safe->titleField.hasKeyboardFocus (true))
                     safe->titleField.grabKeyboardFocus();
             });
-}
-
-juce::DialogWindow* showProjectInfoDialog (VirodadStore::StateStore& store, juce::Component* centreAround)
-{
-    return Virodad::launchThemedDialog (std::make_unique<ProjectInfoContentComponent> (store), "Project Info", true,
-                                        centreAround);
 }

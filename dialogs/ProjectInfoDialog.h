@@ -33,6 +33,3 @@ private:
     juce::TextEditor titleField, authorField, genreField, commentField;
     juce::TextButton ok{"OK"}, cancel{"Cancel"};
 };
-
-// Opens the form in a modal window titled "Project Info", centred on the given component.
-juce::DialogWindow* showProjectInfoDialog (VirodadStore::StateStore& store, juce::Component* centreAround);

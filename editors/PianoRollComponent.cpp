@@ -43,6 +43,12 @@ PianoRollComponent::PianoRollComponent()
 
 PianoRollComponent::~PianoRollComponent() = default;
 
+void PianoRollComponent::setEngineAccess (PianoRollEngineAccess access)
+{
+    engine = std::move (access);
+    setBeatsPerBar (engine.getBeatsPerBar ? engine.getBeatsPerBar() : 4);
+}
+
 void PianoRollComponent::setNotes (PianoRollNoteList newNotes)
 {
     cancelGesture();

@@ -310,7 +310,8 @@ public:
     std::function<void (bool coarser)> onGridStepRequest;
 
     // Previews sound through onPreviewNote when set, else the engine's note hooks; none while playing.
-    void setEngineAccess (PianoRollEngineAccess access) { engine = std::move (access); }
+    // Also takes the engine's beats per bar (4 without a provider) until the project's meter arrives.
+    void setEngineAccess (PianoRollEngineAccess access);
     // A note of fixed length, its stop posted after the duration (50..2000 ms).
     void playNotePreview (int pitch, int velocity, int durationMs);
     // The pressed note, or up to four selected notes with it; stops on release or after 5 s.

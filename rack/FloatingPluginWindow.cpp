@@ -98,10 +98,12 @@ FloatingPluginWindow::FloatingPluginWindow (juce::Component& o, const juce::Stri
       baseTitle (name)
 {
     commonSettings();
+    // The component keeps the size asked for; the frame and the title bar come around it.
+    const auto across = getBorderThickness().getLeftAndRight();
     const auto border = getBorderThickness().getTopAndBottom() + titleBarHeight;
     setContentNonOwned (&content, false);
-    setSize (juce::jmax (320, width), juce::jmax (160, height) + border);
-    setResizeLimits (320, 160 + border, 8192, 8192);
+    setSize (juce::jmax (320, width) + across, juce::jmax (160, height) + border);
+    setResizeLimits (320 + across, 160 + border, 8192, 8192);
     addCornerResizer();
     Component::addChildComponent (previousPresetButton);
     Component::addChildComponent (nextPresetButton);
@@ -289,6 +291,7 @@ Virodad::WindowControlKind FloatingPluginWindow::attachedControlAt (juce::Point<
     return Virodad::isTopResizeControl (kind) ? Virodad::WindowControlKind::caption : kind;
 }
 
+// Only tests call it: the framework's window-control query (absent in this JUCE) is its caller; the drag asks attachedControlAt.
 Virodad::WindowControlKind FloatingPluginWindow::findControlAtPoint (juce::Point<float> position) const
 {
     const auto kind = attachedControlAt (position);

@@ -162,7 +162,6 @@ void AppShell::registerAppCommands()
                              run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor + 0.01) * 100.0) / 100.0); }));
     registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"},
                              run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0); }));
-    registerNumberedCommand (878, {"view.lobby", "Lobby...", "View"}, run ([this] { showLobby(); }));
     registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { zoomFocusedViewToFit(); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
                // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.

@@ -110,7 +110,6 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
         case 2:
         {
             addMenuCommand (menu, 870, "Command Palette...");
-            addMenuCommand (menu, 878, "Lobby...");
             menu.addSeparator();
             addMenuCommand (menu, 848, "Browser", true, values.browserPanelVisible);
             addMenuCommand (menu, 849, "Context", true, values.bottomPanelVisible);

@@ -96,7 +96,7 @@
 #include "shell/EffectSelectionHost.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/MidiDeviceListWatcher.h"
-#include "shell/MonitorStreamPump.h"
+#include "shell/MonitorStreamDrainTimer.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "shell/RackRuntimeReadings.h"
 #include "shell/SampleEditorStoreBinding.h"
@@ -597,12 +597,13 @@ void AppShell::tearDown()
     guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
-    editorWindows = {};
     toolbar.outputVisualizer->onAnalysisTick = nullptr;
     pianoRoll.getRoll().onPreviewNote = nullptr;
+    // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
     values.poppedOutTabs = poppedOutTabsToSave();
+    closeAllEditorWindows();
     bottomTabs.closeAllWindows (false);
-    tracksTabs.closeAllWindows (false);
+    tracksTabSet.closeAllWindows();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     settingsDialogs.reset();
     saveSettings();
@@ -626,6 +627,9 @@ void AppShell::tearDown()
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     arrangementPanel->onIntent = nullptr;
+    arrangementPanel->onOpenInWindow = nullptr;
+    // The routing view is the mixer's, which may go first.
+    arrangementPanel->setRoutingComponent (nullptr);
     arrangementPanel->isSampleEditorActive = nullptr;
     arrangementPanel->onRulerLaneHidden = nullptr;
     arrangementPresenter.reset();
@@ -804,9 +808,16 @@ void AppShell::runDeferredStartupStep()
 
 void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
 {
+    projectInfoStore = &store;
+    openProjectInfoDialog = [this] { showProjectInfoDialog(); };
+}
+
+juce::DialogWindow* AppShell::showProjectInfoDialog()
+{
+    if (projectInfoStore == nullptr)
+        return nullptr;
     // Through launchDialog, as every modal content window: it is kept in the list and goes inside the window during a gesture.
-    openProjectInfoDialog = [this, &store]
-    { launchDialog (std::make_unique<ProjectInfoContentComponent> (store), "Project Info", true, this); };
+    return launchDialog (std::make_unique<ProjectInfoContentComponent> (*projectInfoStore), "Project Info", true, this);
 }
 
 void AppShell::openProjectInfoDialogForTest()
@@ -1064,9 +1075,9 @@ void AppShell::startWebSocketControlServer()
                 shell->setMonitorStreamActive (active);
         });
     };
-    monitorStreamTimer = std::make_unique<Virodad::MonitorStreamPump> (
+    monitorStreamTimer = std::make_unique<Virodad::MonitorStreamDrainTimer> (
         controlHost->getMonitorTap(),
-        Virodad::MonitorStreamPump::Listeners{
+        Virodad::MonitorStreamDrainTimer::Listeners{
             [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamSubscribers(); },
             [this] (const void* bytes, std::size_t count) { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
             [this] { pumpMonitorStream(); }});

@@ -95,7 +95,7 @@ class BeatsEditorStoreBinding;
 class BrowserDropController;
 class ContentStateApplier;
 class LiveAudioTakePreview;
-class MonitorStreamPump;
+class MonitorStreamDrainTimer;
 class PianoRollStoreBinding;
 class RackRuntimeReadings;
 class SampleEditorContainer;
@@ -218,7 +218,6 @@ public:
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
     Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
-    Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
     juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreview.get(); }
@@ -710,11 +709,15 @@ public:
     void showKeyboardPianoDialog();
     void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
-    // Opens the project information dialog once the current message is done
-    // ("--open-project-info"). The dialog's owner sets the opener.
+    // "project.info": the project information form, modal, over the given
+    // store's project; null before a store was given.
+    juce::DialogWindow* showProjectInfoDialog();
+    // What the command runs; showProjectInfoDialog unless replaced.
     std::function<void()> openProjectInfoDialog;
+    // Opens the project information dialog once the current message is done
+    // ("--open-project-info").
     void openProjectInfoDialogForTest();
-    // Lets the hook above open the project information form over the store's project.
+    // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);
     static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
 
@@ -1769,6 +1772,7 @@ public:
     void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
 
 private:
+    VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
     // Runs `replace` at once when no lane with points targets the slot, else
     // after the user agreed to lose them (nothing when the shell is gone).
@@ -2038,7 +2042,7 @@ private:
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
     // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):
     // made with the server, gone after it and before the host whose tap it reads.
-    std::unique_ptr<Virodad::MonitorStreamPump> monitorStreamTimer;
+    std::unique_ptr<Virodad::MonitorStreamDrainTimer> monitorStreamTimer;
     friend class Virodad::ShellControlHost;
 
     // The window's parts: the tooltip window, the toolbar, the status line
@@ -2118,8 +2122,9 @@ private:
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     // The shell's own animations (a refused drop flying back); it ends them when it goes.
     juce::ComponentAnimator panelAnimator;
-    // The pop-out bookkeeping of the two tab bars; the strips' seams point at
-    // them, so they are made before the strips and outlive them.
+    // The pop-out bookkeeping of the bottom tab bar (its strip's seam points at
+    // it, so it is made before the strip and outlives it) and of the routing
+    // view, whose host is the arrangement.
     // The bottom tabs' pages (Content, Rack, Mixer, Visual Mixer, Inputs, EQ),
     // each laid out at least its minimum height and clipped below it; they
     // outlive the strip and the windows that show them.
@@ -2134,9 +2139,6 @@ private:
     std::unique_ptr<Virodad::EffectDetailView> bottomEqView;
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
-    Virodad::ShellTabStrip tracksTabs{"tracks"};
-    // "Open in window" at the right end of the tracks tab bar while the routing view shows.
-    Virodad::PopOutGlyphButton routingOpenInWindow;
     std::unique_ptr<BrowserPanel> browserSlot;
     // The browser's catalogue of devices and project clips.
     Virodad::Rack::BrowserDeviceFeed deviceCatalogue;

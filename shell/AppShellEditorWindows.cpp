@@ -212,10 +212,14 @@ void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
     }
 
     const AlertSoundSuppressionScope quiet;
-    Virodad::AppLog::write ("[PluginLoad] >>> createEditor (effect) name='" + plugin->getName() + "' track="
-                            + juce::String (trackIndex) + " slot=" + juce::String (slotIndex));
+    const bool master = trackIndex == -1;
+    Virodad::AppLog::write (master ? "[PluginLoad] >>> createEditor (master effect) name='" + slot->name + "' slot="
+                                         + juce::String (slotIndex)
+                                   : "[PluginLoad] >>> createEditor (effect) name='" + plugin->getName() + "' track="
+                                         + juce::String (trackIndex) + " slot=" + juce::String (slotIndex));
     const auto made = Virodad::createEditorFor (*plugin);
-    Virodad::AppLog::write ("[PluginLoad] <<< createEditor (effect) returned " + createdText (made));
+    Virodad::AppLog::write (juce::String ("[PluginLoad] <<< createEditor (") + (master ? "master effect" : "effect")
+                            + ") returned " + createdText (made));
     if (made.editor == nullptr)
         return;
     std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);
@@ -560,11 +564,10 @@ juce::Component* AppShell::findActiveGenericEditorWindow() const
 
 juce::Component* AppShell::findActiveTabWindow() const
 {
-    for (const auto* strip : {&bottomTabs, &tracksTabs})
-        if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (strip->getPopOutSeam()))
-            if (auto* window = seam->getSet().getActiveWindow())
-                return window;
-    return nullptr;
+    if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (bottomTabs.getPopOutSeam()))
+        if (auto* window = seam->getSet().getActiveWindow())
+            return window;
+    return tracksTabSet.getActiveWindow();
 }
 
 bool AppShell::isTypingPianoPollingWanted() const

@@ -319,9 +319,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         remove != nullptr && remove->slotKind == RackSlotKind::AudioEffect)
     {
         if (remove->owner.isMaster())
-            removeMasterEffectAtIndexImpl (remove->slotIndex, true);
+            removeMasterEffectAtIndex (remove->slotIndex);
         else if (const int track = ownerTrack (remove->owner); track >= 0)
-            removeEffectAtIndexImpl (track, remove->slotIndex, true);
+            removeEffectAtIndex (track, remove->slotIndex);
         return;
     }
     if (const auto* replace = std::get_if<ReplaceSlotIntent> (&intent))

@@ -531,8 +531,8 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onResetEditors = [this] (bool keepCollaborationSession)
     {
         // A new project or a local load ends the collaboration.
-        if (!keepCollaborationSession && cloudWorkflow != nullptr)
-            cloudWorkflow->leaveCloudCollab();
+        if (!keepCollaborationSession)
+            stopCollabSession();
         clearActiveContentEditors();
     };
     c.onStopTransport = [this] { stopPlayback(); };
@@ -555,7 +555,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     {
         // The tracks are reset next: no editor window may outlive its plug-in, and
         // what waits or is remembered by track index or track id is the old project's.
-        closePluginEditorWindows();
+        closeAllEditorWindows();
         pendingInstrumentEditors.clear();
         pendingEffectEditors.clear();
         pendingInstrumentPrograms.clear();
@@ -690,15 +690,6 @@ Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
 void AppShell::placeBottomBarButtons()
 {
     bottomBarButtons.apply (bottomBarButtonPlaces());
-    const bool routingShown = tracksTabs.isVisible() && tracksTabs.getCurrentTabName() == "Routing"
-                              && tracksTabs.canPopOut ("Routing");
-    routingOpenInWindow.setVisible (routingShown);
-    if (routingShown)
-    {
-        const auto bar = tracksTabs.getBounds().withHeight (tracksTabs.getTabBarDepth());
-        routingOpenInWindow.setBounds (bar.getRight() - 24, bar.getY() + (bar.getHeight() - 22) / 2, 22, 22);
-        routingOpenInWindow.toFront (false);
-    }
     // The popped-out tabs' header buttons follow their twins beside the tab bar.
     bottomTabSet.refreshHeaderControls();
 }

@@ -150,30 +150,52 @@ void AppShell::buildTabPopOuts()
     }
     bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (bottomTabSet));
 
-    setUp (tracksTabSet, tracksTabs, false);
+    // The routing view lives in the arrangement, which is its host: leaving
+    // for a window withdraws it there, coming back offers it again and shows it.
+    Virodad::PoppableTabSet::Hooks routingHooks;
+    routingHooks.strip.hasTab = [this] (const juce::String& name)
+    { return name == "Routing" && arrangementPanel != nullptr && arrangementPanel->isParentOf (&mixer->getRoutingPanel()); };
+    routingHooks.strip.detach = [this] (const juce::String&)
+    {
+        arrangementPanel->setRoutingViewAvailable (false);
+        arrangementPanel->setRoutingComponent (nullptr);
+    };
+    routingHooks.strip.reattach = [this] (const juce::String&, juce::Component* component)
+    {
+        arrangementPanel->setRoutingComponent (component);
+        arrangementPanel->setRoutingViewAvailable (true);
+        arrangementPanel->setViewMode (TracksArrangementPanel::TrackAreaView::Routing);
+    };
+    routingHooks.lookAndFeel = &lookAndFeel;
+    routingHooks.preferredWindowWidth = [this] { return arrangementPanel->getWidth(); };
+    routingHooks.referenceBounds = [this]
+    {
+        if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            return display->userArea;
+        return getScreenBounds();
+    };
+    routingHooks.minWindowWidth = 320;
+    routingHooks.minWindowHeight = 160;
+    routingHooks.createWindow = [this] (const juce::String& name, juce::Component& host, int w, int h)
+    { return makeTabWindow (name, host, w, h, false); };
+    routingHooks.onLayoutChanged = [this]
+    {
+        if (shuttingDown)
+            return;
+        resized();
+        repaint (bottomTabs.getBounds());
+    };
+    tracksTabSet.setHooks (std::move (routingHooks));
     Virodad::PoppableTabSet::Spec routing;
     routing.name = "Routing";
     routing.content = &mixer->getRoutingPanel();
     tracksTabSet.add (std::move (routing));
-    tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (tracksTabSet));
-    // The routing view leaves for its own window from the button on its tab bar
-    // or from the arrangement's; closing that window docks it back and shows it.
-    const auto popOutRouting = [this]
-    {
-        if (!shuttingDown && tracksTabs.canPopOut ("Routing") && tracksTabs.popOut ("Routing"))
-            saveSettings();
-    };
-    routingOpenInWindow.setTooltip (juce::translate ("Open in window"));
-    routingOpenInWindow.setComponentID ("routingOpenInWindow");
-    routingOpenInWindow.onClick = popOutRouting;
-    addChildComponent (routingOpenInWindow);
     if (arrangementPanel != nullptr)
-        arrangementPanel->onOpenInWindow = popOutRouting;
-    tracksTabs.onCurrentTabChanged = [this] (const juce::String&)
-    {
-        if (!shuttingDown)
-            placeBottomBarButtons();
-    };
+        arrangementPanel->onOpenInWindow = [this]
+        {
+            if (!shuttingDown && tracksTabSet.popOut ("Routing"))
+                saveSettings();
+        };
 
     bottomTabs.onCurrentTabChanged = [this, followWrappers] (const juce::String& name)
     {
@@ -192,7 +214,8 @@ void AppShell::buildTabPopOuts()
 std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& tabName, juce::Component& host,
                                                           int width, int height, bool bottomSet)
 {
-    auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, this, width, height);
+    auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, *this, width, height);
+    window->setVisible (false); // shown once it stands where it was left
     placeFloatingWindow (*window, (bottomSet ? "tab:" : "tracksview:") + tabName, false);
     // Closing docks the tab on the next turn of the message loop, never
     // from inside the window's own button handler.
@@ -206,7 +229,7 @@ std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& ta
                 if (bottomSet)
                     safe->dockPoppedOutTab (tabName);
                 else
-                    safe->tracksTabs.dock (tabName);
+                    safe->tracksTabSet.dockTab (tabName);
                 safe->saveSettings();
             });
     };
@@ -268,11 +291,10 @@ bool AppShell::popOutBottomTab (const juce::String& tabName)
 
 juce::TopLevelWindow* AppShell::getActivePoppedOutTabWindow() const
 {
-    for (const auto* strip : {&bottomTabs, &tracksTabs})
-        if (auto* set = poppableSetOf (*strip))
-            if (auto* window = set->getActiveWindow())
-                return window;
-    return nullptr;
+    if (auto* set = poppableSetOf (bottomTabs))
+        if (auto* window = set->getActiveWindow())
+            return window;
+    return tracksTabSet.getActiveWindow();
 }
 
 bool AppShell::isInPoppedOutContentTab (juce::Component* component) const
@@ -283,10 +305,9 @@ bool AppShell::isInPoppedOutContentTab (juce::Component* component) const
 
 bool AppShell::isInPoppedOutTabWindow (juce::Component* component) const
 {
-    for (const auto* strip : {&bottomTabs, &tracksTabs})
-        if (const auto* set = poppableSetOf (*strip); set != nullptr && set->tabNameForComponent (component).isNotEmpty())
-            return true;
-    return false;
+    const auto* set = poppableSetOf (bottomTabs);
+    return (set != nullptr && set->tabNameForComponent (component).isNotEmpty())
+           || tracksTabSet.tabNameForComponent (component).isNotEmpty();
 }
 
 juce::StringArray AppShell::poppedOutTabsToSave() const

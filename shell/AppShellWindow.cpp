@@ -80,9 +80,10 @@ void AppShell::buildPanels()
     applyStripMeterMode (Virodad::meterModeIndex (values.stripMeterMode, Virodad::stripMeterModeNames));
     mixer->getPanel().typingPiano = values.keyboardPianoEnabled;
     arrangementPanel->keyboardPianoActive = values.keyboardPianoEnabled;
-    tracksTabs.addPage ("Tracks", *arrangementPanel);
-    tracksTabs.addPage ("Routing", mixer->getRoutingPanel());
-    addAndMakeVisible (tracksTabs);
+    // The arrangement fills the tracks area and hosts the routing view as its second view.
+    arrangementPanel->setRoutingComponent (&mixer->getRoutingPanel());
+    arrangementPanel->setRoutingViewAvailable (true);
+    addAndMakeVisible (*arrangementPanel);
 
     wireRack();
     // Each page sits in its clip wrapper, which keeps it at its minimum height.
@@ -195,7 +196,16 @@ void AppShell::toggleBottomPanelVisible()
     saveSettings();
 }
 
-juce::StringArray AppShell::listPoppedOutTabs() const { return Virodad::listPoppedOutTabs (bottomTabs, tracksTabs); }
+juce::StringArray AppShell::listPoppedOutTabs() const
+{
+    // "bottom:" entries first, then the routing set's as "tracks:".
+    juce::StringArray list;
+    for (const auto& name : bottomTabs.poppedOutTabNames())
+        list.add (bottomTabs.stripName + ":" + name);
+    for (const auto& name : tracksTabSet.getPoppedOutNames())
+        list.add ("tracks:" + name);
+    return list;
+}
 
 void AppShell::restorePoppedOutTabs()
 {
@@ -206,7 +216,17 @@ void AppShell::restorePoppedOutTabs()
         values.poppedOutTabs.clear();
         return;
     }
-    Virodad::restorePoppedOutTabs (saved, bottomTabs, tracksTabs);
+    for (const auto& entry : saved)
+    {
+        const auto prefix = entry.upToFirstOccurrenceOf (":", false, false);
+        const auto name = entry.fromFirstOccurrenceOf (":", false, false);
+        if (name.isEmpty() || !entry.containsChar (':'))
+            continue;
+        if (prefix == bottomTabs.stripName)
+            bottomTabs.popOut (name);
+        else if (prefix == "tracks")
+            tracksTabSet.popOut (name);
+    }
 }
 
 void AppShell::applyLoadedViewSettings()
@@ -285,7 +305,7 @@ void AppShell::paintOverChildren (juce::Graphics& g)
     if (auto* inside = gestureDialogWindow.get(); inside != nullptr && inside->getParentComponent() == this && inside->isVisible())
         g.excludeClipRegion (inside->getBounds());
     Virodad::PanelFocusOverlay overlay;
-    overlay.panels = {tracksTabs.getBounds(), values.browserPanelVisible ? browserSlot->getBounds() : juce::Rectangle<int>(),
+    overlay.panels = {arrangementPanel->getBounds(), values.browserPanelVisible ? browserSlot->getBounds() : juce::Rectangle<int>(),
                       values.bottomPanelVisible ? bottomTabs.getBounds() : juce::Rectangle<int>()};
     overlay.activePanel = activePanel;
     overlay.dimPercent = values.focusDimPercent;
@@ -324,7 +344,7 @@ void AppShell::resized()
         verticalSplitter.position = areas.browserWidth;
     }
 
-    tracksTabs.setBounds (areas.arrangement);
+    arrangementPanel->setBounds (areas.arrangement);
     horizontalSplitter.setBounds (areas.horizontalSplitter);
     horizontalSplitter.minPosition = areas.splitterMin;
     horizontalSplitter.maxPosition = areas.splitterMax;

@@ -85,6 +85,8 @@ public:
     // The shown editor offers a side panel for the shown clip.
     bool isContentSidePanelAvailable() const;
 
+    // The piano roll's default (generator) panel; the program builds none yet,
+    // so only tests set one.
     void setPianoSidePanel (juce::Component* panel) noexcept { parts.pianoSidePanel = panel; }
 
     // The piano roll shows one of its own panels (the arpeggiator) beside

@@ -230,6 +230,7 @@ void ContentEditorContainer::clearAllLoopRanges()
         e->clearLoopRange();
 }
 
+// Only tests call it: the clip-selection handler picks the editor and gives it the clip itself; kept as one-step open for them.
 void ContentEditorContainer::openContent (juce::int64 contentId)
 {
     showEditorForContent (contentId);

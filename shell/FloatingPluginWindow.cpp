@@ -1,75 +1,42 @@
 #include "shell/FloatingPluginWindow.h"
 
-#include "theme/ThemePalette.h"
+#include <algorithm>
 
 namespace Virodad
 {
-FloatingPluginWindow::FloatingPluginWindow (juce::Component& content, const juce::String& title,
-                                            juce::Component* owner, int width, int height)
-    : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton, true), shell (owner)
+FloatingPluginWindow::FloatingPluginWindow (juce::Component& content, const juce::String& title, juce::Component& owner,
+                                            int width, int height)
+    : ::FloatingPluginWindow (owner, title, content, width, height)
 {
-    setUsingNativeTitleBar (false);
-    setTitleBarHeight (24);
-    setResizable (true, false);
-    setResizeLimits (160, 120, 8192, 8192);
-    applyColours();
-    setContentNonOwned (&content, false);
-    setSize (juce::jmax (160, width), juce::jmax (120, height));
 }
 
 FloatingPluginWindow::~FloatingPluginWindow()
 {
     onBoundsChanged = nullptr;
     onActivated = nullptr;
-    clearContentComponent();
 }
 
-void FloatingPluginWindow::applyDefaultPlacement()
-{
-    if (shell != nullptr && shell->isShowing())
-        centreAroundComponent (shell, getWidth(), getHeight());
-    else
-        centreWithSize (getWidth(), getHeight());
-}
-
-void FloatingPluginWindow::closeButtonPressed()
-{
-    if (onCloseRequested)
-        onCloseRequested();
-}
+void FloatingPluginWindow::applyDefaultPlacement() { centreOverOwner(); }
 
 void FloatingPluginWindow::moved()
 {
-    juce::DocumentWindow::moved();
+    ::FloatingPluginWindow::moved();
     if (onBoundsChanged)
         onBoundsChanged (getBounds());
 }
 
 void FloatingPluginWindow::resized()
 {
-    juce::DocumentWindow::resized();
+    ::FloatingPluginWindow::resized();
     if (onBoundsChanged)
         onBoundsChanged (getBounds());
 }
 
 void FloatingPluginWindow::activeWindowStatusChanged()
 {
-    juce::DocumentWindow::activeWindowStatusChanged();
+    ::FloatingPluginWindow::activeWindowStatusChanged();
     if (isActiveWindow() && onActivated)
         onActivated();
-}
-
-void FloatingPluginWindow::lookAndFeelChanged()
-{
-    juce::DocumentWindow::lookAndFeelChanged();
-    applyColours();
-}
-
-void FloatingPluginWindow::applyColours()
-{
-    const auto& palette = ::ThemePalette::instance();
-    setBackgroundColour (palette.background.gradientEnd);
-    setColour (juce::DocumentWindow::textColourId, palette.text.bright);
 }
 
 const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key,

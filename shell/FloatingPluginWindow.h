@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/WindowPositionsElement.h"
+#include "rack/FloatingPluginWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,34 +10,29 @@
 
 namespace Virodad
 {
-// A floating window of the shell that shows a component it does not own:
-// a popped-out tab, later plug-in editors. Its close button only reports;
+// The shell's floating window that shows a component it does not own (a
+// popped-out tab, the lobby): the floating editor window holding the
+// component at the given content size, which also reports every move or
+// resize and its activation. Its close button only reports (onCloseRequested);
 // the owner decides what closing means. Message thread.
-class FloatingPluginWindow : public juce::DocumentWindow
+class FloatingPluginWindow : public ::FloatingPluginWindow
 {
 public:
-    FloatingPluginWindow (juce::Component& content, const juce::String& title, juce::Component* shell, int width,
+    FloatingPluginWindow (juce::Component& content, const juce::String& title, juce::Component& shell, int width,
                           int height);
     ~FloatingPluginWindow() override;
 
-    std::function<void()> onCloseRequested;
     // Every move or resize once the window is placed.
     std::function<void (juce::Rectangle<int>)> onBoundsChanged;
     // The window became the active one.
     std::function<void()> onActivated;
 
-    // Centred over the shell (or the main display when there is none).
+    // Centred over the shell.
     void applyDefaultPlacement();
 
-    void closeButtonPressed() override;
     void moved() override;
     void resized() override;
-    void lookAndFeelChanged() override;
     void activeWindowStatusChanged() override;
-
-private:
-    void applyColours();
-    juce::Component::SafePointer<juce::Component> shell;
 };
 
 // The remembered place of a window: the newest entry for the key that was

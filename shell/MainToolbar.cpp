@@ -92,11 +92,7 @@ MainToolbar::MainToolbar()
 {
 }
 
-MainToolbar::~MainToolbar()
-{
-    if (bpmLabelListener != nullptr)
-        bpmValueLabel.removeMouseListener (bpmLabelListener.get());
-}
+MainToolbar::~MainToolbar() = default;
 
 void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool countInOn)
 {
@@ -136,10 +132,11 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
     bpmKnob.setTooltip ("Tempo (BPM)");
     bpmKnob.setControllerTargetId ("toolbar/bpm");
     styleValueLabel (bpmValueLabel);
-    // The value label answers a double-click (tempo entry), so it takes clicks.
-    bpmValueLabel.setInterceptsMouseClicks (true, false);
-    bpmValueLabel.setTooltip ("Double-click to set BPM");
-    bpmValueLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    // The read-out lies inside the knob: the knob takes its clicks and
+    // answers a double-click there (tempo entry).
+    bpmValueLabel.setInterceptsMouseClicks (false, false);
+    bpmKnob.valueLabel = &bpmValueLabel;
+    bpmKnob.doubleClickHint = "Double-click to set BPM";
     show (bpmCaption);
     show (bpmKnob);
     show (bpmValueLabel);
@@ -252,6 +249,18 @@ void MainToolbar::applyThemeColours()
         caption->setColour (juce::Label::textColourId, palette.app.toolbar.labelText);
     for (auto* value : {&bpmValueLabel, &volumeValueLabel})
         value->setColour (juce::Label::textColourId, palette.text.label);
+    // The knobs keep these across look changes (their own defaults would come back).
+    for (auto* knob : std::initializer_list<MappedKnob*>{&bpmKnob, &masterVolumeKnob})
+    {
+        knob->customColours = [knob]
+        {
+            const auto& p = ::ThemePalette::instance();
+            knob->setColour (juce::Slider::rotarySliderFillColourId, p.accent.primary);
+            knob->setColour (juce::Slider::rotarySliderOutlineColourId, p.knob.arcBackground);
+            knob->setColour (juce::Slider::thumbColourId, p.accent.primary.brighter (0.2f));
+        };
+        knob->customColours();
+    }
 }
 
 void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)

@@ -2,6 +2,8 @@
 
 #include "widgets/CommandShortcuts.h"
 
+#include "shell/ShellSmallComponents.h"
+
 #include "store/AppState.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/NewsHeadlineButton.h"
@@ -88,7 +90,7 @@ struct MainToolbar
     juce::Image keyboardImage;
     juce::ImageButton keyboardButton;
     juce::Label bpmCaption;
-    MappedKnob bpmKnob{"bpm"};
+    ToolbarBpmKnob bpmKnob{"bpm"};
     juce::Label bpmValueLabel;
     juce::Label volumeCaption;
     MappedKnob masterVolumeKnob{"main volume"};
@@ -130,9 +132,6 @@ struct MainToolbar
 
     // Looks an image up by its file name; tests replace it to simulate missing files.
     static std::function<juce::Image (const juce::String&)> imageLoader;
-
-    // The tempo label's double-click (the tempo entry), set by the shell.
-    std::unique_ptr<juce::MouseListener> bpmLabelListener;
 
     int automationModeShown = 0;
     bool playingShown = false, recordingShown = false;

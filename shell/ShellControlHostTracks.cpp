@@ -77,7 +77,13 @@ void ShellControlHost::playDrumNote (int trackIndex, int note, int velocity)
     auto* track = shell.engine.getTrack (trackIndex);
     if (track == nullptr || row >= TrackContent::BeatsStepData::rowCount)
         return;
-    const auto beat = shell.engine.getTempoMap().secondsToBeat (getPlayPositionSeconds());
+    const auto seconds = getPlayPositionSeconds();
+    const auto beat = shell.engine.getTempoMap().secondsToBeat (seconds);
+    // A clip played on its own counts its seconds from the clip's start.
+    const bool clipTime = shell.engine.loopState.active.load() == 1
+                          && shell.engine.loopState.kind.load() == LoopStateManager::trackPreview;
+    const double tempo = shell.engine.readStateSnapshot().tempo;
+    const double secondsPerBeat = tempo > 1.0e-6 ? 60.0 / tempo : 0.5;
     // The engine's own clip first, so the hit plays on the next pass without
     // waiting for the state to come round; the store keeps it and its undo step.
     for (auto* clip : track->contents)
@@ -85,7 +91,7 @@ void ShellControlHost::playDrumNote (int trackIndex, int note, int velocity)
         auto& grid = *clip->beatsStepData;
         if (clip->type != TrackContent::beatsKind || grid.numSteps < 1)
             continue;
-        const auto position = beat - clip->startBeat;
+        const auto position = clipTime ? seconds / secondsPerBeat : beat - clip->startBeat;
         if (position < 0.0 || position >= clip->lengthBeats)
             continue;
         const auto step = (int) (position * 4.0);

@@ -42,7 +42,7 @@ void ShellControlHost::shiftEffectLanesOnInsert (int trackIndex, int insertIndex
 }
 
 // Editor windows are kept by track index: a reorder would leave them on the wrong tracks.
-void ShellControlHost::closeAllPluginEditorWindows() { shell.closePluginEditorWindows(); }
+void ShellControlHost::closeAllPluginEditorWindows() { shell.closeAllEditorWindows(); }
 
 // The running processor takes the merged state at once, so the sound changes
 // before the store records the processor's own view of it.

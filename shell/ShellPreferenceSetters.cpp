@@ -199,9 +199,10 @@ void AppShell::setPluginWindowsDetached (bool on, bool save)
     {
         closePluginEditorWindows();
         bool docked = false;
-        for (auto* strip : {&bottomTabs, &tracksTabs})
-            for (const auto& name : strip->poppedOutTabNames())
-                docked = strip->dock (name) || docked;
+        for (const auto& name : bottomTabs.poppedOutTabNames())
+            docked = bottomTabs.dock (name) || docked;
+        for (const auto& name : tracksTabSet.getPoppedOutNames())
+            docked = tracksTabSet.dockTab (name) || docked;
         if (docked)
             resized();
     }

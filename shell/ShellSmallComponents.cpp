@@ -7,31 +7,30 @@
 
 namespace Virodad
 {
-ToolbarBpmKnob::ToolbarBpmKnob() = default;
+ToolbarBpmKnob::ToolbarBpmKnob (const juce::String& componentName) : MappedKnob (componentName) {}
 ToolbarBpmKnob::~ToolbarBpmKnob() = default;
 
 bool ToolbarBpmKnob::overValueLabel (juce::Point<int> position) const
 {
     auto* label = valueLabel.getComponent();
-    if (label == nullptr || getParentComponent() == nullptr)
+    if (label == nullptr || !label->isVisible() || getParentComponent() == nullptr)
         return false;
-    const auto inParent = position + getPosition();
-    return label->getBounds().contains (inParent);
+    return label->getBounds().contains (position + getPosition());
 }
 
-void ToolbarBpmKnob::mouseDown (const juce::MouseEvent& e)
+void ToolbarBpmKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (onHotspotClick && overValueLabel (e.getPosition()))
+    if (onValueLabelDoubleClick && overValueLabel (e.getPosition()))
     {
-        onHotspotClick();
+        onValueLabelDoubleClick();
         return;
     }
-    MappedKnob::mouseDown (e);
+    MappedKnob::mouseDoubleClick (e);
 }
 
 juce::MouseCursor ToolbarBpmKnob::getMouseCursor()
 {
-    if (onHotspotClick && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+    if (onValueLabelDoubleClick && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
         && overValueLabel (getMouseXYRelative()))
         return juce::MouseCursor::PointingHandCursor;
     return MappedKnob::getMouseCursor();
@@ -39,8 +38,8 @@ juce::MouseCursor ToolbarBpmKnob::getMouseCursor()
 
 juce::String ToolbarBpmKnob::getTooltip()
 {
-    if (hotspotTooltip.isNotEmpty() && overValueLabel (getMouseXYRelative()))
-        return hotspotTooltip;
+    if (doubleClickHint.isNotEmpty() && overValueLabel (getMouseXYRelative()))
+        return doubleClickHint;
     return MappedKnob::getTooltip();
 }
 

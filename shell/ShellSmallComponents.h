@@ -1,27 +1,26 @@
 #pragma once
 
 #include "widgets/MappedKnob.h"
-#include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 // Small components of the main window: the toolbar's tempo knob, the clip
-// wrapper of the bottom panels, the singer render progress bar and the
-// monitor-stream drain timer. Message thread.
+// wrapper of the bottom panels and the singer render progress bar. Message
+// thread.
 namespace Virodad
 {
-// The tempo knob: the wheel moves by 1 BPM (0.1 with Shift) per notch, and a
-// press on its hot spot (the read-out label) runs onHotspotClick instead of
-// starting a drag.
+// The toolbar's tempo knob: the wheel moves by 1 BPM (0.1 with Shift) per
+// notch, and a double-click on its read-out label (which lies inside the
+// knob's area) runs onValueLabelDoubleClick instead of the knob's own reset.
 class ToolbarBpmKnob : public MappedKnob
 {
 public:
-    ToolbarBpmKnob();
+    explicit ToolbarBpmKnob (const juce::String& componentName = {});
     ~ToolbarBpmKnob() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     juce::MouseCursor getMouseCursor() override;
     juce::String getTooltip() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
@@ -31,8 +30,8 @@ public:
 
     double wheelStep = 1.0, fineWheelStep = 0.1;
     juce::Component::SafePointer<juce::Component> valueLabel;
-    juce::String hotspotTooltip; // over the hot spot, when not empty
-    std::function<void()> onHotspotClick;
+    juce::String doubleClickHint; // the tooltip over the read-out, when not empty
+    std::function<void()> onValueLabelDoubleClick;
 
 private:
     bool overValueLabel (juce::Point<int> position) const;
@@ -67,17 +66,4 @@ private:
     float progress = -1.0f;
 };
 
-// Drains a monitor stream on the clock, free-running.
-class MonitorStreamDrainTimer : public UiClockedTimer
-{
-public:
-    MonitorStreamDrainTimer() : UiClockedTimer (nullptr, UiClockedTimer::free) {}
-    void timerCallback() override
-    {
-        if (drain)
-            drain();
-    }
-
-    std::function<void()> drain;
-};
 } // namespace Virodad

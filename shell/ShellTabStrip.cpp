@@ -102,31 +102,4 @@ void ShellTabStrip::applyColours()
 
 void EmptyPanelPage::paint (juce::Graphics& g) { g.fillAll (::ThemePalette::instance().background.gradientEnd); }
 
-juce::StringArray listPoppedOutTabs (const ShellTabStrip& bottom, const ShellTabStrip& tracks)
-{
-    juce::StringArray out;
-    for (const auto* strip : {&bottom, &tracks})
-        for (const auto& name : strip->poppedOutTabNames())
-            out.add (strip->stripName + ":" + name);
-    return out;
-}
-
-int restorePoppedOutTabs (const juce::StringArray& entries, ShellTabStrip& bottom, ShellTabStrip& tracks)
-{
-    int restored = 0;
-    for (const auto& entry : entries)
-    {
-        const int colon = entry.indexOfChar (':');
-        if (colon < 0)
-            continue;
-        const auto prefix = entry.substring (0, colon);
-        const auto name = entry.substring (colon + 1);
-        if (name.isEmpty())
-            continue;
-        auto* strip = prefix == bottom.stripName ? &bottom : prefix == tracks.stripName ? &tracks : nullptr;
-        if (strip != nullptr && strip->popOut (name))
-            ++restored;
-    }
-    return restored;
-}
 } // namespace Virodad

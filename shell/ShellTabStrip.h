@@ -47,7 +47,7 @@ private:
     PoppableTabSet& set;
 };
 
-// A docked tab bar of the main window ("bottom" or "tracks") with its pages.
+// The main window's docked bottom tab bar with its pages.
 class ShellTabStrip final : public juce::TabbedComponent
 {
 public:
@@ -85,10 +85,4 @@ public:
     explicit EmptyPanelPage (const juce::String& name) : juce::Component (name) { setOpaque (true); }
     void paint (juce::Graphics&) override;
 };
-
-// "bottom:" and "tracks:" entries, the bottom strip's first.
-juce::StringArray listPoppedOutTabs (const ShellTabStrip& bottom, const ShellTabStrip& tracks);
-// Pops the listed tabs out again; an entry with an empty name or another
-// prefix is ignored. Answers how many came out.
-int restorePoppedOutTabs (const juce::StringArray& entries, ShellTabStrip& bottom, ShellTabStrip& tracks);
 } // namespace Virodad

@@ -1,10 +1,11 @@
 #include "browser/TrackPresetPicker.h"
 #include "shell/AppShell.h"
 #include "browser/BrowserPanel.h"
+#include "widgets/SelectorComponentBase.h"
 
-// The track preset picker's ties to the shell: its favourites are the
-// browser's stars, a changed style or filter saves the settings, and the
-// shared choices travel through "settings.xml".
+// The pickers' ties to the shell: the track preset picker's favourites are
+// the browser's stars, a changed style, filter, order or column count saves
+// the settings, and the shared choices travel through "settings.xml".
 namespace Picker = Virodad::TrackPresetPicker;
 
 namespace
@@ -32,12 +33,20 @@ void AppShell::installTrackPresetPickerHooks()
             if (auto* shell = safe.get())
                 shell->saveSettings();
         });
+    SelectorComponentBase::setPreferencesChangedCallback (
+        [safe]
+        {
+            if (auto* shell = safe.get())
+                shell->saveSettings();
+        });
 }
 
 void AppShell::applyTrackPresetPickerSettings()
 {
     Picker::setStyle (Picker::styleFromString (values.trackPresetPickerStyle));
     Picker::setStarredOnly (values.trackPresetPickerStarredOnly);
+    SelectorComponentBase::setSortAlphabetical (values.pickerSortAlphabetical);
+    SelectorComponentBase::setColumnsPreference (values.pickerColumns);
     if (!values.recentTrackPresets.isEmpty())
         Picker::setRecentPresets ({values.recentTrackPresets.begin(), values.recentTrackPresets.end()});
 }
@@ -46,6 +55,8 @@ void AppShell::storeTrackPresetPickerSettings()
 {
     values.trackPresetPickerStyle = Picker::styleToString (Picker::getStyle());
     values.trackPresetPickerStarredOnly = Picker::getStarredOnly();
+    values.pickerSortAlphabetical = SelectorComponentBase::isSortAlphabetical();
+    values.pickerColumns = SelectorComponentBase::getColumnsPreference();
     values.recentTrackPresets.clear();
     for (const auto& file : Picker::recentPresets())
         values.recentTrackPresets.add (file);

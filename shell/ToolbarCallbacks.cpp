@@ -47,16 +47,6 @@ void groupDrag (juce::Slider& knob, VirodadStore::StateStore& store, const juce:
             store.endTransaction();
     };
 }
-
-class ValueLabelDoubleClick final : public juce::MouseListener
-{
-public:
-    explicit ValueLabelDoubleClick (std::function<void()> fn) : action (std::move (fn)) {}
-    void mouseDoubleClick (const juce::MouseEvent&) override { action(); }
-
-private:
-    std::function<void()> action;
-};
 } // namespace
 
 void AppShell::wireToolbarCallbacks()
@@ -109,8 +99,7 @@ void AppShell::wireToolbarCallbacks()
         applyTempoFromKnob (true);
         end();
     };
-    t.bpmLabelListener = std::make_unique<ValueLabelDoubleClick> ([this] { openTempoEntry(); });
-    t.bpmValueLabel.addMouseListener (t.bpmLabelListener.get(), false);
+    t.bpmKnob.onValueLabelDoubleClick = [this] { openTempoEntry(); };
 
     t.masterVolumeKnob.textFromValueFunction = [] (double v) { return Text::masterGainKnobText (v); };
     t.masterVolumeKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::masterGainFromText (text); };

@@ -69,12 +69,7 @@ struct ToolbarPushMemory
 
 void applyToolbarSnapshot (ToolbarControls& controls, ToolbarPushMemory& memory, const ToolbarSnapshot& s);
 
-// The toolbar's texts: tempo limited to 30..240 without trailing zeros
-// ("120.5"); volume in whole dB ("0", "+6", "-100", "−∞").
-juce::String toolbarTempoText (double bpm);
-juce::String toolbarVolumeText (double gain);
 // The time-signature item id; 3 (4/4) for signatures not offered.
 int timeSignatureItemId (int numerator, int denominator);
-juce::String automationModeName (int mode);
 juce::String automationLaneSizeName (int size);
 } // namespace Virodad

@@ -30,7 +30,7 @@ juce::String masterGainLabelText (double gain)
 {
     if (gain <= 0.000001)
         return juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e"));
-    const auto db = (int)std::lround (20.0 * std::log10 (gain));
+    const auto db = (int)std::lround (juce::jmax (20.0 * std::log10 (gain), -100.0));
     return (db > 0 ? "+" : "") + juce::String (db);
 }
 

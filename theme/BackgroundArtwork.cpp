@@ -21,6 +21,7 @@ Artwork& artwork()
 }
 } // namespace
 
+// Only tests call it: the logo reads the resolved artwork; kept to read back what was set.
 const juce::String& backgroundArtworkName()
 {
     return artwork().name;

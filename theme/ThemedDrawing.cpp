@@ -161,6 +161,7 @@ bool shadowedButtonMissesClip (const juce::Graphics& g, const juce::Component& b
     return !g.clipRegionIntersects (bounds.expanded (overflow));
 }
 
+// Only tests call it: no knob asks for its shadow margin yet; kept beside buttonShadowOverflow.
 int rotaryShadowOverflow (float width, float height)
 {
     const float c = juce::jmin (width, height) / 2.0f;

@@ -23,9 +23,6 @@ const FamilyTexts familyTable[] = {
     {"condensedSans", {"condensedSans", "Condensed Sans"}},
 };
 
-const char* const displayKeys[] = {"interface", "orbitron",  "sixtyfour",  "silkscreen",
-                                   "firaSans",  "interSans", "monospaceUi"};
-
 bool isInheritText (const juce::String& trimmed)
 {
     return trimmed.isEmpty() || trimmed.equalsIgnoreCase ("inherit") ||
@@ -59,25 +56,16 @@ juce::String normaliseTypographyPreset (const juce::String& text)
 juce::String resolveFontFamilyKey (const juce::String& text)
 {
     const auto t = text.trim();
-    for (const auto* key : displayKeys)
+    for (const auto& key : displayTypographyKeys())
         if (t.equalsIgnoreCase (key))
             return key;
     return "interface";
 }
 
-juce::StringArray timeDisplayFontKeys()
-{
-    juce::StringArray keys;
-    for (const auto* key : displayKeys)
-        keys.add (key);
-    return keys;
-}
+// The time display's fonts are the display typographies: one list.
+juce::StringArray timeDisplayFontKeys() { return displayTypographyKeys(); }
 
-juce::StringArray timeDisplayFontNames()
-{
-    return {"Follow Interface Typography (Default)", "Orbitron", "Sixtyfour (Retro computer)", "Silkscreen (Pixel)",
-            "Fira Sans", "Inter", "Monospace"};
-}
+juce::StringArray timeDisplayFontNames() { return displayTypographyNames(); }
 
 const juce::String& getDialogComboTypographyPreset()
 {

@@ -133,6 +133,7 @@ struct PasteClipsAtPlayheadIntent { int trackIndex = -1; };
 struct PasteClipsAtPlayheadAsAliasIntent { int trackIndex = -1; };
 struct LoadClipFromFileIntent { int trackIndex = -1; double beat = 0.0; };
 struct SaveClipAsIntent { int trackIndex = -1; int64_t contentId = 0; };
+struct ShowClipInfoIntent { int trackIndex = -1; int64_t contentId = 0; };
 struct ExportClipsAsMidiIntent { int64_t contentId = 0; };
 struct PromptRenameClipIntent { int trackIndex = -1; int64_t contentId = 0; };
 struct FitClipLengthIntent { int trackIndex = -1; int64_t contentId = 0; };
@@ -210,7 +211,7 @@ struct DropMidiEffectOnTrackIntent { int trackIndex = -1; juce::String path; juc
 struct MoveProjectClipToTrackIntent { int64_t contentId = 0; int trackIndex = -1; double beat = 0.0; };
 // excerptStart/End: only the excerpt when 0 <= start < end.
 struct PlaceRecorderTakeIntent { int64_t takeId = 0; int trackIndex = -1; double beat = 0.0; double excerptStart = -1.0; double excerptEnd = -1.0; };
-struct DropGeneratedNotesIntent { int trackIndex = -1; double beat = 0.0; juce::String name; juce::var noteData; double lengthBeats = 4.0; };
+struct DropGeneratedMidiClipIntent { int trackIndex = -1; double beat = 0.0; juce::String name; juce::var noteData; double lengthBeats = 4.0; };
 // The "harmony_chord_clip" payload: name, notes {note, velocity, start, duration}, length.
 struct DropChordClipIntent { int trackIndex = -1; double beat = 0.0; juce::String name; juce::var notes; double lengthBeats = 4.0; };
 struct AddOrSelectTrackIntent { int64_t trackId = 0; juce::String name; juce::String trackType; };

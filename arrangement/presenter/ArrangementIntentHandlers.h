@@ -121,6 +121,7 @@ struct ArrangementIntentVisitor
     void operator() (const Arrangement::PasteClipsAtPlayheadAsAliasIntent&) const;
     void operator() (const Arrangement::LoadClipFromFileIntent&) const;
     void operator() (const Arrangement::SaveClipAsIntent&) const;
+    void operator() (const Arrangement::ShowClipInfoIntent&) const;
     void operator() (const Arrangement::ExportClipsAsMidiIntent&) const;
     void operator() (const Arrangement::PromptRenameClipIntent&) const;
     void operator() (const Arrangement::FitClipLengthIntent&) const;
@@ -183,7 +184,7 @@ struct ArrangementIntentVisitor
     void operator() (const Arrangement::DropMidiEffectOnTrackIntent&) const;
     void operator() (const Arrangement::MoveProjectClipToTrackIntent&) const;
     void operator() (const Arrangement::PlaceRecorderTakeIntent&) const;
-    void operator() (const Arrangement::DropGeneratedNotesIntent&) const;
+    void operator() (const Arrangement::DropGeneratedMidiClipIntent&) const;
     void operator() (const Arrangement::DropChordClipIntent&) const;
     void operator() (const Arrangement::AddOrSelectTrackIntent&) const;
     void operator() (const Arrangement::InstrumentDropRejectedIntent&) const;

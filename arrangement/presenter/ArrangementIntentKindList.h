@@ -151,7 +151,7 @@
     /* 137 */ X (DropMidiEffectOnTrackIntent) \
     /* 138 */ X (MoveProjectClipToTrackIntent) \
     /* 139 */ X (PlaceRecorderTakeIntent) \
-    /* 140 */ X (DropGeneratedNotesIntent) \
+    /* 140 */ X (DropGeneratedMidiClipIntent) \
     /* 141 */ X (DropChordClipIntent) \
     /* 142 */ X (AddOrSelectTrackIntent) \
     /* 143 */ X (InstrumentDropRejectedIntent) \
@@ -174,5 +174,6 @@
     /* 160 */ X (DropCloudSampleAtBeatIntent) \
     /* 161 */ X (DropCloudSampleAsTrackIntent) \
     /* 162 */ X (DropCloudSampleAsSamplerTrackIntent) \
-    /* 163 */ X (InsertTrackWithCloudSampleIntent)
+    /* 163 */ X (InsertTrackWithCloudSampleIntent) \
+    /* 164 */ X (ShowClipInfoIntent)
 // clang-format on

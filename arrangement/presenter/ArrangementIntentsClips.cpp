@@ -359,6 +359,7 @@ void withClip (ArrangementPresenter& p, const Fn& service, int trackIndex, int64
 } // namespace
 
 void ArrangementIntentVisitor::operator() (const SaveClipAsIntent& i) const { withClip (p, p.deps.saveClipAs, i.trackIndex, i.contentId); }
+void ArrangementIntentVisitor::operator() (const ShowClipInfoIntent& i) const { withClip (p, p.deps.showClipInfo, i.trackIndex, i.contentId); }
 void ArrangementIntentVisitor::operator() (const AttachClipToSongwritingPartnerIntent& i) const { withClip (p, p.deps.attachClipToSongwritingPartner, i.trackIndex, i.contentId); }
 void ArrangementIntentVisitor::operator() (const ExtractStemsIntent& i) const { withClip (p, p.deps.extractStems, i.trackIndex, i.contentId); }
 void ArrangementIntentVisitor::operator() (const ConvertClipToNotesIntent& i) const { withClip (p, p.deps.convertClipToNotes, i.trackIndex, i.contentId); }

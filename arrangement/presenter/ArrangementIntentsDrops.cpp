@@ -64,7 +64,7 @@ VIRODAD_SERVICE (DropClipPathOnTrackIntent, importClipPathOnTrack, i.trackIndex,
 VIRODAD_SERVICE (DropClipFileAsTrackIntent, createTrackFromClipFile, i.file, i.beat)
 VIRODAD_SERVICE (MoveProjectClipToTrackIntent, moveClipToTrackById, i.contentId, i.trackIndex, i.beat)
 VIRODAD_SERVICE (PlaceRecorderTakeIntent, placeRecorderTake, i.takeId, i.trackIndex, i.beat, i.excerptStart, i.excerptEnd)
-VIRODAD_SERVICE (DropGeneratedNotesIntent, importMidiNotes, i.trackIndex, i.beat, i.name, i.noteData, i.lengthBeats)
+VIRODAD_SERVICE (DropGeneratedMidiClipIntent, importMidiNotes, i.trackIndex, i.beat, i.name, i.noteData, i.lengthBeats)
 VIRODAD_SERVICE (AddOrSelectTrackIntent, addOrSelectTrack, i.trackId, i.name, i.trackType)
 VIRODAD_SERVICE (InstrumentDropRejectedIntent, flashInstrumentDropRejected, i.name, i.position)
 

@@ -198,10 +198,7 @@ void ArrangementIntentVisitor::operator() (const SetTrackCollapsedIntent& i) con
 
 void ArrangementIntentVisitor::operator() (const ToggleAllTracksCollapsedIntent&) const
 {
-    const auto& state = p.deps.store.getState();
-    const bool allCollapsed = ! state.tracks.empty() && state.project.masterCollapsed
-                              && std::all_of (state.tracks.begin(), state.tracks.end(),
-                                              [] (const TrackState& t) { return t.collapsed; });
+    const bool allCollapsed = p.deps.store.getState().allTracksCollapsed();
     send (SetAllTracksCollapsedAction{! allCollapsed, {}}, "Collapse all tracks", UndoKind::silent);
 }
 

@@ -88,6 +88,7 @@ public:
         Service<void (int, TrackContent*)> deleteClip;
         Service<void (int, double)> loadClipFromFile;
         Service<void (int, TrackContent*)> saveClipAs;
+        Service<void (int, TrackContent*)> showClipInfo;
         Service<void (int64_t)> exportClipsAsMidi;
         Service<void (int, TrackContent*)> attachClipToSongwritingPartner;
         Service<void (int, TrackContent*)> extractStems;

@@ -329,7 +329,7 @@ public:
     std::function<void()> onDeleteSelectedTracks, onDeleteSelectedClips, onSplitSelectedClips;
     std::function<void (const juce::String& key, bool lock)> onSetCollabLock;
     std::function<void (int track, juce::int64 clipId)> onDeleteClip, onCutClip, onCopyClip, onExtractStems, onSaveClipAs,
-        onRenameClip, onFitClipToContent, onCreatePianoRollTrack, onDetectChords, onExportClipAsMidi;
+        onRenameClip, onFitClipToContent, onCreatePianoRollTrack, onDetectChords, onExportClipAsMidi, onShowClipInfo;
     std::function<void (const std::vector<juce::int64>& clipIds)> onConvertAliasClips;
     std::function<void (int track, juce::int64 clipId, double contentBeats, bool loopWasDisabled)> onToggleClipLoop;
 

@@ -259,6 +259,9 @@ std::vector<TrackLaneComponent::MenuItem> TrackLaneComponent::clipMenuItems (con
         add (8, "Save clip as...");
     if (clip.kind == notesKind || clip.kind == drumStepsKind)
         add (15, clip.selected && patterned > 1 ? "Export clips as MIDI..." : "Export clip as MIDI...");
+    // The clip information panel describes notes and drum-step clips.
+    if (! m && (clip.kind == notesKind || clip.kind == drumStepsKind))
+        add (16, "Clip info...");
     if (clip.kind == audioKind)
         add (7, "Extract stems...");
     if (clip.kind == audioKind && canTranscribeAudio && canTranscribeAudio())
@@ -304,6 +307,7 @@ void TrackLaneComponent::handleClipMenuResult (int result, const ClipMenuContext
         case 6: call (onCopyClip); break;
         case 7: call (onExtractStems); break;
         case 8: call (onSaveClipAs); break;
+        case 16: call (onShowClipInfo); break;
         case 9: call (onRenameClip); break;
         case 10: call (onFitClipToContent); break;
         case 11: if (onConvertAliasClips) onConvertAliasClips (c.aliasIds); break;

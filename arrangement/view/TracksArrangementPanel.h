@@ -156,6 +156,7 @@ public:
         int freezeState = 0;
         int height = 0; // 0: the default height
     };
+    // A seam for tests: the rows set as a whole. The program sets the count and applies the view model.
     void setTrackRows (const std::vector<TrackRow>& rows);
     // One row's header and lane values from the store (no intent).
     void setTrackHeaderValues (int track, const TrackRow& row);

@@ -446,7 +446,7 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
             return false;
         const double length = payloadLengthBeats (d);
         if (type == "chat_generated_midi_clip")
-            return finish (take (Arr::DropGeneratedNotesIntent{u, beat, name, notes, length}));
+            return finish (take (Arr::DropGeneratedMidiClipIntent{u, beat, name, notes, length}));
         return finish (take (Arr::DropChordClipIntent{u, beat, name, notes, length}));
     }
     if (type == "browser_track_preset")

@@ -245,6 +245,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     { send (Arr::SetClipLoopIntent{track, id, contentBeats, loopWasDisabled}); };
     lane.onDetectChords = [this] (int track, juce::int64 id) { send (Arr::DetectChordsIntent{track, id}); };
     lane.onSaveClipAs = [this] (int track, juce::int64 id) { send (Arr::SaveClipAsIntent{track, id}); };
+    lane.onShowClipInfo = [this] (int track, juce::int64 id) { send (Arr::ShowClipInfoIntent{track, id}); };
     lane.onExportClipAsMidi = [this] (int, juce::int64 id) { send (Arr::ExportClipsAsMidiIntent{id}); };
     lane.onExtractStems = [this] (int track, juce::int64 id) { send (Arr::ExtractStemsIntent{track, id}); };
     lane.onCreatePianoRollTrack = [this] (int track, juce::int64 id) { send (Arr::ConvertClipToNotesIntent{track, id}); };
@@ -579,7 +580,7 @@ void TracksArrangementPanel::applyTimelineSettings (const Arr::TimelineInfo& t)
     if (wanted.getPoints() != meters.getPoints())
         setTimeSignature (t.beatsPerBar, t.beatUnit, t.meterPoints);
     setTempoBpm (t.bpm);
-    if (t.gridSnap != selectedSnapBeats)
+    if (! (std::abs (t.gridSnap - selectedSnapBeats) <= 1e-9))
         setGridSnapBeats (t.gridSnap);
     rulerLanes->tempo.setTempo (t.bpm, t.tempoPoints);
     rulerLanes->markers.setMarkers (t.markers, t.songStartBeat, t.songEndBeat);
@@ -595,7 +596,7 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     {
         TrackRow r;
         r.trackId = t.trackId;
-        r.name = t.valid ? t.name : juce::String();
+        r.name = t.name;
         r.colour = t.colour.isTransparent() ? ThemePalette::instance().app.defaultTrackColor : t.colour;
         r.kind = t.kind;
         r.solo = t.solo;
@@ -617,7 +618,13 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
                                                      : Arr::defaultRowHeight;
     // The header and lane follow the row's height: a collapsed row drew the expanded header cut to 20 px.
     applyMasterCollapsed (model.masterCollapsed);
-    setTrackRows (list);
+    // The row count is the shell's; a row the model leaves out or marks
+    // not valid keeps what it shows.
+    const auto described = std::min (lanes.size(), list.size());
+    for (size_t i = 0; i < described; ++i)
+        if (model.tracks[i].valid)
+            setTrackHeaderValues ((int) i, list[i]);
+    updateContentLayout();
     // A surround master gives every track's pan knob the surround panner.
     for (auto& header : headers)
         header->setSurroundPannerAvailable (model.surroundMaster);
@@ -639,9 +646,8 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     {
         const auto& entry = model.trackClips[i];
         if (! entry.valid)
-            lanes[i]->clearClips();
-        else
-            lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
+            continue; // only the entries present are applied
+        lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
         if (i < headers.size() && giveHeaderSelectedClip (*headers[i], entry))
             headers[i]->refreshAutomationButton();
     }

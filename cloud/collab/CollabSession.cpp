@@ -1351,7 +1351,8 @@ void CollabHistory::mergeIntoLastEntry (const AppState& before, const AppState& 
 
 void CollabSession::requestResync()
 {
-    if (!active)
+    // A snapshot being read brings the server's document anyway.
+    if (!active || loading)
         return;
     const auto now = nowMs();
     if (lastResyncMs != 0 && now - lastResyncMs < 1500)
@@ -1397,7 +1398,7 @@ void CollabSession::sendPresence (juce::var data)
 
 void CollabSession::handleDivergence (const juce::var& data)
 {
-    if (!active || !data.hasProperty ("docHash") || resyncPending || !client.allSendsSettled())
+    if (!active || !data.hasProperty ("docHash") || loading || resyncPending || !client.allSendsSettled())
         return;
     const auto peerSeq = Virodad::readJsonInt64 (data, "docSeq", -1);
     const auto now = nowMs();

@@ -324,7 +324,7 @@ void ExportWavDialog::browseForOutput()
                                          : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     const int format = formatIndex();
     // Every format the dialog offers is one the rendered-audio export writes.
-    const auto pattern = "*" + Virodad::exportExtension (format);
+    const auto pattern = outputFilePattern.isNotEmpty() ? outputFilePattern : "*" + Virodad::exportExtension (format);
     fileChooser = std::make_unique<juce::FileChooser> ("Select output file", start, pattern, true);
     juce::Component::SafePointer<ExportWavDialog> safe (this);
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,

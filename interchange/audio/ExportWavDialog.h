@@ -51,6 +51,9 @@ public:
     std::function<void (bool succeeded, const juce::String& message, const juce::StringArray& files)> onComplete;
     std::function<void()> onExportStarted;
     std::function<void (const juce::File&)> onUploadCloudPreview;
+    // The output chooser's pattern, from the program's rendered-audio export
+    // formats; empty: the chosen format's extension alone.
+    juce::String outputFilePattern;
     bool cloudPreviewAvailable = false;
 
     HostAudioProcessor& engine;

@@ -1,5 +1,7 @@
 #include "mixer/routing/RoutingGraphCanvas.h"
 
+#include "widgets/UiFrameClock.h"
+
 #include <cmath>
 #include <set>
 
@@ -109,8 +111,8 @@ void RoutingGraphPanel::Canvas::setMeterFrame (MeterFrame&& frame, bool forceRep
         return;
     meterRepaintPending = true;
     ++meterFrameCount;
-    // The frame clock thins owner-bound work itself, so every frame counts here.
-    constexpr int divisor = 1;
+    // A loaded interface thins the meter repaints with the process-wide divider.
+    const int divisor = std::max (1, Virodad::animationDivider.load (std::memory_order_relaxed));
     if (meterFrameCount % divisor == 0)
     {
         meterRepaintPending = false;

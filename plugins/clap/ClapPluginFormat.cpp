@@ -167,20 +167,6 @@ void registerFormat (juce::AudioPluginFormatManager& manager)
     manager.addFormat (new ClapPluginFormat());
 }
 
-bool isAudioUnitIdentifier (const juce::String& identifier)
-{
-    return identifier.startsWith ("AudioUnit:");
-}
-
-juce::String audioUnitDisplayName (const juce::String& identifier)
-{
-    if (!isAudioUnitIdentifier (identifier))
-        return {};
-    const auto rest = identifier.substring (10);
-    const auto last = rest.fromLastOccurrenceOf ("/", false, false);
-    return rest.containsChar ('/') && last.isNotEmpty() ? last : rest;
-}
-
 bool isLv2PluginPath (const juce::File& file)
 {
     return file.getFileExtension().equalsIgnoreCase (".lv2");

@@ -3,6 +3,7 @@
 // Our CLAP host as a JUCE plug-in format, so everything that lists, scans or
 // creates plug-ins reaches CLAP plug-ins through a format manager.
 
+#include "Common/PluginDisplayName.h"
 #include "plugins/clap/ClapAbi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,8 +38,8 @@ juce::PluginDescription describeClapPlugin (const juce::File& path, const clap_p
 void registerFormat (juce::AudioPluginFormatManager& manager);
 
 // Identifiers of other formats, as several parts of the program meet them.
-bool isAudioUnitIdentifier (const juce::String& identifier); // starts with "AudioUnit:"
-juce::String audioUnitDisplayName (const juce::String& identifier);
+using Virodad::isAudioUnitIdentifier; // starts with "AudioUnit:"
+using Virodad::audioUnitDisplayName;
 bool isLv2PluginPath (const juce::File& file);
 juce::StringArray defaultLv2SearchPaths();           // none are searched on this platform
 void setLv2SearchPaths (const juce::StringArray& paths); // kept; message thread only

@@ -13,6 +13,15 @@ int routeOf (ControlCommandHost& host, const juce::var& params)
     const auto index = readLooseInt (params, "trackIndex", -1);
     return index >= 0 && index < static_cast<int> (host.getControlStore().getState().tracks.size()) ? index : -1;
 }
+
+// A drum engine without rows has nothing to play: its notes go out as MIDI.
+bool playsDrumRows (ControlCommandHost& host, int track)
+{
+    if (track < 0 || ! host.hasDrumEngine (track))
+        return false;
+    const auto rows = host.describeDrumRows (track);
+    return rows.has_value() && ! rows->rows.empty();
+}
 } // namespace
 
 void addLiveMidiCommands (ControlCommandExecutor& executor)
@@ -26,7 +35,7 @@ void addLiveMidiCommands (ControlCommandExecutor& executor)
             return makeControlError ("INVALID_PARAM", "note must be 0-127");
         const auto velocity = juce::jlimit (1, 127, readLooseInt (call.params, "velocity", 100));
         const auto track = routeOf (host, call.params);
-        if (track >= 0 && host.hasDrumEngine (track))
+        if (playsDrumRows (host, track))
         {
             host.playDrumNote (track, note, velocity);
             return makeControlResult();

@@ -594,6 +594,7 @@ juce::String WebSocketControlServer::bindAddress (bool networkAccessAllowed)
     return networkAccessAllowed ? juce::String() : juce::String ("127.0.0.1");
 }
 
+// Only tests call it: the shell hands its port to startListening; kept so a stopped server can be set up alone.
 void WebSocketControlServer::setPort (int newPort) { port = juce::jlimit (1025, 65535, newPort); }
 
 bool WebSocketControlServer::startListening (int newPort)

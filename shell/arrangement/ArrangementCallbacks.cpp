@@ -9,6 +9,7 @@
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "shell/ShellMeterModes.h"
+#include "shell/ToolbarSnapshot.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "sync/TransportCoordinator.h"
@@ -84,10 +85,7 @@ void AppShell::buildArrangement()
     d.setStripMeterMode = [this] (Virodad::StripMeterMode mode)
     { setStripMeterMode (Virodad::meterModeName ((int) mode, Virodad::stripMeterModeNames), true); };
     d.setAutomationLaneSize = [this] (Virodad::AutomationLaneSize size)
-    {
-        static constexpr const char* names[] = {"Small", "Medium", "Large"};
-        setAutomationLaneSize (names[juce::jlimit (0, 2, (int) size)], true);
-    };
+    { setAutomationLaneSize (Virodad::automationLaneSizeName ((int) size), true); };
     // The arrangement's "Lanes" menu: the setting, the panel and the menus follow.
     d.setLaneVisible = [this] (Virodad::Arrangement::LaneRow row, bool visible) { setLaneVisible ((int) row, visible); };
     d.showAddTrackDialog = [this] { showAddTrackDialog(); };
@@ -129,10 +127,7 @@ void AppShell::buildArrangement()
             clipMoveController->moveClipToTrackById (id, target, beat);
     };
     d.importMidiNotes = [this] (int track, double beat, const juce::String& name, const juce::var& notes, double length)
-    {
-        if (browserDropController != nullptr)
-            browserDropController->handleGeneratedNotesDrop (track, beat, name, notes, length);
-    };
+    { createAiClipAtBeat (track, beat, name, notes, length); };
     d.addOrSelectTrack = [this] (int64_t id, const juce::String& name, const juce::String& kind)
     {
         if (browserDropController != nullptr)
@@ -222,6 +217,7 @@ void AppShell::buildArrangement()
     d.addSampleFilesAsTracks = [this] (const juce::Array<juce::File>& files, double beat)
     { handleSampleFilesToNewTracks (files, beat); };
     d.saveClipAs = [this] (int track, TrackContent* clip) { saveClipAs (track, clip); };
+    d.showClipInfo = [this] (int track, TrackContent* clip) { showClipInfo (track, clip); };
     d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
     d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };
     d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };

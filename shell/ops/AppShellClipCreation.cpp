@@ -41,6 +41,7 @@ TrackContent* AppShell::findEngineClip (juce::int64 contentId) const
     return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
 }
 
+// Only tests call it: the beats paths hold the engine clip already; kept as the by-id look-up they probe.
 TrackContent* AppShell::findBeatsContentById (juce::int64 contentId) const
 {
     auto* clip = findEngineClip (contentId);

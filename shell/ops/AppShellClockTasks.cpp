@@ -333,6 +333,9 @@ void AppShell::uiTickFloatingWindows()
         gather (entry.window.get());
     for (auto& [key, window] : editorWindows.midiEffectWindows)
         gather (window.get());
+    // The windows of popped-out tabs: the bottom set's, then the tracks set's.
+    bottomTabSet.forEachWindow (gather);
+    tracksTabSet.forEachWindow (gather);
     for (auto& window : shown)
         if (window != nullptr)
             window->syncWithOwner();

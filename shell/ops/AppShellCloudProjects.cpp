@@ -258,6 +258,7 @@ void AppShell::refreshLobbyView()
         lobby->refreshLobbyView();
 }
 
+// The main window offers no lobby view: a seam kept for the lobby tests.
 void AppShell::showLobby()
 {
     if (shuttingDown)
@@ -279,7 +280,9 @@ void AppShell::showLobby()
             if (lobby != nullptr && !shuttingDown)
                 lobby->toggleLobbyPreview (projectId);
         };
-        lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), this, 1040, 680);
+        lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), *this, 1040, 680);
+        // The window shows itself when made; it waits until the lobby knows its view.
+        lobbyWindow->setVisible (false);
         placeFloatingWindow (*lobbyWindow, "lobby", true);
         // Closing hides the window on the next turn, never from inside its own button handler.
         lobbyWindow->onCloseRequested = [safe = juce::WeakReference<AppShell> (this)]

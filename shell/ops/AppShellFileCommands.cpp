@@ -15,10 +15,7 @@
 
 void AppShell::browseAndLoadMidi()
 {
-    using Registry = Virodad::ImportExportFormatRegistry;
-    const auto& registry = Registry::instance();
-    const auto pattern = Virodad::makeFileChooserPattern (registry.importExtensions (Registry::importMidi)) + ";"
-                         + Virodad::makeFileChooserPattern (registry.importExtensions (Registry::importClipFile));
+    const auto pattern = Virodad::midiOrClipImportPattern (Virodad::ImportExportFormatRegistry::instance());
     launchShellFileChooser (std::make_unique<juce::FileChooser> ("Import MIDI or clip file...", juce::File(), pattern, true),
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                             [this] (const juce::File& f) { completeLoadMidiChoice (f); });
@@ -83,6 +80,7 @@ void AppShell::showAudioExportDialog (int trackIndex)
         if (safe != nullptr)
             safe->drainBackgroundResults();
     };
+    dialog->outputFilePattern = Virodad::renderedAudioExportPattern (Virodad::ImportExportFormatRegistry::instance());
     // An MP3 export of a cloud project may become the project's preview.
     dialog->cloudPreviewAvailable = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
     dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)

@@ -31,6 +31,7 @@ void AppShell::selectTrack (int trackIndex)
                                         activeContent != nullptr ? activeContent->uniqueId : 0);
 }
 
+// Only tests call it: rack intents resolve their owner from the current track (resolveRackTrack); kept for track-level commands that have no owner.
 int AppShell::resolveTargetTrackIndex() const
 {
     const auto& state = store.getState();

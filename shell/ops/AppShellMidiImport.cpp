@@ -105,7 +105,7 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
     }
     applyMidiFileMusicalData (*midi);
 
-    const auto content = Virodad::midiFileClipNotes (*midi, engine.getTempoMap().initialTempo() / 60.0);
+    const auto content = Virodad::midiFileClipNotes (*midi, engine.tempo.load() / 60.0);
     if (! content.hasNotes)
     {
         showShellMessage (loadErrorTitle, "No notes found in MIDI file: " + file.getFileName());
@@ -153,24 +153,15 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
 int AppShell::addInstrumentTrackForImport()
 {
     const int tracks = (int) store.getState().tracks.size();
-    if (tracks >= HostAudioProcessor::maxTracks)
-        return -1;
-    // Through the tracks view when it shows every track, so the new lane
-    // comes as a user's "Add track" makes it. The lanes may follow the state
+    // Through the arrangement, as a user's "Add track"; when it refuses
+    // (the track limit) nothing is imported. The lanes may follow the state
     // later, so the new index is read from the state.
-    if (arrangementPanel->getTrackCount() == tracks)
-    {
-        arrangementPanel->addTrack ((int) VirodadStore::TrackState::Type::Instrument);
-        if ((int) store.getState().tracks.size() == tracks + 1)
-            return tracks;
-    }
-    VirodadStore::AddTrackAction add;
-    add.trackType = (int) VirodadStore::TrackState::Type::Instrument;
-    add.insertIndex = -1;
-    add.colorIndex = -1;
-    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
-    store.dispatch (add);
-    return (int) store.getState().tracks.size() - 1;
+    if (! arrangementPanel->addTrack ((int) VirodadStore::TrackState::Type::Instrument))
+        return -1;
+    const int rows = (int) store.getState().tracks.size();
+    if (rows <= tracks || rows > HostAudioProcessor::maxTracks)
+        return -1;
+    return rows - 1;
 }
 
 void AppShell::showMidiImportDialog (const juce::File& file)

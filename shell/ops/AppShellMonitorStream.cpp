@@ -1,9 +1,9 @@
 // The monitor stream: a listening control client hears the master output.
 // Message thread; the tap's FIFO is the only hand-off with the audio thread
-// (see MonitorStreamPump).
+// (see MonitorStreamDrainTimer).
 
 #include "shell/AppShell.h"
-#include "shell/MonitorStreamPump.h"
+#include "shell/MonitorStreamDrainTimer.h"
 #include "shell/ShellControlServer.h"
 
 void AppShell::setMonitorStreamActive (bool active)

@@ -145,11 +145,9 @@ void AppShell::buildShellOperations()
         [safe = juce::WeakReference<AppShell> (this)] (const juce::String& base)
         {
             // Called on the message thread when a lane is armed.
-            if (safe == nullptr || !safe->ensureProjectStorage())
+            if (safe == nullptr || safe->recorderTakes == nullptr)
                 return Virodad::TakeStreamTarget{};
-            return Virodad::TakeStreamTarget{
-                Virodad::ProjectStorage::uniqueFileIn (safe->getSamplesFolder(), base, "wav"),
-                safe->values.recordingBitDepth};
+            return safe->recorderTakes->makeTakeStreamTarget (base);
         });
 }
 

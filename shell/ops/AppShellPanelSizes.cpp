@@ -2,6 +2,7 @@
 // arrangement above gives or takes the difference.
 
 #include "shell/AppShell.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 
 int AppShell::naturalBottomTabHeight (const juce::String& tabName)
@@ -17,7 +18,7 @@ void AppShell::setBottomPanelHeight (int requestedHeight)
 {
     if (!values.bottomPanelVisible)
         return;
-    const int shared = bottomTabs.getHeight() + tracksTabs.getHeight();
+    const int shared = bottomTabs.getHeight() + arrangementPanel->getHeight();
     const int arrangement = shared - requestedHeight;
     workSplit.arrangementHeight = values.tracksPanelHeight = arrangement < 1 ? 0 : arrangement;
     resized();

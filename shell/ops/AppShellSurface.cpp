@@ -118,7 +118,7 @@ int AppShell::findBottomTabIndex (const juce::String& tabName) const { return bo
 bool AppShell::isTabPoppedOut (const juce::String& tabName) const
 {
     return tabName.isNotEmpty()
-           && (bottomTabs.poppedOutTabNames().contains (tabName) || tracksTabs.poppedOutTabNames().contains (tabName));
+           && (bottomTabs.poppedOutTabNames().contains (tabName) || tracksTabSet.isPoppedOut (tabName));
 }
 
 void AppShell::showContentTab()
@@ -137,13 +137,18 @@ void AppShell::showContentTab()
 
 void AppShell::showRoutingView (bool routing)
 {
-    if (routing && tracksTabs.poppedOutTabNames().contains ("Routing"))
-        tracksTabs.dock ("Routing");
-    if (const auto index = tracksTabs.indexOfTab (routing ? "Routing" : "Tracks"); index >= 0)
-        tracksTabs.setCurrentTabIndex (index);
+    using View = TracksArrangementPanel::TrackAreaView;
+    // Docking back shows the routing view by itself.
+    if (routing && tracksTabSet.dockTab ("Routing"))
+        return;
+    if (!routing || arrangementPanel->isParentOf (&mixer->getRoutingPanel()))
+        arrangementPanel->setViewMode (routing ? View::Routing : View::Tracks);
 }
 
-bool AppShell::isRoutingViewShown() const { return tracksTabs.getCurrentTabName() == "Routing"; }
+bool AppShell::isRoutingViewShown() const
+{
+    return arrangementPanel->getViewMode() == TracksArrangementPanel::TrackAreaView::Routing;
+}
 
 void AppShell::pressBrowserTreeKey (const juce::KeyPress& key)
 {

@@ -31,6 +31,7 @@ void AppShell::syncTrackSelectionViews (const std::vector<int>& indices, int pri
     panel.repaint();
 }
 
+// Only tests call it: nothing in the window asks for this refresh alone; kept for them.
 void AppShell::syncSelectedTrackHeader()
 {
     const auto& tracks = store.getState().tracks;

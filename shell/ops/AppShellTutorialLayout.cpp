@@ -24,9 +24,9 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             changed.add ("browser " + report);
     };
 
-    if (needs.routingTab && tracksTabs.poppedOutTabNames().contains ("Routing"))
+    if (needs.routingTab && tracksTabSet.isPoppedOut ("Routing"))
     {
-        tracksTabs.dock ("Routing");
+        tracksTabSet.dockTab ("Routing");
         changed.add ("dock Routing");
     }
     // The lanes come back whatever the lesson needs: its targets are laid out there.

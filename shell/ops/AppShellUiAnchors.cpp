@@ -191,12 +191,12 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::tracksView:
         {
-            // The tracks area's tab buttons switch between the lanes and the routing view.
-            const auto index = tracksTabs.indexOfTab (path.routingView ? "Routing" : "Tracks");
-            auto* button = index >= 0 ? tracksTabs.getTabbedButtonBar().getTabButton (index) : nullptr;
-            if (button == nullptr || ! button->isShowing())
+            // The arrangement's header tabs switch between the lanes and the routing view.
+            juce::Component* bar = nullptr;
+            juce::Rectangle<int> tab;
+            if (arrangementPanel == nullptr || ! arrangementPanel->getHeaderTabTarget (path.routingView, bar, tab))
                 return false;
-            return accept (*button, button->getLocalBounds().toFloat(), false);
+            return accept (*bar, tab.toFloat(), false);
         }
         case Kind::mixer:
         {

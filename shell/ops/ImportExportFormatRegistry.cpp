@@ -58,6 +58,7 @@ public:
         return listsExtension (format, normaliseExtension (extension));
     }
     juce::var getOptions() const override { return {}; }
+    // Only tests call it: export runs through the application's own workflow; the handler answers so.
     juce::Result exportFile (const juce::File&) override
     {
         return juce::Result::fail ("Export is handled by the application workflow for this format.");
@@ -162,5 +163,17 @@ juce::String makeFileChooserPattern (const juce::StringArray& extensions)
     patterns.removeDuplicates (false);
     patterns.sort (true);
     return patterns.joinIntoString (";");
+}
+
+juce::String midiOrClipImportPattern (const ImportExportFormatRegistry& registry)
+{
+    using Registry = ImportExportFormatRegistry;
+    return makeFileChooserPattern (registry.importExtensions (Registry::importClipFile)) + ";"
+           + makeFileChooserPattern (registry.importExtensions (Registry::importMidi));
+}
+
+juce::String renderedAudioExportPattern (const ImportExportFormatRegistry& registry)
+{
+    return makeFileChooserPattern (registry.exportExtensions (ImportExportFormatRegistry::exportRenderedAudio));
 }
 } // namespace Virodad

@@ -85,4 +85,9 @@ private:
 
 // "*.aif;*.wav": normalised, "*" in front, empties and duplicates gone, sorted ignoring case.
 juce::String makeFileChooserPattern (const juce::StringArray& extensions);
+
+// The choosers of the registry's users: "Import MIDI or clip file..." (clip
+// files, then MIDI) and the audio export's output file (rendered audio).
+juce::String midiOrClipImportPattern (const ImportExportFormatRegistry& registry);
+juce::String renderedAudioExportPattern (const ImportExportFormatRegistry& registry);
 } // namespace Virodad

@@ -191,11 +191,11 @@ TEST (LaneClipMenu, ItemsFollowClipKindSelectionLoopAndAliases)
     audio.canFitToContent = true;
     const Case cases[] = {
         {"notes over the loop start", notes, 5.0, false,
-         "1:Delete clip|4:Split clip|5:Cut clip|6:Copy clip|9:Rename clip|13:Loop clip*|14:Detect chords to Harmony lane|8:Save clip as...|15:Export clip as MIDI..."},
+         "1:Delete clip|4:Split clip|5:Cut clip|6:Copy clip|9:Rename clip|13:Loop clip*|14:Detect chords to Harmony lane|8:Save clip as...|15:Export clip as MIDI...|16:Clip info..."},
         {"notes starting at the loop start", notes, 4.0, false,
-         "1:Delete clip|5:Cut clip|6:Copy clip|9:Rename clip|13:Loop clip*|14:Detect chords to Harmony lane|8:Save clip as...|15:Export clip as MIDI..."},
+         "1:Delete clip|5:Cut clip|6:Copy clip|9:Rename clip|13:Loop clip*|14:Detect chords to Harmony lane|8:Save clip as...|15:Export clip as MIDI...|16:Clip info..."},
         {"a notes alias, looping off", alias, -1.0, false,
-         "1:Delete clip|5:Cut clip|6:Copy clip|9:Rename clip|11:Convert alias clip to individual clip|13:Loop clip|14:Detect chords to Harmony lane|8:Save clip as...|15:Export clip as MIDI..."},
+         "1:Delete clip|5:Cut clip|6:Copy clip|9:Rename clip|11:Convert alias clip to individual clip|13:Loop clip|14:Detect chords to Harmony lane|8:Save clip as...|15:Export clip as MIDI...|16:Clip info..."},
         {"an audio alias", audio, -1.0, true,
          "1:Delete clip|5:Cut clip|6:Copy clip|9:Rename clip|10:Fit length to content|13:Loop clip*|8:Save clip as...|7:Extract stems...|12:Create a pianoroll track..."},
     };

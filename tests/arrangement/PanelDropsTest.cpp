@@ -66,7 +66,7 @@ struct DropRecorder
         add ("take " + n ((double) x.takeId) + " on " + n (x.trackIndex) + " at " + n (x.beat) + " " + n (x.excerptStart) + " "
              + n (x.excerptEnd));
     }
-    void record (const Arr::DropGeneratedNotesIntent& x) { add ("generated " + n (x.trackIndex) + " length " + n (x.lengthBeats)); }
+    void record (const Arr::DropGeneratedMidiClipIntent& x) { add ("generated " + n (x.trackIndex) + " length " + n (x.lengthBeats)); }
     void record (const Arr::DropChordClipIntent& x) { add ("chord " + n (x.trackIndex) + " length " + n (x.lengthBeats)); }
     void record (const Arr::DropSampleToNewTrackAtBeatIntent& x) { add ("audioFile " + fileName (x.filePath) + " at " + n (x.beat)); }
     void record (const Arr::DropSampleFilesAsTracksIntent& x)

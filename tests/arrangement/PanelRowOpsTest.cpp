@@ -536,3 +536,74 @@ TEST_F (RowOps, TheMasterRowIsDraggedBetweenTracksByItsHeader)
     EXPECT_EQ (tracks, (std::vector<int>{0, 1, 2, 3})) << "the tracks keep their order";
     EXPECT_FALSE (sent.take().contains ("moveTrack")) << "moving the master row moves no track";
 }
+
+namespace
+{
+// What the model says of a row only lands where its entry is valid; rows it
+// leaves out keep what they show; a grid that differs by rounding alone stays.
+TEST_F (RowOps, AModelAppliesOnlyItsValidEntriesAndLeavesTheOtherRowsAsTheyAre)
+{
+    const auto clipOf = [] (juce::int64 id, double start)
+    {
+        Arr::ClipVM c;
+        c.contentId = id;
+        c.sourceContentId = id;
+        c.startBeat = start;
+        return c;
+    };
+    Arr::ArrangementViewModel model;
+    model.trackTypeFilter = 15;
+    model.tracks.resize (4);
+    model.trackClips.resize (4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        model.tracks[i].valid = true;
+        model.tracks[i].trackId = list[i].trackId;
+        model.tracks[i].kind = (int) i;
+        model.tracks[i].name = "Named " + juce::String ((int) i);
+        model.trackClips[i].valid = true;
+        model.trackClips[i].signature = 10 + i;
+        model.trackClips[i].clips = {clipOf (90 + (juce::int64) i, 2.0)};
+    }
+    panel.setViewModel (model);
+    ASSERT_EQ (panel.getLane (1)->getClips().size(), 1u);
+
+    // Row 1's entry not valid, clip entry of lane 0 not valid, only three rows described.
+    Arr::ArrangementViewModel next = model;
+    next.tracks.resize (3);
+    next.trackClips.resize (3);
+    next.tracks[1].valid = false;
+    next.tracks[1].name = "";
+    next.tracks[1].trackId = 0;
+    next.trackClips[0].valid = false;
+    next.trackClips[0].clips.clear();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        next.tracks[i].name = "Renamed " + juce::String ((int) i);
+        next.trackClips[i].signature = 20 + i;
+    }
+    next.tracks[1].name = "";
+    panel.setViewModel (next);
+
+    EXPECT_EQ (panel.getRows().trackCount(), 4) << "the extra row stays";
+    EXPECT_EQ (header (0).nameLabel.getText(), "Renamed 0");
+    EXPECT_EQ (header (1).nameLabel.getText(), "Named 1") << "an invalid entry leaves its row alone";
+    EXPECT_EQ (panel.getRows().rows[1].trackId, list[1].trackId);
+    EXPECT_EQ (header (3).nameLabel.getText(), "Named 3");
+    ASSERT_EQ (panel.getLane (0)->getClips().size(), 1u) << "an invalid clip entry is not applied";
+    EXPECT_EQ (panel.getLane (0)->getClips()[0].contentId, 90);
+    EXPECT_EQ (panel.getLane (3)->getClips().size(), 1u);
+    EXPECT_EQ (sent.take(), "") << "applying the model sends nothing";
+
+    Arr::TimelineInfo timeline;
+    timeline.gridSnap = 0.25;
+    panel.setTimeline (timeline);
+    ASSERT_EQ (panel.getSelectedSnapBeats(), 0.25);
+    timeline.gridSnap = 0.25 + 1e-12;
+    panel.setTimeline (timeline);
+    EXPECT_EQ (panel.getSelectedSnapBeats(), 0.25) << "within 1e-9 the grid stays as it is";
+    timeline.gridSnap = 0.5;
+    panel.setTimeline (timeline);
+    EXPECT_EQ (panel.getSelectedSnapBeats(), 0.5);
+}
+} // namespace

@@ -140,6 +140,23 @@ TEST (BrowserSampleItems, FoldersComeFirstAndOnlyAudioFilesAreListed)
     EXPECT_EQ (midi.getSubItem (2)->getDragSourceDescription()["type"].toString(), "browser_midi");
 }
 
+TEST (BrowserSampleItems, RowsSortByFileNameIgnoringCaseNotByNumberValue)
+{
+    const juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    for (const auto* name : {"kick2.wav", "Kick10.wav", "b.wav", "Loop2.mid", "loop10.mid"})
+        folder.getChildFile (name).replaceWithText ("x");
+    for (const auto* name : {"set2", "Set10"})
+        folder.getChildFile (name).createDirectory();
+    Holder parent;
+    addSampleFolderChildren (parent, folder, nullptr, false);
+    EXPECT_EQ (childNames (parent).joinIntoString (","), "Set10,set2,b,Kick10,kick2");
+    Holder midi;
+    addDrumbeatFolderChildren (midi, folder, nullptr, false);
+    EXPECT_EQ (childNames (midi).joinIntoString (","), "Set10,set2,loop10,Loop2");
+}
+
 TEST_F (TreeItemsTest, AStarredLinkWithNothingStarredBelowLeavesTheStarredOnlyList)
 {
     const juce::TemporaryFile temp;

@@ -867,3 +867,41 @@ TEST_F (CollabSessionTest, AJoinerStillLoadingTheSnapshotReportsNoHash)
     EXPECT_EQ (divergences, 0);
     late.session.stop();
 }
+
+// While the snapshot is still being read, the half-replaced document is no
+// basis for a comparison, and asking for the document again would only
+// restart the load: a joiner neither compares nor asks.
+TEST_F (CollabSessionTest, WhileTheSnapshotLoadsNoComparisonAndNoResyncRequest)
+{
+    juce::int64 now = 300000;
+    Member late{server, "late", "edit"};
+    late.session.setClock ([&] { return now; });
+    owner.session.setClock ([&] { return now; });
+    std::function<void()> finish;
+    late.session.snapshotLoader = [&] (const juce::String&, std::function<void()> done) { finish = std::move (done); };
+    late.session.start (base, "project 1", "late-token", false);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return finish != nullptr; }));
+    ASSERT_TRUE (late.session.isLoading());
+    ASSERT_FALSE (late.session.isResyncPending());
+    ASSERT_EQ (late.session.getLastSeq(), owner.session.getLastSeq());
+    ASSERT_NE (hashOf (late), hashOf (owner));
+
+    int divergences = 0;
+    late.session.onDivergence = [&] (juce::int64) { ++divergences; };
+    server.received.clear();
+    owner.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.received.size() > 0; }));
+    ASSERT_TRUE (server.received[0].contains ("docHash")) << server.received[0];
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (divergences, 0);
+    EXPECT_EQ (late.session.getDivergenceCount(), 0);
+
+    now += 5000;
+    late.session.requestResync();
+    EXPECT_FALSE (late.session.isResyncPending());
+    VirodadTest::pumpMessages (50);
+    for (const auto& message : server.received)
+        EXPECT_FALSE (message.contains ("resync")) << message;
+    finish();
+    late.session.stop();
+}

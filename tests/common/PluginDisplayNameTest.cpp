@@ -15,6 +15,8 @@ TEST (PluginDisplayName, NamesPathsAndIdentifiers)
         {"/plugins/NoExtension", "NoExtension"},
         {"VST3:Some Plugin:1234", "Some Plugin:1234"},
         {"JustAName", "JustAName"},
+        {"AudioUnit:Synths/aumu,abcd,Acme", "aumu,abcd,Acme"},
+        {"AudioUnit:Plain", "Plain"},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ (displayNameFromPluginPath (input), expected) << input;

@@ -1,6 +1,5 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "store/Action.h"
-#include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -78,29 +77,4 @@ TEST (ProjectInfoForm, ReturnAppliesExceptInTheCommentAndCancelChangesNothing)
     EXPECT_EQ (store.getState().comment, "");
 }
 
-TEST (ProjectInfoForm, OpensModalWithTheFocusInTheTitleAndOkClosesIt)
-{
-    if (!VirodadTest::prepareDesktopForWindows())
-        GTEST_SKIP() << "no display";
-    StateStore store;
-    juce::Component::SafePointer<juce::DialogWindow> window (showProjectInfoDialog (store, nullptr));
-    ASSERT_NE (window.getComponent(), nullptr);
-    EXPECT_EQ (window->getName(), "Project Info");
-    EXPECT_TRUE (window->isCurrentlyModal());
-    auto* form = dynamic_cast<ProjectInfoContentComponent*> (window->getContentComponent());
-    ASSERT_NE (form, nullptr);
-    // Tests in other processes share the display and may hold its focus; the
-    // title must have it whenever this window does.
-    const bool focused = VirodadTest::pumpMessagesUntil ([&] { return form->titleEditor().hasKeyboardFocus (true); });
-    if (!focused)
-    {
-        auto* peer = window->getPeer();
-        ASSERT_NE (peer, nullptr);
-        EXPECT_FALSE (peer->isFocused()) << "the window has the focus but the title field does not";
-    }
-    form->titleEditor().setText ("Opened");
-    form->okButton().triggerClick();
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return window == nullptr; }));
-    EXPECT_EQ (store.getState().projectTitle, "Opened");
-}
 } // namespace

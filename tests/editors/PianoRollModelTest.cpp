@@ -482,3 +482,19 @@ TEST (PianoRollToolBodies, ErasingReindexesTheSelectionAndTheStripPlaysOnlyDrawn
     }
     EXPECT_EQ (sounded, juce::Array<int> ({61, 60, 62}));
 }
+
+// The roll's bars start from the engine's beats per bar, 4 without a provider.
+TEST (PianoRollLoading, BarsStartFromTheEnginesBeatsPerBar)
+{
+    for (const int engineBeats : {3, 7, 0})
+    {
+        PianoRollComponent roll;
+        Virodad::PianoRollEngineAccess access;
+        if (engineBeats > 0)
+            access.getBeatsPerBar = [engineBeats] { return engineBeats; };
+        roll.setEngineAccess (access);
+        const double expected = engineBeats > 0 ? engineBeats : 4.0;
+        EXPECT_DOUBLE_EQ (roll.getBarLengthBeats(), expected) << engineBeats;
+        EXPECT_DOUBLE_EQ (roll.getContentLength(), 8.0 * expected) << engineBeats;
+    }
+}

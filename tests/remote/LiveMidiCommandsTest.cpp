@@ -17,7 +17,17 @@ struct MidiHost : TestHost
     {
         sent.add (juce::String (track) + ":" + message.getDescription());
     }
-    bool hasDrumEngine (int track) override { return track == 2; }
+    bool hasDrumEngine (int track) override { return track == 2 || track == rowlessKit; }
+    std::optional<DrumRowListing> describeDrumRows (int track) override
+    {
+        if (! hasDrumEngine (track))
+            return std::nullopt;
+        DrumRowListing listing;
+        if (track == 2)
+            listing.rows.resize (1);
+        return listing;
+    }
+    int rowlessKit = -1;
     void playDrumNote (int track, int note, int velocity) override
     {
         sent.add ("drum " + juce::String (track) + " " + juce::String (note) + " " + juce::String (velocity));
@@ -45,6 +55,19 @@ TEST (LiveMidiCommands, NotesAreCheckedLimitedAndRouted)
                                       juce::String ("drum 2 36 90"), juce::String ("typing off 61")};
     EXPECT_EQ (host.sent, expected);
     EXPECT_EQ (host.keys.joinIntoString ("|"), "60+|61+|36-|61-");
+}
+
+// A drum engine without a single row plays nothing itself: the note goes to
+// the track as MIDI; its note-off still goes nowhere.
+TEST (LiveMidiCommands, ABeatsTrackWithoutDrumRowsTakesTheNoteAsMidi)
+{
+    MidiHost host;
+    host.rowlessKit = 1;
+    host.run ("midi.noteOn", R"({"note": 36, "velocity": 90, "trackIndex": 1})");
+    host.run ("midi.noteOff", R"({"note": 36, "trackIndex": 1})");
+    const juce::StringArray expected {"1:" + juce::MidiMessage::noteOn (1, 36, (juce::uint8) 90).getDescription()};
+    EXPECT_EQ (host.sent, expected);
+    EXPECT_EQ (host.keys.joinIntoString ("|"), "36+|36-");
 }
 
 TEST (LiveMidiCommands, ControllersAndBend)

@@ -1,4 +1,7 @@
 #include "shell/AppShell.h"
+#include "dialogs/ProjectInfoDialog.h"
+#include "arrangement/presenter/ArrangementIntent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/KbSettingsPopup.h"
@@ -429,6 +432,20 @@ TEST_F (AppShellFixture, TheMidiRecordOffsetIsClampedAndLoggedWhenSaved)
     EXPECT_EQ (saved->getIntAttribute ("midiRecordOffsetMs"), -500);
 }
 
+// A lane's size menu: the choice becomes the setting every lane then shows.
+TEST_F (AppShellFixture, ALanesSizeMenuChoiceBecomesTheSetting)
+{
+    auto shell = makeShell();
+    using Size = Virodad::AutomationLaneSize;
+    for (const auto& [size, name] : {std::pair<Size, const char*>{Size::large, "Large"},
+                                     {Size::small, "Small"},
+                                     {Size::medium, "Medium"}})
+    {
+        shell->getArrangementPanel().sendIntent (Virodad::Arrangement::SetAutomationLaneSizeIntent{size});
+        EXPECT_EQ (shell->settingsValues().automationLaneSize, name);
+    }
+}
+
 TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)
 {
     Virodad::settingsFile().replaceWithText (
@@ -598,6 +615,33 @@ TEST_F (AppShellFixture, TheStartUpStepScansInTheBackgroundOnAFirstStartOrAfterA
     Virodad::PluginCatalog::setFolder ({});
 }
 
+TEST_F (AppShellFixture, ProjectInfoOpensModalWithTheFocusInTheTitleAndOkClosesIt)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    VirodadStore::StateStore store;
+    auto shell = makeShell();
+    shell->setProjectInfoStore (store);
+    juce::Component::SafePointer<juce::DialogWindow> window (shell->showProjectInfoDialog());
+    ASSERT_NE (window.getComponent(), nullptr);
+    EXPECT_EQ (window->getName(), "Project Info");
+    EXPECT_TRUE (window->isCurrentlyModal());
+    auto* form = dynamic_cast<ProjectInfoContentComponent*> (window->getContentComponent());
+    ASSERT_NE (form, nullptr);
+    // Tests in other processes share the display and may hold its focus; the
+    // title must have it whenever this window does.
+    const bool focused = VirodadTest::pumpMessagesUntil ([&] { return form->titleEditor().hasKeyboardFocus (true); });
+    if (!focused)
+    {
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        EXPECT_FALSE (peer->isFocused()) << "the window has the focus but the title field does not";
+    }
+    form->titleEditor().setText ("Opened");
+    form->okButton().triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return window == nullptr; }));
+    EXPECT_EQ (store.getState().projectTitle, "Opened");
+}
 TEST_F (AppShellFixture, OpenProjectInfoShowsTheFormOverTheStoresProject)
 {
     if (!VirodadTest::prepareDesktopForWindows())
@@ -833,10 +877,11 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
         bool listed = false;
         for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
             listed = listed || it.getItem().text.startsWith ("Lobby...");
-        EXPECT_TRUE (listed);
+        EXPECT_FALSE (listed) << "the main window offers no lobby";
+        EXPECT_FALSE (shell->getMainCommands().contains ("view.lobby"));
 
         EXPECT_EQ (shell->getLobbyWindow(), nullptr) << "no lobby until asked for";
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         ASSERT_NE (shell->getLobbyWindow(), nullptr);
         EXPECT_TRUE (shell->getLobbyWindow()->isVisible());
         ASSERT_NE (shell->getLobbyView(), nullptr);
@@ -846,7 +891,7 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
         EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !shell->getLobbyView()->getState().isCatalogLoading(); }, 8000));
         shell->closeLobby();
         EXPECT_FALSE (shell->getLobbyWindow()->isVisible());
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         EXPECT_TRUE (shell->getLobbyWindow()->isVisible()) << "opened again";
 
         // Moved and resized by the user, the window is found there next time.
@@ -860,7 +905,7 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
     }
     {
         auto shell = makeShell();
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         ASSERT_NE (shell->getLobbyWindow(), nullptr);
         EXPECT_EQ (shell->getLobbyWindow()->getBounds(), juce::Rectangle<int> (137, 121, 900, 610));
     }
@@ -913,7 +958,7 @@ TEST_F (AppShellFixture, ALineTypedInTheLobbyChatIsSentAndConfirmed)
         };
         ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand (
             "cloud.setSessionToken", juce::JSON::parse (R"({"token": "lobby-7", "email": "pat@example.org"})"))["ok"]));
-        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        shell->showLobby();
         ASSERT_NE (socket, nullptr) << "signed in, the lobby opens its channel";
         auto* window = const_cast<juce::Component*> (shell->getLobbyWindow());
         auto* entry = findTextEditor (*window, "lobbyChatEntry");

@@ -72,6 +72,8 @@ protected:
 TEST_F (ArrangementTrackFilter, TheFilterMenuHidesTypesAndKeepsTheLastOne)
 {
     ASSERT_TRUE (openWindow (project));
+    // The header's tools past the Tracks and Routing tabs fit only in a wide info column.
+    shell->getArrangementPanel().setInfoColumnWidth (TracksArrangementPanel::maxInfoColumnWidth);
     pumpMessages (20);
     auto* filter = buttonWithTooltip (shell->getArrangementPanel(), "Filter visible track types");
     ASSERT_NE (filter, nullptr);

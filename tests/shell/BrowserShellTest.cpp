@@ -144,12 +144,12 @@ TEST_F (BrowserShellTest, ASampleDoubleClickedInTheBrowserBecomesATrackInOneUndo
 TEST_F (BrowserShellTest, EveryDefaultKeyReachesAnExistingCommand)
 {
     auto& main = shell->getMainCommands();
-    EXPECT_EQ (main.getCommands().size(), 76u + 14u); // the application's and the control-surface commands
+    EXPECT_EQ (main.getCommands().size(), 75u + 14u); // the application's and the control-surface commands
     for (const auto& b : main.getBindings())
         EXPECT_TRUE (main.contains (b.commandId)) << b.commandId;
     for (const auto& b : shell->getFloatingWindowCommands().getBindings())
         EXPECT_TRUE (Virodad::CommandRegistry::instance()->contains (b.commandId)) << b.commandId;
-    EXPECT_EQ (shell->getMenuCommandIds().size(), 63u);
+    EXPECT_EQ (shell->getMenuCommandIds().size(), 62u);
     for (const auto& [number, id] : shell->getMenuCommandIds())
         EXPECT_TRUE (main.contains (id)) << number;
 
@@ -260,6 +260,7 @@ TEST_F (BrowserShellTest, AFinishedAudioExportReportsItsFileAndClosesItsWindow)
     ASSERT_NE (dialogWindow, nullptr);
     auto* dialog = dynamic_cast<ExportWavDialog*> (dialogWindow->getContentComponent());
     ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->outputFilePattern, "*.flac;*.mp3;*.wav") << "the program's rendered-audio formats";
     const auto target = home.getChildFile ("Exports").getChildFile ("Mix.wav");
     dialog->pathEditor.setText (target.getFullPathName(), false);
     dialog->renderButton.triggerClick();

@@ -1,6 +1,8 @@
 #include "ShellMaker.h"
 #include "widgets/ChatMessageText.h"
 
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "engine/TrackContent.h"
 #include "shell/AppShell.h"
 #include "shell/ClipInfoPanel.h"
@@ -11,6 +13,8 @@
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // The floating clip information panel of the running window: what it says
 // about a clip, where it appears, and that it never leaves the window.
@@ -187,5 +191,39 @@ TEST_F (ClipInfoPanelShell, ThePanelStaysPartlyInsideTheWindow)
     EXPECT_TRUE (panel->isShowing());
     EXPECT_EQ (panel->getBounds(), left);
     EXPECT_EQ (panel->getRecord().contentId, beatsId);
+}
+// The clip's own menu in the arrangement asks for its information: notes
+// and drum-step clips offer "Clip info...", which shows the panel for that clip.
+TEST_F (ClipInfoPanelShell, TheClipMenusClipInfoShowsThePanelForThatClip)
+{
+    auto& arrangement = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.getLane (1) != nullptr && arrangement.getLane (1)->findClip (verseId) != nullptr; }));
+    auto& lane = *arrangement.getLane (1);
+    const auto& verse = *lane.findClip (verseId);
+    const auto context = lane.clipMenuContext (verse);
+    const auto items = lane.clipMenuItems (verse, context);
+    const auto info = std::find_if (items.begin(), items.end(), [] (const auto& item) { return item.text == "Clip info..."; });
+    ASSERT_NE (info, items.end());
+    ASSERT_EQ (shell->getClipInfoPanel(), nullptr);
+    lane.handleClipMenuResult (info->id, context);
+    pumpMessages (10);
+    auto* panel = shell->getClipInfoPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isShowing());
+    EXPECT_EQ (panel->getRecord().contentId, verseId);
+    EXPECT_EQ (panel->getRecord().detail, "4.0 beats, 3 notes");
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("clip-info-from-menu.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
+
+    auto& audioLane = *arrangement.getLane (3);
+    ASSERT_NE (audioLane.findClip (audioId), nullptr);
+    const auto& take = *audioLane.findClip (audioId);
+    for (const auto& item : audioLane.clipMenuItems (take, audioLane.clipMenuContext (take)))
+        EXPECT_NE (item.text, "Clip info...") << "a sample clip has no information panel";
 }
 } // namespace

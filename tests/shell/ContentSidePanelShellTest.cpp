@@ -159,8 +159,11 @@ TEST_F (ContentSidePanelShell, APoppedOutTabsWindowKeepsItsMinimumSizeOnASmallSc
     ASSERT_TRUE (shell->popOutCurrentBottomTab());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tabWindow ("Content") != nullptr; }, 3000));
     auto* window = tabWindow ("Content");
-    EXPECT_EQ (window->getWidth(), 320);
-    EXPECT_EQ (window->getHeight(), juce::jmax (160, small.getHeight() - 80)) << "the screen's height less 80, at least 160";
+    // The window holds the tab at the size the set gives, its title bar above.
+    ASSERT_NE (window->getContentComponent(), nullptr);
+    EXPECT_EQ (window->getContentComponent()->getWidth(), 320);
+    EXPECT_EQ (window->getContentComponent()->getHeight(), juce::jmax (160, small.getHeight() - 80))
+        << "the screen's height less 80, at least 160";
 
     // The window's header carries the side-panel toggle of the tab bar.
     std::function<juce::Button* (juce::Component&)> toggleIn = [&] (juce::Component& c) -> juce::Button*

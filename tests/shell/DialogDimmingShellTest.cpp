@@ -68,7 +68,11 @@ TEST_F (DialogDimming, TheWindowDimsWhileAThemedDialogIsOpen)
         ASSERT_TRUE (pumpMessagesUntil ([&] { return dialogTitled (d.title) != nullptr; }, 3000));
         pumpMessages (10);
         const float dimmed = meanBrightness();
-        EXPECT_LT (dimmed, before * 0.4f) << before << " -> " << dimmed;
+        // The veil is (4, 4, 4) at 0.75 over the whole window: a quarter of the
+        // brightness stays, whatever the panels show.
+        const float veiled = before * 0.25f + 0.75f * juce::Colour (4, 4, 4).getBrightness();
+        EXPECT_NEAR (dimmed, veiled, 0.003f) << before << " -> " << dimmed;
+        EXPECT_LT (dimmed, before * 0.5f) << before << " -> " << dimmed;
         screenshot (juce::String ("dialog_dims_window_") + juce::String (d.title).removeCharacters (" ").toLowerCase());
         screenshotOf (*dialogTitled (d.title), juce::String ("dialog_") + juce::String (d.title).removeCharacters (" ").toLowerCase());
 

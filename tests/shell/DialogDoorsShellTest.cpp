@@ -100,8 +100,7 @@ TEST_F (DialogDoors, ADialogOpenedDuringAGestureLivesInTheWindowAndGoesWithTheLe
     EXPECT_TRUE (shell->getLocalBounds().toFloat().contains (area.getCentre()));
 
     // The active panel's outline is drawn around the panels, not across the dialog.
-    auto* tracksPanel = shell->getArrangementPanel().getParentComponent();
-    ASSERT_NE (tracksPanel, nullptr);
+    auto* tracksPanel = &shell->getArrangementPanel(); // the tracks area itself
     const auto edge = shell->getLocalPoint (tracksPanel, juce::Point<int> (0, tracksPanel->getHeight() - 1)).y;
     ASSERT_TRUE (edge > window->getY() + 30 && edge < window->getBottom()) << "the outline's row crosses the dialog";
     const auto whole = shell->createComponentSnapshot (shell->getLocalBounds(), false);

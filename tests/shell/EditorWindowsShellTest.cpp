@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 #include "PreferencesFromMenu.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "ShellMaker.h"
 
@@ -663,14 +664,41 @@ TEST_F (EditorWindowsFixture, MovingATrackByCommandClosesThePluginEditorWindows)
     ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
     EXPECT_EQ (effectWindow (2, uid), shown.getComponent()) << "nothing moved";
 
+    // The "EQ" tab's view goes with the windows.
+    shell->showEffectDetailTab (1, {});
+    ASSERT_NE (shell->getBottomEqView(), nullptr);
     reply = shell->executeControlCommand ("track.move", juce::JSON::parse (R"({"trackIndex": 2, "toIndex": 0})"));
     ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
     EXPECT_EQ (shown, nullptr);
+    EXPECT_EQ (shell->getBottomEqView(), nullptr);
+    EXPECT_LT (shell->getBottomTabs().indexOfTab ("EQ"), 0);
     EXPECT_TRUE (windows().effectWindows.empty());
     EXPECT_TRUE (windows().openEffectEditors.empty());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (0) != nullptr && engine.getTrack (0)->effectSlots.size() == 1
                                                  && engine.getTrack (0)->effectSlots[0]->uid == uid; }));
     EXPECT_EQ (effectWindow (0, uid), nullptr) << "no window reappears on the track's new index";
+}
+
+// A project load closes every editor of the old project's tracks, the "EQ"
+// tab's view among them.
+TEST_F (EditorWindowsFixture, LoadingAProjectClosesTheEditorWindowsAndTheEqView)
+{
+    auto* slot = loadGain (1);
+    ASSERT_NE (slot, nullptr);
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    shell->showEffectDetailTab (1, {});
+    ASSERT_NE (shell->getBottomEqView(), nullptr);
+
+    const auto path = juce::File (VIRODAD_DEMO_PROJECT).getFullPathName();
+    auto params = juce::var (new juce::DynamicObject());
+    params.getDynamicObject()->setProperty ("path", path);
+    const auto reply = shell->executeControlCommand ("project.load", params);
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_TRUE (windows().effectWindows.empty());
+    EXPECT_EQ (shell->getBottomEqView(), nullptr);
+    EXPECT_LT (shell->getBottomTabs().indexOfTab ("EQ"), 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getProjectController().isLoading(); }, 10000));
 }
 
 TEST_F (EditorWindowsFixture, AMovedWindowIsWhereTheSamePluginOpensOnAnotherTrack)

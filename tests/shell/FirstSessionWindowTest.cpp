@@ -254,8 +254,7 @@ TEST_F (FirstSessionWindow, TheMasterRowAndEveryRoutingNodeAreShownWhole)
     EXPECT_LE (masterOnScreen.getBottom(), lanesOnScreen.getBottom())
         << masterOnScreen.toString() << " in " << lanesOnScreen.toString();
 
-    auto& tabs = shell->getTracksTabs();
-    tabs.setCurrentTabIndex (tabs.indexOfTab ("Routing"));
+    shell->showRoutingView (true);
     pumpMessages (50);
     screenshot ("first-session-routing");
     auto* graph = findChild<RoutingGraphPanel> (*shell);
@@ -360,13 +359,13 @@ TEST_F (FirstSessionWindow, TheDraggedWorkSplitIsThereAgainAfterARestart)
 {
     pumpMessages (50);
     auto& splitter = shell->getHorizontalSplitter();
-    const int before = shell->getTracksTabs().getHeight();
+    const int before = shell->getArrangementPanel().getHeight();
     const int y = splitter.getScreenY() + splitter.getHeight() / 2;
     splitter.beginDrag (y, true);
     splitter.dragTo (y + 120);
     splitter.endDrag();
     pumpMessages (20);
-    const int dragged = shell->getTracksTabs().getHeight();
+    const int dragged = shell->getArrangementPanel().getHeight();
     ASSERT_NEAR (dragged, before + 120, 2) << "the drag moved the split";
 
     closeWindow();
@@ -382,6 +381,6 @@ TEST_F (FirstSessionWindow, TheDraggedWorkSplitIsThereAgainAfterARestart)
     window->setBounds (0, 0, 1600, 1000);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return state().filePath.isNotEmpty(); }));
     pumpMessages (100);
-    EXPECT_EQ (shell->getTracksTabs().getHeight(), dragged);
+    EXPECT_EQ (shell->getArrangementPanel().getHeight(), dragged);
 }
 } // namespace

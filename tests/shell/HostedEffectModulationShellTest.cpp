@@ -4,7 +4,9 @@
 
 #include "ShellMaker.h"
 
+#include "Common/AppLog.h"
 #include "engine/EffectSlot.h"
+#include "rack/RackIntent.h"
 #include "engine/MidiEffectSlot.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "engine/EffectStandIns.h"
@@ -500,6 +502,39 @@ TEST_F (HostedEffectModulation, APluginNamedOnlyByItsPathLoadsWhenTheProjectOpen
         EXPECT_NE (loaded, nullptr) << "the plug-in was not loaded";
         pumpMessages (20);
     }
+}
+
+// Its editor opened from the master rack is logged as the master's: the
+// slot's name and index, no track.
+TEST_F (HostedEffectModulation, AHostedMasterEffectsEditorIsLoggedAsTheMasters)
+{
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("clap-master-editor.kelv");
+    ASSERT_TRUE (file.replaceWithText (clapPathOnlyProject (false)));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            const auto* slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+            return shell->getStore().getState().filePath.isNotEmpty() && slot != nullptr && slot->hostedPlugin != nullptr;
+        },
+        20000));
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = home.getChildFile ("master-editor.log");
+    Virodad::AppLog::setLogFile (log);
+    Virodad::Rack::ToggleEditorIntent open;
+    open.owner = Virodad::Rack::RackOwner::master();
+    open.slotKind = Virodad::Rack::RackSlotKind::AudioEffect;
+    open.slotIndex = 0;
+    open.ensureOpen = true;
+    shell->handleRackIntent (open);
+    pumpMessages (10);
+    Virodad::AppLog::setLogFile (previousLog);
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("[PluginLoad] >>> createEditor (master effect) name='Test CLAP' slot=0")) << text;
+    EXPECT_TRUE (text.contains ("[PluginLoad] <<< createEditor (master effect) returned OK")) << text;
+    EXPECT_FALSE (text.contains ("track=-1")) << text;
+    shell->closeAllEditorWindows();
 }
 
 // The same for the master chain's hosted effect: the device's stop deactivates

@@ -353,3 +353,42 @@ TEST_F (InstrumentDoors, APresetRowsProgramIsKeptForTheNewTracksPlugIn)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->hostedInstrument != nullptr; }, 20000));
 }
 } // namespace
+
+// The pickers' order and column count are the user's: chosen in the
+// instrument chooser, they are saved at once and the next start reads them.
+TEST_F (InstrumentDoors, ThePickersOrderAndColumnsSurviveARestart)
+{
+    SelectorComponentBase::setSortAlphabetical (false);
+    SelectorComponentBase::setColumnsPreference (0);
+    ASSERT_TRUE (openWindow (project));
+    ASSERT_TRUE (chooseHeaderMenuItem (2, "Replace Instrument..."));
+    InstrumentSelectorComponent* chooser = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (chooser = openChooser()) != nullptr; }, 3000)) << "no chooser";
+    chooser->showSortMenuPopup();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("A-Z") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("A-Z"));
+    chooser->setColumnCount (2);
+    ASSERT_TRUE (SelectorComponentBase::isSortAlphabetical());
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr) << "a change saves the settings";
+    EXPECT_TRUE (saved->getBoolAttribute ("pickerSortAlphabetical"));
+    EXPECT_EQ (saved->getIntAttribute ("pickerColumns"), SelectorComponentBase::getColumnsPreference());
+    const int columns = SelectorComponentBase::getColumnsPreference();
+    EXPECT_GT (columns, 0);
+    juce::PopupMenu::dismissAllActiveMenus();
+    closeShell();
+    pumpMessages (10);
+
+    // A new start of the program: the process-wide choices begin unset.
+    SelectorComponentBase::setSortAlphabetical (false);
+    SelectorComponentBase::setColumnsPreference (0);
+    {
+        HostAudioProcessor nextEngine;
+        juce::AudioDeviceManager nextDevices;
+        auto next = VirodadTest::makeShell (nextEngine, nextDevices, true);
+        EXPECT_TRUE (SelectorComponentBase::isSortAlphabetical());
+        EXPECT_EQ (SelectorComponentBase::getColumnsPreference(), columns);
+    }
+    SelectorComponentBase::setSortAlphabetical (false);
+    SelectorComponentBase::setColumnsPreference (0);
+}

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using VirodadTest::pumpMessages;
@@ -103,5 +105,44 @@ TEST_F (LiveDrumStep, ANotePlayedWhilePlayingSetsTheEngineStepAtOnceAndOneUndoSt
     ASSERT_EQ (labels.size(), labelsBefore.size() + 1) << labels.joinIntoString (";");
     EXPECT_TRUE (labels.contains ("Toggle drum step")) << labels.joinIntoString (";");
     EXPECT_FALSE (labelsBefore.contains ("Toggle drum step"));
+}
+} // namespace
+
+namespace
+{
+// While one beats clip plays on its own, the engine counts its seconds from the
+// clip's start: a note lands on the step of that clip time, not of the song.
+TEST_F (LiveDrumStep, ANotePlayedWhileAClipPlaysOnItsOwnTakesTheStepOfTheClipsTime)
+{
+    store().dispatch (VirodadStore::DeleteContentAction{earlyId, VirodadStore::makeActionUndoInfo ("Delete clip", true, false)});
+    SyncTest::drainCommands (engine);
+    pumpMessages (20);
+    ASSERT_EQ (engineClip (earlyId), nullptr);
+    auto* kit = dynamic_cast<KitBeatsEngine*> (engine.getTrack (2)->beatsEngine);
+    ASSERT_NE (kit, nullptr);
+    ASSERT_GT (kit->getNumRows(), 0);
+    const int row = 0;
+    kit->setRowMidiNote (row, 38); // as the row's note picker sets it
+    const int note = kit->getRowInfo (row).midiNote;
+    auto* clip = engineClip (clipId);
+    ASSERT_NE (clip, nullptr);
+    const int step = 6; // 1.6 beats into the clip
+    ASSERT_FALSE (clip->beatsStepData->steps[row][step]);
+
+    engine.prepareToPlay (44100.0, 256);
+    shell->startPlayback (Virodad::PlaySource::beatsClip, clipId);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    ASSERT_EQ (engine.loopState.kind.load(), LoopStateManager::trackPreview);
+    const double tempo = engine.readStateSnapshot().tempo;
+    ASSERT_GT (tempo, 1.0);
+    engine.positionSamples.store ((juce::int64) std::llround (1.6 * 60.0 / tempo * 44100.0));
+
+    const auto labelsBefore = store().getUndoLabels();
+    const auto reply = shell->executeControlCommand (
+        "midi.noteOn", juce::JSON::parse (R"({"trackIndex": 2, "note": )" + juce::String (note) + R"(, "velocity": 127})"));
+    EXPECT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_TRUE (clip->beatsStepData->steps[row][step]);
+    EXPECT_NEAR (clip->beatsStepData->velocity[row][step], 1.0f, 1.0e-6f);
+    EXPECT_EQ (store().getUndoLabels().size(), labelsBefore.size() + 1);
 }
 } // namespace

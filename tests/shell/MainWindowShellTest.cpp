@@ -248,7 +248,9 @@ TEST_F (MainWindowShellFixture, ToolbarStartsAtItsInitialStates)
     EXPECT_EQ (shell->getStatusLabel().getText(), "Ready. Load plugins and MIDI to start.");
     EXPECT_EQ (shell->getBottomTabs().getTabNames(),
                juce::StringArray ({"Content", "Rack", "Mixer", "Visual Mixer", "Inputs", "EQ"}));
-    EXPECT_EQ (shell->getTracksTabs().getTabNames(), juce::StringArray ({"Tracks", "Routing"}));
+    // The tracks area is the arrangement itself, hosting the routing view beside its track view.
+    EXPECT_EQ (shell->getArrangementPanel().getParentComponent(), shell.get());
+    EXPECT_TRUE (shell->getArrangementPanel().isParentOf (&shell->getMixer().getRoutingPanel()));
 }
 
 TEST_F (MainWindowShellFixture, TheTempoAndVolumeLabelsKeepTheirOwnSmallFonts)
@@ -850,20 +852,30 @@ public:
     juce::StringArray& closedWithoutDock;
 };
 
+bool routingWindowOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<juce::TopLevelWindow*> (desktop.getComponent (i)); w != nullptr && w->getName() == "Routing")
+            return true;
+    return false;
+}
+
 TEST_F (MainWindowShellFixture, PoppedOutTabsAreSavedAtCloseAndComeBackAtTheNextStart)
 {
     juce::StringArray closed;
     {
         auto shell = VirodadTest::makeShell (engine, devices, false);
         shell->getBottomTabs().setPopOutSeam (std::make_unique<ListSeam> (closed));
-        shell->getTracksTabs().setPopOutSeam (std::make_unique<ListSeam> (closed));
-        ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+        shell->getArrangementPanel().onOpenInWindow(); // the routing view's own window
+        ASSERT_TRUE (shell->isTabPoppedOut ("Routing"));
         ASSERT_TRUE (shell->getBottomTabs().popOut ("Mixer"));
         ASSERT_TRUE (shell->getBottomTabs().popOut ("EQ"));
         EXPECT_FALSE (shell->getBottomTabs().popOut ("Nope"));
         EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Mixer", "bottom:EQ", "tracks:Routing"}));
     }
-    EXPECT_EQ (closed, juce::StringArray ({"Mixer", "EQ", "Routing"}));
+    EXPECT_EQ (closed, juce::StringArray ({"Mixer", "EQ"}));
+    EXPECT_FALSE (routingWindowOnDesktop()) << "the routing window closed with the shell";
     const auto saved = Virodad::settingsFile().loadFileAsString();
     EXPECT_TRUE (saved.contains ("Mixer") && saved.contains ("Routing")) << saved;
 
@@ -872,8 +884,8 @@ TEST_F (MainWindowShellFixture, PoppedOutTabsAreSavedAtCloseAndComeBackAtTheNext
     auto bottom = std::make_unique<ListSeam> (closed);
     auto* bottomSeam = bottom.get();
     shell->getBottomTabs().setPopOutSeam (std::move (bottom));
-    shell->getTracksTabs().setPopOutSeam (std::make_unique<ListSeam> (closed));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bottomSeam->out.size() == 2; }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bottomSeam->out.size() == 2 && shell->isTabPoppedOut ("Routing"); }, 3000));
+    EXPECT_TRUE (routingWindowOnDesktop());
     EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Mixer", "bottom:EQ", "tracks:Routing"}));
 }
 

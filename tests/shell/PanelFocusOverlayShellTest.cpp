@@ -1,6 +1,7 @@
 // The window shows which panel the user works in: the other panels dimmed by
 // the focus-dimming preference, a thin accent outline round the active one.
 
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "mixer/panel/MixerPanel.h"
 #include "shell/ProjectWindowFixture.h"
 
@@ -45,7 +46,7 @@ TEST_F (PanelFocusOverlayShell, PanelsOutsideTheActiveOneAreDimmedAndTheActiveOn
     shell->setFocusDimPercent (0); // as the preferences set it
     pumpMessages (10);
     ASSERT_EQ (shell->getActivePanel(), 0);
-    auto& tracks = shell->getTracksTabs();
+    auto& tracks = shell->getArrangementPanel();
     auto& bottom = shell->getBottomTabs();
     ASSERT_TRUE (bottom.isShowing());
     // A point in each panel's body and one on each panel's top edge, in the window.

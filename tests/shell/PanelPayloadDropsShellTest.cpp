@@ -84,24 +84,41 @@ TEST_F (PanelPayloadDrops, AClipNamedByItsIdMovesWhereItsKindFits)
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Move clip to track");
 }
 
+// Generated notes make an "AI clip": a quarter-beat start, the notes brought
+// into range, one undo step, and the new clip selected and open in the piano roll.
 TEST_F (PanelPayloadDrops, GeneratedNotesBecomeAClipOnAnInstrumentLane)
 {
     open();
     juce::Array<juce::var> notes;
     for (int k = 0; k < 3; ++k)
         notes.add (payload ({{"note", 62 + 2 * k}, {"velocity", 90}, {"start", (double) k}, {"duration", 0.5}}));
+    notes.add (payload ({{"note", 200}, {"velocity", 0}, {"start", 1.0}, {"duration", 0.0}}));
+    notes.add (juce::var ("not a note"));
     const auto generated = payload ({{"type", "chat_generated_midi_clip"}, {"name", "Idea"}, {"notes", notes},
                                      {"lengthBeats", 3.0}});
     ASSERT_TRUE (drop (generated, 1, 4.0));
     EXPECT_TRUE (state().trackContents (1).empty()) << "no notes clip on an audio lane";
-    ASSERT_TRUE (drop (generated, 2, 4.0));
+    const auto steps = shell->getStore().getUndoLabels().size();
+    ASSERT_TRUE (drop (generated, 2, 4.1));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return state().trackContents (2).size() == 1; }, 3000)) << "no clip made";
     const auto* clip = state().trackContents (2)[0];
+    const auto id = clip->id;
     EXPECT_EQ (clip->name, "Idea");
-    EXPECT_EQ (clip->notesData.size(), 3);
+    ASSERT_EQ (clip->notesData.size(), 4);
+    const auto& odd = clip->notesData[3];
+    EXPECT_EQ ((int) odd["note"], 127);
+    EXPECT_EQ ((int) odd["velocity"], 1);
+    EXPECT_DOUBLE_EQ ((double) odd["duration"], 0.03125);
+    EXPECT_DOUBLE_EQ (std::fmod (clip->startBeat, 0.25), 0.0) << clip->startBeat;
     EXPECT_NEAR (clip->startBeat, 4.0, 0.26);
     EXPECT_NEAR (clip->lengthBeats, 3.0, 1e-6);
-    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create MIDI clip");
+    ASSERT_EQ (shell->getStore().getUndoLabels().size(), steps + 1);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create AI clip");
+    EXPECT_EQ (shell->getCurrentTrackIndex(), 2);
+    EXPECT_EQ (shell->getPianoRoll().getContent(), id);
+    EXPECT_TRUE (shell->performUndo());
+    pumpMessages (10);
+    EXPECT_TRUE (state().trackContents (2).empty());
 }
 
 // A MIDI file dragged from the browser: the ghost over the lane is as long as

@@ -3,6 +3,7 @@
 // instrument that plays from a modulator input. A node's "Sidechain source..."
 // lists them, and a choice there sets the slot's key source in the project.
 
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/RoutingLayout.h"
@@ -42,11 +43,19 @@ class RoutingKeyInputs : public VirodadTest::ProjectWindowFixture
 protected:
     RoutingGraphPanel* graph = nullptr;
 
+    // A click on the arrangement's "Routing" header tab.
+    void showRoutingTab()
+    {
+        juce::Component* bar = nullptr;
+        juce::Rectangle<int> tab;
+        ASSERT_TRUE (shell->getArrangementPanel().getHeaderTabTarget (true, bar, tab));
+        clickAt (*bar, tab.getCentre().toFloat());
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE (openWindow (project));
-        auto& tabs = shell->getTracksTabs();
-        tabs.setCurrentTabIndex (tabs.indexOfTab ("Routing"));
+        showRoutingTab();
         ASSERT_TRUE (pumpMessagesUntil ([&] {
             graph = find<RoutingGraphPanel>();
             return graph != nullptr && node ("Kick") != nullptr;
@@ -303,8 +312,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (openWindow (outputsProject));
-        auto& tabs = shell->getTracksTabs();
-        tabs.setCurrentTabIndex (tabs.indexOfTab ("Routing"));
+        showRoutingTab();
         ASSERT_TRUE (pumpMessagesUntil ([&] {
             graph = find<RoutingGraphPanel>();
             return graph != nullptr && node ("Multi") != nullptr;

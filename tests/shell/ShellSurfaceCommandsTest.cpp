@@ -120,7 +120,7 @@ TEST_F (ShellSurfaceCommands, ABottomTabIsDockedSelectedAndMadeActive)
 TEST_F (ShellSurfaceCommands, TheBottomPanelIsShownAndSized)
 {
     auto& bottom = shell->getBottomTabs();
-    auto& tracks = shell->getTracksTabs();
+    auto& tracks = shell->getArrangementPanel();
     if (shell->isBottomPanelVisible())
         shell->toggleBottomPanelVisible();
     ASSERT_FALSE (bottom.isVisible());
@@ -148,15 +148,17 @@ TEST_F (ShellSurfaceCommands, TheBottomPanelIsShownAndSized)
 
 TEST_F (ShellSurfaceCommands, TheTracksAreaShowsRoutingOrTheLanes)
 {
-    auto& tracks = shell->getTracksTabs();
-    ASSERT_TRUE (tracks.popOut ("Routing"));
+    using View = TracksArrangementPanel::TrackAreaView;
+    auto& tracks = shell->getArrangementPanel();
+    tracks.onOpenInWindow();
+    ASSERT_TRUE (shell->isTabPoppedOut ("Routing"));
     ASSERT_TRUE (ok (run ("ui.setTracksView", R"({"name": "Routing"})")));
     EXPECT_FALSE (shell->isTabPoppedOut ("Routing")) << "docked back first";
-    EXPECT_EQ (tracks.getCurrentTabName(), "Routing");
+    EXPECT_EQ (tracks.getViewMode(), View::Routing);
     EXPECT_TRUE (shell->isRoutingViewShown());
 
     ASSERT_TRUE (ok (run ("ui.setTracksView", R"({"name": "lanes"})")));
-    EXPECT_EQ (tracks.getCurrentTabName(), "Tracks");
+    EXPECT_EQ (tracks.getViewMode(), View::Tracks);
     EXPECT_TRUE (shell->getArrangementPanel().isShowing());
 }
 

@@ -266,13 +266,14 @@ TEST (PluginSelectorLists, FiltersStarsTagsAndTypes)
 
 #include "support/MouseEvents.h"
 
-TEST (ShellSmallComponents, APressOnTheTempoHotSpotRunsItsActionInsteadOfADrag)
+TEST (ShellSmallComponents, ADoubleClickOnTheTempoReadOutRunsItsActionAndElsewhereTheKnobsOwn)
 {
     juce::Component parent;
     parent.setSize (200, 100);
     Virodad::ToolbarBpmKnob knob;
     knob.setRange (30.0, 240.0);
     knob.setValue (120.0, juce::dontSendNotification);
+    knob.setDoubleClickReturnValue (true, 100.0);
     juce::Label readout;
     parent.addAndMakeVisible (knob);
     parent.addAndMakeVisible (readout);
@@ -280,14 +281,15 @@ TEST (ShellSmallComponents, APressOnTheTempoHotSpotRunsItsActionInsteadOfADrag)
     readout.setBounds (20, 60, 40, 20); // inside the knob's area
     knob.valueLabel = &readout;
     knob.setTooltip ("Tempo");
-    knob.hotspotTooltip = "Type a tempo";
+    knob.doubleClickHint = "Type a tempo";
 
     int clicks = 0;
-    knob.onHotspotClick = [&] { ++clicks; };
-    knob.mouseDown (VirodadTest::mouseEventOn (knob, {30.0f, 60.0f}));
+    knob.onValueLabelDoubleClick = [&] { ++clicks; };
+    knob.mouseDoubleClick (VirodadTest::mouseEventOn (knob, {30.0f, 60.0f}, {}, 2));
     EXPECT_EQ (clicks, 1);
-    EXPECT_DOUBLE_EQ (knob.getValue(), 120.0) << "no drag began";
+    EXPECT_DOUBLE_EQ (knob.getValue(), 120.0) << "the knob's own double-click did not run";
     EXPECT_FALSE (knob.isMouseButtonDown());
-    knob.mouseDown (VirodadTest::mouseEventOn (knob, {30.0f, 10.0f}));
-    EXPECT_EQ (clicks, 1) << "outside the hot spot the knob is a knob";
+    knob.mouseDoubleClick (VirodadTest::mouseEventOn (knob, {30.0f, 10.0f}, {}, 2));
+    EXPECT_EQ (clicks, 1) << "outside the read-out the knob is a knob";
+    EXPECT_DOUBLE_EQ (knob.getValue(), 100.0);
 }

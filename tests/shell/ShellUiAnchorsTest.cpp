@@ -46,7 +46,9 @@ TEST_F (ShellUiAnchors, FixedNamesAndPathsGiveTheirComponentsAreas)
         juce::Rectangle<float> area;
     };
     auto* mixerTab = bottom.getTabbedButtonBar().getTabButton (bottom.indexOfTab ("Mixer"));
-    auto* routingTab = shell->getTracksTabs().getTabbedButtonBar().getTabButton (shell->getTracksTabs().indexOfTab ("Routing"));
+    juce::Component* routingBar = nullptr;
+    juce::Rectangle<int> routingTab;
+    ASSERT_TRUE (shell->getArrangementPanel().getHeaderTabTarget (true, routingBar, routingTab));
     const Case cases[] = {
         {"transport/play", &toolbar.playPauseButton, inShell (toolbar.playPauseButton, toolbar.playPauseButton.getLocalBounds())},
         {"transport/rec", &toolbar.recordButton, inShell (toolbar.recordButton, toolbar.recordButton.getLocalBounds())},
@@ -55,7 +57,7 @@ TEST_F (ShellUiAnchors, FixedNamesAndPathsGiveTheirComponentsAreas)
         {"browser", &shell->getBrowserPanel(), inShell (shell->getBrowserPanel(), shell->getBrowserPanel().getLocalBounds())},
         {" | nothing/here | transport/stop", &toolbar.stopButton, inShell (toolbar.stopButton, toolbar.stopButton.getLocalBounds())},
         {"tab/Mixer", mixerTab, inShell (*mixerTab, mixerTab->getLocalBounds())},
-        {"tracks/view/ROUTING", nullptr, inShell (*routingTab, routingTab->getLocalBounds())},
+        {"tracks/view/ROUTING", nullptr, inShell (*routingBar, routingTab)},
         {"automation/track/1/button", &shell->getArrangementPanel().getHeader (1)->automationButton,
          inShell (shell->getArrangementPanel().getHeader (1)->automationButton,
                   shell->getArrangementPanel().getHeader (1)->automationButton.getLocalBounds())},

@@ -8,6 +8,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ToolbarIndicators.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/PoppableTabSet.h"
 #include "shell/ShellMixer.h"
@@ -300,6 +301,47 @@ TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksI
     EXPECT_FALSE (shell->dockPoppedOutTab ("Mixer"));
 }
 
+// Written for people to look at when VIRODAD_SHOT_DIR is set.
+void saveShot (juce::Component& c, const juce::String& name)
+{
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+    if (shots.isEmpty())
+        return;
+    const auto file = juce::File (shots).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+
+// A popped-out tab's window is the floating editor window, and the
+// "floatingWindows" clock task looks after it as after the editors: a window
+// left off every display comes back with at least 50 pixels in the work area.
+TEST_F (ShellWindowsFixture, TheFloatingWindowsTaskKeepsPoppedOutTabWindowsWithinReach)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    ASSERT_TRUE (shell->popOutBottomTab ("Mixer"));
+    ASSERT_EQ (floatingWindows().size(), 1u);
+    auto* window = floatingWindows().front();
+    ASSERT_NE (dynamic_cast<::FloatingPluginWindow*> (window), nullptr);
+    saveShot (*window, "popped-out-mixer-window");
+    juce::RectangleList<int> displays;
+    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+        displays.add (d.userArea);
+    const auto work = displays.getBounds();
+    ASSERT_FALSE (work.isEmpty());
+
+    window->setTopLeftPosition (work.getRight() + 4000, work.getBottom() + 3000);
+    shell->uiTickFloatingWindows();
+    const auto bounds = window->getBounds();
+    EXPECT_GE (work.getRight() - bounds.getX(), 50) << bounds.toString();
+    EXPECT_LE (bounds.getY(), work.getBottom() - 22) << bounds.toString();
+    // The main window is not on screen here: its floating windows hide with it.
+    ASSERT_FALSE (shell->isShowing());
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_TRUE (dynamic_cast<::FloatingPluginWindow*> (window)->isHiddenWithOwner());
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
+}
+
 TEST_F (ShellWindowsFixture, BottomTabsPopOutByNameAndAreFoundFromTheComponentsInTheirWindows)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
@@ -448,8 +490,9 @@ TEST_F (ShellWindowsFixture, TheRackWindowCarriesItsChainSwitch)
 TEST_F (ShellWindowsFixture, RoutingPopsOutOfTheTracksAreaAndAWindowClosedDuringShutdownDoesNothing)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
-    ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
-    EXPECT_FALSE (shell->getTracksTabs().popOut ("Tracks")) << "the arrangement stays";
+    shell->getArrangementPanel().onOpenInWindow();
+    EXPECT_TRUE (shell->isTabPoppedOut ("Routing"));
+    EXPECT_FALSE (shell->isTabPoppedOut ("Tracks")) << "the arrangement stays";
     ASSERT_EQ (floatingWindows().size(), 1u);
     floatingWindows().front()->closeButtonPressed(); // posted, then the shell goes
     shell.reset();
@@ -463,7 +506,8 @@ TEST_F (ShellWindowsFixture, PoppedOutWindowsComeBackAtTheNextStart)
         auto shell = VirodadTest::makeShell (engine, devices, false);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getBottomTabs().canPopOut ("EQ"); }, 2000));
         ASSERT_TRUE (shell->getBottomTabs().popOut ("EQ"));
-        ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+        shell->getArrangementPanel().onOpenInWindow();
+        ASSERT_TRUE (shell->isTabPoppedOut ("Routing"));
         pumpMessagesUntil ([] { return false; }, 100); // the restore follow-up has run
     }
     EXPECT_TRUE (floatingWindows().empty());
@@ -499,20 +543,46 @@ void saveScreenshot (juce::Component& shown, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (shown.createComponentSnapshot (shown.getLocalBounds()), out);
 }
 
+// The arrangement's "Open in window" button, a child of its header bar.
+juce::Button* findOpenInWindowButton (juce::Component& in)
+{
+    for (auto* child : in.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getTooltip() == "Open in window")
+            return b;
+        if (auto* b = findOpenInWindowButton (*child))
+            return b;
+    }
+    return nullptr;
+}
+
+void clickArrangementTab (TracksArrangementPanel& arrangement, bool routing)
+{
+    juce::Component* bar = nullptr;
+    juce::Rectangle<int> tab;
+    ASSERT_TRUE (arrangement.getHeaderTabTarget (routing, bar, tab));
+    bar->mouseDown (VirodadTest::mouseEventOn (*bar, tab.getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier));
+}
+
 TEST_F (ShellWindowsFixture, TheRoutingViewOpensInAWindowFromItsButtonAndComesBackWhenClosed)
 {
+    using View = TracksArrangementPanel::TrackAreaView;
     auto shell = VirodadTest::makeShell (engine, devices, true);
     shell->setSize (1400, 1000);
-    auto& tracks = shell->getTracksTabs();
-    auto* button = dynamic_cast<juce::Button*> (shell->findChildWithID ("routingOpenInWindow"));
+    shell->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell->setVisible (true);
+    auto& arrangement = shell->getArrangementPanel();
+    auto& routingPanel = shell->getMixer().getRoutingPanel();
+    auto* button = findOpenInWindowButton (arrangement);
     ASSERT_NE (button, nullptr);
     EXPECT_FALSE (button->isVisible()) << "the track view offers no window";
+    EXPECT_TRUE (shell->isShowing() && arrangement.isShowing()) << "the arrangement fills the tracks area itself";
 
-    tracks.getTabbedButtonBar().getTabButton (tracks.indexOfTab ("Routing"))->triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return tracks.getCurrentTabName() == "Routing"; }, 2000));
+    clickArrangementTab (arrangement, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.getViewMode() == View::Routing; }, 2000));
+    EXPECT_TRUE (shell->isRoutingViewShown());
+    EXPECT_TRUE (arrangement.isParentOf (&routingPanel) && routingPanel.isShowing());
     ASSERT_TRUE (button->isVisible());
-    const auto bar = tracks.getBounds().withHeight (tracks.getTabBarDepth());
-    EXPECT_TRUE (bar.contains (button->getBounds())) << "at the right end of the tracks tab bar";
     EXPECT_EQ (button->getTooltip(), "Open in window");
     saveScreenshot (*shell, "routing_open_in_window_button");
 
@@ -521,25 +591,38 @@ TEST_F (ShellWindowsFixture, TheRoutingViewOpensInAWindowFromItsButtonAndComesBa
     auto* window = floatingWindows().front();
     EXPECT_EQ (window->getName(), "Routing");
     saveScreenshot (*window, "routing_in_its_window");
-    EXPECT_TRUE (window->isParentOf (&shell->getMixer().getRoutingPanel()));
-    EXPECT_EQ (tracks.indexOfTab ("Routing"), -1);
-    EXPECT_EQ (tracks.getCurrentTabName(), "Tracks");
+    saveScreenshot (*shell, "routing_popped_out_main_window");
+    EXPECT_TRUE (window->isParentOf (&routingPanel));
+    EXPECT_EQ (arrangement.getViewMode(), View::Tracks) << "the arrangement falls back to its track view";
+    juce::Component* bar = nullptr;
+    juce::Rectangle<int> tab;
+    EXPECT_FALSE (arrangement.getHeaderTabTarget (true, bar, tab)) << "no routing view is offered meanwhile";
+    EXPECT_TRUE (arrangement.getLanesViewport().isVisible());
+    EXPECT_FALSE (shell->isRoutingViewShown());
     EXPECT_FALSE (button->isVisible());
     EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"tracks:Routing"}));
     EXPECT_NE (Virodad::findWindowPosition (shell->settingsValues().windowPositions, "tracksview:Routing"), nullptr);
 
     window->closeButtonPressed();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().empty(); }, 2000));
-    EXPECT_EQ (tracks.getCurrentTabName(), "Routing") << "docking back shows the routing view";
-    EXPECT_TRUE (tracks.getCurrentContentComponent() == &shell->getMixer().getRoutingPanel());
+    EXPECT_EQ (arrangement.getViewMode(), View::Routing) << "docking back shows the routing view";
+    EXPECT_TRUE (arrangement.getHeaderTabTarget (true, bar, tab));
+    EXPECT_TRUE (arrangement.isParentOf (&routingPanel) && routingPanel.isShowing());
     EXPECT_TRUE (button->isVisible());
     EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
 
-    // The arrangement's own pop-out goes the same way.
-    ASSERT_TRUE (static_cast<bool> (shell->getArrangementPanel().onOpenInWindow));
-    shell->getArrangementPanel().onOpenInWindow();
+    // Back on the track view, the routing command docks a popped-out view and shows it.
+    clickArrangementTab (arrangement, false);
+    ASSERT_EQ (arrangement.getViewMode(), View::Tracks);
+    ASSERT_TRUE (static_cast<bool> (arrangement.onOpenInWindow));
+    EXPECT_FALSE (button->isVisible());
+    clickArrangementTab (arrangement, true);
+    button->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().size() == 1; }, 2000));
-    EXPECT_TRUE (shell->dockPoppedOutTab ("Routing") || tracks.dock ("Routing"));
+    shell->showRoutingView (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().empty(); }, 2000));
+    EXPECT_EQ (arrangement.getViewMode(), View::Routing);
+    EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
 }
 
 TEST_F (ShellWindowsFixture, MidiTrafficLightsTheToolbarAndTheTimeDisplayFollowsTheTransport)

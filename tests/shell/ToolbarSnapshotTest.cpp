@@ -1,6 +1,7 @@
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ShellBackground.h"
 #include "shell/ToolbarSnapshot.h"
+#include "shell/ToolbarText.h"
 #include "widgets/MusicalSettingsButton.h"
 
 #include "theme/ThemePalette.h"
@@ -72,11 +73,11 @@ INSTANTIATE_TEST_SUITE_P (Toolbar, ToolbarVolume,
 
 TEST (Toolbar, TempoTextSignatureItemsAndTheSummary)
 {
-    EXPECT_EQ (toolbarTempoText (120.5), "120.5");
-    EXPECT_EQ (toolbarTempoText (300.0), "240");
-    EXPECT_EQ (toolbarTempoText (120.0), "120");
-    EXPECT_EQ (toolbarTempoText (92.25), "92.25");
-    EXPECT_EQ (toolbarTempoText (10.0), "30");
+    EXPECT_EQ (Virodad::ToolbarText::tempoText (120.5), "120.5");
+    EXPECT_EQ (Virodad::ToolbarText::tempoText (300.0), "240");
+    EXPECT_EQ (Virodad::ToolbarText::tempoText (120.0), "120");
+    EXPECT_EQ (Virodad::ToolbarText::tempoText (92.25), "92.25");
+    EXPECT_EQ (Virodad::ToolbarText::tempoText (10.0), "30");
 
     Toolbar t;
     ToolbarSnapshot s;

@@ -34,6 +34,7 @@ TEST (ToolbarText, MasterVolumeTexts)
     EXPECT_EQ (Text::masterGainLabelText (1.0), "0");
     EXPECT_EQ (Text::masterGainLabelText (1.5), "+4");
     EXPECT_EQ (Text::masterGainLabelText (0.5), "-6");
+    EXPECT_EQ (Text::masterGainLabelText (0.000002), "-100") << "no lower than -100 dB";
 
     EXPECT_EQ (Text::masterGainFromText ("-inf"), 0.0);
     EXPECT_EQ (Text::masterGainFromText ("-100"), 0.0);

@@ -179,7 +179,8 @@ TEST_F (TutorialLayout, TheObjectFormDocksTabsAndLeavesUnneededPanelsAlone)
     const auto outside = shell->listPoppedOutTabs();
     ASSERT_EQ (outside.size(), 1);
     const auto tabName = outside[0].fromFirstOccurrenceOf (":", false, false);
-    ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+    shell->getArrangementPanel().onOpenInWindow();
+    ASSERT_TRUE (shell->isTabPoppedOut ("Routing"));
     if (shell->isLaneVisible (3))
         toggleLane ("view.toggleTempoLane");
 

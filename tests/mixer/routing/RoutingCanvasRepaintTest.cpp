@@ -1,4 +1,7 @@
 #include "RoutingPanelRig.h"
+#include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
+#include "widgets/UiFrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +175,35 @@ TEST (RoutingCanvasRepaint, AFreshPaintAtTheSameZoomReusesTheWireStrokes)
     c.mouseWheelMove (VirodadTest::mouseEventOn (c, {500.0f, 300.0f}, juce::ModifierKeys()), wheel);
     cold();
     EXPECT_GT (c.getWireStrokesMade(), made);
+}
+
+// Meter frames repaint the canvas on every D-th changed frame, D the
+// interface's process-wide frame divider; a divider below 2 repaints every one.
+TEST (RoutingCanvasRepaint, MeterFramesRepaintOnEveryDthChangeOfTheFrameDivider)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    PanelRig rig (3, 900, 520);
+    auto& c = rig.canvas();
+    // The canvas alone on the desktop: the panel, not showing, feeds it no frames of its own.
+    c.addToDesktop (0);
+    c.setVisible (true);
+    VirodadTest::pumpMessages (50);
+    const auto framesPainted = [&] (int divider)
+    {
+        Virodad::animationDivider.store (divider);
+        const int before = c.getPaintCount();
+        for (int i = 0; i < 6; ++i)
+        {
+            RoutingGraphPanel::Canvas::MeterFrame frame;
+            frame.levels.push_back ({"track:1", (i % 2) == 0 ? 0.8f : 0.2f});
+            c.setMeterFrame (std::move (frame), false);
+            VirodadTest::pumpMessages (60);
+        }
+        return c.getPaintCount() - before;
+    };
+    EXPECT_EQ (framesPainted (1), 6);
+    EXPECT_EQ (framesPainted (3), 2);
+    Virodad::animationDivider.store (1);
+    c.removeFromDesktop();
+    rig.panel->addAndMakeVisible (c);
 }

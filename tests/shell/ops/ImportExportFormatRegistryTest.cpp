@@ -45,6 +45,14 @@ TEST (ImportExportFormatRegistry, ListsKeepTheirOrderPatternsAreSorted)
     EXPECT_EQ (r.exportHandlers().size(), 6u);
 }
 
+// The menu's MIDI import lists clip files first; the audio export offers rendered audio.
+TEST (ImportExportFormatRegistry, TheUsersPatternsComeFromTheirKinds)
+{
+    const auto& r = Registry::instance();
+    EXPECT_EQ (Virodad::midiOrClipImportPattern (r), "*.kelvclip;*.mid;*.midi");
+    EXPECT_EQ (Virodad::renderedAudioExportPattern (r), "*.flac;*.mp3;*.wav");
+}
+
 TEST (ImportExportFormatRegistry, DuplicateAndEmptyIdsAreRefused)
 {
     Registry r;

@@ -143,11 +143,11 @@ TEST_F (PianoRollShell, TheBottomPanelTakesTheHeightAskedOrItsTabsNaturalOne)
     VirodadTest::pumpMessages (100);
     shell->applyLoadedViewSettings();
     auto& bottom = shell->getBottomTabs();
-    const int shared = bottom.getHeight() + shell->getTracksTabs().getHeight();
+    const int shared = bottom.getHeight() + shell->getArrangementPanel().getHeight();
 
     shell->setBottomPanelHeight (300);
     EXPECT_EQ (bottom.getHeight(), 300);
-    EXPECT_EQ (shell->getTracksTabs().getHeight(), shared - 300);
+    EXPECT_EQ (shell->getArrangementPanel().getHeight(), shared - 300);
 
     bottom.setCurrentTabIndex (bottom.indexOfTab ("Mixer"));
     shell->fitBottomPanelToContent();
@@ -155,7 +155,7 @@ TEST_F (PianoRollShell, TheBottomPanelTakesTheHeightAskedOrItsTabsNaturalOne)
 
     // More than there is: the asked arrangement height is 0, which the layout holds at its least.
     shell->setBottomPanelHeight (5000);
-    EXPECT_EQ (shell->getTracksTabs().getHeight(), 100);
+    EXPECT_EQ (shell->getArrangementPanel().getHeight(), 100);
     EXPECT_EQ (bottom.getHeight(), shared - 100);
     window.clearContentComponent();
 }

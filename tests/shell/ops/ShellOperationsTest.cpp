@@ -12,6 +12,7 @@
 #include "support/MessagePump.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/UndoMaintenance.h"
+#include "realtime/TakeDiskStream.h"
 #include "widgets/ToastNotification.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,29 @@ TEST_F (ShellOperations, TheStorageFolderLivesWithTheShellAndAnEmptyOneGoesWithI
         EXPECT_EQ (shell->getBackupsFolder(), folder.getChildFile ("Backups"));
     }
     EXPECT_FALSE (folder.exists()) << "nothing was written into it";
+}
+
+// The engine and the recorder effects ask for a take's file by a base name;
+// the shell answers with a fresh numbered file in the project's samples.
+TEST_F (ShellOperations, ATakeStreamGetsALegalNumberedFileInTheSamplesFolder)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setRecordingBitDepth (32);
+    const auto first = Virodad::reserveTakeStreamTarget ("Lead/Vox");
+    EXPECT_EQ (first.file.getParentDirectory(), shell->getSamplesFolder());
+    EXPECT_TRUE (first.file.getFileName().startsWith ("LeadVox_r")) << first.file.getFileName();
+    EXPECT_TRUE (first.file.hasFileExtension ("wav"));
+    EXPECT_FALSE (first.file.exists()) << "the stream makes the file";
+    EXPECT_EQ (first.bitsPerSample, 32);
+    shell->setRecordingBitDepth (16);
+    const auto unnamed = Virodad::reserveTakeStreamTarget ("");
+    EXPECT_TRUE (unnamed.file.getFileName().startsWith ("Take_r")) << unnamed.file.getFileName();
+    EXPECT_NE (unnamed.file, first.file);
+    EXPECT_EQ (unnamed.bitsPerSample, 16);
+    shell.reset();
+    const auto gone = Virodad::reserveTakeStreamTarget ("Lead");
+    EXPECT_EQ (gone.file, juce::File());
+    EXPECT_EQ (gone.bitsPerSample, 32);
 }
 
 TEST_F (ShellOperations, PlayWithNothingFocusedPlaysTheSongAndStopWhileStoppedPanics)

@@ -1,4 +1,4 @@
-#include "shell/MonitorStreamPump.h"
+#include "shell/MonitorStreamDrainTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ struct Listener
     std::vector<std::size_t> sent;
     std::vector<float> firstSamples;
 
-    MonitorStreamPump::Listeners make()
+    MonitorStreamDrainTimer::Listeners make()
     {
         return {[this] { return listening; },
                 [this] (const void* bytes, std::size_t count)
@@ -36,12 +36,12 @@ void pushFrames (MonitorTap& tap, int frames, float start)
     tap.push (block);
 }
 
-TEST (MonitorStreamPump, SendsAtMost4096FramesATickAndStopsWithoutListeners)
+TEST (MonitorStreamDrainTimer, SendsAtMost4096FramesATickAndStopsWithoutListeners)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     MonitorTap tap;
     Listener listener;
-    MonitorStreamPump pump (tap, listener.make());
+    MonitorStreamDrainTimer pump (tap, listener.make());
 
     pushFrames (tap, 100, 0.0f); // before the start: not collected
     pump.setActive (true);
@@ -73,13 +73,13 @@ TEST (MonitorStreamPump, SendsAtMost4096FramesATickAndStopsWithoutListeners)
     EXPECT_EQ (listener.sent.size(), 2u);
 }
 
-TEST (MonitorStreamPump, DescribesTheStream)
+TEST (MonitorStreamDrainTimer, DescribesTheStream)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     MonitorTap tap;
     tap.sampleRate.store (44100.0);
     Listener listener;
-    MonitorStreamPump pump (tap, listener.make());
+    MonitorStreamDrainTimer pump (tap, listener.make());
     EXPECT_EQ (juce::JSON::toString (pump.describe(), true),
                R"({"sampleRate": 44100.0, "channels": 2, "format": "f32le-interleaved", "approxLatencyMs": 50})");
     pump.setActive (false);

@@ -1,17 +1,17 @@
-#include "shell/MonitorStreamPump.h"
+#include "shell/MonitorStreamDrainTimer.h"
 
 #include "Common/AppLog.h"
 
 namespace Virodad
 {
-MonitorStreamPump::MonitorStreamPump (MonitorTap& tapToUse, Listeners toUse)
+MonitorStreamDrainTimer::MonitorStreamDrainTimer (MonitorTap& tapToUse, Listeners toUse)
     : tap (tapToUse), listeners (std::move (toUse))
 {
 }
 
-MonitorStreamPump::~MonitorStreamPump() { halt(); }
+MonitorStreamDrainTimer::~MonitorStreamDrainTimer() { halt(); }
 
-void MonitorStreamPump::drain()
+void MonitorStreamDrainTimer::drain()
 {
     float discard[2 * 512];
     while (tap.pop (discard, 512) > 0)
@@ -19,14 +19,14 @@ void MonitorStreamPump::drain()
     }
 }
 
-void MonitorStreamPump::halt()
+void MonitorStreamDrainTimer::halt()
 {
     stopTimer();
     tap.enabled.store (false);
     drain();
 }
 
-void MonitorStreamPump::setActive (bool active)
+void MonitorStreamDrainTimer::setActive (bool active)
 {
     if (active)
     {
@@ -41,7 +41,7 @@ void MonitorStreamPump::setActive (bool active)
     AppLog::write ("[WS CONTROL] monitor stream stopped");
 }
 
-juce::var MonitorStreamPump::describe() const
+juce::var MonitorStreamDrainTimer::describe() const
 {
     auto* data = new juce::DynamicObject();
     data->setProperty ("sampleRate", tap.sampleRate.load());
@@ -51,7 +51,7 @@ juce::var MonitorStreamPump::describe() const
     return juce::var (data);
 }
 
-void MonitorStreamPump::pump()
+void MonitorStreamDrainTimer::pump()
 {
     if (! listeners.anyListening || ! listeners.anyListening())
     {

@@ -13,7 +13,7 @@
 
 namespace Virodad
 {
-class MonitorStreamPump final : private UiClockedTimer
+class MonitorStreamDrainTimer final : private UiClockedTimer
 {
 public:
     static constexpr int periodMs = 50;
@@ -27,8 +27,8 @@ public:
         std::function<void()> tick;
     };
 
-    MonitorStreamPump (MonitorTap& tap, Listeners listeners);
-    ~MonitorStreamPump() override;
+    MonitorStreamDrainTimer (MonitorTap& tap, Listeners listeners);
+    ~MonitorStreamDrainTimer() override;
 
     void setActive (bool active);
     bool isActive() const noexcept { return isTimerRunning(); }

@@ -3,6 +3,7 @@
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ToolbarText.h"
 #include "widgets/MusicalSettingsButton.h"
+#include "widgets/ValueTexts.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
     if (std::abs (c.tempoKnob.getValue() - s.tempo) > 0.001)
     {
         c.tempoKnob.setValue (s.tempo, juce::dontSendNotification);
-        c.tempoLabel.setText (ToolbarText::tempoText (s.tempo), juce::dontSendNotification);
+        c.tempoLabel.setText (formatBpmText (s.tempo), juce::dontSendNotification);
     }
     if (c.arrangementTempo)
         c.arrangementTempo (s.tempo);

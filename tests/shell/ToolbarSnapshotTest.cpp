@@ -3,6 +3,7 @@
 #include "shell/ToolbarSnapshot.h"
 #include "shell/ToolbarText.h"
 #include "widgets/MusicalSettingsButton.h"
+#include "widgets/ValueTexts.h"
 
 #include "theme/ThemePalette.h"
 
@@ -73,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P (Toolbar, ToolbarVolume,
 
 TEST (Toolbar, TempoTextSignatureItemsAndTheSummary)
 {
-    EXPECT_EQ (Virodad::ToolbarText::tempoText (120.5), "120.5");
-    EXPECT_EQ (Virodad::ToolbarText::tempoText (300.0), "240");
-    EXPECT_EQ (Virodad::ToolbarText::tempoText (120.0), "120");
-    EXPECT_EQ (Virodad::ToolbarText::tempoText (92.25), "92.25");
-    EXPECT_EQ (Virodad::ToolbarText::tempoText (10.0), "30");
+    EXPECT_EQ (Virodad::formatBpmText (120.5), "120.5");
+    EXPECT_EQ (Virodad::formatBpmText (300.0), "240");
+    EXPECT_EQ (Virodad::formatBpmText (120.0), "120");
+    EXPECT_EQ (Virodad::formatBpmText (92.25), "92.25");
+    EXPECT_EQ (Virodad::formatBpmText (10.0), "30");
 
     Toolbar t;
     ToolbarSnapshot s;

@@ -722,8 +722,10 @@ void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (
 
 void AppShell::saveSettings()
 {
-    // Until the saved size is applied the shell's size is not the user's.
-    if (!testMode && windowSizeRestored && getWidth() > 0 && getHeight() > 0)
+    // Until the saved size is applied the shell's size is not the user's: it
+    // replaces a saved size only once applied, but fills in a missing one.
+    const bool noSavedSize = values.windowWidth <= 0 || values.windowHeight <= 0;
+    if (!testMode && (windowSizeRestored || noSavedSize) && getWidth() > 0 && getHeight() > 0)
     {
         values.windowWidth = getWidth();
         values.windowHeight = getHeight();

@@ -2,6 +2,7 @@
 // hand-written project naming it opened in the running window, the clip's
 // audio and its frozen render read back, and the skipped chunk logged once.
 
+#include "support/AudioFileReading.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include "Common/AppLog.h"
@@ -23,21 +24,6 @@ constexpr int frames = 44100;
 constexpr short level = 16384; // 0.5 of full scale
 
 using VirodadTest::wavWithIxml;
-
-float peakOf (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    Virodad::registerAudioFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    float peak = 0.0f;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
-    return peak;
-}
 
 class DamagedWavMetadata : public VirodadTest::ProjectWindowFixture
 {
@@ -93,7 +79,7 @@ TEST_F (DamagedWavMetadata, ATakeWithAnUnreadableIxmlChunkPlaysItsAudioAndTheChu
             },
             30000))
             << "the freeze did not finish";
-        EXPECT_GT (peakOf (render), 0.3f) << "the take is heard";
+        EXPECT_GT (audioFilePeak (render), 0.3f) << "the take is heard";
 
         Virodad::AppLog::setLogFile (sharedLog);
         const auto log = juce::StringArray::fromLines (ownLog.loadFileAsString());

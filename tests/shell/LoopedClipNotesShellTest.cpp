@@ -2,6 +2,7 @@
 // window's piano roll: the loop grows to hold them, so what is drawn is heard
 // (a hand-written project, its track frozen and the render read back).
 
+#include "support/AudioFileReading.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include "Common/AudioFormats.h"
@@ -24,21 +25,6 @@ constexpr const char* loopedClipProject = R"({"version": 1, "projectTitle": "Loo
               "contentIds": [607]}],
   "contents": [{"id": 607, "trackIndex": 0, "type": 0, "name": "Pianoroll1", "startBeat": 0.0, "lengthBeats": 16.0,
                 "lengthIsManual": true, "loopLengthBeats": 4.0, "notesData": NOTES}]})";
-
-float renderPeakOf (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    Virodad::registerAudioFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    float peak = 0.0f;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
-    return peak;
-}
 
 class LoopedClipNotes : public VirodadTest::ProjectWindowFixture
 {
@@ -74,7 +60,7 @@ protected:
                 return render.existsAsFile();
             },
             30000);
-        return done ? renderPeakOf (render) : -1.0f;
+        return done ? audioFilePeak (render) : -1.0f;
     }
 };
 

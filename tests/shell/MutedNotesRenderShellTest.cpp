@@ -1,6 +1,7 @@
 // A note muted in the piano roll stays in the clip but is not heard: a
 // hand-written project frozen in the running window, its render read back.
 
+#include "support/AudioFileReading.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include "Common/AudioFormats.h"
@@ -12,21 +13,6 @@
 namespace
 {
 using VirodadTest::pumpMessagesUntil;
-
-float peakOf (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    Virodad::registerAudioFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    float peak = 0.0f;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
-    return peak;
-}
 
 class MutedNotesRender : public VirodadTest::ProjectWindowFixture
 {
@@ -72,7 +58,7 @@ TEST_F (MutedNotesRender, AMutedNoteIsKeptButNotHeard)
             },
             30000))
             << "the freeze did not finish";
-        const auto peak = peakOf (render);
+        const auto peak = audioFilePeak (render);
         if (row.audible)
             EXPECT_GT (peak, 0.01f);
         else

@@ -18,3 +18,15 @@ inline juce::AudioBuffer<float> readWholeAudioFile (const juce::File& file)
     reader->read (&b, 0, b.getNumSamples(), 0, true, true);
     return b;
 }
+
+// The largest sample magnitude of a whole audio file; -1 when none reads it.
+inline float audioFilePeak (const juce::File& file)
+{
+    const auto audio = readWholeAudioFile (file);
+    if (audio.getNumChannels() == 0)
+        return -1.0f;
+    float peak = 0.0f;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
+    return peak;
+}

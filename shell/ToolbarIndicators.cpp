@@ -55,15 +55,17 @@ void OutputVisualizerFeed::tick (OutputVisualizer& view)
                 rmsSumLeft = rmsSumRight = 0.0;
                 rmsFrames = 0;
             }
+            filling[(size_t)fillCount] = 0.5f * (l + r);
+            if (++fillCount == fftSize)
+            {
+                analysisBlock = filling;
+                newBlock = true;
+                fillCount = 0;
+            }
         }
         // Only what fits in the rings matters: the newest 512 frames of the tick.
         const int keep = juce::jmin (n, OutputVisualizer::ringSize);
         view.pushWaveform (left.data() + n - keep, right.data() + n - keep, keep);
-        const int shift = juce::jmin (n, fftSize);
-        std::move (history.begin() + shift, history.end(), history.begin());
-        for (int i = 0; i < shift; ++i)
-            history[(size_t)(fftSize - shift + i)] =
-                0.5f * (left[(size_t)(n - shift + i)] + right[(size_t)(n - shift + i)]);
         total += n;
     }
 
@@ -76,8 +78,7 @@ void OutputVisualizerFeed::tick (OutputVisualizer& view)
     levels.peakRight += (heldPeakRight - levels.peakRight) * peakFollow;
     levels.averageLeft += (rmsLeft - levels.averageLeft) * rmsFollow;
     levels.averageRight += (rmsRight - levels.averageRight) * rmsFollow;
-    if (view.getMode() == OutputVisualizer::spectrumMode)
-        analyseSpectrum (view);
+    analyseSpectrum (view);
 
     const bool quietInput = peakL < silence && peakR < silence;
     float shown = juce::jmax (levels.peakLeft, levels.peakRight, levels.averageLeft, levels.averageRight);
@@ -92,16 +93,26 @@ void OutputVisualizerFeed::tick (OutputVisualizer& view)
         levels = {};
         heldPeakLeft = heldPeakRight = rmsLeft = rmsRight = 0.0f;
         view.spectrum.fill (0.0f);
+        bands.fill (0.0f);
     }
 }
 
 void OutputVisualizerFeed::analyseSpectrum (OutputVisualizer& view)
 {
-    // The master view's 48 tilted bands; its own smoothing carries them between ticks.
+    // The master view's 48 tilted bands, analysed once per whole block.
     static_assert (OutputVisualizer::bandCount == OutputSpectrumBands::numBands);
     static_assert (fftSize == OutputSpectrumBands::blockSize);
-    std::array<float, OutputVisualizer::bandCount> analysed{};
-    spectrumBands.computeSpectrumBands (history.data(), sampleRate ? sampleRate() : 44100.0, analysed.data());
-    smoothDisplayValues (view.spectrum.data(), analysed.data(), OutputVisualizer::bandCount);
+    if (newBlock)
+    {
+        const double rate = sampleRate ? sampleRate() : 0.0;
+        spectrumBands.computeSpectrumBands (analysisBlock.data(), rate > 0.0 ? rate : 44100.0, bands.data());
+        newBlock = false;
+    }
+    else
+    {
+        for (auto& b : bands)
+            b *= 0.85f;
+    }
+    smoothDisplayValues (view.spectrum.data(), bands.data(), OutputVisualizer::bandCount);
 }
 } // namespace Virodad

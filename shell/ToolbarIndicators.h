@@ -27,11 +27,12 @@ struct ToolbarTimePosition
 ToolbarTimePosition toolbarTimePosition (double seconds, const TempoMap& tempo, const MeterMap& meter);
 
 // Reads the newest master-output frames on each of the visualizer's ticks
-// and turns them into its waveform, levels and (in that mode only) its
-// spectrum. The meters hold each peak and let it fall by 0.92 a tick, take
-// the RMS over windows of 1024 frames, and follow both smoothly (0.2 and
-// 0.22 of the distance a tick). When the output stays silent and the view
-// already shows silence, the tick asks for no repaint.
+// and turns them into its waveform, levels and spectrum. The meters hold each
+// peak and let it fall by 0.92 a tick, take the RMS over windows of 1024
+// frames, and follow both smoothly (0.2 and 0.22 of the distance a tick).
+// The spectrum is analysed once per whole 1024-sample block; on a tick
+// without a new block its bands fall by 0.85. When the output stays silent
+// and the view already shows silence, the tick asks for no repaint.
 class OutputVisualizerFeed
 {
 public:
@@ -58,8 +59,13 @@ private:
     double rmsSumLeft = 0.0, rmsSumRight = 0.0;
     int rmsFrames = 0;
     float rmsLeft = 0.0f, rmsRight = 0.0f; // of the last whole window
-    std::array<float, 2048> left{}, right{};
-    std::array<float, fftSize> history{}; // mono, newest last
+    std::array<float, 4096> left{}, right{};
+    // Mono frames fill `filling`; a whole block is handed to `analysisBlock`
+    // and analysed on that tick. `bands` are the last analysed levels.
+    std::array<float, fftSize> filling{}, analysisBlock{};
+    int fillCount = 0;
+    bool newBlock = false;
+    std::array<float, OutputSpectrumBands::numBands> bands{};
     OutputSpectrumBands spectrumBands;
     bool showingSilence = false;
 };

@@ -209,6 +209,49 @@ TEST (OutputVisualizerFeed, TheSpectrumPeaksInTheBandOfTheTone)
     EXPECT_LT (view.spectrum[2], 0.3f);
 }
 
+// The spectrum is analysed once per whole 1024-sample block, in any mode: a
+// part block changes nothing, and a tick without a new block lets the
+// analysed bands fall by 0.85 while the shown ones follow (0.55 up, 0.2 down).
+TEST (OutputVisualizerFeed, TheSpectrumIsAnalysedPerWholeBlockAndFallsBetweenBlocks)
+{
+    FakeTap tap;
+    Virodad::OutputVisualizerFeed feed;
+    feed.read = [&tap] (int64_t& p, float* l, float* r, int n) { return tap.read (p, l, r, n); };
+    feed.sampleRate = [] { return 48000.0; };
+    OutputVisualizer view (nullptr);
+    ASSERT_NE (view.getMode(), OutputVisualizer::spectrumMode);
+    feed.tick (view);
+
+    int64_t n = 0;
+    const auto tone = [&] (int frames) {
+        for (int i = 0; i < frames; ++i, ++n)
+        {
+            const auto v = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double)n / 48000.0);
+            tap.add (1, v, v);
+        }
+    };
+    tone (600);
+    feed.tick (view);
+    for (auto v : view.spectrum)
+        EXPECT_FLOAT_EQ (v, 0.0f) << "no whole block yet";
+
+    tone (424);
+    feed.tick (view);
+    const auto loudest = (size_t)(std::max_element (view.spectrum.begin(), view.spectrum.end()) - view.spectrum.begin());
+    const float first = view.spectrum[loudest];
+    ASSERT_GT (first, 0.1f);
+    const float analysed = first / 0.55f; // the shown band rose from 0 by 0.55 of the way
+
+    float shown = first, band = analysed;
+    for (int t = 0; t < 6; ++t)
+    {
+        feed.tick (view); // no frames: no new block
+        band *= 0.85f;
+        shown += (band - shown) * (band > shown ? 0.55f : 0.2f);
+        EXPECT_NEAR (view.spectrum[loudest], shown, 1.0e-4f) << t;
+    }
+}
+
 // ---- window places -----------------------------------------------------------------------
 
 TEST (WindowPlaces, RememberedNewestFirstAndKeptReachable)

@@ -11,7 +11,7 @@
 #include "shell/BuiltInPresetLoad.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/PluginProgramStep.h"
-#include "sync/EngineStateCapture.h"
+#include "sync/TrackSnapshot.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
@@ -48,7 +48,7 @@ juce::var ShellControlHost::captureTrackPresetState (int trackIndex)
     auto* engineTrack = shell.engine.getTrack (trackIndex);
     if (engineTrack == nullptr || trackIndex < 0 || trackIndex >= static_cast<int> (tracks.size()))
         return {};
-    return VirodadStore::captureTrackDeviceState (tracks[static_cast<size_t> (trackIndex)], *engineTrack);
+    return trackSnapshotWithPlugins (*engineTrack);
 }
 
 juce::Result ShellControlHost::writeTrackPreset (const juce::String& name, const juce::String& category,

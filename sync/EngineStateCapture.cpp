@@ -5,7 +5,6 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "store/json/TrackJson.h"
 #include "sync/StateStoreProjectPersistence.h"
-#include "sync/TrackSnapshot.h"
 
 namespace VirodadStore
 {
@@ -259,14 +258,5 @@ void captureEngineState (HostAudioProcessor& engine, AppState& state)
         state.tracks.push_back (std::move (ts));
     }
     state.nextContentId = std::max (state.nextContentId, highestContent + 1);
-}
-juce::var captureTrackDeviceState (const TrackState& track, Track& engineTrack)
-{
-    auto copy = track;
-    refreshInternalDeviceStates (copy, engineTrack);
-    auto record = trackStateToVar (copy);
-    if (auto* object = record.getDynamicObject())
-        object->setProperty ("plugins", trackPluginsToVar (engineTrack));
-    return record;
 }
 } // namespace VirodadStore

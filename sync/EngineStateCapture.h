@@ -13,10 +13,6 @@ void captureEngineState (HostAudioProcessor& engine, AppState& state);
 // A captured slot without a uid gets a fresh one, written back into the
 // engine slot too, so the next sync matches them.
 TrackState trackStateFromEngine (Track& track, int slotIndex);
-// A track's record as a track preset holds it: the store's record with the
-// built-in devices' states the engine holds now, and a "plugins" section with
-// the hosted plug-ins' live states (the store keeps none of those).
-juce::var captureTrackDeviceState (const TrackState& track, Track& engineTrack);
 ContentState contentStateFromEngine (const TrackContent& clip, int slotIndex);
 AutomationLaneState toStateAutomationLane (const AutomationLane& lane);
 } // namespace VirodadStore

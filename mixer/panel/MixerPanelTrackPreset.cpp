@@ -3,7 +3,7 @@
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/TrackPresetSavePopup.h"
 #include "store/StateStore.h"
-#include "sync/EngineStateCapture.h"
+#include "sync/TrackSnapshot.h"
 #include "widgets/ThemedDialog.h"
 
 // Saving a track as a track preset from the mixer: the form, the overwrite
@@ -95,7 +95,7 @@ void MixerPanel::writeTrackPreset (juce::int64 trackId, const juce::String& name
         return;
     const auto& track = s.tracks[(size_t)index];
     const auto written = Virodad::TrackPresetManager::savePreset (
-        name, category, tags, description, presetKindOf (track.type), S::captureTrackDeviceState (track, *engineTrack),
+        name, category, tags, description, presetKindOf (track.type), trackSnapshotWithPlugins (*engineTrack),
         trackPresetsFolder);
     if (written.failed())
     {

@@ -34,6 +34,11 @@ VirodadStore::TrackState trackFromPreset (const juce::var& presetTrack, const Vi
     track.armed = track.type != VirodadStore::TrackState::Type::Bus && current.armed;
     track.colorIndex = current.colorIndex;
     track.customColor = current.customColor;
+    // A preset saved from the engine's snapshot carries neither; the place keeps its own.
+    if (!presetTrack.hasProperty ("name"))
+        track.name = current.name;
+    if (!presetTrack.hasProperty ("height"))
+        track.height = current.height;
     return track;
 }
 } // namespace Virodad

@@ -14,7 +14,8 @@ namespace Virodad
 // not JSON, of another format or without a track.
 juce::var readPresetTrackJson (const juce::File& file);
 
-// The preset's track at the place of `current`; a bus is never armed.
+// The preset's track at the place of `current`; a bus is never armed. A preset
+// without a name or height (the engine snapshot) keeps the place's own.
 VirodadStore::TrackState trackFromPreset (const juce::var& presetTrack, const VirodadStore::TrackState& current,
                                           int targetIndex);
 } // namespace Virodad

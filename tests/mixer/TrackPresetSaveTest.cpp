@@ -27,8 +27,12 @@ struct PresetRig : Rig
         state.tracks[1].name = "Keys";
         state.tracks[3].name = "Verb Bus";
         state.tracks[3].type = S::TrackState::Type::Bus;
+        // Told apart in a saved preset, which holds the engine's track, not its name.
+        state.tracks[1].volume = 0.7f;
+        state.tracks[3].volume = 0.35f;
         store.replaceState (state, true);
         sync.syncToEngine (store.getState());
+        engine.drainTrackCommands(); // the mixer values reach the engine's tracks as a block would
         panel = std::make_unique<MixerPanel> (engine, store, palette);
         presenter().attach (*panel);
         folder.createDirectory();
@@ -127,17 +131,19 @@ TEST (TrackPresetSavePopupTest, SavingWritesTheTrackWithTrimmedTagsAndItsKind)
     for (const auto& t : *meta["tags"].getArray())
         tags.add (t.toString());
     EXPECT_EQ (tags.joinIntoString ("|"), "room|hall|plate");
-    EXPECT_EQ (saved["track"]["name"].toString(), "Verb Bus");
+    EXPECT_NEAR ((double)saved["track"]["volume"], 0.35, 1.0e-6);
+    EXPECT_EQ (saved["track"]["type"].toString(), "bus");
 
     // The track is found by id after a reorder; a deleted one saves nothing.
     auto popup = rig.panel->makeTrackPresetSavePopup (1);
     auto state = rig.store.getState();
     std::swap (state.tracks[0], state.tracks[1]);
     rig.store.replaceState (state, true);
+    rig.sync.reorderEngineTracks (rig.store.getState()); // as a track move does
     rig.sync.syncToEngine (rig.store.getState());
     popup->nameEditor.setText ("Moved", false);
     popup->submit();
-    EXPECT_EQ (rig.readBack ("Moved.json")["track"]["name"].toString(), "Keys");
+    EXPECT_NEAR ((double)rig.readBack ("Moved.json")["track"]["volume"], 0.7, 1.0e-6);
     EXPECT_EQ (rig.readBack ("Moved.json")["meta"]["trackType"].toString(), "instrument");
     EXPECT_TRUE (rig.statusTexts.isEmpty());
 }

@@ -146,6 +146,95 @@ TEST_F (HostedTrackPresetShell, APresetSavedFromTheMixerBringsBackTheHostedPlugi
         Virodad::TrackPresetManager::userPresetFile ("Turned Lead", {}, mixer->trackPresetsFolder));
 }
 
+// The preset holds what the engine plays, read from the engine's track: the
+// track kind by name, the hosted instrument's and effect's descriptions and a
+// "plugins" section last; none of the store's own bookkeeping.
+TEST_F (HostedTrackPresetShell, APresetSavedFromTheMixerHoldsTheEnginesSnapshotOfTheTrack)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    turnTheFirstTracksKnobs();
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
+    auto* mixer = findMixer (*shell);
+    ASSERT_NE (mixer, nullptr);
+    mixer->applyChannelChoice (0, 507, 20, {200, 200, 1, 1});
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() != nullptr; }));
+    findTrackPresetForm()->nameEditor.setText ("Snapshot Lead");
+    findTrackPresetForm()->submit();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() == nullptr; }));
+
+    const auto file = Virodad::TrackPresetManager::userPresetFile ("Snapshot Lead", {}, mixer->trackPresetsFolder);
+    ASSERT_TRUE (file.existsAsFile());
+    const auto track = juce::JSON::parse (file.loadFileAsString())["track"];
+    ASSERT_TRUE (track.isObject());
+
+    juce::StringArray keys;
+    for (const auto& property : track.getDynamicObject()->getProperties())
+        keys.add (property.name.toString());
+    keys.removeString ("instrumentModulatorSlots");
+    // The file writer drops trackUid, mute, solo, contents and automationLanes.
+    EXPECT_EQ (keys.joinIntoString (","),
+               "type,midiFileName,instrumentName,volume,pan,recordArmed,monitorEnabled,effectChainBypassed,"
+               "effectChainOutputGainDb,instrumentOutputGainDb,instrumentOutputPan,instrumentModulatorsPanelOpen,"
+               "instrumentDesc,instrumentPluginPath,midiEffects,effects,plugins");
+    EXPECT_EQ (track["type"].toString(), "instrument");
+    EXPECT_TRUE (track["midiEffects"].isVoid());
+    const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName();
+    const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName();
+    EXPECT_EQ (track["instrumentDesc"]["identifier"].toString(), synth);
+    EXPECT_EQ (track["instrumentPluginPath"].toString(), synth);
+    ASSERT_EQ (track["effects"].size(), 1);
+    const auto effect = track["effects"][0];
+    EXPECT_EQ (effect["uid"].toString(), "ee000000000000000000000000000c0d");
+    EXPECT_EQ (effect["desc"]["identifier"].toString(), gain);
+    EXPECT_EQ (effect["pluginPath"].toString(), gain);
+    EXPECT_TRUE (track["plugins"]["instrument"].isObject());
+    ASSERT_EQ (track["plugins"]["effects"].size(), 1);
+    EXPECT_TRUE (track["plugins"]["effects"][0].isObject());
+
+    // Loaded onto the other track, it brings the sound and the place keeps its name.
+    expectLoadsWithItsSoundOntoTheSecondTrack (file);
+    const auto& second = shell->getStore().getState().tracks[1];
+    EXPECT_EQ (second.name, "Empty");
+    EXPECT_EQ (second.instrumentPluginPath, synth);
+    ASSERT_EQ (second.effects.size(), 1u);
+    EXPECT_EQ (second.effects[0].pluginPath, gain);
+}
+
+// A preset written before the snapshot (the store's record of the track) still loads.
+TEST_F (HostedTrackPresetShell, AnOlderPresetHoldingTheTracksRecordStillLoads)
+{
+    const auto path = [] (const char* file) { return juce::File (file).getFullPathName().replace ("\\", "\\\\"); };
+    const auto preset = home.getChildFile ("older").getChildFile ("Old Pad.json");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (preset.replaceWithText (
+        R"({"format": "virodad-track-preset", "version": 1,
+            "meta": {"name": "Old Pad", "category": "", "trackType": "instrument"},
+            "track": {"type": 0, "name": "Old Pad", "volume": 0.5, "pan": -0.25, "height": 131,
+                      "instrumentPluginPath": ")"
+        + path (VIRODAD_TEST_VST3_SYNTH) + R"(",
+                      "effects": [{"uid": "0a0b0c0d0e0f00000000000000004242", "name": "Old Gain",
+                                   "mixLevel": 0.625, "pluginPath": ")"
+        + path (VIRODAD_TEST_VST3_GAIN) + R"("}]}})"));
+    juce::var params (new juce::DynamicObject());
+    params.getDynamicObject()->setProperty ("trackId", 93);
+    params.getDynamicObject()->setProperty ("path", preset.getFullPathName());
+    const auto loaded = shell->executeControlCommand ("track.preset.load", params);
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return instrumentOf (1) != nullptr && effectOf (1) != nullptr; }, 20000));
+
+    const auto& second = shell->getStore().getState().tracks[1];
+    EXPECT_EQ (second.trackId, 93);
+    EXPECT_EQ (second.name, "Old Pad");
+    EXPECT_FLOAT_EQ (second.volume, 0.5f);
+    EXPECT_FLOAT_EQ (second.pan, -0.25f);
+    EXPECT_EQ (second.height, 131);
+    ASSERT_EQ (second.effects.size(), 1u);
+    EXPECT_EQ (second.effects[0].name, "Old Gain");
+    EXPECT_FLOAT_EQ (second.effects[0].mixLevel, 0.625f);
+    EXPECT_NEAR (engine.getTrack (1)->effectSlots[0]->mix, 0.625f, 1.0e-6);
+}
+
 TEST_F (HostedTrackPresetShell, APresetSavedByAControlClientBringsBackTheHostedPluginsSettings)
 {
     turnTheFirstTracksKnobs();

@@ -84,6 +84,7 @@ public:
     // Renders one block into the device buffer (inputs on entry, outputs on
     // return). Called with the engine lock held, by processBlock and by the
     // offline export. Virtual so tests can stand a signal in for the tracks.
+    // A block larger than the prepared one renders in prepared-size pieces.
     virtual void renderBlock (juce::AudioBuffer<float>& buffer);
 
     // The track in slot 0..127, null for any other index.
@@ -852,6 +853,8 @@ private:
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                       const StageRenderContext& stage, int parallelism) noexcept;
     // With `graphAsleep` the master chain is not run (the stopped engine's sleep).
+    // One block no larger than the render buffers were prepared for.
+    void renderPreparedBlock (juce::AudioBuffer<float>& buffer);
     void renderMasterSection (const BlockTransport& transport, bool graphAsleep = false) noexcept;
     // The stopped engine's sleep (engine/render/IdleSleep.cpp), render thread.
     // A reason to render in full that the block's flags give, read before the

@@ -225,6 +225,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     Virodad::clearBuffersSideBySide (silent.data(), silentCount, Virodad::silentClearThreads (offlineRenderWorkers));
     render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
+    render->preparedSamples = std::max (render->preparedSamples, n);
 
     if (plugins)
     {
@@ -540,6 +541,31 @@ bool planWrapped (const Virodad::BlockSegmentPlan& plan) noexcept
 
 void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 {
+    const int prepared = render->preparedSamples;
+    const int total = buffer.getNumSamples();
+    if (total <= prepared)
+    {
+        renderPreparedBlock (buffer);
+        return;
+    }
+    if (prepared < 1)
+    {
+        buffer.clear(); // never prepared: nothing is sized to render into
+        return;
+    }
+
+    // A device may hand over more than it announced: the pieces render as
+    // consecutive prepared-size blocks, into views of the device buffer.
+    for (int start = 0; start < total; start += prepared)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        std::min (prepared, total - start));
+        renderPreparedBlock (piece);
+    }
+}
+
+void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
+{
     auto& r = *render;
     const int n = buffer.getNumSamples();
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
@@ -551,8 +577,6 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     meterBank.beginMeterBlock (rate, n);
     trimAndMeterInputs (buffer, inputChannels, n, offline);
 
-    if (n > r.inputCopy.getNumSamples())
-        r.inputCopy.setSize (r.inputCopy.getNumChannels(), n, false, false, true);
     for (int ch = 0; ch < inputChannels; ++ch)
         r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
 

@@ -29,6 +29,10 @@ struct HostAudioProcessor::RenderState
     // plug-ins and slots are not run until they are prepared again.
     bool released = false;
 
+    // The block every render buffer holds (the largest prepared; only grows):
+    // a larger one is rendered in pieces of this size instead of resizing.
+    int preparedSamples = 0;
+
     juce::AudioBuffer<float> inputCopy{2, 0};
     juce::MidiBuffer blockMidi;
     juce::MidiBuffer masterSlotMidi;

@@ -211,6 +211,63 @@ TEST (RenderPreparation, ASmallerBlockKeepsTheBuffersAndRendersAsAFreshEngine)
             ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
 
+// A device block four times the prepared one renders as four prepared
+// blocks would, to the same samples, with nothing allocated on the audio thread.
+TEST (RenderPreparation, ABlockLargerThanPreparedRendersInPreparedPiecesWithoutAllocating)
+{
+    const auto song = [] (HostAudioProcessor& e, EngineBuilder& b)
+    {
+        juce::AudioBuffer<float> noise (1, 30000);
+        juce::Random random (63);
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+        b.sampleClip (0, std::move (noise), 44100.0, 0.5, 3.0);
+        b.instrument (1, std::make_unique<DcInstrument>());
+        b.notes (1, {{60, 100, 0.25, 2.0}});
+        const juce::ScopedLock sl (e.getEngineLock());
+        e.getTrack (0)->pan = 0.3f;
+        e.getTrack (1)->volume = 0.6f;
+    };
+
+    for (const int workers : {0, 2})
+    {
+        SCOPED_TRACE (workers);
+        HostAudioProcessor prepared, oversized;
+        EngineBuilder preparedBuild (prepared, rate, block), oversizedBuild (oversized, rate, block);
+        prepared.setRenderWorkerCount (workers);
+        oversized.setRenderWorkerCount (workers);
+        song (prepared, preparedBuild);
+        song (oversized, oversizedBuild);
+        preparedBuild.play();
+        oversizedBuild.play();
+
+        constexpr int large = 4 * block, largeBlocks = 125;
+        const auto expected = renderBlocks (prepared, largeBlocks * 4);
+        juce::AudioBuffer<float> actual (2, large * largeBlocks), buffer (2, large);
+        juce::MidiBuffer midi;
+        RealtimeCounts counts;
+        {
+            RealtimeChecker checker (RealtimeChecker::Reach::renderPath);
+            for (int b = 0; b < largeBlocks; ++b)
+            {
+                buffer.clear();
+                oversized.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    actual.copyFrom (ch, b * large, buffer, ch, 0, large);
+            }
+            counts = checker.counts();
+        }
+        EXPECT_TRUE (counts.clean()) << describe (counts);
+        EXPECT_EQ (oversized.getEngineBlockSize(), block);
+
+        ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
+        ASSERT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.1f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+    }
+}
+
 TEST_F (RenderFixture, NonFiniteTrackAudioIsClearedAndCountedWithItsSlot)
 {
     dcTrack (0);

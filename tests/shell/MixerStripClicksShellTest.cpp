@@ -406,6 +406,7 @@ TEST_F (MixerStripClicks, TheMastersMonitoringWarningOpensAudioSettings)
     const auto surround = juce::String (project).replace (R"("beatUnit": 4})", R"("beatUnit": 4, "masterLayout": 2})");
     ASSERT_NE (surround, juce::String (project));
     openMixer (1200, surround); // the pointer is moved on the screen, which may be no wider
+    engine.prepareToPlay (48000.0, 480); // as the device does before its first block
     auto* registry = Virodad::CommandRegistry::instance();
     ASSERT_NE (registry, nullptr);
     for (int i = 0; i < 3 && engine.getMasterOutputMode() != Virodad::discreteOutput; ++i)

@@ -16,6 +16,9 @@ public:
     juce::Component* getComponent() override { return this; }
     void setTrackColour (juce::Colour colour) override
     {
+        // Every state change hands the colour again; only a new one needs drawing.
+        if (colour == trackColour)
+            return;
         trackColour = colour;
         repaint();
     }

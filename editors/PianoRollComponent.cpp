@@ -348,6 +348,8 @@ bool PianoRollComponent::isInKey (int pitch) const noexcept
 
 void PianoRollComponent::setTrackColour (juce::Colour colour)
 {
+    if (colour == trackColour)
+        return;
     trackColour = colour;
     if (onTrackColourChanged)
         onTrackColourChanged (colour);

@@ -167,6 +167,7 @@ public:
     void updateHoverFromMouse();
     void refresh();
     int getRefreshCount() const noexcept { return refreshCount; }
+    int getPaintCount() const noexcept { return paints; }
 
     void setTool (int tool);
     int getTool() const noexcept { return tool; }
@@ -481,7 +482,7 @@ private:
     ClipGeometry geometry;
     double loopStart = 0.0, loopEnd = 0.0;
     bool loopShown = false;
-    int refreshCount = 0;
+    int refreshCount = 0, paints = 0;
 
     int tool = multiTool;
     double zoomX = 1.0, zoomY = 1.0;

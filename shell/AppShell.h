@@ -921,6 +921,9 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     int getPaintCount() const noexcept { return paintCount; }
+    // Where the panels' focus overlay was drawn since the last reset, in the shell's space.
+    const juce::RectangleList<int>& getOverlayPaintedArea() const noexcept { return overlayPainted; }
+    void resetOverlayPaintedArea() noexcept { overlayPainted.clear(); }
     void lookAndFeelChanged() override;
 
     //==============================================================================
@@ -1897,6 +1900,7 @@ private:
     std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
     Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
     int paintCount = 0;
+    juce::RectangleList<int> overlayPainted;
     std::vector<Virodad::ConfiguredMidiPort> configuredMidiInputs, configuredMidiOutputs;
     bool midiReconcilePending = false;
     juce::uint32 midiReconcileDueMs = 0; // millisecond counter

@@ -312,6 +312,7 @@ void AppShell::paintOverChildren (juce::Graphics& g)
     overlay.outline = ThemePalette::instance().accent.primary;
     if (partnerWindow != nullptr && partnerWindow->isVisible())
         overlay.floating.push_back (partnerWindow->getBounds());
+    overlayPainted.add (g.getClipBounds());
     Virodad::paintPanelFocusOverlay (g, overlay);
 }
 

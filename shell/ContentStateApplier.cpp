@@ -195,8 +195,11 @@ void ContentStateApplier::applyToPianoRoll (const ContentState& content, const P
     if (!insideGroup && !container.isAlternateViewActive() && !container.isArpOpen())
     {
         const juce::ScopedValueSetter<bool> guard (applyingState, true);
+        const auto selectedBefore = roll.getSelectedNotes();
         roll.setSelection (content.selectedNoteIndices);
-        roll.notifySelectionChanged();
+        // A state that changed something else leaves the roll's selection, and its picture, as they were.
+        if (notesChanged || roll.getSelectedNotes() != selectedBefore)
+            roll.notifySelectionChanged();
         if (verbose)
             AppLog::write ("[undo-diag]  -> mirrored selection: pianoSel=" +
                            juce::String ((int)roll.getSelectedNotes().size()));

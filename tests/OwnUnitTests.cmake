@@ -111,6 +111,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/PanelPayloadDropsShellTest.cpp
   shell/PianoRollControllerLaneShellTest.cpp
   shell/PianoRollPaintingShellTest.cpp
+  shell/TrackVolumeRepaintsShellTest.cpp
   shell/PianoRollViewRangeShellTest.cpp
   shell/PianoRollViewWhileDrawingTest.cpp
   shell/PianoRollWheelShellTest.cpp

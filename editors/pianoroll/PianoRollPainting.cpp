@@ -22,6 +22,7 @@ namespace Virodad
 {
 void PianoRollComponent::paint (juce::Graphics& g)
 {
+    ++paints;
     if (segmentsKeyRoot != keyRoot)
         rebuildHarmonySegments();
     const auto clip = g.getClipBounds();

@@ -92,6 +92,8 @@ juce::String VelocityEditorComponent::currentTargetId() const
 
 void VelocityEditorComponent::setLaneColour (juce::Colour colour)
 {
+    if (colour == laneColour)
+        return;
     laneColour = colour;
     repaint();
 }

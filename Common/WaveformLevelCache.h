@@ -38,6 +38,7 @@ public:
     static Bucket measureBucket (const float* samples, int first, int last, int frames, bool withRms) noexcept;
     static uint64_t fingerprint (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept;
     void reset();
+    // Only tests call this: it forces the next read to rebuild, as a changed buffer does.
     void markStale() noexcept { stale = true; }
 
     // The level with exactly this bucket size, or null.

@@ -14,6 +14,7 @@ public:
     void applyProjectInfo();
     void closeProjectInfo();
 
+    // The fields, for tests that type into the form as a user does.
     juce::TextEditor& titleEditor() noexcept { return titleField; }
     juce::TextEditor& authorEditor() noexcept { return authorField; }
     juce::TextEditor& genreEditor() noexcept { return genreField; }

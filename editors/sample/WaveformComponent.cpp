@@ -1028,6 +1028,7 @@ bool SampleEditorContainer::WaveformComponent::spectrogramColumn (const Spectrog
     return complete;
 }
 
+// Only tests call this: it reads back the levels the spectrogram painting uses.
 bool SampleEditorContainer::WaveformComponent::fillSpectrogramTable (std::vector<float>& table, int width, int height)
 {
     table.assign ((size_t)juce::jmax (0, width) * (size_t)juce::jmax (0, height), SpectrogramCache::floorDb);

@@ -607,6 +607,7 @@ void KitBeatsEngine::setRowValue (int row, const juce::String& key, float value)
     storeRowsInSettings();
 }
 
+// Only tests call this: the program names rows through the kit it loads.
 void KitBeatsEngine::setRowName (int row, const juce::String& name)
 {
     if (row < 0 || row >= numRows)

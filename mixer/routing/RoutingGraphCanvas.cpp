@@ -184,6 +184,7 @@ juce::String RoutingGraphPanel::Canvas::nodeAt (juce::Point<int> p)
     return {};
 }
 
+// Only tests call this: it tells them where to press to drag a wire.
 juce::Point<float> RoutingGraphPanel::Canvas::portPositionOf (const PortRef& port)
 {
     const auto* node = nodeOfEntry (port.nodeId);

@@ -1,6 +1,8 @@
 #include "browser/TrackPresetPreviewPanel.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/OutsideText.h"
+#include "Common/SafeJson.h"
 #include "browser/TrackPresetManager.h"
 #include "theme/ThemePalette.h"
 
@@ -32,7 +34,9 @@ juce::Rectangle<int> innerArea (juce::Rectangle<int> b)
 // "description  |  tag, tag" from the file's top-level "meta" object.
 juce::String describeMeta (const juce::File& file)
 {
-    const auto meta = juce::JSON::parse (file.loadFileAsString()).getProperty ("meta", {});
+    juce::var document;
+    parseJsonSafely (readTextFile (file), document);
+    const auto meta = document.getProperty ("meta", {});
     if (!meta.isObject())
         return {};
     const auto text = meta.getProperty ("description", {}).toString();

@@ -1,5 +1,7 @@
 #include "remote/UiAnchorPath.h"
 
+#include "Common/OutsideText.h"
+
 namespace Virodad
 {
 namespace
@@ -92,14 +94,17 @@ UiAnchorPath parseMenus (const juce::String& whole, const juce::StringArray& t)
 juce::StringArray splitUiTargetAlternatives (const juce::String& target)
 {
     juce::StringArray alternatives;
-    for (const auto& part : juce::StringArray::fromTokens (target, "|", ""))
+    // Lesson files and tests hand any bytes here; the split takes tails of the text.
+    for (const auto& part : juce::StringArray::fromTokens (wellFormedText (target), "|", ""))
         if (const auto trimmed = part.trim(); trimmed.isNotEmpty())
             alternatives.add (trimmed);
     return alternatives;
 }
 
-UiAnchorPath parseUiAnchorPath (const juce::String& path)
+UiAnchorPath parseUiAnchorPath (const juce::String& anyText)
 {
+    // Every branch below takes tails of the text: malformed UTF-8 would overrun them.
+    const auto path = wellFormedText (anyText);
     if (path.startsWith ("clip/"))
         return make (Kind::clip, path);
     if (path.startsWith ("routing/"))

@@ -1,5 +1,8 @@
 #include "shell/RecentProjectsList.h"
 
+#include "Common/OutsideText.h"
+#include "Common/SafeJson.h"
+
 namespace
 {
 constexpr const char* fileName = "Virodad_RecentProjects.json";
@@ -30,7 +33,8 @@ void RecentProjectsList::load()
     const auto file = getFile();
     if (!file.existsAsFile())
         return;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    juce::var parsed;
+    Virodad::parseJsonSafely (Virodad::readTextFile (file), parsed);
     const auto* array = parsed.getArray();
     if (array == nullptr)
         return;

@@ -80,3 +80,19 @@ TEST (UiAnchorPath, NumbersAndFlagsAreRead)
     EXPECT_DOUBLE_EQ (parseUiAnchorPath ("automation/track/0/pan/beat/1").value, 0.5);
 }
 } // namespace
+
+// Malformed UTF-8 (here an overlong four-byte form) once made the tail of a
+// path overrun its buffer; the parse reads it as text with a replacement mark.
+TEST (UiAnchorPath, MalformedUtf8IsReadWithoutOverrun)
+{
+    const char bytes[] = "mixer/ti\xf0\x81\x9e\x85one/tracks\xf0\x81\x9e\x85 | knob/\xf0\x81\x9e\x85x";
+    juce::MemoryOutputStream stream;
+    stream.write (bytes, sizeof (bytes) - 1);
+    const auto alternatives = Virodad::splitUiTargetAlternatives (stream.toString());
+    ASSERT_EQ (alternatives.size(), 2);
+    const auto mixer = parseUiAnchorPath (alternatives[0]);
+    EXPECT_EQ (mixer.kind, K::mixer);
+    EXPECT_TRUE (mixer.text.startsWith ("ti") && mixer.text.contains ("one/tracks"));
+    EXPECT_TRUE (mixer.text.containsChar ((juce::juce_wchar) 0xfffd));
+    EXPECT_EQ (parseUiAnchorPath (alternatives[1]).kind, K::knob);
+}

@@ -1,5 +1,7 @@
 #include "Common/XmlDoctype.h"
 
+#include "Common/XmlPrologSkip.h"
+
 namespace Virodad
 {
 namespace
@@ -15,26 +17,11 @@ Text skipProlog (Text input)
         input.incrementToEndOfWhitespace();
         if (input.isEmpty())
             return input;
-        if (*input != '<')
-            return input;
-        if (input[1] == '!' && input[2] == '-' && input[3] == '-')
-        {
-            input += 4;
-            const auto close = input.indexOf (juce::CharPointer_ASCII ("-->"));
-            if (close < 0)
-                return Text (nullptr);
-            input += close + 3;
+        const auto step = skipXmlCommentOrInstruction (input);
+        if (step == XmlPrologSkip::unclosed)
+            return Text (nullptr);
+        if (step == XmlPrologSkip::skipped)
             continue;
-        }
-        if (input[1] == '?')
-        {
-            input += 2;
-            const auto close = input.indexOf (juce::CharPointer_ASCII ("?>"));
-            if (close < 0)
-                return Text (nullptr);
-            input += close + 2;
-            continue;
-        }
         return input;
     }
 }

@@ -1,5 +1,7 @@
 #include "Common/XmlTextGuard.h"
 
+#include "Common/XmlPrologSkip.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -304,33 +306,14 @@ private:
                 outOfData = true;
                 return;
             }
-            if (*input == '<')
+            const auto step = skipXmlCommentOrInstruction (input);
+            if (step == XmlPrologSkip::unclosed)
             {
-                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
-                {
-                    input += 4;
-                    const auto close = input.indexOf (juce::CharPointer_ASCII ("-->"));
-                    if (close < 0)
-                    {
-                        outOfData = true;
-                        return;
-                    }
-                    input += close + 3;
-                    continue;
-                }
-                if (input[1] == '?')
-                {
-                    input += 2;
-                    const auto close = input.indexOf (juce::CharPointer_ASCII ("?>"));
-                    if (close < 0)
-                    {
-                        outOfData = true;
-                        return;
-                    }
-                    input += close + 2;
-                    continue;
-                }
+                outOfData = true;
+                return;
             }
+            if (step == XmlPrologSkip::skipped)
+                continue;
             return;
         }
     }

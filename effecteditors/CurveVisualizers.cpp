@@ -8,6 +8,28 @@
 
 #include <cmath>
 
+namespace
+{
+// A transfer curve through `steps + 1` evenly spaced points across [left, right], and the
+// area between it and the centre line yc; yAt (i) gives point i's height.
+template <typename YAt>
+void traceCurveWithArea (float left, float width, float yc, int steps, const YAt& yAt, juce::Path& curve, juce::Path& area)
+{
+    area.startNewSubPath (left, yc);
+    for (int i = 0; i <= steps; ++i)
+    {
+        const juce::Point<float> pt (left + width * (float) i / (float) steps, yAt (i));
+        if (i == 0)
+            curve.startNewSubPath (pt);
+        else
+            curve.lineTo (pt);
+        area.lineTo (pt);
+    }
+    area.lineTo (left + width, yc);
+    area.closeSubPath();
+}
+} // namespace
+
 TransferCurveVisualizer::TransferCurveVisualizer() : EditorVisualizer (30) {}
 
 bool TransferCurveVisualizer::followLevel (bool hasLive, float live)
@@ -84,19 +106,9 @@ void OverdriveCurveVisualizer::paintPicture (juce::Graphics& g)
                               1.0f);
     }
     juce::Path curve, area;
-    area.startNewSubPath (p.getX(), yc);
-    for (int i = 0; i <= 50; ++i)
-    {
-        const float a = (float) i / 50.0f * 2.0f - 1.0f;
-        const juce::Point<float> pt (p.getX() + w * (float) i / 50.0f, yOf (overdriveCurve (model, a, driveShown) * t));
-        if (i == 0)
-            curve.startNewSubPath (pt);
-        else
-            curve.lineTo (pt);
-        area.lineTo (pt);
-    }
-    area.lineTo (p.getRight(), yc);
-    area.closeSubPath();
+    traceCurveWithArea (p.getX(), w, yc, 50,
+                        [&] (int i) { return yOf (overdriveCurve (model, (float) i / 50.0f * 2.0f - 1.0f, driveShown) * t); },
+                        curve, area);
     const auto accent = ThemePalette::instance().accent.primary;
     const float drive = juce::jlimit (0.0f, 1.0f, driveShown);
     // A harder-driven model draws in a fuller colour.
@@ -192,18 +204,7 @@ void TubeWaveshaperVisualizer::paintPicture (juce::Graphics& g)
     const float yc = r.getY() + r.getHeight() / 2.0f;
     const auto heightOf = [&] (float y) { return yc - juce::jlimit (-1.0f, 1.0f, y * scale) * r.getHeight() / 2.0f; };
     juce::Path curve, area;
-    area.startNewSubPath (r.getX(), yc);
-    for (int i = 0; i <= 60; ++i)
-    {
-        const juce::Point<float> pt (r.getX() + r.getWidth() * (float) i / 60.0f, heightOf (ys[i]));
-        if (i == 0)
-            curve.startNewSubPath (pt);
-        else
-            curve.lineTo (pt);
-        area.lineTo (pt);
-    }
-    area.lineTo (r.getRight(), yc);
-    area.closeSubPath();
+    traceCurveWithArea (r.getX(), r.getWidth(), yc, 60, [&] (int i) { return heightOf (ys[i]); }, curve, area);
     const auto accent = ThemePalette::instance().accent.primary;
     // A harder-driven valve draws in a fuller colour.
     const auto c = accent.withSaturation (accent.getSaturation() * (juce::jlimit (0.0f, 1.0f, shownDrive) * 0.8f + 0.2f));

@@ -1,5 +1,7 @@
 #include "editors/pianoroll/PianoRollToolbarTables.h"
 
+#include "editors/pianoroll/harmony/HarmonyGuides.h"
+
 #include <cmath>
 
 namespace Virodad::PianoRollToolbar
@@ -37,7 +39,14 @@ const std::vector<ComboEntry>& chordComboEntries()
 
 const std::vector<ComboEntry>& harmonyComboEntries()
 {
-    static const std::vector<ComboEntry> entries{{1, "Off", 0}, {2, "Scale", 1}, {3, "Chords", 2}, {4, "Both", 3}};
+    // Ids 1..4 for the modes off, scale, chords, both, named as everywhere else.
+    static const std::vector<ComboEntry> entries = []
+    {
+        std::vector<ComboEntry> list;
+        for (int mode = 0; mode < 4; ++mode)
+            list.push_back ({mode + 1, Harmony::guideModeDisplayName (mode), mode});
+        return list;
+    }();
     return entries;
 }
 

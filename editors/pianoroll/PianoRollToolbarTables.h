@@ -24,7 +24,7 @@ const std::vector<ToolEntry>& toolEntries(); // index = the note surface's tool
 struct ComboEntry
 {
     int id;
-    const char* text;
+    juce::String text;
     int value; // -1 for a separator
 };
 const std::vector<ComboEntry>& chordComboEntries();   // value = chord kind

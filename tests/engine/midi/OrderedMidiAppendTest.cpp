@@ -24,7 +24,9 @@ juce::MidiBuffer insertedOneByOne (const std::vector<Event>& base, const std::ve
 
 bool sameBytes (const juce::MidiBuffer& a, const juce::MidiBuffer& b)
 {
-    return a.data.size() == b.data.size() && std::memcmp (a.data.begin(), b.data.begin(), (size_t)a.data.size()) == 0;
+    // Empty buffers hold no storage: memcmp is not given their null pointers.
+    return a.data.size() == b.data.size()
+           && (a.data.isEmpty() || std::memcmp (a.data.begin(), b.data.begin(), (size_t)a.data.size()) == 0);
 }
 
 // The merge gives what adding the second buffer's events one by one gives:

@@ -21,7 +21,11 @@ SUPP="$PWD/tests/sanitizers"
 # Set before the build too: test discovery runs the test executables.
 # handle_segv=0: the crash guard, the crash reporter and the scanner's crash tests
 # expect a faulting process to die by its signal; a fault still fails its test.
+# check_initialization_order costs each test process two seconds of start-up in
+# the largest suites; every global is built at start-up, so each test program is
+# started once with it (listing its tests) instead of once per test.
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:handle_segv=0"
+ASAN_TEST_OPTIONS="detect_leaks=1:check_initialization_order=0:handle_segv=0"
 export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
 export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:history_size=4"
@@ -50,7 +54,10 @@ for run in "${RUNS[@]}"; do
     address)
       configure build-asan address
       cmake --build build-asan --parallel "$JOBS"
-      (cd build-asan && run_ctest)
+      for exe in build-asan/tests/*_tests; do
+        "$exe" --gtest_list_tests > /dev/null || { echo "$exe: failed at start-up" >&2; exit 1; }
+      done
+      (cd build-asan && ASAN_OPTIONS="$ASAN_TEST_OPTIONS" run_ctest)
       ;;
     thread)
       configure build-tsan thread

@@ -103,7 +103,9 @@ public:
     juce::String slotText;
     int64_t sidechainSourceId = 0; // 0 none
     juce::String sidechainSourceName;
-    int32_t sidechainSourceIndex = -1; // resolved by the graph: track slot, 128 + device input, -1 none
+    // Resolved by the graph on its publisher's thread, read by the render:
+    // track slot, 128 + device input, -1 none.
+    std::atomic<int32_t> sidechainSourceIndex{-1};
     int32_t sidechainChannels = 0;     // key channels of the hosted plug-in's bus 1 in use
     int32_t mainIns = 0;
     int32_t mainOuts = 0;

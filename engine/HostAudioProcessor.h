@@ -379,7 +379,7 @@ public:
     int deferredBlockSize = 0;
 
     // Render worker count setting: -1 automatic, 0 none, at most 32.
-    int renderWorkerCountSetting = -1;
+    std::atomic<int> renderWorkerCountSetting{-1}; // the settings set it; each block reads it
     // Workers of an offline render beside its own thread, or -1 to follow the
     // setting above. Written on the message thread before a render starts.
     int offlineRenderWorkers = -1;
@@ -962,8 +962,9 @@ private:
     Virodad::TempoMap tempoMapCopy;
     Virodad::MeterMap meterMapCopy;
 
-    double currentSampleRate = 44100.0;
-    int currentBlockSize = 512;
+    // Set by a prepare (message or export thread), read by the render and the views.
+    std::atomic<double> currentSampleRate{44100.0};
+    std::atomic<int> currentBlockSize{512};
 
     // Silencing messages built on preparation: per channel all notes off, all
     // sound off and reset all controllers; the second also with a note-off for

@@ -408,7 +408,7 @@ public:
     std::vector<std::vector<int64_t>> instrumentAuxTargets;
     int64_t instrumentSidechainSourceId = 0;
     juce::String instrumentSidechainSourceName;
-    int32_t instrumentSidechainIndex = -1;
+    std::atomic<int32_t> instrumentSidechainIndex{-1}; // resolved by the graph's publisher, read by the render
 
     std::vector<AutomationLane> automationLanes;
     juce::SpinLock lanesLock;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 // The retire rule shared by every payload slot and the node bin: something
@@ -20,11 +22,14 @@ constexpr bool hasRetireExpired (uint64_t retiredAtBlock, uint64_t blocksComplet
 
 // One publication slot for one kind of immutable payload.
 //
-// Hand-off: the message thread swaps `current` and then stores the same
-// object into `audioView` (release); the audio thread and the render workers
-// only load `audioView` (acquire, `readForAudio`) and may use the object for
-// the rest of the block in which they loaded it. They never touch `current`
-// or `retired` and never free anything.
+// Hand-off: the message thread (or a project load's thread, under the lock
+// its owner publishes with) swaps `current` and then stores the same object
+// into `audioView` (release); the audio thread and the render workers only
+// load `audioView` (acquire, `readForAudio`) and may use the object for the
+// rest of the block in which they loaded it. They never touch `current` or
+// `retired` and never free anything. `current` is guarded by a mutex, not
+// held in an atomic shared pointer: libstdc++ 12's atomic shared pointer
+// leaves its lock bit with a relaxed store after a load, which orders nothing.
 // Retire rule: the replaced payload stays in `retired`, stamped with the
 // blocks-completed count, and is freed on the message thread (by a later
 // `publish` or `drainExpired`) once `hasRetireExpired` holds. Without a
@@ -50,7 +55,11 @@ public:
         retired.reserve (retired.size() + 1);
 
         const T* nextView = next.get();
-        auto old = current.exchange (std::move (next));
+        std::shared_ptr<const T> old;
+        {
+            const std::lock_guard<std::mutex> guard (currentMutex);
+            old = std::exchange (current, std::move (next));
+        }
         audioView.store (nextView, std::memory_order_release);
 
         const uint64_t now = blocksCompletedProvider ? blocksCompletedProvider() : 0;
@@ -80,21 +89,24 @@ public:
     // Audio thread and render workers: valid for the rest of the current block.
     const T* readForAudio() const noexcept { return audioView.load (std::memory_order_acquire); }
 
-    // Message thread: a counted reference to the published payload. The
-    // atomic shared-pointer load spins on a lock bit, so never on the audio path.
+    // Message thread: a counted reference to the published payload. It takes
+    // a lock, so never on the audio path.
     std::shared_ptr<const T> readForMessageThread() const
     {
         Virodad::warnIfOnRenderPath ("PublishedPayload::readForMessageThread");
-        return current.load();
+        const std::lock_guard<std::mutex> guard (currentMutex);
+        return current;
     }
 
     bool hasRetired() const noexcept { return !retired.empty(); }
 
-    std::atomic<std::shared_ptr<const T>> current;
     std::atomic<const T*> audioView{nullptr};
     std::vector<RetiredPayload> retired; // oldest first
 
 private:
+    mutable std::mutex currentMutex;
+    std::shared_ptr<const T> current;
+
     void removeExpired (uint64_t now)
     {
         std::erase_if (retired, [now] (const RetiredPayload& r) { return hasRetireExpired (r.retiredAtBlock, now); });

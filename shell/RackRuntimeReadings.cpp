@@ -196,7 +196,8 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
     Rack::RackRuntime rt;
     if (trackIndex < 0 || trackIndex >= MeterSnapshot::maxTracks || engine.getTrack (trackIndex) == nullptr)
         return rt;
-    const auto& snapshot = engine.meterBank.newest();
+    const EngineMeterBank::NewestRead read (engine.meterBank);
+    const auto& snapshot = read.snapshot;
     fillSlots (rt, snapshot.slots[(size_t) trackIndex], effectSlotCount ? effectSlotCount (trackIndex) : 0);
     auto* track = engine.getTrack (trackIndex);
     const auto* stored = storedTrack ? storedTrack (trackIndex) : nullptr;
@@ -251,7 +252,10 @@ void RackRuntimeReadings::fillInstrument (Rack::RackRuntime& rt, const Track& tr
 Rack::RackRuntime RackRuntimeReadings::masterRuntime()
 {
     Rack::RackRuntime rt;
-    fillSlots (rt, engine.meterBank.newest().masterSlots, masterSlotCount ? masterSlotCount() : 0);
+    {
+        const EngineMeterBank::NewestRead read (engine.meterBank);
+        fillSlots (rt, read.snapshot.masterSlots, masterSlotCount ? masterSlotCount() : 0);
+    }
     fillEffectSlots (rt, engine.masterEffectSlots, engine.masterChainLock,
                      storedMasterEffects ? storedMasterEffects() : nullptr, -1);
     return rt;

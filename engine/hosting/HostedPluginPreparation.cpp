@@ -190,7 +190,7 @@ void HostAudioProcessor::prepareMidiEffectSlots (Track& track)
     // Built-in MIDI effects count their steps in samples, so they follow the
     // engine's rate too, not only the rate they were made at.
     const double rate = currentSampleRate;
-    const int block = std::max (currentBlockSize, 1);
+    const int block = std::max (currentBlockSize.load(), 1);
     forEachSlotOneByOne (track.midiChainLock, track.midiEffectSlots,
                          [rate, block] (MidiEffectSlot& slot) { slot.prepare (rate, block); });
 }

@@ -133,7 +133,7 @@ void HostAudioProcessor::ensureRenderScratchWideCapacity (int channels)
     if (r.scratchWideChannels >= wanted)
         return;
 
-    const int blockSize = std::max (r.scratches.front().trackBuffer.getNumSamples(), currentBlockSize);
+    const int blockSize = std::max (r.scratches.front().trackBuffer.getNumSamples(), currentBlockSize.load());
     if (blockSize <= 0)
         return;
 

@@ -35,7 +35,7 @@ void HostAudioProcessor::applyMasterLayout (int layoutId)
         const juce::ScopedLock sl (engineLock);
         const auto& row = Virodad::masterLayoutInfo (id);
         const int channels = std::max<int> (row.channelCount, 2);
-        const int block = std::max (1, currentBlockSize);
+        const int block = std::max (1, currentBlockSize.load());
         if (masterBus.getNumChannels() != channels || masterBus.getNumSamples() != block)
             masterBus.setSize (channels, block, false, true, true);
         masterLayoutChannels = row.channelCount;

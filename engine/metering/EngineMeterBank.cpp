@@ -131,6 +131,8 @@ void EngineMeterBank::beginMeterBlock (double sampleRate, int blockSize) noexcep
         }
     }
 
+    // Reads that ended before this block are ordered before its writes.
+    (void)readsDone.load (std::memory_order_acquire);
     // Parts not rendered this block keep their values.
     writing().copyFrom (newest(), writtenTracks.load (std::memory_order_relaxed));
 }
@@ -407,19 +409,22 @@ void EngineMeterBank::meterMaster (const juce::AudioBuffer<float>& master, int n
 //==============================================================================
 std::pair<float, float> EngineMeterBank::getMasterMeterLevels() const noexcept
 {
-    const auto& m = newest().master;
+    const NewestRead read (*this);
+    const auto& m = read.snapshot.master;
     return {m.peakLeft, m.peakRight};
 }
 
 std::pair<float, float> EngineMeterBank::getMasterRmsSlow() const noexcept
 {
-    const auto& m = newest().master;
+    const NewestRead read (*this);
+    const auto& m = read.snapshot.master;
     return {m.slowRmsLeft, m.slowRmsRight};
 }
 
 std::pair<float, float> EngineMeterBank::getMasterRmsFast() const noexcept
 {
-    const auto& m = newest().master;
+    const NewestRead read (*this);
+    const auto& m = read.snapshot.master;
     return {m.fastRmsLeft, m.fastRmsRight};
 }
 
@@ -427,7 +432,8 @@ std::pair<float, float> EngineMeterBank::getTrackMeterLevels (int track) const n
 {
     if (!validTrack (track))
         return {0.0f, 0.0f};
-    const auto& t = newest().tracks[(size_t)track];
+    const NewestRead read (*this);
+    const auto& t = read.snapshot.tracks[(size_t)track];
     return {t.peakLeft, t.peakRight};
 }
 
@@ -435,7 +441,8 @@ std::pair<float, float> EngineMeterBank::getTrackRmsSlow (int track) const noexc
 {
     if (!validTrack (track))
         return {0.0f, 0.0f};
-    const auto& t = newest().tracks[(size_t)track];
+    const NewestRead read (*this);
+    const auto& t = read.snapshot.tracks[(size_t)track];
     return {t.slowRmsLeft, t.slowRmsRight};
 }
 
@@ -443,13 +450,17 @@ std::pair<float, float> EngineMeterBank::getTrackRmsFast (int track) const noexc
 {
     if (!validTrack (track))
         return {0.0f, 0.0f};
-    const auto& t = newest().tracks[(size_t)track];
+    const NewestRead read (*this);
+    const auto& t = read.snapshot.tracks[(size_t)track];
     return {t.fastRmsLeft, t.fastRmsRight};
 }
 
 float EngineMeterBank::getTrackInstrumentLoad (int track) const noexcept
 {
-    return validTrack (track) ? newest().tracks[(size_t)track].instrumentLoad : 0.0f;
+    if (!validTrack (track))
+        return 0.0f;
+    const NewestRead read (*this);
+    return read.snapshot.tracks[(size_t)track].instrumentLoad;
 }
 
 void EngineMeterBank::setTrackInstrumentLoad (int track, float load) noexcept
@@ -462,7 +473,8 @@ std::pair<float, float> EngineMeterBank::getTrackSecondaryPeaks (int track) cons
 {
     if (!validTrack (track))
         return {0.0f, 0.0f};
-    const auto& t = newest().tracks[(size_t)track];
+    const NewestRead read (*this);
+    const auto& t = read.snapshot.tracks[(size_t)track];
     return {t.secondaryLeft, t.secondaryRight};
 }
 
@@ -470,7 +482,8 @@ std::pair<float, float> EngineMeterBank::getTrackPeakPair (int track, int pair) 
 {
     if (!validTrack (track) || (pair != 0 && pair != 1))
         return {0.0f, 0.0f};
-    const auto& p = pair == 0 ? newest().tracks[(size_t)track].peakPair0 : newest().tracks[(size_t)track].peakPair1;
+    const NewestRead read (*this);
+    const auto& p = pair == 0 ? read.snapshot.tracks[(size_t)track].peakPair0 : read.snapshot.tracks[(size_t)track].peakPair1;
     return {p[0], p[1]};
 }
 
@@ -478,7 +491,8 @@ int EngineMeterBank::readMasterChannelPeaks (float* destination, int capacity) c
 {
     if (destination == nullptr || capacity <= 0)
         return 0;
-    const auto& m = newest().master;
+    const NewestRead read (*this);
+    const auto& m = read.snapshot.master;
     const int n = std::min (capacity, (int)m.channelCount);
     std::copy (m.channelPeaks.begin(), m.channelPeaks.begin() + n, destination);
     return n;
@@ -486,7 +500,8 @@ int EngineMeterBank::readMasterChannelPeaks (float* destination, int capacity) c
 
 int EngineMeterBank::readInputMeters (float* decayed, float* held, uint8_t* clipped, int capacity) const noexcept
 {
-    const auto& s = newest();
+    const NewestRead read (*this);
+    const auto& s = read.snapshot;
     const int n = std::clamp (std::min (capacity, (int)s.inputCount), 0, maxInputs);
     for (int i = 0; i < n; ++i)
     {
@@ -524,7 +539,8 @@ SlotMeterRecord EngineMeterBank::readSlotMeter (int track, uint64_t ownerKey) co
 {
     if (track < masterSlotsIndex || track >= maxTracks)
         return {};
-    const auto& s = newest();
+    const NewestRead read (*this);
+    const auto& s = read.snapshot;
     const auto& row = track == masterSlotsIndex ? s.masterSlots : s.slots[(size_t)track];
     for (const auto& r : row)
         if (r.ownerKey == ownerKey && ownerKey != 0)

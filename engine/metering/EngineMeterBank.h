@@ -86,8 +86,11 @@ struct InputHistoryEntry
 // render worker writes the records of the track it renders (one track, one
 // thread; the job's done flag orders them before the publication). Readers on
 // any thread read only the newest complete snapshot, which the writer leaves alone for
-// the next three blocks. Readers do not re-check the counter: a reader that
-// stalls for blocks may see display values of a later block. All storage is
+// the next three blocks. Each read counts itself out when it ends (release)
+// and the writer takes that count (acquire) before it begins a block, so a
+// snapshot is reused only after the reads that ended before. Readers do not
+// re-check the counter: a reader that stalls for blocks may see display
+// values of a later block. All storage is
 // allocated at construction, so nothing is retired. The copy takes the
 // tracks up to the highest index ever written (a track above it holds zeros
 // in all four snapshots), so a small song copies little of the 128 tracks.
@@ -138,6 +141,16 @@ public:
     //==============================================================================
     // Any thread: the newest complete snapshot.
     const MeterSnapshot& newest() const noexcept;
+    // A reader's hold on the newest snapshot; it counts the read out as it ends.
+    struct NewestRead
+    {
+        explicit NewestRead (const EngineMeterBank& bank) noexcept : owner (bank), snapshot (bank.newest()) {}
+        ~NewestRead() { owner.readsDone.fetch_add (1, std::memory_order_release); }
+        NewestRead (const NewestRead&) = delete;
+        NewestRead& operator= (const NewestRead&) = delete;
+        const EngineMeterBank& owner;
+        const MeterSnapshot& snapshot;
+    };
 
     std::pair<float, float> getMasterMeterLevels() const noexcept;
     std::pair<float, float> getMasterRmsSlow() const noexcept;
@@ -208,6 +221,7 @@ private:
 
     std::unique_ptr<Storage> storage;
     std::atomic<uint64_t> counter{0};
+    mutable std::atomic<uint64_t> readsDone{0};
     // One past the highest track index any snapshot holds (render workers
     // raise it; the block's writer reads it at its start).
     std::atomic<int> writtenTracks{0};

@@ -1,6 +1,7 @@
 #include "engine/metering/OutputTaps.h"
 
 #include <algorithm>
+#include <atomic>
 
 OutputTap::OutputTap() : frames (std::make_unique<Frames>()) {}
 
@@ -17,8 +18,8 @@ void OutputTap::write (const juce::AudioBuffer<float>& buffer, int numSamples) n
     for (int i = 0; i < n; ++i, ++at)
     {
         const auto index = (size_t)(at % capacity);
-        frames->left[index] = silent ? 0.0f : l[i];
-        frames->right[index] = silent ? 0.0f : r[i];
+        std::atomic_ref<float> (frames->left[index]).store (silent ? 0.0f : l[i], std::memory_order_relaxed);
+        std::atomic_ref<float> (frames->right[index]).store (silent ? 0.0f : r[i], std::memory_order_relaxed);
     }
     total.store (at, std::memory_order_release); // after the frames
 }
@@ -40,8 +41,8 @@ int OutputTap::read (int64_t& position, float* left, float* right, int maxFrames
     for (int i = 0; i < n; ++i)
     {
         const auto index = (size_t)((position + i) % capacity);
-        left[i] = frames->left[index];
-        right[i] = frames->right[index];
+        left[i] = std::atomic_ref<float> (frames->left[index]).load (std::memory_order_relaxed);
+        right[i] = std::atomic_ref<float> (frames->right[index]).load (std::memory_order_relaxed);
     }
     position += n;
     return n;

@@ -11,7 +11,9 @@
 // Hand-off: one writer (the render) stores the frames of a block and then
 // advances the total; readers keep their own position and copy what is new.
 // A reader that falls more than the ring behind skips to the oldest frame
-// still held. Allocated once; nothing to retire.
+// still held. A frame is stored and loaded whole (relaxed atomics, plain moves
+// here), so a reader overtaken mid-copy gets newer frames, never torn ones.
+// Allocated once; nothing to retire.
 class OutputTap
 {
 public:

@@ -62,7 +62,7 @@ void HostAudioProcessor::startTrackPresetPreview (std::unique_ptr<Track> track, 
     notes.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8)80), 0);
     notes.addEvent (juce::MidiMessage::noteOn (1, 55, (juce::uint8)80), 0);
 
-    const int block = std::max (currentBlockSize, 1);
+    const int block = std::max (currentBlockSize.load(), 1);
     juce::AudioBuffer<float> work (2, block);
     juce::AudioBuffer<float> tail (2, block);
     std::optional<Virodad::PreviewTrackHolder> replaced;

@@ -157,7 +157,7 @@ void HostAudioProcessor::prepareMasterEffectSlots()
         if (slot != nullptr)
         {
             slot->modulators.setSampleRate (currentSampleRate);
-            slot->prepare (currentSampleRate, std::max (currentBlockSize, 1));
+            slot->prepare (currentSampleRate, std::max (currentBlockSize.load(), 1));
         }
 }
 
@@ -568,7 +568,7 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
 {
     auto& r = *render;
     const int n = buffer.getNumSamples();
-    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
+    const double rate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
     const bool offline = liveCallbackSuspended.load (std::memory_order_relaxed);
 
     // Inputs: trimmed and metered in place, then copied for the tracks that

@@ -142,7 +142,7 @@ void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, con
     auto& s = render->tracks[(size_t)result.trackIndex];
     auto& buffer = *result.trackBuffer;
     const int n = result.numSamples;
-    const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
+    const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate.load();
 
     // 3. Display values.
     constexpr auto relaxed = std::memory_order_relaxed;
@@ -279,7 +279,7 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     auto& s = render->tracks[(size_t)result.trackIndex];
     auto& buffer = *result.trackBuffer;
     const int n = result.numSamples;
-    const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
+    const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate.load();
 
     // MIDI the track sent out reaches the ring here, on the stage owner's thread.
     if (auto* scratch = result.scratch)

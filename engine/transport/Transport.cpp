@@ -220,7 +220,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> HostAudioProcessor::getPositio
                                     : positionSamples.load (std::memory_order_acquire);
     const bool isPlaying =
         offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
-    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
+    const double rate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
     const double seconds = (double)samples / rate;
 
     juce::AudioPlayHead::PositionInfo info;

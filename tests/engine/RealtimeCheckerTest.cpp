@@ -195,9 +195,10 @@ TEST (RealtimeChecker, FailsEveryCallTheAudioThreadMustNotMake)
         {"fprintf", [&] { std::fprintf (sink, format, 1); }, {.outputs = 1}},
         {"printf", [&] { std::printf (stringFormat, empty); }, {.outputs = 1}},
         {"message-thread-only call", [] { Virodad::warnIfOnRenderPath ("Test::messageThreadOnly"); }, {.unsafeCalls = 1}},
-        {"atomic shared pointer load", [&] { escape ((void*)payload.readForMessageThread().get()); }, {.unsafeCalls = 1}},
+        {"counted payload read", [&] { escape ((void*)payload.readForMessageThread().get()); },
+         {.blockingLocks = 1, .unsafeCalls = 1}},
         // The retired list already has room for the one payload replaced here.
-        {"atomic shared pointer store", [&] { payload.publish (replacement, {}); }, {.unsafeCalls = 1}},
+        {"payload publication", [&] { payload.publish (replacement, {}); }, {.blockingLocks = 1, .unsafeCalls = 1}},
     };
 
     for (const auto& c : cases)

@@ -17,9 +17,8 @@ struct RealtimeCounts
     // write, writev, fwrite, fputs, puts, putc, fputc, putchar and the printf family on a stream.
     long long outputs = 0;
     // Message-thread-only operations entered: every call of Virodad::warnIfOnRenderPath, which such
-    // operations make first. The engine's atomic shared pointers sit inside PublishedPayload, whose
-    // accessors make that call: libstdc++ spins on a bit of the pointer inline, which nothing below
-    // could observe.
+    // operations make first, such as PublishedPayload's counted-reference accessors (which also
+    // take a lock).
     long long unsafeCalls = 0;
 
     bool clean() const noexcept

@@ -93,6 +93,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize,
     outputDeclicker.setSampleRate (sampleRate);
     prepareMasterBus (sampleRate, maximumBlockSize);
     prepareRenderState (sampleRate, maximumBlockSize, plugins);
+    pitchToMidi.prepare (sampleRate, maximumBlockSize);
     render->released = false;
 
     // The same every time: built once.

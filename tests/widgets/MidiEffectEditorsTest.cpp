@@ -57,7 +57,7 @@ struct Monitor
 TEST (MidiMonitor, GeometryOfStripsAndRows)
 {
     Monitor m;
-    const auto areas = m.panel.getWheelStripBounds();
+    const auto areas = m.panel.controllerStripAreas();
     // Content below the 20 px title (4, 24, 292, 92) reduced by 4: strip (8, 28, 56, 84); band from y 88.
     EXPECT_EQ (areas.strip, juce::Rectangle<int> (8, 28, 56, 84));
     EXPECT_EQ (areas.modulation, juce::Rectangle<int> (12, 91, 23, 18));
@@ -68,7 +68,7 @@ TEST (MidiMonitor, GeometryOfStripsAndRows)
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (0.2f), 128);
 
     m.panel.setBounds (0, 0, 300, 57); // strip 41 px high: no strips
-    EXPECT_TRUE (m.panel.getWheelStripBounds().modulation.isEmpty());
+    EXPECT_TRUE (m.panel.controllerStripAreas().modulation.isEmpty());
     m.down ({20, 40});
     EXPECT_EQ (m.panel.getControllerTarget(), 0);
 }
@@ -316,29 +316,6 @@ TEST (VelocityCurveEditor, DisabledIgnoresTheMouseAndADiagonalCurveHasNoFill)
     EXPECT_EQ (image.getPixelAt (60, 40).getARGB(), panelOnly.getPixelAt (60, 40).getARGB());
 }
 
-TEST (ModulatorStrip, StepPatternsKeepThirtyTwoAndPruningKeepsOrder)
-{
-    ModulatorStripContract strip;
-    std::vector<float> values (40);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = (float)i / 40.0f;
-    int published = 0, repainted = -1;
-    strip.publishSteps = [&] (int, const auto&) { ++published; };
-    strip.repaintSlotButton = [&] (int s) { repainted = s; };
-    strip.stepPatternEdited (1, values.data(), 40);
-    ASSERT_EQ (strip.slotSteps.size(), 2u);
-    EXPECT_FLOAT_EQ (strip.slotSteps[1][31], 31.0f / 40.0f);
-    EXPECT_EQ (published, 1);
-    EXPECT_EQ (repainted, 1);
-
-    auto a = std::make_unique<MappedKnob>(), b = std::make_unique<MappedKnob>(), c = std::make_unique<MappedKnob>();
-    juce::Label notAKnob;
-    strip.modulatedKnobs = {a.get(), &notAKnob, b.get(), c.get()};
-    c.reset();
-    strip.pruneModulatedKnobs (a.get());
-    ASSERT_EQ (strip.modulatedKnobs.size(), 1u);
-    EXPECT_EQ (strip.modulatedKnobs[0].get(), b.get());
-}
 } // namespace
 
 

@@ -524,6 +524,13 @@ TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
     EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 200, 320));
 }
 
+// The velocity-curve panel stands in its own teal.
+TEST_F (EditorRules, TheVelocityCurvePanelIsTeal)
+{
+    VelocityCurveMidiEffect e;
+    EXPECT_EQ (e.accentColour, juce::Colour (0xff33bcd6));
+}
+
 TEST_F (EditorRules, ArpModeHasNoSayUnderAChordPattern)
 {
     ArpeggiatorMidiEffect e;

@@ -11,8 +11,8 @@
 
 namespace
 {
+// A drain runs this often while anything waits, blocks or not.
 constexpr int retireDrainIntervalMs = 100;
-constexpr int longestRetireDrainWaitMs = 1600;
 
 bool idleSkipSwitchedOff()
 {
@@ -383,7 +383,7 @@ void HostAudioProcessor::armNodeRetireDrain()
         return;
 
     nodeRetireDrainArmed = true;
-    juce::Timer::callAfterDelay (nodeRetireDrainDelayMs,
+    juce::Timer::callAfterDelay (retireDrainIntervalMs,
                                  [this, token = aliveToken]
                                  {
                                      if (token == nullptr || !token->load())
@@ -404,18 +404,11 @@ void HostAudioProcessor::runNodeRetireDrain()
         return;
 
     ++nodeRetireDrainRuns;
-    const auto blocks = blocksCompleted.load (std::memory_order_acquire);
     bool remaining = nodeRetireBin.drainExpired();
     for (auto& track : tracks)
         if (track != nullptr && track->drainRetiredPayloads())
             remaining = true;
 
-    // Nothing waiting can expire before the counter moves, so a standing
-    // counter lengthens the next wait instead of polling every 100 ms.
-    const bool standing = remaining && blocks == blocksAtLastNodeRetireDrain;
-    nodeRetireDrainDelayMs = standing ? juce::jmin (nodeRetireDrainDelayMs * 2, longestRetireDrainWaitMs)
-                                      : retireDrainIntervalMs;
-    blocksAtLastNodeRetireDrain = blocks;
     if (remaining)
         armNodeRetireDrain();
 }

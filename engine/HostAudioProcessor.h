@@ -954,12 +954,7 @@ private:
     // periodic drain once blocksCompleted has moved on by 2 (NodeRetireBin).
     NodeRetireBin nodeRetireBin;
     bool nodeRetireDrainArmed = false;                 // message thread only
-    // While no blocks complete (no device) nothing can expire: the drain's
-    // wait doubles up to a limit, and the first moved counter brings it back
-    // to its base. Message thread only.
-    int nodeRetireDrainDelayMs = 100;
-    uint64_t blocksAtLastNodeRetireDrain = 0;
-    int nodeRetireDrainRuns = 0;
+    int nodeRetireDrainRuns = 0;                       // message thread only
     std::atomic<bool> nodeRetireDrainSuspended{false}; // set by the project-load thread
 
     std::array<std::unique_ptr<Track>, maxTracks> tracks;

@@ -1,3 +1,4 @@
+#include "effecteditors/Pan2DInternalEffect.h"
 #include "effecteditors/ArpeggiatorMidiEffect.h"
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
@@ -372,6 +373,22 @@ TEST_F (EditorRules, BitcrusherDisplayDrawsAnInsetPanelWithACentreLine)
     EXPECT_TRUE (d.setTargets (4.0f, 22050.0f, 0.0f, 0.0f, false));
     EXPECT_EQ (d.view.label, "4bit 22.1k");
     EditorTest::saveShot (image, "bitcrusher_display");
+}
+
+// The 2D pan's picture follows the knobs' effective values: modulation moves
+// it while the editor's state stays.
+TEST_F (EditorRules, Pan2DPictureFollowsModulation)
+{
+    Pan2DInternalEffect pan;
+    pan.setBounds (0, 0, 213, 320);
+    auto& c = pan.getControls();
+    c.find ("Depth")->knob->setModulatedValue (0.25f);
+    c.find ("Roundness")->knob->setModulatedValue (0.75f);
+    c.find ("Phase")->knob->setModulatedValue (0.5f);
+    EXPECT_NEAR (pan.picture.shown.spread, 0.25f, 0.01f);
+    EXPECT_NEAR (pan.picture.shown.roundness, 0.75f, 0.01f);
+    EXPECT_NEAR (pan.picture.shown.offset, 0.5f, 0.01f);
+    EXPECT_NEAR ((double) pan.getState()["spread"], 1.0, 1e-6) << "the state keeps the saved depth";
 }
 
 // Modulating a knob (the engine's value, not an edit) moves the tape and

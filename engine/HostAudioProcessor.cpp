@@ -242,8 +242,17 @@ void HostAudioProcessor::publishMasterEffectChain()
     auto chain = std::make_shared<EffectChainPayload>();
     chain->reserve ((size_t)masterEffectSlots.size());
     for (auto* slot : masterEffectSlots)
-        if (slot != nullptr)
-            chain->push_back (slot);
+    {
+        if (slot == nullptr)
+            continue;
+        // Timed by the engine's blocks like a track's slots, so what the
+        // render may still read is freed only once it has moved on.
+        if (!slot->modulators.blocksCompletedProvider)
+            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
+            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
+        chain->push_back (slot);
+    }
 
     masterChain.publish (std::move (chain), blocksCompletedProvider);
 }

@@ -541,6 +541,23 @@ TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
     EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 200, 320));
 }
 
+// A new humanizer panel stands in its own amber at 270 x 320, its section titles in white.
+TEST_F (EditorRules, TheHumanizerStartsAmberAtItsOwnSize)
+{
+    HumanizerMidiEffect e;
+    EXPECT_EQ (e.accentColour, juce::Colour (0xffcc8844));
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 270, 320));
+    int titles = 0;
+    for (auto* child : e.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr
+            && juce::StringArray ({"Timing", "Velocity", "Length"}).contains (label->getText()))
+        {
+            ++titles;
+            EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white) << label->getText();
+        }
+    EXPECT_EQ (titles, 3);
+}
+
 // The velocity-curve panel stands in its own teal.
 TEST_F (EditorRules, TheVelocityCurvePanelIsTeal)
 {

@@ -115,6 +115,15 @@ juce::var Reverb2EffectProcessor::getState() const
     return copy.toVar();
 }
 
+bool Reverb2EffectProcessor::haloFollowsTheBlock() const noexcept
+{
+    lock();
+    const bool halo = (lastSet.mode == Reverb2State::shimmerMode && lastSet.shimmer > 0.0f) ||
+                      (working.mode == Reverb2State::shimmerMode && working.shimmer > 0.0f);
+    unlock();
+    return halo;
+}
+
 void Reverb2EffectProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
     lock();

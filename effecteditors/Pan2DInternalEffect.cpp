@@ -166,6 +166,7 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
     mode[0]->setTooltip ("Sweep the sound from side to side.");
     mode[1]->setTooltip ("Sweep the volume up and down instead of the position.");
     setState (getDefaultState());
+    setSize (213, 320);
 }
 
 // The picture shows the knobs' effective values, so modulation moves it.

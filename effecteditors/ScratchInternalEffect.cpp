@@ -83,6 +83,7 @@ ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
     };
 
     setState (getDefaultState());
+    setSize (320, 320);
     startTimerHz (60);
 }
 

@@ -40,6 +40,7 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
     };
     setState (getDefaultState());
     addRecordPresetBar();
+    setSize (290, 320);
 }
 
 void VelocityCurveMidiEffect::pushTargets()

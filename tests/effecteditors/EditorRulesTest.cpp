@@ -1,4 +1,7 @@
 #include "effecteditors/Pan2DInternalEffect.h"
+#include "effecteditors/Pan3DInternalEffect.h"
+#include "effecteditors/ScratchInternalEffect.h"
+#include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/ArpeggiatorMidiEffect.h"
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
@@ -556,6 +559,17 @@ TEST_F (EditorRules, TheHumanizerStartsAmberAtItsOwnSize)
             EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white) << label->getText();
         }
     EXPECT_EQ (titles, 3);
+}
+
+// Each new panel has its own starting size, before a slot host lays it out.
+TEST_F (EditorRules, NewPanelsStartAtTheirOwnSizes)
+{
+    const auto size = [] (juce::Component&& c) { return c.getBounds(); };
+    EXPECT_EQ (size (Pan2DInternalEffect()), juce::Rectangle<int> (0, 0, 213, 320)) << "2D pan";
+    EXPECT_EQ (size (Pan3DInternalEffect()), juce::Rectangle<int> (0, 0, 365, 320)) << "3D pan";
+    EXPECT_EQ (size (ScratchInternalEffect()), juce::Rectangle<int> (0, 0, 320, 320)) << "scratch";
+    EXPECT_EQ (size (ViberInternalEffect()), juce::Rectangle<int> (0, 0, 166, 320)) << "viber";
+    EXPECT_EQ (size (VelocityCurveMidiEffect()), juce::Rectangle<int> (0, 0, 290, 320)) << "velocity curve";
 }
 
 // The velocity-curve panel stands in its own teal.

@@ -2,14 +2,14 @@
 
 #include "app/settings/SettingsValues.h"
 #include "editors/PianoRollContainer.h"
+#include "editors/pianoroll/harmony/HarmonyGuides.h"
 
 namespace Virodad
 {
 namespace
 {
-// Stored texts by the roll's numbers: targets 0..3 and guide modes 0 off, 1 scale, 2 chords, 3 both.
+// Stored texts by the roll's numbers: targets 0..3.
 const juce::StringArray quantizeTargets{"start", "startAndEnd", "end", "length"};
-const juce::StringArray guideModes{"off", "scale", "chords", "both"};
 } // namespace
 
 void applyPianoRollSettings (PianoRollContainer& roll, const SettingsValues& values)
@@ -24,8 +24,7 @@ void applyPianoRollSettings (PianoRollContainer& roll, const SettingsValues& val
     q.strength = stored.strength;
     q.swing = stored.swing;
     roll.setQuantizeSettings (q);
-    const int mode = guideModes.indexOf (values.pianoRollHarmonyGuide);
-    roll.setHarmonyGuide (mode >= 0 ? mode : 1);
+    roll.setHarmonyGuide ((int) Harmony::parseGuideMode (values.pianoRollHarmonyGuide, Harmony::GuideMode::Scale));
 }
 
 void collectPianoRollSettings (const PianoRollContainer& roll, SettingsValues& values)
@@ -35,7 +34,7 @@ void collectPianoRollSettings (const PianoRollContainer& roll, SettingsValues& v
     values.pianoRollQuantize.target = quantizeTargets[juce::jlimit (0, 3, q.target)];
     values.pianoRollQuantize.strength = q.strength;
     values.pianoRollQuantize.swing = q.swing;
-    values.pianoRollHarmonyGuide = guideModes[juce::jlimit (0, 3, roll.getRoll().getGuideMode())];
+    values.pianoRollHarmonyGuide = Harmony::guideModeKey (juce::jlimit (0, 3, roll.getRoll().getGuideMode()));
     values.hZoom = roll.getRoll().getHorizontalZoom();
     values.vZoom = roll.getRoll().getVerticalZoom();
 }

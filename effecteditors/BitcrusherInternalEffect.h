@@ -8,6 +8,8 @@
 class BitcrusherDisplay : public EditorVisualizer
 {
 public:
+    // Off the clock before any member goes.
+    ~BitcrusherDisplay() override { stopTimer(); }
     BitcrusherDisplay() : EditorVisualizer (30)
     {
         view.bits = 8.0f;

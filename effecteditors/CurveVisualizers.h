@@ -28,6 +28,8 @@ protected:
 class OverdriveCurveVisualizer : public TransferCurveVisualizer
 {
 public:
+    // Off the clock before any member goes.
+    ~OverdriveCurveVisualizer() override { stopTimer(); }
     void setTargets (int model, float drive, float gainDb);
     // The slot's processor and its running flag (neither owned); the level
     // is read only while the flag says the processor lives. Null unbinds.
@@ -50,6 +52,8 @@ private:
 class TubeWaveshaperVisualizer : public TransferCurveVisualizer
 {
 public:
+    // Off the clock before any member goes.
+    ~TubeWaveshaperVisualizer() override { stopTimer(); }
     void setTargets (int model, float drive, float sag, float presence);
     // The live level (0..8 linear), or false when no processor is bound.
     std::function<bool (float&)> readLiveLevel;

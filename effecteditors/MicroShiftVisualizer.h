@@ -12,6 +12,8 @@
 class MicroShiftVisualizer : public EditorVisualizer, public juce::SettableTooltipClient
 {
 public:
+    // Off the clock before any member goes.
+    ~MicroShiftVisualizer() override { stopTimer(); }
     MicroShiftVisualizer();
 
     struct Values

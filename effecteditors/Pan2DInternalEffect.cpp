@@ -25,7 +25,15 @@ bool Pan2DVisualizer::readLive (Pan2DReading& r) const
 void Pan2DVisualizer::setTargets (int m, float depth, float speedHz, float roundness, float phase)
 {
     if (Pan2DReading ignored; readLive (ignored))
-        return; // the processor's reading rules
+    {
+        // The processor's reading rules the motion; the mode is still the editor's.
+        if (m != mode)
+        {
+            mode = m;
+            repaint();
+        }
+        return;
+    }
     if (m == mode && depth == shown.spread && speedHz == shown.speed && roundness == shown.roundness
         && phase == shown.offset)
         return;
@@ -158,12 +166,17 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
     mode[0]->setTooltip ("Sweep the sound from side to side.");
     mode[1]->setTooltip ("Sweep the volume up and down instead of the position.");
     setState (getDefaultState());
+    setSize (213, 320);
 }
 
+// The picture shows the knobs' effective values, so modulation moves it.
 void Pan2DInternalEffect::pushTargets()
 {
-    const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed;
-    picture.setTargets (record.mode, record.spread, hz, record.roundness, record.phase);
+    auto& c = parts.controls;
+    const auto effective = [&c] (const char* name) { return (float) c.find (name)->knob->getEffectiveValue(); };
+    const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : effective ("Speed");
+    picture.setTargets (record.mode, effective ("Depth") / 100.0f, hz, effective ("Roundness") / 100.0f,
+                        effective ("Phase") / 360.0f);
 }
 
 void Pan2DInternalEffect::boundProcessorChanged()

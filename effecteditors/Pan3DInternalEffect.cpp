@@ -53,6 +53,7 @@ Pan3DInternalEffect::Pan3DInternalEffect()
     setState (getDefaultState());
     scene.setSourcePositions (record.lx, record.ly, record.lz, record.rx, record.ry, record.rz);
     startTimerHz (clockHz);
+    setSize (365, 320);
 }
 
 void Pan3DInternalEffect::setState (const juce::var& state)

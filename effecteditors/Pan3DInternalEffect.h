@@ -15,6 +15,8 @@
 class Pan3DInternalEffect : public AudioRecordEditor<Pan3DState>, private Virodad::UiClockedTimer
 {
 public:
+    // Off the clock before any member goes.
+    ~Pan3DInternalEffect() override { stopTimer(); }
     Pan3DInternalEffect();
 
     void setState (const juce::var& state) override;

@@ -9,6 +9,8 @@
 class Reverb2Visualizer : public EditorVisualizer
 {
 public:
+    // Off the clock before any member goes.
+    ~Reverb2Visualizer() override { stopTimer(); }
     Reverb2Visualizer() : EditorVisualizer (30) {}
     void setTargets (const Reverb2State& s);
     Virodad::Reverb2View view;

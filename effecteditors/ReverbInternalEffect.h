@@ -9,6 +9,8 @@
 class ReverbModeVisualizer : public EditorVisualizer
 {
 public:
+    // Off the clock before any member goes.
+    ~ReverbModeVisualizer() override { stopTimer(); }
     ReverbModeVisualizer() : EditorVisualizer (30) { updateRt60Text(); }
     // Mode, room, damping and freeze as shown; nothing happens when all equal the shown ones.
     void setTargets (int mode, float room, float damping, float freeze);

@@ -26,7 +26,7 @@ ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
     turntable.setInterceptsMouseClicks (true, false);
     turntable.onMouseDown = [this] (const juce::MouseEvent& e)
     { platter.press (dragAngleAt (e), e.mods.isRightButtonDown(), now()); };
-    turntable.onMouseDrag = [this] (const juce::MouseEvent& e) { handleDrag (e); };
+    turntable.onMouseDrag = [this] (const juce::MouseEvent& e) { handleTurntableDrag (e); };
     turntable.onMouseUp = [this] (const juce::MouseEvent&) { platter.release(); };
 
     {
@@ -83,6 +83,7 @@ ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
     };
 
     setState (getDefaultState());
+    setSize (320, 320);
     startTimerHz (60);
 }
 
@@ -173,7 +174,7 @@ bool ScratchInternalEffect::detectReversal (float w) noexcept
     return reversal;
 }
 
-float ScratchInternalEffect::handleDrag (const juce::MouseEvent& e)
+float ScratchInternalEffect::handleTurntableDrag (const juce::MouseEvent& e)
 {
     auto& p = platter;
     if (!p.grabbed)

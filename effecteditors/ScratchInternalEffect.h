@@ -34,7 +34,7 @@ public:
 
     // One drag step of the platter (nothing unless grabbed); returns the
     // angular speed used (radians a second).
-    float handleDrag (const juce::MouseEvent& e);
+    float handleTurntableDrag (const juce::MouseEvent& e);
     // The pointer's angle round the record's centre, 10 px left of the
     // turntable's middle.
     float dragAngleAt (const juce::MouseEvent& e);

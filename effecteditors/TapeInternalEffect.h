@@ -8,6 +8,8 @@
 class TapeVisualizer : public EditorVisualizer
 {
 public:
+    // Off the clock before any member goes.
+    ~TapeVisualizer() override { stopTimer(); }
     TapeVisualizer() : EditorVisualizer (30) {}
     void setTargets (const TapeState& s);
 

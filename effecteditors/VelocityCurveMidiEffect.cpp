@@ -6,6 +6,11 @@
 VelocityCurveMidiEffect::VelocityCurveMidiEffect()
     : MidiRecordEditor ("midi_velocity_curve"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
+    if (const juce::Colour teal (0xff33bcd6); accentColour != teal)
+    {
+        accentColour = teal;
+        repaint();
+    }
     addAndMakeVisible (curve);
     addAndMakeVisible (resetButton);
     resetButton.setTooltip ("Reset the curve to a straight line, which leaves velocities untouched.");
@@ -35,6 +40,7 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
     };
     setState (getDefaultState());
     addRecordPresetBar();
+    setSize (290, 320);
 }
 
 void VelocityCurveMidiEffect::pushTargets()

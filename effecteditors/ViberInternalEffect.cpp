@@ -136,6 +136,7 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     mode[0]->setTooltip ("Chorus mode - the swept signal is mixed with the dry one for the classic swirl.");
     mode[1]->setTooltip ("Vibrato mode - only the swept signal is heard, so the pitch wobbles instead.");
     setState (getDefaultState());
+    setSize (166, 320);
 }
 
 void ViberInternalEffect::pushTargets() { sweep.setTargets (record); }

@@ -14,6 +14,8 @@
 class VinylVisualizer : public EditorVisualizer
 {
 public:
+    // Off the clock before any member goes.
+    ~VinylVisualizer() override { stopTimer(); }
     VinylVisualizer() : EditorVisualizer (30) { scatterMarks (1); }
     void setTargets (const VinylState& s);
 

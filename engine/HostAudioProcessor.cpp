@@ -11,8 +11,8 @@
 
 namespace
 {
+// A drain runs this often while anything waits, blocks or not.
 constexpr int retireDrainIntervalMs = 100;
-constexpr int longestRetireDrainWaitMs = 1600;
 
 bool idleSkipSwitchedOff()
 {
@@ -93,6 +93,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize,
     outputDeclicker.setSampleRate (sampleRate);
     prepareMasterBus (sampleRate, maximumBlockSize);
     prepareRenderState (sampleRate, maximumBlockSize, plugins);
+    pitchToMidi.prepare (sampleRate, maximumBlockSize);
     render->released = false;
 
     // The same every time: built once.
@@ -241,8 +242,17 @@ void HostAudioProcessor::publishMasterEffectChain()
     auto chain = std::make_shared<EffectChainPayload>();
     chain->reserve ((size_t)masterEffectSlots.size());
     for (auto* slot : masterEffectSlots)
-        if (slot != nullptr)
-            chain->push_back (slot);
+    {
+        if (slot == nullptr)
+            continue;
+        // Timed by the engine's blocks like a track's slots, so what the
+        // render may still read is freed only once it has moved on.
+        if (!slot->modulators.blocksCompletedProvider)
+            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
+            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
+        chain->push_back (slot);
+    }
 
     masterChain.publish (std::move (chain), blocksCompletedProvider);
 }
@@ -382,7 +392,7 @@ void HostAudioProcessor::armNodeRetireDrain()
         return;
 
     nodeRetireDrainArmed = true;
-    juce::Timer::callAfterDelay (nodeRetireDrainDelayMs,
+    juce::Timer::callAfterDelay (retireDrainIntervalMs,
                                  [this, token = aliveToken]
                                  {
                                      if (token == nullptr || !token->load())
@@ -403,18 +413,11 @@ void HostAudioProcessor::runNodeRetireDrain()
         return;
 
     ++nodeRetireDrainRuns;
-    const auto blocks = blocksCompleted.load (std::memory_order_acquire);
     bool remaining = nodeRetireBin.drainExpired();
     for (auto& track : tracks)
         if (track != nullptr && track->drainRetiredPayloads())
             remaining = true;
 
-    // Nothing waiting can expire before the counter moves, so a standing
-    // counter lengthens the next wait instead of polling every 100 ms.
-    const bool standing = remaining && blocks == blocksAtLastNodeRetireDrain;
-    nodeRetireDrainDelayMs = standing ? juce::jmin (nodeRetireDrainDelayMs * 2, longestRetireDrainWaitMs)
-                                      : retireDrainIntervalMs;
-    blocksAtLastNodeRetireDrain = blocks;
     if (remaining)
         armNodeRetireDrain();
 }

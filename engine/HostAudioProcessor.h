@@ -24,6 +24,7 @@
 #include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
+#include "effects/dsp/PitchToMidiConverter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -772,6 +773,11 @@ public:
     std::atomic<int64_t> countInElapsedSamples{0};
     std::atomic<int64_t> countInLastClickSamples{-1000000}; // -1000000: none
     std::atomic<bool> testToneEnabled{false};
+    // Notes followed from the pitch of the first input channel join the live
+    // MIDI while this flag and the converter's own are both set. Both start
+    // cleared and nothing in the program sets them yet.
+    std::atomic<bool> pitchToMidiActive{false};
+    PitchToMidiConverter pitchToMidi;
     std::atomic<double> testTonePhase{0.0};
     std::atomic<double> testToneFrequency{440.0};
     std::atomic<bool> voiceResetRequested{false};  // consumed by the next block
@@ -948,12 +954,7 @@ private:
     // periodic drain once blocksCompleted has moved on by 2 (NodeRetireBin).
     NodeRetireBin nodeRetireBin;
     bool nodeRetireDrainArmed = false;                 // message thread only
-    // While no blocks complete (no device) nothing can expire: the drain's
-    // wait doubles up to a limit, and the first moved counter brings it back
-    // to its base. Message thread only.
-    int nodeRetireDrainDelayMs = 100;
-    uint64_t blocksAtLastNodeRetireDrain = 0;
-    int nodeRetireDrainRuns = 0;
+    int nodeRetireDrainRuns = 0;                       // message thread only
     std::atomic<bool> nodeRetireDrainSuspended{false}; // set by the project-load thread
 
     std::array<std::unique_ptr<Track>, maxTracks> tracks;

@@ -33,15 +33,15 @@ public:
     // Whether the slot runs in a chain where `anySoloed` says some slot is soloed.
     bool takesPart (bool anySoloed) const noexcept { return !muted && (!anySoloed || soloed) && hasProcessor(); }
 
-    juce::String uid;
-    juce::String name;
+    juce::String uid = juce::Uuid().toString();
+    juce::String name = "MIDI Effect";
     juce::String slotText;
-    int32_t colour = 0;
+    int32_t colour = (int32_t)0xFF55CC88; // an opaque green
     bool muted = false;
     bool soloed = false;
     juce::AudioPluginInstance* hostedPlugin = nullptr; // owned; freed through destroyPluginInstance
     juce::PluginDescription description;
-    bool isBuiltIn = false;
+    bool isBuiltIn = true;
     bool stateFlag = false;
     bool crashed = false; // only ever goes from false to true
     juce::String builtInTypeId;

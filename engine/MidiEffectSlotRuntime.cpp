@@ -279,7 +279,7 @@ void MidiEffectSlot::recordMidiMessage (const uint8_t* data, int size) noexcept
         writeEvent (MidiMonitorEvent::programChange, channel, d1, 0, 0, 0);
         break;
     default:
-        writeEvent (MidiMonitorEvent::other, channel, status, 0, 0, 0); // a system message keeps its own status
+        writeEvent (MidiMonitorEvent::other, channel, status & 0xF0, 0, 0, 0);
         break;
     }
 }

@@ -32,11 +32,11 @@ std::function<std::unique_ptr<InternalInstrumentProcessor>()> missingEngine (con
 }
 
 Entry sfzEntry (const juce::String& id, const juce::String& name, const juce::String& category,
-                const SfzInstrumentConfig& config, const juce::String& file, const juce::String& folder)
+                const SfzInstrumentConfig& config, const juce::String& file, const juce::String& folder,
+                const juce::String& logTag)
 {
-    // Only whether the set is installed, quietly: a track that uses it reports
-    // where it looked; a start without the sets is no news.
-    const auto found = findSfzFile (file, folder, juce::String(), juce::File());
+    // A set that is not installed is logged with every place it was looked for.
+    const auto found = findSfzFile (file, folder, logTag, juce::File());
     return {id,
             name,
             name,
@@ -61,7 +61,7 @@ namespace PianoInstrument
 void registerPiano()
 {
     InternalInstrumentRegistry::instance().add (sfzEntry ("piano", "Salamander Piano", "Samplers", SfzInstrumentConfig::piano(),
-                                                          "SalamanderGrandPianoV3_44k.sfz", "piano"));
+                                                          "SalamanderGrandPianoV3_44k.sfz", "piano", "Piano"));
 }
 } // namespace PianoInstrument
 
@@ -70,7 +70,7 @@ namespace DrumsInstrument
 void registerDrums()
 {
     InternalInstrumentRegistry::instance().add (sfzEntry ("drums", "Salamander Drumkit", "Drums", SfzInstrumentConfig::drums(),
-                                                          "salamander_drums.sfz", "drums"));
+                                                          "salamander_drums.sfz", "drums", "Drums"));
 }
 } // namespace DrumsInstrument
 

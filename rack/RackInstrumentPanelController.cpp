@@ -184,6 +184,16 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     if (sfz != nullptr)
         return showSfzPanel (pane, *sfz, slot, stateText);
     auto* current = pane.getCustomPanel();
+    // The synth's panel serves any synth engine: one that shows another is
+    // bound to this one and kept, with its scroll position and open pop-ups.
+    bool rebound = false;
+    if (current != nullptr && pane.customPanelId == slot.internalInstrumentId && current->getBoundProcessor() != engine
+        && dynamic_cast<SynthPanel*> (current) != nullptr && dynamic_cast<SynthEngine*> (engine) != nullptr)
+    {
+        current->bindProcessor (engine);
+        pane.lastInstrumentStateText = {};
+        rebound = current->getBoundProcessor() == engine;
+    }
     // Reused while it shows this very engine (a gone engine binds as null).
     if (current != nullptr && pane.customPanelId == slot.internalInstrumentId
         && current->getBoundProcessor() == engine)
@@ -197,6 +207,11 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
             // has given it to the engine already.
             pane.lastInstrumentStateText = stateText;
             current->refreshFromEngine();
+        }
+        if (rebound && slot.internalState.isVoid())
+        {
+            const juce::ScopedValueSetter<bool> initLoad (loadingInitPreset, true);
+            current->onMadeForNewInstrument();
         }
         return true;
     }

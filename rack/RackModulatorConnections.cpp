@@ -575,10 +575,19 @@ void RackModulatorPanelController::refreshKnobModulation (MappedKnob& knob)
         return;
     }
     knob.clearOwnedModulatorDepthCallback (aliveFlag);
-    boundKnobs.erase (std::remove_if (boundKnobs.begin(), boundKnobs.end(),
-                                      [&knob] (const auto& r) { return r.get() == nullptr || r.get() == &knob; }),
-                      boundKnobs.end());
+    pruneModulatedKnobs (&knob);
     knob.clearOwnedModulationDisplay();
+}
+
+void RackModulatorPanelController::pruneModulatedKnobs (const MappedKnob* removed)
+{
+    boundKnobs.erase (std::remove_if (boundKnobs.begin(), boundKnobs.end(),
+                                      [removed] (const auto& r)
+                                      {
+                                          auto* knob = dynamic_cast<MappedKnob*> (r.get());
+                                          return knob == nullptr || knob == removed;
+                                      }),
+                      boundKnobs.end());
 }
 
 void RackModulatorPanelController::refreshConnectedKnobs()

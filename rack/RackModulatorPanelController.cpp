@@ -139,6 +139,17 @@ void RackModulatorPanelController::pushStepsToEngine (int s)
         writeModulatorSteps (e->configs[(size_t) s], slots[(size_t) s]);
 }
 
+void RackModulatorPanelController::stepPatternEdited (int s, const float* values, int count)
+{
+    if (s < 0 || s >= modulatorSlotCount || values == nullptr)
+        return;
+    auto& steps = slots[(size_t) s].steps;
+    std::copy (values, values + juce::jlimit (0, (int) steps.size(), count), steps.begin());
+    pushStepsToEngine (s);
+    if (host != nullptr)
+        host->repaint (slotButtonBounds (s));
+}
+
 RackModulatorPanelController::ResolvedTarget
 RackModulatorPanelController::resolveTarget (const ModulatorConnection& connection) const
 {

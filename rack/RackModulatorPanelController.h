@@ -93,6 +93,9 @@ public:
     void pushSlotSettingsToEngine();
     void pushEnvelopeToEngine (int slot);
     void pushStepsToEngine (int slot);
+    // The step editor's new pattern: its first 32 values become the slot's
+    // steps, reach the engine and the slot's button repaints.
+    void stepPatternEdited (int slot, const float* values, int count);
     void publishTargets();
     ResolvedTarget resolveTarget (const RackSlotStyle::ModulatorConnection& connection) const;
 
@@ -134,6 +137,10 @@ public:
     void showVstParameterPicker (int slot);
     void toggleHostedParameter (int slot, const juce::String& id);
     void bindDepthCallbackForKnob (MappedKnob& knob);
+    // Drops knobs that are gone, are not mapped knobs, or are the given one,
+    // keeping the order of the rest.
+    void pruneModulatedKnobs (const MappedKnob* removed);
+    int getModulatedKnobCount() const noexcept { return (int) boundKnobs.size(); }
     void applyKnobDepth (MappedKnob* knob, float depth);
     void refreshKnobModulation (MappedKnob& knob);
     void refreshConnectedKnobs();

@@ -215,13 +215,7 @@ void RackModulatorPanelController::wireSlot (int s)
         pushStepsToEngine (s);
         repaintHost();
     };
-    w.steps.onPatternReplaced = [this, s] (const float* values, int n)
-    {
-        for (int i = 0; i < juce::jmin (n, ModulatorSlot::stepCapacity); ++i)
-            slots[(size_t) s].steps[(size_t) i] = values[i];
-        pushStepsToEngine (s);
-        repaintHost();
-    };
+    w.steps.onPatternReplaced = [this, s] (const float* values, int n) { stepPatternEdited (s, values, n); };
     w.steps.onEditFinished = [this] { notifyModulatorsChanged(); };
     w.stepcount.onChange = [this, s, record, &w]
     {

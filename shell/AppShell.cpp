@@ -968,6 +968,7 @@ void AppShell::handleSustainedGuiStarvation()
                "session (preference unchanged)");
         gpuDetachedForSession = true;
         applyGpuAcceleration();
+        menuItemsChanged(); // the renderer's entry no longer shows OpenGL as in use
         showToast (juce::translate ("OpenGL rendering paused for this session - the interface was not keeping up. "
                                     "Re-enable it from the Settings menu."));
         return;

@@ -512,13 +512,14 @@ void AppShell::closeAllEditorWindows()
 
 void AppShell::placeFloatingWindow (::FloatingPluginWindow& window, const juce::String& key, bool restoreSize)
 {
-    if (const auto* saved = Virodad::findWindowPosition (values.windowPositions, key, window.isAttached()))
-        window.placeWindow ({saved->x, saved->y, saved->w, saved->h}, window.isAttached(), restoreSize);
+    // A place remembered with another parenting than the window has now does not fit it.
+    if (const auto saved = values.windowPositions.lookup (key); saved && saved->parented == window.isAttached())
+        window.placeWindow (saved->bounds, window.isAttached(), restoreSize);
     else
         window.centreOverOwner();
     if (auto* shown = dynamic_cast<Virodad::PluginEditorWindow*> (&window))
         shown->onBoundsChanged = [this, key] (juce::Rectangle<int> bounds, bool parented)
-        { Virodad::rememberWindowPosition (values.windowPositions, key, bounds, parented); };
+        { values.windowPositions.remember (key, bounds, parented); };
 }
 
 void AppShell::attachTypingPianoKeys (juce::Component& window)

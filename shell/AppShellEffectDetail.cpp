@@ -429,7 +429,7 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
     placeFloatingWindow (*shown, placeKey, true);
     // Where the user left it is kept when it closes; the settings outlive the windows.
     shown->onRememberBounds = [this, placeKey] (juce::Rectangle<int> bounds, bool attached)
-    { Virodad::rememberWindowPosition (values.windowPositions, placeKey, bounds, attached); };
+    { values.windowPositions.remember (placeKey, bounds, attached); };
     // The window grows to hold the view, never shrinks.
     auto fit = [safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
     {

@@ -7,6 +7,7 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/InstrumentDisplayName.h"
 #include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ops/ContentTabPresence.h"
 #include "shell/ShellMixer.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -26,8 +27,7 @@ void AppShell::ensureContentTabSelected()
 {
     if (bottomTabs.poppedOutTabNames().contains ("Content"))
         return;
-    if (bottomTabs.indexOfTab ("Content") < 0)
-        setBottomTabClosed ("Content", false);
+    Virodad::ensureContentTab (bottomTabs);
     if (const auto index = bottomTabs.indexOfTab ("Content"); index >= 0)
         bottomTabs.setCurrentTabIndex (index);
 }

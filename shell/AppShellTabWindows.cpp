@@ -240,11 +240,11 @@ std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& ta
 
 void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize)
 {
-    if (const auto* saved = Virodad::findWindowPosition (values.windowPositions, key))
+    if (const auto saved = values.windowPositions.lookup (key))
     {
-        auto bounds = window.getBounds().withPosition (saved->x, saved->y);
+        auto bounds = window.getBounds().withPosition (saved->bounds.getPosition());
         if (restoreSize)
-            bounds = bounds.withSize (saved->w, saved->h);
+            bounds = bounds.withSize (saved->bounds.getWidth(), saved->bounds.getHeight());
         juce::Rectangle<int> work;
         if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
             work = display->userArea;
@@ -255,8 +255,8 @@ void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const
         window.applyDefaultPlacement();
     }
     window.onBoundsChanged = [this, key] (juce::Rectangle<int> bounds)
-    { Virodad::rememberWindowPosition (values.windowPositions, key, bounds); };
-    Virodad::rememberWindowPosition (values.windowPositions, key, window.getBounds());
+    { values.windowPositions.remember (key, bounds, false); };
+    values.windowPositions.remember (key, window.getBounds(), false);
 }
 
 bool AppShell::popOutCurrentBottomTab()

@@ -39,29 +39,6 @@ void FloatingPluginWindow::activeWindowStatusChanged()
         onActivated();
 }
 
-const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key,
-                                          bool parented)
-{
-    for (const auto& p : positions)
-        if (p.key == key && p.parented == parented && p.w > 0 && p.h > 0)
-            return &p;
-    return nullptr;
-}
-
-void rememberWindowPosition (std::vector<WindowPosition>& positions, const juce::String& key,
-                             juce::Rectangle<int> bounds, bool parented)
-{
-    if (key.isEmpty() || bounds.getWidth() <= 0 || bounds.getHeight() <= 0)
-        return;
-    positions.erase (std::remove_if (positions.begin(), positions.end(),
-                                     [&key] (const WindowPosition& p) { return p.key == key; }),
-                     positions.end());
-    positions.insert (positions.begin(),
-                      WindowPosition{key, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), parented});
-    if ((int)positions.size() > maxWindowPositions)
-        positions.resize ((size_t)maxWindowPositions);
-}
-
 juce::Rectangle<int> keepWindowReachable (juce::Rectangle<int> b, juce::Rectangle<int> work, int titleBarHeight)
 {
     if (work.isEmpty())

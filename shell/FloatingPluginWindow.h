@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Common/WindowPositionsElement.h"
 #include "rack/FloatingPluginWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,13 +34,6 @@ public:
     void activeWindowStatusChanged() override;
 };
 
-// The remembered place of a window: the newest entry for the key that was
-// saved as parented as the window is now and has a size.
-const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key,
-                                          bool parented = false);
-// The entry moves to the front; at most maxWindowPositions stay.
-void rememberWindowPosition (std::vector<WindowPosition>& positions, const juce::String& key,
-                             juce::Rectangle<int> bounds, bool parented = false);
 // A remembered window rectangle brought back where it can be grabbed: at
 // least 50 pixels inside the work area across, its title bar inside it.
 juce::Rectangle<int> keepWindowReachable (juce::Rectangle<int> bounds, juce::Rectangle<int> workArea,

@@ -94,7 +94,7 @@ void ShellTabStrip::applyColours()
     bar.setColour (juce::TabbedButtonBar::frontTextColourId, palette.text.bright);
     bar.setColour (juce::TabbedButtonBar::tabOutlineColourId, palette.border.divider);
     bar.setColour (juce::TabbedButtonBar::frontOutlineColourId, palette.accent.primary);
-    setColour (juce::TabbedComponent::backgroundColourId, palette.background.gradientEnd);
+    setColour (juce::TabbedComponent::backgroundColourId, juce::Colour (0xff0a0a0a)); // the bar's ground is fixed; the pages take the theme's
     setColour (juce::TabbedComponent::outlineColourId, palette.border.divider);
     for (int i = 0; i < getNumTabs(); ++i)
         setTabBackgroundColour (i, palette.menu.background);

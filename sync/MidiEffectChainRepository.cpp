@@ -87,9 +87,11 @@ std::unique_ptr<MidiEffectSlot> MidiEffectChainRepository::makeSlot (const MidiE
     auto slot = std::make_unique<MidiEffectSlot>();
     slot->uid = s.uid.isNotEmpty() ? s.uid : juce::Uuid().toString();
     if (isHostedState (s))
+    {
+        slot->isBuiltIn = false;
         return slot;
+    }
 
-    slot->isBuiltIn = true;
     slot->builtInTypeId = s.internalPluginId;
     registerAllInternalMidiEffects();
     if (const auto* entry = InternalMidiEffectRegistry::instance().findByTypeId (s.internalPluginId))

@@ -31,13 +31,6 @@ void centreComboText (juce::ComboBox& box);
 // the chosen preset's.
 juce::Font dialogComboFont();
 
-// The raised button's soft shadow (repainting the component's surroundings
-// when its pressed state changed since the last shadow, so no old one
-// lingers) and the bevel drawn over a pressed button.
-void drawRaisedButtonShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area,
-                             float cornerSize, bool pressed, juce::Colour shadowColour, bool uniform);
-void drawButtonBevel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
-                      juce::Colour shadowColour);
 // A linear slider as the application look draws it (the framework's V4 look
 // while the application look is not installed).
 void drawThemedLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

@@ -638,9 +638,13 @@ void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
 
 void CustomLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool)
 {
-    const bool front = button.getToggleState();
-    const bool atBottom = button.getTabbedButtonBar().getOrientation() == juce::TabbedButtonBar::TabsAtBottom;
-    const auto b = button.getLocalBounds().toFloat();
+    drawTab (g, button.getLocalBounds().toFloat(), button.getButtonText(), button.getToggleState(), isMouseOver,
+             button.getTabbedButtonBar().getOrientation() == juce::TabbedButtonBar::TabsAtBottom);
+}
+
+void CustomLookAndFeel::drawTab (juce::Graphics& g, juce::Rectangle<float> b, const juce::String& text, bool front,
+                                 bool isMouseOver, bool atBottom)
+{
     const float bodyHeight = juce::jmax (b.getHeight() - 6.0f, 0.0f);
     const float top = atBottom ? b.getY() : b.getY() + 6.0f;
     const juce::Rectangle<float> body (b.getX() + 1.0f, top, juce::jmax (b.getWidth() - 2.0f, 0.0f), bodyHeight);
@@ -665,7 +669,7 @@ void CustomLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphic
     g.setColour (front ? juce::Colours::white : juce::Colour (0xffd3d3d3));
     g.setFont (juce::Font (13.0f));
     const auto textArea = body.toNearestInt();
-    g.drawFittedText (TRANS (button.getButtonText().trim()),
+    g.drawFittedText (TRANS (text.trim()),
                       {textArea.getX() + 8, textArea.getY() + 2, juce::jmax (textArea.getWidth() - 16, 0),
                        juce::jmax (textArea.getHeight() - 4, 0)},
                       juce::Justification::centred, 1, 1.0f);

@@ -76,6 +76,9 @@ public:
 
     // Tabs, groups, table headers, call-out boxes
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    // The tab look itself, for tab strips that are not TabbedButtonBars (the arrangement's view tabs).
+    static void drawTab (juce::Graphics&, juce::Rectangle<float> bounds, const juce::String& text, bool front,
+                         bool isMouseOver, bool atBottom);
     // Room for the text drawTabButton writes, with its margins.
     int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
     void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;

@@ -50,7 +50,7 @@ void fillThemedPanel (juce::Graphics& g, juce::Rectangle<float> area, float corn
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
 }
 
-void drawRaisedButtonShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
+void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
                            bool pressed, juce::Colour shadowColour, bool uniform)
 {
     if (area.getWidth() <= 0 || area.getHeight() <= 0)
@@ -119,7 +119,7 @@ void drawSoftShadow (juce::Graphics& g, juce::Rectangle<float> area, float corne
     }
 }
 
-void drawButtonBevel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
+void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
                              juce::Colour colour)
 {
     if (!pressed || area.isEmpty())
@@ -132,18 +132,6 @@ void drawButtonBevel (juce::Graphics& g, juce::Rectangle<float> area, float corn
     g.setGradientFill (juce::ColourGradient::vertical (colour.withAlpha (0.55f), area.getY(), colour.withAlpha (0.0f),
                                                        area.getY() + band));
     g.fillRect (area.withHeight (band));
-}
-
-void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
-                           bool pressed, juce::Colour shadowColour, bool uniform)
-{
-    drawRaisedButtonShadow (g, component, area, cornerSize, pressed, shadowColour, uniform);
-}
-
-void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
-                             juce::Colour colour)
-{
-    drawButtonBevel (g, area, cornerSize, pressed, colour);
 }
 
 int buttonShadowOverflow (float width, float height)

@@ -5,7 +5,7 @@
 
 namespace Virodad
 {
-void ChatMessageList::append (Message message)
+void ChatMessageList::addMessage (Message message)
 {
     messages.push_back (std::move (message));
     relayout();
@@ -25,7 +25,7 @@ bool ChatMessageList::updateMessageText (juce::int64 id, const juce::String& tex
     return false;
 }
 
-bool ChatMessageList::attachServerId (const juce::String& text, juce::int64 id)
+bool ChatMessageList::confirmPendingMessage (const juce::String& text, juce::int64 id)
 {
     if (id == 0)
         return false;

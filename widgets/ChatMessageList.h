@@ -41,12 +41,12 @@ public:
     bool showAvatars = false;
     float avatarSize = 28.0f;
 
-    void append (Message message);
+    void addMessage (Message message);
     // Only tests call it and removeMessage: no chat flow edits or deletes a shown message yet.
     bool updateMessageText (juce::int64 id, const juce::String& text);
     // The first own message without an id and with exactly this text takes
     // the id (and may be edited); false when none does or the id is 0.
-    bool attachServerId (const juce::String& text, juce::int64 id);
+    bool confirmPendingMessage (const juce::String& text, juce::int64 id);
     bool removeMessage (juce::int64 id);
     void setMessages (std::vector<Message> messages);
     void relayout();

@@ -37,14 +37,14 @@ juce::String fixedDecimals (double value, int places)
     return places > 0 ? juce::String (value, places) : juce::String (std::llround (value));
 }
 
-// The number in the text, read from its digits, points, commas and minus
-// signs only; a comma is read as a decimal point.
+// The number at the start of the text (after any plus signs), read from its
+// leading digits, points, commas and minus signs; a comma reads as a point.
 double numberIn (const juce::String& text)
 {
     auto t = text.trim();
     while (t.startsWithChar ('+'))
         t = t.substring (1).trimStart();
-    return t.retainCharacters ("0123456789.,-").replaceCharacter (',', '.').getDoubleValue();
+    return t.initialSectionContainingOnly ("0123456789.,-").replaceCharacter (',', '.').getDoubleValue();
 }
 } // namespace
 
@@ -85,7 +85,7 @@ bool formatKnobValueText (const MappedKnob& knob, double value, juce::String& te
     else if (suffix == "%")
         text = formatCompactNumber (knob.getMaximum() <= 1.0 ? value * 100.0 : value) + "%";
     else if (suffix == "Hz")
-        text = value >= 100.0 ? juce::String (juce::roundToInt (value)) + " Hz" : formatCompactNumber (value) + " Hz";
+        text = std::abs (value) >= 100.0 ? juce::String (juce::roundToInt (value)) + " Hz" : formatCompactNumber (value) + " Hz";
     else
     {
         const int places = knob.getNumDecimalPlacesToDisplay();
@@ -109,7 +109,7 @@ bool parseKnobValueText (const MappedKnob& knob, const juce::String& text, doubl
         return true;
     }
     const auto lower = text.trim().toLowerCase();
-    bool typedMs = lower.endsWith ("ms"), typedSeconds = !typedMs && lower.endsWith ("s");
+    bool typedMs = lower.contains ("ms"), typedSeconds = !typedMs && lower.contains ("s");
     if (!typedMs && !typedSeconds)
     {
         // The unit the current value is shown in: milliseconds below one second.

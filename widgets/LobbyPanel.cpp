@@ -338,9 +338,9 @@ void LobbyPanel::paintOnline (juce::Graphics& g) const
 
 void LobbyPanel::addChatMessage (ChatMessageList::Message message)
 {
-    if (message.isOwn && message.serverId != 0 && chatList.attachServerId (message.text, message.serverId))
+    if (message.isOwn && message.serverId != 0 && chatList.confirmPendingMessage (message.text, message.serverId))
         return;
-    chatList.append (std::move (message));
+    chatList.addMessage (std::move (message));
     chatViewport.setViewPosition (0, juce::jmax (0, chatList.getHeight() - chatViewport.getHeight()));
 }
 

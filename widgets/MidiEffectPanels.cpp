@@ -24,6 +24,11 @@ void resetWith (InternalMidiEffectComponent& panel)
 
 HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Humanizer")
 {
+    if (const juce::Colour amber (0xffcc8844); accentColour != amber)
+    {
+        accentColour = amber;
+        repaint();
+    }
     struct Knob
     {
         const char* name;
@@ -54,7 +59,7 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
     const char* const sectionNames[] = {"Timing", "Velocity", "Length"};
     for (size_t i = 0; i < titles.size(); ++i)
     {
-        MappedControlHelpers::styleLabel (titles[i], sectionNames[i], ThemePalette::instance().text.bright, 11.0f, true);
+        MappedControlHelpers::styleLabel (titles[i], sectionNames[i], juce::Colours::white, 11.0f, true);
         addAndMakeVisible (titles[i]);
         addAndMakeVisible (previews[i]);
     }
@@ -76,6 +81,7 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
          {"Length Shift", "Lengthens every note by a fixed amount."}});
     styleMidiEffectKnobs (controls);
     setState (getDefaultState());
+    setSize (270, 320);
 }
 
 void HumanizerMidiEffect::setState (const juce::var& state)

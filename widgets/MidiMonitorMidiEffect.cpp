@@ -105,7 +105,7 @@ int MidiMonitorMidiEffect::visibleNoteRows (float z)
     return juce::jlimit (8, 128, (int)rows);
 }
 
-MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::getWheelStripBounds() const
+MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::controllerStripAreas() const
 {
     const auto content = collapsed ? juce::Rectangle<int>() : getContentBounds().reduced (4);
     StripAreas areas;
@@ -356,7 +356,7 @@ void MidiMonitorMidiEffect::updateWheelFromPointer (juce::Point<int> p)
 {
     if (!controllerDrag)
         return;
-    const auto areas = getWheelStripBounds();
+    const auto areas = controllerStripAreas();
     const auto r = controllerTarget == pitchBendTarget ? areas.pitchBend : areas.modulation;
     if (r.getHeight() < 2)
         return;
@@ -387,7 +387,7 @@ void MidiMonitorMidiEffect::mouseDown (const juce::MouseEvent& e)
         return;
     }
     const auto p = e.getPosition();
-    const auto areas = getWheelStripBounds();
+    const auto areas = controllerStripAreas();
     const bool onMod = areas.modulation.contains (p), onBend = areas.pitchBend.contains (p);
     if (onMod || onBend)
     {
@@ -733,7 +733,7 @@ std::vector<std::array<MidiMonitorMidiEffect::TableCell, 7>> MidiMonitorMidiEffe
 void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
-    const auto areas = getWheelStripBounds();
+    const auto areas = controllerStripAreas();
     for (const auto& [area, value, bipolar] :
          {std::tuple{areas.modulation, lastModulation, false}, std::tuple{areas.pitchBend, lastPitchBend, true}})
     {

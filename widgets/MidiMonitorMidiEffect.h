@@ -91,7 +91,7 @@ public:
     {
         juce::Rectangle<int> strip, modulation, pitchBend;
     };
-    StripAreas getWheelStripBounds() const;
+    StripAreas controllerStripAreas() const;
     // The keyboard panel at the left of the Active Notes view; its keys sit 4 px in.
     juce::Rectangle<int> getKeyboardBounds() const;
     // Right of the keyboard column and its scroll bar: the sounding notes' table.

@@ -22,32 +22,6 @@ bool ModulatorStripContract::handleMouseWheel (juce::Point<int>, juce::Rectangle
 bool ModulatorStripContract::updateHover (juce::Point<int>, juce::Rectangle<int>, int) { return false; }
 bool ModulatorStripContract::clearHover() { return false; }
 
-void ModulatorStripContract::stepPatternEdited (int slot, const float* values, int count)
-{
-    if (slot < 0)
-        return;
-    if ((size_t)slot >= slotSteps.size())
-        slotSteps.resize ((size_t)slot + 1);
-    auto& steps = slotSteps[(size_t)slot];
-    const int n = juce::jlimit (0, maxSteps, count);
-    std::copy (values, values + n, steps.begin());
-    if (publishSteps)
-        publishSteps (slot, steps);
-    if (repaintSlotButton)
-        repaintSlotButton (slot);
-}
-
-void ModulatorStripContract::pruneModulatedKnobs (const MappedKnob* removed)
-{
-    modulatedKnobs.erase (std::remove_if (modulatedKnobs.begin(), modulatedKnobs.end(),
-                                          [removed] (const juce::WeakReference<juce::Component>& ref)
-                                          {
-                                              auto* knob = dynamic_cast<MappedKnob*> (ref.get());
-                                              return knob == nullptr || knob == removed;
-                                          }),
-                          modulatedKnobs.end());
-}
-
 int ModulatableSlotComponent::modStripWidth() const
 {
     return modulatorPanel != nullptr ? modulatorPanel->getModulatorAreaWidth (getHeight()) : 0;

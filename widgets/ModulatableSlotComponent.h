@@ -16,7 +16,6 @@ class MappedKnob;
 class ModulatorStripContract
 {
 public:
-    static constexpr int maxSteps = 32;
     struct ClickAnswer
     {
         int code = 0; // 1 notify the selection, 2 lay out again, 3 open the slot menu
@@ -38,18 +37,6 @@ public:
     virtual bool clearHover();
     virtual bool isExpanded() const { return false; }
     virtual void setExpanded (bool) {}
-
-    // The step editor's change: the first 32 values become the slot's steps,
-    // which are published and the slot's button repainted.
-    void stepPatternEdited (int slot, const float* values, int count);
-    std::vector<std::array<float, maxSteps>> slotSteps;
-    std::function<void (int slot, const std::array<float, maxSteps>& steps)> publishSteps;
-    std::function<void (int slot)> repaintSlotButton;
-
-    // Knobs a modulator drives; drops gone entries, ones that are not mapped
-    // knobs, and the given knob, keeping the order of the rest.
-    std::vector<juce::WeakReference<juce::Component>> modulatedKnobs;
-    void pruneModulatedKnobs (const MappedKnob* removed);
 };
 
 // First form of the rack slot with a modulator strip on its left: the

@@ -80,13 +80,13 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     const bool pressed = down || button.getToggleState();
     const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
     const auto shadow = juce::Colour (0xff1c1c1e).darker (0.8f);
-    drawRaisedButtonShadow (g, button, area, 6.0f, pressed, shadow, false);
+    drawButtonDropShadow (g, button, area, 6.0f, pressed, shadow, false);
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (button.getLocalBounds());
         juce::LookAndFeel_V4::drawButtonBackground (g, button, background, highlighted, down);
     }
-    drawButtonBevel (g, area, 6.0f, pressed, shadow);
+    drawPressedInnerShadow (g, area, 6.0f, pressed, shadow);
 }
 
 void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)

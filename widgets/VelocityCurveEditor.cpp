@@ -74,13 +74,42 @@ void VelocityCurveEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
 void VelocityCurveEditor::paintGrid (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    g.setColour (juce::Colour (0x22ffffff));
-    for (int i = 1; i < 4; ++i)
+    const juce::Colour grid (0xff252528);
+    const auto xOf = [plot] (int velocity) { return plot.getX() + plot.getWidth() * (float) velocity / 127.0f; };
+    const auto yOf = [plot] (int velocity) { return plot.getBottom() - plot.getHeight() * (float) velocity / 127.0f; };
+    const auto lines = [&] (std::initializer_list<int> velocities, juce::Colour colour)
     {
-        const float f = (float)i / 4.0f;
-        g.drawVerticalLine ((int)(plot.getX() + plot.getWidth() * f), plot.getY(), plot.getBottom());
-        g.drawHorizontalLine ((int)(plot.getY() + plot.getHeight() * f), plot.getX(), plot.getRight());
+        g.setColour (colour);
+        for (const int v : velocities)
+        {
+            g.drawVerticalLine ((int) xOf (v), plot.getY(), plot.getBottom());
+            g.drawHorizontalLine ((int) yOf (v), plot.getX(), plot.getRight());
+        }
+    };
+    lines ({16, 48, 80, 112}, grid.darker (0.45f));
+    lines ({0, 32, 64, 96, 127}, grid);
+
+    // Input velocities under the plot, output velocities left of it.
+    g.setColour (juce::Colour (0xff606066));
+    g.setFont (juce::Font (8.5f));
+    const auto bounds = getLocalBounds().toFloat();
+    const float boxWidth = juce::jmin (28.0f, bounds.getWidth()), boxHeight = juce::jmin (12.0f, bounds.getHeight());
+    for (const int v : {0, 32, 64, 96, 127})
+    {
+        const float left = juce::jlimit (bounds.getX(), juce::jmax (bounds.getX(), bounds.getRight() - boxWidth),
+                                         xOf (v) - boxWidth / 2.0f);
+        const float top = juce::jmin (plot.getBottom(), bounds.getBottom() - boxHeight);
+        g.drawText (juce::String (v), juce::Rectangle<float> (left, top, boxWidth, boxHeight), juce::Justification::centred, false);
+        if (v > 0)
+        {
+            const float width = juce::jmin (19.0f, bounds.getWidth());
+            g.drawText (juce::String (v), juce::Rectangle<float> (plot.getX() - width, yOf (v) - 6.0f, width, boxHeight),
+                        juce::Justification::centredRight, false);
+        }
     }
+    const auto corners = plot.reduced (3.0f);
+    g.drawText ("OUT", corners, juce::Justification::topLeft, false);
+    g.drawText ("IN", corners, juce::Justification::bottomRight, false);
 }
 
 void VelocityCurveEditor::paint (juce::Graphics& g)
@@ -103,7 +132,7 @@ void VelocityCurveEditor::paint (juce::Graphics& g)
             line.lineTo (p);
     }
     auto fill = line;
-    fill.lineTo (plot.getRight(), plot.getY());
+    fill.lineTo (plot.getRight(), plot.getBottom());
     fill.lineTo (plot.getX(), plot.getBottom());
     fill.closeSubPath();
 

@@ -386,9 +386,8 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
         for (auto* b : bindings->getChildWithTagNameIterator ("Binding"))
             if (b->hasAttribute ("key") && b->getStringAttribute ("command").isNotEmpty())
                 v.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
-    v.windowPositions.clear();
-    if (const auto* windows = root.getChildByName ("WindowPositions"))
-        v.windowPositions = readWindowPositions (*windows);
+    v.windowPositions = {};
+    v.windowPositions.loadFromXml (root);
     v.poppedOutTabs.clear();
     if (const auto* tabs = root.getChildByName ("PoppedOutTabs"))
         for (auto* t : tabs->getChildWithTagNameIterator ("Tab"))
@@ -800,8 +799,8 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
             c->setAttribute ("key", b.key);
         }
     }
-    if (!v.windowPositions.empty())
-        writeWindowPositions (e, v.windowPositions);
+    if (v.windowPositions.size() > 0)
+        v.windowPositions.saveToXml (e);
     juce::XmlElement* tabs = nullptr;
     for (const auto& entry : v.poppedOutTabs)
     {

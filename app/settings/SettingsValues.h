@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/ConfiguredMidiPort.h"
-#include "Common/WindowPositionsElement.h"
+#include "widgets/WindowPositionMemory.h"
 
 #include <juce_core/juce_core.h>
 
@@ -190,7 +190,7 @@ struct SettingsValues
 
     // Lists of other owners, kept as the file holds them.
     std::vector<KeyBindingEntry> keyBindings;
-    std::vector<WindowPosition> windowPositions;
+    WindowPositionMemory windowPositions;
     juce::StringArray poppedOutTabs; // "bottom:" or "tracks:" and the tab name
     std::vector<InputChannelSettingsEntry> inputChannels;
     std::shared_ptr<juce::XmlElement> deviceSetup; // "DEVICESETUP"; null when none

@@ -181,7 +181,7 @@ void HarmonyLane::rebuildLabelCache()
 {
     chordLabels.clear();
     for (const auto& c : chords)
-        chordLabels.push_back ({naming.symbolOf (c), naming.numeralOf (c, scaleAt (c.beat))});
+        chordLabels.push_back (measureChordChip (c));
     scaleLabels.clear();
     for (const auto& s : scales)
     {
@@ -906,7 +906,7 @@ void HarmonyLane::previewMove (double b)
             landing.push_back ({preview.beat, preview.beat + preview.length});
         underlay = naming.underlay (chords, landing);
         for (const auto& c : underlay)
-            underlayLabels.push_back ({naming.symbolOf (c), naming.numeralOf (c, scaleAt (c.beat))});
+            underlayLabels.push_back (measureChordChip (c));
     }
 }
 
@@ -1080,7 +1080,7 @@ juce::String HarmonyLane::getTooltip()
     if (juce::isPositiveAndBelow (hoveredChord, (int) chordLabels.size()))
     {
         const auto& label = chordLabels[(size_t) hoveredChord];
-        return label.numeral.isEmpty() ? label.text : label.text + "  (" + label.numeral + ")";
+        return label.detail.isEmpty() ? label.text : label.text + "  (" + label.detail + ")";
     }
     if (juce::isPositiveAndBelow (hoveredScale, (int) scaleLabels.size()))
         return scaleLabels[(size_t) hoveredScale].first;
@@ -1098,16 +1098,16 @@ Virodad::Harmony::ChipStyle HarmonyLane::makeChipStyle() const
     return style;
 }
 
+Virodad::Harmony::ChipLabel HarmonyLane::measureChordChip (const HarmonyChordEvent& c) const
+{
+    return Virodad::Harmony::measureChip (naming.symbolOf (c), naming.numeralOf (c, scaleAt (c.beat)), makeChipStyle());
+}
+
 void HarmonyLane::paintChordBlock (juce::Graphics& g, const HarmonyChordEvent& c, const ChipLabel& label, bool preview)
 {
     const auto style = makeChipStyle();
     const auto chip = chordBlockBounds (c);
-    const auto fill = ThemePalette::instance().harmony.fitDiatonic.darker (0.35f);
-    g.setColour (preview ? fill.withMultipliedAlpha (0.6f) : fill);
-    g.fillRoundedRectangle (chip.toFloat(), style.cornerRadius);
-    g.setColour (fill.darker (0.5f));
-    g.fillRect (chip.getX(), chip.getY(), 1, chip.getHeight());
-    g.fillRect (chip.getRight() - 1, chip.getY(), 1, chip.getHeight());
+    Virodad::Harmony::paintChipBackground (g, chip, style, preview, true, true);
     if (isSelected (c.id) && ! preview)
     {
         g.setColour (accent());
@@ -1120,19 +1120,7 @@ void HarmonyLane::paintChordBlock (juce::Graphics& g, const HarmonyChordEvent& c
         g.setColour (ThemePalette::instance().harmony.activeUnderline);
         g.fillRect (chip.getX() + 1, 16, chip.getWidth() - 2, 2);
     }
-    g.setColour (fill.contrasting (0.9f));
-    g.setFont (style.labelFont);
-    const auto textArea = chip.reduced (4, 0);
-    const bool numeralFits = label.numeral.isNotEmpty()
-                             && style.labelFont.getStringWidthFloat (label.text) + style.detailFont.getStringWidthFloat (label.numeral) + 6.0f
-                                    <= (float) textArea.getWidth();
-    g.drawText (label.text, textArea, juce::Justification::centredLeft, true);
-    if (numeralFits)
-    {
-        g.setFont (style.detailFont);
-        g.setColour (fill.contrasting (0.6f));
-        g.drawText (label.numeral, textArea, juce::Justification::centredRight, false);
-    }
+    Virodad::Harmony::paintChipText (g, chip, label, style, preview, true);
 }
 
 void HarmonyLane::paint (juce::Graphics& g)
@@ -1178,7 +1166,7 @@ void HarmonyLane::paintChordRow (juce::Graphics& g)
     if (chordDrag)
     {
         for (const auto& preview : previews)
-            paintChordBlock (g, preview, {naming.symbolOf (preview), {}}, true);
+            paintChordBlock (g, preview, measureChordChip (preview), true);
         g.setColour (accent().withAlpha (0.9f));
         g.fillRect ((int) (previewStart * pixelsPerBeat) - 1, 0, 2, chordRowHeight);
     }

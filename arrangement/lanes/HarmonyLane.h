@@ -108,10 +108,7 @@ public:
     juce::String getTooltip() override;
 
 private:
-    struct ChipLabel
-    {
-        juce::String text, numeral;
-    };
+    using ChipLabel = Virodad::Harmony::ChipLabel; // text: the symbol, detail: the numeral
 
     void commitChords();
     void commitScaleChanges();
@@ -129,6 +126,7 @@ private:
     void showChordMenu (int index, juce::Point<int> position);
     void showScaleMenu (int index, juce::Point<int> position);
     Virodad::Harmony::ChipStyle makeChipStyle() const;
+    Virodad::Harmony::ChipLabel measureChordChip (const Virodad::HarmonyChordEvent& chord) const;
     void paintChordRow (juce::Graphics& g);
     void paintScaleRow (juce::Graphics& g);
     void paintChordBlock (juce::Graphics& g, const Virodad::HarmonyChordEvent& chord, const ChipLabel& label, bool preview);

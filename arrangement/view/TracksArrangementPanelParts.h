@@ -3,6 +3,7 @@
 // The panel's own small children, shared by the files that make up the panel.
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 #include "widgets/BackgroundLogo.h"
 #include "widgets/RulerPainters.h"
@@ -75,25 +76,14 @@ public:
     void paint (juce::Graphics& g) override
     {
         const auto& theme = ThemePalette::instance();
-        g.fillAll (theme.background.gradientStart.brighter (0.06f));
+        g.fillAll (theme.menu.background);
+        g.setColour (theme.menu.highlight.withAlpha (0.35f));
+        g.fillRect (0, getHeight() - 1, getWidth(), 1);
         const juce::Rectangle<int> tabs[]{tracksTabBounds(), routingTabBounds(), synthTabBounds()};
         const char* const names[]{"Tracks", "Routing", "Synth"};
-        g.setFont (juce::Font (13.0f, juce::Font::bold));
         for (int i = 0; i < 3; ++i)
-        {
-            if (tabs[i].isEmpty())
-                continue;
-            const auto tab = tabs[i].reduced (2, 4);
-            if (i == selectedTab)
-            {
-                g.setColour (theme.button.backgroundDown);
-                g.fillRoundedRectangle (tab.toFloat(), 4.0f);
-            }
-            g.setColour (i == selectedTab ? theme.text.title : theme.text.label);
-            g.drawText (TRANS (names[i]), tab, juce::Justification::centred, false);
-        }
-        g.setColour (theme.app.splitter.background);
-        g.fillRect (0, getHeight() - 1, getWidth(), 1);
+            if (! tabs[i].isEmpty())
+                CustomLookAndFeel::drawTab (g, tabs[i].toFloat(), names[i], i == selectedTab, false, false);
     }
 };
 

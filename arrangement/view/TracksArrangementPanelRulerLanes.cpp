@@ -184,6 +184,9 @@ int TracksArrangementPanel::getTempoLaneHeight() const { return rulerLanes->getT
 
 void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
 {
+    // The lanes are the track view's; the other views show none.
+    if (currentView != TrackAreaView::Tracks)
+        return;
     const auto& theme = ThemePalette::instance();
     const auto text = theme.app.loopMarkers.barNumberText;
     auto& tempo = rulerLanes->tempo;

@@ -354,7 +354,8 @@ void TracksArrangementPanel::resized()
     auto splitterColumn = area.withTrimmedLeft (std::min (infoColumnWidth, area.getWidth()));
     columnSplitter.setBounds (splitterColumn.withWidth (std::min (splitterColumn.getWidth(), 5)));
     columnSplitter.position = infoColumnWidth;
-    auto zoomStrip = area.removeFromBottom (std::min (zoomStripHeight, area.getHeight()));
+    // The columns run to the panel's bottom; the zoom strip lies over the lanes' last 16 px.
+    auto zoomStrip = area.withTop (area.getBottom() - std::min ((int) zoomStripHeight, area.getHeight()));
     infoViewport.setBounds (area.removeFromLeft (std::min (infoColumnWidth, area.getWidth())));
     area.removeFromLeft (std::min (area.getWidth(), 5));
     lanesViewport.setBounds (area);

@@ -3,6 +3,7 @@
 // phoneme marks and the phoneme boundary drag) for cells its owner hands in.
 
 #include "editors/PianoRollComponent.h"
+#include "theme/SharedColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@ namespace Virodad
 {
 namespace
 {
-const juce::Colour lyricSelectionColour (0xffffc077);
-
 juce::Font lyricFont() { return juce::Font (10.0f); }
 
 float textWidthIn (const juce::Font& font, const juce::String& text)
@@ -224,7 +223,7 @@ void PianoRollComponent::paintLyrics (juce::Graphics& g) const
         g.fillRoundedRectangle (b.box, 3.0f);
         if (isSelected (b.noteIndex))
         {
-            g.setColour (lyricSelectionColour.withAlpha (b.alpha * 0.9f));
+            g.setColour (pianoRollSelectionColour.withAlpha (b.alpha * 0.9f));
             g.drawRoundedRectangle (b.box.getX() + 0.5f, b.box.getY() + 0.5f, b.box.getWidth() - 1.0f, 12.0f, 3.0f, 1.0f);
         }
         g.setColour (juce::Colours::white.withAlpha (b.alpha * 0.92f));

@@ -26,9 +26,7 @@ MaximizeKernel::MaximizeKernel() = default;
 void MaximizeKernel::prepare (double sr, int, int)
 {
     sampleRate = std::isfinite (sr) && sr >= 8000.0 && sr <= 1536000.0 ? sr : 44100.0;
-    // Below 56 samples the ring takes 64; from 56 on it keeps its length, up to 4096.
-    const int wanted = (int)std::ceil (0.003 * sampleRate) + 8;
-    ringSize = wanted < 56 ? 64 : std::min (wanted, 4096);
+    ringSize = std::clamp ((int)std::ceil (0.003 * sampleRate) + 8, 64, 4096);
     for (auto& ring : rings)
         ring.assign ((size_t)ringSize, 0.0f);
     writeIndex = 0;

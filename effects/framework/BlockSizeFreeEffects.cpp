@@ -1,6 +1,7 @@
 #include "effects/framework/BlockSizeFreeEffects.h"
 
 #include "Common/EffectTypeIds.h"
+#include "effects/processors/Reverb2EffectProcessor.h"
 
 namespace Virodad
 {
@@ -18,5 +19,14 @@ bool isBlockSizeFreeEffect (const juce::String& typeId) noexcept
         if (typeId == *id)
             return true;
     return false;
+}
+
+bool isBlockSizeFreeEffect (const juce::String& typeId, const InternalEffectProcessor* processor) noexcept
+{
+    if (!isBlockSizeFreeEffect (typeId))
+        return false;
+    if (const auto* aero = dynamic_cast<const Reverb2EffectProcessor*> (processor))
+        return !aero->haloFollowsTheBlock();
+    return true;
 }
 } // namespace Virodad

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class InternalEffectProcessor;
+
 namespace Virodad
 {
 // The block an offline render may use instead of the live one when nothing
@@ -14,4 +16,7 @@ constexpr int largeOfflineBlock = 16384;
 // size (to float rounding): no block-rate parameter steps, envelopes or
 // analysis frames that follow the block.
 bool isBlockSizeFreeEffect (const juce::String& typeId) noexcept;
+// The same for an effect in its present state: the Aero reverb with its
+// shimmer halo in use follows the block.
+bool isBlockSizeFreeEffect (const juce::String& typeId, const InternalEffectProcessor* processor) noexcept;
 } // namespace Virodad

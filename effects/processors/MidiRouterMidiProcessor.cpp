@@ -205,8 +205,9 @@ void MidiRouterMidiProcessor::switchSnapshots()
         auto& old = slots[(size_t)before];
         auto& now = slots[(size_t)cur];
         const auto count = juce::jmin (old.destinations.size(), old.noteTables.size());
+        // Past the mask's 64 bits a destination cannot be carried over, so it is released.
         for (size_t i = 0; i < count; ++i)
-            if (now.releaseAll || (i < 64 && (now.dropMask >> i) & 1u))
+            if (now.releaseAll || i > 63 || ((now.dropMask >> i) & 1u) != 0)
                 releaseDestination (before, (int)i);
         for (size_t j = 0; j < now.carry.size() && j < now.noteTables.size(); ++j)
         {

@@ -115,6 +115,15 @@ juce::var Reverb2EffectProcessor::getState() const
     return copy.toVar();
 }
 
+bool Reverb2EffectProcessor::haloFollowsTheBlock() const noexcept
+{
+    lock();
+    const bool halo = (lastSet.mode == Reverb2State::shimmerMode && lastSet.shimmer > 0.0f) ||
+                      (working.mode == Reverb2State::shimmerMode && working.shimmer > 0.0f);
+    unlock();
+    return halo;
+}
+
 void Reverb2EffectProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
     lock();
@@ -223,18 +232,17 @@ void Reverb2EffectProcessor::processShimmer (juce::AudioBuffer<float>& buffer, i
                     0.0f, 0.995f);
     const float haloCoefficient = (float)std::exp (-twoPi * 6000.0 / sr);
     const float attack = (float)std::exp (-1.0 / (0.01 * sr)), release = (float)std::exp (-1.0 / (0.5 * sr));
-    const float shimmerAmount = std::clamp (audio.shimmer, 0.0f, 1.0f);
+    // The halo gathers over the tail: a smoothstep of the build-up past half a
+    // second, taken once per block like the other coefficients.
+    const float b = std::clamp ((buildUp - 0.5f) / 1.5f, 0.0f, 1.0f);
+    const float k = (3.0f - 2.0f * b) * b * b * std::clamp (audio.shimmer, 0.0f, 1.0f);
+    const float norm = 1.0f / std::sqrt (1.0f + k * k);
     const float mix = audio.mix;
 
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
     for (int i = 0; i < n; ++i)
     {
-        // The halo gathers over the tail: a smoothstep of the build-up past half a second.
-        const float b = std::clamp ((buildUp - 0.5f) / 1.5f, 0.0f, 1.0f);
-        const float k = (3.0f - 2.0f * b) * b * b * shimmerAmount;
-        const float norm = 1.0f / std::sqrt (1.0f + k * k);
-
         const float inL = left[i], inR = right != nullptr ? right[i] : left[i];
         const float xL = inputHighPass.process (0, inputLowPass.process (0, inL));
         const float xR = right != nullptr ? inputHighPass.process (1, inputLowPass.process (1, inR)) : xL;

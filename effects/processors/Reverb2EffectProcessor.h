@@ -34,6 +34,10 @@ public:
     juce::var getState() const override;
     double getSampleRate() const override { return sampleRate; }
 
+    // The shimmer halo is in use: its amount moves once per block, so the
+    // output then depends on the block size.
+    bool haloFollowsTheBlock() const noexcept;
+
     int consecutiveTrips() const noexcept { return trips; }
     int muteSamplesLeft() const noexcept { return muteCountdown; }
 

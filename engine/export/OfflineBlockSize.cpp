@@ -27,7 +27,7 @@ bool chainIsBlockSizeFree (const EffectChainPayload* chain) noexcept
     for (const auto* slot : *chain)
         if (slot != nullptr &&
             (slot->hostedPlugin != nullptr || !slot->isBuiltIn || slot->builtInProcessor == nullptr ||
-             !isBlockSizeFreeEffect (slot->builtInTypeId) || hasModulatorRoutes (slot->modulators)))
+             !isBlockSizeFreeEffect (slot->builtInTypeId, slot->builtInProcessor.get()) || hasModulatorRoutes (slot->modulators)))
             return false;
     return true;
 }

@@ -195,6 +195,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
         sizeBuffer (input, 2);
     sizeBuffer (render->alignedBus, 2);
     render->blockMidi.ensureSize (32768);
+    render->pitchMidi.ensureSize (256);
 
     render->masterSlotMidi.ensureSize (8192);
     for (auto& outbox : render->routerOutbox)
@@ -576,6 +577,9 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     const int inputChannels = std::min (buffer.getNumChannels(), r.inputCopy.getNumChannels());
     meterBank.beginMeterBlock (rate, n);
     trimAndMeterInputs (buffer, inputChannels, n, offline);
+    r.pitchMidi.clear();
+    if (!offline && inputChannels > 0 && pitchToMidiActive.load (std::memory_order_relaxed))
+        pitchToMidi.process (buffer.getReadPointer (0), n, r.pitchMidi);
 
     for (int ch = 0; ch < inputChannels; ++ch)
         r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
@@ -765,6 +769,8 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     {
         takeVoiceReset();
         takeLiveMidiForBlock (r.blockMidi);
+        if (!r.pitchMidi.isEmpty())
+            r.blockMidi.addEvents (r.pitchMidi, 0, n, 0);
         const int before = r.blockMidi.getNumEvents();
         endStoppedPreviewVoices (advanceMidiPreview (r.blockMidi, n, rate, playingNow));
         if (r.blockMidi.getNumEvents() > before)

@@ -35,6 +35,7 @@ struct HostAudioProcessor::RenderState
 
     juce::AudioBuffer<float> inputCopy{2, 0};
     juce::MidiBuffer blockMidi;
+    juce::MidiBuffer pitchMidi; // the pitch converter's notes of the block
     juce::MidiBuffer masterSlotMidi;
 
     // What tracks route into other tracks during one segment, by target slot.

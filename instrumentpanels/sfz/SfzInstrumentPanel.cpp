@@ -149,14 +149,12 @@ void SfzInstrumentPanel::setPresetBar (juce::Component* bar)
 
 void SfzInstrumentPanel::edited()
 {
-    // The processor takes the whole panel state, the owner hears one report.
+    // The owner reads the whole panel back and stores it; the engine takes it
+    // from the store, never from the panel.
     if (refreshing)
         return;
-    if (auto* p = liveEngine())
-    {
-        p->setState (instrumentFxStateToVar (captureState()));
+    if (liveEngine() != nullptr)
         notifyParametersChanged();
-    }
 }
 
 void SfzInstrumentPanel::onEngineBound (SfzInstrumentProcessor* p)

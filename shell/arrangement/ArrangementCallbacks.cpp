@@ -14,6 +14,7 @@
 #include "engine/TrackContent.h"
 #include "sync/TransportCoordinator.h"
 #include "shell/ContentEditorPresenter.h"
+#include "shell/ops/ContentTabPresence.h"
 #include "shell/ops/OfflineRenderTransport.h"
 #include "shell/ShellMixer.h"
 #include "browser/BrowserDropController.h"
@@ -345,6 +346,7 @@ void AppShell::buildContentEditorPresenter()
     c.clearNoteSelection = [this] { pianoRoll.getRoll().deselectAll(); };
     c.ensureContentTab = [this]
     {
+        Virodad::ensureContentTab (bottomTabs);
         if (!bottomTabs.poppedOutTabNames().contains ("Content"))
             if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
                 bottomTabs.setCurrentTabIndex (tab);
@@ -400,20 +402,15 @@ void AppShell::buildContentEditorPresenter()
             contentApplier->refreshGhostNotesIfContentChanged();
     };
     c.refreshBeatsTrackChoices = [this] { refreshBeatsEditorTrackChoices(); };
+    // A tab put back is shown; one already there only when the clip changed.
     c.revealContentTab = [this] (bool changed)
     {
-        if (changed && !bottomTabs.poppedOutTabNames().contains ("Content"))
+        const bool added = Virodad::ensureContentTab (bottomTabs);
+        if ((changed || added) && !bottomTabs.poppedOutTabNames().contains ("Content"))
             if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
                 bottomTabs.setCurrentTabIndex (tab, false);
     };
-    // The tab stays (opening a clip and the control API select it by name);
-    // an empty one is not left in front.
-    c.hideContentTab = [this]
-    {
-        if (bottomTabs.getCurrentTabName() == "Content" && !bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = bottomTabs.indexOfTab (getDefaultBottomTabName()); tab >= 0)
-                bottomTabs.setCurrentTabIndex (tab, false);
-    };
+    c.hideContentTab = [this] { Virodad::hideContentTab (bottomTabs, getDefaultBottomTabName()); };
     contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 

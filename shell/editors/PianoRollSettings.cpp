@@ -34,7 +34,7 @@ void collectPianoRollSettings (const PianoRollContainer& roll, SettingsValues& v
     values.pianoRollQuantize.target = quantizeTargets[juce::jlimit (0, 3, q.target)];
     values.pianoRollQuantize.strength = q.strength;
     values.pianoRollQuantize.swing = q.swing;
-    values.pianoRollHarmonyGuide = Harmony::guideModeKey (roll.getRoll().getGuideMode());
+    values.pianoRollHarmonyGuide = Harmony::guideModeKey (juce::jlimit (0, 3, roll.getRoll().getGuideMode()));
     values.hZoom = roll.getRoll().getHorizontalZoom();
     values.vZoom = roll.getRoll().getVerticalZoom();
 }

@@ -177,7 +177,9 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
     c.ensureSampleCacheFolder = [weak] { return weak != nullptr && weak->ensureProjectSampleFolders(); };
     c.trackName = [weak] (int index)
     {
-        if (weak != nullptr && juce::isPositiveAndBelow (index, (int)weak->store.getState().tracks.size()))
+        if (weak == nullptr)
+            return juce::String();
+        if (juce::isPositiveAndBelow (index, (int)weak->store.getState().tracks.size()))
             return weak->store.getState().tracks[(size_t)index].name;
         return "Track " + juce::String (index + 1);
     };

@@ -6,6 +6,8 @@
 #include "store/json/SingerLyricGroups.h"
 #include "store/TimelineLimits.h"
 
+#include <algorithm>
+
 namespace VirodadStore
 {
 using namespace Virodad;
@@ -100,8 +102,11 @@ ContentState contentStateFromVar (const juce::var& object)
     clip.name = readJsonString (object, "name", {});
     // A clip lies on the timeline however the file places it, held as a resize holds one.
     clip.startBeat = limitClipStart (readJsonDouble (object, "startBeat", defaults.startBeat), shortestClipBeats);
-    clip.lengthBeats = limitTimelineLength (clip.startBeat, readJsonDouble (object, "lengthBeats", defaults.lengthBeats),
-                                            shortestClipBeats);
+    // A split or a fitted sample may leave a clip shorter than one placed by hand:
+    // any length above 0 reads back as written, and only one that is none takes the shortest.
+    const auto length = readJsonDouble (object, "lengthBeats", defaults.lengthBeats);
+    clip.lengthBeats =
+        limitTimelineLength (clip.startBeat, length, length > 0.0 ? std::min (length, shortestClipBeats) : shortestClipBeats);
     // Files from before the flag existed hold lengths set by hand.
     clip.lengthIsManual = readJsonBool (object, "lengthIsManual", true);
     clip.contentStartOffset = limitTimelineBeat (readJsonDouble (object, "contentStartOffset", defaults.contentStartOffset));

@@ -140,9 +140,8 @@ AppState reduceSetBeatsStep (const AppState& state, const SetBeatsStepAction& ac
     {
         const auto lane = (std::size_t)action.drumTrack;
         grid[lane] = withStep (grid[lane], stepCount, action.step, action.active);
-        // Step velocities are 0..1 like every other velocity of the grid.
-        velocities[lane] = withValue (velocities[lane], stepCount, action.step, "1.000",
-                                      threeDecimals (clampToRange (action.velocity, 0.0f, 1.0f)));
+        // The velocity is kept as given; the engine reads step velocities as 0..1.
+        velocities[lane] = withValue (velocities[lane], stepCount, action.step, "1.000", threeDecimals (action.velocity));
         pans[lane] = withValue (pans[lane], stepCount, action.step, "0.000",
                                 threeDecimals (clampToRange (action.pan, -1.0f, 1.0f)));
     }

@@ -9,11 +9,6 @@ namespace VirodadStore
 {
 namespace
 {
-constexpr int paletteSize = 12;
-// The lane heights the arrangement can show, the master lane's as well.
-constexpr int minLaneHeight = 45;
-constexpr int maxLaneHeight = 400;
-
 AppState reduceCase (const AppState& s, const SetTrackNameAction& a)
 {
     return editTrack (s, a.trackIndex, [&] (TrackState& t) { t.name = a.name.substring (0, 256); });
@@ -175,7 +170,8 @@ AppState reduceCase (const AppState& s, const SetTrackColorAction& a)
     return editTrack (s, a.trackIndex,
                       [&] (TrackState& t)
                       {
-                          t.colorIndex = clampToRange (a.colorIndex, 0, paletteSize - 1);
+                          // Any index is kept: the views wrap it into the palette.
+                          t.colorIndex = a.colorIndex;
                           t.customColor = a.customColor;
                       });
 }
@@ -277,7 +273,8 @@ constexpr int keepValue = -2;
 
 AppState reduceCase (const AppState& s, const SetTrackHeightAction& a)
 {
-    const auto height = clampToRange (a.height, minLaneHeight, maxLaneHeight);
+    // Any height is kept: the lanes size their rows to what they can show.
+    const auto height = a.height;
     if (a.trackIndex == -1)
     {
         auto project = s.project;

@@ -188,7 +188,7 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     v.typographyPreset = "monospaceUi";
     v.projectsFolder = "/music/projects";
     v.keyBindings = {{"play", "spacebar"}, {"stop", ""}};
-    v.windowPositions = {{"mixer", 10, 20, 300, 200, true}};
+    v.windowPositions.remember ("mixer", {10, 20, 300, 200}, true);
     v.poppedOutTabs = {"bottom:Mixer", "tracks:Inputs"};
     v.inputChannels = {{"Card", "In 1", "Vox", 3.5, 0xff00ff00}};
     v.deviceSetup = std::make_shared<juce::XmlElement> ("DEVICESETUP");
@@ -252,8 +252,10 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     EXPECT_EQ (back.projectsFolder, "/music/projects");
     ASSERT_EQ (back.keyBindings.size(), 2u);
     EXPECT_EQ (back.keyBindings[1].key, "");
-    ASSERT_EQ (back.windowPositions.size(), 1u);
-    EXPECT_TRUE (back.windowPositions[0].parented);
+    ASSERT_EQ (back.windowPositions.size(), 1);
+    ASSERT_TRUE (back.windowPositions.lookup ("mixer").has_value());
+    EXPECT_TRUE (back.windowPositions.lookup ("mixer")->parented);
+    EXPECT_EQ (back.windowPositions.lookup ("mixer")->bounds, juce::Rectangle<int> (10, 20, 300, 200));
     EXPECT_EQ (back.poppedOutTabs, v.poppedOutTabs);
     ASSERT_EQ (back.inputChannels.size(), 1u);
     EXPECT_EQ (back.inputChannels[0].trimDb, 3.5);

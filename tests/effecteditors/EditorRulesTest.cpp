@@ -1,3 +1,7 @@
+#include "effecteditors/Pan2DInternalEffect.h"
+#include "effecteditors/Pan3DInternalEffect.h"
+#include "effecteditors/ScratchInternalEffect.h"
+#include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/ArpeggiatorMidiEffect.h"
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
@@ -374,6 +378,22 @@ TEST_F (EditorRules, BitcrusherDisplayDrawsAnInsetPanelWithACentreLine)
     EditorTest::saveShot (image, "bitcrusher_display");
 }
 
+// The 2D pan's picture follows the knobs' effective values: modulation moves
+// it while the editor's state stays.
+TEST_F (EditorRules, Pan2DPictureFollowsModulation)
+{
+    Pan2DInternalEffect pan;
+    pan.setBounds (0, 0, 213, 320);
+    auto& c = pan.getControls();
+    c.find ("Depth")->knob->setModulatedValue (0.25f);
+    c.find ("Roundness")->knob->setModulatedValue (0.75f);
+    c.find ("Phase")->knob->setModulatedValue (0.5f);
+    EXPECT_NEAR (pan.picture.shown.spread, 0.25f, 0.01f);
+    EXPECT_NEAR (pan.picture.shown.roundness, 0.75f, 0.01f);
+    EXPECT_NEAR (pan.picture.shown.offset, 0.5f, 0.01f);
+    EXPECT_NEAR ((double) pan.getState()["spread"], 1.0, 1e-6) << "the state keeps the saved depth";
+}
+
 // Modulating a knob (the engine's value, not an edit) moves the tape and
 // vinyl pictures and the Aero picture, while the editors' states stay.
 TEST_F (EditorRules, TapeVinylAndAeroPicturesFollowModulation)
@@ -522,6 +542,41 @@ TEST_F (EditorRules, TheArpeggiatorStartsBlueAtItsOwnSize)
     ArpeggiatorMidiEffect e;
     EXPECT_EQ (e.accentColour, juce::Colour (0xff44aaff));
     EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 200, 320));
+}
+
+// A new humanizer panel stands in its own amber at 270 x 320, its section titles in white.
+TEST_F (EditorRules, TheHumanizerStartsAmberAtItsOwnSize)
+{
+    HumanizerMidiEffect e;
+    EXPECT_EQ (e.accentColour, juce::Colour (0xffcc8844));
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 270, 320));
+    int titles = 0;
+    for (auto* child : e.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr
+            && juce::StringArray ({"Timing", "Velocity", "Length"}).contains (label->getText()))
+        {
+            ++titles;
+            EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white) << label->getText();
+        }
+    EXPECT_EQ (titles, 3);
+}
+
+// Each new panel has its own starting size, before a slot host lays it out.
+TEST_F (EditorRules, NewPanelsStartAtTheirOwnSizes)
+{
+    const auto size = [] (juce::Component&& c) { return c.getBounds(); };
+    EXPECT_EQ (size (Pan2DInternalEffect()), juce::Rectangle<int> (0, 0, 213, 320)) << "2D pan";
+    EXPECT_EQ (size (Pan3DInternalEffect()), juce::Rectangle<int> (0, 0, 365, 320)) << "3D pan";
+    EXPECT_EQ (size (ScratchInternalEffect()), juce::Rectangle<int> (0, 0, 320, 320)) << "scratch";
+    EXPECT_EQ (size (ViberInternalEffect()), juce::Rectangle<int> (0, 0, 166, 320)) << "viber";
+    EXPECT_EQ (size (VelocityCurveMidiEffect()), juce::Rectangle<int> (0, 0, 290, 320)) << "velocity curve";
+}
+
+// The velocity-curve panel stands in its own teal.
+TEST_F (EditorRules, TheVelocityCurvePanelIsTeal)
+{
+    VelocityCurveMidiEffect e;
+    EXPECT_EQ (e.accentColour, juce::Colour (0xff33bcd6));
 }
 
 TEST_F (EditorRules, ArpModeHasNoSayUnderAChordPattern)

@@ -131,7 +131,7 @@ TEST_P (TurntableDrag, SpeedFromTheTurnAndTheLimitedStep)
     EXPECT_NEAR (editor.dragAngleAt (VirodadTest::mouseEventOn (editor.turntable, {100.0f, 180.0f})), juce::MathConstants<float>::halfPi, 1e-5f);
     editor.turntable.mouseDown (event (0.0f));
     clock += GetParam().stepSeconds;
-    const float omega = editor.handleDrag (event (GetParam().degrees));
+    const float omega = editor.handleTurntableDrag (event (GetParam().degrees));
     const float turned = editor.dragAngleAt (event (GetParam().degrees)) - editor.dragAngleAt (event (0.0f));
     const float dt = (float) juce::jlimit (ScratchPlatter::shortestStep, ScratchPlatter::longestStep, GetParam().stepSeconds);
     EXPECT_NEAR (omega, turned / dt, 1e-2f) << GetParam().name;
@@ -140,7 +140,7 @@ TEST_P (TurntableDrag, SpeedFromTheTurnAndTheLimitedStep)
     EXPECT_FLOAT_EQ (editor.platter.targetSpeed, 3.5f);
     EXPECT_FALSE (editor.platter.grabbed);
     clock += 1.0;
-    EXPECT_EQ (editor.handleDrag (event (90.0f)), 0.0f) << "no drag without a grab";
+    EXPECT_EQ (editor.handleTurntableDrag (event (90.0f)), 0.0f) << "no drag without a grab";
 }
 
 float slipPull (float turned, float dt) { return 0.62f * std::pow (std::abs (turned / dt), 1.25f) * (turned < 0 ? -1.0f : 1.0f); }
@@ -170,10 +170,10 @@ TEST (TurntableDrag, AFastDirectionChangeIsAReversal)
     { return VirodadTest::mouseEventOn (editor.turntable, onRecord (degrees), juce::ModifierKeys::leftButtonModifier); };
     editor.turntable.mouseDown (event (0.0f));
     clock = 0.02;
-    editor.handleDrag (event (20.0f));
+    editor.handleTurntableDrag (event (20.0f));
     EXPECT_FALSE (editor.platter.reversed);
     clock = 0.04;
-    editor.handleDrag (event (0.0f));
+    editor.handleTurntableDrag (event (0.0f));
     EXPECT_TRUE (editor.platter.reversed);
 
     struct Case

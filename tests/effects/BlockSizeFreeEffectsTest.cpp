@@ -56,6 +56,17 @@ bool renderInBlocks (const InternalEffectRegistry::Entry& entry, const juce::var
     return true;
 }
 
+// Whether the effect in `state` (its default when void) says it is free of the block.
+bool freeInState (const InternalEffectRegistry::Entry& entry, const juce::var& state)
+{
+    auto processor = entry.processorFactory();
+    if (processor == nullptr)
+        return false;
+    if (!state.isVoid())
+        processor->setState (state);
+    return Virodad::isBlockSizeFreeEffect (entry.typeId, processor.get());
+}
+
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     float largest = 0.0f;
@@ -80,9 +91,10 @@ TEST (BlockSizeFreeEffects, NamedEffectsGiveTheSameOutputInLargerBlocks)
     for (const auto* entry : listInternalEffects())
         if (Virodad::isBlockSizeFreeEffect (entry->typeId))
         {
-            cases.push_back ({entry->typeId, juce::var()});
+            if (freeInState (*entry, juce::var()))
+                cases.push_back ({entry->typeId, juce::var()});
             for (const double factor : {0.7, 1.3})
-                if (const auto moved = VirodadTest::movedState (*entry, factor); moved.isObject())
+                if (const auto moved = VirodadTest::movedState (*entry, factor); moved.isObject() && freeInState (*entry, moved))
                     cases.push_back ({entry->typeId, moved});
         }
     cases.push_back ({"delay", juce::JSON::parse (R"({"time": 250.0, "timeR": 250.0, "sustain": 0.3, "echoVolume": 0.25,
@@ -110,4 +122,23 @@ TEST (BlockSizeFreeEffects, UnknownAndEmptyIdsAreNotBlockSizeFree)
     EXPECT_FALSE (Virodad::isBlockSizeFreeEffect ("no-such-effect"));
     EXPECT_FALSE (Virodad::isBlockSizeFreeEffect ("Delay"));
     EXPECT_TRUE (Virodad::isBlockSizeFreeEffect ("delay"));
+}
+
+// The Aero reverb's shimmer halo moves once per block: with it in use the
+// effect follows the block; in its other modes, or without a halo, it does not.
+TEST (BlockSizeFreeEffects, AeroIsFreeOfTheBlockUnlessItsHaloIsInUse)
+{
+    registerAllInternalEffects();
+    const auto* entry = InternalEffectRegistry::instance().findByTypeId ("reverb2");
+    ASSERT_NE (entry, nullptr);
+    struct Case
+    {
+        const char* state;
+        bool free;
+    };
+    for (const auto& c : {Case{R"({"mode": 0, "shimmer": 0.6, "stateVersion": 1})", false},
+                          Case{R"({"mode": 0, "shimmer": 0.0, "stateVersion": 1})", true},
+                          Case{R"({"mode": 1, "shimmer": 0.6, "stateVersion": 1})", true},
+                          Case{R"({"mode": 2, "shimmer": 0.6, "stateVersion": 1})", true}})
+        EXPECT_EQ (freeInState (*entry, juce::JSON::parse (c.state)), c.free) << c.state;
 }

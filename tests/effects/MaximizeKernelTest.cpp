@@ -73,10 +73,12 @@ TEST (MaximizeKernel, OutOfRangeRatesFallBackAndTheRingHasAFloor)
     EXPECT_DOUBLE_EQ (k.getSampleRate(), 44100.0);
     k.prepare (8000.0, 64, 2);
     EXPECT_EQ (k.ringLength(), 64);
-    k.prepare (16000.0, 64, 2); // 48 + 8 = 56: kept, not raised to 64
-    EXPECT_EQ (k.ringLength(), 56);
-    k.prepare (18000.0, 64, 2);
-    EXPECT_EQ (k.ringLength(), 62);
+    k.prepare (16000.0, 64, 2); // 48 + 8 = 56, raised to 64
+    EXPECT_EQ (k.ringLength(), 64);
+    k.prepare (18000.0, 64, 2); // 54 + 8 = 62, raised to 64
+    EXPECT_EQ (k.ringLength(), 64);
+    k.prepare (19000.0, 64, 2); // 57 + 8 = 65
+    EXPECT_EQ (k.ringLength(), 65);
 }
 
 TEST (MaximizeKernel, NonFiniteSamplesAndAmountsNeverReachTheFilters)

@@ -127,6 +127,21 @@ TEST (MidiRouter, DestinationChangesReleaseOrKeepHeldNotes)
     EXPECT_EQ (r.block ({}), (std::vector<Routed>{{"a", 0, '-', 1, 64, 0}}));
 }
 
+TEST (MidiRouter, ADestinationPastTheSixtyFourthIsReleasedAtTheNextChange)
+{
+    // 65 destinations: the last one's held note has no bit in the mask, so a
+    // change of state releases it instead of leaving it hanging.
+    juce::StringArray outputs;
+    for (int i = 0; i < 65; ++i)
+        outputs.add (track ("t" + juce::String (i)));
+    Router r;
+    r.p.setState (routerJson (outputs.joinIntoString (",")));
+    EXPECT_EQ (r.block (notes ({{0, true, 1, 60, 90}})).size(), 65u);
+
+    r.p.setState (routerJson (outputs.joinIntoString (","), ",\"sendPitchBend\":false"));
+    EXPECT_EQ (r.block ({}), (std::vector<Routed>{{"t64", 0, '-', 1, 60, 0}}));
+}
+
 TEST (MidiRouter, BypassReleasesEveryDestination)
 {
     Router r;

@@ -320,3 +320,36 @@ TEST (Reverb2Effect, ShimmerHaloGathersOnlyAfterHalfASecondOfTail)
         difference += std::abs (plain[i] - halo[i]);
     EXPECT_GT (difference, 1e-3);
 }
+
+TEST (Reverb2Effect, TheHaloAmountIsTakenOncePerBlock)
+{
+    // The same impulse rendered in blocks of one sample and of 4,096: the
+    // halo's share follows the build-up at each block's start, so the two
+    // agree until the halo starts gathering and part from then on.
+    auto render = [] (int blockSize)
+    {
+        Reverb2EffectProcessor reverb;
+        reverb.prepareToPlay (48000.0, blockSize);
+        reverb.setState (object ({{"mode", 0}, {"mix", 1.0}, {"shimmer", 1.0}, {"stateVersion", 1}}));
+        std::vector<float> out;
+        juce::AudioBuffer<float> b (2, blockSize);
+        for (int done = 0; done < 96 * 1024; done += blockSize)
+        {
+            b.clear();
+            if (done == 0)
+                b.setSample (0, 0, 1.0f), b.setSample (1, 0, 1.0f);
+            reverb.processBlock (b);
+            for (int i = 0; i < blockSize; ++i)
+                out.push_back (b.getSample (0, i));
+        }
+        return out;
+    };
+    const auto fine = render (1), coarse = render (4096);
+    ASSERT_EQ (fine.size(), coarse.size());
+    for (size_t i = 0; i < 24000; ++i)
+        ASSERT_EQ (fine[i], coarse[i]) << i;
+    double difference = 0.0;
+    for (size_t i = 72000; i < 96000; ++i)
+        difference += std::abs (fine[i] - coarse[i]);
+    EXPECT_GT (difference, 1e-4);
+}

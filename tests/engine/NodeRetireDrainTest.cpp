@@ -62,9 +62,9 @@ TEST_F (NodeRetireDrain, NodeIsFreedOnTheMessageThreadOnlyAfterTwoCompletedBlock
     EXPECT_GE (record.atBlock, 5u);
 }
 
-// With no device no block completes and nothing can expire: the drain is not
-// a 100 ms poll of a standing counter, and the first blocks still free the node.
-TEST_F (NodeRetireDrain, AStandingCounterLengthensTheWaitAndBlocksStillFreeTheNode)
+// With no device no block completes and nothing can expire: the drain still
+// looks every 100 ms while something waits, and the first blocks free the node.
+TEST_F (NodeRetireDrain, AStandingCounterKeepsTheDrainLookingEvery100msAndBlocksStillFreeTheNode)
 {
     renderOnAudioThread (*engine, 3);
     retireProbe(); // stamped 3
@@ -73,12 +73,12 @@ TEST_F (NodeRetireDrain, AStandingCounterLengthensTheWaitAndBlocksStillFreeTheNo
     pumpMessages (3000);
     const int runs = engine->getNodeRetireDrainRunCount() - before;
     EXPECT_FALSE (record.destroyed);
-    EXPECT_GE (runs, 3) << "the drain keeps looking while something waits";
-    EXPECT_LE (runs, 6) << "not every 100 ms while no block completes";
+    EXPECT_GE (runs, 20) << "a drain every 100 ms while something waits";
+    EXPECT_LE (runs, 31) << "one drain per 100 ms, not more";
 
     renderOnAudioThread (*engine, 2);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return record.destroyed; }, 2500))
-        << "freed within the longest wait once blocks run again";
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return record.destroyed; }, 1000))
+        << "freed by the next drain once blocks run again";
     EXPECT_TRUE (record.onMessageThread);
     EXPECT_GE (record.atBlock, 5u);
 }

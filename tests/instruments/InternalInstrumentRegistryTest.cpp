@@ -80,3 +80,16 @@ TEST (InternalInstrumentRegistryTest, InstalledSampleSetsMakePianoAndDrumsAvaila
     registerAllInternalInstruments(); // back to this machine's installation
     EXPECT_EQ (InternalInstrumentRegistry::instance().listAvailable().size(), 13u);
 }
+
+TEST (InternalInstrumentRegistryTest, AMissingSampleSetIsLoggedWithThePlacesTried)
+{
+    VirodadTest::CapturingLogger log;
+    registerAllInternalInstruments(); // no sample sets are installed here
+    for (const auto* line : {"[Piano] SFZ not found: 'SalamanderGrandPianoV3_44k.sfz'",
+                             "[Drums] SFZ not found: 'salamander_drums.sfz'"})
+    {
+        const auto found = log.linesContaining (line);
+        ASSERT_EQ (found.size(), 1) << line;
+        EXPECT_TRUE (found[0].contains ("Tried:")) << found[0];
+    }
+}

@@ -87,12 +87,15 @@ TEST (SfzInstrumentPanel, StripTargetsAreNormalisedAndToggled)
     b.panel.handleOutputMenuResult (42, 100); // a strip that is not there
     EXPECT_EQ (kick.targets, (V{-1}));
 
-    // Routes reach the processor and the owner hears each change once.
+    // Routes reach the state the owner reads back, and it hears each change once.
     const int before = b.reports;
     b.panel.setRouteTargets ({{77, "Drum Bus"}}, {{900, "Out 3/4"}});
     b.panel.handleOutputMenuResult (0, 200);
     EXPECT_EQ (b.reports, before + 1);
-    EXPECT_EQ (b.processor.getOutputTargets (0), (V{-1, 77}));
+    const auto captured = b.panel.captureState();
+    ASSERT_FALSE (captured.groupOutputTargets.empty());
+    EXPECT_EQ (captured.groupOutputTargets[0].first, "Kick");
+    EXPECT_EQ (captured.groupOutputTargets[0].second, (V{-1, 77}));
     EXPECT_EQ (b.panel.targetName (900), "Out 3/4");
     EXPECT_EQ (b.panel.targetName (5), "Target 5");
 }
@@ -118,11 +121,13 @@ TEST (SfzInstrumentPanel, CaptureRefreshAndAPresetApply)
     EXPECT_TRUE (b.panel.variantBox.isVisible());
     EXPECT_EQ (b.panel.getTimerHz(), 30);
 
-    // An edit: the processor takes the whole state, one report.
+    // An edit: one report; the owner reads the panel back and stores it, the
+    // panel leaves the processor alone.
     b.panel.reverbKnob.setValue (0.7, juce::sendNotificationSync);
     EXPECT_EQ (b.reports, 1);
-    EXPECT_NEAR ((double) b.processor.getState()["reverb"], 0.7, 1e-6);
+    EXPECT_NEAR ((double) b.processor.getState()["reverb"], 0.3, 1e-6);
     auto captured = b.panel.captureState();
+    EXPECT_FLOAT_EQ (captured.reverb, 0.7f);
     ASSERT_EQ (captured.groupGains.size(), 2u);
     EXPECT_FLOAT_EQ (captured.groupGains[1].second, 0.5f);
 

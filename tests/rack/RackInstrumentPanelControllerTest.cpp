@@ -4,6 +4,8 @@
 #include "RackTestModels.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "instruments/synth/SynthEngine.h"
+#include "instrumentpanels/synth/SynthPanel.h"
 #include "support/CapturingLogger.h"
 #include "support/TemporaryHome.h"
 #include "widgets/MappedKnob.h"
@@ -629,3 +631,23 @@ TEST (RackInstrumentPanelController, AKeptPanelsHooksAreInstalledAgainOnlyWhenTh
     panel->removeChildComponent (&knob);
 }
 } // namespace
+
+// The synth's panel serves any synth engine: a pane that shows one synth and
+// is bound to another keeps its panel object and binds it to the new engine.
+TEST (RackInstrumentPanelController, ASynthPanelIsBoundToAnotherSynthEngineRatherThanMadeAgain)
+{
+    Virodad::InstrumentPanelRegistry::instance().add ({"synth_ctl_test", 544, [] { return std::make_unique<SynthPanel>(); }});
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [] (const RackIntent&) {};
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    SynthEngine first, second; // both alive: the second sits at another address
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (first, "synth_ctl_test")));
+    auto* panel = pane.getCustomPanel();
+    ASSERT_NE (panel, nullptr);
+    panel->getProperties().set ("shownFirst", true); // marks this very object
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (second, "synth_ctl_test")));
+    ASSERT_NE (pane.getCustomPanel(), nullptr);
+    EXPECT_TRUE ((bool) pane.getCustomPanel()->getProperties()["shownFirst"]) << "the same panel, bound again";
+    EXPECT_EQ (pane.getCustomPanel()->getBoundProcessor(), &second);
+}

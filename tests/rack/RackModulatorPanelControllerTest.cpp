@@ -1,5 +1,6 @@
 #include "rack/RackModulatorPanelController.h"
 #include "sync/ModulatorSlotBinding.h"
+#include "widgets/MappedKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,36 @@ TEST (RackModulatorPanelController, PanelAndSyncGiveTheSameEngineSettings)
     EXPECT_FLOAT_EQ (viaSync.configs[2].decayMs, 100.0f) << "the envelope defaults are the strip's";
     EXPECT_FLOAT_EQ (viaSync.configs[2].releaseMs, 200.0f);
     EXPECT_FLOAT_EQ (viaSync.configs[3].midiSmoothMs, 1000.0f);
+}
+
+TEST (RackModulatorPanelController, AStepPatternKeepsThirtyTwoValuesAndReachesTheEngine)
+{
+    ModulatorEngine engine;
+    RackModulatorPanelController controller;
+    controller.setModulationHost (&engine);
+    controller.slot (1).stepCount = 32;
+    std::vector<float> values (40);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = (float) i / 40.0f;
+
+    controller.stepPatternEdited (1, values.data(), (int) values.size());
+    EXPECT_FLOAT_EQ (controller.getSlots()[1].steps[31], 31.0f / 40.0f);
+    EXPECT_EQ (engine.configs[1].stepCount, 32);
+    EXPECT_FLOAT_EQ (engine.configs[1].steps[31], 31.0f / 40.0f) << "the new pattern reaches the engine";
+    EXPECT_FLOAT_EQ (engine.configs[0].steps[5], ModulatorSlot::defaultSteps()[5]) << "other slots keep theirs";
+}
+
+TEST (RackModulatorPanelController, PruningDropsGoneKnobsAndTheGivenOne)
+{
+    RackModulatorPanelController controller;
+    auto a = std::make_unique<MappedKnob>(), b = std::make_unique<MappedKnob>(), c = std::make_unique<MappedKnob>();
+    for (auto* knob : {a.get(), b.get(), c.get()})
+        controller.bindDepthCallbackForKnob (*knob);
+    controller.bindDepthCallbackForKnob (*b);
+    ASSERT_EQ (controller.getModulatedKnobCount(), 3) << "a knob is bound once";
+    c.reset();
+    controller.pruneModulatedKnobs (a.get());
+    EXPECT_EQ (controller.getModulatedKnobCount(), 1);
+    controller.bindDepthCallbackForKnob (*a);
+    EXPECT_EQ (controller.getModulatedKnobCount(), 2) << "a pruned knob can be bound again";
 }

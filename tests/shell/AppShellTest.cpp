@@ -236,8 +236,19 @@ TEST_F (AppShellFixture, SustainedStarvationSlowsThePacingThenDetachesTheRendere
         shell.addGuiLoadSample (100.0, 10.0);
     EXPECT_EQ (shell.describeRenderer(), "OpenGL");
 
+    struct MenuWatch final : juce::MenuBarModel::Listener
+    {
+        int changes = 0;
+        void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
+        void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+    } menuWatch;
+    VirodadTest::pumpMessages (50);
+    shell.addListener (&menuWatch);
     starve();
     EXPECT_NE (shell.describeRenderer(), "OpenGL");
+    VirodadTest::pumpMessages (50);
+    shell.removeListener (&menuWatch);
+    EXPECT_GE (menuWatch.changes, 1) << "the menu bar is asked to refresh";
     ASSERT_NE (shell.getToast(), nullptr);
     EXPECT_TRUE (shell.getToast()->getMessage().startsWith ("OpenGL rendering paused for this session"));
     // For the rest of the session, with the preference left as it was.

@@ -132,3 +132,25 @@ TEST_F (ContentTabFollow, ARenamedClipRetitlesItsEditorAndNoSelectionLeavesNoEmp
     EXPECT_NE (tab(), "Content");
     EXPECT_EQ (shell->getContentEditorContainer()->getActiveEditor(), nullptr);
 }
+
+// With no clip open the bar has no "Content" tab at all; opening a clip puts
+// it back at its place, first, and shows it.
+TEST_F (ContentTabFollow, TheContentTabLeavesTheBarWithTheLastClipAndComesBackWithTheNext)
+{
+    auto& tabs = shell->getBottomTabs();
+    ASSERT_EQ (tabs.indexOfTab ("Content"), 0);
+    store().dispatch (VirodadStore::DeselectAllAction{VirodadStore::makeActionUndoInfo ("Deselect all", false, false)});
+    pumpMessages (40);
+    EXPECT_LT (tabs.indexOfTab ("Content"), 0) << tabs.getTabNames().joinIntoString (",").toStdString();
+    EXPECT_EQ (tab(), "Rack");
+
+    select (second);
+    EXPECT_EQ (tabs.indexOfTab ("Content"), 0);
+    EXPECT_EQ (tab(), "Content");
+    EXPECT_EQ (shell->getPianoRoll().getContent(), second);
+}
+
+TEST_F (ContentTabFollow, TheBottomBarsGroundIsItsOwnDarkColour)
+{
+    EXPECT_EQ (shell->getBottomTabs().findColour (juce::TabbedComponent::backgroundColourId), juce::Colour (0xff0a0a0a));
+}

@@ -229,6 +229,7 @@ protected:
         const juce::ScopedLock lock (engine.getEngineLock());
         auto* slot = engine.getTrack (track)->midiEffectSlots.add (new MidiEffectSlot());
         slot->uid = "midi-standin";
+        slot->isBuiltIn = false;
         slot->hostedPlugin = plugin.release();
         return slot;
     }

@@ -537,6 +537,66 @@ TEST_F (HostedEffectModulation, AHostedMasterEffectsEditorIsLoggedAsTheMasters)
     shell->closeAllEditorWindows();
 }
 
+// The test gain plug-in on the master, driven by a step modulator at `depth`
+// (the track plays a held note through it). Ids unlike the program's own.
+juce::String masterGainProjectText (float depth)
+{
+    const auto gain = juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName().replace ("\\", "\\\\");
+    return R"({"version": 1, "nextTrackId": 820, "nextContentId": 64,
+      "global": {"bpm": 120, "masterEffects": [{"uid": "0f0f00000000000000000000000000aa", "name": "Gain",
+                 "pluginPath": ")" + gain + R"(",
+                 "modulatorSlots": [{"slot": 0, "type": 4, "stepCount": 2, "steps": [1, 1], "tempoSync": false,
+                                     "rateHz": 1, "connections": [{"paramId": "vst:0", "depth": )"
+           + juce::String (depth) + R"(}]}]}]},
+      "tracks": [{"trackId": 811, "type": 0, "name": "Pad", "trackUid": "ffeeddccbbaa99887766554433221100",
+                  "internalInstrumentId": "synth",
+                  "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1,
+                                              "filterCutoff": 20000, "masterLevelDb": -6},
+                  "contentIds": [63]}],
+      "contents": [{"id": 63, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 16.0,
+                    "notesData": [{"note": 52, "start": 0.0, "duration": 16.0, "velocity": 110}]}]})";
+}
+
+// A modulator on the master's hosted effect: the master chain's slot is timed
+// by the engine's block count like a track's, so its flag sets and value slots
+// are freed only once the render has moved on, and the modulation is heard.
+TEST_F (HostedEffectModulation, TheMastersHostedEffectIsModulatedAndTimedByTheEnginesBlocks)
+{
+    engine.prepareToPlay (48000.0, 256);
+    for (const float depth : {0.0f, -1.0f})
+    {
+        SCOPED_TRACE (depth);
+        shell.reset();
+        pumpMessages (20);
+        const auto file = home.getChildFile ("master-gain.kelv");
+        ASSERT_TRUE (file.replaceWithText (masterGainProjectText (depth)));
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                        file.getFullPathName());
+        EffectSlot* slot = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+                return slot != nullptr && slot->hostedPlugin != nullptr && slot->bridge != nullptr
+                       && slot->modulators.targets.readForMessageThread() != nullptr;
+            },
+            20000))
+            << "the master's gain plug-in did not load";
+        pumpMessages (50);
+        EXPECT_TRUE (static_cast<bool> (slot->modulators.blocksCompletedProvider));
+        EXPECT_TRUE (static_cast<bool> (slot->bridge->blocksCompletedProvider))
+            << "the master slot's parameter bridge frees what the render may still read at once";
+
+        ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", juce::JSON::parse ("{}"))["ok"]));
+        const float peak = renderLastPeak (0.3);
+        if (depth == 0.0f)
+            EXPECT_GT (peak, 0.05f);
+        else
+            EXPECT_LT (peak, 1.0e-4f) << "the master's plug-in rendered with its unmodulated gain";
+        shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"));
+    }
+}
+
 // The same for the master chain's hosted effect: the device's stop deactivates
 // it, the next start activates it for the new format.
 TEST_F (HostedEffectModulation, ADeviceStopReleasesTheMastersHostedEffectAndTheNextStartPreparesIt)

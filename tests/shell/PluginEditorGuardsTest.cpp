@@ -64,6 +64,7 @@ TEST (PluginEditorGuards, EditorsCloseOnlyWhenTheSyncWillDestroyTheirPlugin)
 
     auto* midi = engine.getTrack (1)->midiEffectSlots.add (new MidiEffectSlot());
     midi->uid = "arp";
+    midi->isBuiltIn = false;
     midi->description.fileOrIdentifier = "/arp.clap";
     MidiEffectSlotState arp;
     arp.uid = "arp";

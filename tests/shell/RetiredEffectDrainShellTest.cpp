@@ -1,6 +1,6 @@
 // An effect removed in the running window with no audio device: the engine
-// keeps its processor (a render may still hold it) without polling every
-// 100 ms for blocks that never come, and frees it once blocks run again.
+// keeps its processor (a render may still hold it), looks again every 100 ms
+// while it waits, and frees it once blocks run again.
 
 #include "shell/ProjectWindowFixture.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F (RetiredEffectDrain, WithoutBlocksTheDrainRestsAndTheFirstBlocksFreeTheProcessor)
+TEST_F (RetiredEffectDrain, WithoutBlocksTheDrainLooksEvery100msAndTheFirstBlocksFreeTheProcessor)
 {
     ASSERT_TRUE (openWindow (project));
     if (engine.getSampleRate() <= 0.0)
@@ -75,7 +75,10 @@ TEST_F (RetiredEffectDrain, WithoutBlocksTheDrainRestsAndTheFirstBlocksFreeThePr
 
     pumpMessages (3000);
     EXPECT_TRUE (alive->load()) << "no block completed: the processor may still be in use";
-    EXPECT_LE (engine.getNodeRetireDrainRunCount() - drainsBefore, 6) << "not a 100 ms poll of a standing block count";
+    // 3 s of waiting at one drain per 100 ms, give or take the message loop's timing.
+    const int runs = engine.getNodeRetireDrainRunCount() - drainsBefore;
+    EXPECT_GE (runs, 20) << "a drain every 100 ms while something waits";
+    EXPECT_LE (runs, 31) << "one drain per 100 ms, not more";
 
     renderBlocks (3);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return !alive->load(); }, 2500)) << "freed once blocks ran";

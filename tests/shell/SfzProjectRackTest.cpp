@@ -218,6 +218,10 @@ TEST_F (SfzProjectRack, AKnobDraggedOnTheSfzPanelIsOneUndoStepAndAMutedTrackStil
         << stored() << " stored, " << panel->reverbKnob.getValue() << " shown";
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    // The engine plays what the store holds: the sync hands it over.
+    auto* engine = panel->getBoundProcessor();
+    ASSERT_NE (engine, nullptr);
+    EXPECT_NEAR ((double) engine->getState()["reverb"], stored(), 1.0e-6);
 
     EXPECT_FALSE (panel->areVisualizersMuted());
     store().dispatch (SetTrackMuteAction{1, true, makeActionUndoInfo ("Toggle mute", true, false)});

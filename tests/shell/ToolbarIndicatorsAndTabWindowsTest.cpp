@@ -3,6 +3,7 @@
 #include "app/settings/SettingsFile.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "shell/FloatingPluginWindow.h"
+#include "widgets/WindowPositionMemory.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "arrangement/view/TracksArrangementPanel.h"
@@ -256,20 +257,26 @@ TEST (OutputVisualizerFeed, TheSpectrumIsAnalysedPerWholeBlockAndFallsBetweenBlo
 
 TEST (WindowPlaces, RememberedNewestFirstAndKeptReachable)
 {
-    std::vector<Virodad::WindowPosition> places;
-    Virodad::rememberWindowPosition (places, "tab:Mixer", {10, 20, 300, 200});
-    Virodad::rememberWindowPosition (places, "tab:EQ", {30, 40, 300, 200});
-    Virodad::rememberWindowPosition (places, "tab:Mixer", {50, 60, 310, 210});
-    Virodad::rememberWindowPosition (places, "", {1, 1, 10, 10});
-    Virodad::rememberWindowPosition (places, "tab:Zero", {1, 1, 0, 10});
-    ASSERT_EQ (places.size(), 2u);
-    EXPECT_EQ (places[0].key, "tab:Mixer");
-    ASSERT_NE (Virodad::findWindowPosition (places, "tab:Mixer"), nullptr);
-    EXPECT_EQ (Virodad::findWindowPosition (places, "tab:Mixer")->w, 310);
-    EXPECT_EQ (Virodad::findWindowPosition (places, "tab:Nope"), nullptr);
+    WindowPositionMemory places;
+    places.remember ("tab:Mixer", {10, 20, 300, 200}, false);
+    places.remember ("tab:EQ", {30, 40, 300, 200}, false);
+    places.remember ("tab:Mixer", {50, 60, 310, 210}, false);
+    places.remember ("", {1, 1, 10, 10}, false);
+    places.remember ("tab:Zero", {1, 1, 0, 10}, false);
+    ASSERT_EQ (places.size(), 2);
+    {
+        juce::XmlElement root ("VirodadSettings");
+        places.saveToXml (root);
+        const auto* first = root.getChildByName ("WindowPositions")->getFirstChildElement();
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->getStringAttribute ("key"), "tab:Mixer") << "the newest first";
+    }
+    ASSERT_TRUE (places.lookup ("tab:Mixer").has_value());
+    EXPECT_EQ (places.lookup ("tab:Mixer")->bounds.getWidth(), 310);
+    EXPECT_FALSE (places.lookup ("tab:Nope").has_value());
     for (int i = 0; i < 250; ++i)
-        Virodad::rememberWindowPosition (places, "k" + juce::String (i), {0, 0, 5, 5});
-    EXPECT_EQ ((int)places.size(), Virodad::maxWindowPositions);
+        places.remember ("k" + juce::String (i), {0, 0, 5, 5}, false);
+    EXPECT_EQ (places.size(), WindowPositionMemory::capacity);
 
     const juce::Rectangle<int> work (0, 0, 1920, 1080);
     struct Case
@@ -325,9 +332,9 @@ TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksI
 
     // The window's place is kept under the tab's key.
     window->setTopLeftPosition (123, 77);
-    const auto* place = Virodad::findWindowPosition (shell->settingsValues().windowPositions, "tab:Mixer");
-    ASSERT_NE (place, nullptr);
-    EXPECT_EQ (juce::Point<int> (place->x, place->y), juce::Point<int> (123, 77));
+    const auto place = shell->settingsValues().windowPositions.lookup ("tab:Mixer");
+    ASSERT_TRUE (place.has_value());
+    EXPECT_EQ (place->bounds.getPosition(), juce::Point<int> (123, 77));
 
     window->closeButtonPressed();
     EXPECT_EQ (floatingWindows().size(), 1u) << "docking waits for the next message";
@@ -644,7 +651,7 @@ TEST_F (ShellWindowsFixture, TheRoutingViewOpensInAWindowFromItsButtonAndComesBa
     EXPECT_FALSE (shell->isRoutingViewShown());
     EXPECT_FALSE (button->isVisible());
     EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"tracks:Routing"}));
-    EXPECT_NE (Virodad::findWindowPosition (shell->settingsValues().windowPositions, "tracksview:Routing"), nullptr);
+    EXPECT_TRUE (shell->settingsValues().windowPositions.lookup ("tracksview:Routing").has_value());
 
     window->closeButtonPressed();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().empty(); }, 2000));

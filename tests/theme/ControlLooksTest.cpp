@@ -1,4 +1,5 @@
 #include "theme/ControlDrawing.h"
+#include "theme/ThemedDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST (ControlLooks, RaisedShadowFallsBelowAndTheBevelOnlyWhenPressed)
     auto raised = blank (100, 60);
     {
         juce::Graphics g (raised);
-        Virodad::drawRaisedButtonShadow (g, button, area, 6.0f, false, shadow, false);
+        Virodad::drawButtonDropShadow (g, button, area, 6.0f, false, shadow, false);
     }
     EXPECT_GT (maxAlpha (raised, 41, 30, 70), 0) << "shadow under the bottom edge";
     EXPECT_EQ (maxAlpha (raised, 25, 30, 70), 0) << "the face is left to the button";
@@ -95,7 +96,7 @@ TEST (ControlLooks, RaisedShadowFallsBelowAndTheBevelOnlyWhenPressed)
         auto bevel = blank (100, 60);
         {
             juce::Graphics g (bevel);
-            Virodad::drawButtonBevel (g, area, 6.0f, pressed, shadow);
+            Virodad::drawPressedInnerShadow (g, area, 6.0f, pressed, shadow);
         }
         EXPECT_EQ (maxAlpha (bevel, 12, 30, 70) > 0, pressed);
         EXPECT_EQ (maxAlpha (bevel, 35, 30, 70), 0) << "the bevel stays at the top";

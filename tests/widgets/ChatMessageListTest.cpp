@@ -70,16 +70,16 @@ TEST (ChatMessageList, MinimumWidthsAndAttachmentRows)
 TEST (ChatMessageList, IdsConfirmUpdateAndRemove)
 {
     ChatMessageList list;
-    list.append (from ("me", "hello", true));
-    EXPECT_FALSE (list.attachServerId ("hello", 0));
+    list.addMessage (from ("me", "hello", true));
+    EXPECT_FALSE (list.confirmPendingMessage ("hello", 0));
     EXPECT_EQ (list.getMessages()[0].serverId, 0);
-    EXPECT_FALSE (list.attachServerId ("other", 7));
-    EXPECT_TRUE (list.attachServerId ("hello", 7));
+    EXPECT_FALSE (list.confirmPendingMessage ("other", 7));
+    EXPECT_TRUE (list.confirmPendingMessage ("hello", 7));
     EXPECT_TRUE (list.getMessages()[0].delivered);
-    EXPECT_FALSE (list.attachServerId ("hello", 8)); // no longer pending
+    EXPECT_FALSE (list.confirmPendingMessage ("hello", 8)); // no longer pending
     EXPECT_TRUE (list.updateMessageText (7, "hello again"));
     EXPECT_FALSE (list.updateMessageText (0, "x"));
-    list.append (from ("Bo", "hi", false, 9));
+    list.addMessage (from ("Bo", "hi", false, 9));
     EXPECT_TRUE (list.removeMessage (7));
     ASSERT_EQ (list.getMessages().size(), 1u);
     EXPECT_EQ (list.getMessages()[0].text, "hi");
@@ -97,7 +97,7 @@ TEST (ChatMessageList, UnchangedBubblesKeepTheirTextLayouts)
     list.setMessages (many);
     const int made = list.getTextLayoutCount();
     EXPECT_EQ (made, 50);
-    list.append (from ("Bo", "one more"));
+    list.addMessage (from ("Bo", "one more"));
     EXPECT_EQ (list.getTextLayoutCount(), made + 1);
     list.removeMessage (0); // ids 0 are never found
     list.updateMessageText (0, "x");

@@ -64,6 +64,7 @@ TEST (KnobValueText, FormatsInTheUnitOfTheSuffix)
         {{"Hz", 20000.0, -1}, 1234.6, "1235 Hz"},
         {{"Hz", 20000.0, -1}, 99.5, "99.5 Hz"},
         {{"Hz", 20000.0, -1}, 5.25, "5.25 Hz"},
+        {{"Hz", -20000.0, -1}, -150.4, "-150 Hz"}, // whole hertz from a magnitude of 100 on
         {{" dB", -6.0, -1}, -3.5, "-3.50 dB"},
         {{"dB", -6.0, -1}, 0.05, "0.0500 dB"},
         {{"dB", 200.0, -1}, 150.0, "150 dB"},
@@ -113,6 +114,9 @@ TEST (KnobValueText, ParsesTypedUnits)
         {{"ms", 5000.0, -1}, 1500.0, "80ms", 80.0}, {{"s", 10.0, -1}, 0.25, "300", 0.3}, // shown in ms
         {{"s", 10.0, -1}, 0.25, "2 s", 2.0},        {{"s", 10.0, -1}, 2.0, "15 ms", 0.015},
         {{"s", 10.0, -1}, 2.0, "3", 3.0},
+        {{"ms", 5000.0, -1}, 1500.0, "80 ms.", 80.0},  // a typed unit counts wherever it stands
+        {{"ms", 5000.0, -1}, 250.0, "30 ms 5", 30.0}, // the number is the text's leading figures
+        {{"s", 10.0, -1}, 0.25, "2 sec", 2.0},
     };
     for (const auto& c : cases)
     {

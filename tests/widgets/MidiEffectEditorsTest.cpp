@@ -57,7 +57,7 @@ struct Monitor
 TEST (MidiMonitor, GeometryOfStripsAndRows)
 {
     Monitor m;
-    const auto areas = m.panel.getWheelStripBounds();
+    const auto areas = m.panel.controllerStripAreas();
     // Content below the 20 px title (4, 24, 292, 92) reduced by 4: strip (8, 28, 56, 84); band from y 88.
     EXPECT_EQ (areas.strip, juce::Rectangle<int> (8, 28, 56, 84));
     EXPECT_EQ (areas.modulation, juce::Rectangle<int> (12, 91, 23, 18));
@@ -68,7 +68,7 @@ TEST (MidiMonitor, GeometryOfStripsAndRows)
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (0.2f), 128);
 
     m.panel.setBounds (0, 0, 300, 57); // strip 41 px high: no strips
-    EXPECT_TRUE (m.panel.getWheelStripBounds().modulation.isEmpty());
+    EXPECT_TRUE (m.panel.controllerStripAreas().modulation.isEmpty());
     m.down ({20, 40});
     EXPECT_EQ (m.panel.getControllerTarget(), 0);
 }
@@ -316,29 +316,55 @@ TEST (VelocityCurveEditor, DisabledIgnoresTheMouseAndADiagonalCurveHasNoFill)
     EXPECT_EQ (image.getPixelAt (60, 40).getARGB(), panelOnly.getPixelAt (60, 40).getARGB());
 }
 
-TEST (ModulatorStrip, StepPatternsKeepThirtyTwoAndPruningKeepsOrder)
+// The plot's grid is every 16 velocities, the multiples of 32 (and 127) the
+// brighter ones, labelled under and left of the plot with "OUT" and "IN" in
+// its corners; the area under the curve is filled down to the plot's bottom.
+TEST (VelocityCurveEditor, TheGridIsLabelledAndTheFillLiesUnderTheCurve)
 {
-    ModulatorStripContract strip;
-    std::vector<float> values (40);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = (float)i / 40.0f;
-    int published = 0, repainted = -1;
-    strip.publishSteps = [&] (int, const auto&) { ++published; };
-    strip.repaintSlotButton = [&] (int s) { repainted = s; };
-    strip.stepPatternEdited (1, values.data(), 40);
-    ASSERT_EQ (strip.slotSteps.size(), 2u);
-    EXPECT_FLOAT_EQ (strip.slotSteps[1][31], 31.0f / 40.0f);
-    EXPECT_EQ (published, 1);
-    EXPECT_EQ (repainted, 1);
+    VelocityCurveEditor editor;
+    editor.setBounds (0, 0, 236, 130);
+    editor.pointY = {0.0f, 0.6f, 0.9f, 1.0f}; // a curve bent above the diagonal
+    const auto draw = [&editor] (bool curve)
+    {
+        juce::Image image (juce::Image::ARGB, 236, 130, true);
+        juce::Graphics g (image);
+        if (curve)
+            editor.paint (g);
+        else
+            Virodad::fillThemedPanel (g, editor.getLocalBounds().toFloat().reduced (1.0f), 4.0f, 1.0f, 1.0f, 1.0f, false);
+        return image;
+    };
+    const auto image = draw (true), panel = draw (false);
+    const auto plot = editor.plotArea();
+    const auto at = [&plot] (float in, float out)
+    {
+        return juce::Point<int> ((int) (plot.getX() + plot.getWidth() * in), (int) (plot.getBottom() - plot.getHeight() * out));
+    };
 
-    auto a = std::make_unique<MappedKnob>(), b = std::make_unique<MappedKnob>(), c = std::make_unique<MappedKnob>();
-    juce::Label notAKnob;
-    strip.modulatedKnobs = {a.get(), &notAKnob, b.get(), c.get()};
-    c.reset();
-    strip.pruneModulatedKnobs (a.get());
-    ASSERT_EQ (strip.modulatedKnobs.size(), 1u);
-    EXPECT_EQ (strip.modulatedKnobs[0].get(), b.get());
+    // Grid lines: velocity 32 (bright) and 48 (dark), away from the curve and the fill.
+    const auto line32 = at (32.0f / 127.0f, 0.97f), line48 = at (48.0f / 127.0f, 0.97f);
+    EXPECT_EQ (image.getPixelAt (line32.x, line32.y + 1).getARGB(), 0xff252528u);
+    EXPECT_EQ (image.getPixelAt (line48.x, line48.y + 1).getARGB(), juce::Colour (0xff252528).darker (0.45f).getARGB());
+
+    // Under the curve and below the diagonal: filled; between the diagonal and the curve too.
+    const auto below = at (0.8f, 0.2f), between = at (0.3f, 0.45f);
+    EXPECT_NE (image.getPixelAt (below.x, below.y), panel.getPixelAt (below.x, below.y)) << "under the curve";
+    EXPECT_NE (image.getPixelAt (between.x, between.y), panel.getPixelAt (between.x, between.y)) << "under the bent part";
+
+    // Text where the labels go: "OUT" at the plot's top left, "127" left of its top, "64" under it.
+    const auto inked = [&] (juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > panel.getPixelAt (x, y).getBrightness() + 0.12f)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (inked (juce::Rectangle<int> ((int) plot.getX() + 3, (int) plot.getY() + 3, 12, 8))) << "OUT";
+    EXPECT_TRUE (inked (juce::Rectangle<int> (3, (int) plot.getY() - 6, 18, 10))) << "127";
+    EXPECT_TRUE (inked (juce::Rectangle<int> (at (0.5f, 0.0f).x - 6, (int) plot.getBottom() + 2, 12, 9))) << "64";
 }
+
 } // namespace
 
 

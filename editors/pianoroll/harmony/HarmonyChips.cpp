@@ -1,5 +1,6 @@
 #include "editors/pianoroll/harmony/HarmonyChips.h"
 
+#include "Common/SharedConstants.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ ChipLabel measureChip (const juce::String& text, const juce::String& detail, con
 {
     ChipLabel label{text, detail, widthOf (style.labelFont, text), widthOf (style.detailFont, detail), 0};
     label.combinedWidth =
-        detail.isNotEmpty() ? widthOf (style.labelFont, text + "  " + detail) : label.textWidth;
+        detail.isNotEmpty() ? widthOf (style.labelFont, text + chordChipSeparator + detail) : label.textWidth;
     return label;
 }
 
@@ -77,7 +78,8 @@ void paintChipText (juce::Graphics& g, juce::Rectangle<int> bounds, const ChipLa
     auto available = w - 6;
     if (available < 12)
         return;
-    auto line = showDetail && label.combinedWidth <= available ? label.text + "  " + label.detail : label.text;
+    auto line = showDetail && label.combinedWidth <= available ? label.text + chordChipSeparator + label.detail
+                                                               : label.text;
     g.setFont (style.labelFont);
     g.drawText (line, x + 4, y, available, h, juce::Justification::centredLeft, false);
 }

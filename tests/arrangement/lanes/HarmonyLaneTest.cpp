@@ -1,4 +1,5 @@
 #include "arrangement/lanes/HarmonyLane.h"
+#include "theme/ThemePalette.h"
 
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
@@ -331,6 +332,49 @@ TEST_F (HarmonyFixture, ScaleChangesMoveButNotOntoAnother)
     EXPECT_EQ (scaleReports.size(), 1u);
     lane.handleScaleMenuResult (4, 16.0, 0.0);
     EXPECT_EQ (scaleReports.back().size(), 1u);
+}
+
+// The chips are the program's chord chips, as the piano roll's loop bar draws
+// them: the accent fill with a dark separator at each end, and the numeral
+// beside the symbol where it fits.
+TEST_F (HarmonyFixture, ChipsAreTheSharedChordChips)
+{
+    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lane.paintEntireComponent (g, true);
+    }
+    const auto accent = ThemePalette::instance().accent.primary;
+    EXPECT_EQ (image.getPixelAt (40, 3).getARGB(), accent.getARGB()) << "the fill of chord 1 (beats 0..4)";
+    EXPECT_EQ (image.getPixelAt (80, 10).getARGB(), 0xff111111u) << "chord 2's left separator";
+    EXPECT_EQ (image.getPixelAt (159, 10).getARGB(), 0xff111111u) << "chord 2's right separator";
+
+    // The chip text in the chips' own contrast colour: the same look the loop bar draws.
+    const auto style = [] {
+        Virodad::Harmony::ChipStyle s;
+        s.labelFont = juce::Font (11.0f);
+        s.detailFont = juce::Font (10.0f);
+        return s;
+    }();
+    juce::Image reference (juce::Image::ARGB, 80, 16, true);
+    {
+        juce::Graphics g (reference);
+        g.fillAll (ThemePalette::instance().app.tracks.laneBgDark);
+        Virodad::Harmony::paintChipBackground (g, {0, 0, 80, 16}, style, false, true, true);
+        Virodad::Harmony::paintChipText (g, {0, 0, 80, 16}, Virodad::Harmony::measureChip ("C", "I", style), style, false, true);
+    }
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            const auto a = image.getPixelAt (x, 2 + y), b = reference.getPixelAt (x, y);
+            // Corner pixels blend over slightly different ground; the chip itself must match.
+            differing += std::abs (a.getRed() - b.getRed()) > 8 || std::abs (a.getGreen() - b.getGreen()) > 8
+                                 || std::abs (a.getBlue() - b.getBlue()) > 8
+                             ? 1
+                             : 0;
+        }
+    EXPECT_EQ (differing, 0) << "chord 1 (C, I in C major) drawn as the shared chip";
 }
 
 TEST_F (HarmonyFixture, Golden)

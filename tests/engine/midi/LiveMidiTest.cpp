@@ -394,3 +394,44 @@ TEST_F (LiveMidiFixture, DeviceFiltersDecideWhatIsRecorded)
     ASSERT_EQ (track.midiRecordWriteCount.load(), 1);
     EXPECT_EQ ((track.midiRecordRing[0].packedMessage.load() >> 8) & 0xff, 62u);
 }
+
+TEST (PitchToMidiInput, ASungToneReachesTheSelectedTrackOnlyWithBothFlagsSet)
+{
+    // A steady 220 Hz tone on the first input channel, as a device delivers it.
+    struct Case
+    {
+        bool engineFlag, converterFlag;
+        int noteOns;
+    };
+    for (const auto& c : {Case{false, false, 0}, Case{true, false, 0}, Case{false, true, 0}, Case{true, true, 1}})
+    {
+        SCOPED_TRACE (testing::Message() << "engine " << c.engineFlag << ", converter " << c.converterFlag);
+        HostAudioProcessor engine;
+        EngineBuilder build{engine, rate, block};
+        auto& dc = build.instrument (2, std::make_unique<DcInstrument>());
+        engine.setCurrentTrack (2);
+        EXPECT_FALSE (engine.pitchToMidiActive.load());
+        EXPECT_FALSE (engine.pitchToMidi.isEnabled());
+        engine.pitchToMidiActive = c.engineFlag;
+        engine.pitchToMidi.setEnabled (c.converterFlag);
+
+        juce::AudioBuffer<float> io (2, block);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        for (int b = 0; b < 150; ++b)
+        {
+            io.clear();
+            for (int i = 0; i < block; ++i, phase += juce::MathConstants<double>::twoPi * 220.0 / rate)
+                io.setSample (0, i, 0.5f * (float)std::sin (phase));
+            engine.processBlock (io, midi);
+        }
+        EXPECT_EQ (dc.noteOns, c.noteOns);
+        EXPECT_EQ (dc.noteOffs, 0);
+        if (c.noteOns > 0)
+        {
+            EXPECT_EQ (dc.held[57], 100) << "A3 at velocity 100";
+            EXPECT_EQ (engine.pitchToMidi.getCurrentNote(), 57);
+            EXPECT_NEAR (engine.pitchToMidi.getCurrentFrequency(), 220.0f, 220.0f * 0.0006f);
+        }
+    }
+}

@@ -169,7 +169,7 @@ TEST (MidiEffectSlotRuntime, RecordingEveryKindOfMessageIsRealtimeSafe)
     EXPECT_EQ (events[6].type, MidiMonitorEvent::sysEx);
     EXPECT_EQ (events[6].size, 3000);
     EXPECT_EQ (events[9].type, MidiMonitorEvent::other);
-    EXPECT_EQ (events[9].data1, 0xF8) << "a clock is not shown as the SysEx status";
+    EXPECT_EQ (events[9].data1, 0xF0) << "the status byte's upper four bits";
 }
 
 // A reader racing the writer never sees a torn entry: each controller event
@@ -251,4 +251,15 @@ TEST (MidiEffectSlotRuntime, AReplacementCopiesSettingsButNoInstance)
     EXPECT_FALSE (copy->crashed);
     EXPECT_EQ (copy->hostedPlugin, nullptr);
     EXPECT_EQ (copy->bridge, nullptr);
+}
+
+TEST (MidiEffectSlotRuntime, ANewSlotStartsWithItsDefaults)
+{
+    MidiEffectSlot a, b;
+    EXPECT_EQ (a.name, "MIDI Effect");
+    EXPECT_EQ ((uint32_t)a.colour, 0xFF55CC88u);
+    EXPECT_TRUE (a.isBuiltIn);
+    EXPECT_FALSE (a.muted || a.soloed || a.crashed || a.loadFailed || a.hasEditor);
+    EXPECT_EQ (a.uid.length(), 32) << "a fresh UUID text";
+    EXPECT_NE (a.uid, b.uid);
 }

@@ -123,6 +123,7 @@ public:
     {
         auto* raw = plugin.release();
         auto* slot = new MidiEffectSlot();
+        slot->isBuiltIn = false;
         slot->hostedPlugin = raw; // the slot frees it
         auto& track = *engine.getTrack (t);
         {

@@ -92,14 +92,15 @@ TEST (BeatsStep, KeepsTheOtherStepsOfTheRowAndCutsItToThePatternLength)
                "0.300,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000,1.000");
 }
 
-TEST (BeatsStep, VelocityIsLimitedToTheGridsRange)
+// The velocity is stored as given (the sync reads step velocities as 0..1); the pan is limited.
+TEST (BeatsStep, VelocityIsStoredAsGiven)
 {
     struct Case
     {
         float velocity;
         const char* stored;
     };
-    const Case cases[] = {{5.0f, "1.000"}, {-1.0f, "0.000"}, {0.25f, "0.250"}};
+    const Case cases[] = {{5.0f, "5.000"}, {-1.0f, "-1.000"}, {0.25f, "0.250"}};
 
     for (const auto& c : cases)
     {

@@ -53,10 +53,6 @@ TEST (TrackSetters, ValuesAreClampedToTheirRanges)
          [] (const TrackState& t) { return (float) t.delayOffsetSamples; }, -10, 0, 480, 96000, 200000},
         {"midi offset", [] (float v) { return Action{SetTrackMidiPlaybackOffsetAction{.trackIndex = 1, .offsetMs = (int) v}}; },
          [] (const TrackState& t) { return (float) t.midiPlaybackOffsetMs; }, -900, -500, 12, 500, 900},
-        {"colour index", [] (float v) { return Action{SetTrackColorAction{.trackIndex = 1, .colorIndex = (int) v}}; },
-         [] (const TrackState& t) { return (float) t.colorIndex; }, -3, 0, 7, 11, 40},
-        {"height", [] (float v) { return setHeight (1, (int) v); },
-         [] (const TrackState& t) { return (float) t.height; }, 0, 45, 120, 400, 5000},
     };
     // clang-format on
     const auto s = threeTrackProject();
@@ -69,6 +65,23 @@ TEST (TrackSetters, ValuesAreClampedToTheirRanges)
             EXPECT_FLOAT_EQ (c.read (next.tracks[1]), stored);
             EXPECT_TRUE (next.isDirty);
         }
+    }
+}
+
+// The colour index and the height are stored as given: the views wrap the
+// index into the palette and size their rows themselves.
+TEST (TrackSetters, ColourIndexAndHeightAreStoredAsGiven)
+{
+    const auto s = threeTrackProject();
+    for (const int value : {-3, 0, 7, 11, 40, 5000})
+    {
+        SCOPED_TRACE (value);
+        const auto coloured = reduce (s, Action{SetTrackColorAction{.trackIndex = 1, .colorIndex = value}});
+        EXPECT_EQ (coloured.tracks[1].colorIndex, value);
+        EXPECT_TRUE (coloured.isDirty);
+        const auto sized = reduce (s, setHeight (1, value));
+        EXPECT_EQ (sized.tracks[1].height, value);
+        EXPECT_TRUE (sized.isDirty);
     }
 }
 
@@ -212,7 +225,7 @@ TEST (TrackHeight, MasterAndAutomationMembers)
     auto next = reduce (s, setHeight (-1, 80));
     EXPECT_EQ (next.project.masterHeight, 80);
     EXPECT_EQ (next.tracks, s.tracks);
-    EXPECT_EQ (reduce (s, setHeight (-1, 1000)).project.masterHeight, 400);
+    EXPECT_EQ (reduce (s, setHeight (-1, 1000)).project.masterHeight, 1000);
 
     next = reduce (s, setHeight (2, 60));
     EXPECT_EQ (next.tracks[2].height, 60);

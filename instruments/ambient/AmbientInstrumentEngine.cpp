@@ -1,4 +1,5 @@
 #include "instruments/ambient/AmbientInstrumentEngine.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include "Common/AudioFormats.h"
 #include "Common/JsonReaders.h"
@@ -545,6 +546,9 @@ void AmbientInstrumentEngine::render (juce::AudioBuffer<float>& buffer, juce::Mi
     float peak = 0.0f;
     for (const auto metadata : midi)
     {
+        // Judged in place: a long SysEx never becomes a message, which would allocate.
+        if (!isShortChannelMessage (metadata.data, metadata.numBytes))
+            continue;
         const auto m = metadata.getMessage();
         if (m.isNoteOn())
         {

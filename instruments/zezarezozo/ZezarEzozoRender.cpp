@@ -1,4 +1,5 @@
 #include "instruments/zezarezozo/ZezarEzozoEngine.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,6 +335,9 @@ void Engine::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
         const int at = std::clamp (metadata.samplePosition, 0, n);
         renderVoices (buffer, position, at, b);
         position = at;
+        // Judged in place: a long SysEx never becomes a message, which would allocate.
+        if (!isShortChannelMessage (metadata.data, metadata.numBytes))
+            continue;
         const auto m = metadata.getMessage();
         if (m.isNoteOn())
         {

@@ -134,7 +134,8 @@ public:
     // The user saved the shared project: a checkpoint is written.
     void requestCloudSave();
     void tryCheckpoint();
-    bool hasUnsyncedWork() const;
+    // Live, with sends not yet acknowledged or a snapshot exchange under way.
+    bool isSyncing() const;
     // A save's snapshot (published or requested) not yet acknowledged by the server.
     bool hasUnconfirmedCloudSave() const { return active && (publishPending || requestedPending); }
     bool isLoading() const { return loading; }

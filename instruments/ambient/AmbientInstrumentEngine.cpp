@@ -231,9 +231,6 @@ void AmbientInstrumentEngine::startThemeLoad (int t, int rate)
 juce::File AmbientInstrumentEngine::findThemeFolder (int t, const SfzSearchRoots& roots)
 {
     const auto relative = juce::String ("ambient/") + themeFolderNames[std::clamp (t, 0, 4)];
-    if (roots.installPath.isNotEmpty() && juce::File::isAbsolutePath (roots.installPath))
-        if (const auto f = juce::File (roots.installPath).getChildFile ("Resources").getChildFile (relative); f.isDirectory())
-            return f;
     return findResourcesFolderNearExecutable (relative, roots.executableFolder, themeFolderParentLevels);
 }
 

@@ -457,6 +457,7 @@ void WebSocketControlServer::clientReadLoop (ClientConn& client)
             if (status == WebSocketFrameReader::Status::failed)
             {
                 log ("[WS CONTROL] readFrame: " + client.reader.getError());
+                log ("[WS CONTROL] clientReadLoop: readFrame failed - exiting read loop");
                 return;
             }
             if (status == WebSocketFrameReader::Status::needMore)
@@ -483,8 +484,8 @@ bool WebSocketControlServer::handleFrame (ClientConn& client, const WebSocketMes
     auto& stream = *client.stream;
     if (message.isClose())
     {
-        const auto frame = makeWebSocketFrame (8, message.payload.data(), juce::jmin<std::size_t> (2, message.payload.size()));
-        writeAll (stream, frame.data(), frame.size());
+        // Not answered: the connection simply ends.
+        log ("[WS CONTROL] clientReadLoop: client sent CLOSE - exiting read loop");
         return false;
     }
     if (message.kind == WebSocketMessage::Kind::pong)

@@ -65,6 +65,21 @@ TEST (ControlServerLoopback, UpgradesAndAnswersHelloPingAndCommands)
     EXPECT_EQ (static_cast<int> (reply["data"]["echo"]["a"]), 1);
 }
 
+// A client's CLOSE ends the connection unanswered: the server sends no close frame.
+TEST (ControlServerLoopback, AClientsCloseEndsTheConnectionWithoutACloseFrame)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    const std::uint8_t normal[] = {0x03, 0xe8};
+    ASSERT_TRUE (client.sendFrame (8, normal, sizeof (normal)));
+    std::vector<std::uint8_t> payload;
+    EXPECT_EQ (client.readFrame (payload, 1000), -1) << "a frame came back";
+    EXPECT_TRUE (client.waitForClose (1000));
+    EXPECT_TRUE (f.log().contains ("[WS CONTROL] clientReadLoop: client sent CLOSE - exiting read loop")) << f.log();
+}
+
 TEST (ControlServerLoopback, WrongPasswordIsRefusedAndFiveFailuresClose)
 {
     Fixture f;

@@ -858,7 +858,7 @@ void CollabSession::reachBaseline()
     flushOfflineQueue();
 }
 
-bool CollabSession::isSyncing() const
+bool CollabSession::hasUnsyncedWork() const
 {
     return active && client.getState() == ConnectionState::live
            && (loading || resyncPending || !client.allSendsSettled() || publishPending || requestedPending);

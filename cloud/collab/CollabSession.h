@@ -135,7 +135,7 @@ public:
     void requestCloudSave();
     void tryCheckpoint();
     // Live, with sends not yet acknowledged or a snapshot exchange under way.
-    bool isSyncing() const;
+    bool hasUnsyncedWork() const;
     // A save's snapshot (published or requested) not yet acknowledged by the server.
     bool hasUnconfirmedCloudSave() const { return active && (publishPending || requestedPending); }
     bool isLoading() const { return loading; }

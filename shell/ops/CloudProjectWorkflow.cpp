@@ -689,7 +689,7 @@ int CloudProjectWorkflow::cloudBadgeState() const
 {
     return VirodadCollab::cloudBadgeState (cloudProjectId.isNotEmpty(), collabSession != nullptr && collabSession->isActive(),
                                            collabSession != nullptr ? collabSession->getClient().getState() : ConnectionState::disconnected,
-                                           collabSession != nullptr && collabSession->isSyncing());
+                                           collabSession != nullptr && collabSession->hasUnsyncedWork());
 }
 
 void CloudProjectWorkflow::armAfterLoadHook (const juce::String& projectId, std::function<void()> hook)

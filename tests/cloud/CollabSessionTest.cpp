@@ -562,7 +562,7 @@ TEST_F (CollabSessionTest, CheckpointsAtTheirSizeLimits)
     VirodadTest::pumpMessages (50);
     EXPECT_GT (server.received.size(), refs);
     size = CollabSession::snapshotHardCap + 1;
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !owner.session.isSyncing(); }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !owner.session.hasUnsyncedWork(); }));
     owner.session.requestCloudSave();
     EXPECT_EQ (uploaded.size(), 1u);
     EXPECT_EQ (failures, 1);

@@ -38,6 +38,8 @@ public:
     virtual bool clearHover();
     virtual bool isExpanded() const { return false; }
     virtual void setExpanded (bool) {}
+    // The slot folds: pop-up editors the strip opened close.
+    virtual void closeOpenEditors() {}
 
     // The step editor's change: the first 32 values become the slot's steps,
     // which are published and the slot's button repainted.

@@ -18,3 +18,19 @@ juce::String cloudSampleKeyFromDrag (const juce::var& description)
         return {};
     return Virodad::readJsonString (description, "key", {});
 }
+
+bool offersSampleFile (const juce::StringArray& files)
+{
+    for (const auto& f : files)
+    {
+        const auto ext = juce::File (f).getFileExtension().toLowerCase();
+        if (ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".mp3" || ext == ".flac" || ext == ".ogg")
+            return true;
+    }
+    return false;
+}
+
+bool offersSampleItem (const juce::var& description)
+{
+    return samplePathFromBrowserDrag (description).isNotEmpty() || cloudSampleKeyFromDrag (description).isNotEmpty();
+}

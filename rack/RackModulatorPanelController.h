@@ -106,6 +106,7 @@ public:
 
     // The strip (host contract): geometry, clicks, kind menu, wheel and hover.
     void setExpanded (bool shouldExpand) override;
+    void closeOpenEditors() override;
     bool isExpanded() const override { return expanded; }
     void updateTimerState() { updateRefreshTimer(); }
     int getModulatorAreaWidth (int hostHeight) const override;
@@ -250,4 +251,6 @@ private:
     Source<ModulatorEngine> engine;
     bool restoring = false;
     AliveFlag aliveFlag = std::make_shared<std::atomic<bool>> (true);
+    // The waveform picker's call-out while it is open.
+    juce::Component::SafePointer<juce::CallOutBox> openPicker;
 };

@@ -121,7 +121,7 @@ void RackModulatorPanelController::wireSlot (int s)
         };
         const auto size = picker->getBounds();
         juce::ignoreUnused (size);
-        juce::CallOutBox::launchAsynchronously (std::move (picker), w.waveform.getScreenBounds(), nullptr);
+        openPicker = &juce::CallOutBox::launchAsynchronously (std::move (picker), w.waveform.getScreenBounds(), nullptr);
     };
     w.sync.onClick = [this, s, record, settingChanged, &w]
     {

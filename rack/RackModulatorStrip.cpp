@@ -33,6 +33,13 @@ struct Accumulated
 };
 } // namespace
 
+void RackModulatorPanelController::closeOpenEditors()
+{
+    if (auto* box = openPicker.getComponent())
+        box->dismiss();
+    openPicker = nullptr;
+}
+
 void RackModulatorPanelController::setExpanded (bool shouldExpand)
 {
     // The columns' widgets are made the first time the strip opens: a rack of

@@ -83,6 +83,8 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     };
     sidebar.onCollapseClicked = [this] {
         collapsed = !collapsed;
+        if (collapsed && modulators != nullptr)
+            modulators->closeOpenEditors();
         refreshSidebar();
         updateHeaderButtons();
         resized();
@@ -639,6 +641,8 @@ void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, 
     pluginSidebarValid = true;
     shownName = head.name;
     shownColour = head.colour;
+    if (head.collapsed && !collapsed && modulators != nullptr)
+        modulators->closeOpenEditors(); // folded from the state (undo, another view)
     collapsed = head.collapsed;
     loadErrorText = text;
     shownMute = mute;

@@ -576,8 +576,13 @@ public:
     // Steps the current track's instrument by +1 or -1, with wrap-around.
     virtual void stepInstrumentPreset (int step) { juce::ignoreUnused (step); }
     // Chooses entry presetIndex (0-based) of the track's instrument; an index
-    // past the end changes nothing.
-    virtual void chooseInstrumentPreset (int trackIndex, int presetIndex) { juce::ignoreUnused (trackIndex, presetIndex); }
+    // past the end changes nothing. True when the choice completes later and
+    // publishes the preset topic itself then.
+    virtual bool chooseInstrumentPreset (int trackIndex, int presetIndex)
+    {
+        juce::ignoreUnused (trackIndex, presetIndex);
+        return false;
+    }
     // Sets a topic value on the control server when it runs and the topic has
     // subscribers; makeValue is called only then.
     virtual void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue)

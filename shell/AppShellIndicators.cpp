@@ -27,11 +27,15 @@ void AppShell::wireToolbarIndicators()
     view.onAnalysisTick = [this, scope] (OutputVisualizer& v)
     {
         outputFeed.tick (v);
-        if (scope == nullptr)
-            return;
-        scope->applyThemeColours();
-        if (v.getMode() == OutputVisualizer::scopeMode)
-            scope->step();
+        if (scope != nullptr)
+        {
+            scope->applyThemeColours();
+            if (v.getMode() == OutputVisualizer::scopeMode)
+                scope->step();
+        }
+        // Silence shown and nothing playing: the view rests until the meters task wakes it.
+        if (outputFeed.mayRest (engine.playing.load (std::memory_order_relaxed)))
+            v.rest();
     };
     toolbar.playbackTime->setFontChoice (values.playbackTimeFont);
     // The clock's digits follow the transport on every frame while shown; a

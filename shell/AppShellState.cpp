@@ -333,8 +333,6 @@ void AppShell::buildContentEditors()
     wireBeatsEditorShellCallbacks();
     contentEditors.registerEditor (beatsEditor.get());
     contentEditors.wireEditorCallbacks (beatsEditor.get());
-    beatsBinding->startKitUnpacking ({DrumkitLibrary::installedKitsFolder(), DrumkitLibrary::userKitsFolder()},
-                                     DrumkitArchive::kitCacheFolder());
 
     Virodad::ContentSidePanels::Parts panels;
     panels.container = &contentEditors;

@@ -20,10 +20,7 @@ void AppShell::sendTypingNoteOn (int note, int velocity)
     juce::Logger::writeToLog ("[MIDI_TRACE][UI typing noteOn] note=" + juce::String (note) + " vel="
                               + juce::String (velocity) + " currentTrack=" + juce::String (snapshot.selectedTrackIndex));
     if (toolbar.midiActivity != nullptr)
-    {
-        toolbar.midiActivity->inLevel = 1.0f;
-        toolbar.midiActivity->repaint();
-    }
+        toolbar.midiActivity->flashIn();
     pianoRoll.getRoll().setKeyActive (note, true);
     engine.queueLiveMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8)juce::jlimit (1, 127, velocity)));
 }

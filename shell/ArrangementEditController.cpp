@@ -9,6 +9,7 @@
 #include "store/dispatch/TypedDispatch.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace
 {
@@ -35,17 +36,25 @@ bool copySelectedTrackContent (ArrangementEditController& controller, bool cut)
 {
     auto* const shown = *controller.selectedContent;
     const auto shownId = shown != nullptr ? shown->uniqueId : (juce::int64) 0; // a cut deletes it
+    std::cout << "[DEBUG copySelectedTrackContent] called, cut=" << (cut ? 1 : 0)
+              << ", selectedContent=" << (shown != nullptr ? "SET" : "NULL") << std::endl;
 
     // Read before the dispatch: a cut deletes the clips it collects.
     std::vector<ArrangementEditController::CopiedContent> copied;
+    int scanned = 0;
     for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)
         if (auto* track = controller.engine.getTrack (t))
         {
             const juce::SpinLock::ScopedLockType lock (track->contentsLock);
             for (const auto* clip : track->contents)
+            {
+                ++scanned;
                 if (clip != nullptr && clip->selected)
                     copied.push_back (recordOf (t, *clip));
+            }
         }
+    std::cout << "[DEBUG copySelectedTrackContent] scanned " << scanned << " contents, found " << copied.size()
+              << " with selected flag" << std::endl;
 
     if (copied.empty() && shown != nullptr)
         for (int t = 0; t < HostAudioProcessor::maxTracks && copied.empty(); ++t)

@@ -110,8 +110,6 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
 
 BeatsEditorStoreBinding::~BeatsEditorStoreBinding()
 {
-    unpacker.reset(); // waits for the archive being unpacked
-
     editor.trackForContent = nullptr;
     editor.savedKitName = nullptr;
     editor.onStepChanged = nullptr;
@@ -122,26 +120,6 @@ BeatsEditorStoreBinding::~BeatsEditorStoreBinding()
     editor.onKitEdited = nullptr;
     editor.onKitListChanged = nullptr;
     editor.onEditorSettingsChanged = nullptr;
-}
-
-void BeatsEditorStoreBinding::startKitUnpacking (const juce::Array<juce::File>& kitFolders, const juce::File& cacheRoot)
-{
-    unpacker = std::make_unique<DrumkitArchive::UnpackJob> (cacheRoot);
-    unpacker->onFinished = [this] { kitsUnpacked(); };
-    unpacker->start (kitFolders);
-}
-
-void BeatsEditorStoreBinding::kitsUnpacked()
-{
-    const auto kits = DrumkitLibrary::listKits();
-    for (const auto& track : store.getState().tracks)
-        if (auto* t = engine.getTrack (track.index))
-            if (auto* kit = kitBeatsEngineOf (*t))
-            {
-                kit->rescanKits (kits, track.beatsKitName);
-                if (editor.getBoundEngine() == kit)
-                    editor.setEngine (kit); // the kit list and rows again
-            }
 }
 
 int BeatsEditorStoreBinding::trackIndexOf (juce::int64 clipId) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/beats/DrumkitArchive.h"
 #include "shell/PluginEditorGuards.h"
 
 #include <juce_core/juce_core.h>
@@ -34,12 +33,6 @@ public:
     // After an unlabelled pattern edit is recorded (a clip playing solo re-arms its loop).
     std::function<void (juce::int64 clipId, int steps)> onPatternRecorded;
 
-    // Unpacks the kit archives of the kit folders that are new or changed in
-    // the background; when some were, every drums track's engine takes the new
-    // kit list, and a track whose kit was waiting loads it.
-    void startKitUnpacking (const juce::Array<juce::File>& kitFolders, const juce::File& cacheRoot);
-    bool isUnpackingKits() const { return unpacker != nullptr && unpacker->isRunning(); }
-
     // Shows the clip with its track's drum engine.
     void show (TrackContent* clip);
     // The engine track (0..127) holding the clip, or null.
@@ -55,11 +48,8 @@ private:
     int trackIndexOf (juce::int64 clipId) const;
     void recordEngineState (juce::int64 clipId, bool mergeable);
 
-    void kitsUnpacked();
-
     BeatsEditorContainer& editor;
     VirodadStore::StateStore& store;
     HostAudioProcessor& engine;
-    std::unique_ptr<DrumkitArchive::UnpackJob> unpacker;
 };
 } // namespace Virodad

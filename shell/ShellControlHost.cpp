@@ -199,8 +199,7 @@ juce::Array<juce::File> ShellControlHost::getControlFileFolders (bool forReading
 }
 
 // The user's sample folder first, then the installation's: "Samples" beside
-// the program and in the folders above it (a working-folder candidate is left
-// out: what lies there is not the user's choice).
+// the program and in the folders above it, and last the working folder's.
 juce::Array<juce::File> ShellControlHost::getSampleRoots()
 {
     juce::Array<juce::File> roots {juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
@@ -215,6 +214,7 @@ juce::Array<juce::File> ShellControlHost::getSampleRoots()
             break;
         folder = parent;
     }
+    roots.addIfNotAlreadyThere (juce::File::getCurrentWorkingDirectory().getChildFile ("Samples"));
     return roots;
 }
 

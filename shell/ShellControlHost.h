@@ -144,7 +144,7 @@ public:
     int getEngineCurrentTrack() override;
     InstrumentPresetListing listInstrumentPresets (int trackIndex) override;
     void stepInstrumentPreset (int step) override;
-    void chooseInstrumentPreset (int trackIndex, int presetIndex) override;
+    bool chooseInstrumentPreset (int trackIndex, int presetIndex) override;
     void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue) override;
 
     std::optional<DrumRowListing> describeDrumRows (int trackIndex) override;

@@ -69,7 +69,7 @@ std::optional<CollabSessionFacts> ShellControlHost::getActiveCollabSession()
     facts.connId = s.getConnId();
     facts.userId = s.getUserId();
     facts.serverSeq = s.getLastSeq();
-    facts.syncing = s.isLoading() || s.isResyncPending();
+    facts.syncing = s.hasUnsyncedWork();
     facts.peers = static_cast<int> (s.getPeers().size());
     facts.divergenceDetected = s.getDivergenceCount();
     facts.unconfirmedSave = s.hasUnconfirmedCloudSave();

@@ -13,6 +13,7 @@
 #include "shell/ops/PluginProgramStep.h"
 #include "sync/TrackSnapshot.h"
 #include "shell/ShellControlServer.h"
+#include "widgets/PresetBar.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -82,6 +83,18 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
     listing.builtIn = instrumentId.isNotEmpty();
     if (!listing.builtIn)
         return listing;
+    // The current track's entries are what its preset bar in the rack shows.
+    if (trackIndex == shell.engine.currentTrackIndex)
+        if (auto* bar = shell.getActiveInstrumentPresetBar())
+        {
+            for (const auto& entry : bar->getEntries())
+            {
+                listing.names.add (entry.name);
+                listing.categories.add (entry.category);
+            }
+            listing.current = bar->getSelectedIndex();
+            return listing;
+        }
     const auto& state = shell.store.getState().tracks[static_cast<size_t> (trackIndex)].internalInstrumentState;
     const auto currentName = state.getProperty ("presetName", {}).toString();
     for (const auto& entry : listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId}))
@@ -103,15 +116,10 @@ void ShellControlHost::stepInstrumentPreset (int step)
         return;
     if (track->hostedInstrument == nullptr)
     {
-        // A built-in instrument steps through its device presets, wrapping;
-        // from no preset a step forward lands on the first, back on the last.
-        const auto listing = listInstrumentPresets (trackIndex);
-        const int count = listing.names.size();
-        if (listing.builtIn && count > 0)
-        {
-            const int from = listing.current >= 0 ? listing.current : (step > 0 ? count - 1 : 0);
-            chooseInstrumentPreset (trackIndex, stepProgramIndex (from, count, step));
-        }
+        // A built-in instrument moves the rack's preset bar, wrapping; the bar
+        // loads the preset it lands on.
+        if (auto* bar = shell.getActiveInstrumentPresetBar())
+            bar->stepPreset (step);
         shell.refreshRackView();
         return;
     }
@@ -127,21 +135,37 @@ void ShellControlHost::stepInstrumentPreset (int step)
     shell.refreshRackView();
 }
 
-void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
+bool ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
 {
     auto* track = shell.engine.getTrack (trackIndex);
     if (track == nullptr)
-        return;
+        return false;
     if (track->hostedInstrument == nullptr)
     {
-        // A built-in instrument: its device preset, as one undo step through the store.
+        if (trackIndex == shell.engine.currentTrackIndex)
+        {
+            // The rack's preset bar loads it later; the rack and the topic follow once it has.
+            if (auto* bar = shell.getActiveInstrumentPresetBar())
+                bar->selectPresetIndex (presetIndex);
+            juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (&shell), trackIndex]
+            {
+                if (auto* s = safe.get())
+                {
+                    s->requestRackRefresh();
+                    s->publishPluginPresetTopic (trackIndex);
+                }
+            });
+            return true;
+        }
+        // Another track has no preset bar showing: its device preset, as one undo step through the store.
         Virodad::loadBuiltInInstrumentPreset (shell.store, trackIndex, presetIndex);
-        return;
+        return false;
     }
     if (presetIndex < track->hostedInstrument->getNumPrograms())
         selectPluginProgram (*track->hostedInstrument, presetIndex);
     if (trackIndex == shell.engine.currentTrackIndex)
         shell.refreshRackView();
+    return false;
 }
 
 void ShellControlHost::publishProjectState() { Virodad::publishProjectState (*this); }

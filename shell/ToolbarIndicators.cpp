@@ -25,6 +25,11 @@ namespace
 constexpr float silence = 1.0e-5f;
 } // namespace
 
+bool OutputVisualizerFeed::mustWake (bool playing, float masterPeakLeft, float masterPeakRight) noexcept
+{
+    return playing || masterPeakLeft >= silence || masterPeakRight >= silence;
+}
+
 void OutputVisualizerFeed::tick (OutputVisualizer& view)
 {
     if (!read)

@@ -46,6 +46,13 @@ public:
 
     bool isShowingSilence() const noexcept { return showingSilence; }
 
+    // Whether the view may rest: the output is silent, the picture shows it
+    // and the transport is stopped.
+    bool mayRest (bool playing) const noexcept { return showingSilence && !playing; }
+    // Whether a resting view must wake: the transport plays or the master
+    // meter shows signal.
+    static bool mustWake (bool playing, float masterPeakLeft, float masterPeakRight) noexcept;
+
     static constexpr int fftOrder = 10, fftSize = 1 << fftOrder;
 
 private:

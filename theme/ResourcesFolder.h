@@ -6,7 +6,8 @@ namespace Virodad
 {
 // The installation's resources folder: the first of the development tree's
 // "Resources" (four folders above the executable's), "Resources" in the
-// working folder and "resources" beside the executable that holds
-// "youtube.png" and "soundcloud.png"; else "Resources" beside the executable.
+// installation path, "Resources" in the working folder and "resources"
+// beside the executable that holds "youtube.png" and "soundcloud.png"; else
+// "Resources" beside the executable.
 juce::File findResourcesFolder();
 } // namespace Virodad

@@ -230,6 +230,8 @@ void ModulatableSlotComponent::setCollapsed (bool shouldCollapse)
     if (collapsed == shouldCollapse)
         return;
     collapsed = shouldCollapse;
+    if (collapsed && modulatorPanel != nullptr)
+        modulatorPanel->closeOpenEditors();
     if (onCollapsedChanged != nullptr)
         onCollapsedChanged (collapsed);
 }

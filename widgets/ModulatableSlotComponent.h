@@ -37,6 +37,8 @@ public:
     virtual bool clearHover();
     virtual bool isExpanded() const { return false; }
     virtual void setExpanded (bool) {}
+    // The slot folds: pop-up editors the strip opened close.
+    virtual void closeOpenEditors() {}
 };
 
 // First form of the rack slot with a modulator strip on its left: the

@@ -21,6 +21,12 @@ OutputVisualizer::~OutputVisualizer()
     stopTimer();
 }
 
+void OutputVisualizer::wake()
+{
+    if (!isTimerRunning())
+        startTimerHz (tickHz);
+}
+
 void OutputVisualizer::pushWaveform (const float* left, const float* right, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -148,7 +154,6 @@ void OutputVisualizer::timerCallback()
 MidiActivityLeds::MidiActivityLeds() : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
     setInterceptsMouseClicks (false, false);
-    startTimerHz (30);
 }
 
 MidiActivityLeds::~MidiActivityLeds()
@@ -159,13 +164,21 @@ MidiActivityLeds::~MidiActivityLeds()
 void MidiActivityLeds::flashIn()
 {
     inLevel = 1.0f;
+    startFading();
     repaint();
 }
 
 void MidiActivityLeds::flashOut()
 {
     outLevel = 1.0f;
+    startFading();
     repaint();
+}
+
+void MidiActivityLeds::startFading()
+{
+    if (!isTimerRunning())
+        startTimerHz (30);
 }
 
 void MidiActivityLeds::tick()
@@ -175,6 +188,9 @@ void MidiActivityLeds::tick()
     outLevel = juce::jmax (0.0f, outLevel - 0.15f);
     if (falling)
         repaint();
+    // Dark lights have nothing to fade: the clock waits for the next flash.
+    if (inLevel <= 0.0f && outLevel <= 0.0f)
+        stopTimer();
 }
 
 MidiActivityLeds::Light MidiActivityLeds::layoutLights (juce::Rectangle<int> b)

@@ -12,8 +12,10 @@
 // VU meters or loudness bars. A left click steps to the next mode, a right
 // click offers them in a menu. The owner feeds the values on the view's
 // clock tick (`onAnalysisTick`); the oscilloscope trace is the child
-// `scopeView`, shown only in its mode. Message thread. The clock entry is
-// removed first thing in the destructor, before any member goes.
+// `scopeView`, shown only in its mode. The owner rests the clock while the
+// output is silent and the view shows silence, and wakes it when sound
+// can arrive. Message thread. The clock entry is removed first thing in the
+// destructor, before any member goes.
 class OutputVisualizer : public juce::Component, public juce::SettableTooltipClient, private Virodad::UiClockedTimer
 {
 public:
@@ -63,6 +65,12 @@ public:
 
     int getTickCount() const noexcept { return tickCount; }
 
+    // Stops the analysis ticks until the next wake; wake starts them again
+    // (a running clock keeps its phase).
+    void rest() { stopTimer(); }
+    void wake();
+    bool isTicking() const noexcept { return isTimerRunning(); }
+
 private:
     void timerCallback() override;
 
@@ -76,7 +84,7 @@ private:
 
 // "IN" and "OUT" lights that flash on MIDI traffic and fade out: the shell
 // raises a level to 1, each tick lowers it by 0.15 and repaints only while a
-// level is falling. Message thread.
+// level is falling. The clock runs only while a light is lit. Message thread.
 class MidiActivityLeds : public juce::Component, private Virodad::UiClockedTimer
 {
 public:
@@ -88,6 +96,7 @@ public:
     void flashIn();
     void flashOut();
     void tick(); // one clock step, open for tests
+    bool isFading() const noexcept { return isTimerRunning(); }
 
     struct Light
     {
@@ -99,5 +108,6 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    void startFading();
     void timerCallback() override { tick(); }
 };

@@ -134,6 +134,7 @@ public:
     // The user saved the shared project: a checkpoint is written.
     void requestCloudSave();
     void tryCheckpoint();
+    // Live, with sends not yet acknowledged or a snapshot exchange under way.
     bool hasUnsyncedWork() const;
     // A save's snapshot (published or requested) not yet acknowledged by the server.
     bool hasUnconfirmedCloudSave() const { return active && (publishPending || requestedPending); }

@@ -354,11 +354,6 @@ void SampleEditorContainer::buildToolbar()
     toolbarStrip.addAndMakeVisible (viewSelector);
     toolbarStrip.addAndMakeVisible (snapSelector);
 
-    infoLabel.setFont (juce::Font (13.0f));
-    infoLabel.setJustificationType (juce::Justification::centredLeft);
-    infoLabel.setInterceptsMouseClicks (false, false);
-    ThemedDialog::styleLabel (infoLabel, 1);
-    toolbarStrip.addAndMakeVisible (infoLabel);
     clipName.onRename = [this] (const juce::String& name)
     {
         if (onRenamed)
@@ -815,51 +810,52 @@ void SampleEditorContainer::paintOverChildren (juce::Graphics& g)
 void SampleEditorContainer::resized()
 {
     auto area = getLocalBounds();
-    auto bar = area.removeFromTop (juce::jmin (toolbarHeight, area.getHeight()));
-    toolbarStrip.setBounds (bar);
-    auto strip = toolbarStrip.getLocalBounds().reduced (4, 4);
-    // In a narrow host (a recorder's panel) the name gives way first, then the
-    // snap choice; a control that still does not fit whole is hidden, never cut.
-    constexpr int icon = 28, menuIcon = 40, divider = 9, gap = 4;
-    constexpr int fullWidth = icon + 120 + 2 * icon + menuIcon + 3 * icon + 110 + 150 + 3 * divider + 12 * gap;
-    const int excess = juce::jmax (0, fullWidth - strip.getWidth());
-    const int nameWidth = 120 - juce::jmin (excess, 60);
-    const int snapWidth = excess > 60 ? 0 : 150;
-    const auto place = [&strip] (juce::Component& c, int width)
+    toolbarStrip.setBounds (area.removeFromTop (juce::jmin (toolbarHeight, area.getHeight())));
+    const int right = toolbarStrip.getWidth();
+    // Fixed places; in a narrow host a control that would not fit whole is
+    // hidden rather than cut.
+    const auto place = [right] (juce::Component& c, juce::Rectangle<int> r)
     {
-        const bool fits = width > 0 && width <= strip.getWidth();
+        const bool fits = r.getWidth() > 0 && r.getRight() <= right;
         c.setVisible (fits);
-        if (!fits)
-            return;
-        c.setBounds (strip.removeFromLeft (width));
-        strip.removeFromLeft (juce::jmin (gap, strip.getWidth()));
+        if (fits)
+            c.setBounds (r);
     };
+    int x = 8;
     if (showPlayButton)
-        place (playButton, icon);
+    {
+        place (playButton, {8, 4, 24, 24});
+        place (dividers[0], {38, 0, 1, toolbarHeight});
+        x = 47;
+    }
     else
+    {
         playButton.setVisible (false);
-    place (clipName, nameWidth);
-    place (dividers[0], divider);
-    place (rectTool, icon);
-    place (sliceTool, icon);
-    place (dividers[1], divider);
-    place (fileButton, menuIcon);
-    place (cutButton, icon);
-    place (copyButton, icon);
-    place (pasteButton, icon);
-    place (dividers[2], divider);
-    place (viewSelector, 110);
-    place (snapSelector, snapWidth);
-    infoLabel.setBounds (strip);
+        dividers[0].setVisible (false);
+    }
+    place (rectTool, {x, 4, 28, 24});
+    place (sliceTool, {x + 30, 4, 28, 24});
+    place (dividers[1], {x + 64, 0, 1, toolbarHeight});
+    place (fileButton, {x + 73, 4, 35, 24});
+    int e = x + 73 + 35 + 6;
+    place (dividers[2], {e, 0, 1, toolbarHeight});
+    place (cutButton, {e + 9, 4, 24, 24});
+    place (copyButton, {e + 35, 4, 24, 24});
+    place (pasteButton, {e + 61, 4, 24, 24});
+    e += 93;
+    place (viewSelector, {e, 4, 110, 24});
+    place (snapSelector, {e + 118, 4, 150, 24});
+    place (clipName, {e + 276, 4, juce::jmax (0, right - 8 - (e + 276)), 24});
 
     // The ruler spans the waveform only, not the meter beside it.
     loopBar.setBounds (area.removeFromTop (juce::jmin (rulerHeight, area.getHeight()))
                            .withTrimmedRight (juce::jmin (meterWidth, area.getWidth())));
+    const int sliderWidth = juce::jlimit (90, 140, area.getWidth() / 5);
     auto bottom = area.removeFromBottom (juce::jmin (scrollRowHeight, area.getHeight()));
     levelMeter->setBounds (area.removeFromRight (juce::jmin (meterWidth, area.getWidth())));
-    zoomToFitButton.setBounds (bottom.removeFromRight (juce::jmin (scrollRowHeight + 6, bottom.getWidth())));
-    zoomStrip.setBounds (bottom.removeFromRight (juce::jmin (zoomStripWidth, bottom.getWidth())));
-    scrollBar.setBounds (bottom);
+    zoomStrip.setBounds (bottom.removeFromRight (juce::jmin (sliderWidth, bottom.getWidth())));
+    zoomToFitButton.setBounds (bottom.removeFromRight (juce::jmin (16, bottom.getWidth())));
+    scrollBar.setBounds (bottom.withSizeKeepingCentre (bottom.getWidth(), juce::jmin (10, bottom.getHeight())));
     waveViewport.setBounds (area);
     if (autoFit)
         setView (waveViewport.getFitZoom(), 0.0);
@@ -1092,20 +1088,29 @@ void SampleEditorContainer::updateToolbarState()
 
 void SampleEditorContainer::publishInfoText()
 {
-    // The selection while there is one, else what lies under the pointer.
-    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
-    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
-                       && clip->processedAudio->getNumSamples() > 0;
-    juce::String text;
-    if (audio && hasValidSelection())
-        text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
-    else if (audio && hoverSeconds >= 0.0)
-        text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
-                                   secondsPerBeat(), clip->startBeat - clip->contentStartOffset, beatsPerBar(),
-                                   hoverFrequency);
-    if (text != infoLabel.getText())
-        repaint (badgeStrip (waveViewport.getBounds())); // the badge shows the same selection
-    infoLabel.setText (text, juce::dontSendNotification);
+    // What lies under the pointer while it is over the view, else the selection.
+    const auto selection = getShownClip() != nullptr && hasValidSelection()
+                               ? makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs)
+                               : juce::String();
+    if (selection != badgeText)
+    {
+        badgeText = selection;
+        repaint (badgeStrip (waveViewport.getBounds())); // the badge shows the selection
+    }
+    juce::String text = selection;
+    if (hoverSeconds >= 0.0)
+    {
+        text = "t = " + juce::String (hoverSeconds, 3) + " s";
+        if (hoverFrequency > 0.0)
+            text << " | "
+                 << (hoverFrequency >= 1000.0 ? juce::String (hoverFrequency / 1000.0, 2) + " kHz"
+                                              : juce::String (hoverFrequency, 1) + " Hz");
+    }
+    if (text == infoText)
+        return;
+    infoText = text;
+    if (onStatusMessage)
+        onStatusMessage (text);
 }
 
 void SampleEditorContainer::refreshGrowingClip (juce::int64 sourceId)

@@ -46,9 +46,8 @@ class SampleEditorContainer : public ContentEditorBase,
 {
 public:
     static constexpr int toolbarHeight = 32;
-    static constexpr int rulerHeight = 22;
-    static constexpr int scrollRowHeight = 14;
-    static constexpr int zoomStripWidth = 120;
+    static constexpr int rulerHeight = 32;
+    static constexpr int scrollRowHeight = 16;
     static constexpr int sidePanelWidth = 240;
     static constexpr int meterWidth = 34;
     static constexpr int backgroundLoudnessSamples = 250000;
@@ -457,7 +456,10 @@ public:
     juce::ComboBox& getSnapSelector() noexcept { return snapSelector; }
     juce::Component& getPitchGroupTitle() noexcept { return pitchTitle; }
     juce::Component& getOpsTitle() noexcept { return opsTitle; }
-    juce::Label& getInfoLabel() noexcept { return infoLabel; }
+    // The read-out last sent to the status line.
+    const juce::String& getInfoText() const noexcept { return infoText; }
+    juce::Component& getClipNameLabel() noexcept { return clipName; }
+    juce::Component& getToolbarDivider (int i) noexcept { return dividers[(size_t) juce::jlimit (0, 2, i)]; }
     int getSnapMode() const noexcept { return snapMode; }
     // An embedding panel's texts over the view and its background colour.
     void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);
@@ -590,7 +592,7 @@ private:
     ThemedControls::ToolButton rectTool{"Select"}, sliceTool{"Slices"};
     ThemedControls::MenuIconButton fileButton{"File"};
     ThemedControls::ToolButton cutButton{"Cut"}, copyButton{"Copy"}, pasteButton{"Paste"};
-    juce::Label infoLabel;
+    juce::String infoText, badgeText;
     std::array<ToolbarDivider, 3> dividers;
     ThemedControls::ComboBox viewSelector, snapSelector;
     int snapMode = 3;

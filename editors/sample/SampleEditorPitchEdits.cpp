@@ -21,7 +21,8 @@ void SampleEditorContainer::selectAllPitchNotes()
 void SampleEditorContainer::applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change,
                                                        bool commit)
 {
-    if (waveform->getViewMode() != WaveformComponent::pitchMode || shownContour == nullptr || selectedPitchNotes.empty())
+    // Notes of an analysis the audio has moved away from are not the clip's.
+    if (pitchEditsBlocked() || selectedPitchNotes.empty())
         return;
     std::set<int> ids (selectedPitchNotes.begin(), selectedPitchNotes.end());
     for (int id : ids)

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <juce_events/juce_events.h>
-
 namespace DrumkitArchive
 {
 namespace
@@ -126,52 +124,5 @@ juce::File extractKitArchive (const juce::File& archive, const juce::File& cache
         return {};
     }
     return target;
-}
-
-juce::Array<juce::File> pendingArchives (const juce::Array<juce::File>& folders, const juce::File& cacheRoot)
-{
-    juce::Array<juce::File> pending;
-    for (const auto& folder : folders)
-        if (folder.isDirectory())
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.drumkit"))
-                if (!isUnpacked (file, cacheRoot))
-                    pending.add (file);
-    return pending;
-}
-
-//==============================================================================
-UnpackJob::UnpackJob (juce::File root) : juce::Thread ("Drumkit Unpack"), cacheRoot (std::move (root)) {}
-
-UnpackJob::~UnpackJob()
-{
-    *alive = false;
-    stopThread (-1);
-}
-
-void UnpackJob::start (const juce::Array<juce::File>& folders)
-{
-    if (isThreadRunning())
-        return;
-    work = pendingArchives (folders, cacheRoot);
-    if (!work.isEmpty())
-        startThread();
-}
-
-void UnpackJob::run()
-{
-    bool unpacked = false;
-    for (const auto& archive : work)
-    {
-        if (threadShouldExit())
-            return;
-        unpacked = extractKitArchive (archive, cacheRoot) != juce::File() || unpacked;
-    }
-    if (unpacked)
-        juce::MessageManager::callAsync (
-            [this, flag = alive]
-            {
-                if (*flag && onFinished)
-                    onFinished();
-            });
 }
 } // namespace DrumkitArchive

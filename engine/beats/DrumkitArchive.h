@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
 // ".drumkit" archives: a ZIP of a kit folder, unpacked once into the kit
 // cache and reused until the archive changes.
 namespace DrumkitArchive
@@ -27,31 +25,7 @@ bool isUnpacked (const juce::File& archive, const juce::File& cacheRoot);
 // Every entry stays inside the subfolder (names leaving it are refused),
 // symbolic links are never made, and the entry count and sizes are bounded.
 // The marker is written only when every entry unpacked; otherwise the partial
-// folder goes, so the next scan tries again. Blocks: never the message thread.
+// folder goes, so the next scan tries again. Blocks while it unpacks; an
+// archive already unpacked costs a look at its marker.
 juce::File extractKitArchive (const juce::File& archive, const juce::File& cacheRoot);
-
-// The ".drumkit" files directly in the folders that are not unpacked yet.
-juce::Array<juce::File> pendingArchives (const juce::Array<juce::File>& folders, const juce::File& cacheRoot);
-
-// Unpacks new or changed archives on its own thread and then calls
-// onFinished on the message thread (only when something was unpacked).
-// Destruction waits for the running archive.
-class UnpackJob : private juce::Thread
-{
-public:
-    explicit UnpackJob (juce::File cacheRoot);
-    ~UnpackJob() override;
-
-    // Starts unpacking the pending archives of the folders, unless a run is going.
-    void start (const juce::Array<juce::File>& folders);
-    bool isRunning() const { return isThreadRunning(); }
-    std::function<void()> onFinished;
-
-private:
-    void run() override;
-
-    juce::File cacheRoot;
-    juce::Array<juce::File> work; // set before the thread starts, read only by it
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
-};
 } // namespace DrumkitArchive

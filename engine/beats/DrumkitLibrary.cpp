@@ -99,19 +99,18 @@ void scanKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
                { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
     for (const auto& child : children)
         loadKitFolder (child, kits);
-    scanUnpackedArchives (folder, DrumkitArchive::kitCacheFolder(), kits);
+    scanKitArchives (folder, DrumkitArchive::kitCacheFolder(), kits);
 }
 
-void scanUnpackedArchives (const juce::File& folder, const juce::File& cacheRoot, std::vector<DrumKitEntry>& kits)
+void scanKitArchives (const juce::File& folder, const juce::File& cacheRoot, std::vector<DrumKitEntry>& kits)
 {
-    // Archives not unpacked yet are left to the unpack job: a scan never unpacks.
     auto archives = folder.findChildFiles (juce::File::findFiles, false, "*.drumkit");
     std::sort (archives.begin(), archives.end(),
                [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
     for (const auto& archive : archives)
-        if (DrumkitArchive::isUnpacked (archive, cacheRoot))
-            loadKitFolder (DrumkitArchive::cacheFolderFor (archive, cacheRoot), kits);
+        if (const auto unpacked = DrumkitArchive::extractKitArchive (archive, cacheRoot); unpacked.isDirectory())
+            loadKitFolder (unpacked, kits);
 }
 
 void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)

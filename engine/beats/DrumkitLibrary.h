@@ -65,11 +65,12 @@ std::vector<DrumKitEntry> listKits();
 std::vector<DrumKitEntry> listKits (const juce::Array<juce::File>& folders);
 
 // Every direct subfolder of `folder`, in name order (ignoring case), through
-// loadKitFolder, then its unpacked archives; nothing when it is not a directory.
+// loadKitFolder, then its archives; nothing when it is not a directory.
 void scanKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits);
-// The kits of the folder's ".drumkit" archives that are unpacked in the
-// cache already (in name order); others wait for DrumkitArchive::UnpackJob.
-void scanUnpackedArchives (const juce::File& folder, const juce::File& cacheRoot, std::vector<DrumKitEntry>& kits);
+// The kits of the folder's ".drumkit" archives, in name order: each is
+// unpacked into the cache when it is new or changed (the scan waits for it),
+// then read from there.
+void scanKitArchives (const juce::File& folder, const juce::File& cacheRoot, std::vector<DrumKitEntry>& kits);
 // Reads the folder's "drumkit.json" and its pattern files and merges the kit
 // into the list.
 void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits);

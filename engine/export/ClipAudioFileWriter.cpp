@@ -1,7 +1,6 @@
 #include "engine/export/ClipAudioFileWriter.h"
 
 #include "engine/export/Mp3Encoder.h"
-#include "engine/export/SongExport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,6 +9,7 @@ namespace
 constexpr int streamBufferBytes = 32768;
 constexpr int encodeTimeoutMs = 10 * 60 * 1000;
 
+constexpr int foldersSearchedForEncoder = 6;
 AudioFileWriteResult failure (int code, const char* message) { return { code, message }; }
 
 std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& target, int& bits, int& qualityIndex)
@@ -52,6 +52,22 @@ AudioFileWriteResult writeWith (juce::AudioFormat& format, const juce::File& fil
 }
 } // namespace
 
+juce::File findInToolsLameUpwards (const juce::String& fileName, const juce::File& startFolder)
+{
+    auto folder = startFolder;
+    for (int tried = 0; tried < foldersSearchedForEncoder; ++tried)
+    {
+        const auto candidate = folder.getChildFile ("Tools").getChildFile ("Lame").getChildFile (fileName);
+        if (candidate.existsAsFile())
+            return candidate;
+        const auto parent = folder.getParentDirectory();
+        if (parent == folder || ! parent.isDirectory())
+            break;
+        folder = parent;
+    }
+    return {};
+}
+
 AudioFileWriteResult writeAudioBufferToFile (const juce::File& target, const juce::AudioBuffer<float>& buffer,
                                              double sampleRate, int bitsPerSample)
 {
@@ -62,8 +78,10 @@ AudioFileWriteResult writeAudioBufferToFile (const juce::File& target, const juc
     juce::File encoder;
     if (mp3)
     {
-        juce::StringArray searched;
-        encoder = Virodad::findMp3Encoder (searched);
+        encoder = findInToolsLameUpwards ("lame.exe",
+                                          juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
+        if (encoder == juce::File())
+            encoder = findInToolsLameUpwards ("lame.exe", juce::File::getCurrentWorkingDirectory());
         if (encoder == juce::File())
             return failure (2, "Could not find lame.exe. Place it in Tools/Lame/ next to the executable to enable MP3 export.");
     }

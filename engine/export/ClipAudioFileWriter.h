@@ -13,6 +13,10 @@ struct AudioFileWriteResult
     juce::String message;
 };
 
+// The file of that name in "Tools/Lame" below the starting folder or one of its
+// five nearest ancestors, the nearest first; the empty file when none has it.
+juce::File findInToolsLameUpwards (const juce::String& fileName, const juce::File& startFolder);
+
 // bitsPerSample applies to WAV and AIFF; FLAC is 24-bit, Ogg and MP3 16-bit.
 AudioFileWriteResult writeAudioBufferToFile (const juce::File& target, const juce::AudioBuffer<float>& buffer,
                                              double sampleRate, int bitsPerSample);

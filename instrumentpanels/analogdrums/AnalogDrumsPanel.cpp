@@ -7,7 +7,6 @@
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
-#include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/MappedKnobSync.h"
 #include "widgets/ThemedButtons.h"
@@ -309,9 +308,9 @@ void AnalogDrumsPanel::setOutputTargetChoices (std::vector<OutputTargetChoice> b
     audioInterfaceTargets = std::move (audioOutputs);
 }
 
+// Only the lines between the strips: the rack slot behind the panel draws its background.
 void AnalogDrumsPanel::paint (juce::Graphics& g)
 {
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
     const auto r = getLocalBounds().reduced (4);
     const int top = r.getY() + 26, width = r.getWidth() - 32, stripWidth = width / 10;
     const int bottom = r.getY() + 26 + (r.getHeight() - 26 - 68);

@@ -396,13 +396,7 @@ void SamplerWaveformDisplay::setDragHover (bool on)
 
 bool SamplerWaveformDisplay::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    for (const auto& f : files)
-    {
-        const auto ext = juce::File (f).getFileExtension().toLowerCase();
-        if (ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".mp3" || ext == ".flac" || ext == ".ogg")
-            return true;
-    }
-    return false;
+    return offersSampleFile (files);
 }
 
 void SamplerWaveformDisplay::fileDragEnter (const juce::StringArray&, int, int)
@@ -424,8 +418,7 @@ void SamplerWaveformDisplay::filesDropped (const juce::StringArray& files, int, 
 
 bool SamplerWaveformDisplay::isInterestedInDragSource (const SourceDetails& details)
 {
-    return samplePathFromBrowserDrag (details.description).isNotEmpty()
-           || cloudSampleKeyFromDrag (details.description).isNotEmpty();
+    return offersSampleItem (details.description);
 }
 
 void SamplerWaveformDisplay::itemDragEnter (const SourceDetails&)

@@ -1,6 +1,6 @@
 #include "instrumentpanels/slicer/SlicerWaveformDisplay.h"
 
-#include "instrumentpanels/sampler/SamplerWaveformDisplay.h"
+#include "Common/SampleDragPayloads.h"
 #include "theme/ThemedDrawing.h"
 
 #include <cmath>
@@ -270,13 +270,7 @@ void SlicerWaveformDisplay::showContextMenu (float p, juce::Point<int> screen)
 
 bool SlicerWaveformDisplay::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    for (const auto& f : files)
-    {
-        const auto ext = juce::File (f).getFileExtension().toLowerCase();
-        if (ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".mp3" || ext == ".flac" || ext == ".ogg")
-            return true;
-    }
-    return false;
+    return offersSampleFile (files);
 }
 
 void SlicerWaveformDisplay::filesDropped (const juce::StringArray& files, int, int)
@@ -288,8 +282,7 @@ void SlicerWaveformDisplay::filesDropped (const juce::StringArray& files, int, i
 
 bool SlicerWaveformDisplay::isInterestedInDragSource (const SourceDetails& details)
 {
-    return samplePathFromBrowserDrag (details.description).isNotEmpty()
-           || cloudSampleKeyFromDrag (details.description).isNotEmpty();
+    return offersSampleItem (details.description);
 }
 
 void SlicerWaveformDisplay::itemDropped (const SourceDetails& details)

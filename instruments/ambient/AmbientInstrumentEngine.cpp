@@ -1,4 +1,5 @@
 #include "instruments/ambient/AmbientInstrumentEngine.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include "Common/AudioFormats.h"
 #include "Common/JsonReaders.h"
@@ -230,9 +231,6 @@ void AmbientInstrumentEngine::startThemeLoad (int t, int rate)
 juce::File AmbientInstrumentEngine::findThemeFolder (int t, const SfzSearchRoots& roots)
 {
     const auto relative = juce::String ("ambient/") + themeFolderNames[std::clamp (t, 0, 4)];
-    if (roots.installPath.isNotEmpty() && juce::File::isAbsolutePath (roots.installPath))
-        if (const auto f = juce::File (roots.installPath).getChildFile ("Resources").getChildFile (relative); f.isDirectory())
-            return f;
     return findResourcesFolderNearExecutable (relative, roots.executableFolder, themeFolderParentLevels);
 }
 
@@ -545,6 +543,9 @@ void AmbientInstrumentEngine::render (juce::AudioBuffer<float>& buffer, juce::Mi
     float peak = 0.0f;
     for (const auto metadata : midi)
     {
+        // Judged in place: a long SysEx never becomes a message, which would allocate.
+        if (!isShortChannelMessage (metadata.data, metadata.numBytes))
+            continue;
         const auto m = metadata.getMessage();
         if (m.isNoteOn())
         {

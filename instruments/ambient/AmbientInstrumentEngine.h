@@ -128,10 +128,11 @@ public:
     int getLoadedSampleCount() const noexcept { return current != nullptr ? (int)current->samples.size() : 0; }
     Scene& getScene() noexcept { return *scene; }
 
-    // Themes come from the installation only: "Resources/ambient/<theme>" below the install path,
-    // else beside the executable or a few folders above it (the build tree).
+    // "Resources/ambient/<theme>" beside the executable or in one of its nine parent folders
+    // (the executable's file is the application's here). Never the working folder: whoever
+    // starts the program would choose which files get decoded.
     static juce::File findThemeFolder (int theme, const SfzSearchRoots& roots);
-    static constexpr int themeFolderParentLevels = 4; // the program sits four below the build folder
+    static constexpr int themeFolderParentLevels = 9;
     // Message thread, before the next load; tests point the engine at their own folders.
     void setThemeSearchRoots (const SfzSearchRoots& roots) { searchRoots = roots; }
     // The loader thread's work, public for tests: fills and publishes a set or reports an error.

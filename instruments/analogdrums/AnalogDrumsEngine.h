@@ -105,6 +105,9 @@ public:
     std::vector<juce::int64> getVoiceOutputTargets (int strip) const;
     void setVoiceOutputTargets (int strip, std::vector<juce::int64> ids);
     juce::var outputTargetsToVar() const;
+    // The routing a state's "voiceOutputTargets" gives (ten lists, or the older object keyed by
+    // strip name); what is missing or malformed stays on the instrument output.
+    static std::unique_ptr<OutputRoutingSnapshot> outputTargetsFromVar (const juce::var& value);
     InstrumentElementMix getVoiceEq (int strip) const;
     void setVoiceEq (int index, const InstrumentElementMix& mix);
     static juce::var stateWithoutOutputTargets (const juce::var& state);

@@ -463,8 +463,12 @@ void AnalogDrumsEngine::setState (const juce::var& state)
     maxAmount = amount ("maxAmount");
     presetName = Virodad::readJsonString (state, "presetName", {});
 
+    publishRouting (outputTargetsFromVar (state["voiceOutputTargets"]));
+}
+
+std::unique_ptr<AnalogDrumsEngine::OutputRoutingSnapshot> AnalogDrumsEngine::outputTargetsFromVar (const juce::var& targets)
+{
     auto next = std::make_unique<OutputRoutingSnapshot>();
-    const auto& targets = state["voiceOutputTargets"];
     static const char* const olderNames[strips] = {"Kick",   "Snare",  "Tom Lo",  "Tom Mid", "Tom Hi",
                                                    "HiHat1", "HiHat2", "HiHat3", "Cymbal1", "Cymbal2"};
     const auto readList = [] (const juce::var& ids)
@@ -481,5 +485,5 @@ void AnalogDrumsEngine::setState (const juce::var& state)
         if (ids.isArray())
             next->targets[(size_t)i] = readList (ids);
     }
-    publishRouting (std::move (next));
+    return next;
 }

@@ -1,4 +1,5 @@
 #include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include "Common/JsonReaders.h"
 #include "instruments/durediv/DuRedivError.h"
@@ -624,6 +625,9 @@ void Engine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi)
     for (const auto metadata : midi)
     {
         renderUpTo (std::clamp (metadata.samplePosition, 0, n));
+        // Judged in place: a long SysEx never becomes a message, which would allocate.
+        if (!isShortChannelMessage (metadata.data, metadata.numBytes))
+            continue;
         const auto m = metadata.getMessage();
         if (m.isNoteOn())
             noteOn (m.getNoteNumber(), m.getVelocity());

@@ -2,7 +2,6 @@
 
 #include "instruments/AdsrEnvelope.h"
 #include "instruments/GuardedString.h"
-#include "instruments/InstrumentRandom.h"
 #include "instruments/InternalInstrumentProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -90,6 +89,8 @@ public:
         return current[(size_t)channel].levels.data() + (size_t)level * cycleLength;
     }
     int getBuildCount() const noexcept { return buildCount.load(); }
+    // Kept for tests: a seed makes the unison start phases repeat.
+    void seedUnisonPhases (juce::int64 seed) noexcept { phaseRandom.setSeed (seed); }
     bool isTableReady() const noexcept { return tableReady.load (std::memory_order_acquire); }
     void updateOrbitMotion (double elapsedSamples) noexcept;
 
@@ -153,7 +154,7 @@ private:
     std::uint64_t noteCounter = 0;
     bool sustainPedal = false, sustained[128] {};
     float bend = 0.0f, modWheel = 0.0f, channelPressure = 0.0f;
-    InstrumentRandom phaseRandom;
+    juce::Random phaseRandom; // seeded randomly when the engine is built; prepare keeps it running
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
 
     // Bumped to wake the worker: an atomic notify is a futex wake, which takes no lock on the audio thread.

@@ -56,7 +56,6 @@ void TerrainInstrumentEngine::prepare (double rate, int maximumBlockSize)
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
         2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     oversampler->initProcessing ((size_t)maximumBlock);
-    phaseRandom = InstrumentRandom (0x7E5A1u);
     reset();
     terrainDirty.store (true);
     requestPending.store (true);
@@ -122,7 +121,7 @@ void TerrainInstrumentEngine::handleMidi (const juce::MidiMessage& m)
             v.left = {};
             v.right = {};
             for (auto& p : v.phases)
-                p = (float)(phaseRandom.nextBits() >> 8) * (1.0f / 16777216.0f);
+                p = phaseRandom.nextFloat();
         }
         v.ampEnv.noteOn();
         v.filterEnv.noteOn();

@@ -1,4 +1,5 @@
 #include "instruments/water/WaterInstrumentEngine.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include "Common/JsonReaders.h"
 
@@ -430,8 +431,10 @@ void WaterInstrumentEngine::render (juce::AudioBuffer<float>& buffer, juce::Midi
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
 
+    // Judged in place: a long SysEx never becomes a message, which would allocate.
     for (const auto metadata : midi)
-        handleMidi (metadata.getMessage());
+        if (isShortChannelMessage (metadata.data, metadata.numBytes))
+            handleMidi (metadata.getMessage());
 
     if (resetRequest.exchange (0) != 0)
         reset();

@@ -79,7 +79,11 @@ Engine::Engine()
 {
     for (const auto& p : floatParameters)
         if (p.target)
-            addBoundModulationTarget (p.key, &(base.*p.member), &(live.*p.member), p.minimum, p.maximum);
+        {
+            const auto& ramp = addBoundModulationTarget (p.key, &(base.*p.member), &(live.*p.member), p.minimum, p.maximum);
+            if (p.member == &P::masterLevelDb)
+                masterLevelRamp = &ramp;
+        }
     juce::String error;
     {
         const std::lock_guard<std::recursive_mutex> guard (lock);

@@ -220,6 +220,7 @@ private:
     double rangeFactor = 1.0;
     int rangeSemitones = 0;
     float lastMasterGain = 1.0f;
+    const ModulationRamp* masterLevelRamp = nullptr; // the modulated master level's points within a block
     std::vector<float> chorusLine;
     int chorusWrite = 0;
     double chorusPhase = 0, chorusWet = 0;

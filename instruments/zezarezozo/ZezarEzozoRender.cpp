@@ -1,4 +1,5 @@
 #include "instruments/zezarezozo/ZezarEzozoEngine.h"
+#include "instruments/ChannelMidiBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,6 +267,21 @@ void Engine::processChorus (juce::AudioBuffer<float>& buffer) noexcept
 
 void Engine::applyMasterLevel (juce::AudioBuffer<float>& buffer) noexcept
 {
+    const int n = buffer.getNumSamples();
+    if (masterLevelRamp != nullptr && masterLevelRamp->active && masterLevelRamp->count >= 2)
+    {
+        // Modulated within the block: a straight gain line between each pair of its points.
+        const int points = std::min (masterLevelRamp->count, (int)masterLevelRamp->values.size());
+        for (int e = 1; e < points; ++e)
+        {
+            const int from = n * (e - 1) / (points - 1), to = n * e / (points - 1);
+            const float g0 = dbToGain (masterLevelRamp->values[(size_t)e - 1]), g1 = dbToGain (masterLevelRamp->values[(size_t)e]);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.applyGainRamp (ch, from, to - from, g0, g1);
+        }
+        lastMasterGain = dbToGain (masterLevelRamp->values[(size_t)points - 1]);
+        return;
+    }
     const float g = dbToGain (live.masterLevelDb);
     if (g != lastMasterGain)
     {
@@ -334,6 +350,9 @@ void Engine::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
         const int at = std::clamp (metadata.samplePosition, 0, n);
         renderVoices (buffer, position, at, b);
         position = at;
+        // Judged in place: a long SysEx never becomes a message, which would allocate.
+        if (!isShortChannelMessage (metadata.data, metadata.numBytes))
+            continue;
         const auto m = metadata.getMessage();
         if (m.isNoteOn())
         {

@@ -348,8 +348,7 @@ juce::String writeDawProjectArchive (const juce::File& target, const juce::Strin
         if (!entry.data.isEmpty())
             zip.addEntry (new juce::MemoryInputStream (entry.data, true), 9, entry.archivePath, now);
         else if (const juce::File source (entry.sourceFile); source.existsAsFile())
-            // Audio barely shrinks past zlib's default level, and level 9 takes ten times as long on it.
-            zip.addFile (source, 6, entry.archivePath);
+            zip.addFile (source, 9, entry.archivePath);
     }
 
     // Never over a folder: replacing one would remove what it holds.

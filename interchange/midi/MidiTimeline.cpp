@@ -32,8 +32,8 @@ int roundedBars (double value)
 // short event would have them read past its end.
 bool holdsMetaBytes (const juce::MidiMessage& m, int bytes) { return m.getMetaEventLength() >= bytes; }
 
-// The largest denominator power read: 2^7, a 128th note; beyond is damage (and past 31 JUCE's shift is undefined).
-constexpr int maxDenominatorPower = 7;
+// The largest denominator power read: JUCE's shift into an int is undefined past it.
+constexpr int maxDenominatorPower = 30;
 } // namespace
 
 std::vector<TempoPoint> extractMidiTempoPoints (const juce::MidiFile& file)
@@ -54,10 +54,11 @@ std::vector<TempoPoint> extractMidiTempoPoints (const juce::MidiFile& file)
     std::vector<TempoPoint> points;
     for (const auto& e : entries)
     {
-        // A file's ticks can reach past the timeline, and one microsecond a quarter is 60 million BPM.
+        // A file's ticks can reach past the timeline. Tempos are taken as written:
+        // the tempo map limits them when the list is applied.
         TempoPoint p;
         p.beat = VirodadStore::limitTimelineBeat (e.tick / ppq);
-        p.bpm = sanitizeBpm (e.bpm);
+        p.bpm = e.bpm;
         points.push_back (p);
     }
     return points;
@@ -100,7 +101,7 @@ std::vector<MeterPoint> extractMidiMeterPoints (const juce::MidiFile& file)
                 bar += std::max (0, roundedBars ((beat - previousBeat) / barLength));
         }
         bar = std::min (bar, (int) VirodadStore::maxTimelineBeats);
-        points.push_back ({ bar, sanitizeMeterNumerator (e.numerator), e.denominator, 0 });
+        points.push_back ({ bar, e.numerator, e.denominator, 0 });
         previousBeat = beat;
         previousNumerator = e.numerator;
         previousDenominator = e.denominator;

@@ -40,9 +40,10 @@ juce::File copyTarget (const juce::File& folder, const juce::File& source)
 juce::File resolveReaperMedia (const juce::String& samplePath, const juce::File& rppFolder)
 {
     const auto normalised = samplePath.replaceCharacter ('\\', '/');
-    const bool absolute = juce::File::isAbsolutePath (normalised);
-    if (absolute && juce::File (normalised).existsAsFile())
-        return juce::File (normalised);
+    // An absolute path is taken as written: on this system a backslash can be part of a file's name.
+    const bool absolute = juce::File::isAbsolutePath (samplePath);
+    if (absolute && juce::File (samplePath).existsAsFile())
+        return juce::File (samplePath);
     if (!absolute && normalised.isNotEmpty())
     {
         const auto child = rppFolder.getChildFile (normalised);

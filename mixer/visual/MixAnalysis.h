@@ -132,7 +132,8 @@ void resetTrackAnalysis (TrackMixAnalysis&);
 float fadeFor (double ageSeconds, bool playing, const MixAnalysisSettings& = mixAnalysisSettings());
 
 // n frames of both channels at the given rate in one go: the band analysis of the latest
-// power of two frames (at least 1024, at most 8192) and its result.
+// power of two frames (at least 1024, at most 8192) and its result. Kept for tests: the panel
+// runs its own analyzer on the taps.
 MixAnalysisResult analyseMix (const float* left, const float* right, int n, double sampleRate,
                               const MixAnalysisSettings& settings = mixAnalysisSettings());
 } // namespace Virodad::VisualMixer

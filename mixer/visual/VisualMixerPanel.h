@@ -63,7 +63,8 @@ public:
     void setPanEnergyShown (bool shown);
     // Off: the trails and the master marker stop and vanish; the track meters keep following.
     void setGhostsShown (bool shown);
-    // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none).
+    // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none). Kept for
+    // tests: users choose it from the guide menu.
     void setGuideProfile (int index);
     int getGuideProfile() const noexcept;
     const juce::String& getGuideId() const noexcept { return guideId; }
@@ -73,7 +74,7 @@ public:
 
     // Geometry, local coordinates.
     juce::Rectangle<int> plotBounds() const;
-    std::optional<juce::Rectangle<int>> puckBounds (juce::int64 trackId);
+    std::optional<juce::Rectangle<int>> puckBounds (juce::int64 trackId); // tests' probe of the flat plot
     juce::int64 puckAt (juce::Point<float> p);
     // Room view: the nearest puck within reach of the point (0 none).
     juce::int64 roomPuckAt (juce::Point<float> p);
@@ -172,7 +173,7 @@ public:
         double lastWriteChangeSeconds = -1.0;
     };
     const TrackAnalysisSlot* findTrackAnalysis (juce::int64 trackId) const;
-    const Virodad::VisualMixer::MixAnalysisResult* analysisOf (juce::int64 trackId) const;
+    const Virodad::VisualMixer::MixAnalysisResult* analysisOf (juce::int64 trackId) const; // tests' probe
     int getAnalysisCount() const noexcept { return analysisCount; }
     const GhostTrail* ghostOf (int trackIndex) const { return levelGhosts.find (trackIndex); }
     const LevelGhosts& getLevelGhosts() const noexcept { return levelGhosts; }

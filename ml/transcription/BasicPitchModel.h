@@ -40,7 +40,7 @@ public:
               const std::function<void (double)>& progress, const std::function<bool()>& cancel, juce::String& error);
 
     bool isInitialised() const noexcept { return initialised; }
-    // The tensor names in use: input, contour, note, onset.
+    // The tensor names in use: input, contour, note, onset. Kept for tests: the run reads them itself.
     std::array<std::string, 4> tensorNames() const;
 
 private:

@@ -150,8 +150,8 @@ juce::var setPreset (ControlCommandHost& host, const juce::var& params)
         return makeControlError ("INVALID_PARAM", "presetIndex is required");
     if (! host.hasEngineTrack (index))
         return makeControlError ("INVALID_TRACK", "Track not found");
-    host.chooseInstrumentPreset (index, presetIndex);
-    publishPresetTopic (host, index);
+    if (! host.chooseInstrumentPreset (index, presetIndex))
+        publishPresetTopic (host, index);
     return makeControlResult();
 }
 } // namespace
@@ -169,6 +169,7 @@ int stepProgramIndex (int current, int count, int step)
     return ((from + step) % count + count) % count;
 }
 
+// Only tests call it: the rack's PresetBar::stepPreset applies this rule to its combo box.
 int stepPresetComboId (int selectedId, int count, int step)
 {
     jassert (count >= 1);

@@ -8,6 +8,7 @@
 #include "Common/StrictJsonText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <set>
 
@@ -362,11 +363,9 @@ bool WebSocketControlServer::performHandshake (ClientConn& client)
         const auto answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                             "Sec-WebSocket-Accept: " + accept + "\r\n\r\n";
         const bool ok = writeAll (stream, answer.toRawUTF8(), answer.getNumBytesAsUTF8());
+        // What came after the request head in the same read is not kept: a client waits for the answer.
         log ("[WS CONTROL] Handshake " + juce::String (ok ? "ok" : "write failed") + " requestLine='"
-             + request.requestLineForLog() + "'");
-        // Frames sent before the answer arrived belong to the connection.
-        if (ok && head.size() > end)
-            client.reader.feed (head.data() + end, head.size() - end);
+             + request.requestLineForLog() + "' keyLen=" + juce::String (key.length()) + " accept='" + accept + "'");
         return ok;
     }
     if (request.method.equalsIgnoreCase ("GET"))
@@ -395,23 +394,25 @@ void WebSocketControlServer::serveDiagnosticPage (SocketStream& stream, const ju
 
 void WebSocketControlServer::serveStaticFile (SocketStream& stream, const juce::String& path)
 {
+    const auto plain = [this, &stream] (int status, const char* body)
+    { sendHttpResponse (stream, status, "text/plain", body, std::strlen (body)); };
     const auto answer = resolveWebRootFile (webRoot, path);
     if (answer.status == 403)
     {
         log ("[WS HTTP] 403 " + path);
-        sendHttpResponse (stream, 403, "Forbidden");
+        plain (403, "Forbidden");
         return;
     }
     if (answer.status != 200)
     {
-        log ("[WS HTTP] 404 " + path);
-        sendHttpResponse (stream, 404, "Not Found");
+        log ("[WS HTTP] 404 " + path + " (webRoot=" + webRoot.getFullPathName() + ")");
+        plain (404, "Not Found");
         return;
     }
     juce::MemoryBlock content;
     if (! answer.file.loadFileAsData (content))
     {
-        sendHttpResponse (stream, 500, "Internal Server Error");
+        plain (500, "Internal Server Error");
         return;
     }
     log ("[WS HTTP] 200 " + path + " -> " + answer.file.getFullPathName() + " ("
@@ -457,6 +458,7 @@ void WebSocketControlServer::clientReadLoop (ClientConn& client)
             if (status == WebSocketFrameReader::Status::failed)
             {
                 log ("[WS CONTROL] readFrame: " + client.reader.getError());
+                log ("[WS CONTROL] clientReadLoop: readFrame failed - exiting read loop");
                 return;
             }
             if (status == WebSocketFrameReader::Status::needMore)
@@ -483,8 +485,8 @@ bool WebSocketControlServer::handleFrame (ClientConn& client, const WebSocketMes
     auto& stream = *client.stream;
     if (message.isClose())
     {
-        const auto frame = makeWebSocketFrame (8, message.payload.data(), juce::jmin<std::size_t> (2, message.payload.size()));
-        writeAll (stream, frame.data(), frame.size());
+        // Not answered: the connection simply ends.
+        log ("[WS CONTROL] clientReadLoop: client sent CLOSE - exiting read loop");
         return false;
     }
     if (message.kind == WebSocketMessage::Kind::pong)

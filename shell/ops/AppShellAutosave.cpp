@@ -39,9 +39,8 @@ bool AppShell::autosaveProjectToBackup (bool background)
         return false;
     if (!ensureProjectStorage())
     {
+        // The last autosave time stays: the clock task tries again at its next run.
         const juce::String text = "Could not prepare project backup folder.";
-        // The next try comes one interval later, not at every tick of the clock.
-        lastAutosaveMs = juce::Time::currentTimeMillis();
         if (background)
         {
             Virodad::AppLog::write ("[Autosave] " + text);

@@ -6,6 +6,8 @@
 #include "shell/AppShell.h"
 #include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/MainToolbar.h"
+#include "shell/ToolbarIndicators.h"
+#include "widgets/OutputVisualizer.h"
 #include "rack/FloatingPluginWindow.h"
 #include "shell/FloatingPluginWindow.h"
 #include "remote/ControlStateTopics.h"
@@ -344,6 +346,13 @@ void AppShell::uiTickFloatingWindows()
 void AppShell::uiTickMeters()
 {
     placeFreezePill();
+    // The master view rests in silence; sound on the master or a play wakes it.
+    if (auto* view = toolbar.outputVisualizer.get(); view != nullptr && !view->isTicking())
+    {
+        const auto [left, right] = engine.getMasterMeterLevels();
+        if (Virodad::OutputVisualizerFeed::mustWake (engine.playing.load (std::memory_order_relaxed), left, right))
+            view->wake();
+    }
     // The engine writes the automated master gain per block (-1 while the
     // lane leaves it alone); a relaxed read is enough for a display.
     const float automatedMaster = engine.automatedMasterVolume.load (std::memory_order_relaxed);

@@ -143,11 +143,11 @@ TEST (DrumkitArchive, AnArchiveThatChangedAndNoLongerUnpacksLeavesNoFolderBehind
         archive.setLastModificationTime (juce::Time (2030, 0, 1, 0, ++minute));
         EXPECT_EQ (DrumkitArchive::extractKitArchive (archive, s.cache), juce::File()) << c.name;
         EXPECT_FALSE (folder.exists()) << c.name << ": the stale folder stays";
-        EXPECT_TRUE (DrumkitArchive::pendingArchives ({archive.getParentDirectory()}, s.cache).contains (archive)) << c.name;
+        EXPECT_FALSE (DrumkitArchive::isUnpacked (archive, s.cache)) << c.name;
     }
 }
 
-TEST (DrumkitArchive, ScansNeverUnpackAndSameNamedArchivesKeepApart)
+TEST (DrumkitArchive, AScanUnpacksNewArchivesAndSameNamedOnesKeepApart)
 {
     Scratch s;
     const auto installed = s.root.getChildFile ("installed"), user = s.root.getChildFile ("user");
@@ -156,31 +156,25 @@ TEST (DrumkitArchive, ScansNeverUnpackAndSameNamedArchivesKeepApart)
                                  {{"drumkit.json", R"({"kitName": "Mine", "instruments": [{"name": "Snare"}]})"}});
 
     std::vector<DrumKitEntry> kits;
-    DrumkitLibrary::scanUnpackedArchives (installed, s.cache, kits);
-    EXPECT_TRUE (kits.empty()) << "a scan leaves the unpacking to the job";
-    EXPECT_EQ (DrumkitArchive::pendingArchives ({installed, user}, s.cache).size(), 2);
-
-    DrumkitArchive::UnpackJob job (s.cache);
-    bool finished = false;
-    job.onFinished = [&] { finished = true; };
-    job.start ({installed, user});
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return finished; }, 5000));
-
-    EXPECT_NE (DrumkitArchive::cacheFolderFor (a, s.cache), DrumkitArchive::cacheFolderFor (b, s.cache));
-    DrumkitLibrary::scanUnpackedArchives (installed, s.cache, kits);
-    DrumkitLibrary::scanUnpackedArchives (user, s.cache, kits);
-    ASSERT_EQ (kits.size(), 2u);
+    DrumkitLibrary::scanKitArchives (installed, s.cache, kits);
+    ASSERT_EQ (kits.size(), 1u) << "the first scan unpacks the archive and lists its kit";
     EXPECT_EQ (kits[0].name, "Zipped");
+    DrumkitLibrary::scanKitArchives (user, s.cache, kits);
+    ASSERT_EQ (kits.size(), 2u);
     EXPECT_EQ (kits[1].name, "Mine");
-    EXPECT_TRUE (DrumkitArchive::pendingArchives ({installed, user}, s.cache).isEmpty());
+    EXPECT_NE (DrumkitArchive::cacheFolderFor (a, s.cache), DrumkitArchive::cacheFolderFor (b, s.cache));
+    EXPECT_EQ (kits[0].folder, DrumkitArchive::cacheFolderFor (a, s.cache).getFullPathName());
+    EXPECT_TRUE (DrumkitArchive::isUnpacked (a, s.cache) && DrumkitArchive::isUnpacked (b, s.cache));
 
     // Unchanged: reused as it is; a new modification time unpacks again.
     const auto cached = DrumkitArchive::cacheFolderFor (a, s.cache).getChildFile ("samples/kick.wav");
     cached.replaceWithText ("edited");
-    EXPECT_EQ (DrumkitArchive::extractKitArchive (a, s.cache), cached.getParentDirectory().getParentDirectory());
+    kits.clear();
+    DrumkitLibrary::scanKitArchives (installed, s.cache, kits);
     EXPECT_EQ (cached.loadFileAsString(), "edited");
     a.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10));
-    EXPECT_EQ (DrumkitArchive::pendingArchives ({installed}, s.cache).size(), 1);
-    DrumkitArchive::extractKitArchive (a, s.cache);
+    EXPECT_FALSE (DrumkitArchive::isUnpacked (a, s.cache));
+    DrumkitLibrary::scanKitArchives (installed, s.cache, kits);
     EXPECT_EQ (cached.loadFileAsString(), "A");
+    ASSERT_EQ (kits.size(), 1u) << "the same kit again takes its own place";
 }

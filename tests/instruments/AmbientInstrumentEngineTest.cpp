@@ -138,7 +138,6 @@ TEST_F (Ambient, ThemesComeFromTheInstallationOnly)
     juce::TemporaryFile otherTemp;
     const auto install = otherTemp.getFile();
     writeWav (install.getChildFile ("Resources/ambient/beach/shore.wav"), 1, 44100.0, 100, 220.0f);
-    const auto installed = install.getChildFile ("Resources/ambient/beach");
 
     // A working folder holding themes supplies nothing.
     const auto previous = juce::File::getCurrentWorkingDirectory();
@@ -150,12 +149,12 @@ TEST_F (Ambient, ThemesComeFromTheInstallationOnly)
         juce::File executableFolder, expected;
     };
     const Case cases[] = {
-        {"install path first", install.getFullPathName(), root.getChildFile ("bin"), installed},
+        {"an install path is not searched", install.getFullPathName(), root.getChildFile ("bin"), besideRoot},
         {"beside the program", {}, root, besideRoot},
         {"four folders up", {}, root.getChildFile ("a/b/c/d"), besideRoot},
-        {"five folders up is too far", {}, root.getChildFile ("a/b/c/d/e"), {}},
-        {"a relative install path is ignored", "Resources/..", root.getChildFile ("x"), besideRoot},
-        {"an install path without themes falls back", root.getChildFile ("none").getFullPathName(), root, besideRoot},
+        {"nine folders up, the tenth base", {}, root.getChildFile ("a/b/c/d/e/f/g/h/i"), besideRoot},
+        {"ten folders up is too far", {}, root.getChildFile ("a/b/c/d/e/f/g/h/i/j"), {}},
+        {"only the install path has them", install.getFullPathName(), {}, {}},
         {"nothing configured: only the working folder has them", {}, {}, {}},
     };
     for (const auto& c : cases)

@@ -75,6 +75,7 @@ TEST (EngineGoldenRender, SynthSamplerTerrainAndDrumsMatchTheirGoldens)
         TerrainInstrumentEngine terrain;
         terrain.setState (juce::JSON::parse (R"({"autoMotionEnabled":false,"algorithm":4,"algorithmB":12,"terrainMorph":0.3,"stereoSeparation":0.4,"unisonVoices":3,"filterCutoff":5000,"ampSustain":0.8})"));
         terrain.prepare (48000.0, 128);
+        terrain.seedUnisonPhases (0x7E5A1); // start phases are random otherwise
         const auto until = juce::Time::getMillisecondCounter() + 5000;
         while (terrain.getBuildCount() < 1 && juce::Time::getMillisecondCounter() < until)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));

@@ -4,6 +4,10 @@
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
 #include "instruments/terrain/TerrainInstrumentEngine.h"
+#include "instruments/ambient/AmbientInstrumentEngine.h"
+#include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@ struct EngineCase
 {
     const char* name;
     std::function<std::unique_ptr<InternalInstrumentProcessor>()> make;
+    float loudEnough = 0.01f; // 0: no sound without user files (samples, ROMs)
 };
 
 std::unique_ptr<InternalInstrumentProcessor> preparedTerrain()
@@ -40,6 +45,19 @@ std::unique_ptr<InternalInstrumentProcessor> prepared()
     return e;
 }
 
+// A tone with a saw at 8', the filter open and the envelope held.
+std::unique_ptr<InternalInstrumentProcessor> preparedZezarEzozo()
+{
+    auto e = std::make_unique<Virodad::ZezarEzozo::Engine>();
+    e->prepare (48000.0, 128);
+    Virodad::ZezarEzozo::Tone tone;
+    tone.name = "Saw";
+    for (auto [index, value] : {std::pair {4, 1}, {6, 1}, {16, 127}, {22, 127}, {27, 127}, {29, 127}, {31, 127}})
+        tone.values[(size_t)index] = (std::uint8_t)value;
+    e->applyTone (tone, "test");
+    return e;
+}
+
 std::vector<juce::uint8> sysexOfLength (int length)
 {
     std::vector<juce::uint8> bytes ((size_t)length, 0x11);
@@ -57,6 +75,10 @@ TEST (InstrumentMidi, LongSysExIsIgnoredWithoutAllocatingAndNotesStillSound)
         {"sampler", prepared<SamplerEngine>},
         {"terrain", preparedTerrain},
         {"synth", prepared<SynthEngine>},
+        {"zezarezozo", preparedZezarEzozo},
+        {"water", prepared<WaterInstrumentEngine>, 1.0e-6f}, // a calm surface is quiet
+        {"ambient", prepared<AmbientInstrumentEngine>, 0.0f},
+        {"durediv", prepared<Virodad::DURediv::Engine>, 0.0f},
     };
     const auto shortDump = sysexOfLength (100);
     const auto longDump = sysexOfLength (10000);
@@ -88,6 +110,9 @@ TEST (InstrumentMidi, LongSysExIsIgnoredWithoutAllocatingAndNotesStillSound)
             }
             EXPECT_TRUE (checker.counts().clean()) << describe (checker.counts());
         }
-        EXPECT_GT (loudest, 0.01f);
+        if (c.loudEnough > 0.0f)
+        {
+            EXPECT_GT (loudest, c.loudEnough);
+        }
     }
 }

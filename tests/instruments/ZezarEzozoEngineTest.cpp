@@ -275,3 +275,29 @@ TEST_F (ZezarEzozo, ToneSelectionsFromOlderStatesKeepTheirRanges)
     EXPECT_EQ (far.getTone().values[22], 0);
     EXPECT_EQ (far.getTone().values[4], 3);
 }
+
+// A modulator moving the master level within a block (its control points in
+// the target's ramp) is followed segment by segment, not only at block edges.
+TEST_F (ZezarEzozo, TheMasterLevelFollowsItsModulationWithinABlock)
+{
+    const auto warm = play (4800, {{0, on (60)}});
+    const float steady = warm.getMagnitude (0, 4800 - 400, 400); // a held saw, over two of its periods
+    const auto* target = engine.findModulationTargetEntry ("masterLevel");
+    ASSERT_NE (target, nullptr);
+    ASSERT_NE (target->ramp, nullptr);
+    auto& ramp = *target->ramp;
+    ramp.active = true;
+    ramp.count = 3;
+    ramp.values[0] = 0.0f;   // full level at the block's start,
+    ramp.values[1] = -60.0f; // silence at its middle,
+    ramp.values[2] = -6.0f;  // half level at its end
+    const auto held = play (512, {}, 512);
+    ramp.active = false;
+    ramp.count = 0;
+    EXPECT_LT (held.getMagnitude (0, 240, 32), 0.1f * steady) << "silent where the level is -60 dB";
+    EXPECT_GT (held.getMagnitude (0, 312, 200), 0.1f * steady);
+    // The level carries on from the last point: the next block, unmodulated, rises from -6 dB back to 0 dB.
+    const auto next = play (512, {}, 512);
+    EXPECT_LT (next.getMagnitude (0, 0, 184), 0.75f * steady);
+    EXPECT_GT (next.getMagnitude (0, 328, 184), 0.9f * steady);
+}

@@ -173,3 +173,21 @@ TEST (AnalogDrumsPanel, AnUnnamedDrumMachineGetsInitOnceAndANamedOneIsLeftAlone)
     b.panel.loadInitPresetIfUnnamed();
     EXPECT_EQ (b.notifications, 1);
 }
+
+// The rack slot behind the kit draws its background: the panel adds only the
+// nine lines between its strips, 2 px clear of the strip area's ends.
+TEST (AnalogDrumsPanel, ThePanelPaintsOnlyTheLinesBetweenItsStrips)
+{
+    BoundDrums b; // 900 x 288: inset 892 x 280, strip area 860 wide from y 30 to 216
+    const auto image = paint (b.panel);
+    EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0) << "no background of its own";
+    EXPECT_EQ (image.getPixelAt (2, 150).getAlpha(), 0);
+    const int stripWidth = (AnalogDrumsPanel::panelWidth - 8 - 32) / 10;
+    for (int k = 1; k <= 9; ++k)
+    {
+        const int x = 4 + k * stripWidth;
+        EXPECT_EQ (image.getPixelAt (x, 32), juce::Colour (0xff2a2d35)) << "line " << k;
+        EXPECT_EQ (image.getPixelAt (x, 213), juce::Colour (0xff2a2d35)) << "line " << k;
+        EXPECT_EQ (image.getPixelAt (x, 31).getAlpha(), 0) << "line " << k << " starts 2 px down";
+    }
+}

@@ -1,4 +1,5 @@
 #include "instrumentpanels/slicer/SlicerWaveformDisplay.h"
+#include "instrumentpanels/sampler/SamplerWaveformDisplay.h"
 
 #include "PanelTestSupport.h"
 #include "instruments/slicer/SlicerEngine.h"
@@ -170,6 +171,43 @@ TEST (SlicerWaveformDisplay, OnlyAudioFilesAndSampleItemsAreAccepted)
     o->setProperty ("type", "browser_sample");
     juce::var nothing (o);
     EXPECT_FALSE (d.isInterestedInDragSource ({nothing, nullptr, {}}));
+}
+
+// The slicer's strip and the sampler's display take drops by the one rule.
+TEST (SlicerWaveformDisplay, TheSlicerAndTheSamplerAcceptTheSameDrops)
+{
+    SlicerWaveformDisplay slicer;
+    SamplerWaveformDisplay sampler;
+    const struct
+    {
+        juce::StringArray files;
+        bool taken;
+    } fileRows[] = {{{"/a/x.wav"}, true},  {{"/a/x.AIF"}, true},  {{"/a/x.aiff"}, true},         {{"/a/x.Mp3"}, true},
+                    {{"/a/x.flac"}, true}, {{"/a/x.OGG"}, true},  {{"/a/x.txt", "/a/y.wav"}, true}, {{"/a/x.mid"}, false},
+                    {{"/a/wav"}, false},   {{}, false}};
+    for (const auto& row : fileRows)
+    {
+        EXPECT_EQ (slicer.isInterestedInFileDrag (row.files), row.taken) << row.files.joinIntoString (",");
+        EXPECT_EQ (sampler.isInterestedInFileDrag (row.files), row.taken) << row.files.joinIntoString (",");
+    }
+    const auto item = [] (const char* type, const char* key, const char* value) {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("type", type);
+        o->setProperty (key, value);
+        return juce::var (o);
+    };
+    const struct
+    {
+        juce::var description;
+        bool taken;
+    } itemRows[] = {{item ("browser_sample", "path", "/a/x.wav"), true}, {item ("browser_sample", "path", "x.wav"), false},
+                    {item ("cloud_sample", "key", "k1"), true},          {item ("cloud_sample", "key", ""), false},
+                    {item ("preset", "path", "/a/x.wav"), false}};
+    for (const auto& row : itemRows)
+    {
+        EXPECT_EQ (slicer.isInterestedInDragSource ({row.description, nullptr, {}}), row.taken);
+        EXPECT_EQ (sampler.isInterestedInDragSource ({row.description, nullptr, {}}), row.taken);
+    }
 }
 
 TEST (SlicerWaveformDisplay, TheBodyIsRebuiltOnlyWhenItChangesAndGoldenImage)

@@ -107,20 +107,89 @@ TEST (ClipAudioFileWriter, FailuresKeepTheOldFile)
     EXPECT_NE (old.loadFileAsString(), "old take");
 }
 
-TEST (ClipAudioFileWriter, Mp3ThroughTheEncoderWhenPresent)
+namespace
+{
+// The working folder for one test, given back afterwards.
+struct WorkingFolder
+{
+    juce::File before = juce::File::getCurrentWorkingDirectory();
+    explicit WorkingFolder (const juce::File& f) { f.setAsCurrentWorkingDirectory(); }
+    ~WorkingFolder() { before.setAsCurrentWorkingDirectory(); }
+};
+
+juce::File installedLame()
+{
+    for (const auto* path : {"/usr/bin/lame", "/usr/local/bin/lame"})
+        if (juce::File (path).existsAsFile())
+            return juce::File (path);
+    return {};
+}
+} // namespace
+
+TEST (ClipAudioFileWriter, TheEncoderIsLameExeInToolsLameUpToFiveFoldersUp)
 {
     Folder folder;
+    const auto start = folder.dir.getChildFile ("a/b/c/d/e/f");
+    ASSERT_TRUE (start.createDirectory());
+    struct Case
+    {
+        const char* where; // below folder.dir
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a/b/c/d/e/f", "lame.exe", true}, // the starting folder
+        {"a/b/c", "lame.exe", true},       // three levels above
+        {"a", "lame.exe", true},           // five levels above: the last folder tried
+        {"", "lame.exe", false},           // six levels above
+        {"a/b/c", "lame", false},          // another name
+    };
+    for (const auto& c : cases)
+    {
+        const auto tools = (juce::String (c.where).isEmpty() ? folder.dir : folder.dir.getChildFile (c.where)).getChildFile ("Tools");
+        const auto program = tools.getChildFile ("Lame").getChildFile (c.name);
+        ASSERT_TRUE (program.getParentDirectory().createDirectory());
+        ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\n"));
+        EXPECT_EQ (findInToolsLameUpwards ("lame.exe", start), c.found ? program : juce::File()) << c.where << " " << c.name;
+        tools.deleteRecursively();
+    }
+}
+
+// An encoder found elsewhere (another name, the program search path) is not used.
+TEST (ClipAudioFileWriter, Mp3NeedsLameExeInToolsLame)
+{
+    Folder folder;
+    const auto work = folder.dir.getChildFile ("x/y/z");
+    ASSERT_TRUE (work.createDirectory());
+    const WorkingFolder cwd (work);
+    const auto lame = folder.dir.getChildFile ("Tools/Lame/lame");
+    ASSERT_TRUE (lame.getParentDirectory().createDirectory());
+    ASSERT_TRUE (lame.replaceWithText ("#!/bin/sh\nexit 1\n"));
+    const auto target = folder.dir.getChildFile ("clip.mp3");
+    const auto r = writeAudioBufferToFile (target, sine (2, 4410), 44100.0, 24);
+    EXPECT_EQ (r.code, 2);
+    EXPECT_EQ (r.message, "Could not find lame.exe. Place it in Tools/Lame/ next to the executable to enable MP3 export.");
+    EXPECT_FALSE (target.exists());
+}
+
+TEST (ClipAudioFileWriter, Mp3ThroughTheEncoderWhenPresent)
+{
+    const auto installed = installedLame();
+    if (installed == juce::File())
+        GTEST_SKIP() << "no MP3 encoder here";
+    Folder folder;
+    // lame.exe three folders above the working folder.
+    const auto work = folder.dir.getChildFile ("p/q/r");
+    ASSERT_TRUE (work.createDirectory());
+    const auto program = folder.dir.getChildFile ("Tools/Lame/lame.exe");
+    ASSERT_TRUE (program.getParentDirectory().createDirectory());
+    ASSERT_TRUE (installed.createSymbolicLink (program, true));
+    const WorkingFolder cwd (work);
     const auto target = folder.dir.getChildFile ("clip.MP3");
     const auto r = writeAudioBufferToFile (target, sine (2, 44100), 44100.0, 24);
-    if (r.code == 2)
-    {
-        EXPECT_EQ (r.message, "Could not find lame.exe. Place it in Tools/Lame/ next to the executable to enable MP3 export.");
-        EXPECT_FALSE (target.exists());
-        GTEST_SKIP() << "no MP3 encoder here";
-    }
     ASSERT_EQ (r.code, 0) << r.message;
     auto reader = readerFor (target);
     ASSERT_NE (reader, nullptr);
     EXPECT_NEAR ((double) reader->lengthInSamples, 44100.0, 3000.0);
-    EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary left beside it";
 }

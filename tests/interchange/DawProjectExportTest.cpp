@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 // The documents the export builds from a state copy, read back as XML.
 namespace
 {
@@ -281,3 +283,48 @@ TEST (DawProjectExportXml, TheDocumentFollowsTheFormatsSchema)
     scratch.getFile().deleteRecursively();
 }
 } // namespace
+
+namespace
+{
+// Each entry's compressed size, read from the archive's central directory.
+std::map<juce::String, juce::uint32> compressedSizes (const juce::File& archive)
+{
+    juce::MemoryBlock bytes;
+    archive.loadFileAsData (bytes);
+    const auto* d = static_cast<const juce::uint8*> (bytes.getData());
+    std::map<juce::String, juce::uint32> sizes;
+    for (size_t i = 0; i + 46 <= bytes.getSize(); ++i)
+        if (juce::ByteOrder::littleEndianInt (d + i) == 0x02014b50u)
+        {
+            const auto nameLength = juce::ByteOrder::littleEndianShort (d + i + 28);
+            if (i + 46 + nameLength > bytes.getSize())
+                break;
+            sizes[juce::String::fromUTF8 ((const char*) d + i + 46, nameLength)] = juce::ByteOrder::littleEndianInt (d + i + 20);
+        }
+    return sizes;
+}
+} // namespace
+
+// A sample copied from disk is packed as tightly as the entries built in memory.
+TEST (DawProjectExportArchive, MediaFromDiskIsCompressedAtTheArchivesOneLevel)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    // Random bytes of a four-letter alphabet: long match chains, which zlib's levels search to different depths.
+    juce::MemoryBlock sample (1 << 16);
+    juce::Random random (115);
+    auto* s = static_cast<char*> (sample.getData());
+    for (size_t i = 0; i < sample.getSize(); ++i)
+        s[i] = "ACGT"[random.nextInt (4)];
+    const auto wav = folder.getFile().getChildFile ("kick.wav");
+    ASSERT_TRUE (wav.replaceWithData (sample.getData(), sample.getSize()));
+
+    const auto target = folder.getFile().getChildFile ("song.dawproject");
+    const std::vector<Virodad::DawProjectMediaEntry> media{{wav.getFullPathName(), "audio/kick.wav", {}},
+                                                           {{}, "plugins/same.vstpreset", sample}};
+    ASSERT_EQ (Virodad::writeDawProjectArchive (target, "<Project/>", "<MetaData/>", media), "");
+    const auto sizes = compressedSizes (target);
+    ASSERT_EQ (sizes.count ("audio/kick.wav"), 1u);
+    ASSERT_EQ (sizes.count ("plugins/same.vstpreset"), 1u);
+    EXPECT_EQ (sizes.at ("audio/kick.wav"), sizes.at ("plugins/same.vstpreset"));
+}

@@ -60,6 +60,8 @@ TEST (MidiTimeline, MeterPointsTable)
         { "first at beat 8", { { 3840, 3, 4 } }, { { 0, 4, 4 }, { 2, 3, 4 } } },
         { "first at beat 1 rounds to bar 0", { { 480, 7, 8 } }, { { 0, 7, 8 } } },
         { "two at one tick", { { 0, 4, 4 }, { 0, 5, 4 } }, { { 0, 4, 4 }, { 0, 5, 4 } } },
+        // As the file has them: the meter map limits them when the list is applied.
+        { "a 256th and a numerator of 99 as written", { { 0, 99, 256 }, { 480, 3, 4 } }, { { 0, 99, 256 }, { 1, 3, 4 } } },
     };
     for (const auto& c : cases)
     {
@@ -219,7 +221,7 @@ TEST (MidiTimeline, FarTicksAndImpossibleTemposAreHeldToTheTimeline)
         double read, expected;
     };
     const Case cases[] {
-        {"first tempo (1 us a quarter)", tempo[0].bpm, 999.0},
+        {"first tempo (1 us a quarter), as written", tempo[0].bpm, 60.0e6},
         {"far tempo point's beat", tempo[1].beat, 1048576.0},
         {"far tempo (16.8 s a quarter)", tempo[1].bpm, 60.0 / 16.777215},
         {"far meter point's bar", (double) meter[1].bar, 1048576.0},

@@ -350,6 +350,15 @@ TEST_F (ReaperImport, TheMediaSearchFollowsNoLinks)
     EXPECT_EQ (Virodad::resolveReaperMedia ("Media\\level.wav", rppFolder), rppFolder.getChildFile ("Media/level.wav"));
     EXPECT_EQ (Virodad::resolveReaperMedia ("/stale/moved.wav", rppFolder), rppFolder.getChildFile ("Audio/Deep/moved.wav"));
 }
+
+// An absolute path names the file as written; only other paths read a backslash as a separator.
+TEST_F (ReaperImport, AnAbsolutePathIsLookedUpAsWritten)
+{
+    const auto odd = scratch.getChildFile ("elsewhere").getChildFile ("take\\one.wav");
+    writeConstant (odd, 0.5f, 0.1);
+    ASSERT_TRUE (odd.existsAsFile());
+    EXPECT_EQ (Virodad::resolveReaperMedia (odd.getFullPathName(), rppFolder), odd);
+}
 } // namespace
 
 // Media that is no regular file (a device that never ends, a FIFO that never

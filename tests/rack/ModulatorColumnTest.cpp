@@ -273,3 +273,36 @@ TEST (ModulatorColumn, TheWaveformBarOpensThePickerAndAChoiceReachesTheSlot)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+// Folding the slot closes the strip's open editors: the waveform picker goes.
+TEST (ModulatorColumn, CollapsingTheSlotClosesTheOpenWaveformPicker)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    CustomLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        StripHost host;
+        host.addToDesktop (0);
+        host.open (0, Oscillator);
+        ModulatableSlotComponent slot;
+        slot.modulatorPanel = &host.strip;
+        int collapsedReports = 0;
+        slot.onCollapsedChanged = [&] (bool) { ++collapsedReports; };
+        auto* bar = dynamic_cast<WaveformSelectorBar*> (host.strip.findSlotControl (0, "waveform"));
+        ASSERT_NE (bar, nullptr);
+        const auto middle = juce::Point<float> ((float) bar->getWidth() / 2.0f, (float) bar->getHeight() / 2.0f);
+        bar->mouseDown (VirodadTest::mouseEventOn (*bar, middle));
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() != nullptr; }));
+
+        slot.setCollapsed (false); // unchanged: nothing happens
+        VirodadTest::pumpMessages (20);
+        EXPECT_NE (findOpenWaveformPicker(), nullptr);
+        EXPECT_EQ (collapsedReports, 0);
+        slot.setCollapsed (true);
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() == nullptr; }, 2000));
+        EXPECT_EQ (collapsedReports, 1);
+        host.removeFromDesktop();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

@@ -52,11 +52,12 @@ struct PresetHost : TestHost
         return listing;
     }
     void stepInstrumentPreset (int step) override { program = stepProgramIndex (program, 5, step); }
-    void chooseInstrumentPreset (int trackIndex, int presetIndex) override
+    bool chooseInstrumentPreset (int trackIndex, int presetIndex) override
     {
         chosen = {trackIndex, presetIndex};
         if (presetIndex < 5)
             program = presetIndex;
+        return false;
     }
     void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue) override
     {

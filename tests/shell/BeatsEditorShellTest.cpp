@@ -180,7 +180,7 @@ TEST_F (BeatsEditorShell, ATrackThatStopsBeingDrumsUnbindsTheEngineFirst)
     beats->tick(); // no engine: nothing is touched
 }
 
-TEST (BeatsEditorStoreBinding, ATrackWaitingForAnArchivedKitLoadsItOnceUnpacked)
+TEST (BeatsEditorStoreBinding, AnArchivedKitIsListedAndLoadedAtTheFirstScan)
 {
     VirodadTest::TemporaryHome home;
     const auto archive = DrumkitLibrary::userKitsFolder().getChildFile ("Zipped.drumkit");
@@ -202,15 +202,13 @@ TEST (BeatsEditorStoreBinding, ATrackWaitingForAnArchivedKitLoadsItOnceUnpacked)
     store.replaceState (state, true);
     auto* kit = new KitBeatsEngine(); // the track owns it
     kit->setKitList (DrumkitLibrary::listKits());
-    kit->loadKit (0);
-    ASSERT_FALSE (kit->hasKitNamed ("Zipped")) << "a scan never unpacks";
+    ASSERT_TRUE (kit->hasKitNamed ("Zipped")) << "the listing unpacks the archive";
+    ASSERT_TRUE (kit->loadKitByName ("Zipped"));
     engine.getTrack (1)->beatsEngine = kit;
 
     BeatsEditorContainer editor;
     Virodad::BeatsEditorStoreBinding binding (editor, store, engine);
     binding.setEngine (kit);
-    binding.startKitUnpacking ({DrumkitLibrary::userKitsFolder()}, DrumkitArchive::kitCacheFolder());
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return kit->hasKitNamed ("Zipped"); }, 5000));
     ASSERT_NE (kit->getActiveKitEntry(), nullptr);
     EXPECT_EQ (kit->getActiveKitEntry()->name, "Zipped");
     EXPECT_EQ (kit->getNumRows(), 2);

@@ -301,6 +301,24 @@ TEST_F (CloudTwoShells, ATempoLockedByARecordingIsToldButNotCountedAsABlockedEdi
     ASSERT_TRUE (ok (run (*a, "transport.setRecording", R"({"value": false})")));
 }
 
+// "syncing" holds from an edit's send until the server has acknowledged it.
+TEST_F (CloudTwoShells, StatusSaysSyncingUntilTheServerAcknowledgesAnEdit)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson ({{8123, 1, 1.0f}, {2461, 1, 1.0f}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+    ASSERT_TRUE (bothQuiet());
+
+    ASSERT_TRUE (ok (run (*a, "track.setVolume", R"({"trackIndex": 1, "value": 0.3})")));
+    const auto right = status (*a);
+    EXPECT_EQ (right["connectionState"].toString(), "live");
+    EXPECT_TRUE (static_cast<bool> (right["syncing"])) << juce::JSON::toString (right);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return quiet (*a); }, 20000)) << juce::JSON::toString (status (*a));
+    EXPECT_FALSE (static_cast<bool> (status (*a)["syncing"]));
+}
+
 TEST_F (CloudTwoShells, TheSweepOfEveryProbeLeavesBothProgramsEqual)
 {
     const auto songs = home.getChildFile ("Documents/Virodad/Songs");

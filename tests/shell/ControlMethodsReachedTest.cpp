@@ -451,3 +451,24 @@ TEST_F (ControlMethodsReached, RemovingTracksLaysTheArrangementOutForTheCountLef
     EXPECT_EQ (code ("track.create", R"({"type": "instrument"})"), "ok");
     EXPECT_EQ (lanes.getTrackCount(), 1);
 }
+
+// A relative sample path is looked for under the Documents samples, the
+// program's "Samples" folders up the tree, and last the working folder's.
+TEST_F (ControlMethodsReached, AudioImportFindsARelativePathInTheWorkingFoldersSamples)
+{
+    openThreeTrackProject();
+    const juce::TemporaryFile work;
+    ASSERT_TRUE (work.getFile().getChildFile ("Samples/loops").createDirectory());
+    writeLevelSample (work.getFile().getChildFile ("Samples/loops"));
+    const auto before = juce::File::getCurrentWorkingDirectory();
+    work.getFile().setAsCurrentWorkingDirectory();
+    const auto reply = run ("audio.importFile", R"({"path": "loops\\level.wav", "trackIndex": 0, "startBeat": 2})");
+    before.setAsCurrentWorkingDirectory();
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_EQ (reply["data"]["path"].toString(), work.getFile().getChildFile ("Samples/loops/level.wav").getFullPathName());
+    const auto* clip = shell->getStore().getState().findContent ((juce::int64) reply["data"]["contentId"]);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->trackIndex, 0);
+    EXPECT_DOUBLE_EQ (clip->startBeat, 2.0);
+    work.getFile().deleteRecursively();
+}

@@ -471,6 +471,29 @@ TEST_F (InterruptedRun, ANewProjectLeavesTheOpenedProjectsStorageForItsNextRun)
     EXPECT_EQ (marker->projectPath, project.getFullPathName());
 }
 
+// A backup whose storage cannot be prepared is logged and leaves the last
+// autosave time where it was, so the clock task tries again at its next run.
+TEST_F (InterruptedRun, AnAutosaveWhoseStorageFailsIsTriedAgainAtTheNextRun)
+{
+    start (true);
+    auto& store = shell->getStore();
+    VirodadStore::AddTrackAction add;
+    add.insertIndex = -1;
+    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+    store.dispatch (add);
+    store.dispatch (VirodadTest::volumeAction (0, 0.5f));
+    ASSERT_TRUE (store.getState().isDirty);
+    const auto backups = shell->getBackupsFolder();
+    ASSERT_TRUE (backups.deleteRecursively());
+    ASSERT_TRUE (backups.replaceWithText ("in the way"));
+
+    const auto before = shell->getLastAutosaveMs();
+    EXPECT_FALSE (shell->autosaveProjectToBackup (true));
+    EXPECT_EQ (shell->getLastAutosaveMs(), before) << "the next run of the clock task tries again";
+    pumpMessages (20);
+    ASSERT_TRUE (backups.deleteFile());
+}
+
 TEST_F (InterruptedRun, AFailingAutosaveIsToldOnceUntilOneSucceeds)
 {
     start (true);

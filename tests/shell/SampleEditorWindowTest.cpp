@@ -246,7 +246,8 @@ TEST_F (SampleEditorWindow, ThePointerDrawsALineWithItsReadOutAndTakesItAlongWhe
     pumpMessages (5);
     ASSERT_EQ (view.getHoverX(), (int) x);
     EXPECT_TRUE (view.getHoverText().startsWith ("00:0")) << view.getHoverText();
-    EXPECT_EQ (view.getHoverText(), shell->getSampleEditor().getInfoLabel().getText()) << "the read-out of the info line";
+    EXPECT_TRUE (shell->getStatusLabel().getText().startsWith ("t = ")) << "the pointer's time on the status line: "
+                                                                        << shell->getStatusLabel().getText();
 
     EXPECT_GT (brightness (at, low), lineBefore + 0.2f) << "a light line in the dark colour mode";
     EXPECT_LT (brightness (at + 6, 10), boxBefore) << "the dark label box right of the line";
@@ -536,6 +537,14 @@ TEST_F (SampleEditorWindow, ThePitchEditorsNoteHoldsTheStatusLineForTwoSeconds)
     const auto note = view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre();
     auto& status = shell->getStatusLabel();
     ASSERT_TRUE (view.getLocalBounds().toFloat().contains (note)) << note.toString();
+    // The pointer rests on the note, the window system's too: its read-out (which
+    // any change of the time under it replaces, note or not) is on the line first.
+    VirodadTest::movePointerTo (view.localPointToGlobal (note).roundToInt(), window);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return status.getText().startsWith ("t = "); }, 3000)) << status.getText();
+    // A first double click snaps the note; the view settles, and the read-out with it.
+    doubleClickAt (view, note);
+    pumpMessagesUntil ([] { return false; }, 300);
+    ASSERT_TRUE (status.getText().startsWith ("t = ")) << status.getText();
     // Taken before the clicks: the first of them may already show the note.
     const auto shownAt = juce::Time::getMillisecondCounter();
     doubleClickAt (view, note);

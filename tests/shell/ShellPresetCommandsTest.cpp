@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ProjectWindowFixture.h"
 #include "shell/ProjectLifecycleController.h"
 #include "browser/TrackPresetManager.h"
 #include "effects/eq/PresetFile.h"
@@ -9,6 +10,8 @@
 
 #include "engine/EffectStandIns.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+
+#include "widgets/PresetBar.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,9 @@ TEST_F (ShellPresetCommands, ABuiltInInstrumentListsAndLoadsItsDevicePresets)
     ASSERT_EQ (Virodad::writePresetFile ("synth", "Deep", "Bass",
                                          juce::JSON::parse (R"({"device": {"marker": 2}, "modulators": [1]})")),
                "");
+    // Not the engine's current track: no preset bar of the rack shows it, so
+    // the choice goes through the store.
+    engine.setCurrentTrack (1);
 
     // Beside the two written here, the synth's factory "Init" that a fresh home is given.
     const auto info = run ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
@@ -184,14 +190,69 @@ TEST_F (ShellPresetCommands, ABuiltInInstrumentListsAndLoadsItsDevicePresets)
     // Past the end: nothing changes.
     EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 9})")["ok"]));
     EXPECT_EQ (shell->getStore().getUndoLabels().size(), labelsBefore.size() + 1);
+}
+} // namespace
 
-    // Stepping the selected track's built-in instrument walks its list both ways, wrapping.
-    engine.setCurrentTrack (0);
-    const auto nameAt = [&] (int i) { return info["presets"][(i % 3 + 3) % 3]["name"].toString(); };
-    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.next")["ok"]));
-    EXPECT_EQ (shell->getStore().getState().tracks[0].internalInstrumentState["presetName"].toString(), nameAt (deep + 1));
-    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
-    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
-    EXPECT_EQ (shell->getStore().getState().tracks[0].internalInstrumentState["presetName"].toString(), nameAt (deep - 1));
+// The focused track's built-in instrument, through the window's rack: the
+// commands move its preset bar, and the bar loads what it lands on.
+namespace
+{
+constexpr const char* synthProject = R"({
+  "version": 1, "projectTitle": "Keys", "global": {"bpm": 100.0},
+  "nextContentId": 10, "nextTrackId": 9300,
+  "tracks": [
+    {"trackId": 9207, "index": 0, "type": 0, "name": "Lead", "contentIds": [],
+     "internalInstrumentId": "synth", "internalInstrumentState": {"presetName": "Lost Patch"}}]
+})";
+
+class InstrumentPresetBarCommands : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override {}
+    juce::String presetName() const
+    {
+        return shell->getStore().getState().tracks[0].internalInstrumentState["presetName"].toString();
+    }
+    juce::var command (const juce::String& method, const juce::String& params = "{}")
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+};
+
+TEST_F (InstrumentPresetBarCommands, StepsAndChoicesMoveTheRacksPresetBar)
+{
+    ShellHomeFixture::SetUp();
+    for (const auto* name : {"Alpha", "Beta", "Gamma"})
+        ASSERT_EQ (Virodad::writePresetFile ("synth", name, "", juce::JSON::parse (R"({"marker": 3})")), "");
+    ASSERT_TRUE (openWindow (synthProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getActiveInstrumentPresetBar() != nullptr; }, 5000));
+    pumpMessages (10);
+    auto* bar = shell->getActiveInstrumentPresetBar();
+    ASSERT_NE (bar, nullptr);
+    const auto entries = bar->getEntries();
+    const int c = (int) entries.size();
+    ASSERT_GE (c, 3); // the three written here, and any factory presets
+    // The restored preset is not in the list: the bar shows none.
+    ASSERT_EQ (bar->getCombo().getSelectedId(), 0);
+
+    // From nothing shown (id 0), a step back lands on id c - 1.
+    EXPECT_TRUE (static_cast<bool> (command ("plugin.preset.prev")["ok"]));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return presetName() == entries[(size_t) c - 2].name; })) << presetName();
+    auto info = command ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
+    EXPECT_EQ (static_cast<int> (info["presetCount"]), c);
+    EXPECT_EQ (static_cast<int> (info["presetIndex"]), c - 2);
+
+    // Forward twice wraps from the last entry to the first.
+    EXPECT_TRUE (static_cast<bool> (command ("plugin.preset.next")["ok"]));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return presetName() == entries[(size_t) c - 1].name; })) << presetName();
+    EXPECT_TRUE (static_cast<bool> (command ("plugin.preset.next")["ok"]));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return presetName() == entries[0].name; })) << presetName();
+
+    // A choice selects the entry in the bar, which loads it.
+    EXPECT_TRUE (static_cast<bool> (command ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 1})")["ok"]));
+    EXPECT_EQ (bar->getCombo().getSelectedId(), 2);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return presetName() == entries[1].name; })) << presetName();
 }
 } // namespace

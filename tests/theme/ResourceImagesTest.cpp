@@ -1,5 +1,7 @@
 #include "theme/ResourceImages.h"
 
+#include "platform/InstallPath.h"
+
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,29 @@ TEST_F (ResourceImagesFixture, EmbeddedImagesAreFoundByTheIdentifierOfTheLastPar
     EXPECT_NE (again, icon);
     EXPECT_EQ (again.getBounds(), icon.getBounds());
     EXPECT_FALSE (Virodad::loadResourceImage ("no_such_image.png").isValid());
+}
+
+// The installation path (the setting that stands in for the registry's
+// "InstallPath") is searched after the development tree and before the
+// working folder.
+TEST_F (ResourceImagesFixture, TheInstallationsResourcesFolderIsSearchedBeforeTheWorkingFolder)
+{
+    const auto install = folder.getChildFile ("Install");
+    for (const auto& base : {install.getChildFile ("Resources"), folder.getChildFile ("Resources")})
+    {
+        writePng (base.getChildFile ("youtube.png"), juce::Colours::red);
+        writePng (base.getChildFile ("soundcloud.png"), juce::Colours::red);
+    }
+    writePng (install.getChildFile ("Resources/pic.png"), juce::Colours::green);
+    writePng (folder.getChildFile ("Resources/pic.png"), juce::Colours::blue);
+
+    Virodad::Platform::setInstallPathSetting (install.getFullPathName());
+    EXPECT_EQ (Virodad::findResourcesFolder(), install.getChildFile ("Resources"));
+    const auto pic = Virodad::loadResourceImage ("pic.png");
+    Virodad::Platform::setInstallPathSetting ({});
+    ASSERT_TRUE (pic.isValid());
+    EXPECT_EQ (pic.getPixelAt (1, 1), juce::Colours::green);
+    EXPECT_EQ (Virodad::findResourcesFolder(), folder.getChildFile ("Resources")) << "without it, the working folder";
 }
 
 TEST_F (ResourceImagesFixture, OtherImagesComeFromTheResourcesFolderAndAFailureIsKept)

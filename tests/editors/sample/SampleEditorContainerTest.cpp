@@ -121,7 +121,7 @@ TEST (SampleEditorContainer, DraggingOnTheWaveformSelectsAndSnapsToZeroCrossings
     EXPECT_NEAR (a * fixtureRate, 1600.0, 1.0);
     EXPECT_NEAR (b * fixtureRate, 6400.0, 1.0);
     EXPECT_TRUE (f.editor.getCutButton().isEnabled());
-    EXPECT_TRUE (f.editor.getInfoLabel().getText().contains ("LUFS")) << "a short selection is measured at once";
+    EXPECT_TRUE (f.editor.getInfoText().contains ("LUFS")) << "a short selection is measured at once";
 
     // A press on the selection's end drags that end only.
     const float x2 = view.secondsToX (0.9013);
@@ -579,14 +579,17 @@ TEST (SampleEditorContainer, ThePointerIsReadOutWithoutASelection)
 {
     SampleEditorFixture f;
     f.editor.projectTempoProvider = [] { return 120.0; };
+    f.editor.setSize (834, 300); // an 800-px view: 0.75 s falls on a whole pixel
     auto& view = f.editor.getWaveformView();
     view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 10.0f}));
-    EXPECT_EQ (f.editor.getInfoLabel().getText(), "00:00:750 | 1.2 | #6000");
+    EXPECT_EQ (view.getHoverText(), "00:00:750 | 1.2 | #6000");
+    EXPECT_EQ (f.editor.getInfoText(), "t = 0.750 s");
     f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
     view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 0.0f}));
-    EXPECT_TRUE (f.editor.getInfoLabel().getText().endsWith ("4.00 kHz")) << f.editor.getInfoLabel().getText();
+    EXPECT_TRUE (view.getHoverText().endsWith ("4.00 kHz")) << view.getHoverText();
+    EXPECT_TRUE (f.editor.getInfoText().endsWith ("4.00 kHz")) << f.editor.getInfoText();
     view.mouseExit (mouseEventOn (view, {0.0f, 0.0f}));
-    EXPECT_EQ (f.editor.getInfoLabel().getText(), "");
+    EXPECT_EQ (f.editor.getInfoText(), "");
 }
 
 TEST (SampleEditorContainer, TakingAwayThePitchViewLeavesIt)

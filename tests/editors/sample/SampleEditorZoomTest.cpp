@@ -135,9 +135,10 @@ TEST (SampleEditorZoom, TheRulerAndReadOutFollowTheProjectMeter)
     // 0.75 s at 60 BPM in 3/4 from beat 3: beat 3.75 is bar 2, beat 1.
     f.editor.projectTempoProvider = [] { return 60.0; };
     f.editor.beatsPerBarProvider = [] { return 3; };
+    f.editor.setSize (834, 300); // an 800-px view: 0.75 s falls on a whole pixel
     auto& view = f.editor.getWaveformView();
     view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 10.0f}));
-    EXPECT_EQ (f.editor.getInfoLabel().getText(), "00:00:750 | 2.1 | #6000");
+    EXPECT_EQ (view.getHoverText(), "00:00:750 | 2.1 | #6000");
 }
 
 TEST (SampleEditorZoom, DraggingOnTheRulerSelectsAndSnapsAtTheEnd)

@@ -103,6 +103,29 @@ TEST (SamplePitchEdits, HardWithoutSelectionOnlySetsRetuneAndAStaleAnalysisRepor
     EXPECT_EQ (f.editor.getPitchRequest(), before + 1) << "analysed again instead";
 }
 
+// A style button pressed after the audio changed under the analysis (before
+// the toolbar caught up) leaves the notes of the old audio as they were.
+TEST (SamplePitchEdits, AStyleAppliedOnAStaleAnalysisChangesNoNote)
+{
+    PitchFixture f (440.0);
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    f.editor.selectAllPitchNotes();
+    std::vector<float> before;
+    for (const auto& n : f.editor.getPitchNotes())
+        before.push_back (n.strength);
+
+    f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}};
+    f.clip.rebuildProcessedAudio();
+    f.editor.getStyleButton (0).triggerClick(); // "Natural": strength 0.8
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    ASSERT_EQ (f.editor.getPitchNotes().size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_FLOAT_EQ (f.editor.getPitchNotes()[i].strength, before[i]) << "note " << i;
+    EXPECT_TRUE (f.records.empty());
+    f.editor.cancelPitchAnalysis();
+}
+
 TEST (SamplePitchEdits, ThePitchControlsWorkOnlyOnAFreshAnalysisInThePitchView)
 {
     SampleEditorFixture f;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 using namespace VirodadTest;
@@ -343,4 +344,35 @@ TEST (TerrainInstrument, AStopWhileTheWorkerIsAboutToWaitIsNotMissed)
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << "round " << round;
     }
     TerrainInstrumentEngine::workerPauseHook = nullptr;
+}
+
+// A free voice's unison copies start at random phases: two instruments (and one
+// instrument after a fresh prepare) playing the same note do not sound alike to
+// the sample, while a test that seeds the generator gets the same start again.
+TEST (TerrainInstrument, UnisonCopiesStartAtRandomPhasesUnlessSeeded)
+{
+    const auto firstBlockOfANote = [] (TerrainInstrumentEngine& e, std::optional<juce::int64> seed) {
+        e.setState (json (R"({"autoMotionEnabled":false,"unisonVoices":3,"unisonDetune":10,"ampAttackMs":0,"ampSustain":1})"));
+        e.prepare (48000.0, 128);
+        if (seed)
+            e.seedUnisonPhases (*seed);
+        EXPECT_TRUE (waitForTables (e, 1));
+        renderEngine (e, 128, {}); // takes the built tables
+        const auto out = renderEngine (e, 512, {{0, noteOnAt (60, 100)}});
+        return std::vector<float> (out.getReadPointer (0), out.getReadPointer (0) + out.getNumSamples());
+    };
+    // A table hand-over during the block may move a sample by a rounding step, no more.
+    const auto largestDifference = [] (const std::vector<float>& x, const std::vector<float>& y) {
+        float most = 0.0f;
+        for (size_t i = 0; i < std::min (x.size(), y.size()); ++i)
+            most = std::max (most, std::abs (x[i] - y[i]));
+        return most;
+    };
+    TerrainInstrumentEngine a, b;
+    const auto first = firstBlockOfANote (a, std::nullopt), second = firstBlockOfANote (b, std::nullopt);
+    ASSERT_GT (rms (first.data(), (int)first.size()), 0.001);
+    EXPECT_GT (largestDifference (first, second), 0.01f) << "the same start phases in two instruments";
+    EXPECT_GT (largestDifference (firstBlockOfANote (a, std::nullopt), first), 0.01f) << "prepare started the same phases again";
+    TerrainInstrumentEngine c, d;
+    EXPECT_LT (largestDifference (firstBlockOfANote (c, 7), firstBlockOfANote (d, 7)), 1.0e-4f);
 }

@@ -65,6 +65,21 @@ TEST (ControlServerLoopback, UpgradesAndAnswersHelloPingAndCommands)
     EXPECT_EQ (static_cast<int> (reply["data"]["echo"]["a"]), 1);
 }
 
+// A client's CLOSE ends the connection unanswered: the server sends no close frame.
+TEST (ControlServerLoopback, AClientsCloseEndsTheConnectionWithoutACloseFrame)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    const std::uint8_t normal[] = {0x03, 0xe8};
+    ASSERT_TRUE (client.sendFrame (8, normal, sizeof (normal)));
+    std::vector<std::uint8_t> payload;
+    EXPECT_EQ (client.readFrame (payload, 1000), -1) << "a frame came back";
+    EXPECT_TRUE (client.waitForClose (1000));
+    EXPECT_TRUE (f.log().contains ("[WS CONTROL] clientReadLoop: client sent CLOSE - exiting read loop")) << f.log();
+}
+
 TEST (ControlServerLoopback, WrongPasswordIsRefusedAndFiveFailuresClose)
 {
     Fixture f;
@@ -360,6 +375,36 @@ TEST (ControlServerLoopback, ServesWebFilesAndRefusesEscapes)
             EXPECT_TRUE (answer.endsWith ("<p>hi</p>"));
         }
     }
+    f.server.stop();
+    root.deleteRecursively();
+}
+
+// A web folder's refusals are plain text; the log names the folder of a 404 and
+// the key and accept value of an upgrade.
+TEST (ControlServerLoopback, WebAnswersAndHandshakeLogCarryTheirDetails)
+{
+    Fixture f;
+    const auto root = juce::File::createTempFile ("web");
+    root.createDirectory(); // no index.html: an unknown path is a 404
+    f.server.webRoot = root;
+    ASSERT_GT (f.start(), 0);
+    struct Case { const char* path; const char* head; };
+    for (const auto& c : {Case {"/missing.js", "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n"},
+                          Case {"/a/../b", "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain\r\n"}})
+    {
+        ControlTestClient client;
+        ASSERT_TRUE (client.connect (f.port));
+        const auto request = juce::String ("GET ") + c.path + " HTTP/1.1\r\nHost: localhost:" + juce::String (f.port) + "\r\n\r\n";
+        client.sendRaw (request.toRawUTF8(), request.getNumBytesAsUTF8());
+        EXPECT_TRUE (client.readAll (1000).startsWith (c.head)) << c.path;
+    }
+    EXPECT_TRUE (f.log().contains ("[WS HTTP] 404 /missing.js (webRoot=" + root.getFullPathName() + ")")) << f.log();
+
+    ControlTestClient upgraded;
+    ASSERT_TRUE (upgraded.upgrade (f.port));
+    EXPECT_TRUE (f.log().contains ("[WS CONTROL] Handshake ok requestLine='GET /v1/control HTTP/1.1' keyLen=24 "
+                                   "accept='s3pPLMBiTxaQ9kYGzzhZRbK+xOo='"))
+        << f.log();
     f.server.stop();
     root.deleteRecursively();
 }

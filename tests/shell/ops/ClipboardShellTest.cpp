@@ -108,23 +108,35 @@ TEST_F (ClipboardShell, ACutRemovesTheClipsAndAnEmptySelectionKeepsTheEarlierCop
     EXPECT_EQ (state().contents.size(), before + 1);
 }
 
-// A copy or a cut from the Edit menu writes nothing to the terminal the
-// program runs in but the lines of its own log.
-TEST_F (ClipboardShell, CopyAndCutWriteNothingButTheLogToStandardOutput)
+// A copy or a cut from the Edit menu traces on standard output what it was
+// called with and what its scan found, beside the lines of the program's log.
+TEST_F (ClipboardShell, CopyAndCutTraceTheirCallAndScanOnStandardOutput)
 {
     const auto previousLog = Virodad::AppLog::getLogFile();
     const juce::TemporaryFile log (".log");
     Virodad::AppLog::setLogFile (log.getFile());
     for (const char* command : {"edit.copy", "edit.cut"})
     {
+        const bool cut = juce::String (command) == "edit.cut";
+        const auto seen = state().contents.size();
         select ({ids[0]});
+        const auto shown = shell->getActiveContent() != nullptr ? "SET" : "NULL";
         testing::internal::CaptureStdout();
         const bool done = run (command);
         const auto printed = juce::StringArray::fromLines (juce::String (testing::internal::GetCapturedStdout()));
         EXPECT_TRUE (done) << command;
+        juce::StringArray trace;
         const auto logLines = log.getFile().loadFileAsString();
         for (const auto& line : printed)
-            EXPECT_TRUE (line.isEmpty() || logLines.contains (line)) << command << " printed: " << line;
+            if (line.startsWith ("[DEBUG copySelectedTrackContent]"))
+                trace.add (line);
+            else
+                EXPECT_TRUE (line.isEmpty() || logLines.contains (line)) << command << " printed: " << line;
+        ASSERT_EQ (trace.size(), 2) << command;
+        EXPECT_EQ (trace[0], juce::String ("[DEBUG copySelectedTrackContent] called, cut=") + (cut ? "1" : "0")
+                                 + ", selectedContent=" + shown);
+        EXPECT_EQ (trace[1], "[DEBUG copySelectedTrackContent] scanned " + juce::String ((int) seen)
+                                 + " contents, found 1 with selected flag");
     }
     Virodad::AppLog::setLogFile (previousLog);
 }

@@ -1,0 +1,114 @@
+// The running window at rest: the toolbar's master output view and MIDI
+// lights stop their clocks once what they show can no longer change, and a
+// play or MIDI traffic starts them again.
+
+#include "shell/MainToolbar.h"
+#include "shell/ProjectWindowFixture.h"
+#include "widgets/OutputVisualizer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+class IdleWindowClocks : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    juce::TemporaryFile toneName{".wav"};
+    juce::File tone = toneName.getFile();
+
+    // Ten seconds of 440 Hz at 48 kHz.
+    void writeTone()
+    {
+        juce::AudioBuffer<float> samples (1, 480000);
+        for (int i = 0; i < samples.getNumSamples(); ++i)
+            samples.setSample (0, i, 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (tone.createOutputStream().release(), 48000.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    }
+
+    juce::String project() const
+    {
+        return R"({"version": 1, "projectTitle": "Rest", "global": {"bpm": 100.0, "beatsPerBar": 3, "beatUnit": 4},
+          "nextContentId": 913, "nextTrackId": 517,
+          "tracks": [{"trackId": 511, "index": 0, "type": 1, "name": "Hum", "volume": 0.9, "pan": 0.0,
+                      "contentIds": [907]}],
+          "contents": [{"id": 907, "trackIndex": 0, "type": 1, "name": "Hum", "startBeat": 0.0, "lengthBeats": 12.0,
+                        "lengthIsManual": true, "sampleFilePath": ")"
+               + tone.getFullPathName() + R"(", "sampleRate": 48000.0}]})";
+    }
+
+    // The blocks a sound card would ask for while the test pumps the window.
+    void renderAndPump (int ticks)
+    {
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        for (int tick = 0; tick < ticks; ++tick)
+        {
+            for (int b = 0; b < 4; ++b)
+            {
+                buffer.clear();
+                engine.processBlock (buffer, midi);
+            }
+            pumpMessages (40);
+        }
+    }
+};
+
+TEST_F (IdleWindowClocks, TheOutputViewRestsInSilenceAndWakesWhenTheTransportPlays)
+{
+    writeTone();
+    ASSERT_TRUE (openWindow (project()));
+    engine.prepareToPlay (48000.0, 480);
+    auto& view = *shell->getToolbar().outputVisualizer;
+    ASSERT_TRUE (view.isShowing());
+
+    // Stopped and silent: once the picture shows silence the view stops ticking.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !view.isTicking(); }, 3000)) << "the idle view keeps its clock";
+    const int restingTicks = view.getTickCount();
+    pumpMessages (400);
+    EXPECT_EQ (view.getTickCount(), restingTicks) << "a resting view ticked";
+
+    // Play: the view wakes and shows what the master plays.
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return view.isTicking(); }, 1000)) << "a play leaves the view asleep";
+    renderAndPump (20);
+    EXPECT_GT (view.getTickCount(), restingTicks + 5);
+    EXPECT_GT (juce::jmax (view.levels.peakLeft, view.levels.peakRight), 0.05f) << "the tone does not reach the view";
+
+    // Stopped again: the sound leaves the picture, then the view rests.
+    click (shell->getToolbar().stopButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !view.isTicking(); }, 3000)) << "the stopped view keeps its clock";
+    EXPECT_LT (juce::jmax (view.levels.peakLeft, view.levels.peakRight), 1.0e-3f) << "the last sound stays in the picture";
+}
+
+TEST_F (IdleWindowClocks, TheMidiLightsRunTheirClockOnlyWhileLit)
+{
+    ASSERT_TRUE (openWindow (project()));
+    auto& leds = *shell->getToolbar().midiActivity;
+    pumpMessages (200);
+    EXPECT_FALSE (leds.isFading()) << "dark lights keep a clock";
+
+    std::thread sender ([&] { shell->handleIncomingMidi (juce::MidiMessage::noteOn (2, 61, (juce::uint8) 77), "keys"); });
+    sender.join();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return leds.inLevel > 0.0f; }, 2000));
+    EXPECT_TRUE (leds.isFading());
+
+    // Seven ticks at 30 Hz take the light from 1 to dark; then the clock stops.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !leds.isFading(); }, 2000)) << "the faded lights keep their clock";
+    EXPECT_EQ (leds.inLevel, 0.0f);
+    EXPECT_EQ (leds.outLevel, 0.0f);
+}
+} // namespace

@@ -67,7 +67,7 @@ static void BM_ChatAddMessageTo2000 (benchmark::State& state)
         state.PauseTiming();
         list.setMessages (messages);
         state.ResumeTiming();
-        list.append (extra);
+        list.addMessage (extra);
         benchmark::DoNotOptimize (list.getHeight());
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/export/ClipAudioFileWriter.h"
 
 #include "engine/export/Mp3Encoder.h"
+#include "engine/export/SongExport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -82,6 +83,14 @@ AudioFileWriteResult writeAudioBufferToFile (const juce::File& target, const juc
                                           juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
         if (encoder == juce::File())
             encoder = findInToolsLameUpwards ("lame.exe", juce::File::getCurrentWorkingDirectory());
+#if ! JUCE_WINDOWS
+        // No lame.exe runs here: the system's packaged encoder stands in for it.
+        if (encoder == juce::File())
+        {
+            juce::StringArray searched;
+            encoder = Virodad::findOnProgramPath ("lame", searched);
+        }
+#endif
         if (encoder == juce::File())
             return failure (2, "Could not find lame.exe. Place it in Tools/Lame/ next to the executable to enable MP3 export.");
     }

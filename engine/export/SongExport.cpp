@@ -113,7 +113,12 @@ juce::File findMp3Encoder (juce::StringArray& searched)
     if (auto found = findIn (juce::File::getCurrentWorkingDirectory(), program, searched); found != juce::File())
         return found;
 
-        // Then the program search path (a packaged encoder).
+    // Then the program search path (a packaged encoder).
+    return findOnProgramPath (program, searched);
+}
+
+juce::File findOnProgramPath (const juce::String& program, juce::StringArray& searched)
+{
 #if JUCE_WINDOWS
     const char* pathSeparator = ";";
 #else

@@ -60,4 +60,7 @@ double exportLengthSeconds (HostAudioProcessor& engine, double startSeconds, dou
 // The MP3 encoder program: beside the executable (and its parents), then
 // beside the working folder, then on PATH. `searched` collects the paths looked at.
 juce::File findMp3Encoder (juce::StringArray& searched);
+
+// The program in the first absolute folder of PATH that holds it; relative entries are skipped.
+juce::File findOnProgramPath (const juce::String& program, juce::StringArray& searched);
 } // namespace Virodad

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <cmath>
 
 namespace
@@ -155,8 +158,9 @@ TEST (ClipAudioFileWriter, TheEncoderIsLameExeInToolsLameUpToFiveFoldersUp)
     }
 }
 
-// An encoder found elsewhere (another name, the program search path) is not used.
-TEST (ClipAudioFileWriter, Mp3NeedsLameExeInToolsLame)
+// Another name in Tools/Lame is not the encoder; with no lame.exe there and no
+// packaged lame on PATH the MP3 is refused and nothing is written.
+TEST (ClipAudioFileWriter, Mp3NeedsLameExeInToolsLameOrThePackagedLame)
 {
     Folder folder;
     const auto work = folder.dir.getChildFile ("x/y/z");
@@ -165,11 +169,29 @@ TEST (ClipAudioFileWriter, Mp3NeedsLameExeInToolsLame)
     const auto lame = folder.dir.getChildFile ("Tools/Lame/lame");
     ASSERT_TRUE (lame.getParentDirectory().createDirectory());
     ASSERT_TRUE (lame.replaceWithText ("#!/bin/sh\nexit 1\n"));
+    const auto emptyPath = folder.dir.getChildFile ("bin");
+    ASSERT_TRUE (emptyPath.createDirectory());
+    const std::string savedPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+    setenv ("PATH", emptyPath.getFullPathName().toRawUTF8(), 1);
     const auto target = folder.dir.getChildFile ("clip.mp3");
     const auto r = writeAudioBufferToFile (target, sine (2, 4410), 44100.0, 24);
+    setenv ("PATH", savedPath.c_str(), 1);
     EXPECT_EQ (r.code, 2);
     EXPECT_EQ (r.message, "Could not find lame.exe. Place it in Tools/Lame/ next to the executable to enable MP3 export.");
     EXPECT_FALSE (target.exists());
+}
+
+// Here the system's packaged lame stands in for lame.exe.
+TEST (ClipAudioFileWriter, Mp3ThroughThePackagedLameWhenToolsLameHasNone)
+{
+    if (installedLame() == juce::File())
+        GTEST_SKIP() << "no MP3 encoder here";
+    Folder folder;
+    const WorkingFolder cwd (folder.dir);
+    const auto target = folder.dir.getChildFile ("clip.mp3");
+    const auto r = writeAudioBufferToFile (target, sine (2, 44100), 44100.0, 24);
+    ASSERT_EQ (r.code, 0) << r.message;
+    EXPECT_NE (readerFor (target), nullptr);
 }
 
 TEST (ClipAudioFileWriter, Mp3ThroughTheEncoderWhenPresent)

@@ -100,13 +100,14 @@ ContentState contentStateFromVar (const juce::var& object)
     clip.trackIndex = readJsonInt (object, "trackIndex", defaults.trackIndex);
     clip.type = (ContentState::Type)readJsonInt (object, "type", (int)defaults.type);
     clip.name = readJsonString (object, "name", {});
-    // A clip lies on the timeline however the file places it, held as a resize holds one.
-    clip.startBeat = limitClipStart (readJsonDouble (object, "startBeat", defaults.startBeat), shortestClipBeats);
     // A split or a fitted sample may leave a clip shorter than one placed by hand:
     // any length above 0 reads back as written, and only one that is none takes the shortest.
     const auto length = readJsonDouble (object, "lengthBeats", defaults.lengthBeats);
-    clip.lengthBeats =
-        limitTimelineLength (clip.startBeat, length, length > 0.0 ? std::min (length, shortestClipBeats) : shortestClipBeats);
+    const auto shortest = length > 0.0 ? std::min (length, shortestClipBeats) : shortestClipBeats;
+    // A clip lies on the timeline however the file places it, held as a resize holds one
+    // of its own shortest length.
+    clip.startBeat = limitClipStart (readJsonDouble (object, "startBeat", defaults.startBeat), shortest);
+    clip.lengthBeats = limitTimelineLength (clip.startBeat, length, shortest);
     // Files from before the flag existed hold lengths set by hand.
     clip.lengthIsManual = readJsonBool (object, "lengthIsManual", true);
     clip.contentStartOffset = limitTimelineBeat (readJsonDouble (object, "contentStartOffset", defaults.contentStartOffset));

@@ -1,7 +1,8 @@
 // Clips a hand-written project gives no length (or less than none), one of
 // them at the timeline's very end, opened in the window: each is placed as
 // a resize to the same start and length places a clip, never 0 beats long
-// and never past the end.
+// and never past the end. A short length above 0 (a split's part) reopens
+// as it was written.
 
 #include "shell/ProjectWindowFixture.h"
 #include "store/TimelineLimits.h"
@@ -55,6 +56,13 @@ TEST_F (ShortClipsInAProjectFile, LoadAsAResizeToTheSameSpanPlacesThem)
         SCOPED_TRACE ("clip " + juce::String (c.id));
         const auto* loaded = state.findContent (c.id);
         ASSERT_NE (loaded, nullptr);
+        EXPECT_LE (loaded->startBeat + loaded->lengthBeats, VirodadStore::maxTimelineBeats);
+        if (c.length > 0.0)
+        {
+            EXPECT_DOUBLE_EQ (loaded->lengthBeats, c.length);
+            EXPECT_DOUBLE_EQ (loaded->startBeat, c.start);
+            continue;
+        }
 
         // The same span given to the resize command, on the other clip.
         auto* params = new juce::DynamicObject();
@@ -69,7 +77,6 @@ TEST_F (ShortClipsInAProjectFile, LoadAsAResizeToTheSameSpanPlacesThem)
         EXPECT_DOUBLE_EQ (loaded->lengthBeats, reference->lengthBeats);
         EXPECT_DOUBLE_EQ (loaded->startBeat, reference->startBeat);
         EXPECT_GE (loaded->lengthBeats, 0.25);
-        EXPECT_LE (loaded->startBeat + loaded->lengthBeats, VirodadStore::maxTimelineBeats);
     }
 }
 } // namespace

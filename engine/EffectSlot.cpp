@@ -505,6 +505,24 @@ bool EffectSlot::alignDryDelay (int samples)
     return true;
 }
 
+void publishEffectChainPayload (const juce::OwnedArray<EffectSlot>& slots, PublishedPayload<EffectChainPayload>& target,
+                                const std::function<uint64_t()>& blocksCompletedProvider)
+{
+    auto chain = std::make_shared<EffectChainPayload>();
+    chain->reserve ((size_t)slots.size());
+    for (auto* slot : slots)
+    {
+        if (slot == nullptr)
+            continue;
+        if (!slot->modulators.blocksCompletedProvider)
+            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
+            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
+        chain->push_back (slot);
+    }
+    target.publish (std::move (chain), blocksCompletedProvider);
+}
+
 int effectChainLatency (const EffectChainPayload* chain)
 {
     if (chain == nullptr)

@@ -2,6 +2,7 @@
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "realtime/ModulatorEngine.h"
+#include "realtime/PublishedPayload.h"
 #include "engine/EngineSerials.h"
 #include "engine/VstModulationBridge.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -174,6 +176,12 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
 // Sum of the slot latencies over the slots that are not muted and, when any
 // slot is soloed, are soloed.
 int effectChainLatency (const EffectChainPayload* chain);
+
+// Message thread: the owned slots as a new chain payload, published to `target`. Each slot is
+// timed by the engine's blocks first, so what the render may still read of its modulators and
+// bridge is freed only once the render has moved on.
+void publishEffectChainPayload (const juce::OwnedArray<EffectSlot>& slots, PublishedPayload<EffectChainPayload>& target,
+                                const std::function<uint64_t()>& blocksCompletedProvider);
 
 // Bit i set when slot i (i < 64) has a hosted plug-in that crashed. A seam for
 // tests: no render or maintenance path asks for the mask as a whole.

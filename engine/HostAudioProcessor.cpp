@@ -238,23 +238,8 @@ bool enqueueTrackCommand (HostAudioProcessor& engine, const Virodad::TrackComman
 void HostAudioProcessor::publishMasterEffectChain()
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishMasterEffectChain");
-
-    auto chain = std::make_shared<EffectChainPayload>();
-    chain->reserve ((size_t)masterEffectSlots.size());
-    for (auto* slot : masterEffectSlots)
-    {
-        if (slot == nullptr)
-            continue;
-        // Timed by the engine's blocks like a track's slots, so what the
-        // render may still read is freed only once it has moved on.
-        if (!slot->modulators.blocksCompletedProvider)
-            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
-        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
-            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
-        chain->push_back (slot);
-    }
-
-    masterChain.publish (std::move (chain), blocksCompletedProvider);
+    // Timed by the engine's blocks like a track's slots.
+    publishEffectChainPayload (masterEffectSlots, masterChain, blocksCompletedProvider);
 }
 
 //==============================================================================

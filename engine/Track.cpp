@@ -165,21 +165,7 @@ void Track::publishClipSnapshotAfterEdit()
 void Track::publishEffectChain()
 {
     Virodad::warnIfOnRenderPath ("Track::publishEffectChain");
-
-    auto chain = std::make_shared<EffectChainPayload>();
-    chain->reserve ((size_t)effectSlots.size());
-    for (auto* slot : effectSlots)
-    {
-        if (slot == nullptr)
-            continue;
-        if (!slot->modulators.blocksCompletedProvider)
-            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
-        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
-            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
-        chain->push_back (slot);
-    }
-
-    effectChain.publish (std::move (chain), blocksCompletedProvider);
+    publishEffectChainPayload (effectSlots, effectChain, blocksCompletedProvider);
 }
 
 void Track::publishMidiEffectChain()

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 
 #include <cstring>
+#include <random>
 
 namespace VirodadCollab
 {
@@ -226,9 +227,12 @@ private:
     bool secure = false, handshaken = false;
 };
 
+// A frame's mask comes from the system's entropy: a client's masks must not be
+// predictable, and the shared juce::Random is neither that nor safe to share between threads.
 juce::uint32 randomMask()
 {
-    return (juce::uint32)juce::Random::getSystemRandom().nextInt();
+    std::random_device entropy;
+    return (juce::uint32)entropy();
 }
 } // namespace
 

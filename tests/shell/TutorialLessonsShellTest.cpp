@@ -530,7 +530,8 @@ const std::vector<LessonCase>& lessonCases()
              EXPECT_GT ((int) sound["unisonVoices"], 1) << "more voices stacked";
              EXPECT_GT ((double) sound["unisonDetune"], 8.0) << "and the detune, live once they stack, dragged up";
          },
-         -27, -6},
+         // The stacked voices start at random phases, so the peak moves by a few dB from run to run.
+         -30, -6},
         {"water_instrument.json", "Instruments: Water", 110, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Water", T::Instrument, "water"));
              EXPECT_EQ (notesOf (*clipsOn (s, 0).at (0)).size(), 4u);

@@ -175,7 +175,7 @@ void ReverbInternalEffect::pushTargets()
 void ReverbInternalEffect::showPicture()
 {
     auto& c = parts.controls;
-    const auto effective = [&c] (const char* name) { return (float) (c.find (name)->knob->getEffectiveValue() / 100.0); };
+    const auto effective = [&c] (const char* name) { return c.effectiveFraction (name, 0.0f); };
     picture.setTargets (juce::jlimit (0, 9, record.mode), effective ("Room"), effective ("Damping"), effective ("Freeze"));
 }
 

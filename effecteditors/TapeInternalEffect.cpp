@@ -186,7 +186,6 @@ void TapeInternalEffect::updateVisualizerTargets()
     for (const auto& [name, field] : {std::pair {"Wow", &TapeState::wow}, std::pair {"Flutter", &TapeState::flutter},
                                       std::pair {"Drive", &TapeState::drive}, std::pair {"Tone", &TapeState::tone},
                                       std::pair {"Age", &TapeState::age}, std::pair {"Noise", &TapeState::noise}})
-        if (auto* k = c.find (name); k != nullptr && k->knob != nullptr)
-            shown.*field = (float) (k->knob->getEffectiveValue() / 100.0);
+        shown.*field = c.effectiveFraction (name, shown.*field);
     picture.setTargets (shown);
 }

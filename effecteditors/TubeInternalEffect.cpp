@@ -57,7 +57,7 @@ void TubeInternalEffect::pushTargets()
     updateModelButtons();
     // Effective values, so the curve shows modulation; the state keeps the knobs' own.
     auto& c = parts.controls;
-    const auto effective = [&c] (const char* name) { return (float) (c.find (name)->knob->getEffectiveValue() / 100.0); };
+    const auto effective = [&c] (const char* name) { return c.effectiveFraction (name, 0.0f); };
     curve.setTargets (record.model, effective ("Drive"), effective ("Sag"), effective ("Presence"));
 }
 

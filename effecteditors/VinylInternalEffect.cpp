@@ -334,7 +334,6 @@ void VinylInternalEffect::updateVisualizer()
     for (const auto& [name, field] : {std::pair {"Wow", &VinylState::wow}, std::pair {"Drive", &VinylState::drive},
                                       std::pair {"Age", &VinylState::age}, std::pair {"Wear", &VinylState::wear},
                                       std::pair {"Dust", &VinylState::dust}, std::pair {"Noise", &VinylState::noise}})
-        if (auto* k = c.find (name); k != nullptr && k->knob != nullptr)
-            shown.*field = (float) (k->knob->getEffectiveValue() / 100.0);
+        shown.*field = c.effectiveFraction (name, shown.*field);
     record3d.setTargets (shown);
 }

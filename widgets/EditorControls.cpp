@@ -289,6 +289,12 @@ EditorControls::Control* EditorControls::find (const juce::String& name) const
     return nullptr;
 }
 
+float EditorControls::effectiveFraction (const juce::String& name, float fallback) const
+{
+    const auto* c = find (name);
+    return c != nullptr && c->knob != nullptr ? (float) (c->knob->getEffectiveValue() / 100.0) : fallback;
+}
+
 void EditorControls::layoutGrid (juce::Rectangle<int> area, int columns, int knobHeight, int rowHeight, Part part,
                                  int rowColumns) const
 {

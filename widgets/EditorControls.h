@@ -106,6 +106,9 @@ public:
     void applyRules (bool muted, bool collapsed);
 
     Control* find (const juce::String& name) const;
+    // The named knob's effective (modulated) value over 100, for pictures that
+    // follow modulation; `fallback` when no such knob exists.
+    float effectiveFraction (const juce::String& name, float fallback) const;
     // Gives the named knobs their parameter ids (names not found are skipped).
     void nameParameters (std::initializer_list<std::pair<const char*, const char*>> namesAndIds);
     // Gives the named controls' knob, box or switch its tooltip (names not found are skipped).

@@ -514,10 +514,7 @@ void publishEffectChainPayload (const juce::OwnedArray<EffectSlot>& slots, Publi
     {
         if (slot == nullptr)
             continue;
-        if (!slot->modulators.blocksCompletedProvider)
-            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
-        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
-            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
+        timeSlotByEngineBlocks (*slot, blocksCompletedProvider);
         chain->push_back (slot);
     }
     target.publish (std::move (chain), blocksCompletedProvider);

@@ -177,6 +177,16 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
 // slot is soloed, are soloed.
 int effectChainLatency (const EffectChainPayload* chain);
 
+// Message thread: ties an effect or MIDI-effect slot's modulators and bridge to the engine's
+// block count (once), so what the render may still read of them is freed only after it moved on.
+template <typename Slot> void timeSlotByEngineBlocks (Slot& slot, const std::function<uint64_t()>& blocksCompletedProvider)
+{
+    if (!slot.modulators.blocksCompletedProvider)
+        slot.modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+    if (slot.bridge != nullptr && !slot.bridge->blocksCompletedProvider)
+        slot.bridge->blocksCompletedProvider = blocksCompletedProvider;
+}
+
 // Message thread: the owned slots as a new chain payload, published to `target`. Each slot is
 // timed by the engine's blocks first, so what the render may still read of its modulators and
 // bridge is freed only once the render has moved on.

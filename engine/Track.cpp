@@ -178,10 +178,7 @@ void Track::publishMidiEffectChain()
     {
         if (slot == nullptr)
             continue;
-        if (!slot->modulators.blocksCompletedProvider)
-            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
-        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
-            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
+        timeSlotByEngineBlocks (*slot, blocksCompletedProvider);
 
         chain->entries.push_back ({slot, slot->name, slot->muted, slot->soloed,
                                    dynamic_cast<MidiRouterMidiProcessor*> (slot->builtInProcessor.get())});

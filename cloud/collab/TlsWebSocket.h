@@ -24,7 +24,8 @@ public:
     bool isRunning() const override { return isThreadRunning(); }
     void sendText (const juce::String& text) override;
 
-    // A PEM file trusted besides the system bundle (tests name their own authority).
+    // A PEM file trusted besides the system bundle. Only tests set one: their loopback
+    // server signs with its own authority; the program trusts the system bundle alone.
     static void setExtraTrustedCaFile (const juce::File& pemFile);
 
     // The factory the sessions and the lobby use.

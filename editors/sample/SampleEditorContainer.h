@@ -365,6 +365,7 @@ public:
     void refreshCachedLufsForSelection();
     float getSelectionLoudness() const noexcept { return cachedLufs; }
     bool isLoudnessWorkerRunning() const noexcept { return loudnessWorker.isRunning(); }
+    // Tests stop the worker to hold a measurement mid-way; the editor stops it when it goes.
     void stopLoudnessWorker() { loudnessWorker.stop(); }
     // The message-thread end of a measurement; stale requests are dropped.
     void handleLoudnessResult (float lufs, double startSec, double endSec, int request);

@@ -179,6 +179,7 @@ public:
     // The spectrogram of the visible range as dB, width x height row by row
     // (top row the highest frequency); columns still being computed read as
     // the floor. Asks the cache for what is missing. False without audio.
+    // Paint reads the cache's image directly; tests read the levels through this.
     bool fillSpectrogramTable (std::vector<float>& table, int width, int height);
     SpectrogramCache& getSpectrogram() noexcept { return spectrogram; }
     // Whether every column of the visible range is computed.

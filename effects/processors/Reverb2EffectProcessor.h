@@ -38,6 +38,7 @@ public:
     // output then depends on the block size.
     bool haloFollowsTheBlock() const noexcept;
 
+    // Seams for tests: the runaway guard's state, which nothing in the program shows.
     int consecutiveTrips() const noexcept { return trips; }
     int muteSamplesLeft() const noexcept { return muteCountdown; }
 

@@ -62,13 +62,12 @@ template <typename Processor> std::function<std::unique_ptr<InternalEffectProces
     return [] { return std::make_unique<Processor>(); };
 }
 
-void renderFinite (const EffectCase& c, const juce::var& document)
+void renderFinite (const EffectCase& c, InternalEffectProcessor& p, const juce::var& document)
 {
-    auto p = c.make();
-    p->setState (document);
+    p.setState (document);
     if (c.beforeRender)
-        c.beforeRender (*p);
-    p->prepareToPlay (c.rate, c.blockSize);
+        c.beforeRender (p);
+    p.prepareToPlay (c.rate, c.blockSize);
 
     juce::AudioBuffer<float> b (2, c.blockSize);
     for (int block = 0; block < 4; ++block)
@@ -76,15 +75,15 @@ void renderFinite (const EffectCase& c, const juce::var& document)
         for (int i = 0; i < c.blockSize; ++i)
             for (int ch = 0; ch < 2; ++ch)
                 b.setSample (ch, i, (i % 7 == 0) ? 0.9f : -0.1f);
-        p->applyPendingState();
-        p->processBlock (b);
+        p.applyPendingState();
+        p.processBlock (b);
     }
     const auto what = juce::String (c.name) + " output finite";
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < c.blockSize; ++i)
             VirodadFuzz::check (std::isfinite (b.getSample (ch, i)), what.toRawUTF8());
     if (c.afterRender)
-        c.afterRender (*p);
+        c.afterRender (p);
 }
 
 const std::vector<EffectCase>& effectCases()
@@ -212,16 +211,54 @@ const std::vector<EffectCase>& effectCases()
     };
     return cases;
 }
+
+// Each renderer is built once, with the state it is built with: building one
+// (delay lines, analysers) costs far more than the read and a few blocks. After
+// each input it is given that state back, as a new one would have it.
+struct SharedProcessor
+{
+    std::unique_ptr<InternalEffectProcessor> processor;
+    juce::var fresh;
+};
+
+std::vector<SharedProcessor>& sharedProcessors()
+{
+    static std::vector<SharedProcessor> processors = []
+    {
+        std::vector<SharedProcessor> made;
+        for (const auto& c : effectCases())
+        {
+            SharedProcessor s;
+            if (c.make)
+            {
+                s.processor = c.make();
+                s.fresh = s.processor->getState();
+            }
+            made.push_back (std::move (s));
+        }
+        return made;
+    }();
+    return processors;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
+    auto& processors = sharedProcessors();
     for (const auto& c : effectCases())
-    {
         c.checkState (document);
-        if (c.make)
-            renderFinite (c, document);
-    }
+
+    // Every record is read from each input, but one effect renders it, picked by
+    // the input's length: a few blocks of every effect would cost ten times more.
+    std::vector<size_t> renderers;
+    for (size_t i = 0; i < processors.size(); ++i)
+        if (processors[i].processor != nullptr)
+            renderers.push_back (i);
+    const auto index = renderers[size % renderers.size()];
+    auto& shared = processors[index];
+    renderFinite (effectCases()[index], *shared.processor, document);
+    shared.processor->setState (shared.fresh);
+    shared.processor->applyPendingState();
     return 0;
 }

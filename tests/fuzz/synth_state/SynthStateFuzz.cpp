@@ -1,6 +1,6 @@
 // Instrument states of the synth, the terrain, the drum machine and the sampler as a project or preset gives
 // them: the JSON read with setState, written back with getState and read
-// again, which must give the same text. Sampler paths may name the small
+// again, which must give the same text; each input goes to one of the four. Sampler paths may name the small
 // generated files below (a good WAV, a damaged header, a text file).
 
 #include "fuzz/FuzzInput.h"
@@ -45,24 +45,60 @@ juce::File makeSampleFolder()
     return f;
 }
 
-template <typename Engine> void roundTrip (const juce::var& state)
+template <typename Engine> void roundTrip (Engine& a, Engine& b, const juce::var& state)
 {
-    Engine a;
     a.setState (state);
     const auto first = juce::JSON::toString (a.getState());
-    Engine b;
     b.setState (juce::JSON::parse (first));
     VirodadFuzz::check (juce::JSON::toString (b.getState()) == first, "a written state reads back to the same text");
 }
+
+// The drum machine is built new for each input: it holds EQ layouts for its audio
+// thread across reads, which a shared engine would carry from one input to the next.
+template <typename Engine> void roundTrip (const juce::var& state)
+{
+    Engine a, b;
+    roundTrip (a, b, state);
+}
+
+// The synth and the terrain are built once: a new one costs far more than the
+// read (wavetables, a worker thread). Each input leaves them as a new engine is,
+// so the next one starts from there and nothing it allocated stays behind.
+template <typename Engine> void roundTripOnShared (const juce::var& state)
+{
+    static Engine a, b;
+    static const auto fresh = a.getState();
+    static const auto freshText = juce::JSON::toString (fresh);
+    roundTrip (a, b, state);
+    a.setState (fresh);
+    b.setState (fresh);
+    VirodadFuzz::check (juce::JSON::toString (a.getState()) == freshText, "a reset engine reads as a new one");
+}
 } // namespace
+
+// The engines look for the user's presets (the drum machine's Init) under the home
+// folder: an empty one keeps each run from reading what this machine has saved.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    const auto home = juce::File ("/tmp/virodad-fuzz-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const auto folder = makeSampleFolder();
     const auto state = VirodadFuzz::jsonFromBytes (data, size);
-    roundTrip<SynthEngine> (state);
-    roundTrip<TerrainInstrumentEngine> (state);
-    roundTrip<AnalogDrumsEngine> (state);
+    // One instrument reads each input, picked by its length: the four together
+    // cost several times more than one.
+    switch (size % 4)
+    {
+        case 0: roundTripOnShared<SynthEngine> (state); return 0;
+        case 1: roundTripOnShared<TerrainInstrumentEngine> (state); return 0;
+        case 2: roundTrip<AnalogDrumsEngine> (state); return 0;
+        default: break;
+    }
     SamplerEngine sampler;
     sampler.setState (state);
     VirodadFuzz::check (sampler.getNumLayers() >= 1 && sampler.getNumLayers() <= SamplerEngine::maximumLayers,

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace VirodadFuzz
 {
 inline juce::String textFromBytes (const std::uint8_t* data, std::size_t size)
@@ -20,6 +22,21 @@ inline juce::String textFromBytes (const std::uint8_t* data, std::size_t size)
     juce::MemoryOutputStream stream;
     stream.write (data, size);
     return stream.toString();
+}
+
+// A folder of this process's own for the readers that take only a file, on the
+// memory file system where there is one: a file written and read for every input
+// then costs no disk, and a save's flush no wait. Removed when the run ends.
+inline juce::File scratchFolder (const juce::String& name)
+{
+    const juce::File memory ("/dev/shm");
+    const auto base = memory.isDirectory() ? memory : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    static const auto folder = base.getChildFile ("virodad-fuzz-" + juce::String (getpid()));
+    static const bool removedAtExit = [] { return std::atexit ([] { folder.deleteRecursively(); }) == 0; }();
+    (void) removedAtExit;
+    const auto own = folder.getChildFile (name);
+    own.createDirectory();
+    return own;
 }
 
 // Void when the parse is refused or fails, as the readers are given it.

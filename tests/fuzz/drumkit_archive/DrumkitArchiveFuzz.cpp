@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                       .getChildFile ("drumkit_archive_fuzz_" + juce::String (juce::Time::getMillisecondCounter()));
+    // The root's parent holds only this run's folders, so the escape check below reads a few names.
+    static const juce::File root = VirodadFuzz::scratchFolder ("drumkit_archive").getChildFile ("root");
     const auto kits = root.getChildFile ("kits"), cache = root.getChildFile ("cache");
     root.deleteRecursively (false);
     kits.createDirectory();

@@ -10,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto file =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virodad_fuzz_ir.wav");
+    static const auto file = VirodadFuzz::scratchFolder ("ir").getChildFile ("virodad_fuzz_ir.wav");
     file.replaceWithData (data, size);
 
     auto* slot = new juce::DynamicObject();

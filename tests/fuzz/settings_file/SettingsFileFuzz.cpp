@@ -7,8 +7,6 @@
 #include "app/settings/SettingsFormat.h"
 #include "widgets/WindowPositionMemory.h"
 
-#include <unistd.h>
-
 namespace
 {
 class MemoryCredentials : public Virodad::CredentialStore
@@ -30,8 +28,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getChildFile ("virodad-fuzz-settings-" + juce::String (getpid()));
+    static const auto folder = VirodadFuzz::scratchFolder ("settings");
     folder.deleteRecursively();
     folder.createDirectory();
     const auto file = folder.getChildFile ("settings.xml");

@@ -6,17 +6,9 @@
 
 #include "instruments/SfzParser.h"
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("virodad-fuzz-sfz-" + juce::String (getpid()));
-        f.createDirectory();
-        return f;
-    }();
+    static const auto folder = VirodadFuzz::scratchFolder ("sfz");
 
     const auto file = folder.getChildFile ("instrument.sfz");
     file.replaceWithData (data, size);

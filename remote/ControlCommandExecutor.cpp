@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace Virodad
@@ -82,12 +83,24 @@ ControlCommandExecutor::ControlCommandExecutor (ControlCommandHost& hostToUse) :
 
 int ControlCommandExecutor::precedenceOf (const juce::String& method)
 {
+    // Each name's first place in the order, looked up instead of scanned: every
+    // method registered asks, so a scan made registering quadratic in the methods.
+    static const auto places = []
+    {
+        std::unordered_map<juce::String, int> map;
+        for (size_t i = 0; i < methodOrder.size(); ++i)
+            map.emplace (methodOrder[i], static_cast<int> (i));
+        return map;
+    }();
+    const auto placeOf = [] (const juce::String& name)
+    {
+        const auto found = places.find (name);
+        return found != places.end() ? found->second : -1;
+    };
     // "track.selectById" is a method of its own, not the twin of "track.select".
     const auto plain = method.endsWith ("ById") && method != "track.selectById" ? method.dropLastCharacters (4) : method;
-    for (size_t i = 0; i < methodOrder.size(); ++i)
-        if (plain == methodOrder[i] || method == methodOrder[i])
-            return static_cast<int> (i);
-    return -1;
+    const int a = placeOf (plain), b = placeOf (method);
+    return a < 0 ? b : b < 0 ? a : std::min (a, b);
 }
 
 void ControlCommandExecutor::add (const juce::String& method, Handler handler, bool withByIdTwin)

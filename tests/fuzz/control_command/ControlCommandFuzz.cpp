@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     Virodad::ControlTest::TestHost host;
     Virodad::addDocumentCommands (host.executor);
-    const auto methods = host.executor.getRegisteredMethods();
+    // The same list for every host; sorting it for each input cost more than some commands.
+    static const auto methods = host.executor.getRegisteredMethods();
 
     juce::String method;
     juce::var params = document;

@@ -7,6 +7,8 @@
 #   bash scripts/fuzz.sh build     (builds and links every target, runs none)
 # New inputs the fuzzer finds collect in build-fuzz/corpus/<target>/, so later
 # runs go on from there; the seeds in tests/fuzz/<target>/corpus/ stay as they are.
+# A target's own flags, one a line, are in tests/fuzz/<target>/<target>.options
+# (a cap on the input's length where longer inputs only cost time: -max_len=4096).
 # The mutations follow FUZZ_SEED (default 1), so a run from a clean tree tries
 # the same inputs wherever it runs and a finding can be replayed; FUZZ_SEED=0
 # lets each run pick its own, for longer searches.
@@ -59,6 +61,12 @@ run_target() {
   local args=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024
               -print_final_stats=1 -close_fd_mask=1 -seed="$FUZZ_SEED" -artifact_prefix="$BUILD_DIR/artifacts/$name-")
   if [ -f "tests/fuzz/$name/$name.dict" ]; then args+=(-dict="tests/fuzz/$name/$name.dict"); fi
+  if [ -f "tests/fuzz/$name/$name.options" ]; then
+    local flag
+    while read -r flag; do
+      case "$flag" in ''|'#'*) ;; *) args+=("$flag") ;; esac
+    done < "tests/fuzz/$name/$name.options"
+  fi
   mkdir -p "$work"
   local dirs=("$work")
   if [ -d "$seeds" ]; then dirs+=("$seeds"); fi

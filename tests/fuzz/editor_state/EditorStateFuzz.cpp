@@ -1,4 +1,4 @@
-// Any JSON into every built-in editor's state reader, as the editors' setState
+// Any JSON into a built-in editor's state reader, as the editors' setState
 // reads it (the document itself and each of its members): what is read must
 // read back to itself, so a restored panel publishes exactly what it shows.
 
@@ -23,12 +23,13 @@ void checkRow (const EditorFamily::Row& row, const juce::var& input)
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
-    for (const auto& row : EditorFamily::rows())
-    {
-        checkRow (row, document);
-        if (auto* o = document.getDynamicObject())
-            for (const auto& p : o->getProperties())
-                checkRow (row, p.value);
-    }
+    // One editor reads each input, picked by its length: all thirty-five made
+    // every input cost thirty-five times as much.
+    const auto& rows = EditorFamily::rows();
+    const auto& row = rows[size % rows.size()];
+    checkRow (row, document);
+    if (auto* o = document.getDynamicObject())
+        for (const auto& p : o->getProperties())
+            checkRow (row, p.value);
     return 0;
 }

@@ -245,20 +245,16 @@ std::vector<SharedProcessor>& sharedProcessors()
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
-    auto& processors = sharedProcessors();
-    for (const auto& c : effectCases())
-        c.checkState (document);
-
-    // Every record is read from each input, but one effect renders it, picked by
-    // the input's length: a few blocks of every effect would cost ten times more.
-    std::vector<size_t> renderers;
-    for (size_t i = 0; i < processors.size(); ++i)
-        if (processors[i].processor != nullptr)
-            renderers.push_back (i);
-    const auto index = renderers[size % renderers.size()];
-    auto& shared = processors[index];
-    renderFinite (effectCases()[index], *shared.processor, document);
-    shared.processor->setState (shared.fresh);
-    shared.processor->applyPendingState();
+    // One effect reads each input, picked by its length: every record and a few
+    // blocks of every renderer made each input cost a dozen times as much.
+    const auto index = size % effectCases().size();
+    const auto& c = effectCases()[index];
+    c.checkState (document);
+    if (auto& shared = sharedProcessors()[index]; shared.processor != nullptr)
+    {
+        renderFinite (c, *shared.processor, document);
+        shared.processor->setState (shared.fresh);
+        shared.processor->applyPendingState();
+    }
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "Common/AppLog.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr std::size_t maxSymbols = 255;
@@ -183,7 +185,9 @@ void parseCmuDictText (PronouncingDictionary& d, const char* data, std::size_t s
 {
     if (data == nullptr)
         return;
-    d.words.reserve (135000);
+    // Room for the full dictionary's words, or for as many as a shorter text can
+    // hold (a line is at least a few bytes): a small text must not clear a megabyte.
+    d.words.reserve (std::min<std::size_t> (135000, size / 4 + 1));
     std::size_t start = 0;
     while (start < size)
     {

@@ -31,7 +31,8 @@ private:
     double builtFor = 0.0;
     int taps = 0;  // per phase row, a multiple of 4
     int first = 0; // the first tap's offset from the frame before the position
-    std::array<float, (phases + 1) * maxTaps> weights{};
+    // Rows 0..phases, each written up to taps by prepare before any read of it.
+    std::array<float, (phases + 1) * maxTaps> weights;
 };
 
 namespace DrumStepKernelDetail

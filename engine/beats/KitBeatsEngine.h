@@ -334,8 +334,10 @@ private:
     std::array<DrumRowLayers, rowCount> rowLayers{};
     std::array<std::array<DrumVoice, voicesPerRow>, rowCount> voices{};
     // Per row, the read weights of its last step above 1 (render only; made
-    // with the engine, so the render allocates nothing).
-    std::unique_ptr<std::array<DrumStepKernel, rowCount>> stepKernels = std::make_unique<std::array<DrumStepKernel, rowCount>>();
+    // with the engine, so the render allocates nothing). Not cleared: a row's
+    // weights are written before they are read, so an engine touches none of
+    // this until a voice plays faster than its file.
+    std::unique_ptr<std::array<DrumStepKernel, rowCount>> stepKernels {new std::array<DrumStepKernel, rowCount>};
 
     // Steps the clip scheduler fired for the segment about to render; audio
     // thread only (filled by triggerVoice, emptied by the render).

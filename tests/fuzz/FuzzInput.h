@@ -39,6 +39,15 @@ inline juce::File scratchFolder (const juce::String& name)
     return own;
 }
 
+// An empty home folder for this process: the readers that also look for the
+// user's own files there (presets, patterns) then find none, so a run reads the
+// same on every machine and no input waits on this one's files.
+inline void useEmptyHome()
+{
+    const auto home = scratchFolder ("home");
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+}
+
 // Void when the parse is refused or fails, as the readers are given it.
 inline juce::var jsonFromBytes (const std::uint8_t* data, std::size_t size)
 {

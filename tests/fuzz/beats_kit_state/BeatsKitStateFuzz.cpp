@@ -11,6 +11,13 @@
 
 #include <algorithm>
 
+// The user's own patterns for a kit are looked for under the home folder.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    VirodadFuzz::useEmptyHome();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto text = VirodadFuzz::textFromBytes (data, size);

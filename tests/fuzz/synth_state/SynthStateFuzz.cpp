@@ -80,9 +80,7 @@ template <typename Engine> void roundTripOnShared (const juce::var& state)
 // folder: an empty one keeps each run from reading what this machine has saved.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    const auto home = juce::File ("/tmp/virodad-fuzz-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    VirodadFuzz::useEmptyHome();
     return 0;
 }
 

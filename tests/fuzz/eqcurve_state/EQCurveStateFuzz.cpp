@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (!(static_cast<const EQCurveDspState&> (again) == state))
         VirodadFuzz::fail ("curve EQ state writes back differently: " + juce::JSON::toString (state.toVar(), true));
 
-    EQCurveEffectProcessor eq;
+    // Built once (its analyser's tables cost more than the read); each input
+    // leaves it with the state it was built with.
+    static EQCurveEffectProcessor eq;
+    static const auto fresh = eq.getState();
     eq.setState (json);
     eq.setListenBand (size > 0 ? (int) (data[0] % 10) - 1 : -1);
     eq.prepareToPlay (48000.0, 64);
@@ -29,5 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
             VirodadFuzz::check (std::isfinite (buffer.getSample (c, i)), "the output stays finite");
+    eq.setState (fresh);
+    eq.setListenBand (-1);
+    eq.applyPendingState();
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include "effects/editors/EditorFamily.h"
 
+#include <algorithm>
+
 namespace
 {
 void checkRow (const EditorFamily::Row& row, const juce::var& input)
@@ -23,13 +25,18 @@ void checkRow (const EditorFamily::Row& row, const juce::var& input)
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
-    // One editor reads each input, picked by its length: all thirty-five made
-    // every input cost thirty-five times as much.
+    // One editor reads each input, picked by its length (a seed for one editor is
+    // padded to its length): all thirty-five made every input cost thirty-five
+    // times as much. A member named after an editor's type goes to that editor.
     const auto& rows = EditorFamily::rows();
     const auto& row = rows[size % rows.size()];
     checkRow (row, document);
     if (auto* o = document.getDynamicObject())
         for (const auto& p : o->getProperties())
-            checkRow (row, p.value);
+        {
+            const auto named = std::find_if (rows.begin(), rows.end(),
+                                             [&p] (const EditorFamily::Row& r) { return p.name.toString() == r.typeId; });
+            checkRow (named != rows.end() ? *named : row, p.value);
+        }
     return 0;
 }

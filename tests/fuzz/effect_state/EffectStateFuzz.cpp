@@ -245,8 +245,9 @@ std::vector<SharedProcessor>& sharedProcessors()
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
-    // One effect reads each input, picked by its length: every record and a few
-    // blocks of every renderer made each input cost a dozen times as much.
+    // One effect reads each input, picked by its length (a seed for one effect is
+    // padded to its length): every record and a few blocks of every renderer made
+    // each input cost a dozen times as much.
     const auto index = size % effectCases().size();
     const auto& c = effectCases()[index];
     c.checkState (document);

@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     static const auto folder = makeSampleFolder();
     const auto state = VirodadFuzz::jsonFromBytes (data, size);
-    // One instrument reads each input, picked by its length: the four together
-    // cost several times more than one.
+    // One instrument reads each input, picked by its length (a seed for one is
+    // padded to its length): the four together cost several times more than one.
     switch (size % 4)
     {
         case 0: roundTripOnShared<SynthEngine> (state); return 0;

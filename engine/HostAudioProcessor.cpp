@@ -63,6 +63,7 @@ HostAudioProcessor::~HostAudioProcessor()
         render->pool.stop();
         for (auto& track : tracks)
             track->releaseResources();
+        releaseMasterEffectPlugins();
     }
 }
 
@@ -80,8 +81,12 @@ void HostAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         return;
     }
 
-    const juce::ScopedLock sl (engineLock);
-    prepareLocked (sampleRate, maximumBlockSize);
+    {
+        const juce::ScopedLock sl (engineLock);
+        prepareLocked (sampleRate, maximumBlockSize);
+    }
+    // After the lock: a republish takes the graph lock before the engine lock.
+    refreshLatencyPlanIfChanged();
 }
 
 void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize, bool plugins)
@@ -111,6 +116,11 @@ void HostAudioProcessor::releaseResources()
     render->released = true;
     for (auto& track : tracks)
         track->releaseResources();
+    releaseMasterEffectPlugins();
+}
+
+void HostAudioProcessor::releaseMasterEffectPlugins()
+{
     forEachSlotOneByOne (masterChainLock, masterEffectSlots, [] (EffectSlot& slot)
     {
         if (slot.hostedPlugin != nullptr && !slot.crashed)

@@ -118,6 +118,29 @@ TEST (SettingsFormat, ListsKeepOnlyWhatTheyAccept)
                "Keys [id=id1, port=1, enabled=1] | Pads [id=id2, port=3, enabled=0]");
 }
 
+TEST (SettingsFormat, StoredNamesComeFromEachFieldsOwnTable)
+{
+    SettingsValues v;
+    v.pianoRollInteraction.bareClickEmpty = 7;
+    v.pianoRollInteraction.doubleClickEmpty = 7;
+    v.pianoRollInteraction.dragEmpty = 1;
+    v.hiddenBottomTabs = {"Inputs", "Drawer", "Mixer", "Inputs"};
+    const auto root = writeSettings (v, {});
+    ASSERT_NE (root, nullptr);
+    const auto* interaction = root->getChildByName ("PianoRollInteraction");
+    ASSERT_NE (interaction, nullptr);
+    EXPECT_EQ (interaction->getStringAttribute ("bareClickEmpty"), "select") << "a value outside the table";
+    EXPECT_EQ (interaction->getStringAttribute ("doubleClickEmpty"), "create");
+    EXPECT_EQ (interaction->getStringAttribute ("dragEmpty"), "draw");
+    EXPECT_EQ (root->getStringAttribute ("hiddenBottomTabs"), "Mixer,Inputs") << "known tabs, in the tab order";
+
+    const auto back = loadFromText (R"(<VirodadSettings><PianoRollInteraction bareClickEmpty="Nothing"
+        doubleClickNote="delete" defaultTool="pencil"/></VirodadSettings>)");
+    EXPECT_EQ (back.pianoRollInteraction.bareClickEmpty, 0) << "case matters: the default stays";
+    EXPECT_EQ (back.pianoRollInteraction.doubleClickNote, 1);
+    EXPECT_EQ (back.pianoRollInteraction.defaultTool, 1);
+}
+
 //==============================================================================
 class MemoryCredentials : public CredentialStore
 {

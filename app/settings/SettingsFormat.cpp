@@ -1,7 +1,6 @@
 #include "app/settings/SettingsFormat.h"
 
 #include "Common/RackTitleBarBlend.h"
-#include "Common/StrictIntAttribute.h"
 #include "Common/TrackColourThemes.h"
 
 #include "Common/AppLog.h"
@@ -252,19 +251,6 @@ void writeInteraction (juce::XmlElement& root, const PianoRollInteraction& in)
     e->setAttribute ("showNoteNames", in.showNoteNames ? "1" : "0");
 }
 
-void readQuantize (const juce::XmlElement* e, PianoRollQuantize& out)
-{
-    out = {};
-    if (e == nullptr)
-        return;
-    // Stricter than the other integers: a damaged number falls back to its default, not to 0.
-    out.value = readStrictIntAttribute (*e, "value", 0);
-    const auto target = e->getStringAttribute ("target");
-    out.target = juce::StringArray{"start", "startAndEnd", "end", "length"}.contains (target) ? target : "start";
-    out.strength = juce::jlimit (1, 100, readStrictIntAttribute (*e, "strength", 100));
-    out.swing = juce::jlimit (50, 75, readStrictIntAttribute (*e, "swing", 50));
-}
-
 void readInputChannels (const juce::XmlElement* list, std::vector<InputChannelSettingsEntry>& out)
 {
     out.clear();
@@ -359,7 +345,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     readInteraction (root.getChildByName ("PianoRollInteraction"), v.pianoRollInteraction);
     if (context.pianoRoll)
     {
-        readQuantize (root.getChildByName ("PianoRollQuantize"), v.pianoRollQuantize);
+        v.pianoRollQuantize = Quantize::readQuantizeSettings (&root);
         r.choice ("pianoRollHarmonyGuide", v.pianoRollHarmonyGuide, harmonyGuides, true);
     }
 
@@ -618,11 +604,7 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
     writeInteraction (e, v.pianoRollInteraction);
     if (context.pianoRoll)
     {
-        auto* q = e.createNewChildElement ("PianoRollQuantize");
-        q->setAttribute ("value", v.pianoRollQuantize.value);
-        q->setAttribute ("target", v.pianoRollQuantize.target);
-        q->setAttribute ("strength", v.pianoRollQuantize.strength);
-        q->setAttribute ("swing", v.pianoRollQuantize.swing);
+        Quantize::writeQuantizeSettings (e, v.pianoRollQuantize);
         text ("pianoRollHarmonyGuide", v.pianoRollHarmonyGuide);
     }
 

@@ -108,7 +108,7 @@ TEST (SettingsFormat, ListsKeepOnlyWhatTheyAccept)
     EXPECT_EQ (v.typographyPreset, "interSans");
     EXPECT_EQ (v.pianoRollQuantize.strength, 1);
     EXPECT_EQ (v.pianoRollQuantize.swing, 75);
-    EXPECT_EQ (v.pianoRollQuantize.target, "start");
+    EXPECT_EQ (v.pianoRollQuantize.target, 0) << "start";
     EXPECT_TRUE (v.midiInputs.empty());
     ASSERT_EQ (v.inputChannels.size(), 2u);
     EXPECT_EQ (v.inputChannels[0].trimDb, -24.0);
@@ -199,7 +199,7 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     v.hZoom = 2.5;
     v.pianoRollInteraction.defaultTool = 1;
     v.pianoRollInteraction.doubleClickNote = 2;
-    v.pianoRollQuantize = {4, "length", 80, 60};
+    v.pianoRollQuantize = {4, 3, 80, 60}; // lengths
     v.browserStars = {"star:sample:1", "star:sample:2"};
     v.recentTrackPresets = {"/p/a.trackpreset"};
     v.useThemeAccentOverrides = true;
@@ -262,7 +262,7 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     EXPECT_EQ (back.hZoom, 2.5);
     EXPECT_EQ (back.pianoRollInteraction.defaultTool, 1);
     EXPECT_EQ (back.pianoRollInteraction.doubleClickNote, 2);
-    EXPECT_EQ (back.pianoRollQuantize.target, "length");
+    EXPECT_EQ (back.pianoRollQuantize.target, 3) << "length";
     EXPECT_EQ (back.pianoRollQuantize.strength, 80);
     EXPECT_EQ (back.browserStars, v.browserStars);
     EXPECT_EQ (back.recentTrackPresets, v.recentTrackPresets);

@@ -75,7 +75,8 @@ public:
     void stop();
     int getPort() const override { return port; }
     // The port the next start uses, 1025..65535 (default 5555). Only while
-    // stopped: the connection threads read it.
+    // stopped: the connection threads read it. Only tests call it: the shell
+    // gives the configured port to its start.
     void setPort (int newPort);
 
     // Any thread; a password change leaves signed-in connections signed in.

@@ -30,13 +30,53 @@ void selectIfDifferent (juce::ComboBox& box, int id)
 
 void refreshSummary (ToolbarControls& c)
 {
-    c.musicalSettings.setSummary (c.keyBox.getText() + " " + c.scaleBox.getText(), c.timeSignatureBox.getText());
+    const auto keyAndScale = c.keyBox.getText() + " " + c.scaleBox.getText();
+    const auto signature = c.timeSignatureBox.getText();
+    if (auto* summary = dynamic_cast<MusicalSettingsButton*> (&c.musicalSettings))
+        summary->setSummary (keyAndScale, signature);
+    c.musicalSettings.setButtonText (keyAndScale + "  " + signature);
+}
+
+// A knob the user holds keeps his value until he lets go.
+bool settable (const juce::Slider& knob, double value)
+{
+    return !knob.isMouseButtonDown() && std::abs (knob.getValue() - value) > 0.001;
+}
+
+bool setToggle (juce::Button& button, bool on)
+{
+    if (button.getToggleState() == on)
+        return false;
+    button.setToggleState (on, juce::dontSendNotification);
+    return true;
 }
 } // namespace
 
+ToolbarSnapshot toolbarSnapshotOf (const VirodadStore::AppState& state, bool canUndo, bool canRedo)
+{
+    using Type = VirodadStore::TrackState::Type;
+    const auto& p = state.project;
+    ToolbarSnapshot s;
+    s.tempo = p.bpm;
+    s.timeSigNumerator = p.beatsPerBar;
+    s.timeSigDenominator = p.beatUnit;
+    s.keyRoot = p.scaleRoot;
+    s.scale = p.scaleType;
+    s.masterVolume = p.masterVolume;
+    s.masterPan = p.masterPan;
+    s.loopEnabled = p.isLoopingEnabled;
+    s.metronomeEnabled = p.metronomeEnabled;
+    s.automationMode = p.automationMode;
+    s.canUndo = canUndo;
+    s.canRedo = canRedo;
+    for (const auto& track : state.tracks)
+        s.hasArmedTrack = s.hasArmedTrack || (track.armed && (track.type == Type::Instrument || track.type == Type::Audio));
+    return s;
+}
+
 void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const ToolbarSnapshot& s)
 {
-    if (std::abs (c.tempoKnob.getValue() - s.tempo) > 0.001)
+    if (settable (c.tempoKnob, s.tempo))
     {
         c.tempoKnob.setValue (s.tempo, juce::dontSendNotification);
         c.tempoLabel.setText (formatBpmText (s.tempo), juce::dontSendNotification);
@@ -59,7 +99,7 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
     }
     refreshSummary (c);
 
-    if (std::abs (c.volumeKnob.getValue() - s.masterVolume) > 0.001)
+    if (settable (c.volumeKnob, s.masterVolume))
         c.volumeKnob.setValue (s.masterVolume, juce::dontSendNotification);
     c.volumeLabel.setText (ToolbarText::masterGainLabelText (s.masterVolume), juce::dontSendNotification);
     if (c.arrangementMaster)
@@ -74,10 +114,13 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
     }
     else
     {
+        bool moved = false;
         if (c.loopButton != nullptr)
-            c.loopButton->setToggleState (s.loopEnabled, juce::dontSendNotification);
+            moved = setToggle (*c.loopButton, s.loopEnabled);
         if (c.metronomeButton != nullptr)
-            c.metronomeButton->setToggleState (s.metronomeEnabled, juce::dontSendNotification);
+            moved = setToggle (*c.metronomeButton, s.metronomeEnabled) || moved;
+        if (moved && c.refreshToggleImages)
+            c.refreshToggleImages();
     }
     if (memory.settingsLoaded && s.loopEnabled != memory.rememberedLoop)
     {
@@ -88,10 +131,10 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
 
     if (s.automationMode != 0)
         memory.lastAutomationMode = s.automationMode;
-    c.automationButton.setToggleState (s.automationMode != 0, juce::dontSendNotification);
+    const bool automationMoved = setToggle (c.automationButton, s.automationMode != 0);
     c.automationButton.setTooltip ("Automation mode: " + ToolbarText::automationModeName (s.automationMode) +
                                    " (click to toggle writing)");
-    if (c.refreshButtonImages)
+    if (automationMoved && c.refreshButtonImages)
         c.refreshButtonImages();
     if (c.recorder != nullptr)
         c.recorder->setMode (juce::jlimit (0, 3, s.automationMode));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/AppState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 namespace Virodad
 {
 class AutomationWriteEngine;
-class MusicalSettingsButton;
 
 // The transport and project state the toolbar shows, built by the shell from
 // its cached state.
@@ -25,6 +26,10 @@ struct ToolbarSnapshot
     bool hasArmedTrack = false;
 };
 
+// The snapshot of a state; undo and redo are the shell's own answers (they
+// count plug-in gestures and a collaboration session's history too).
+ToolbarSnapshot toolbarSnapshotOf (const VirodadStore::AppState& state, bool canUndo, bool canRedo);
+
 // The toolbar controls a snapshot is pushed into. The shell that builds the
 // toolbar fills it; loop and metronome are either the shell's own buttons or
 // the transport bar's callbacks. Optional hooks reach the arrangement and
@@ -36,7 +41,9 @@ struct ToolbarControls
     juce::ComboBox& timeSignatureBox;
     juce::ComboBox& keyBox;
     juce::ComboBox& scaleBox;
-    MusicalSettingsButton& musicalSettings;
+    // A MusicalSettingsButton gets the two-line summary; any button gets the
+    // one-line text "key scale  signature".
+    juce::Button& musicalSettings;
     juce::Slider& volumeKnob;
     juce::Label& volumeLabel;
     juce::Button& automationButton;
@@ -47,6 +54,9 @@ struct ToolbarControls
     juce::Button* metronomeButton = nullptr;
     // The transport bar, when it replaces the two buttons.
     std::function<void (bool)> transportLoop, transportMetronome;
+    // Pictures that follow a toggle, asked only when it moved: the shell's
+    // own loop and metronome buttons, and the automation button.
+    std::function<void()> refreshToggleImages;
     std::function<void()> refreshButtonImages;
 
     std::function<void (double)> arrangementTempo;

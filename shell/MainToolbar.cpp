@@ -347,8 +347,7 @@ void MainToolbar::setLabelLookAndFeel (juce::LookAndFeel* look)
 
 void MainToolbar::updateMusicalSettingsText()
 {
-    musicalSettingsButton.setButtonText (keySelector.getText() + " " + scaleSelector.getText() + "  "
-                                         + sigSelector.getText());
+    showMusicalSummary (musicalSettingsButton, keySelector, scaleSelector, sigSelector);
 }
 
 void MainToolbar::updateValueLabels()

@@ -30,11 +30,7 @@ void selectIfDifferent (juce::ComboBox& box, int id)
 
 void refreshSummary (ToolbarControls& c)
 {
-    const auto keyAndScale = c.keyBox.getText() + " " + c.scaleBox.getText();
-    const auto signature = c.timeSignatureBox.getText();
-    if (auto* summary = dynamic_cast<MusicalSettingsButton*> (&c.musicalSettings))
-        summary->setSummary (keyAndScale, signature);
-    c.musicalSettings.setButtonText (keyAndScale + "  " + signature);
+    showMusicalSummary (c.musicalSettings, c.keyBox, c.scaleBox, c.timeSignatureBox);
 }
 
 // A knob the user holds keeps his value until he lets go.
@@ -51,6 +47,15 @@ bool setToggle (juce::Button& button, bool on)
     return true;
 }
 } // namespace
+
+void showMusicalSummary (juce::Button& button, const juce::ComboBox& key, const juce::ComboBox& scale,
+                         const juce::ComboBox& signature)
+{
+    const auto keyAndScale = key.getText() + " " + scale.getText();
+    if (auto* summary = dynamic_cast<MusicalSettingsButton*> (&button))
+        summary->setSummary (keyAndScale, signature.getText());
+    button.setButtonText (keyAndScale + "  " + signature.getText());
+}
 
 ToolbarSnapshot toolbarSnapshotOf (const VirodadStore::AppState& state, bool canUndo, bool canRedo)
 {

@@ -41,9 +41,7 @@ struct ToolbarControls
     juce::ComboBox& timeSignatureBox;
     juce::ComboBox& keyBox;
     juce::ComboBox& scaleBox;
-    // A MusicalSettingsButton gets the two-line summary; any button gets the
-    // one-line text "key scale  signature".
-    juce::Button& musicalSettings;
+    juce::Button& musicalSettings; // showMusicalSummary
     juce::Slider& volumeKnob;
     juce::Label& volumeLabel;
     juce::Button& automationButton;
@@ -78,6 +76,12 @@ struct ToolbarPushMemory
 };
 
 void applyToolbarSnapshot (ToolbarControls& controls, ToolbarPushMemory& memory, const ToolbarSnapshot& s);
+
+// The musical settings button's text from the three boxes: a
+// MusicalSettingsButton gets the two-line summary; any button gets the
+// one-line text "key scale  signature".
+void showMusicalSummary (juce::Button& button, const juce::ComboBox& key, const juce::ComboBox& scale,
+                         const juce::ComboBox& signature);
 
 // The time-signature item id; 3 (4/4) for signatures not offered.
 int timeSignatureItemId (int numerator, int denominator);

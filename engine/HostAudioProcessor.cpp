@@ -5,6 +5,7 @@
 #include "engine/midi/SilencingMidi.h"
 #include "engine/render/RenderState.h"
 
+#include "Common/LargeBlocksMapped.h"
 #include "Common/RenderPathGuard.h"
 
 #include <cmath>
@@ -26,6 +27,9 @@ HostAudioProcessor::HostAudioProcessor()
       render (std::make_unique<RenderState> (*this)),
       aliveToken (std::make_shared<std::atomic<bool>> (true))
 {
+    // Before any render buffer is sized: an engine made after another's
+    // buffers were freed gets fresh mappings, not the heap's reused blocks.
+    Virodad::keepLargeBlocksMapped();
     for (auto& slot : tracks)
     {
         slot = std::make_unique<Track>();

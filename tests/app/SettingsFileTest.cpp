@@ -141,6 +141,32 @@ TEST (SettingsFormat, StoredNamesComeFromEachFieldsOwnTable)
     EXPECT_EQ (back.pianoRollInteraction.defaultTool, 1);
 }
 
+TEST (SettingsFormat, TheInteractionElementReadsEachFieldAndMissingOnesKeepTheirDefaults)
+{
+    EXPECT_EQ (loadFromText ("<VirodadSettings/>").pianoRollInteraction.defaultTool, 0);
+    const auto full = loadFromText (R"(<VirodadSettings><PianoRollInteraction defaultTool="pencil" bareClickEmpty="select"
+        dragEmpty="draw" momentaryPencilB="1" doubleClickEmpty="nothing" doubleClickNote="nothing" activePreset="Classic"
+        showVelocityLine="1" dimNotesByVelocity="0" showNoteNames="1"/></VirodadSettings>)");
+    const auto& s = full.pianoRollInteraction;
+    EXPECT_EQ (s.defaultTool, 1);
+    EXPECT_EQ (s.bareClickEmpty, 1);
+    EXPECT_EQ (s.dragEmpty, 1);
+    EXPECT_TRUE (s.momentaryPencilB);
+    EXPECT_EQ (s.doubleClickEmpty, 2);
+    EXPECT_EQ (s.doubleClickNote, 2);
+    EXPECT_EQ (s.activePreset, "Classic");
+    EXPECT_TRUE (s.showVelocityLine);
+    EXPECT_FALSE (s.dimNotesByVelocity);
+    EXPECT_TRUE (s.showNoteNames);
+
+    const auto partial = loadFromText (R"(<VirodadSettings><PianoRollInteraction showNoteNames="0"/></VirodadSettings>)");
+    const auto& p = partial.pianoRollInteraction;
+    EXPECT_EQ (p.defaultTool, 0);
+    EXPECT_EQ (p.doubleClickEmpty, 1) << "create, then drag the length";
+    EXPECT_EQ (p.activePreset, "virodad");
+    EXPECT_FALSE (p.showNoteNames);
+}
+
 //==============================================================================
 class MemoryCredentials : public CredentialStore
 {

@@ -381,7 +381,9 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
     controls.recorder = &automationWriteEngine;
     Virodad::ToolbarPushMemory memory{lastAutomationWriteMode, constructed, values.loopEnabled,
                                       [this] { saveSettings(); }};
-    Virodad::applyToolbarSnapshot (controls, memory, Virodad::toolbarSnapshotOf (state, canUndo(), canRedo()));
+    auto snapshot = Virodad::toolbarSnapshotOf (state, canUndo(), canRedo());
+    snapshot.takeRunning = takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn());
+    Virodad::applyToolbarSnapshot (controls, memory, snapshot);
     lastAutomationWriteMode = memory.lastAutomationMode;
     values.loopEnabled = memory.rememberedLoop;
     toolbar.showRecording (state.transport.recording);

@@ -146,6 +146,6 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
 
     c.undoButton.setEnabled (s.canUndo);
     c.redoButton.setEnabled (s.canRedo);
-    c.recordControl.setEnabled (s.hasArmedTrack);
+    c.recordControl.setEnabled (s.hasArmedTrack || s.takeRunning);
 }
 } // namespace Virodad

@@ -24,6 +24,9 @@ struct ToolbarSnapshot
     int automationMode = 0; // 0 Read, 1 Touch, 2 Latch, 3 Write
     bool canUndo = false, canRedo = false;
     bool hasArmedTrack = false;
+    // A take or its count-in runs: the record control is what stops it, so it
+    // stays enabled after the last track is disarmed.
+    bool takeRunning = false;
 };
 
 // The snapshot of a state; undo and redo are the shell's own answers (they

@@ -33,23 +33,4 @@ inline PianoRollInteractionSettings pianoRollDefaultInteraction()
     defaults.showVelocityLine = defaults.dimNotesByVelocity = defaults.showNoteNames = true;
     return defaults;
 }
-
-// From the element "PianoRollInteraction" (null or missing attributes: the defaults).
-inline PianoRollInteractionSettings pianoRollInteractionFromXml (const juce::XmlElement* e)
-{
-    PianoRollInteractionSettings s;
-    if (e == nullptr)
-        return s;
-    s.defaultTool = e->getIntAttribute ("defaultTool", s.defaultTool);
-    s.bareClickEmpty = e->getIntAttribute ("bareClickEmpty", s.bareClickEmpty);
-    s.dragEmpty = e->getIntAttribute ("dragEmpty", s.dragEmpty);
-    s.momentaryPencilB = e->getBoolAttribute ("momentaryPencilB", s.momentaryPencilB != 0) ? 1 : 0;
-    s.doubleClickEmpty = e->getIntAttribute ("doubleClickEmpty", s.doubleClickEmpty);
-    s.doubleClickNote = e->getIntAttribute ("doubleClickNote", s.doubleClickNote);
-    s.activePreset = e->getStringAttribute ("activePreset", s.activePreset);
-    s.showVelocityLine = e->getBoolAttribute ("showVelocityLine", s.showVelocityLine);
-    s.dimNotesByVelocity = e->getBoolAttribute ("dimNotesByVelocity", s.dimNotesByVelocity);
-    s.showNoteNames = e->getBoolAttribute ("showNoteNames", s.showNoteNames);
-    return s;
-}
 } // namespace Virodad

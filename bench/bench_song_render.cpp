@@ -17,6 +17,9 @@
 // (VIRODAD_SONG_BITS=32 writes it in 32-bit float).
 //
 //     taskset -c 0-7 build/bench/bench_song_render --benchmark_filter=SongRender
+//
+// --benchmark_repetitions=2 renders a size twice in one process, each with
+// an engine of its own, as a window renders after loading another project.
 namespace
 {
 namespace Song = VirodadTest::RenderSpeedSong;

@@ -1,6 +1,7 @@
 #include "browser/BrowserPanel.h"
 
 #include "browser/FileManagerReveal.h"
+#include "platform/DesktopOpen.h"
 #include "Common/BrowserClock.h"
 
 #include "browser/BrowserTreeItems.h"
@@ -202,7 +203,7 @@ BrowserPanel::BrowserPanel()
     addAndMakeVisible (searchBox);
 
     openInFileManager = [] (const juce::File& file) { Virodad::FileManagerReveal::show (file); };
-    openWebLink = [] (const juce::String& url) { Virodad::FileManagerReveal::openWithDesktop (url); };
+    openWebLink = [] (const juce::String& url) { Virodad::Platform::openWithDesktop (url); };
 
     rebuildTree();
 }

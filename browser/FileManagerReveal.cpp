@@ -1,5 +1,7 @@
 #include "browser/FileManagerReveal.h"
 
+#include "platform/DesktopOpen.h"
+
 #include <juce_events/juce_events.h>
 
 #include <memory>
@@ -66,22 +68,12 @@ juce::StringArray showItemsCall (const juce::File& file)
             "string:"};
 }
 
-void openWithDesktop (const juce::String& pathOrAddress)
-{
-    static std::vector<std::unique_ptr<juce::ChildProcess>> running;
-    running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return !p->isRunning(); }),
-                   running.end());
-    auto process = std::make_unique<juce::ChildProcess>();
-    if (process->start (juce::StringArray{"xdg-open", pathOrAddress}, 0))
-        running.push_back (std::move (process));
-}
-
 void show (const juce::File& target, Runner run, Opener open)
 {
     if (!run)
         run = runProgram;
     if (!open)
-        open = openWithDesktop;
+        open = [] (const juce::String& folder) { Platform::openWithDesktop (folder); };
     if (target.isDirectory())
     {
         open (target.getFullPathName());

@@ -21,9 +21,6 @@ juce::String fileUri (const juce::File& file);
 // The session-bus call that selects the file in its folder.
 juce::StringArray showItemsCall (const juce::File& file);
 
-// xdg-open with the argument as one argument; finished openers are reaped when the next one starts.
-void openWithDesktop (const juce::String& pathOrAddress);
-
 // Message thread; returns at once. Empty seams run the real programs.
 void show (const juce::File& target, Runner run = {}, Opener open = {});
 } // namespace Virodad::FileManagerReveal

@@ -1,11 +1,13 @@
 #include "dialogs/MarkdownDocumentDialog.h"
 
+#include "platform/DesktopOpen.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
 
 namespace Virodad
 {
 MarkdownDocumentDialogContent::MarkdownView::MarkdownView()
+    : openLink ([] (const juce::String& url) { Platform::openWithDesktop (url); })
 {
     setOpaque (true);
 }
@@ -122,8 +124,8 @@ void MarkdownDocumentDialogContent::MarkdownView::mouseUp (const juce::MouseEven
 {
     if (e.getDistanceFromDragStart() >= 4)
         return;
-    if (const auto url = getLinkAt (e.position); MarkdownText::isOpenableLink (url))
-        juce::URL (url).launchInDefaultBrowser();
+    if (const auto url = getLinkAt (e.position); MarkdownText::isOpenableLink (url) && openLink)
+        openLink (url);
 }
 
 MarkdownDocumentDialogContent::MarkdownDocumentDialogContent (const juce::String& titleText,

@@ -13,8 +13,8 @@ namespace Virodad
 class MarkdownDocumentDialogContent : public juce::Component
 {
 public:
-    // The whole document as one laid-out text, kept per wrap width; links
-    // open on a click (only https addresses).
+    // The whole document as one laid-out text, kept per wrap width; web and
+    // mail links open on a click.
     class MarkdownView : public juce::Component
     {
     public:
@@ -34,6 +34,8 @@ public:
         void mouseUp (const juce::MouseEvent&) override;
 
         static constexpr int margin = 14;
+        // Hands a clicked link to the desktop (never through a shell); tests catch it.
+        std::function<void (const juce::String&)> openLink;
 
     private:
         // A long text is laid out in blocks of lines cut at empty lines, each

@@ -150,7 +150,8 @@ struct Builder
 
 bool isOpenableLink (const juce::String& url)
 {
-    return url.startsWithIgnoreCase ("https://") && url.length() > 8;
+    return url.startsWithIgnoreCase ("http://") || url.startsWithIgnoreCase ("https://")
+        || url.startsWithIgnoreCase ("mailto:");
 }
 
 juce::StringArray convertTables (const juce::StringArray& lines)

@@ -51,10 +51,8 @@ MidiSettingsDialog::MidiSettingsDialog (const std::vector<DeviceSelection>& save
     addAndMakeVisible (inputList);
     addAndMakeVisible (outputList);
 
-    // The control server always has a password; scripts reach it on this
-    // computer, so only remote access being off stops them.
+    // The password stops scripts only where the program has no token to hand them.
     const auto& p = ThemePalette::instance();
-    juce::ignoreUnused (remoteHasPassword);
     juce::String noteText;
     auto colour = p.dialog.titleText.withAlpha (0.65f);
     if (drivers.empty())
@@ -67,6 +65,12 @@ MidiSettingsDialog::MidiSettingsDialog (const std::vector<DeviceSelection>& save
     {
         noteText = TRANS ("Controller scripts are installed but will not run: set Preferences > Remote > Access to allow "
                           "this computer.");
+        colour = p.accent.primary;
+    }
+    else if (remoteHasPassword)
+    {
+        noteText = TRANS ("Controller scripts will not run while Preferences > Remote has a password: scripts cannot "
+                          "send one. Leave the password empty.");
         colour = p.accent.primary;
     }
     note.setText (noteText, juce::dontSendNotification);

@@ -1,6 +1,7 @@
 #include "dialogs/UpdateDialog.h"
 
 #include "dialogs/DialogLaunch.h"
+#include "platform/DesktopOpen.h"
 #include "platform/ExclusiveFile.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogStyles.h"
@@ -66,7 +67,7 @@ UpdateDialogContent::UpdateDialogContent (SoftwareUpdateChecker::UpdateInfo reco
         releasePage.onClick = [url = info.releasePageUrl]
         {
             if (isWebAddress (url))
-                juce::URL (url).launchInDefaultBrowser();
+                Virodad::Platform::openWithDesktop (url); // as one argument: the address came from a server
         };
         addAndMakeVisible (releasePage);
         height += 28;

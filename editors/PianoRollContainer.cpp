@@ -436,9 +436,13 @@ void PianoRollContainer::replaceNotes (const PianoRollNoteList& notes, bool scro
 
 void PianoRollContainer::replaceNotesFromJson (const juce::var& notesValue, bool scrollToNotes)
 {
-    PianoRollNoteList notes;
-    parseNotesValue (notesValue, notes);
-    replaceNotes (notes, scrollToNotes);
+    const double lengthBefore = roll.getContentLength();
+    roll.keepSelectionOnReload = true; // the selected notes that are still there stay selected
+    roll.setNotesFromJson (notesValue);
+    roll.refresh();
+    if (roll.getContentLength() != lengthBefore)
+        updateScrollBars(); // the roll reports no length change for a reload
+    afterNotesReplaced (scrollToNotes);
 }
 
 void PianoRollContainer::replaceNotes (const juce::MidiMessageSequence& sequence, bool scrollToNotes)

@@ -115,7 +115,8 @@ public:
     // Shows an engine clip (null or a clip that holds no notes: an empty roll).
     void showContent (TrackContent* record);
 
-    // The alternate note view shows the same notes another way.
+    // The alternate note view shows the same notes another way. Only tests
+    // enter it: no control of the roll opens it yet.
     void enterAlternateView();
     void leaveAlternateView();
     void refreshAlternateView();

@@ -230,6 +230,17 @@ void FilterInternalEffect::syncStateFromControls()
     record.drive = (float) (value ("Drive") / 100.0);
 }
 
+void FilterInternalEffect::pushTargets()
+{
+    auto& c = parts.controls;
+    auto shown = record;
+    if (const auto* cutoff = c.find ("Cutoff"); cutoff != nullptr && cutoff->knob != nullptr)
+        shown.cutoff = (float) cutoff->knob->getEffectiveValue();
+    shown.resonance = c.effectiveFraction ("Resonance", record.resonance);
+    shown.drive = c.effectiveFraction ("Drive", record.drive);
+    response.setSettings (shown);
+}
+
 void FilterInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;

@@ -60,7 +60,8 @@ public:
     void syncStateFromControls();
 
 protected:
-    void pushTargets() override { response.setSettings (record); }
+    // The curve from the knobs' effective values, so it shows modulation.
+    void pushTargets() override;
     // The three boxes in a row, the knobs under them, the curve in the rest.
     void layoutBody (juce::Rectangle<int> body) override;
 };

@@ -11,14 +11,24 @@ bool sameDouble (double a, double b) noexcept
     return a == b || std::abs (a - b) <= std::numeric_limits<double>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
 
-bool isBlackKey (int note) noexcept
-{
-    const int pc = note % 12;
-    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}
+constexpr int keys = Virodad::PianoRollComponent::keyboardWidth;
 } // namespace
 
-MidiRecorderNoteView::MidiRecorderNoteView() : take (std::make_shared<const Virodad::MidiRecorder::Take>()) {}
+MidiRecorderNoteView::MidiRecorderNoteView() : take (std::make_shared<const Virodad::MidiRecorder::Take>())
+{
+    roll.setEngineAccess (Virodad::makeRecorderRollAccess());
+    // Nothing here edits the take: locked as the roll is under the arpeggiator's preview.
+    roll.setEditingSuspended (true);
+    roll.setWantsKeyboardFocus (false);
+    roll.setPlayheadBeat (-1.0);
+    roll.setTrackColour (noteColour);
+    roll.addMouseListener (this, true);
+    viewport.setScrollBarsShown (false, false, false, false);
+    viewport.setViewedComponent (&roll, false);
+    addAndMakeVisible (viewport);
+}
+
+MidiRecorderNoteView::~MidiRecorderNoteView() { roll.removeMouseListener (this); }
 
 void MidiRecorderNoteView::setTake (Virodad::MidiRecorder::SharedTake next)
 {
@@ -27,6 +37,20 @@ void MidiRecorderNoteView::setTake (Virodad::MidiRecorder::SharedTake next)
     const bool wasEmpty = take->empty();
     take = std::move (next);
     takeEnd = Virodad::MidiRecorder::takeEndBeat (*take);
+    Virodad::PianoRollNoteList notes;
+    notes.reserve (take->size());
+    for (const auto& n : *take)
+    {
+        Virodad::PianoRollNote note;
+        note.noteNumber = juce::jlimit (0, 127, (int) n.note);
+        note.velocity = juce::jlimit (1, 127, (int) n.velocity);
+        note.start = n.start;
+        note.end = n.start + n.length;
+        notes.push_back (note);
+    }
+    roll.setNotes (std::move (notes));
+    roll.setSelection ({});
+    updateVisibleRange();
     if (wasEmpty && !take->empty())
         autoFit = true;
     if (autoFit)
@@ -45,12 +69,13 @@ void MidiRecorderNoteView::setRecording (bool shouldRecord)
         return;
     recording = shouldRecord;
     autoFit = true;
+    updateVisibleRange();
     if (recording)
     {
         fitNoteRange();
-        horizontalZoom = std::max (1.0e-3, (getWidth() - keyboardWidth) / 800.0);
+        setZoom ((viewport.getWidth() - keys) / 800.0, roll.getVerticalZoom());
         scroll.x = 0.0;
-        clampScroll();
+        applyScroll();
     }
     else
     {
@@ -64,9 +89,12 @@ void MidiRecorderNoteView::setCursorBeat (double beat)
     if (sameDouble (beat, cursorBeat))
         return;
     cursorBeat = beat;
-    if (recording && autoFit && beat >= 0.0)
+    roll.setPlayheadBeat (beat);
+    if (!recording)
+        return;
+    updateVisibleRange();
+    if (autoFit && beat >= 0.0)
         keepCursorInView();
-    repaint();
 }
 
 void MidiRecorderNoteView::setLoopEndBeat (double beat)
@@ -74,7 +102,20 @@ void MidiRecorderNoteView::setLoopEndBeat (double beat)
     if (sameDouble (beat, loopEndBeat))
         return;
     loopEndBeat = beat;
-    repaint();
+    updateVisibleRange();
+}
+
+void MidiRecorderNoteView::updateVisibleRange()
+{
+    double end = takeEnd;
+    if (recording)
+        end = std::max (takeEnd, cursorBeat);
+    else if (takeEnd > 0.0 && loopEndBeat > takeEnd)
+        end = loopEndBeat;
+    if (end > 0.0)
+        roll.setLoopRange (0.0, end);
+    else
+        roll.clearLoopRange();
 }
 
 void MidiRecorderNoteView::setFaded (bool shouldFade)
@@ -82,7 +123,8 @@ void MidiRecorderNoteView::setFaded (bool shouldFade)
     if (faded != shouldFade)
     {
         faded = shouldFade;
-        repaint();
+        applyNoteColour();
+        repaint (statusBox (statusText));
     }
 }
 
@@ -91,8 +133,14 @@ void MidiRecorderNoteView::setNoteColour (juce::uint32 argb)
     if (noteColour.getARGB() != argb)
     {
         noteColour = juce::Colour (argb);
-        repaint();
+        applyNoteColour();
     }
+}
+
+void MidiRecorderNoteView::applyNoteColour()
+{
+    roll.setTrackColour (faded ? noteColour.withMultipliedSaturation (0.16f).withMultipliedBrightness (0.9f)
+                               : noteColour);
 }
 
 void MidiRecorderNoteView::setPlaceholderText (const juce::String& text)
@@ -117,14 +165,24 @@ void MidiRecorderNoteView::setStatusText (const juce::String& text)
 
 double MidiRecorderNoteView::getVisibleBeats() const noexcept
 {
-    return std::max (0, getWidth() - keyboardWidth) / std::max (pixelsPerBeat(), 1.0e-9);
+    return std::max (0, viewport.getWidth() - keys) / std::max (pixelsPerBeat(), 1.0e-9);
 }
 
 double MidiRecorderNoteView::getStartBeat() const noexcept { return scroll.x / std::max (pixelsPerBeat(), 1.0e-9); }
 
+void MidiRecorderNoteView::setZoom (double horizontal, double vertical)
+{
+    // The roll keeps its own limits; the view reads back what it took.
+    if (!sameDouble (horizontal, roll.getHorizontalZoom()))
+        roll.setHorizontalZoom (horizontal);
+    if (!sameDouble (vertical, roll.getVerticalZoom()))
+        roll.setVerticalZoom (vertical);
+}
+
 void MidiRecorderNoteView::fitNoteRange()
 {
-    if (getHeight() <= 0)
+    const int height = viewport.getHeight();
+    if (height <= 0)
         return;
     int low = 60, high = 72;
     Virodad::MidiRecorder::noteRange (*take, low, high);
@@ -138,46 +196,52 @@ void MidiRecorderNoteView::fitNoteRange()
     fittedLow = low;
     fittedHigh = high;
     const int rows = std::min (high - low + 1, 128);
-    verticalZoom = getHeight() / (rows * 8.0);
+    setZoom (roll.getHorizontalZoom(), height / (rows * Virodad::PianoRollComponent::rowHeightAtZoom1));
     const int middle = (juce::jlimit (0, 127, low) + juce::jlimit (0, 127, high)) / 2;
-    scroll.y = (127 - middle + 0.5) * rowHeight() - getHeight() / 2.0;
-    clampScroll();
+    scroll.y = (127 - middle + 0.5) * rowHeight() - height / 2.0;
+    applyScroll();
 }
 
 void MidiRecorderNoteView::fitAll()
 {
     autoFit = true;
     fitNoteRange();
-    if (getWidth() > keyboardWidth)
+    if (viewport.getWidth() > keys)
     {
         const double beats = std::max (std::ceil (takeEnd / 4.0 - 0.000001) * 4.0, 8.0);
-        horizontalZoom = (getWidth() - keyboardWidth) / (beats * 50.0);
+        setZoom ((viewport.getWidth() - keys) / (beats * Virodad::PianoRollComponent::pixelsPerBeatAtZoom1),
+                 roll.getVerticalZoom());
         scroll.x = 0.0;
+        applyScroll();
     }
-    repaint();
 }
 
 void MidiRecorderNoteView::keepCursorInView()
 {
     const double v = getVisibleBeats() * 0.82;
     if (cursorBeat > getStartBeat() + v)
+    {
         scroll.x = std::max (0.0, (cursorBeat - v) * pixelsPerBeat());
+        applyScroll();
+    }
 }
 
-void MidiRecorderNoteView::clampScroll()
+void MidiRecorderNoteView::applyScroll()
 {
     scroll.x = std::max (0.0, scroll.x);
     const double rollHeight = 128.0 * rowHeight();
-    scroll.y = juce::jlimit (0.0, std::max (0.0, rollHeight - getHeight()), scroll.y);
+    scroll.y = juce::jlimit (0.0, std::max (0.0, rollHeight - viewport.getHeight()), scroll.y);
+    viewport.setViewPosition (juce::roundToInt (scroll.x), juce::roundToInt (scroll.y));
 }
 
 double MidiRecorderNoteView::beatAt (float x) const noexcept
 {
-    return std::max ((x + scroll.x - keyboardWidth) / std::max (pixelsPerBeat(), 0.000000001), 0.0);
+    return std::max ((x + scroll.x - keys) / std::max (pixelsPerBeat(), 0.000000001), 0.0);
 }
 
 void MidiRecorderNoteView::resized()
 {
+    viewport.setBounds (getLocalBounds()); // the roll lays itself out again as its holder moves
     if (!autoFit)
         return;
     if (recording)
@@ -187,28 +251,32 @@ void MidiRecorderNoteView::resized()
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------------------------------
+// Events come from the view and, through its listener, from the roll: each is
+// read in the view's own space.
 
-void MidiRecorderNoteView::mouseDown (const juce::MouseEvent& e)
+void MidiRecorderNoteView::mouseDown (const juce::MouseEvent& event)
 {
-    if (e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown() && e.x >= keyboardWidth)
+    const auto e = event.getEventRelativeTo (this);
+    if (e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown() && e.x >= keys)
     {
         dragging = true;
         scrollAtDown = scroll;
     }
 }
 
-void MidiRecorderNoteView::mouseDrag (const juce::MouseEvent& e)
+void MidiRecorderNoteView::mouseDrag (const juce::MouseEvent& event)
 {
+    const auto e = event.getEventRelativeTo (this);
     if (!dragging || (!e.mouseWasDraggedSinceMouseDown() && e.getDistanceFromDragStart() <= 3))
         return;
     scroll = scrollAtDown - juce::Point<double> ((double) e.getDistanceFromDragStartX(), (double) e.getDistanceFromDragStartY());
-    clampScroll();
+    applyScroll();
     autoFit = false;
-    repaint();
 }
 
-void MidiRecorderNoteView::mouseUp (const juce::MouseEvent& e)
+void MidiRecorderNoteView::mouseUp (const juce::MouseEvent& event)
 {
+    const auto e = event.getEventRelativeTo (this);
     if (dragging && e.getDistanceFromDragStart() < 4 && seekEnabled && onSeek)
         onSeek (beatAt ((float) e.x));
     dragging = false;
@@ -217,21 +285,21 @@ void MidiRecorderNoteView::mouseUp (const juce::MouseEvent& e)
 void MidiRecorderNoteView::zoomRows (double factor, float y)
 {
     const double row = (y + scroll.y) / rowHeight();
-    verticalZoom = juce::jlimit (0.05, 20.0, verticalZoom * factor);
+    setZoom (roll.getHorizontalZoom(), roll.getVerticalZoom() * factor);
     scroll.y = row * rowHeight() - y;
 }
 
 void MidiRecorderNoteView::mouseDoubleClick (const juce::MouseEvent&) { fitAll(); }
 
-void MidiRecorderNoteView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+void MidiRecorderNoteView::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
+    const auto e = event.getEventRelativeTo (this);
     double d = wheel.deltaY;
     if (std::abs (wheel.deltaX) > std::abs (wheel.deltaY))
         d = -wheel.deltaX;
     const double factor = 1.0 + 0.2 * std::abs (juce::jlimit (-1.0, 1.0, d));
     const bool zooms = std::abs (d) > 0.0001;
-    const auto step = [&] (double zoom) { return d > 0 ? zoom * factor : zoom / factor; };
-    const bool overNotes = e.x >= keyboardWidth && e.x < getWidth();
+    const bool overNotes = e.x >= keys && e.x < viewport.getRight();
 
     if (e.mods.isCtrlDown() && e.mods.isShiftDown())
     {
@@ -242,10 +310,11 @@ void MidiRecorderNoteView::mouseWheelMove (const juce::MouseEvent& e, const juce
     {
         if (zooms)
         {
-            const float x = overNotes ? (float) e.x : (float) (keyboardWidth + (getWidth() - keyboardWidth) / 2);
+            const float x = overNotes ? (float) e.x : (float) (keys + (viewport.getWidth() - keys) / 2);
             const double beat = beatAt (x);
-            horizontalZoom = juce::jlimit (0.001, 100.0, step (horizontalZoom));
-            scroll.x = beat * pixelsPerBeat() - (x - keyboardWidth);
+            const double zoom = roll.getHorizontalZoom();
+            setZoom (d > 0 ? zoom * factor : zoom / factor, roll.getVerticalZoom());
+            scroll.x = beat * pixelsPerBeat() - (x - keys);
         }
     }
     else if (e.mods.isShiftDown())
@@ -259,154 +328,28 @@ void MidiRecorderNoteView::mouseWheelMove (const juce::MouseEvent& e, const juce
     }
     else if (zooms)
         zoomRows (d > 0 ? factor : 1.0 / factor, (float) e.y);
-    clampScroll();
+    applyScroll();
     autoFit = false;
-    repaint();
 }
 
 // ---- Painting ------------------------------------------------------------------------------------------------------
+
+juce::Rectangle<int> MidiRecorderNoteView::noteArea() const { return viewport.getBounds().withTrimmedLeft (keys); }
 
 juce::Rectangle<int> MidiRecorderNoteView::statusBox (const juce::String& text) const
 {
     if (text.isEmpty())
         return {};
-    const auto notes = getLocalBounds().withTrimmedLeft (keyboardWidth);
+    const auto notes = noteArea();
     const int width = std::min (juce::Font (11.0f).getStringWidth (text) + 10, notes.getWidth() - 8);
     return {notes.getRight() - 4 - width, notes.getBottom() - 3 - 14, width, 14};
 }
 
-void MidiRecorderNoteView::paintRows (juce::Graphics& g, juce::Rectangle<int> notes) const
+void MidiRecorderNoteView::paintOverChildren (juce::Graphics& g)
 {
-    const auto& palette = ThemePalette::instance();
-    g.setColour (palette.button.background);
-    g.fillRect (notes);
-    const double rh = rowHeight();
-    const int first = std::max (0, (int) std::floor (scroll.y / rh));
-    const int last = std::min (127, (int) std::ceil ((scroll.y + getHeight()) / rh));
-    for (int row = first; row <= last; ++row)
-    {
-        const int note = 127 - row;
-        const float y = (float) (row * rh - scroll.y);
-        if (isBlackKey (note))
-        {
-            g.setColour (palette.background.gradientStart.withAlpha (0.55f));
-            g.fillRect ((float) notes.getX(), y, (float) notes.getWidth(), (float) rh);
-        }
-        if (note % 12 == 0 || note % 12 == 5)
-        {
-            g.setColour (palette.border.divider);
-            g.fillRect ((float) notes.getX(), y + (float) rh - 1.0f, (float) notes.getWidth(), 1.0f);
-        }
-    }
-    // Beat lines, bars stronger.
-    const double ppb = pixelsPerBeat();
-    // Lines at least 6 px apart: every beat, bar, four bars, ...
-    int stride = 1;
-    while (stride * ppb < 6.0 && stride < (1 << 20))
-        stride *= 4;
-    for (int beat = (int) std::floor (scroll.x / ppb / stride) * stride; ; beat += stride)
-    {
-        const float x = (float) (keyboardWidth + beat * ppb - scroll.x);
-        if (x > (float) notes.getRight())
-            break;
-        if (x < (float) notes.getX() || beat % stride != 0)
-            continue;
-        g.setColour (beat % 4 == 0 ? palette.border.divider.withMultipliedAlpha (1.6f) : palette.border.divider.withMultipliedAlpha (0.6f));
-        g.fillRect (x, (float) notes.getY(), 1.0f, (float) notes.getHeight());
-    }
-}
-
-void MidiRecorderNoteView::paintNotes (juce::Graphics& g, juce::Rectangle<int> notes) const
-{
-    auto colour = noteColour;
-    if (faded)
-        colour = colour.withMultipliedSaturation (0.16f).withMultipliedBrightness (0.9f);
-    const double ppb = pixelsPerBeat(), rh = rowHeight();
-    const double left = scroll.x / ppb, right = (scroll.x + notes.getWidth()) / ppb;
-    const auto rim = colour.brighter (0.4f);
-    const bool dim = rollAccess.getInteractionSettings().dimNotesByVelocity;
-    g.saveState();
-    g.reduceClipRegion (notes);
-    for (const auto& n : *take)
-    {
-        if (n.start > right || n.start + n.length < left)
-            continue;
-        const float x = (float) (keyboardWidth + n.start * ppb - scroll.x);
-        const float y = (float) ((127 - juce::jlimit (0, 127, n.note)) * rh - scroll.y);
-        const float w = std::max (2.0f, (float) (n.length * ppb));
-        const auto box = juce::Rectangle<float> (x, y + 0.5f, w, std::max (1.0f, (float) rh - 1.0f));
-        g.setColour (dim ? colour.withMultipliedAlpha (0.55f + 0.45f * (float) juce::jlimit (1, 127, n.velocity) / 127.0f) : colour);
-        // A note of a few pixels has no room for corners and a rim; a long
-        // take zoomed out is thousands of them.
-        if (box.getWidth() < 4.0f || box.getHeight() < 4.0f)
-        {
-            g.fillRect (box);
-            continue;
-        }
-        g.fillRoundedRectangle (box, 1.5f);
-        g.setColour (rim);
-        g.drawRoundedRectangle (box, 1.5f, 0.8f);
-    }
-    const auto& palette = ThemePalette::instance();
-    if (loopEndBeat > 0.0)
-    {
-        const float x = (float) (keyboardWidth + loopEndBeat * ppb - scroll.x);
-        g.setColour (palette.accent.tertiary.withAlpha (0.8f));
-        g.fillRect (x, (float) notes.getY(), 1.5f, (float) notes.getHeight());
-    }
-    if (cursorBeat >= 0.0)
-    {
-        const float x = (float) (keyboardWidth + cursorBeat * ppb - scroll.x);
-        g.setColour (recording ? palette.accent.secondary : palette.accent.primary);
-        g.fillRect (x, (float) notes.getY(), 1.5f, (float) notes.getHeight());
-    }
-    g.restoreState();
-}
-
-void MidiRecorderNoteView::paintKeyboard (juce::Graphics& g) const
-{
-    const auto& palette = ThemePalette::instance();
-    const auto keys = getLocalBounds().withWidth (keyboardWidth);
-    g.setColour (palette.text.bright);
-    g.fillRect (keys);
-    const double rh = rowHeight();
-    g.setFont (juce::Font (std::min (10.0f, (float) rh * 0.9f)));
-    for (int row = std::max (0, (int) std::floor (scroll.y / rh)); row <= 127; ++row)
-    {
-        const float y = (float) (row * rh - scroll.y);
-        if (y > (float) getHeight())
-            break;
-        const int note = 127 - row;
-        if (isBlackKey (note))
-        {
-            g.setColour (palette.background.gradientStart);
-            g.fillRect ((float) keys.getX(), y, keyboardWidth * 0.62f, (float) rh);
-        }
-        if (note % 12 == 0)
-        {
-            g.setColour (palette.button.border);
-            g.fillRect ((float) keys.getX(), y + (float) rh - 1.0f, (float) keyboardWidth, 1.0f);
-            if (rh >= 7.0)
-            {
-                g.setColour (palette.button.background);
-                g.drawText ("C" + juce::String (note / 12 - 1), keys.getRight() - 26, (int) y, 24, (int) rh,
-                            juce::Justification::centredRight);
-            }
-        }
-    }
-    g.setColour (palette.border.panel);
-    g.fillRect (keys.getRight() - 1, 0, 1, getHeight());
-}
-
-void MidiRecorderNoteView::paint (juce::Graphics& g)
-{
-    const auto notes = getLocalBounds().withTrimmedLeft (keyboardWidth);
+    const auto notes = noteArea();
     if (notes.getWidth() < 9 || notes.getHeight() < 9)
         return;
-    paintRows (g, notes);
-    paintNotes (g, notes);
-    paintKeyboard (g);
-
     const auto& palette = ThemePalette::instance();
     if (take->empty() && placeholderText.isNotEmpty())
     {

@@ -1,14 +1,13 @@
 #pragma once
 
 // The MIDI recorder panel's note display: the take (or the take-so-far while
-// recording) as a read-only roll with a 60 px keyboard column, fitted to the
-// take until the user pans or zooms, following the capture while recording;
-// clicks report a beat to seek to. A placeholder over an empty view and a
-// status label at the bottom right. Message thread.
-//
-// The editors' piano roll lives in `editors/`, which this layer does not link
-// (it reaches the engine), so the view draws its few rows itself.
+// recording) in a locked piano roll inside a viewport without scroll bars,
+// its loop band over the take, fitted to the take until the user pans or
+// zooms, following the capture while recording; clicks report a beat to seek
+// to. A placeholder over an empty view and a status label at the bottom
+// right. Message thread; owns its roll and viewport.
 
+#include "editors/PianoRollComponent.h"
 #include "effecteditors/RecorderRollSettings.h"
 #include "effects/midirecorder/MidiTakeNotes.h"
 
@@ -22,6 +21,7 @@ public:
     static constexpr int keyboardWidth = 60;
 
     MidiRecorderNoteView();
+    ~MidiRecorderNoteView() override;
 
     void setTake (Virodad::MidiRecorder::SharedTake take);
     void setRecording (bool recording);
@@ -47,8 +47,9 @@ public:
     juce::Point<double> getScroll() const noexcept { return scroll; }
     const juce::String& getStatusText() const noexcept { return statusText; }
     const juce::String& getPlaceholderText() const noexcept { return placeholderText; }
+    const Virodad::PianoRollComponent& getRoll() const noexcept { return roll; }
 
-    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -57,28 +58,34 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
-    double pixelsPerBeat() const noexcept { return horizontalZoom * 50.0; }
-    double rowHeight() const noexcept { return verticalZoom * 8.0; }
+    // The roll's wheel is the view's: the viewport neither scrolls nor passes it on.
+    struct FixedViewport : juce::Viewport
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    };
+
+    double pixelsPerBeat() const noexcept { return roll.pixelsPerBeat(); }
+    double rowHeight() const noexcept { return roll.rowHeight(); }
     double beatAt (float x) const noexcept;
-    void clampScroll();
+    void setZoom (double horizontal, double vertical);
+    void applyScroll();
+    void updateVisibleRange();
     // Vertical zoom by a factor, keeping the row under view y in place.
     void zoomRows (double factor, float y);
     void keepCursorInView();
+    void applyNoteColour();
+    juce::Rectangle<int> noteArea() const;
     juce::Rectangle<int> statusBox (const juce::String& text) const;
-    void paintRows (juce::Graphics&, juce::Rectangle<int> notes) const;
-    void paintNotes (juce::Graphics&, juce::Rectangle<int> notes) const;
-    void paintKeyboard (juce::Graphics&) const;
 
-    // The user's roll settings (velocity dimming), read at each paint.
-    Virodad::RecorderRollAccess rollAccess = Virodad::makeRecorderRollAccess();
+    Virodad::PianoRollComponent roll;
+    FixedViewport viewport;
     Virodad::MidiRecorder::SharedTake take;
     double takeEnd = 0.0, cursorBeat = -1.0, loopEndBeat = -1.0;
     bool recording = false, faded = false, autoFit = true;
     juce::Colour noteColour{0xff5b8def};
     juce::String placeholderText, statusText;
 
-    double horizontalZoom = 1.0, verticalZoom = 1.0;
-    juce::Point<double> scroll; // the roll's pixels left of and above the view
+    juce::Point<double> scroll; // the roll's pixels left of and above the view, as panned
     int fittedLow = 58, fittedHigh = 75;
 
     bool dragging = false;

@@ -13,9 +13,9 @@ void installRecorderRollSettingsProvider (RecorderRollSettingsProvider provider)
     recorderRollSettingsProvider() = std::move (provider);
 }
 
-RecorderRollAccess makeRecorderRollAccess()
+PianoRollEngineAccess makeRecorderRollAccess()
 {
-    RecorderRollAccess access;
+    PianoRollEngineAccess access;
     // Asked at each use, so a provider installed or removed later counts.
     access.getInteractionSettings = []
     {

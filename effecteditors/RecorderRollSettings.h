@@ -5,7 +5,7 @@
 // settings) and emptied when it goes. Without one the views use the piano
 // roll's defaults. Message thread only.
 
-#include "Common/PianoRollInteractionSettings.h"
+#include "editors/pianoroll/PianoRollEngineAccess.h"
 
 #include <functional>
 
@@ -17,10 +17,7 @@ RecorderRollSettingsProvider& recorderRollSettingsProvider();
 // An empty provider uninstalls.
 void installRecorderRollSettingsProvider (RecorderRollSettingsProvider provider);
 
-// What a note view reads: the settings only (the view edits nothing).
-struct RecorderRollAccess
-{
-    std::function<PianoRollInteractionSettings()> getInteractionSettings;
-};
-RecorderRollAccess makeRecorderRollAccess();
+// The engine access a note view's roll gets: the settings only (the view
+// previews, plays and edits nothing).
+PianoRollEngineAccess makeRecorderRollAccess();
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #include "effecteditors/SyncDivisionChoice.h"
 #include "widgets/SyncButton.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/ValueTexts.h"
 
 namespace
 {
@@ -47,11 +49,10 @@ void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& s
 EditorControls::Control& setupSyncDivisionCombo (EditorControls& controls, std::function<double()> read,
                                                  std::function<void (double)> write)
 {
-    auto& box = controls.addCodedChoice ("Division",
-                                         {"64 bar", "32 bar", "16 bar", "8 bar", "4 bar", "2 bar", "1 bar", "1/2", "1/4",
-                                          "1/8", "1/16", "1/32"},
-                                         {-4, -3, -2, -1, 1, 2, 4, 8, 16, 32, 64, 128}, 8, std::move (read), std::move (write));
-    if (box.combo->getTooltip().isEmpty())
-        box.combo->setTooltip ("The note value one cycle lasts while Sync is on.");
-    return box;
+    auto box = std::make_unique<Virodad::ThemedControls::MappedComboBox> ("Division");
+    Virodad::populateSyncDivisionCombo (*box, 8, 8);
+    // An old stored code 3 means one bar.
+    auto readCode = [read = std::move (read)] { const double v = read ? read() : 8.0; return v == 3.0 ? 4.0 : v; };
+    return controls.addCodedChoiceBox (std::move (box), Virodad::syncDivisionItemIds(), 8, std::move (readCode),
+                                       std::move (write));
 }

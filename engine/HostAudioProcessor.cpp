@@ -5,6 +5,7 @@
 #include "engine/midi/SilencingMidi.h"
 #include "engine/render/RenderState.h"
 
+#include "Common/LargeBlocksMapped.h"
 #include "Common/RenderPathGuard.h"
 
 #include <cmath>
@@ -26,6 +27,9 @@ HostAudioProcessor::HostAudioProcessor()
       render (std::make_unique<RenderState> (*this)),
       aliveToken (std::make_shared<std::atomic<bool>> (true))
 {
+    // Before any render buffer is sized: an engine made after another's
+    // buffers were freed gets fresh mappings, not the heap's reused blocks.
+    Virodad::keepLargeBlocksMapped();
     for (auto& slot : tracks)
     {
         slot = std::make_unique<Track>();
@@ -63,6 +67,7 @@ HostAudioProcessor::~HostAudioProcessor()
         render->pool.stop();
         for (auto& track : tracks)
             track->releaseResources();
+        releaseMasterEffectPlugins();
     }
 }
 
@@ -80,8 +85,12 @@ void HostAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         return;
     }
 
-    const juce::ScopedLock sl (engineLock);
-    prepareLocked (sampleRate, maximumBlockSize);
+    {
+        const juce::ScopedLock sl (engineLock);
+        prepareLocked (sampleRate, maximumBlockSize);
+    }
+    // After the lock: a republish takes the graph lock before the engine lock.
+    refreshLatencyPlanIfChanged();
 }
 
 void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize, bool plugins)
@@ -111,6 +120,11 @@ void HostAudioProcessor::releaseResources()
     render->released = true;
     for (auto& track : tracks)
         track->releaseResources();
+    releaseMasterEffectPlugins();
+}
+
+void HostAudioProcessor::releaseMasterEffectPlugins()
+{
     forEachSlotOneByOne (masterChainLock, masterEffectSlots, [] (EffectSlot& slot)
     {
         if (slot.hostedPlugin != nullptr && !slot.crashed)

@@ -122,7 +122,11 @@ public:
     // are never prepared, configured or released again.
     void prepareInstrumentPlugin (Track& track);
     void prepareEffectSlotPlugin (EffectSlot* slot);
+    // Every master slot: a hosted plug-in through prepareEffectSlotPlugin, a
+    // built-in one (or a crashed plug-in's dry copy) for the rate and block.
     void prepareMasterEffectPlugins();
+    // prepareTrackPlugins for each of the 128 slots.
+    void prepareAllTrackPlugins();
     void captureInstrumentAuxBusGeometry (juce::AudioProcessor* instrument, Track& track);
     // True when the instrument's aux buses changed and it was prepared again.
     bool refreshInstrumentAuxOutputBuses (int trackIndex);
@@ -672,7 +676,8 @@ public:
     // publishEngineGraph.
     void prepareTrackPlugins (int trackIndex);
     void prepareMidiEffectSlots (Track& track);
-    void prepareMasterEffectSlots();
+    // releaseResources of every master slot's hosted plug-in that has not crashed (engine lock held).
+    void releaseMasterEffectPlugins();
 
     // Message thread: the track in slot `from` moves to `to`, those between
     // shift one place towards `from`; every per-track record of the engine

@@ -139,6 +139,7 @@ struct TrackContent
     void fitLengthToNotes();
 
     // Length to the loaded sample at the given tempo; nothing without a sample.
+    // Only tests call it: a sample clip's length comes from the store.
     void fitLengthToSample (double bpm);
 
     // Makes every outstanding pitch render stale.
@@ -163,6 +164,7 @@ struct TrackContent
     // Reads sampleFilePath (an absolute path; a relative one names no file
     // here) into the source; false leaves the clip as it was.
     bool readSourceFromFile();
+    // Only tests call it: the sync hands clips their audio; kept as the one-step file load.
     bool loadSampleFromFile();
     ProcessedAudioResult renderFromFile (bool applyPitch);
     void setSourceAudio (const juce::AudioBuffer<float>& buffer, double rate);

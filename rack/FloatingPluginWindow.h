@@ -61,6 +61,7 @@ public:
     // resized from its top), and a detached window answers client for its
     // caption (it moves by its own title drag). The window manager does the
     // native hit test here; this answer decides where our title drag starts.
+    // Only tests call it: JUCE 7.0.5 has no window-control query to answer.
     Virodad::WindowControlKind findControlAtPoint (juce::Point<float> position) const;
 
     bool suppressTitleDrag = false, keepPlacement = false, alwaysOnTopLocked = false;

@@ -3,6 +3,7 @@
 #include "Common/AppLog.h"
 #include "remote/ControlReplies.h"
 
+#include <atomic>
 #include <exception>
 
 namespace Virodad
@@ -40,38 +41,86 @@ private:
     ControlCommandHost& host;
     bool saved;
 };
+ControlReplyDeferral* runningDeferral = nullptr; // message thread
 } // namespace
+
+struct DeferredControlReply::Sink
+{
+    explicit Sink (std::function<void (const juce::var&)> d) : deliver (std::move (d)) {}
+    ~Sink() { deliverOnce (makeControlError ("COMMAND_FAILED", "The command ended without an answer")); }
+    void deliverOnce (const juce::var& reply)
+    {
+        if (sent.exchange (true))
+            return;
+        deliver (reply);
+    }
+    std::function<void (const juce::var&)> deliver;
+    std::atomic<bool> sent {false};
+};
+
+void DeferredControlReply::send (const juce::var& reply) const
+{
+    if (sink != nullptr && ! reply.isVoid())
+        sink->deliverOnce (reply);
+}
+
+ControlReplyDeferral::ControlReplyDeferral (std::function<void (const juce::var&)> deliver)
+    : sink (std::make_shared<DeferredControlReply::Sink> (std::move (deliver))), outer (runningDeferral)
+{
+    runningDeferral = this;
+}
+
+ControlReplyDeferral::~ControlReplyDeferral() { runningDeferral = outer; }
+
+DeferredControlReply ControlReplyDeferral::take()
+{
+    if (runningDeferral == nullptr)
+        return {};
+    runningDeferral->taken = true;
+    return DeferredControlReply (runningDeferral->sink);
+}
+
+void ControlReplyDeferral::finish (const juce::var& result)
+{
+    if (! taken || ! result.isVoid())
+        sink->deliverOnce (result);
+    sink.reset();
+}
 
 void runPostedControlCommand (const juce::WeakReference<ControlCommandHost>& host, const juce::String& method,
                               const juce::var& params, const std::shared_ptr<ControlCommandSyncContext>& context)
 {
+    ControlReplyDeferral deferral ([context] (const juce::var& reply)
+                                   {
+                                       context->result = reply;
+                                       context->done.signal();
+                                   });
+    juce::var result;
     try
     {
         if (auto* shell = host.get(); shell != nullptr && ! shell->isShuttingDown())
         {
             ScopedControlMark mark (*shell);
-            context->result = shell->executeControlCommand (method, params);
+            result = shell->executeControlCommand (method, params);
         }
         else if (shell != nullptr)
         {
-            context->result = shuttingDown();
+            result = shuttingDown();
         }
         else
         {
-            context->result = makeControlError ("SHUTTING_DOWN", "Main component no longer available");
+            result = makeControlError ("SHUTTING_DOWN", "Main component no longer available");
         }
     }
     catch (const std::exception& e)
     {
-        if (host.get() != nullptr)
-            context->result = makeControlError ("EXCEPTION", e.what());
+        result = makeControlError ("EXCEPTION", e.what());
     }
     catch (...)
     {
-        if (host.get() != nullptr)
-            context->result = makeControlError ("EXCEPTION", "Command handler threw an unknown exception");
+        result = makeControlError ("EXCEPTION", "Command handler threw an unknown exception");
     }
-    context->done.signal();
+    deferral.finish (result);
 }
 
 juce::var executeControlCommandOnMessageThread (ControlCommandHost& host, const juce::String& method,

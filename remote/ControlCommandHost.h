@@ -328,9 +328,13 @@ public:
         error = "Saving is not available";
         return false;
     }
-    virtual bool loadProjectFrom (const juce::File& file, juce::String& error)
+    // Starts the load; false with error when it cannot start. `finished` (may
+    // be empty) runs once on the message thread when the load has ended: with
+    // an empty text when it succeeded, else with the loader's error message.
+    virtual bool loadProjectFrom (const juce::File& file, juce::String& error,
+                                  std::function<void (const juce::String& failure)> finished)
     {
-        juce::ignoreUnused (file);
+        juce::ignoreUnused (file, finished);
         error = "Loading is not available";
         return false;
     }

@@ -2,6 +2,7 @@
 
 namespace Virodad
 {
+// Kept for tests: the program has no AI service client yet to hand the key to.
 juce::String effectiveAiServiceKey (const juce::String& storedKey)
 {
     const auto stored = storedKey.trim();

@@ -557,8 +557,6 @@ void AppShell::tearDown()
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();
-    controlServer.reset();
-    monitorStreamTimer.reset();
     starvationWatch.enabled = false;
     themeWatcher.stopWatching();
     frameDivisorGovernor.reset();
@@ -598,6 +596,9 @@ void AppShell::tearDown()
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
     toolbar.outputVisualizer->onAnalysisTick = nullptr;
+    toolbar.outputVisualizer->sampleRateProvider = nullptr;
+    outputFeed.read = nullptr;
+    outputFeed.sampleRate = nullptr;
     pianoRoll.getRoll().onPreviewNote = nullptr;
     // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
     values.poppedOutTabs = poppedOutTabsToSave();
@@ -607,6 +608,8 @@ void AppShell::tearDown()
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     settingsDialogs.reset();
     saveSettings();
+    // Only now: the settings describe the server, and are saved first.
+    stopWebSocketControlServer();
     // No controller driver outlives the shell.
     if (controllerRuntimes != nullptr)
         controllerRuntimes->shutdown();
@@ -615,7 +618,17 @@ void AppShell::tearDown()
     // none posted before may run.
     midiDeviceWatcher.reset();
     if (midiController != nullptr)
+    {
         midiController->closeAllInputs();
+        midiController->onMessageFromDevice = nullptr;
+        midiController->onOpenFailed = nullptr;
+        midiController->closeAllOutputs();
+    }
+    typingPiano.onNoteOn = nullptr;
+    typingPiano.onNoteOff = nullptr;
+    typingPiano.onOctaveChanged = nullptr;
+    typingPiano.onVelocityChanged = nullptr;
+    typingPiano.releaseAllHeldKeys();
     midiPostsAlive->store (false);
     uninstallControlProviders();
     // A take running at the quit is kept, not thrown away.

@@ -9,6 +9,7 @@
 #include "shell/MidiController.h"
 #include "shell/MidiDeviceListWatcher.h"
 #include "shell/ShellControlServer.h"
+#include "remote/server/ControlServerStart.h"
 
 #include <algorithm>
 
@@ -63,14 +64,18 @@ void AppShell::syncControllerRuntime()
     state.testMode = testMode;
     state.remoteEnabled = values.remoteEnabled;
     state.serverStarted = controlServer != nullptr;
-    state.hasPassword = hasRemotePassword();
+    // Drivers sign in with the run's token, and only where the server listens:
+    // another program holding the configured port never sees the token.
+    const auto token = Virodad::localClientTokenForThisRun();
+    state.hasPassword = hasRemotePassword() && token.isEmpty();
     state.hasMidiController = midiController != nullptr;
-    state.remotePort = values.remotePort;
+    state.remotePort = controlServer != nullptr ? controlServer->getPort() : values.remotePort;
     const auto sync = Virodad::decideControllerRuntimeSync (state);
     for (const auto& line : sync.logLines)
         Virodad::AppLog::write (line);
     if (sync.port != 0)
         controllerRuntimes->setControlPort (sync.port);
+    controllerRuntimes->setControlToken (token);
     using Action = Virodad::ControllerRuntimeSync::Action;
     switch (sync.action)
     {

@@ -15,6 +15,7 @@
 #include "dialogs/preferences/PreferenceRows.h"
 #include "dialogs/preferences/RemoteRows.h"
 #include "rack/controllers/ControllerRuntimeManager.h"
+#include "remote/server/ControlServerStart.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/ThemedDialog.h"
@@ -100,7 +101,7 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     };
     d.getControllersFolder = [] { return getControllerScriptsFolder().getFullPathName(); };
     d.getRemoteEnabled = [this] { return values.remoteEnabled; };
-    d.getRemoteHasPassword = [this] { return hasRemotePassword(); };
+    d.getRemoteHasPassword = [this] { return hasRemotePassword() && Virodad::localClientTokenForThisRun().isEmpty(); };
     d.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
     // A familiar DAW's keys: a key another command holds is never taken from it.
     d.keyBindingRequest = [this] (const juce::String& id, const juce::KeyPress& key)

@@ -272,6 +272,7 @@ bool AppShell::dockPoppedOutTab (const juce::String& tabName)
     return docked;
 }
 
+// Kept for tests: nothing in the window docks every tab at once; they reset the strip with it.
 void AppShell::dockAllPoppedOutTabs()
 {
     bool docked = false;

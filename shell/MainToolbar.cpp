@@ -228,7 +228,7 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
     // 26
     automationModeButton.setClickingTogglesState (false);
     imageButton (automationModeButton, {}, {1.0f, 1.0f, 0.8f}, {}, {}, true);
-    setAutomationMode (0);
+    automationModeButton.setTooltip ("Automation mode: " + ToolbarText::automationModeName (0) + " (click to toggle writing)");
     // 27
     automationModeArrow.setTooltip ("Automation mode (Read / Touch / Latch / Write)");
     show (automationModeArrow);
@@ -319,28 +319,24 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     newsButton->setBounds (layoutNewsButton (row, windowWidth, textWidth, lastRight));
 }
 
-void MainToolbar::updateFromState (const VirodadStore::AppState& state)
+ToolbarControls MainToolbar::snapshotControls()
 {
-    const auto& p = state.project;
-    if (!bpmKnob.isMouseButtonDown() && std::abs (bpmKnob.getValue() - p.bpm) > 1.0e-9)
-        bpmKnob.setValue (p.bpm, juce::dontSendNotification);
-    if (!masterVolumeKnob.isMouseButtonDown() && std::abs (masterVolumeKnob.getValue() - p.masterVolume) > 1.0e-6)
-        masterVolumeKnob.setValue (p.masterVolume, juce::dontSendNotification);
-    keySelector.setSelectedId (juce::jlimit (0, 11, p.scaleRoot) + 1, juce::dontSendNotification);
-    scaleSelector.setSelectedId (juce::jlimit (0, 12, p.scaleType) + 1, juce::dontSendNotification);
-    if (const int sig = ToolbarText::itemForSignature (p.beatsPerBar, p.beatUnit); sig != 0)
-        sigSelector.setSelectedId (sig, juce::dontSendNotification);
-    if (p.automationMode != automationModeShown)
-        setAutomationMode (p.automationMode);
-    if (const bool recording = state.transport.recording; recording != recordingShown)
-    {
-        recordingShown = recording;
-        applyButtonPicture (recordButton,
+    ToolbarControls c{bpmKnob,         bpmValueLabel,         sigSelector,         keySelector,
+                      scaleSelector,   musicalSettingsButton, masterVolumeKnob,    volumeValueLabel,
+                      automationModeButton, undoButton,       redoButton,          recordButton};
+    c.loopButton = &loopButton;
+    c.metronomeButton = &metronomeButton;
+    return c;
+}
+
+void MainToolbar::showRecording (bool recording)
+{
+    if (recording == recordingShown)
+        return;
+    recordingShown = recording;
+    applyButtonPicture (recordButton,
                         toolbarImages[recording && toolbarImages[recOnImage].isValid() ? recOnImage : recOffImage],
                         {0.6f, 1.0f, 0.5f});
-    }
-    updateMusicalSettingsText();
-    updateValueLabels();
 }
 
 void MainToolbar::setLabelLookAndFeel (juce::LookAndFeel* look)
@@ -349,19 +345,9 @@ void MainToolbar::setLabelLookAndFeel (juce::LookAndFeel* look)
         label->setLookAndFeel (look);
 }
 
-void MainToolbar::setAutomationMode (int mode)
-{
-    automationModeShown = mode;
-    const bool on = mode != 0;
-    automationModeButton.setToggleState (on, juce::dontSendNotification);
-    automationModeButton.setTooltip ("Automation mode: " + ToolbarText::automationModeName (mode)
-                                     + " (click to toggle writing)");
-}
-
 void MainToolbar::updateMusicalSettingsText()
 {
-    musicalSettingsButton.setButtonText (keySelector.getText() + " " + scaleSelector.getText() + "  "
-                                         + sigSelector.getText());
+    showMusicalSummary (musicalSettingsButton, keySelector, scaleSelector, sigSelector);
 }
 
 void MainToolbar::updateValueLabels()

@@ -3,6 +3,7 @@
 #include "widgets/CommandShortcuts.h"
 
 #include "shell/ShellSmallComponents.h"
+#include "shell/ToolbarSnapshot.h"
 
 #include "store/AppState.h"
 #include "widgets/MappedKnob.h"
@@ -120,20 +121,19 @@ struct MainToolbar
     // Places the controls on the toolbar row (the knob columns reach beyond it).
     void layout (juce::Rectangle<int> row, int windowWidth);
 
-    // Moves the controls to the project's values without notification (the
-    // pictures that follow a state are the shell's, ToolbarButtonImages.cpp).
-    void updateFromState (const VirodadStore::AppState& state);
+    // The controls a state's snapshot is pushed into (applyToolbarSnapshot);
+    // the shell adds the hooks that reach past the toolbar.
+    ToolbarControls snapshotControls();
+    // The record button's picture for the transport's recording flag, set only when it moved.
+    void showRecording (bool recording);
     // The look the tempo and volume captions and read-outs draw with (their own fonts, not the scaled ones).
     void setLabelLookAndFeel (juce::LookAndFeel* look);
-    // The automation button's toggle and tooltip for the mode.
-    void setAutomationMode (int mode);
     void updateMusicalSettingsText();
     void updateValueLabels();
 
     // Looks an image up by its file name; tests replace it to simulate missing files.
     static std::function<juce::Image (const juce::String&)> imageLoader;
 
-    int automationModeShown = 0;
     bool playingShown = false, recordingShown = false;
 };
 

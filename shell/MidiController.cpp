@@ -211,6 +211,7 @@ void MidiController::releaseKey (size_t entry)
         onNoteOff (note);
 }
 
+// Kept for tests: the typing keys the program plays go through TypingPianoKeys::setLayout.
 void MidiController::setKeyLayout (int layout)
 {
     for (size_t i = 0; i < keysDown.size(); ++i)

@@ -1,4 +1,5 @@
 #include "shell/PluginSelectorLists.h"
+#include "shell/PluginFormatNames.h"
 
 #include "widgets/PluginSelectorComponentBase.h"
 #include "widgets/SelectorCategoryGroups.h"
@@ -25,7 +26,7 @@ void appendAlphabeticalDeviceList (const std::vector<DeviceCatalogueEntry>& cata
         if (passesDeviceFilters (catalogue[(size_t) i], filters))
             order.push_back (i);
     std::stable_sort (order.begin(), order.end(), [&] (int a, int b)
-                      { return catalogue[(size_t) a].name.compareNatural (catalogue[(size_t) b].name, false) < 0; });
+                      { return compareNamesNaturally (catalogue[(size_t) a].name, catalogue[(size_t) b].name) < 0; });
     for (const int i : order)
         out.push_back ({2, i, catalogue[(size_t) i].name});
 }
@@ -41,6 +42,7 @@ void appendGroupedBuiltInList (const std::vector<DeviceCatalogueEntry>& catalogu
                       [&] (int i) { return catalogue[(size_t) i].name; });
 }
 
+// Kept for tests: the type filter offers its fixed list of types; they check which of them a catalogue holds.
 std::set<juce::String> deviceTypeLabels (const std::vector<DeviceCatalogueEntry>& catalogue)
 {
     std::set<juce::String> labels;

@@ -19,6 +19,15 @@ juce::String ms (double value)
 }
 
 constexpr int shutdownWaitMs = 2000;
+
+// A request leaves the controller: finished, failed, dropped or replaced.
+void reportEnd (const ProjectLoadRequest& request, const juce::Result& outcome)
+{
+    if (request.onFinished)
+        request.onFinished();
+    if (request.onOutcome)
+        request.onOutcome (outcome);
+}
 } // namespace
 
 ProjectLifecycleController::ProjectLifecycleController (juce::Component& s, HostAudioProcessor& e,
@@ -72,8 +81,8 @@ void ProjectLifecycleController::startProjectLoad (ProjectLoadRequest request)
     {
         log (juce::String ("[ProjectLoad] already loading - queued as the next load") +
              (queued != nullptr ? " (replacing a previously queued one)" : ""));
-        if (queued != nullptr && queued->onFinished)
-            queued->onFinished();
+        if (queued != nullptr)
+            reportEnd (*queued, juce::Result::fail (juce::translate ("A newer project load replaced this one")));
         queued = std::make_unique<ProjectLoadRequest> (std::move (request));
         return;
     }
@@ -180,10 +189,9 @@ void ProjectLifecycleController::finishProjectLoad (const ProjectLoadRequest& re
         if (callbacks.onSetViewsSuspended)
             callbacks.onSetViewsSuspended (false);
         hideOverlay();
-        if (request.onFinished)
-            request.onFinished();
+        reportEnd (request, result);
         startQueuedLoadIfAny();
-        if (dialogs.showMessage)
+        if (dialogs.showMessage && ! request.onOutcome)
             dialogs.showMessage (juce::translate ("Load Error"), result.getErrorMessage(), nullptr);
         return;
     }
@@ -293,12 +301,11 @@ void ProjectLifecycleController::finishLoadPhaseFinalize (std::shared_ptr<Finish
 
     hideOverlay();
     loading = false;
-    if (ctx->request.onFinished)
-        ctx->request.onFinished();
+    reportEnd (ctx->request, juce::Result::ok());
     startQueuedLoadIfAny();
     juce::Logger::writeToLog ("[ProjectLoad] overlay hidden");
 
-    if (!ctx->issues.empty() && callbacks.onShowLoadIssues)
+    if (!ctx->issues.empty() && callbacks.onShowLoadIssues && !ctx->request.onOutcome)
         callbacks.onShowLoadIssues (ctx->issues);
 }
 
@@ -312,8 +319,7 @@ void ProjectLifecycleController::startQueuedLoadIfAny()
         {
             if (loading)
             {
-                if (next->onFinished)
-                    next->onFinished();
+                reportEnd (*next, juce::Result::fail (juce::translate ("Another project load was running")));
                 return;
             }
             startProjectLoad (*next);

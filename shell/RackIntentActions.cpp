@@ -354,15 +354,16 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                 const auto& slot = (*audioChain (s, t.master, trackIndex))[(size_t) i.slotIndex];
                 float mix = slot.mixLevel, pan = slot.pan;
                 juce::String status = slot.name.isNotEmpty() ? slot.name : "Effect " + juce::String (i.slotIndex + 1);
+                // The store clamps what it keeps; the text shows the value as it will play.
                 if constexpr (std::is_same_v<I, SetAudioEffectMixIntent>)
                 {
-                    mix = juce::jlimit (0.0f, 1.0f, i.mix);
-                    status << " mix: " << juce::roundToInt (mix * 100.0f) << "%";
+                    mix = i.mix;
+                    status << " mix: " << juce::roundToInt (juce::jlimit (0.0f, 1.0f, mix) * 100.0f) << "%";
                 }
                 else
                 {
-                    pan = juce::jlimit (-1.0f, 1.0f, i.pan);
-                    status << " pan: " << panStatusText (pan);
+                    pan = i.pan;
+                    status << " pan: " << panStatusText (juce::jlimit (-1.0f, 1.0f, pan));
                 }
                 // A knob drag folds into one undo step.
                 auto plan = t.master ? single (SetMasterEffectPropertiesAction{i.slotIndex, slot.name, juce::Colour (0xff808080),
@@ -434,15 +435,13 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                 if (t.master || i.targetIds.empty())
                     return {};
                 RackIntentPlan plan;
-                plan.transaction = "Set effect output bus";
                 plan.actions.push_back (SetEffectOutputBusAction{trackIndex, i.targetIds.front(), undoable ("Set effect output bus")});
                 for (size_t k = 1; k < i.targetIds.size(); ++k)
                     plan.actions.push_back (AddEffectOutputBusTargetAction{trackIndex, i.targetIds[k],
                                                                            undoable ("Add effect output bus target")});
                 for (size_t k = 0; k < i.targetIds.size() && k < i.levels.size(); ++k)
                     plan.actions.push_back (SetEffectOutputBusTargetLevelAction{
-                        trackIndex, i.targetIds[k], juce::jlimit (0.0f, 1.0f, i.levels[k]),
-                        undoable ("Set effect output bus target level")});
+                        trackIndex, i.targetIds[k], i.levels[k], undoable ("Set effect output bus target level", true)});
                 return plan;
             }
             else

@@ -1,4 +1,5 @@
 #include "shell/ShellControlHost.h"
+#include "theme/AppearanceChoices.h"
 
 #include "app/audio/TestAudioDevice.h"
 #include "arrangement/headers/TrackInfoComponent.h"
@@ -154,12 +155,14 @@ bool ShellControlHost::saveProjectTo (const juce::File& file, juce::String& erro
     }
     auto state = shell.store.getState();
     state.filePath = file.getFullPathName();
-    const auto result = VirodadStore::StateStoreProjectPersistence::saveProject (file, state, shell.engine, nullptr);
+    const auto result = VirodadStore::StateStoreProjectPersistence::saveProject (file, state, shell.engine,
+                                                                               &Virodad::currentTrackColoursArgb());
     error = result.getErrorMessage();
     return result.wasOk();
 }
 
-bool ShellControlHost::loadProjectFrom (const juce::File& file, juce::String& error)
+bool ShellControlHost::loadProjectFrom (const juce::File& file, juce::String& error,
+                                        std::function<void (const juce::String& failure)> finished)
 {
     if (shell.projectLifecycle == nullptr)
     {
@@ -174,7 +177,10 @@ bool ShellControlHost::loadProjectFrom (const juce::File& file, juce::String& er
         error = check.getErrorMessage();
         return false;
     }
-    shell.projectLifecycle->startProjectLoad (ProjectLifecycleController::openRequestFor (file));
+    auto request = ProjectLifecycleController::openRequestFor (file);
+    if (finished)
+        request.onOutcome = [finished] (const juce::Result& outcome) { finished (outcome.getErrorMessage()); };
+    shell.projectLifecycle->startProjectLoad (std::move (request));
     return true;
 }
 

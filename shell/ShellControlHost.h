@@ -79,7 +79,8 @@ public:
     void sendLiveMidi (const juce::MidiMessage& message, int trackIndex) override;
 
     bool saveProjectTo (const juce::File& file, juce::String& error) override;
-    bool loadProjectFrom (const juce::File& file, juce::String& error) override;
+    bool loadProjectFrom (const juce::File& file, juce::String& error,
+                          std::function<void (const juce::String& failure)> finished) override;
     juce::String getOpenProjectPath() override;
     void publishProjectState() override;
     juce::Array<juce::File> getControlFileFolders (bool forReading) override;

@@ -26,6 +26,7 @@ std::unique_ptr<ShellControlServer> ShellControlServer::start (ShellControlHost&
     server.commandHandler = [&host] (const juce::String& method, const juce::var& params)
     { return executeControlCommandOnMessageThread (host, method, params); };
     server.setPassword (options.password);
+    server.setLocalClientToken (localClientTokenForThisRun()); // what the controller scripts sign in with
 
     server.monitorStreamFormatProvider = options.describeMonitorStream;
     // Client threads report; the shell's switch posts itself to the message thread.

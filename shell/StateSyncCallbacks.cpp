@@ -189,7 +189,7 @@ std::function<void (TrackContent*)> makeContentRemovedCallback (StateSyncShell& 
     return [ref = weakRefTo (shell)] (TrackContent* content)
     {
         if (auto* s = resolve (ref))
-            removeContentOrPost (*s, ref, content);
+            handleRemovedContent (*s, content);
     };
 }
 

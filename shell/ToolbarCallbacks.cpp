@@ -26,6 +26,8 @@
 #include "widgets/ThemedDialog.h"
 #include "shell/ops/TakeRecorder.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "editors/PianoRollContainer.h"
 
 using Virodad::AppLog::write;
 namespace Text = Virodad::ToolbarText;
@@ -351,8 +353,40 @@ void AppShell::setKeyboardPianoEnabled (bool on)
 void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
 {
     // Pictures change only with their state: a repaint per applied state would cost at idle.
-    const int modeShown = toolbar.automationModeShown;
-    toolbar.updateFromState (state);
+    auto controls = toolbar.snapshotControls();
+    controls.refreshToggleImages = [this]
+    {
+        updateLoopButtonImage();
+        updateMetronomeButtonImage();
+    };
+    controls.refreshButtonImages = [this] { updateAutomationButtonImage(); };
+    if (arrangementPanel != nullptr)
+    {
+        controls.arrangementTempo = [this] (double bpm) { arrangementPanel->setTempoBpm (bpm); };
+        controls.arrangementMaster = [this] (double volume, float pan)
+        {
+            if (auto* master = arrangementPanel->getHeader (-1))
+                master->setVolumePan ((float) volume, pan);
+        };
+    }
+    controls.pianoRollKey = [this] { return pianoRoll.getRoll().keyRoot; };
+    controls.setPianoRollKey = [this] (int key)
+    {
+        auto& roll = pianoRoll.getRoll();
+        roll.keyRoot = key;
+        roll.rebuildHarmonySegments();
+        roll.repaint();
+    };
+    controls.setPianoRollScale = [this] (int scale) { pianoRoll.getRoll().setProjectScaleType (scale); };
+    controls.recorder = &automationWriteEngine;
+    Virodad::ToolbarPushMemory memory{lastAutomationWriteMode, constructed, values.loopEnabled,
+                                      [this] { saveSettings(); }};
+    auto snapshot = Virodad::toolbarSnapshotOf (state, canUndo(), canRedo());
+    snapshot.takeRunning = takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn());
+    Virodad::applyToolbarSnapshot (controls, memory, snapshot);
+    lastAutomationWriteMode = memory.lastAutomationMode;
+    values.loopEnabled = memory.rememberedLoop;
+    toolbar.showRecording (state.transport.recording);
     // The project's track-kind filter reaches both mixers and the bar's button.
     const int kinds = state.project.mixerTrackTypeFilter;
     bottomBarButtons.setTrackTypeFilterActive (kinds != 15);
@@ -364,15 +398,9 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
         panel.refreshChannels();
         mixer->getVisualMixer().setTrackKindFilter ((juce::uint32) kinds);
     }
-    if (toolbar.automationModeShown != modeShown)
-        updateAutomationButtonImage();
     updatePlayPauseButtonImage();
-    // The writer follows every mode change at once: leaving a writing mode
-    // ends its open passes and lifts their write mask, even with no knob moving.
-    const int mode = juce::jlimit (0, 3, state.project.automationMode);
-    if (mode != 0)
-        lastAutomationWriteMode = mode;
-    automationWriteEngine.setMode (mode);
+    // The writer followed the mode above: leaving a writing mode ends its open
+    // passes and lifts their write mask, even with no knob moving.
     // A stop made past the shell's own (an export or a freeze, a clip played
     // in place of the song) ends the passes too; its stop beat is gone by now,
     // so nothing is extended.

@@ -30,13 +30,58 @@ void selectIfDifferent (juce::ComboBox& box, int id)
 
 void refreshSummary (ToolbarControls& c)
 {
-    c.musicalSettings.setSummary (c.keyBox.getText() + " " + c.scaleBox.getText(), c.timeSignatureBox.getText());
+    showMusicalSummary (c.musicalSettings, c.keyBox, c.scaleBox, c.timeSignatureBox);
+}
+
+// A knob the user holds keeps his value until he lets go.
+bool settable (const juce::Slider& knob, double value)
+{
+    return !knob.isMouseButtonDown() && std::abs (knob.getValue() - value) > 0.001;
+}
+
+bool setToggle (juce::Button& button, bool on)
+{
+    if (button.getToggleState() == on)
+        return false;
+    button.setToggleState (on, juce::dontSendNotification);
+    return true;
 }
 } // namespace
 
+void showMusicalSummary (juce::Button& button, const juce::ComboBox& key, const juce::ComboBox& scale,
+                         const juce::ComboBox& signature)
+{
+    const auto keyAndScale = key.getText() + " " + scale.getText();
+    if (auto* summary = dynamic_cast<MusicalSettingsButton*> (&button))
+        summary->setSummary (keyAndScale, signature.getText());
+    button.setButtonText (keyAndScale + "  " + signature.getText());
+}
+
+ToolbarSnapshot toolbarSnapshotOf (const VirodadStore::AppState& state, bool canUndo, bool canRedo)
+{
+    using Type = VirodadStore::TrackState::Type;
+    const auto& p = state.project;
+    ToolbarSnapshot s;
+    s.tempo = p.bpm;
+    s.timeSigNumerator = p.beatsPerBar;
+    s.timeSigDenominator = p.beatUnit;
+    s.keyRoot = p.scaleRoot;
+    s.scale = p.scaleType;
+    s.masterVolume = p.masterVolume;
+    s.masterPan = p.masterPan;
+    s.loopEnabled = p.isLoopingEnabled;
+    s.metronomeEnabled = p.metronomeEnabled;
+    s.automationMode = p.automationMode;
+    s.canUndo = canUndo;
+    s.canRedo = canRedo;
+    for (const auto& track : state.tracks)
+        s.hasArmedTrack = s.hasArmedTrack || (track.armed && (track.type == Type::Instrument || track.type == Type::Audio));
+    return s;
+}
+
 void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const ToolbarSnapshot& s)
 {
-    if (std::abs (c.tempoKnob.getValue() - s.tempo) > 0.001)
+    if (settable (c.tempoKnob, s.tempo))
     {
         c.tempoKnob.setValue (s.tempo, juce::dontSendNotification);
         c.tempoLabel.setText (formatBpmText (s.tempo), juce::dontSendNotification);
@@ -59,7 +104,7 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
     }
     refreshSummary (c);
 
-    if (std::abs (c.volumeKnob.getValue() - s.masterVolume) > 0.001)
+    if (settable (c.volumeKnob, s.masterVolume))
         c.volumeKnob.setValue (s.masterVolume, juce::dontSendNotification);
     c.volumeLabel.setText (ToolbarText::masterGainLabelText (s.masterVolume), juce::dontSendNotification);
     if (c.arrangementMaster)
@@ -74,10 +119,13 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
     }
     else
     {
+        bool moved = false;
         if (c.loopButton != nullptr)
-            c.loopButton->setToggleState (s.loopEnabled, juce::dontSendNotification);
+            moved = setToggle (*c.loopButton, s.loopEnabled);
         if (c.metronomeButton != nullptr)
-            c.metronomeButton->setToggleState (s.metronomeEnabled, juce::dontSendNotification);
+            moved = setToggle (*c.metronomeButton, s.metronomeEnabled) || moved;
+        if (moved && c.refreshToggleImages)
+            c.refreshToggleImages();
     }
     if (memory.settingsLoaded && s.loopEnabled != memory.rememberedLoop)
     {
@@ -88,16 +136,16 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
 
     if (s.automationMode != 0)
         memory.lastAutomationMode = s.automationMode;
-    c.automationButton.setToggleState (s.automationMode != 0, juce::dontSendNotification);
+    const bool automationMoved = setToggle (c.automationButton, s.automationMode != 0);
     c.automationButton.setTooltip ("Automation mode: " + ToolbarText::automationModeName (s.automationMode) +
                                    " (click to toggle writing)");
-    if (c.refreshButtonImages)
+    if (automationMoved && c.refreshButtonImages)
         c.refreshButtonImages();
     if (c.recorder != nullptr)
         c.recorder->setMode (juce::jlimit (0, 3, s.automationMode));
 
     c.undoButton.setEnabled (s.canUndo);
     c.redoButton.setEnabled (s.canRedo);
-    c.recordControl.setEnabled (s.hasArmedTrack);
+    c.recordControl.setEnabled (s.hasArmedTrack || s.takeRunning);
 }
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/AppState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 namespace Virodad
 {
 class AutomationWriteEngine;
-class MusicalSettingsButton;
 
 // The transport and project state the toolbar shows, built by the shell from
 // its cached state.
@@ -23,7 +24,14 @@ struct ToolbarSnapshot
     int automationMode = 0; // 0 Read, 1 Touch, 2 Latch, 3 Write
     bool canUndo = false, canRedo = false;
     bool hasArmedTrack = false;
+    // A take or its count-in runs: the record control is what stops it, so it
+    // stays enabled after the last track is disarmed.
+    bool takeRunning = false;
 };
+
+// The snapshot of a state; undo and redo are the shell's own answers (they
+// count plug-in gestures and a collaboration session's history too).
+ToolbarSnapshot toolbarSnapshotOf (const VirodadStore::AppState& state, bool canUndo, bool canRedo);
 
 // The toolbar controls a snapshot is pushed into. The shell that builds the
 // toolbar fills it; loop and metronome are either the shell's own buttons or
@@ -36,7 +44,7 @@ struct ToolbarControls
     juce::ComboBox& timeSignatureBox;
     juce::ComboBox& keyBox;
     juce::ComboBox& scaleBox;
-    MusicalSettingsButton& musicalSettings;
+    juce::Button& musicalSettings; // showMusicalSummary
     juce::Slider& volumeKnob;
     juce::Label& volumeLabel;
     juce::Button& automationButton;
@@ -47,6 +55,9 @@ struct ToolbarControls
     juce::Button* metronomeButton = nullptr;
     // The transport bar, when it replaces the two buttons.
     std::function<void (bool)> transportLoop, transportMetronome;
+    // Pictures that follow a toggle, asked only when it moved: the shell's
+    // own loop and metronome buttons, and the automation button.
+    std::function<void()> refreshToggleImages;
     std::function<void()> refreshButtonImages;
 
     std::function<void (double)> arrangementTempo;
@@ -68,6 +79,12 @@ struct ToolbarPushMemory
 };
 
 void applyToolbarSnapshot (ToolbarControls& controls, ToolbarPushMemory& memory, const ToolbarSnapshot& s);
+
+// The musical settings button's text from the three boxes: a
+// MusicalSettingsButton gets the two-line summary; any button gets the
+// one-line text "key scale  signature".
+void showMusicalSummary (juce::Button& button, const juce::ComboBox& key, const juce::ComboBox& scale,
+                         const juce::ComboBox& signature);
 
 // The time-signature item id; 3 (4/4) for signatures not offered.
 int timeSignatureItemId (int numerator, int denominator);

@@ -2,6 +2,8 @@
 
 #include "store/StateCompare.h"
 
+#include <algorithm>
+
 namespace VirodadStore
 {
 Virodad::TempoMap ProjectState::buildTempoMap() const
@@ -22,6 +24,43 @@ Virodad::MeterMap ProjectState::buildMeterMap() const
     Virodad::MeterMap map;
     map.setPoints (meterPoints);
     return map;
+}
+
+void ProjectState::installTempoPoints (std::vector<Virodad::TempoPoint> points)
+{
+    Virodad::TempoMap map;
+    map.setPoints (std::move (points));
+    const auto& installed = map.getPoints();
+    if (installed.size() > 1)
+    {
+        tempoPoints = installed;
+        bpm = std::clamp (installed.front().bpm, 1.0, 999.0);
+    }
+    else
+    {
+        tempoPoints.clear();
+        bpm = std::clamp (map.initialBpm(), 1.0, 999.0);
+    }
+}
+
+void ProjectState::installMeterPoints (std::vector<Virodad::MeterPoint> points)
+{
+    Virodad::MeterMap map;
+    map.setPoints (std::move (points));
+    const auto& installed = map.getPoints();
+    if (installed.size() > 1 || (installed.size() == 1 && installed.front().color != 0))
+    {
+        meterPoints = installed;
+        beatsPerBar = std::clamp (installed.front().numerator, 1, 32);
+        beatUnit = installed.front().denominator;
+    }
+    else
+    {
+        const auto meter = map.meterAtBar (0);
+        meterPoints.clear();
+        beatsPerBar = std::clamp (meter.numerator, 1, 32);
+        beatUnit = meter.denominator;
+    }
 }
 
 bool operator== (const MarkerState& a, const MarkerState& b)

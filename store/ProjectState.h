@@ -63,6 +63,13 @@ struct ProjectState
     // bpm and the time signature apply only when there are no points.
     Virodad::TempoMap buildTempoMap() const;
     Virodad::MeterMap buildMeterMap() const;
+
+    // Installs points as the maps repair them and keeps the single values in
+    // step with the first point: with two or more points (or one coloured
+    // meter) the list stays and its first point gives bpm or the time
+    // signature; one plain point is only the project's tempo or signature.
+    void installTempoPoints (std::vector<Virodad::TempoPoint> points);
+    void installMeterPoints (std::vector<Virodad::MeterPoint> points);
 };
 
 bool operator== (const MarkerState& a, const MarkerState& b);

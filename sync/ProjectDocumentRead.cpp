@@ -96,6 +96,12 @@ juce::Result readProjectDocument (const juce::String& text, const juce::File& fi
 
     auto& state = out.state;
     state = appStateFromVar (root);
+    // A file's global tempo or signature may disagree with its first points;
+    // the points are what the lanes show, so they are what plays.
+    if (!state.project.tempoPoints.empty())
+        state.project.installTempoPoints (state.project.tempoPoints);
+    if (!state.project.meterPoints.empty())
+        state.project.installMeterPoints (state.project.meterPoints);
     state.editorView.selectedContentIds.clear();
     for (auto& [id, clip] : state.contents)
         clip.selected = false;

@@ -485,7 +485,7 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
             ++done;
             report ("Initializing track " + juce::String ((int)position + 1) + "/" + juce::String (trackCount));
         }
-        engine.publishEngineGraph();
+        engine.rebuildEngineGraph();
     }
 
     SyncStatusCallback status;
@@ -554,7 +554,7 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
 
     {
         const juce::ScopedLock sl (engine.getEngineLock());
-        engine.publishEngineGraph();
+        engine.rebuildEngineGraph();
     }
 
     checkSampleFiles (state, engine, issues);
@@ -581,7 +581,7 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
             }
         masterHosted = anyHosted (engine.masterEffectSlots);
         if (!masterHosted)
-            engine.prepareMasterEffectSlots();
+            engine.prepareMasterEffectPlugins();
     }
     bool reached = true;
     for (size_t k = 0; k < hostedTracks.size() && reached; ++k)
@@ -599,7 +599,7 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
             [&engine]
             {
                 const juce::ScopedLock sl (engine.getEngineLock());
-                engine.prepareMasterEffectSlots();
+                engine.prepareMasterEffectPlugins();
             },
             pluginHandoverTimeoutMs, shouldStop);
     }

@@ -14,6 +14,7 @@ struct Choices
     bool globalSidebar = true;
     std::optional<juce::Colour> sidebarColour; // the palette's default until set
     std::array<juce::Colour, 12> trackColours{};
+    std::array<juce::uint32, 12> trackColoursArgb{};
     juce::uint64 generation = 1;
 
     Choices()
@@ -21,6 +22,12 @@ struct Choices
         const juce::uint32 start[] = {0xFF1A3263, 0xFF547792, 0xFFFAB95B, 0xFFE8E2DB};
         for (size_t i = 0; i < trackColours.size(); ++i)
             trackColours[i] = juce::Colour (start[i % 4]);
+        copyArgb();
+    }
+    void copyArgb() noexcept
+    {
+        for (size_t i = 0; i < trackColours.size(); ++i)
+            trackColoursArgb[i] = trackColours[i].getARGB();
     }
 };
 
@@ -75,7 +82,10 @@ void setCurrentTrackColours (const std::array<juce::Colour, 12>& colours) noexce
     if (c.trackColours != colours)
         ++c.generation;
     c.trackColours = colours;
+    c.copyArgb();
 }
+
+const std::array<juce::uint32, 12>& currentTrackColoursArgb() noexcept { return choices().trackColoursArgb; }
 
 juce::Colour trackColourFor (const juce::String& customColour, int colourIndex)
 {

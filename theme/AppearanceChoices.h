@@ -35,6 +35,9 @@ void setSlotSidebarGlobalColour (juce::Colour colour) noexcept;
 // FAB95B, E8E2DB, three times.
 const std::array<juce::Colour, 12>& currentTrackColours() noexcept;
 void setCurrentTrackColours (const std::array<juce::Colour, 12>& colours) noexcept;
+// The same twelve colours as ARGB words, as a project save writes them; the
+// reference stays valid and follows every change.
+const std::array<juce::uint32, 12>& currentTrackColoursArgb() noexcept;
 
 // The colour a track is drawn in: its own colour text when that is "RRGGBB"
 // (made opaque) or "AARRGGBB", else the current track colour of its index

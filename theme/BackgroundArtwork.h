@@ -6,6 +6,7 @@
 // name of an embedded image (the shell picks one per theme). Message thread.
 namespace Virodad
 {
+// Only tests read it back: the painters resolve the stored name themselves.
 const juce::String& backgroundArtworkName();
 void setBackgroundArtworkName (const juce::String& name);
 

@@ -12,7 +12,8 @@ juce::Rectangle<int> comboArrowZone (juce::Rectangle<int> box);
 // Cuts the arrow zone and an 8-pixel left margin off r; returns what is left.
 juce::Rectangle<int> comboTextZone (juce::Rectangle<int>& r);
 
-// A right-pointing or down chevron centred in r, stroked 1.5 px.
+// A right-pointing or down chevron centred in r, stroked 1.5 px. Only tests
+// call it: every chevron the program shows points down (drawDropdownChevron).
 void drawChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool pointRight);
 
 // The tick's stroke outline for a box of the given size (thickness 0.15 x size by default).

@@ -27,6 +27,7 @@ int buttonShadowOverflow (float width, float height);
 // clip box reaches it, even when every dirty rectangle misses it: true when
 // nothing the button or its shadow would draw can land in the clip.
 bool shadowedButtonMissesClip (const juce::Graphics& g, const juce::Component& button);
+// Only tests call it: no rotary knob paints past its bounds yet; kept beside buttonShadowOverflow.
 int rotaryShadowOverflow (float width, float height);
 juce::Colour buttonShadowColour();
 juce::Colour blendedButtonBorder (juce::Colour colour);

@@ -24,6 +24,7 @@ public:
     // Places the box for its anchor and records which edges face it.
     void launch();
 
+    // Only tests read it: which edge the placement kept.
     bool keepsRightEdge() const noexcept { return keepRightEdge; }
     bool keepsBottomEdge() const noexcept { return keepBottomEdge; }
 

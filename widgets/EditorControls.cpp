@@ -122,12 +122,21 @@ EditorControls::Control& EditorControls::addCodedChoice (const juce::String& nam
                                                          const std::vector<int>& ids, int fallbackId,
                                                          std::function<double()> read, std::function<void (double)> write)
 {
-    auto c = makeControl (Kind::choice, name, std::move (read), std::move (write));
+    auto box = std::make_unique<juce::ComboBox> (name);
+    for (int i = 0; i < items.size() && i < (int) ids.size(); ++i)
+        box->addItem (items[i], ids[(size_t) i]);
+    return addCodedChoiceBox (std::move (box), ids, fallbackId, std::move (read), std::move (write));
+}
+
+EditorControls::Control& EditorControls::addCodedChoiceBox (std::unique_ptr<juce::ComboBox> box,
+                                                            const std::vector<int>& ids, int fallbackId,
+                                                            std::function<double()> read,
+                                                            std::function<void (double)> write)
+{
+    auto c = makeControl (Kind::choice, box->getName(), std::move (read), std::move (write));
     c->ids = ids;
     c->fallbackId = fallbackId;
-    c->combo = std::make_unique<juce::ComboBox> (name);
-    for (int i = 0; i < items.size() && i < (int) ids.size(); ++i)
-        c->combo->addItem (items[i], ids[(size_t) i]);
+    c->combo = std::move (box);
     auto* raw = c.get();
     c->combo->onChange = [this, raw] {
         if (raw->combo->getSelectedId() != 0)

@@ -92,6 +92,9 @@ public:
     // no item has shows `fallbackId`.
     Control& addCodedChoice (const juce::String& name, const juce::StringArray& items, const std::vector<int>& ids,
                              int fallbackId, std::function<double()> read, std::function<void (double)> write);
+    // The same on a box the caller made and filled, its item ids the codes.
+    Control& addCodedChoiceBox (std::unique_ptr<juce::ComboBox> box, const std::vector<int>& ids, int fallbackId,
+                                std::function<double()> read, std::function<void (double)> write);
     // A row of radio buttons, one per item; the value is the pressed index.
     // With a reset action the buttons are mapped option buttons whose context menu offers "Reset".
     Control& addButtons (const juce::String& name, const juce::StringArray& items, std::function<double()> read,

@@ -11,6 +11,6 @@ namespace Virodad
 // sample at full rate again.
 void wakeRestingGuiLoadMonitors();
 
-// How many monitors are resting now.
+// How many monitors are resting now. Only tests ask: nothing reacts to the count.
 int countRestingGuiLoadMonitors();
 } // namespace Virodad

@@ -25,6 +25,7 @@ public:
     ~KeyboardShortcutsEditor() override;
 
     void refresh();
+    // Only tests call it: it picks a command's row as a click on it would.
     void selectCommand (const juce::String& commandId);
     void applyLoadedFile (const juce::File& file);
     // The save chooser's result: the extension added, the file written, the status set.

@@ -66,10 +66,13 @@ public:
     std::unique_ptr<juce::XmlElement> saveToSettings() const;
 
     // A key-binding file from disk: checked as outside text before parsing.
+    // Only tests call it and saveKeymapFile: the editor reads and writes in two
+    // steps so it can tell an unreadable file from a foreign one.
     LoadResult loadKeymapFile (const juce::File& file);
     // The file's XML, or null when it is no readable XML file (too big, not
     // UTF-8, not well formed).
     static std::unique_ptr<juce::XmlElement> readKeymapXml (const juce::File& file);
+    // The fuzz target's door: the same checks on text already in memory.
     LoadResult loadKeymapText (const juce::String& text);
     bool saveKeymapFile (const juce::File& file, const juce::String& name) const;
     // Documents/"Virodad"/"Keymaps", created when missing.

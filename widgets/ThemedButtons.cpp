@@ -214,15 +214,7 @@ void InstrumentButtonLF::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     g.setColour (buttonTextColour (button));
     const auto font = zone ? comboBoxFont() : getTextButtonFont (button, button.getHeight());
     g.setFont (font);
-    const auto text = button.getButtonText();
-    if (zone || font.getStringWidthFloat (text) <= (float) area.getWidth() + 1.0f) // as the plain text draw cuts
-    {
-        g.drawText (text, area, juce::Justification::centred, true);
-        return;
-    }
-    // A word a little too long for the margins ("Flanger" in a narrow row) takes
-    // them and is narrowed before it is cut short.
-    g.drawFittedText (text, local.reduced (3, 0), juce::Justification::centred, 1, 0.8f);
+    g.drawText (button.getButtonText(), area, juce::Justification::centred, true);
 }
 
 Button::Button (const juce::String& text) : juce::TextButton (text)

@@ -6,7 +6,6 @@
 #include "app/headless/RenderOutputCheck.h"
 #include "Common/PageRelease.h"
 #include "effects/dsp/ZeroPageAllocator.h"
-#include "effects/framework/BlockSizeFreeEffects.h"
 #include "engine/SharedSampleAudio.h"
 #include "engine/export/SongExport.h"
 #include "sync/StateStoreProjectPersistence.h"
@@ -119,25 +118,18 @@ ReadProject readForRender (const CommandOptions& options)
 }
 
 // The read project loaded for a render, its warnings printed; null after a failed load.
-// The engine is prepared once, for the block the render's exports run in: in
-// the large offline block, which most songs take, and prepared again only for
-// a song that steps at the live block. The exports then find every buffer sized.
+// The engine is prepared for the export's 512-sample block.
 std::unique_ptr<EngineSet> loadForRender (ReadProject& read, const CommandOptions& options)
 {
     auto error = read.error;
     if (error.isEmpty())
-        error = loadProjectHeadless (std::move (read.document), options.sampleRate, *read.set, largeOfflineBlock);
+        error = loadProjectHeadless (std::move (read.document), options.sampleRate, *read.set);
     if (error.isNotEmpty())
     {
         err ("Load failed: " + error);
         return nullptr;
     }
     printWarnings (read.set->issues);
-
-    auto& engine = read.set->engine;
-    if (const int block = exportBlockSize (engine, exportRequest (options, {}, -1));
-        block != engine.getEngineBlockSize())
-        engine.prepareToPlay (options.sampleRate, block);
     return std::move (read.set);
 }
 

@@ -1,10 +1,11 @@
 #include "app/settings/SettingsFormat.h"
 
 #include "Common/RackTitleBarBlend.h"
-#include "Common/StrictIntAttribute.h"
 #include "Common/TrackColourThemes.h"
 
 #include "Common/AppLog.h"
+#include "Common/PianoRollInteractionPresets.h"
+#include "widgets/PoppableTabSet.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -150,13 +151,6 @@ const juce::StringArray backupIntervals{"Never", "Every 1 minutes", "Every 5 min
                                         "Every 15 minutes"};
 const juce::StringArray timeFonts{"interface", "orbitron",  "sixtyfour", "silkscreen",
                                   "firaSans",  "interSans", "monospaceUi"};
-const juce::StringArray bottomTabs{"Mixer", "Visual Mixer", "Inputs"};
-
-int enumIndex (const juce::String& value, const juce::StringArray& names, int fallback)
-{
-    const int i = names.indexOf (value);
-    return i >= 0 ? i : fallback;
-}
 
 void readPorts (const juce::XmlElement* list, const char* childTag, std::vector<ConfiguredMidiPort>& out, bool withDriver)
 {
@@ -227,13 +221,13 @@ void readInteraction (const juce::XmlElement* e, PianoRollInteraction& out)
     out = {};
     if (e == nullptr)
         return;
-    const auto pick = [e] (const char* name, const juce::StringArray& names, int& target)
-    { target = enumIndex (e->getStringAttribute (name), names, target); };
-    pick ("defaultTool", {"multitool", "pencil"}, out.defaultTool);
-    pick ("bareClickEmpty", {"draw", "select", "nothing"}, out.bareClickEmpty);
-    pick ("dragEmpty", {"marquee", "draw"}, out.dragEmpty);
-    pick ("doubleClickEmpty", {"create", "createDragLength", "nothing"}, out.doubleClickEmpty);
-    pick ("doubleClickNote", {"properties", "delete", "nothing"}, out.doubleClickNote);
+    // A missing or unknown name keeps the default.
+    const auto text = [e] (const char* name) { return e->getStringAttribute (name); };
+    out.defaultTool = parseDefaultTool (text ("defaultTool"), out.defaultTool);
+    out.bareClickEmpty = parseBareClickEmpty (text ("bareClickEmpty"), out.bareClickEmpty);
+    out.dragEmpty = parseDragEmpty (text ("dragEmpty"), out.dragEmpty);
+    out.doubleClickEmpty = parseDoubleClickEmpty (text ("doubleClickEmpty"), out.doubleClickEmpty);
+    out.doubleClickNote = parseDoubleClickNote (text ("doubleClickNote"), out.doubleClickNote);
     const Reader r{*e};
     r.flag ("momentaryPencilB", out.momentaryPencilB, false);
     r.string ("activePreset", out.activePreset, "virodad");
@@ -245,42 +239,16 @@ void readInteraction (const juce::XmlElement* e, PianoRollInteraction& out)
 void writeInteraction (juce::XmlElement& root, const PianoRollInteraction& in)
 {
     auto* e = root.createNewChildElement ("PianoRollInteraction");
-    e->setAttribute ("defaultTool", in.defaultTool == 1 ? "pencil" : "multitool");
-    e->setAttribute ("bareClickEmpty", juce::StringArray{"draw", "select", "nothing"}[juce::jlimit (0, 2, in.bareClickEmpty)]);
-    e->setAttribute ("dragEmpty", in.dragEmpty == 1 ? "draw" : "marquee");
+    e->setAttribute ("defaultTool", defaultToolName (in.defaultTool));
+    e->setAttribute ("bareClickEmpty", bareClickEmptyName (in.bareClickEmpty));
+    e->setAttribute ("dragEmpty", dragEmptyName (in.dragEmpty));
     e->setAttribute ("momentaryPencilB", in.momentaryPencilB ? "1" : "0");
-    e->setAttribute ("doubleClickEmpty",
-                     juce::StringArray{"create", "createDragLength", "nothing"}[juce::jlimit (0, 2, in.doubleClickEmpty)]);
-    e->setAttribute ("doubleClickNote",
-                     juce::StringArray{"properties", "delete", "nothing"}[juce::jlimit (0, 2, in.doubleClickNote)]);
+    e->setAttribute ("doubleClickEmpty", doubleClickEmptyName (in.doubleClickEmpty));
+    e->setAttribute ("doubleClickNote", doubleClickNoteName (in.doubleClickNote));
     e->setAttribute ("activePreset", in.activePreset);
     e->setAttribute ("showVelocityLine", in.showVelocityLine ? "1" : "0");
     e->setAttribute ("dimNotesByVelocity", in.dimNotesByVelocity ? "1" : "0");
     e->setAttribute ("showNoteNames", in.showNoteNames ? "1" : "0");
-}
-
-void readQuantize (const juce::XmlElement* e, PianoRollQuantize& out)
-{
-    out = {};
-    if (e == nullptr)
-        return;
-    // Stricter than the other integers: a damaged number falls back to its default, not to 0.
-    out.value = readStrictIntAttribute (*e, "value", 0);
-    const auto target = e->getStringAttribute ("target");
-    out.target = juce::StringArray{"start", "startAndEnd", "end", "length"}.contains (target) ? target : "start";
-    out.strength = juce::jlimit (1, 100, readStrictIntAttribute (*e, "strength", 100));
-    out.swing = juce::jlimit (50, 75, readStrictIntAttribute (*e, "swing", 50));
-}
-
-void readHiddenTabs (const juce::String& text, juce::StringArray& out)
-{
-    juce::StringArray listed;
-    listed.addTokens (text, ",", "");
-    listed.trim();
-    out.clear();
-    for (const auto& tab : bottomTabs)
-        if (listed.contains (tab))
-            out.add (tab);
 }
 
 void readInputChannels (const juce::XmlElement* list, std::vector<InputChannelSettingsEntry>& out)
@@ -377,7 +345,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     readInteraction (root.getChildByName ("PianoRollInteraction"), v.pianoRollInteraction);
     if (context.pianoRoll)
     {
-        readQuantize (root.getChildByName ("PianoRollQuantize"), v.pianoRollQuantize);
+        v.pianoRollQuantize = Quantize::readQuantizeSettings (&root);
         r.choice ("pianoRollHarmonyGuide", v.pianoRollHarmonyGuide, harmonyGuides, true);
     }
 
@@ -482,7 +450,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     r.string ("effectMenuHiddenPluginTypes", v.effectMenuHiddenPluginTypes, {});
     r.string ("midiEffectMenuHiddenPluginTypes", v.midiEffectMenuHiddenPluginTypes, {});
     r.string ("instrumentMenuHiddenPluginTypes", v.instrumentMenuHiddenPluginTypes, {});
-    readHiddenTabs (r.text ("hiddenBottomTabs"), v.hiddenBottomTabs);
+    v.hiddenBottomTabs = parseHiddenBottomTabs (r.text ("hiddenBottomTabs"));
 
     r.string ("cloudSessionToken", v.legacyCloudSessionToken, {});
     r.string ("cloudAccountEmail", v.cloudAccountEmail);
@@ -636,11 +604,7 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
     writeInteraction (e, v.pianoRollInteraction);
     if (context.pianoRoll)
     {
-        auto* q = e.createNewChildElement ("PianoRollQuantize");
-        q->setAttribute ("value", v.pianoRollQuantize.value);
-        q->setAttribute ("target", v.pianoRollQuantize.target);
-        q->setAttribute ("strength", v.pianoRollQuantize.strength);
-        q->setAttribute ("swing", v.pianoRollQuantize.swing);
+        Quantize::writeQuantizeSettings (e, v.pianoRollQuantize);
         text ("pianoRollHarmonyGuide", v.pianoRollHarmonyGuide);
     }
 
@@ -700,7 +664,7 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
     text ("effectMenuHiddenPluginTypes", v.effectMenuHiddenPluginTypes);
     text ("midiEffectMenuHiddenPluginTypes", v.midiEffectMenuHiddenPluginTypes);
     text ("instrumentMenuHiddenPluginTypes", v.instrumentMenuHiddenPluginTypes);
-    text ("hiddenBottomTabs", v.hiddenBottomTabs.joinIntoString (","));
+    text ("hiddenBottomTabs", joinHiddenBottomTabs (v.hiddenBottomTabs));
     text ("clipContentColor", v.clipContentColor);
     text ("sidebarColorMode", v.sidebarColorMode);
     colour ("rackSidebarGlobalColor", v.rackSidebarGlobalColor);

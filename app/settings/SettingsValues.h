@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/ConfiguredMidiPort.h"
+#include "Common/QuantizeSettings.h"
 #include "widgets/WindowPositionMemory.h"
 
 #include <juce_core/juce_core.h>
@@ -24,14 +25,6 @@ struct PianoRollInteraction
     bool showVelocityLine = true;
     bool dimNotesByVelocity = true;
     bool showNoteNames = true;
-};
-
-struct PianoRollQuantize
-{
-    int value = 0;
-    juce::String target = "start"; // "start", "startAndEnd", "end", "length"
-    int strength = 100;            // 1..100
-    int swing = 50;                // 50..75
 };
 
 struct InputChannelSettingsEntry
@@ -140,7 +133,7 @@ struct SettingsValues
     juce::String pianoRollHarmonyGuide = "scale";
     juce::String octaveNumbering = "C4";
     PianoRollInteraction pianoRollInteraction;
-    PianoRollQuantize pianoRollQuantize;
+    QuantizeSettings pianoRollQuantize;
 
     // Browser, pickers and previews.
     bool browserShowFavourites = false;

@@ -373,12 +373,6 @@ public:
         onClipFileDropped;
     // Several files at once (the panel makes tracks of them); the beat is unsnapped.
     std::function<void (const juce::StringArray& paths, double beat)> onFilesDropped;
-    // 0 none, 1 audio, 2 MIDI, 3 clip file; by the extension after the last dot of the name.
-    static int fileKindOf (const juce::String& path);
-    // 0 fits, 1 fits but lands on another track, 2 refused.
-    static int fileFitOf (int fileKind, int trackKind);
-    static juce::String oneFileHint (int fileKind, int trackKind);
-    static juce::String severalFilesHint (const juce::StringArray& paths);
     void updateFileDragHint (const juce::StringArray& paths, int x);
     void clearFileDragHint();
     // Shows why a drop was refused, for 900 ms.

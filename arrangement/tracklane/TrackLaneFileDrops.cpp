@@ -1,129 +1,55 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/tracklane/LaneBorder.h"
+#include "browser/BrowserDropController.h"
 
 #include "theme/ThemePalette.h"
 
 namespace
 {
-constexpr int audioFile = 1, midiFile = 2, clipFile = 3;
+using Virodad::DropFileKind;
 
-int firstSupported (const juce::StringArray& paths, juce::String* path = nullptr)
+// The first supported path's kind, and the path when asked.
+DropFileKind firstSupported (const juce::StringArray& paths, juce::String* path = nullptr)
 {
-    for (const auto& p : paths)
-        if (const int kind = TrackLaneComponent::fileKindOf (p); kind != 0)
-        {
-            if (path != nullptr)
-                *path = p;
-            return kind;
-        }
-    return 0;
-}
-
-int supportedCount (const juce::StringArray& paths)
-{
-    int n = 0;
-    for (const auto& p : paths)
-        n += TrackLaneComponent::fileKindOf (p) != 0 ? 1 : 0;
-    return n;
+    const int i = Virodad::indexOfFirstSupportedDroppedFile (paths);
+    if (i < 0)
+        return DropFileKind::None;
+    if (path != nullptr)
+        *path = paths[i];
+    return Virodad::classifyDroppedFile (paths[i]);
 }
 } // namespace
 
-int TrackLaneComponent::fileKindOf (const juce::String& path)
-{
-    const int dot = path.lastIndexOfChar ('.');
-    if (dot < 0 || dot < path.lastIndexOfChar ('/') || dot < path.lastIndexOfChar ('\\'))
-        return 0;
-    const auto extension = path.substring (dot).toLowerCase();
-    if (juce::StringArray{".wav", ".mp3", ".flac", ".aiff", ".aif", ".ogg"}.contains (extension))
-        return audioFile;
-    if (extension == ".mid" || extension == ".midi")
-        return midiFile;
-    return extension == ".kelvclip" ? clipFile : 0;
-}
-
-int TrackLaneComponent::fileFitOf (int fileKind, int kindOfTrack)
-{
-    if (kindOfTrack == 3 || fileKind == 0)
-        return 2;
-    switch (fileKind)
-    {
-        case audioFile: return kindOfTrack == 1 ? 0 : 1;
-        case midiFile: return kindOfTrack == 0 ? 0 : 2;
-        case clipFile: return kindOfTrack == 0 || kindOfTrack == 2 ? 0 : 2;
-        default: return 2;
-    }
-}
-
-juce::String TrackLaneComponent::oneFileHint (int fileKind, int kindOfTrack)
-{
-    if (fileKind == 0)
-        return {};
-    if (kindOfTrack == 3)
-        return TRANS ("Buses hold automation only");
-    const bool fits = fileFitOf (fileKind, kindOfTrack) == 0;
-    switch (fileKind)
-    {
-        case audioFile: return fits ? TRANS ("Drop sample here") : TRANS ("Audio lands on an Audio track");
-        case midiFile: return fits ? TRANS ("Drop MIDI here") : TRANS ("MIDI needs an Instrument track");
-        default:
-            if (kindOfTrack == 0)
-                return TRANS ("Drop notes clip here");
-            return kindOfTrack == 2 ? TRANS ("Drop clip here") : TRANS ("Clips need an Instrument or Drums track");
-    }
-}
-
-juce::String TrackLaneComponent::severalFilesHint (const juce::StringArray& paths)
-{
-    int counts[4]{}, folders = 0;
-    for (const auto& p : paths)
-    {
-        if (juce::File::isAbsolutePath (p) && juce::File (p).isDirectory())
-            ++folders;
-        else
-            ++counts[fileKindOf (p)];
-    }
-    const int kinds = (counts[1] > 0) + (counts[2] > 0) + (counts[3] > 0);
-    if (kinds == 0 && folders == 0)
-        return {};
-    if (folders > 0 || kinds > 1)
-        return TRANS ("Drop to create tracks");
-    if (counts[clipFile] > 0)
-        return TRANS ("Drop to create track from clip");
-    if (counts[midiFile] > 0)
-        return counts[midiFile] == 1 ? TRANS ("Drop to create Instrument track") : TRANS ("Drop to create Instrument tracks");
-    return counts[audioFile] == 1 ? TRANS ("Drop to create Audio track") : TRANS ("Drop to create Audio tracks");
-}
-
 bool TrackLaneComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! suspended && trackIndex >= 0 && firstSupported (files) != 0;
+    return ! suspended && trackIndex >= 0 && firstSupported (files) != DropFileKind::None;
 }
 
 void TrackLaneComponent::updateFileDragHint (const juce::StringArray& paths, int x)
 {
     juce::String first;
-    const int kind = firstSupported (paths, &first);
+    const auto kind = firstSupported (paths, &first);
     int mode;
     juce::String text;
-    if (onFilesDropped && supportedCount (paths) > 1)
+    if (onFilesDropped && Virodad::countSupportedDroppedFiles (paths) > 1)
     {
         mode = 1;
-        text = severalFilesHint (paths);
+        text = Virodad::dropHintForEmptyArea (paths);
     }
     else
     {
-        mode = fileFitOf (kind, trackKind);
-        text = oneFileHint (kind, trackKind);
+        mode = Virodad::dropVerdictForTrack (kind, trackKind);
+        text = Virodad::dropHintForTrack (kind, trackKind);
     }
-    const bool active = kind != 0;
+    const bool active = kind != DropFileKind::None;
     const bool changed = active != fileDrag.active || mode != fileDrag.mode || text != fileDrag.text
                          || std::abs (x - fileDrag.x) > 7;
     // The ghost of the clip the drop makes, at the snapped beat, as long as the file's estimate.
     if (active && (first != fileDrag.path || ! fileDrag.active))
-        fileDrag.lengthBeats = estimateDropLengthBeats && kind != clipFile ? estimateDropLengthBeats (first, kind == midiFile) : 4.0;
+        fileDrag.lengthBeats = estimateDropLengthBeats && kind != DropFileKind::Clip ? estimateDropLengthBeats (first, kind == DropFileKind::Midi) : 4.0;
     fileDrag.path = first;
     fileDrag.active = active;
-    fileDrag.midi = kind == midiFile;
+    fileDrag.midi = kind == DropFileKind::Midi;
     fileDrag.mode = mode;
     fileDrag.text = text;
     if (changed)
@@ -156,22 +82,24 @@ void TrackLaneComponent::filesDropped (const juce::StringArray& files, int x, in
     fileDrag.text.clear();
     fileDrag.path.clear();
     repaint();
-    if (onFilesDropped && supportedCount (files) > 1)
+    if (onFilesDropped && Virodad::countSupportedDroppedFiles (files) > 1)
     {
         onFilesDropped (files, std::max (0.0, x / pixelsPerBeat)); // the panel snaps it
         return;
     }
     juce::String path;
-    const int kind = firstSupported (files, &path);
-    if (kind == 0)
+    const auto kind = firstSupported (files, &path);
+    if (kind == DropFileKind::None)
         return;
-    if (fileFitOf (kind, trackKind) == 2)
+    if (Virodad::dropVerdictForTrack (kind, trackKind) == 2)
     {
-        flashDropRejected (oneFileHint (kind, trackKind));
+        flashDropRejected (Virodad::dropHintForTrack (kind, trackKind));
         return;
     }
     const double beat = std::max (0.0, std::round (x / pixelsPerBeat * 4.0) / 4.0);
-    const auto& drop = kind == audioFile ? onAudioFileDropped : kind == midiFile ? onMidiFileDropped : onClipFileDropped;
+    const auto& drop = kind == DropFileKind::Audio ? onAudioFileDropped
+                       : kind == DropFileKind::Midi ? onMidiFileDropped
+                                                    : onClipFileDropped;
     if (drop)
         drop (trackIndex, juce::File (path), beat);
 }

@@ -6,6 +6,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 
 #include "arrangement/view/TracksArrangementPanelParts.h"
+#include "browser/BrowserDropController.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ void TracksArrangementPanel::TracksLanesContent::itemDropped (const SourceDetail
 bool TracksArrangementPanel::TracksLanesContent::isInterestedInFileDrag (const juce::StringArray& files)
 {
     for (const auto& path : files)
-        if (TrackLaneComponent::fileKindOf (path) != 0 || (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory()))
+        if (Virodad::classifyDroppedFile (path) != Virodad::DropFileKind::None || (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory()))
             return true;
     return false;
 }
@@ -114,7 +115,7 @@ bool TracksArrangementPanel::TracksLanesContent::isInterestedInFileDrag (const j
 void TracksArrangementPanel::TracksLanesContent::fileDragEnter (const juce::StringArray& files, int, int y)
 {
     fileDragBelowRows = y >= panel.rows.rowsTotalHeight();
-    fileDragHintText = TrackLaneComponent::severalFilesHint (files);
+    fileDragHintText = Virodad::dropHintForEmptyArea (files);
     repaint (0, rowsBottom, getWidth(), newTrackStripHeight);
 }
 

@@ -7,6 +7,7 @@
 
 #include "arrangement/view/ArrangementGrid.h"
 #include "arrangement/view/TracksArrangementPanelParts.h"
+#include "browser/BrowserDropController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -542,12 +543,12 @@ void TracksArrangementPanel::handleFilesDroppedAtBeat (const juce::StringArray& 
         // Only absolute paths become files; anything else is not a file the user dropped.
         if (! juce::File::isAbsolutePath (path))
             continue;
-        switch (TrackLaneComponent::fileKindOf (path))
+        switch (Virodad::classifyDroppedFile (path))
         {
-            case 1: audio.add (juce::File (path)); break;
-            case 2: midi.add (path); break;
-            case 3: clips.add (path); break;
-            default: break;
+            case Virodad::DropFileKind::Audio: audio.add (juce::File (path)); break;
+            case Virodad::DropFileKind::Midi: midi.add (path); break;
+            case Virodad::DropFileKind::Clip: clips.add (path); break;
+            case Virodad::DropFileKind::None: break;
         }
     }
     if (audio.size() == 1)

@@ -1,7 +1,5 @@
 #include "editors/pianoroll/QuantizeSettings.h"
 
-#include "Common/StrictIntAttribute.h"
-
 #include <cmath>
 #include <limits>
 
@@ -9,8 +7,6 @@ namespace Virodad::Quantize
 {
 namespace
 {
-const char* const targetKeys[] = {"start", "startAndEnd", "end", "length"};
-
 // Grid point i of a swung grid: odd points are pushed later by the swing offset.
 double gridPoint (int i, double grid, double offset)
 {
@@ -178,33 +174,5 @@ std::pair<double, double> quantizeNoteRange (double start, double end, double g,
     if (!(newEnd > newStart))
         newEnd = newStart + g;
     return {newStart, newEnd};
-}
-
-QuantizeSettings readQuantizeSettings (const juce::XmlElement* root)
-{
-    QuantizeSettings s;
-    auto* e = root != nullptr ? root->getChildByName ("PianoRollQuantize") : nullptr;
-    if (e == nullptr)
-        return s;
-    s.value = readStrictIntAttribute (*e, "value", 0);
-    s.strength = juce::jlimit (1, 100, readStrictIntAttribute (*e, "strength", 100));
-    s.swing = juce::jlimit (50, 75, readStrictIntAttribute (*e, "swing", 50));
-    const auto target = e->getStringAttribute ("target");
-    s.target = 0;
-    for (int i = 0; i < 4; ++i)
-        if (target == targetKeys[i])
-            s.target = i;
-    return s;
-}
-
-void writeQuantizeSettings (juce::XmlElement& root, const QuantizeSettings& s)
-{
-    auto* e = root.getChildByName ("PianoRollQuantize");
-    if (e == nullptr)
-        e = root.createNewChildElement ("PianoRollQuantize");
-    e->setAttribute ("value", s.value);
-    e->setAttribute ("target", targetKeys[juce::jlimit (0, 3, s.target)]);
-    e->setAttribute ("strength", s.strength);
-    e->setAttribute ("swing", s.swing);
 }
 } // namespace Virodad::Quantize

@@ -1,8 +1,10 @@
 #pragma once
 
 // The piano roll's quantize options (grid value, what moves, strength, swing),
-// their grid sizes and labels, the per-note arithmetic and their form in the
-// settings file ("PianoRollQuantize"). Pure functions; any thread.
+// their grid sizes and labels and the per-note arithmetic (the record and its
+// settings-file form are in Common). Pure functions; any thread.
+
+#include "Common/QuantizeSettings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,17 +13,6 @@
 
 namespace Virodad
 {
-struct QuantizeSettings
-{
-    int value = 0;      // grid value id; 0 follows the roll's snap
-    int target = 0;     // 0 starts (keep lengths), 1 starts and ends, 2 ends only, 3 lengths only
-    int strength = 100; // percent, 1..100
-    int swing = 50;     // percent, 50 straight .. 75
-
-    bool isDefault() const noexcept { return value == 0 && target == 0 && strength == 100 && swing == 50; }
-    bool operator== (const QuantizeSettings&) const = default;
-};
-
 namespace Quantize
 {
 struct GridPreset
@@ -40,8 +31,5 @@ juce::String targetText (int target);
 QuantizeSettings sanitize (QuantizeSettings settings);
 // The new start and end of one note on grid g.
 std::pair<double, double> quantizeNoteRange (double start, double end, double grid, QuantizeSettings settings);
-
-QuantizeSettings readQuantizeSettings (const juce::XmlElement* settingsRoot);
-void writeQuantizeSettings (juce::XmlElement& settingsRoot, const QuantizeSettings& settings);
 } // namespace Quantize
 } // namespace Virodad

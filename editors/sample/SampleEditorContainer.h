@@ -290,6 +290,7 @@ public:
     float getPitchProgress() const noexcept { return pitchProgress; }
     int getPitchRequest() const noexcept { return pitchRequest; }
     const std::shared_ptr<const PitchContour>& getShownContour() const noexcept { return shownContour; }
+    // Only tests call it: a new clip makes a running analysis stale instead.
     void cancelPitchAnalysis();
 
     // Pitch correction of the analysed notes; a commit reports the clip's

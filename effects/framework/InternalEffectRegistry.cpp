@@ -1,5 +1,6 @@
 #include "effects/framework/InternalEffectRegistry.h"
 
+#include "Common/DeviceDisplayNames.h"
 #include "Common/EffectTypeIds.h"
 
 InternalEffectRegistry& InternalEffectRegistry::instance()
@@ -10,6 +11,8 @@ InternalEffectRegistry& InternalEffectRegistry::instance()
 
 void InternalEffectRegistry::registerEffect (Entry&& entry)
 {
+    // The store names new slots through this table; it cannot see the registry.
+    Virodad::DeviceDisplayNames::registerEffectName (entry.typeId, entry.displayName);
     order.push_back (entry.typeId);
     const auto id = entry.typeId;
     entries.insert_or_assign (id, std::move (entry));
@@ -30,6 +33,7 @@ InternalMidiEffectRegistry& InternalMidiEffectRegistry::instance()
 
 void InternalMidiEffectRegistry::registerEffect (Entry&& entry)
 {
+    Virodad::DeviceDisplayNames::registerMidiEffectName (entry.typeId, entry.displayName);
     order.push_back (entry.typeId);
     const auto id = entry.typeId;
     entries.insert_or_assign (id, std::move (entry));

@@ -47,7 +47,8 @@ const TubeModelParameters& tubeModelParameters (int model) noexcept
         {0.9f, 8.0f, 5.0f, 0.06f, 1.0f, false},
         {1.6f, 7.0f, 12.0f, 0.35f, 0.9f, false},
     }};
-    return rows[(size_t)juce::jlimit (0, 4, model)];
+    // A model number outside the table is the clean "None" row.
+    return rows[(size_t)(model >= 0 && model < (int)rows.size() ? model : 0)];
 }
 
 float tubeModelCurveAt (int model, float drive) noexcept

@@ -36,17 +36,12 @@ void TunerEffectProcessor::prepareToPlay (double rate, int)
             decimation *= 2;
     decimatedRate = sampleRate / decimation;
     const double fc = 0.22 * decimatedRate;
-    const double w = juce::MathConstants<double>::twoPi * fc / sampleRate;
+    // A fourth-order Butterworth: two cookbook low-passes in cascade.
     const double qs[2] = {0.5411961, 1.30656296};
     for (int i = 0; i < 2; ++i)
     {
-        const double alpha = std::sin (w) / (2.0 * qs[i]);
-        const double norm = 1.0 + alpha;
-        auto& f = lowPass[(size_t)i];
-        f.b0 = f.b2 = (float)((1.0 - std::cos (w)) / 2.0 / norm);
-        f.b1 = (float)((1.0 - std::cos (w)) / norm);
-        f.a1 = (float)(-2.0 * std::cos (w) / norm);
-        f.a2 = (float)((1.0 - alpha) / norm);
+        CookbookDesign::lowPass (lowPass[(size_t) i], sampleRate, fc, qs[i]);
+        lowPass[(size_t) i].clear();
     }
     frame.fill (0.0f);
     nsdf.fill (0.0f);
@@ -59,7 +54,7 @@ void TunerEffectProcessor::reset()
 {
     ring.fill (0.0f);
     for (auto& f : lowPass)
-        f.s1 = f.s2 = 0.0f;
+        f.clear();
     decimationCounter = writeIndex = filled = samplesSinceAnalysis = 0;
     frequencyMemory = centsMemory = 0.0f;
     clearReading();
@@ -80,7 +75,7 @@ void TunerEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
             m += buffer.getSample (c, i);
         m /= (float)channels;
         if (decimation > 1)
-            m = lowPass[1].process (lowPass[0].process (m));
+            m = lowPass[1].process (0, lowPass[0].process (0, m));
         if (++decimationCounter >= decimation)
         {
             decimationCounter = 0;
@@ -114,7 +109,7 @@ void TunerEffectProcessor::analyse() noexcept
     if (!std::isfinite (rms))
     {
         for (auto& f : lowPass)
-            f.s1 = f.s2 = 0.0f;
+            f.clear();
         ring.fill (0.0f);
         filled = 0;
         frequencyMemory = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dsp/Biquad.h"
 #include "effects/dsp/RealtimeFft.h"
 #include "effects/framework/StatefulEffectProcessor.h"
 #include "effects/processors/TunerState.h"
@@ -29,24 +30,13 @@ public:
     int getAnalysisInterval() const noexcept { return std::max (1, (int)(sampleRate / 18.0)); }
 
 private:
-    struct Biquad
-    {
-        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;
-        float process (float x) noexcept
-        {
-            const float y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
-            s2 = b2 * x - a2 * y;
-            return y;
-        }
-    };
     static constexpr int ringSize = 1024;
     void analyse() noexcept;
     void clearReading() noexcept;
 
     double sampleRate = 44100.0, decimatedRate = 11025.0;
     int decimation = 4;
-    std::array<Biquad, 2> lowPass{};
+    std::array<StereoBiquad, 2> lowPass{}; // channel 0: the mono mix
     int decimationCounter = 0;
     std::array<float, ringSize> ring{};
     int writeIndex = 0, filled = 0;

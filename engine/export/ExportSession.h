@@ -41,6 +41,8 @@ public:
         bool realtime = false; // false: plug-ins process non-realtime for the session
         // Not realtime: the session runs in the large offline block when the
         // song renders the same in it (offlineBlockSizeFor), else in blockSize.
+        // The song export and the freeze leave it off and render in blockSize;
+        // the render-speed benchmark and its tests measure the large block.
         bool largeBlockWhereFree = false;
         // Every instrument and slot was prepared at the session's rate and block
         // and nothing has played since (a headless render straight after its

@@ -8,7 +8,6 @@
 #include "engine/export/ExportFiles.h"
 #include "engine/export/ExportSession.h"
 #include "engine/export/Mp3Encoder.h"
-#include "engine/export/OfflineBlockSize.h"
 #include "engine/master/MasterLayoutTable.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "effects/dsp/TpdfDither.h"
@@ -22,7 +21,7 @@ namespace Virodad
 {
 namespace
 {
-constexpr int exportBlock = 512; // the live block; a song that renders the same in a larger one uses that
+constexpr int exportBlock = 512;
 constexpr double tailSeconds = 2.0;
 
 // The dither noise of a render, from what the render is: the same song range,
@@ -144,16 +143,6 @@ double exportLengthSeconds (HostAudioProcessor& engine, double startSeconds, dou
     if (start >= end)
         return 0.0;
     return end - start + (withTail ? tailSeconds : 0.0);
-}
-
-int exportBlockSize (HostAudioProcessor& engine, const SongExportRequest& request)
-{
-    const auto graph = engine.engineGraph.readForMessageThread();
-    if (request.realtime || foldsMaster (graph != nullptr ? graph->routing.master : BusFormat{}, request))
-        return exportBlock;
-    const double rate = request.sampleRate > 0.0 ? request.sampleRate : engine.getEngineSampleRate();
-    const juce::ScopedLock sl (engine.getEngineLock());
-    return offlineBlockSizeFor (engine, rate, exportBlock);
 }
 
 bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, juce::String& errorMessage)
@@ -297,7 +286,6 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         options.realtime = request.realtime;
         options.pluginsPrepared = request.pluginsPrepared;
         options.engineRetires = request.engineRetires;
-        options.largeBlockWhereFree = !folding; // the fold renderer keeps the live block
         ExportSession session (engine, options);
         const int blockSize = session.getBlockSize();
 

@@ -48,12 +48,6 @@ struct SongExportRequest
 // Blocks the calling thread; never the message or the audio thread.
 bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, juce::String& errorMessage);
 
-// The block an export of the engine's song as `request` asks renders in. A
-// caller that prepares the engine for that export alone (a headless render)
-// prepares it for this block, so the export finds every buffer sized.
-// Takes the engine lock; not while an export runs.
-int exportBlockSize (HostAudioProcessor& engine, const SongExportRequest& request);
-
 // Range length: 0 when start >= end, plus the 2-second tail when asked.
 double exportLengthSeconds (HostAudioProcessor& engine, double startSeconds, double endSeconds, bool withTail);
 

@@ -198,8 +198,23 @@ void HostAudioProcessor::prepareMidiEffectSlots (Track& track)
 void HostAudioProcessor::prepareMasterEffectPlugins()
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareMasterEffectPlugins");
-    for (auto* slot : masterEffectSlots)
-        prepareEffectSlotPlugin (slot);
+    const double rate = currentSampleRate;
+    const int block = std::max (currentBlockSize.load(), 1);
+    forEachSlotOneByOne (masterChainLock, masterEffectSlots, [this, rate, block] (EffectSlot& slot)
+    {
+        slot.modulators.setSampleRate (rate);
+        if (slot.hostedPlugin != nullptr && !slot.crashed)
+            prepareEffectSlotPlugin (&slot);
+        else if (rate > 0.0)
+            slot.prepare (rate, block); // a crashed or missing plug-in's dry copy needs its scratch too
+    });
+}
+
+void HostAudioProcessor::prepareAllTrackPlugins()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareAllTrackPlugins");
+    for (int t = 0; t < maxTracks; ++t)
+        prepareTrackPlugins (t);
 }
 
 bool HostAudioProcessor::refreshInstrumentAuxOutputBuses (int trackIndex)

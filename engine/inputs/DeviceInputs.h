@@ -59,6 +59,7 @@ std::vector<InputChannelEntry> buildInputChannelTable (const juce::StringArray& 
                                                        const juce::BigInteger& activeChannels);
 
 // The channel's position among the active ones (-1 when it is not one).
+// Only tests call it: the table's rows carry their ordinal already.
 int activeInputOrdinal (const juce::BigInteger& activeChannels, int channel);
 
 // Audio tracks that are armed, monitoring or on a fixed input, by the input

@@ -150,17 +150,6 @@ int64_t HostAudioProcessor::getStallRounds() const noexcept
     return render->pool.stallRounds.load();
 }
 
-void HostAudioProcessor::prepareMasterEffectSlots()
-{
-    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareMasterEffectSlots");
-    for (auto* slot : masterEffectSlots)
-        if (slot != nullptr)
-        {
-            slot->modulators.setSampleRate (currentSampleRate);
-            slot->prepare (currentSampleRate, std::max (currentBlockSize.load(), 1));
-        }
-}
-
 void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlockSize, bool plugins)
 {
     juce::ignoreUnused (sampleRate);
@@ -230,9 +219,8 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
     if (plugins)
     {
-        for (int t = 0; t < maxTracks; ++t)
-            prepareTrackPlugins (t);
-        prepareMasterEffectSlots();
+        prepareAllTrackPlugins();
+        prepareMasterEffectPlugins();
     }
 
     const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);

@@ -2,7 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/PythonChildProcess.h"
-#include "ml/stems/DetachedChild.h"
+#include "Common/DetachedChild.h"
 #include "ml/stems/PrivateFolder.h"
 #include "ml/stems/PythonPackagesPath.h"
 #include "ml/stems/StemWrapperScript.h"

@@ -45,6 +45,14 @@ juce::String describeDriverCommandLine (const juce::StringArray& arguments)
     return shown.joinIntoString (" ");
 }
 
+juce::StringPairArray buildDriverEnvironment (const juce::String& controlToken)
+{
+    juce::StringPairArray environment;
+    if (controlToken.isNotEmpty())
+        environment.set (driverControlTokenVariable, controlToken);
+    return environment;
+}
+
 juce::String driverLogFileName (const juce::String& driverId, const juce::String& deviceName)
 {
     return juce::File::createLegalFileName (driverId.replace ("/", " - ") + " - " + deviceName + ".log");

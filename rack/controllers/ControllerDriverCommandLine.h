@@ -21,6 +21,13 @@ juce::StringArray buildDriverCommandLine (const juce::File& runtimeScript,
 // double quote are quoted, inner quotes escaped.
 juce::String describeDriverCommandLine (const juce::StringArray& arguments);
 
+// The variable a driver reads the control server's token from, to send it
+// where a client sends the password; other users can read a command line,
+// not a process's environment.
+constexpr const char* driverControlTokenVariable = "VIRODAD_CONTROL_TOKEN";
+// What a driver's process adds to the inherited environment: the token, when there is one.
+juce::StringPairArray buildDriverEnvironment (const juce::String& controlToken);
+
 // "<driver id, '/' as ' - '> - <device name>.log", made legal as a file name.
 juce::String driverLogFileName (const juce::String& driverId, const juce::String& deviceName);
 } // namespace Virodad

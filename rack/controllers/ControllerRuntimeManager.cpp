@@ -75,9 +75,9 @@ bool ControllerRuntimeManager::ensureDriverRunning (const DriverInfo& driver, co
     const auto interpreter = findInterpreter ? findInterpreter() : Platform::findPythonInterpreter();
     const auto args = buildDriverCommandLine (runtimeScript, driver, controlPort, deviceId, deviceName, logFile, interpreter);
     const auto commandLine = describeDriverCommandLine (args);
-    auto process = std::make_unique<juce::ChildProcess>();
+    auto process = std::make_unique<DetachedChild>();
     // A fork succeeds even when the program cannot run, so a missing interpreter is caught here.
-    if (args.isEmpty() || !interpreter.existsAsFile() || !process->start (args, 0))
+    if (args.isEmpty() || !interpreter.existsAsFile() || !process->start (args, buildDriverEnvironment (controlToken)))
     {
         log ("Failed to start driver '" + driver.name + "' for device '" + deviceName + "' with command: "
              + (args.isEmpty() ? juce::String ("(no interpreter, or the script is outside its folder)") : commandLine));
@@ -195,7 +195,7 @@ void ControllerRuntimeManager::stopDriver (const juce::String& key, const juce::
         if (running.process->isRunning())
             running.process->kill();
         else
-            note = "; it had already exited, code " + juce::String ((int) running.process->getExitCode());
+            note = "; it had already exited, code " + juce::String (running.process->exitCode());
         running.process.reset();
     }
     log ("Stopped driver '" + running.driverId + "' (" + reason + note + ")" + " device='" + running.deviceName + "'");

@@ -9,6 +9,7 @@
 // start. Message thread only; every outcome is a "[Controllers] " log line.
 
 #include "Common/ConfiguredMidiPort.h"
+#include "Common/DetachedChild.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,7 +40,7 @@ public:
         juce::String key, driverId, deviceId, commandLine, deviceName;
         int64_t startedAtMs = 0;
         juce::File logFile;
-        std::unique_ptr<juce::ChildProcess> process;
+        std::unique_ptr<DetachedChild> process;
     };
 
     struct FailureRecord
@@ -67,6 +68,9 @@ public:
     std::function<void (const juce::String&)> logger;
     void setControlPort (int port) noexcept { controlPort = juce::jlimit (1025, 65535, port); }
     int getControlPort() const noexcept { return controlPort; }
+    // The control server's token for local clients; each driver started
+    // later finds it in its environment (never on its command line or in a log).
+    void setControlToken (const juce::String& token) { controlToken = token; }
 
     // Discovery runs once, at the first call; later calls return what it found.
     const std::vector<DriverInfo>& getDrivers();
@@ -117,6 +121,7 @@ private:
 
     Folders folders;
     int controlPort = 5555;
+    juce::String controlToken;
     std::map<juce::String, RunningDriver> runningDrivers;
     std::map<juce::String, FailureRecord> failureRecords;
     std::vector<DriverInfo> cachedDrivers;

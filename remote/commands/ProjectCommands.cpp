@@ -1,5 +1,6 @@
 #include "remote/commands/ProjectCommands.h"
 
+#include "remote/ControlCommandBridge.h"
 #include "remote/ControlParams.h"
 #include "remote/ControlPaths.h"
 #include "remote/ControlReplies.h"
@@ -76,6 +77,9 @@ juce::var saveProject (ControlCommandHost& host, const juce::var& params)
     return info (host);
 }
 
+// The load runs on the window's own path. Posted from a client, the answer
+// waits for it to end (the message thread runs on meanwhile); run directly on
+// the message thread it answers once the load has started.
 juce::var loadProject (ControlCommandHost& host, const juce::var& params)
 {
     juce::String path;
@@ -87,9 +91,28 @@ juce::var loadProject (ControlCommandHost& host, const juce::var& params)
         return error;
     if (! file.existsAsFile())
         return makeControlError ("INVALID_PROJECT", "Project file does not exist");
+
+    const auto reply = ControlReplyDeferral::take();
+    std::function<void (const juce::String&)> finished;
+    if (reply)
+        finished = [reply, weakHost = host.getWeakControlReference()] (const juce::String& failure)
+        {
+            auto* h = weakHost.get();
+            if (h == nullptr)
+                reply.send (makeControlError ("SHUTTING_DOWN", "Application is shutting down"));
+            else if (failure.isNotEmpty())
+                reply.send (makeControlError ("COMMAND_FAILED", failure));
+            else
+            {
+                h->publishProjectState();
+                reply.send (info (*h));
+            }
+        };
     juce::String failure;
-    if (! host.loadProjectFrom (file, failure))
+    if (! host.loadProjectFrom (file, failure, std::move (finished)))
         return makeControlError ("COMMAND_FAILED", failure);
+    if (reply)
+        return {};
     host.publishProjectState();
     return info (host);
 }

@@ -5,6 +5,7 @@
 #include <mbedtls/platform_util.h>
 
 #include <cstring>
+#include <random>
 
 namespace Virodad
 {
@@ -85,6 +86,28 @@ juce::String generateRemotePassword()
         text += juce::String::charToString (alphabet[(accumulator << (6 - bits)) & 63]);
     mbedtls_platform_zeroize (bytes, sizeof (bytes));
     return text;
+}
+
+juce::String localClientTokenForThisRun()
+{
+    static const juce::String token = []
+    {
+        try
+        {
+            std::random_device device;
+            unsigned char bytes[32] {};
+            for (auto& b : bytes)
+                b = static_cast<unsigned char> (device());
+            const auto hex = juce::String::toHexString (bytes, static_cast<int> (sizeof (bytes)), 0);
+            mbedtls_platform_zeroize (bytes, sizeof (bytes));
+            return hex;
+        }
+        catch (...)
+        {
+            return juce::String(); // no token: scripts stay out rather than share a guessable one
+        }
+    }();
+    return token;
 }
 
 bool isNormalControlLogLine (const juce::String& line)

@@ -36,6 +36,12 @@ juce::File findControlWebRoot (const juce::File& executable, const juce::File& w
 // 128 random bits from the TLS library's generator as 22 URL-safe characters.
 juce::String generateRemotePassword();
 
+// This run's token for the helper programs the program starts on this
+// computer (the controller scripts get it in their environment, never on
+// their command line): 32 bytes of std::random_device as 64 hex digits, made
+// at the first call. Empty when no randomness could be had. Any thread.
+juce::String localClientTokenForThisRun();
+
 // Lines with "failed", "exception" or "rejected" are normal log lines; the rest verbose.
 bool isNormalControlLogLine (const juce::String& line);
 } // namespace Virodad

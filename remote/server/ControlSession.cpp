@@ -160,7 +160,8 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
             candidate = params[propertyNames().password].toString();
         if (candidate.isEmpty() && message[propertyNames().password].isString())
             candidate = message[propertyNames().password].toString();
-        const bool ok = ! hooks.isAuthRequired() || hooks.passwordMatches (candidate);
+        const bool ok = ! hooks.isAuthRequired() || hooks.passwordMatches (candidate)
+                     || (fromLoopback && hooks.localClientTokenMatches (candidate));
         if (ok)
             authenticated = true;
         hooks.log ("[WS CONTROL] auth " + juce::String (ok ? "succeeded" : "failed"));

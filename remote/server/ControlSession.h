@@ -22,6 +22,10 @@ public:
         virtual bool isAuthRequired() = 0;
         // Constant-time comparison with the current password.
         virtual bool passwordMatches (const juce::String& candidate) = 0;
+        // Constant-time comparison with the token of the helper programs this
+        // program starts (controller scripts); asked only for a connection
+        // from this computer.
+        virtual bool localClientTokenMatches (const juce::String&) { return false; }
         virtual int getPort() const = 0;
         // Runs a command the server does not answer itself; an empty result
         // means no handler is installed.
@@ -45,6 +49,9 @@ public:
     Outcome handleMessage (const juce::var& message, Hooks& hooks);
 
     bool isAuthenticated() const { return authenticated; }
+    // Set by the connection's owner before the first message: the peer is a
+    // loopback address, so the local client token may sign it in.
+    void setFromLoopback (bool loopback) noexcept { fromLoopback = loopback; }
     const std::set<juce::String>& getSubscriptions() const { return subscriptions; }
     bool isMonitorStreamSubscribed() const { return monitorStreamSubscribed; }
     // Ends the monitor stream of a closing connection.
@@ -57,6 +64,7 @@ public:
 
 private:
     bool authenticated = false;
+    bool fromLoopback = false;
     // The whole set is replaced: a subscribe names every topic the client wants.
     void setSubscriptions (const juce::StringArray& topics);
 

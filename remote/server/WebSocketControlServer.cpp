@@ -63,6 +63,7 @@ struct WebSocketControlServer::ClientConn
     explicit ClientConn (std::unique_ptr<juce::StreamingSocket> accepted)
         : pendingSocket (std::move (accepted)), peer (pendingSocket->getHostName())
     {
+        session.setFromLoopback (peer.startsWith ("127."));
     }
 
     std::unique_ptr<juce::StreamingSocket> pendingSocket; // until wrapAcceptedSocket makes the stream
@@ -752,6 +753,12 @@ void WebSocketControlServer::setPassword (const juce::String& newPassword)
     password = newPassword;
 }
 
+void WebSocketControlServer::setLocalClientToken (const juce::String& token)
+{
+    std::lock_guard<std::mutex> lock (passwordLock);
+    localClientToken = token;
+}
+
 bool WebSocketControlServer::isAuthRequired()
 {
     // Without a password only a loopback-bound server lets clients in.
@@ -763,6 +770,12 @@ bool WebSocketControlServer::passwordMatches (const juce::String& candidate)
 {
     std::lock_guard<std::mutex> lock (passwordLock);
     return password.isNotEmpty() && constantTimeEquals (candidate, password);
+}
+
+bool WebSocketControlServer::localClientTokenMatches (const juce::String& candidate)
+{
+    std::lock_guard<std::mutex> lock (passwordLock);
+    return localClientToken.isNotEmpty() && constantTimeEquals (candidate, localClientToken);
 }
 
 bool WebSocketControlServer::isAddressBanned (const juce::String& address)

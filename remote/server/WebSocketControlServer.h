@@ -75,11 +75,15 @@ public:
     void stop();
     int getPort() const override { return port; }
     // The port the next start uses, 1025..65535 (default 5555). Only while
-    // stopped: the connection threads read it.
+    // stopped: the connection threads read it. Only tests call it: the shell
+    // gives the configured port to its start.
     void setPort (int newPort);
 
     // Any thread; a password change leaves signed-in connections signed in.
     void setPassword (const juce::String& password);
+    // Any thread. Also signs in a client from a loopback address: the
+    // program hands it to the helper programs it starts. Empty: none.
+    void setLocalClientToken (const juce::String& token);
 
     // Any thread. The newest value per topic (trimmed; empty ignored) is kept;
     // each subscribed client's thread sends it at most once per 50 ms.
@@ -149,6 +153,7 @@ private:
     // what the locks below guard or what is fixed while the server runs.
     bool isAuthRequired() override;
     bool passwordMatches (const juce::String& candidate) override;
+    bool localClientTokenMatches (const juce::String& candidate) override;
     bool hasCommandHandler() override { return static_cast<bool> (commandHandler); }
     juce::var runCommand (const juce::String& method, const juce::var& params) override;
     bool startMonitorStream (bool alreadySubscribed, juce::var& format) override;
@@ -168,6 +173,7 @@ private:
 
     mutable std::mutex passwordLock;
     juce::String password;
+    juce::String localClientToken;
 
     // Made by the accept thread, index-aligned; a connection and its thread
     // are deleted together by the accept thread's reap (once its thread has

@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 #include "editors/PianoRollContainer.h"
+#include "instruments/SingerVoiceChoices.h"
 
 #include "ml/singer/SingerPhonemes.h"
 #include "ml/singer/SingerVoiceBank.h"
@@ -87,4 +88,7 @@ void AppShell::markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& prob
     // Without a message of the probe's own, the pronouncing dictionary's complaint (empty when it is there).
     singerStatusText = probe.status.isNotEmpty() ? probe.status : Virodad::checkCmuDictResource();
     pianoRoll.setSingerStatus (singerAvailable, singerStatusText); // its singing controls follow
+    pianoRoll.setVoiceKindAvailable (Virodad::SingerVoiceChoice::voiceBank, probe.available);
+    pianoRoll.setVoiceKindAvailable (Virodad::SingerVoiceChoice::robot, Virodad::checkCmuDictResource().isEmpty());
+    pianoRoll.refreshVoiceAvailability();
 }

@@ -221,9 +221,5 @@ void AppShell::placeLessonControlBar()
 {
     if (lessonControlBar == nullptr)
         return;
-    // Off the control a step points at, so the lesson shows what it does there.
-    juce::Array<juce::Rectangle<float>> pointed;
-    if (tutorialOverlay != nullptr)
-        pointed = tutorialOverlay->pointedAreas();
-    lessonControlBar->setBounds (Virodad::TutorialControlBar::placeIn (getLocalBounds(), pointed));
+    lessonControlBar->setBounds (Virodad::TutorialControlBar::placeIn (getLocalBounds()));
 }

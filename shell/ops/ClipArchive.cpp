@@ -372,6 +372,7 @@ int ClipArchive::adoptFiles (const juce::File& folder)
     return taken;
 }
 
+// Kept for tests: the archive's own reads and writes find the file themselves; they check its size.
 juce::File ClipArchive::fileFor (juce::int64 contentId) const
 {
     const auto found = files.find (contentId);

@@ -692,6 +692,7 @@ int CloudProjectWorkflow::cloudBadgeState() const
                                            collabSession != nullptr && collabSession->hasUnsyncedWork());
 }
 
+// Kept for tests: no join path arms an after-load step yet.
 void CloudProjectWorkflow::armAfterLoadHook (const juce::String& projectId, std::function<void()> hook)
 {
     afterLoadHookProjectId = projectId;

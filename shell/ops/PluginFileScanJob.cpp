@@ -14,6 +14,7 @@ juce::File& scannerOverride()
 }
 } // namespace
 
+// Kept for tests: they point the scan at a stand-in scanner.
 void PluginFileScanJob::setScannerFile (const juce::File& scanner) { scannerOverride() = scanner; }
 
 PluginFileScanJob::PluginFileScanJob (const juce::String& pluginPath, juce::Component* parent, Completion c)

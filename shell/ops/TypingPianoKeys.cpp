@@ -75,6 +75,7 @@ bool TypingPianoKeys::keyDown (int keyCode, int modifiers)
     return true;
 }
 
+// Kept for tests: the window polls held keys and releases them through setKeyDown.
 bool TypingPianoKeys::keyUp (int keyCode)
 {
     const int code = upper (keyCode);

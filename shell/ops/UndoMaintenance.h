@@ -40,6 +40,7 @@ public:
     UndoMaintenance (VirodadStore::StateStore& store, GestureHistory gestures);
 
     void setTrimsHeld (bool held) noexcept { trimsHeld = held; }
+    // Kept for tests: a read-out of the hold.
     bool areTrimsHeld() const noexcept { return trimsHeld; }
 
     Report run (juce::int64 nowMs);

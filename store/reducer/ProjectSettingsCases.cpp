@@ -85,46 +85,15 @@ AppState setTimeSignature (const AppState& state, const SetTimeSignatureAction& 
 
 AppState setTempoMap (const AppState& state, const SetTempoMapAction& action)
 {
-    Virodad::TempoMap map;
-    map.setPoints (action.points);
-    const auto& installed = map.getPoints();
-
     auto project = state.project;
-    if (installed.size() > 1)
-    {
-        project.tempoPoints = installed;
-        project.bpm = clampToRange (installed.front().bpm, 1.0, 999.0);
-    }
-    else
-    {
-        // A single tempo is the project's tempo, not a map.
-        project.tempoPoints.clear();
-        project.bpm = clampToRange (map.initialBpm(), 1.0, 999.0);
-    }
+    project.installTempoPoints (action.points);
     return withProject (state, std::move (project));
 }
 
 AppState setMeterMap (const AppState& state, const SetMeterMapAction& action)
 {
-    Virodad::MeterMap map;
-    map.setPoints (action.points);
-    const auto& installed = map.getPoints();
-
     auto project = state.project;
-    if (installed.size() > 1 || (installed.size() == 1 && installed.front().color != 0))
-    {
-        project.meterPoints = installed;
-        project.beatsPerBar = clampToRange (installed.front().numerator, 1, 32);
-        project.beatUnit = installed.front().denominator;
-    }
-    else
-    {
-        // One uncoloured meter is the project's time signature, not a map.
-        const auto meter = map.meterAtBar (0);
-        project.meterPoints.clear();
-        project.beatsPerBar = clampToRange (meter.numerator, 1, 32);
-        project.beatUnit = meter.denominator;
-    }
+    project.installMeterPoints (action.points);
     return withRegeneratedClips (state, withProject (state, std::move (project)), Regenerate::allGenerators);
 }
 

@@ -311,18 +311,11 @@ TEST_F (ClipTimingRender, AClipsStoredEditsPlayInTheirOrderThenTheReverse)
     }
 }
 
-// The program's own render of the song: in the large offline block now, to
-// the samples of the smallest block, each progress mark printed once.
-TEST_F (ClipTimingRender, TheRenderUsesTheLargeBlockAndWritesTheSamplesOfTheSmallest)
+// The program's own render of the song: the samples of the smallest block,
+// each progress mark printed once.
+TEST_F (ClipTimingRender, TheRenderWritesTheSamplesOfTheSmallestBlock)
 {
     writeSong();
-    {
-        EngineSet set;
-        ASSERT_EQ (loadProjectHeadless (project, rate, set), "");
-        Virodad::SongExportRequest request;
-        request.sampleRate = rate;
-        EXPECT_EQ (Virodad::exportBlockSize (set.engine, request), Virodad::largeOfflineBlock);
-    }
 
     const auto output = folder.getChildFile ("timing.wav");
     juce::StringPairArray environment;

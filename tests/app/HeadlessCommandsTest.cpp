@@ -761,10 +761,9 @@ TEST_F (HeadlessProgram, ClipsSharingAFileRenderAsClipsWithFilesOfTheirOwn)
             ASSERT_EQ (shared.getSample (ch, i), own.getSample (ch, i)) << ch << " " << i;
 }
 
-// The headless render prepares its engine for the export's block while it
-// loads; the program's own export loads at the live block and is prepared
-// again by the export. Both must write the same samples, for a song that
-// renders in the large block and for one that steps at the live block.
+// The headless render and the program's own export of the project loaded at
+// the live block write the same samples: audio tracks, an instrument track,
+// a folded surround master.
 TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveBlockWrites)
 {
     writeSample();
@@ -787,10 +786,9 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
         const char* name;
         juce::String tracks, contents, global;
         bool fold; // a 5.1 master folded to stereo
-        int block; // the export's
     };
     const std::vector<Case> cases{
-        {"audio tracks", audioTracks, audioClips, {}, false, Virodad::largeOfflineBlock},
+        {"audio tracks", audioTracks, audioClips, {}, false},
         {"an instrument track", R"({"trackId": 1, "index": 0, "type": 1, "name": "A", "contentIds": [1],
             "effects": [)" + delay + R"(]},
           {"trackId": 2, "index": 1, "type": 0, "name": "Bass", "internalInstrumentId": "sub", "contentIds": [2],
@@ -798,8 +796,8 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
          sine + R"(, {"id": 2, "trackIndex": 1, "type": 0, "name": "Notes", "startBeat": 0.0, "lengthBeats": 4.0,
              "notesData": [{"note": 36, "start": 0.0, "duration": 1.5, "velocity": 100},
                            {"note": 43, "start": 2.0, "duration": 1.0, "velocity": 90}]})",
-         {}, false, 512},
-        {"a folded surround master", audioTracks, audioClips, R"(, "masterLayout": 1)", true, 512},
+         {}, false},
+        {"a folded surround master", audioTracks, audioClips, R"(, "masterLayout": 1)", true},
     };
 
     for (const auto& c : cases)
@@ -825,7 +823,6 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
         request.sampleRate = 44100.0;
         request.dither = false;
         request.fold = c.fold ? Virodad::ExportFold::StereoFold : Virodad::ExportFold::Discrete;
-        EXPECT_EQ (Virodad::exportBlockSize (set.engine, request), c.block);
         juce::String error;
         ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;
 

@@ -108,7 +108,7 @@ TEST (SettingsFormat, ListsKeepOnlyWhatTheyAccept)
     EXPECT_EQ (v.typographyPreset, "interSans");
     EXPECT_EQ (v.pianoRollQuantize.strength, 1);
     EXPECT_EQ (v.pianoRollQuantize.swing, 75);
-    EXPECT_EQ (v.pianoRollQuantize.target, "start");
+    EXPECT_EQ (v.pianoRollQuantize.target, 0) << "start";
     EXPECT_TRUE (v.midiInputs.empty());
     ASSERT_EQ (v.inputChannels.size(), 2u);
     EXPECT_EQ (v.inputChannels[0].trimDb, -24.0);
@@ -116,6 +116,55 @@ TEST (SettingsFormat, ListsKeepOnlyWhatTheyAccept)
     EXPECT_EQ (describeMidiPortList ({}), "(none)");
     EXPECT_EQ (describeMidiPortList ({{"id1", "Keys", true, 1, {}}, {"id2", "Pads", false, 3, {}}}),
                "Keys [id=id1, port=1, enabled=1] | Pads [id=id2, port=3, enabled=0]");
+}
+
+TEST (SettingsFormat, StoredNamesComeFromEachFieldsOwnTable)
+{
+    SettingsValues v;
+    v.pianoRollInteraction.bareClickEmpty = 7;
+    v.pianoRollInteraction.doubleClickEmpty = 7;
+    v.pianoRollInteraction.dragEmpty = 1;
+    v.hiddenBottomTabs = {"Inputs", "Drawer", "Mixer", "Inputs"};
+    const auto root = writeSettings (v, {});
+    ASSERT_NE (root, nullptr);
+    const auto* interaction = root->getChildByName ("PianoRollInteraction");
+    ASSERT_NE (interaction, nullptr);
+    EXPECT_EQ (interaction->getStringAttribute ("bareClickEmpty"), "select") << "a value outside the table";
+    EXPECT_EQ (interaction->getStringAttribute ("doubleClickEmpty"), "create");
+    EXPECT_EQ (interaction->getStringAttribute ("dragEmpty"), "draw");
+    EXPECT_EQ (root->getStringAttribute ("hiddenBottomTabs"), "Mixer,Inputs") << "known tabs, in the tab order";
+
+    const auto back = loadFromText (R"(<VirodadSettings><PianoRollInteraction bareClickEmpty="Nothing"
+        doubleClickNote="delete" defaultTool="pencil"/></VirodadSettings>)");
+    EXPECT_EQ (back.pianoRollInteraction.bareClickEmpty, 0) << "case matters: the default stays";
+    EXPECT_EQ (back.pianoRollInteraction.doubleClickNote, 1);
+    EXPECT_EQ (back.pianoRollInteraction.defaultTool, 1);
+}
+
+TEST (SettingsFormat, TheInteractionElementReadsEachFieldAndMissingOnesKeepTheirDefaults)
+{
+    EXPECT_EQ (loadFromText ("<VirodadSettings/>").pianoRollInteraction.defaultTool, 0);
+    const auto full = loadFromText (R"(<VirodadSettings><PianoRollInteraction defaultTool="pencil" bareClickEmpty="select"
+        dragEmpty="draw" momentaryPencilB="1" doubleClickEmpty="nothing" doubleClickNote="nothing" activePreset="Classic"
+        showVelocityLine="1" dimNotesByVelocity="0" showNoteNames="1"/></VirodadSettings>)");
+    const auto& s = full.pianoRollInteraction;
+    EXPECT_EQ (s.defaultTool, 1);
+    EXPECT_EQ (s.bareClickEmpty, 1);
+    EXPECT_EQ (s.dragEmpty, 1);
+    EXPECT_TRUE (s.momentaryPencilB);
+    EXPECT_EQ (s.doubleClickEmpty, 2);
+    EXPECT_EQ (s.doubleClickNote, 2);
+    EXPECT_EQ (s.activePreset, "Classic");
+    EXPECT_TRUE (s.showVelocityLine);
+    EXPECT_FALSE (s.dimNotesByVelocity);
+    EXPECT_TRUE (s.showNoteNames);
+
+    const auto partial = loadFromText (R"(<VirodadSettings><PianoRollInteraction showNoteNames="0"/></VirodadSettings>)");
+    const auto& p = partial.pianoRollInteraction;
+    EXPECT_EQ (p.defaultTool, 0);
+    EXPECT_EQ (p.doubleClickEmpty, 1) << "create, then drag the length";
+    EXPECT_EQ (p.activePreset, "virodad");
+    EXPECT_FALSE (p.showNoteNames);
 }
 
 //==============================================================================
@@ -176,7 +225,7 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     v.hZoom = 2.5;
     v.pianoRollInteraction.defaultTool = 1;
     v.pianoRollInteraction.doubleClickNote = 2;
-    v.pianoRollQuantize = {4, "length", 80, 60};
+    v.pianoRollQuantize = {4, 3, 80, 60}; // lengths
     v.browserStars = {"star:sample:1", "star:sample:2"};
     v.recentTrackPresets = {"/p/a.trackpreset"};
     v.useThemeAccentOverrides = true;
@@ -239,7 +288,7 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     EXPECT_EQ (back.hZoom, 2.5);
     EXPECT_EQ (back.pianoRollInteraction.defaultTool, 1);
     EXPECT_EQ (back.pianoRollInteraction.doubleClickNote, 2);
-    EXPECT_EQ (back.pianoRollQuantize.target, "length");
+    EXPECT_EQ (back.pianoRollQuantize.target, 3) << "length";
     EXPECT_EQ (back.pianoRollQuantize.strength, 80);
     EXPECT_EQ (back.browserStars, v.browserStars);
     EXPECT_EQ (back.recentTrackPresets, v.recentTrackPresets);

@@ -5,6 +5,7 @@
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserDropController.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -347,7 +348,7 @@ TEST (LaneFileDrops, KindsFitsAndHintsFollowTheFileAndTheTrack)
     for (const auto& k : std::initializer_list<Kind>{{"/a/KICK.WAV", 1}, {"/a/take.wav.bak", 0}, {"/a/b.midi", 2},
                                                      {"/a/notes.kelvclip", 3}, {"/a.wav/readme", 0}, {"C:\\x.y\\song", 0},
                                                      {"loop.aif", 1}})
-        EXPECT_EQ (Lane::fileKindOf (k.path), k.kind) << k.path;
+        EXPECT_EQ ((int) Virodad::classifyDroppedFile (k.path), k.kind) << k.path;
 
     struct Hint
     {
@@ -362,15 +363,15 @@ TEST (LaneFileDrops, KindsFitsAndHintsFollowTheFileAndTheTrack)
                                                      {3, 1, 2, "Clips need an Instrument or Drums track"},
                                                      {2, 3, 2, "Buses hold automation only"}})
     {
-        EXPECT_EQ (Lane::fileFitOf (h.file, h.track), h.fit) << h.text;
-        EXPECT_EQ (Lane::oneFileHint (h.file, h.track), juce::String (h.text));
+        EXPECT_EQ (Virodad::dropVerdictForTrack ((Virodad::DropFileKind) h.file, h.track), h.fit) << h.text;
+        EXPECT_EQ (Virodad::dropHintForTrack ((Virodad::DropFileKind) h.file, h.track), juce::String (h.text));
     }
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
-    EXPECT_EQ (Lane::severalFilesHint ({"/a/1.wav", "/a/2.wav"}), juce::String ("Drop to create Audio tracks"));
-    EXPECT_EQ (Lane::severalFilesHint ({"/a/1.mid"}), juce::String ("Drop to create Instrument track"));
-    EXPECT_EQ (Lane::severalFilesHint ({"/a/1.wav", "/a/2.mid"}), juce::String ("Drop to create tracks"));
-    EXPECT_EQ (Lane::severalFilesHint ({folder, "/a/2.wav"}), juce::String ("Drop to create tracks"));
-    EXPECT_EQ (Lane::severalFilesHint ({"/a/readme.txt"}), juce::String());
+    EXPECT_EQ (Virodad::dropHintForEmptyArea ({"/a/1.wav", "/a/2.wav"}), juce::String ("Drop to create Audio tracks"));
+    EXPECT_EQ (Virodad::dropHintForEmptyArea ({"/a/1.mid"}), juce::String ("Drop to create Instrument track"));
+    EXPECT_EQ (Virodad::dropHintForEmptyArea ({"/a/1.wav", "/a/2.mid"}), juce::String ("Drop to create tracks"));
+    EXPECT_EQ (Virodad::dropHintForEmptyArea ({folder, "/a/2.wav"}), juce::String ("Drop to create tracks"));
+    EXPECT_EQ (Virodad::dropHintForEmptyArea ({"/a/readme.txt"}), juce::String());
 }
 
 TEST (LaneFileDrops, ARefusedDropFlashesItsReasonAndCallsNothing)

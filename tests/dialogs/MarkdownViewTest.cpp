@@ -1,4 +1,6 @@
 #include "dialogs/MarkdownDocumentDialog.h"
+#include "platform/DesktopOpen.h"
+#include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +44,9 @@ TEST (MarkdownText, InlineMarksAndLineKinds)
         {"use `code` here", "[use ][code|am][ here]"},
         {"see [site](https://example.org) now", "[see ][site|ua][ now]"},
         {"see [notes](notes.md)", "[see notes]"},
-        {"plain [web](http://example.org)", "[plain web]"},
-        {"mail [me](mailto:a@b.c)", "[mail me]"},
+        {"plain [web](http://example.org)", "[plain ][web|ua]"},
+        {"mail [me](mailto:a@b.c)", "[mail ][me|ua]"},
+        {"go <http://example.org>", "[go ][http://example.org|ua]"},
         {"[](https://example.org/x)", "[https://example.org/x|ua]"},
         {"pic ![logo](https://example.org/l.png)", "[pic ][logo|ua]"},
         {"go <https://example.org>", "[go ][https://example.org|ua]"},
@@ -114,6 +117,45 @@ TEST (MarkdownView, DrawsCodeInTheAccentAndFindsLinksOnlyWhereTheyAre)
             found = view.getLinkAt ({x, y}) == "https://example.org";
     EXPECT_TRUE (found);
     EXPECT_TRUE (view.getLinkAt ({16.0f, 16.0f}).isEmpty()); // on the title
+}
+
+// A click opens web and mail links, whatever their text holds: the address
+// reaches the desktop's opener as one argument, so no shell ever reads it.
+TEST (MarkdownView, AClickHandsTheLinkToTheOpenerAsOneArgument)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto planted = folder.getChildFile ("planted");
+    const struct { juce::String target; bool opens; } cases[]{
+        {"http://example.org/a", true},
+        {"mailto:me@example.org", true},
+        {"https://example.org/`touch " + planted.getFullPathName() + "`", true},
+        {"notes.md", false},
+    };
+    for (const auto& c : cases)
+    {
+        Virodad::MarkdownDocumentDialogContent::MarkdownView view;
+        juce::StringArray opened;
+        view.openLink = [&opened] (const juce::String& url) { opened.add (url); };
+        view.setMarkdown ("[link](" + c.target + ")");
+        view.getHeightForWidth (400);
+        juce::Point<float> on;
+        for (float x = 14.0f; x < 120.0f && on.isOrigin(); x += 2.0f)
+            if (view.getLinkAt ({x, 20.0f}).isNotEmpty())
+                on = {x, 20.0f};
+        view.mouseUp (VirodadTest::mouseEventOn (view, on.isOrigin() ? juce::Point<float> (20.0f, 20.0f) : on));
+        EXPECT_EQ (opened, c.opens ? juce::StringArray (c.target) : juce::StringArray()) << c.target;
+    }
+
+    // The default opener: the address is one argument of the program it runs,
+    // so a name a shell would expand arrives as written.
+    const auto literal = folder.getChildFile ("x`echo y`$HOME\"");
+    ASSERT_TRUE (Virodad::Platform::openWithDesktop (literal.getFullPathName(), "/usr/bin/touch"));
+    for (int i = 0; i < 200 && ! literal.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+    EXPECT_TRUE (literal.existsAsFile());
+    folder.deleteRecursively();
 }
 
 TEST (MarkdownDocument, LaysOutItsCardAndSizesTheView)

@@ -1,4 +1,5 @@
 #include "dialogs/MidiSettingsDialog.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,12 @@ TEST (MidiSettingsDialog, OkHandsTheEnabledRowsOverAndNotesExplainScripts)
     EXPECT_TRUE (noScripts.noteLabel().getText().endsWith ("\n/c"));
     MidiSettingsDialog remoteOff ({}, {}, drivers, false, {}, false, {}, {});
     EXPECT_TRUE (remoteOff.noteLabel().getText().contains ("will not run"));
+    // A password the scripts cannot get past (the program had no token to hand them).
+    MidiSettingsDialog locked ({}, {}, drivers, true, {}, true, {}, {});
+    EXPECT_TRUE (locked.noteLabel().isVisible());
+    EXPECT_EQ (locked.noteLabel().getText(), "Controller scripts will not run while Preferences > Remote has a password: "
+                                             "scripts cannot send one. Leave the password empty.");
+    EXPECT_EQ (locked.noteLabel().findColour (juce::Label::textColourId), ThemePalette::instance().accent.primary);
 
     int applied = 0;
     std::vector<MidiSettingsDialog::DeviceSelection> in, out;

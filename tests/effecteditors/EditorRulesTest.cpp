@@ -25,6 +25,7 @@
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
 #include "widgets/ThemedButtons.h"
+#include "widgets/ThemedComboBox.h"
 
 #include "support/DesktopWindows.h"
 #include "Screenshots.h"
@@ -392,6 +393,25 @@ TEST_F (EditorRules, Pan2DPictureFollowsModulation)
     EXPECT_NEAR (pan.picture.shown.roundness, 0.75f, 0.01f);
     EXPECT_NEAR (pan.picture.shown.offset, 0.5f, 0.01f);
     EXPECT_NEAR ((double) pan.getState()["spread"], 1.0, 1e-6) << "the state keeps the saved depth";
+}
+
+// The tempo-synced division box is the shared sync combo: the twelve note
+// values, "1/2" as its reset item, and the old code 3 shown as one bar.
+TEST_F (EditorRules, TheDivisionBoxIsTheSharedSyncCombo)
+{
+    Pan2DInternalEffect pan;
+    pan.setBounds (0, 0, 213, 320);
+    auto* control = pan.getControls().find ("Division");
+    ASSERT_NE (control, nullptr);
+    auto* box = dynamic_cast<Virodad::ThemedControls::MappedComboBox*> (control->combo.get());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getNumItems(), 12);
+    EXPECT_EQ (box->defaultItemId, 8);
+    EXPECT_EQ (box->getTooltip(), "The note value one cycle lasts while Sync is on.");
+    pan.setState (parsed (R"({"tempoSync": true, "syncDivision": 3})"));
+    EXPECT_EQ (box->getText(), "1 bar");
+    pan.setState (parsed (R"({"tempoSync": true, "syncDivision": 5})"));
+    EXPECT_EQ (box->getText(), "1/2") << "an unknown code";
 }
 
 // Modulating a knob (the engine's value, not an edit) moves the tape and

@@ -128,6 +128,55 @@ TEST (MidiRecorderNoteView, ClicksSeekAndDragsPan)
     EXPECT_EQ (view.getScroll().x, 0.0);
 }
 
+// The take is drawn by a locked piano roll: its notes, and its loop band from
+// beat 0 to the loop end (past a shorter take) with the rest darkened. A click
+// or a drag on the roll neither adds nor moves a note.
+TEST (MidiRecorderNoteView, ALockedRollDrawsTheTakeAndItsLoopBand)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 460, 180);
+    view.setNoteColour (0xffe05050);
+    view.setTake (takeOf ({{64, 127, 1, 0.0, 2.0}, {62, 127, 1, 3.0, 1.0}}));
+    view.setLoopEndBeat (6.0); // a looped take of 6 beats: the band runs 0..6, the view shows 8
+    ASSERT_NEAR (view.getVisibleBeats(), 8.0, 1e-9);
+    EXPECT_EQ (view.getRoll().getLoopRange(), (std::pair<double, double>{0.0, 6.0}));
+    const auto image = EditorTest::paintOf (view);
+    EditorTest::saveShot (image, "midi_recorder_note_view_band");
+
+    // Where the roll puts a beat and a row, in the view.
+    const auto& shown = view.getRoll();
+    const auto at = [&] (double beat, int note)
+    {
+        return view.getLocalPoint (&shown, juce::Point<int> (shown.xForBeat (beat), (shown.rowTop (note) + shown.rowBottom (note)) / 2));
+    };
+    const auto pixel = [&] (juce::Point<int> p) { return image.getPixelAt (p.x, p.y); };
+    // The note colour's hue, against the roll's grey rows.
+    const auto reddish = [] (juce::Colour c) { return c.getSaturation() > 0.3f && c.getRed() > c.getGreen() + 12 && c.getRed() > c.getBlue() + 12; };
+    EXPECT_TRUE (reddish (pixel (at (1.0, 64)))) << "the first note " << pixel (at (1.0, 64)).toDisplayString (true);
+    EXPECT_TRUE (reddish (pixel (at (3.5, 62)))) << "the second note";
+    EXPECT_FALSE (reddish (pixel (at (5.0, 64)))) << "no note there";
+    // The same empty row inside the band and past its end: the outside is darker.
+    const auto inside = pixel (at (5.0, 66)), outside = pixel (at (7.0, 66));
+    EXPECT_LT (outside.getBrightness(), inside.getBrightness() * 0.8f)
+        << "past the loop end " << inside.toDisplayString (true) << " " << outside.toDisplayString (true);
+
+    view.setVisible (true);
+    auto* roll = view.getComponentAt (at (5.0, 64));
+    ASSERT_EQ (roll, &shown);
+    const auto onRoll = [&] (double beat, int note) { return roll->getLocalPoint (&view, at (beat, note)).toFloat(); };
+    const auto before = view.getRoll().getNotes();
+    for (const auto& [from, to] : {std::pair{onRoll (5.0, 64), onRoll (5.0, 64)}, std::pair{onRoll (1.0, 64), onRoll (2.0, 60)}})
+    {
+        roll->mouseDown (VirodadTest::mouseEventOn (*roll, from, juce::ModifierKeys::leftButtonModifier));
+        roll->mouseDrag (VirodadTest::dragEventOn (*roll, from, to, juce::ModifierKeys::leftButtonModifier));
+        roll->mouseUp (VirodadTest::dragEventOn (*roll, from, to));
+    }
+    ASSERT_EQ (view.getRoll().getNotes().size(), before.size()) << "a click adds no note";
+    EXPECT_EQ (view.getRoll().getNotes()[0].noteNumber, 64) << "a drag moves no note";
+    EXPECT_EQ (view.getRoll().getNotes()[0].start, 0.0);
+}
+
 // The wheel with Ctrl and Shift zooms the rows about the pointer; over the
 // keyboard column the bare wheel does the same.
 TEST (MidiRecorderNoteView, RowZoomKeepsTheRowUnderThePointer)

@@ -157,3 +157,35 @@ TEST (MatchedBandFilter, CascadeSkipsChannelsWithoutPointers)
         EXPECT_EQ (v, 0.25f);
     EXPECT_NE (left[10], 0.25f);
 }
+
+// A section set from a biquad: the flat design gives g = 1, k = 2, a = 1/4
+// and the mix 1, 2, 1; an "off" band keeps its sections; a gain of 0 designs
+// at -100 dB; and what the sections do to samples is the design's response.
+TEST (MatchedBandFilter, SectionsFollowTheBiquadTheyComeFrom)
+{
+    SvfCascade flat (1, 1);
+    flat.setSection (MatchedSectionDesign {});
+    const auto& s = flat.section (0);
+    EXPECT_FLOAT_EQ (s.g, 1.0f);
+    EXPECT_FLOAT_EQ (s.k, 2.0f);
+    EXPECT_FLOAT_EQ (s.h, 0.25f);
+    EXPECT_FLOAT_EQ (s.mixHp, 1.0f);
+    EXPECT_FLOAT_EQ (s.mixBp, 2.0f);
+    EXPECT_FLOAT_EQ (s.mixLp, 1.0f);
+
+    auto band = makeBand (MatchedBandFilter::lowPass, 1500.0f, 2.0f, 0.0f);
+    const auto designed = band.designs;
+    band.kind = MatchedBandFilter::off;
+    band.setParameters (300.0f, 0.5f, 2.0f);
+    EXPECT_EQ (band.frequency, 300.0f);
+    EXPECT_EQ (band.designs[0].denominator, designed[0].denominator) << "an off band leaves its sections";
+
+    auto silent = makeBand (MatchedBandFilter::bell, 1000.0f, 1.0f, 0.0f);
+    silent.setParameters (1000.0f, 1.0f, 0.0f);
+    EXPECT_NEAR (20.0 * std::log10 (silent.magnitudeAt (1000.0f)), -100.0, 0.5);
+
+    auto lowPass = makeBand (MatchedBandFilter::lowPass, 1500.0f, 2.0f, 0.0f);
+    const auto h = impulseResponse (lowPass);
+    for (double hz : {100.0, 1000.0, 1500.0, 3000.0, 12000.0})
+        EXPECT_NEAR (responseDb (h, hz), 20.0 * std::log10 (lowPass.designs[0].magnitudeAt (hz, rate)), 0.05) << hz;
+}

@@ -1,4 +1,5 @@
 #include "effects/framework/InternalEffectRegistry.h"
+#include "Common/DeviceDisplayNames.h"
 #include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,16 @@ TEST (MidiEffectRegistry, EveryMidiEffectStateReadsBackToItself)
         for (const auto& given : {fresh, perturbedState (fresh), juce::var (12), juce::var()})
             expectStableState (*processor, given);
     }
+}
+
+// The store names new master and MIDI effect slots by the registries' display
+// names, which it reads through DeviceDisplayNames.
+TEST (EffectRegistry, RegisteringAnEffectNamesItForTheStore)
+{
+    registerAllInternalEffects();
+    registerAllInternalMidiEffects();
+    EXPECT_EQ (Virodad::DeviceDisplayNames::effectName ("reverb2"), juce::String ("Aero"));
+    EXPECT_EQ (Virodad::DeviceDisplayNames::effectName ("delay"), juce::String ("Delay (ADSR)"));
+    EXPECT_EQ (Virodad::DeviceDisplayNames::midiEffectName ("midi_arpeggiator"), juce::String ("Arp"));
+    EXPECT_FALSE (Virodad::DeviceDisplayNames::midiEffectName ("reverb2").has_value()) << "each registry its own names";
 }

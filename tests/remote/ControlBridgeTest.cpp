@@ -119,6 +119,54 @@ TEST (ControlBridge, ExceptionsBecomeRepliesAndTheMarkIsPutBack)
     EXPECT_TRUE (host.isExecutingControlCommand());
 }
 
+// A posted command that takes its reply answers when it sends it, later on
+// the message thread; run directly it finds none; a taken reply dropped
+// unsent still answers, and a command's own error wins over a taken reply.
+TEST (ControlBridge, ATakenReplyAnswersWhenItIsSent)
+{
+    TestHost host;
+    DeferredControlReply kept;
+    host.onExecute = [&] (const juce::String&, const juce::var&) -> juce::var
+    {
+        kept = ControlReplyDeferral::take();
+        return {};
+    };
+    {
+        ClientThread client (host, "project.load");
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return static_cast<bool> (kept); }));
+        VirodadTest::pumpMessages (120);
+        EXPECT_FALSE (client.finished.load()) << "the client waits for the answer";
+        juce::MessageManager::callAsync ([&] { kept.send (makeControlResult ("loaded")); });
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return client.finished.load(); }));
+        EXPECT_EQ (client.reply["data"].toString(), "loaded");
+        kept.send (makeControlResult ("again")); // later sends change nothing
+        EXPECT_EQ (client.reply["data"].toString(), "loaded");
+    }
+    kept = {};
+    {
+        ClientThread client (host, "project.load");
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return static_cast<bool> (kept); }));
+        kept = {};
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return client.finished.load(); }));
+        EXPECT_EQ (codeOf (client.reply), "COMMAND_FAILED");
+        EXPECT_EQ (messageOf (client.reply), "The command ended without an answer");
+    }
+    host.onExecute = [&] (const juce::String&, const juce::var&)
+    {
+        kept = ControlReplyDeferral::take();
+        return makeControlError ("INVALID_PARAM", "path is required");
+    };
+    {
+        ClientThread client (host, "project.load");
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return client.finished.load(); }));
+        EXPECT_EQ (messageOf (client.reply), "path is required");
+    }
+    kept = {};
+    const auto direct = executeControlCommandOnMessageThread (host, "project.load", {});
+    EXPECT_FALSE (static_cast<bool> (kept)) << "run directly, a command answers at once";
+    EXPECT_EQ (messageOf (direct), "path is required");
+}
+
 TEST (ControlBridge, ExportAndShutdownAreRefusedBeforeAnythingIsPosted)
 {
     TestHost host;

@@ -35,7 +35,8 @@ struct ProjectHost : TestHost
         saved.add (file.getFullPathName());
         return true;
     }
-    bool loadProjectFrom (const juce::File& file, juce::String& error) override
+    bool loadProjectFrom (const juce::File& file, juce::String& error,
+                          std::function<void (const juce::String&)> finished) override
     {
         if (file.loadFileAsString() != "project")
         {
@@ -45,6 +46,8 @@ struct ProjectHost : TestHost
         auto state = store.getState();
         state.filePath = file.getFullPathName();
         store.replaceState (state, true);
+        if (finished)
+            finished ({});
         return true;
     }
     juce::var run (const juce::String& method, const juce::var& params) { return executor.execute (method, params); }

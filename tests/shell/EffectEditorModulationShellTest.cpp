@@ -4,6 +4,7 @@
 // state stay where the user put them.
 
 #include "effecteditors/BitcrusherInternalEffect.h"
+#include "effecteditors/FilterInternalEffect.h"
 #include "effecteditors/ReverbInternalEffect.h"
 #include "effecteditors/TubeInternalEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -26,7 +27,9 @@ constexpr const char* project = R"({
                  {"uid": "fx-t", "isInternal": true, "internalPluginId": "tube", "name": "Tube",
                   "internalState": {"enabled": true, "model": 2, "drive": 0.2, "sag": 0.35, "presence": 0.5}},
                  {"uid": "fx-r", "isInternal": true, "internalPluginId": "reverb", "name": "Reverb",
-                  "internalState": {"enabled": true, "mode": 0, "roomSize": 0.5, "damping": 0.5, "freeze": 0.0}}],
+                  "internalState": {"enabled": true, "mode": 0, "roomSize": 0.5, "damping": 0.5, "freeze": 0.0}},
+                 {"uid": "fx-f", "isInternal": true, "internalPluginId": "filter", "name": "Filter",
+                  "internalState": {"enabled": true, "filterType": 0, "cutoff": 1000.0, "resonance": 0.2, "drive": 0.1}}],
      "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
   "contents": []
 })";
@@ -110,5 +113,56 @@ TEST_F (EffectEditorModulation, ThePicturesFollowTheEffectiveValuesAndTheStateSt
     ASSERT_TRUE (modulate (crusher->getLiveProcessor(), "bitDepth", -1.0f));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return crusher->display.view.label == "12bit 9000 Hz"; }, 3000))
         << crusher->display.view.label;
+}
+
+// The filter's response curve follows the modulated cutoff, resonance and
+// drive; the knobs' own values and the stored state stay.
+TEST_F (EffectEditorModulation, TheFilterCurveFollowsTheEffectiveValues)
+{
+    ASSERT_TRUE (openWindow (project));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto* filter = openEditor<FilterInternalEffect>();
+    ASSERT_NE (filter, nullptr) << "no filter bound in the rack";
+    auto& curve = filter->response;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return curve.getWidth() > 0; }, 3000));
+    EXPECT_FLOAT_EQ (curve.cutoff, 1000.0f);
+    const auto restingDb = curve.cutoffDb;
+    auto& controls = filter->getControls();
+    struct Case
+    {
+        const char* id;
+        const char* knob;
+        float normalised;
+    };
+    for (const auto& c : {Case {"cutoff", "Cutoff", 0.8f}, Case {"resonance", "Resonance", 0.9f}, Case {"drive", "Drive", 0.7f}})
+        ASSERT_TRUE (modulate (filter->getLiveProcessor(), c.id, c.normalised)) << c.id;
+    auto* cutoff = controls.find ("Cutoff")->knob.get();
+    auto* resonance = controls.find ("Resonance")->knob.get();
+    auto* drive = controls.find ("Drive")->knob.get();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (cutoff->getEffectiveValue() - 1000.0) > 1.0; }, 3000))
+        << "the knob shows the modulation";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (curve.cutoff - (float) cutoff->getEffectiveValue()) < 0.5f; }, 3000))
+        << "curve cutoff " << curve.cutoff << ", knob effective " << cutoff->getEffectiveValue();
+    EXPECT_NEAR (curve.resonance, resonance->getEffectiveValue() / 100.0, 1e-3);
+    EXPECT_NEAR (curve.drive, drive->getEffectiveValue() / 100.0, 1e-3);
+    EXPECT_GT (curve.resonance, 0.25f);
+    EXPECT_NE (curve.cutoffDb, restingDb) << "the curve is drawn for the modulated values";
+    EXPECT_NEAR (cutoff->getValue(), 1000.0, 1e-6) << "modulation is not an edit";
+    EXPECT_NEAR ((double) stored (3)["cutoff"], 1000.0, 1e-6);
+    EXPECT_NEAR ((double) filter->getState()["resonance"], 0.2, 1e-6);
+
+    const auto image = curve.createComponentSnapshot (curve.getLocalBounds(), true, 1.0f);
+    juce::File ("/tmp/shots").createDirectory();
+    const auto file = juce::File ("/tmp/shots").getChildFile ("filter-curve-modulated.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+
+    // Let go, the curve comes back to the knobs' own values.
+    for (const auto* id : {"cutoff", "resonance", "drive"})
+        ASSERT_TRUE (modulate (filter->getLiveProcessor(), id, -1.0f));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (curve.cutoff - 1000.0f) < 0.5f; }, 3000)) << curve.cutoff;
+    EXPECT_NEAR (curve.resonance, 0.2f, 1e-4);
 }
 } // namespace EffectEditorModulationTest

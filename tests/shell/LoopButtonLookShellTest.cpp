@@ -76,3 +76,48 @@ TEST_F (LoopButtonLook, OnIsFullStrengthAndOffFaint)
     EXPECT_NEAR (drawnStrength (loop), 0.22 * 255, 3) << "off again";
 }
 } // namespace
+
+namespace
+{
+// The reddest pixel's lead of red over green in the button as drawn.
+int redLead (juce::Component& button)
+{
+    const auto image = button.createComponentSnapshot (button.getLocalBounds(), false);
+    int lead = -255;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getAlpha() > 128)
+                lead = juce::jmax (lead, (int) p.getRed() - (int) p.getGreen());
+        }
+    return lead;
+}
+
+// The automation button shows its red "on" picture only while writing; off
+// it is the grey ring at full strength. On, the picture button draws its
+// pressed opacity 0.8: the colour, not the strength, tells the two apart.
+TEST_F (LoopButtonLook, TheAutomationButtonIsRedOnlyWhileWriting)
+{
+    ASSERT_TRUE (openWindow (loopProject));
+    auto& button = shell->getToolbar().automationModeButton;
+    const auto away = [&] { pointer (*shell, {2.0f, (float) shell->getHeight() - 2.0f}, {}); pumpMessages (3); };
+    ASSERT_EQ (shell->getStore().getState().project.automationMode, 0);
+    away();
+    EXPECT_LT (redLead (button), 40) << "off";
+    EXPECT_NEAR (drawnStrength (button), 255, 3) << "off";
+    saveShot (button, "automation-off");
+
+    click (button);
+    ASSERT_NE (shell->getStore().getState().project.automationMode, 0);
+    away();
+    EXPECT_GT (redLead (button), 120) << "on";
+    EXPECT_NEAR (drawnStrength (button), 0.8 * 255, 3) << "on";
+    saveShot (button, "automation-on");
+
+    click (button);
+    EXPECT_EQ (shell->getStore().getState().project.automationMode, 0);
+    away();
+    EXPECT_LT (redLead (button), 40) << "off again";
+}
+} // namespace

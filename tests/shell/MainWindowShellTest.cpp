@@ -135,6 +135,35 @@ TEST_F (MainWindowShellFixture, ATestRunSaysWhetherItsStateServerStarted)
         << server[0];
 }
 
+// The settings are saved while the control server still serves: a client still
+// in its secure handshake at the close is let go only after the save.
+TEST_F (MainWindowShellFixture, TheSettingsAreSavedBeforeTheControlServerStops)
+{
+    Virodad::AppLog::setVerbose (true);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, 47960, true);
+    const int port = shell->getControlServerPort();
+    ASSERT_GT (port, 0);
+    juce::StreamingSocket client;
+    ASSERT_TRUE (client.connect ("127.0.0.1", port, 2000));
+    // The first client's credentials are made before its handshake waits.
+    const auto sans = Virodad::settingsFile().getParentDirectory().getChildFile ("control-cert-sans.txt");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return sans.existsAsFile(); }, 20000));
+    shell.reset();
+    Virodad::AppLog::setVerbose (false);
+    const auto lines = juce::StringArray::fromLines (logFile.loadFileAsString());
+    int lastSave = -1, letGo = -1;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].contains ("[Settings] saveSettings()"))
+            lastSave = i;
+        if (lines[i].contains ("[WS CONTROL] TLS handshake failed: server stopping"))
+            letGo = i;
+    }
+    ASSERT_GE (lastSave, 0);
+    ASSERT_GE (letGo, 0) << lines.joinIntoString ("\n");
+    EXPECT_LT (lastSave, letGo);
+}
+
 TEST_F (MainWindowShellFixture, TheSavedInterfaceScaleIsUsedAtStartUnlessTheCommandLineGaveOne)
 {
     struct Case

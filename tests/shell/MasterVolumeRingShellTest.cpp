@@ -24,7 +24,7 @@ constexpr const char* project = R"({
                                         "points": [{"beatPosition": 0.0, "value": 0.4},
                                                    {"beatPosition": 64.0, "value": 0.4}]}]},
   "nextContentId": 81, "nextTrackId": 33,
-  "tracks": [{"trackId": 32, "index": 0, "type": 0, "name": "Pad", "internalInstrumentId": "sub",
+  "tracks": [{"trackId": 32, "index": 0, "type": 0, "name": "Pad", "internalInstrumentId": "sub", "armed": true,
               "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [77]}],
   "contents": [{"id": 77, "trackIndex": 0, "type": 0, "name": "Hold", "startBeat": 0.0, "lengthBeats": 32.0,
                 "lengthIsManual": true, "notesData": [{"note": 55, "start": 0.0, "duration": 32.0, "velocity": 80}]}]

@@ -62,16 +62,20 @@ TEST_F (MidiRecorderNoteViewShell, AQuietNoteFollowsTheDimmingPreference)
     pumpMessages (5);
     const auto after = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
     ASSERT_EQ (before.getBounds(), after.getBounds());
-    // The note's pixels, and only they, come out brighter.
-    int brighter = 0, darker = 0;
+    // The note's pixels, and only they, change: its body comes out brighter
+    // (its name on it turns darker to stay readable).
+    const auto& roll = view.getRoll();
+    ASSERT_EQ (roll.getNotes().size(), 1u);
+    const auto note = view.getLocalArea (&roll, roll.noteBounds (roll.getNotes()[0]));
+    int brighter = 0, changedOutside = 0;
     for (int y = 0; y < after.getHeight(); ++y)
         for (int x = 0; x < after.getWidth(); ++x)
         {
             const float d = after.getPixelAt (x, y).getBrightness() - before.getPixelAt (x, y).getBrightness();
             brighter += d > 0.05f ? 1 : 0;
-            darker += d < -0.05f ? 1 : 0;
+            changedOutside += std::abs (d) > 0.05f && !note.contains (x, y) ? 1 : 0;
         }
     EXPECT_GT (brighter, 100) << "the quiet note is drawn at full strength";
-    EXPECT_EQ (darker, 0);
+    EXPECT_EQ (changedOutside, 0);
 }
 } // namespace

@@ -102,31 +102,4 @@ TEST (PianoRollEngineAccess, TransportPreviewLoopDiscontinuityAndSettings)
     EXPECT_TRUE (copy.showNoteNames) << "read when asked, not when made";
     EXPECT_EQ (copy.activePreset, "Compact");
 }
-
-TEST (PianoRollEngineAccess, InteractionSettingsFromTheSettingsElement)
-{
-    EXPECT_EQ (Virodad::pianoRollInteractionFromXml (nullptr).defaultTool, 0);
-    const auto xml = juce::parseXML (R"(<PianoRollInteraction defaultTool="2" bareClickEmpty="1" dragEmpty="3"
-        momentaryPencilB="1" doubleClickEmpty="4" doubleClickNote="5" activePreset="Classic"
-        showVelocityLine="1" dimNotesByVelocity="0" showNoteNames="1"/>)");
-    ASSERT_NE (xml, nullptr);
-    const auto s = Virodad::pianoRollInteractionFromXml (xml.get());
-    EXPECT_EQ (s.defaultTool, 2);
-    EXPECT_EQ (s.bareClickEmpty, 1);
-    EXPECT_EQ (s.dragEmpty, 3);
-    EXPECT_EQ (s.momentaryPencilB, 1);
-    EXPECT_EQ (s.doubleClickEmpty, 4);
-    EXPECT_EQ (s.doubleClickNote, 5);
-    EXPECT_EQ (s.activePreset, "Classic");
-    EXPECT_TRUE (s.showVelocityLine);
-    EXPECT_FALSE (s.dimNotesByVelocity);
-    EXPECT_TRUE (s.showNoteNames);
-
-    // Missing attributes keep the defaults.
-    const auto partial = juce::parseXML ("<PianoRollInteraction showNoteNames=\"1\"/>");
-    const auto p = Virodad::pianoRollInteractionFromXml (partial.get());
-    EXPECT_EQ (p.defaultTool, 0);
-    EXPECT_TRUE (p.activePreset.isEmpty());
-    EXPECT_TRUE (p.showNoteNames);
-}
 } // namespace

@@ -526,9 +526,9 @@ std::pair<int, int> inkColumns (juce::Button& b)
 }
 
 // The phaser's mode buttons in the rack read "Phaser", "Flanger" and "Both": a
-// word a little too long for the buttons' 8 px text margins is drawn whole
-// across them (an ellipsis would stay inside), and a word that fits keeps them.
-TEST_F (RackEffectKnob, ThePhasersModeButtonsShowTheirWholeWords)
+// word too long for the buttons' 8 px text margins ends in an ellipsis inside
+// them, and a word that fits keeps them too.
+TEST_F (RackEffectKnob, ThePhasersModeButtonsKeepTheirTextInsideTheMargins)
 {
     ASSERT_TRUE (openWindow (phaserProject));
     shell->selectTrack (0);
@@ -556,10 +556,9 @@ TEST_F (RackEffectKnob, ThePhasersModeButtonsShowTheirWholeWords)
         SCOPED_TRACE (juce::String (text) + " " + juce::String (w) + " px: ink " + juce::String (first) + ".." + juce::String (last));
         ASSERT_GE (first, 0);
         const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) b.getHeight() - 10.0f));
-        if (font.getStringWidthFloat (text) > (float) w - 16.0f + 1.0f)
-            EXPECT_TRUE (first < 8 || last >= w - 8) << "the whole word, not an ellipsis within the margins";
-        else
-            EXPECT_TRUE (first >= 8 && last < w - 8) << "a word that fits keeps its margins";
+        EXPECT_TRUE (first >= 8 && last < w - 8)
+            << (font.getStringWidthFloat (text) > (float) w - 16.0f ? "an ellipsis within the margins, not the word across them"
+                                                                    : "a word that fits keeps its margins");
     }
     const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) buttons["Flanger"]->getHeight() - 10.0f));
     EXPECT_GT (font.getStringWidthFloat ("Flanger"), (float) buttons["Flanger"]->getWidth() - 16.0f + 1.0f)
@@ -567,7 +566,7 @@ TEST_F (RackEffectKnob, ThePhasersModeButtonsShowTheirWholeWords)
 }
 
 // The phaser's rate row in the rack: "Rate" on the left of its half's top strip and the
-// "Sync" toggle at its right, 36 px wide (the half permitting), its word drawn whole.
+// "Sync" toggle at its right, 36 px wide (the half permitting), its text inside its margins.
 TEST_F (RackEffectKnob, ThePhasersSyncToggleTakesThirtySixPixelsOfTheRateStrip)
 {
     ASSERT_TRUE (openWindow (phaserProject));
@@ -602,10 +601,8 @@ TEST_F (RackEffectKnob, ThePhasersSyncToggleTakesThirtySixPixelsOfTheRateStrip)
     ASSERT_GE (first, 0);
     const int w = sync->getWidth();
     const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) sync->getHeight() - 10.0f));
-    if (font.getStringWidthFloat ("Sync") > (float) w - 16.0f + 1.0f)
-    {
-        EXPECT_TRUE (first < 8 || last >= w - 8) << "the whole word, not an ellipsis within the margins: ink " << first << ".." << last;
-    }
+    EXPECT_TRUE (first >= 8 && last < w - 8) << "ink " << first << ".." << last << ", a word of "
+                                               << font.getStringWidthFloat ("Sync") << " px in " << (w - 16);
 }
 
 constexpr const char* echoProject = R"({

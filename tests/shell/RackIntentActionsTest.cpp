@@ -111,7 +111,7 @@ TEST (RackIntentActions, IntentsBecomeActionsUnderTheirLabels)
         {"drop an instrument", dropInstrument, "", "Load instrument"},
         {"chain gain", SetEffectChainOutputGainIntent{RackOwner::track (0, 1), -6.0f}, "", "Set effect chain output gain"},
         {"chain gain on the master", SetEffectChainOutputGainIntent{master, -6.0f}, "", ""},
-        {"routing", SetRoutingIntent{RackOwner::track (0, 1), {0, 5}, {0.5f, 1.0f}}, "Set effect output bus",
+        {"routing", SetRoutingIntent{RackOwner::track (0, 1), {0, 5}, {0.5f, 1.0f}}, "",
          "Set effect output bus|Add effect output bus target|Set effect output bus target level|Set effect output bus target level"},
         {"the chain's own intents", slotIntent<SelectSlotIntent> (RackSlotKind::AudioEffect, 0), "", ""},
         {"an unknown track", SetEffectChainOutputGainIntent{RackOwner::track (0, 7), 1.0f}, "", ""},
@@ -205,6 +205,47 @@ TEST (RackIntentActions, StatusTexts)
     auto pan = slotIntent<SetAudioEffectPanIntent> (RackSlotKind::AudioEffect, 1);
     pan.pan = -0.25f;
     EXPECT_EQ (planRackIntent (unnamed, 1, pan, clipboard).statusMessage, "FX 1 pan: L 25%");
+}
+
+// Mix, pan and send levels reach the store as the knob gave them; the store
+// keeps them in range. A routing change is one undo step per action, and a
+// level drag folds into one.
+TEST (RackIntentActions, LevelsGoToTheStoreAsGivenAndItKeepsThemInRange)
+{
+    VirodadStore::StateStore store;
+    store.resetState (project());
+    AppClipboard clipboard;
+    const auto run = [&] (const RackIntent& intent)
+    {
+        const auto plan = planRackIntent (store.getState(), 1, intent, clipboard);
+        for (const auto& a : plan.actions)
+            store.dispatch (a);
+        return plan;
+    };
+    auto mix = slotIntent<SetAudioEffectMixIntent> (RackSlotKind::AudioEffect, 1);
+    mix.mix = 1.4f;
+    const auto mixPlan = run (mix);
+    ASSERT_EQ (mixPlan.actions.size(), 1u);
+    EXPECT_EQ (std::get<VirodadStore::SetEffectPropertiesAction> (mixPlan.actions[0]).mixLevel, 1.4f);
+    EXPECT_EQ (mixPlan.statusMessage, "FX 1 mix: 100%");
+    auto pan = slotIntent<SetAudioEffectPanIntent> (RackSlotKind::AudioEffect, 0, RackOwner::master());
+    pan.pan = -3.0f;
+    const auto panPlan = run (pan);
+    ASSERT_EQ (panPlan.actions.size(), 1u);
+    EXPECT_EQ (std::get<VirodadStore::SetMasterEffectPropertiesAction> (panPlan.actions[0]).pan, -3.0f);
+    EXPECT_EQ (panPlan.statusMessage, "Limiter pan: L 100%");
+    EXPECT_EQ (store.getState().tracks[1].effects[1].mixLevel, 1.0f);
+    EXPECT_EQ (store.getState().project.masterEffects[0].pan, -1.0f);
+
+    const auto routing = run (SetRoutingIntent{RackOwner::track (0, 1), {0}, {1.6f, 0.2f}});
+    EXPECT_TRUE (routing.transaction.isEmpty());
+    ASSERT_EQ (routing.actions.size(), 2u);
+    const auto& level = std::get<VirodadStore::SetEffectOutputBusTargetLevelAction> (routing.actions[1]);
+    EXPECT_EQ (level.level, 1.6f);
+    EXPECT_TRUE (level.undo.mergeable);
+    EXPECT_FALSE (VirodadStore::getActionUndoInfo (routing.actions[0]).mergeable);
+    ASSERT_EQ (store.getState().tracks[1].effectOutputBusSendLevels.size(), 1u);
+    EXPECT_EQ (store.getState().tracks[1].effectOutputBusSendLevels[0], 1.0f);
 }
 
 // Collapsing slots and opening modulator panels change how the rack looks,

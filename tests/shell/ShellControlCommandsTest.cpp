@@ -17,6 +17,7 @@
 #include "shell/ShellFakes.h"
 #include "support/FreePort.h"
 #include "support/MessagePump.h"
+#include "theme/AppearanceChoices.h"
 #include "support/MouseEvents.h"
 #include "support/RoutedProjects.h"
 #include "shell/PreferencesFromMenu.h"
@@ -581,6 +582,74 @@ TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return done.load(); }));
     client.join();
     EXPECT_EQ (reply["data"]["count"], juce::var (static_cast<int> (shell->getStore().getState().tracks.size())));
+}
+
+// A client's "project.load" is answered once the window's own load has ended,
+// with the loaded project's information; the message thread runs on meanwhile.
+TEST_F (ShellControlCommands, AClientsLoadIsAnsweredOnceTheProjectHasLoaded)
+{
+    ASSERT_TRUE (static_cast<bool> (run ("track.create", R"({"type": "bus", "name": "Before"})")["ok"]));
+    const auto file = folder.getChildFile ("answered.kelv");
+    file.replaceWithText (projectJson ({TrackFile {7002, 1, 1.0f}, TrackFile {9001, 1, 1.0f}, TrackFile {5150, 1, 1.0f}}));
+
+    juce::var reply;
+    std::atomic<bool> done {false};
+    bool sawLoadWhileWaiting = false;
+    std::thread client ([&]
+    {
+        reply = Virodad::executeControlCommandOnMessageThread (*shell->getControlHost(), "project.load", pathParams (file));
+        done = true;
+    });
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+    {
+        sawLoadWhileWaiting = sawLoadWhileWaiting || (! done.load() && shell->getProjectController().isLoading());
+        return done.load();
+    }));
+    client.join();
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_TRUE (sawLoadWhileWaiting) << "the window loads while the client waits";
+    EXPECT_EQ (reply["data"]["path"].toString(), file.getFullPathName());
+    EXPECT_EQ (reply["data"]["trackCount"], juce::var (3));
+    EXPECT_FALSE (shell->getProjectController().isLoading());
+    EXPECT_EQ (shell->getStore().getState().filePath, file.getFullPathName());
+    const auto undo = run ("general.getUndoInfo")["data"];
+    EXPECT_FALSE (static_cast<bool> (undo["canUndo"]));
+    EXPECT_FALSE (static_cast<bool> (undo["isDirty"]));
+    EXPECT_NEAR (heardLeft(), 3 * sampleLevel * centre, 1.0e-3f) << "the loaded tracks play";
+
+    // What cannot be read is answered with its error, the project kept.
+    const auto broken = folder.getChildFile ("broken.kelv");
+    broken.replaceWithText ("{ this is not a project");
+    done = false;
+    std::thread second ([&]
+    {
+        reply = Virodad::executeControlCommandOnMessageThread (*shell->getControlHost(), "project.load", pathParams (broken));
+        done = true;
+    });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return done.load(); }));
+    second.join();
+    EXPECT_EQ (reply["error"]["code"].toString(), "COMMAND_FAILED");
+    EXPECT_EQ (shell->getStore().getState().filePath, file.getFullPathName());
+}
+
+// "project.save" writes each track's colour from the window's track colours.
+TEST_F (ShellControlCommands, ASaveWritesTheTrackColoursOfTheWindow)
+{
+    const auto file = folder.getChildFile ("coloured.kelv");
+    file.replaceWithText (projectJson ({TrackFile {4242, 1, 1.0f}, TrackFile {4343, 1, 1.0f}}));
+    ASSERT_TRUE (load (file));
+    const auto saved = folder.getChildFile ("coloured-copy.kelv");
+    const auto answer = shell->executeControlCommand ("project.save", pathParams (saved));
+    ASSERT_TRUE (static_cast<bool> (answer["ok"])) << juce::JSON::toString (answer);
+    const auto document = juce::JSON::parse (saved.loadFileAsString());
+    const auto& tracks = shell->getStore().getState().tracks;
+    ASSERT_EQ (document["tracks"].size(), (int) tracks.size());
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        const auto want = Virodad::trackColourFor (tracks[i].customColor, tracks[i].colorIndex).getARGB() & 0xffffffu;
+        EXPECT_EQ (document["tracks"][(int) i]["color"].toString(), juce::String::toHexString ((int) want).paddedLeft ('0', 6).toUpperCase())
+            << "track " << (int) i << " colour index " << tracks[i].colorIndex;
+    }
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsFile.h"
 #include "shell/ShellMaker.h"
 #include "shell/MainToolbar.h"
+#include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -184,6 +185,10 @@ TEST_F (ToolbarPicturesFixture, AMissingPictureLeavesTheButtonAndTheFlagStillWor
 TEST_F (ToolbarPicturesFixture, CancellingAPendingCountInPutsTheIdleRecordPictureBack)
 {
     auto shell = makeShell();
+    // The record button is enabled, and drawn at its pictures' opacities, with an armed instrument track.
+    shell->getStore().dispatch (VirodadStore::AddTrackAction{0, -1, 0, {}, {}, -1,
+                                                            VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getToolbar().recordButton.isEnabled(); }, 2000));
     auto& record = shell->getToolbar().recordButton;
     Virodad::applyButtonPicture (record, shell->getToolbar().toolbarImages[Virodad::MainToolbar::recOnImage],
                                  {1.0f, 1.0f, 1.0f});

@@ -156,6 +156,10 @@ TEST (Toolbar, ButtonsModeRecorderAndHooks)
     EXPECT_TRUE (t.undo.isEnabled());
     EXPECT_FALSE (t.redo.isEnabled());
     EXPECT_FALSE (t.record.isEnabled());
+    s.takeRunning = true; // the record control stops a running take
+    applyToolbarSnapshot (t.controls, t.memory, s);
+    EXPECT_TRUE (t.record.isEnabled());
+    s.takeRunning = false;
 
     s.automationMode = 0;
     applyToolbarSnapshot (t.controls, t.memory, s); // same key and loop: no new key set, no save

@@ -508,9 +508,10 @@ TEST_F (TutorialCaptionPlacement, TheCaptionMovesOffTheControlAStepPointsAt)
         run ("tutorial.clear", R"({"all": true})");
     }
 }
-// The lesson bar sits at the bottom centre and moves to the top while a step
-// points at a control under it: the faders at the foot of the mixer stay in sight.
-TEST_F (TutorialCaptionPlacement, TheLessonBarMovesOffTheControlAStepPointsAt)
+// The lesson bar keeps its one place whatever a step points at: 46 high,
+// min(832, width - 40) wide, centred, its top 56 above the window's foot,
+// even over the faders at the foot of the mixer.
+TEST_F (TutorialCaptionPlacement, TheLessonBarKeepsItsPlaceWhateverAStepPointsAt)
 {
     shell->startTutorialByName ("Routing: Using a Bus");
     auto& player = shell->getTutorialPlayer();
@@ -526,13 +527,14 @@ TEST_F (TutorialCaptionPlacement, TheLessonBarMovesOffTheControlAStepPointsAt)
     pumpMessages (40);
     auto* bar = shell->getLessonControlBar();
     ASSERT_NE (bar, nullptr);
-    const auto bottom = bar->getBounds();
-    ASSERT_EQ (bottom.getBottom(), shell->getHeight() - 10) << "the bar rests at the foot of the window";
+    const int width = juce::jmin (832, shell->getWidth() - 40);
+    const juce::Rectangle<int> place ((shell->getWidth() - width) / 2, shell->getHeight() - 56, width, 46);
+    ASSERT_EQ (bar->getBounds(), place);
 
     struct Case
     {
         const char* target;
-        bool moves; // the resting bar covers it
+        bool underTheBar;
     };
     const Case cases[] = {{"mixer/track/0/fader", true}, {"transport/play", false}};
     for (const auto& c : cases)
@@ -540,20 +542,15 @@ TEST_F (TutorialCaptionPlacement, TheLessonBarMovesOffTheControlAStepPointsAt)
         SCOPED_TRACE (c.target);
         juce::Rectangle<float> control;
         ASSERT_TRUE (shell->resolveUiTarget (c.target, control));
-        EXPECT_EQ (control.intersects (bottom.toFloat()), c.moves);
+        EXPECT_EQ (control.intersects (place.toFloat()), c.underTheBar);
         const auto target = juce::JSON::toString (juce::String (c.target));
         ASSERT_TRUE (ok (run ("tutorial.highlight", "{\"target\": " + target + "}")));
         ASSERT_TRUE (ok (run ("tutorial.pointTo", "{\"target\": " + target + ", \"durationMs\": 1}")));
         pumpMessages (20);
-        EXPECT_FALSE (bar->getBounds().toFloat().intersects (control)) << bar->getBounds().toString();
-        EXPECT_EQ (bar->getBounds().getY() == bottom.getY(), ! c.moves) << bar->getBounds().toString();
-        EXPECT_EQ (bar->getBounds().withY (0), bottom.withY (0)) << "same size, still centred";
+        EXPECT_EQ (bar->getBounds(), place) << "the bar does not move off what a step points at";
         const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("tutorial-shots")
-                              .getChildFile ("lesson-bar")
-                              .getChildFile (juce::String (c.target).replaceCharacter ('/', '_') + ".png");
-        file.getParentDirectory().createDirectory();
+        juce::File ("/tmp/shots").createDirectory();
+        const auto file = juce::File ("/tmp/shots").getChildFile (juce::String ("lesson-bar-") + juce::String (c.target).replaceCharacter ('/', '_') + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);

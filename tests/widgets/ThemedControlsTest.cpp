@@ -195,3 +195,53 @@ TEST_F (ThemedControls, ComboEditorOffersItsSuggestions)
     EXPECT_EQ (chosen, 2);
 }
 } // namespace
+
+// A word wider than a text button's margins ends in an ellipsis inside them,
+// at the button font's full width; a word that fits is centred between them.
+TEST_F (ThemedControls, AWordTooWideForTheButtonEndsInAnEllipsis)
+{
+    struct Case
+    {
+        const char* text;
+        int width;
+        bool tooWide;
+    };
+    for (const auto& c : {Case {"Flanger", 50, true}, Case {"Aggressive", 64, true}, Case {"Both", 50, false}})
+    {
+        Button button (c.text);
+        button.setBounds (0, 0, c.width, 22);
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f);
+        // Columns holding text: pixels away from the background beside the rim.
+        const auto background = image.getPixelAt (4, 3);
+        int first = -1, last = -1;
+        for (int x = 2; x < image.getWidth() - 2; ++x)
+            for (int y = 4; y < image.getHeight() - 4; ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (std::abs (p.getBrightness() - background.getBrightness()) > 0.25f)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        const juce::Font font (juce::jlimit (11.0f, 15.0f, 22.0f - 10.0f));
+        const float area = (float) (c.width - 16);
+        SCOPED_TRACE (juce::String (c.text) + " " + juce::String (c.width) + " px: ink " + juce::String (first) + ".."
+                      + juce::String (last));
+        ASSERT_GE (first, 0);
+        EXPECT_EQ (font.getStringWidthFloat (c.text) > area, c.tooWide);
+        EXPECT_GE (first, 8) << "inside the left margin";
+        EXPECT_LT (last, c.width - 8) << "inside the right margin";
+        // The glyphs the button shows: the word, cut short with an ellipsis when too wide, never narrowed.
+        juce::GlyphArrangement shown;
+        shown.addCurtailedLineOfText (font, c.text, 0.0f, 0.0f, area, true);
+        const auto box = shown.getBoundingBox (0, -1, true);
+        EXPECT_NEAR ((float) (last - first + 1), box.getWidth(), 2.0f) << "drawn at the font's full width";
+        juce::File ("/tmp/shots").createDirectory();
+        const auto file = juce::File ("/tmp/shots").getChildFile (juce::String ("button-text-") + c.text + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image.rescaled (c.width * 4, 88), out);
+    }
+}

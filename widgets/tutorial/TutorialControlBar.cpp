@@ -22,20 +22,10 @@ void fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b
 }
 } // namespace
 
-juce::Rectangle<int> TutorialControlBar::placeIn (juce::Rectangle<int> window, const juce::Array<juce::Rectangle<float>>& pointed)
+juce::Rectangle<int> TutorialControlBar::placeIn (juce::Rectangle<int> window)
 {
     const int width = juce::jmin (832, window.getWidth() - 40);
-    const juce::Rectangle<int> bottom (window.getX() + (window.getWidth() - width) / 2, window.getBottom() - 56, width, 46);
-    const auto covers = [&pointed] (juce::Rectangle<int> place) {
-        for (const auto& area : pointed)
-            if (place.toFloat().intersects (area))
-                return true;
-        return false;
-    };
-    if (! covers (bottom))
-        return bottom;
-    const auto top = bottom.withY (window.getY() + 10);
-    return covers (top) ? bottom : top;
+    return {window.getX() + (window.getWidth() - width) / 2, window.getBottom() - 56, width, 46};
 }
 
 TutorialControlBar::TutorialControlBar() : UiClockedTimer (this)

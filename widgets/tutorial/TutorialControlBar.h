@@ -31,10 +31,9 @@ public:
                                                              {5.0, "5x"}}};
 
     TutorialControlBar();
-    // The bar's place in a window of that size: at the bottom centre, or at the
-    // top centre while the bottom place would cover something a step points at
-    // and the top one covers none of it.
-    static juce::Rectangle<int> placeIn (juce::Rectangle<int> window, const juce::Array<juce::Rectangle<float>>& pointed);
+    // The bar's one place in a window of that size: at the bottom centre,
+    // whatever a lesson step points at.
+    static juce::Rectangle<int> placeIn (juce::Rectangle<int> window);
     ~TutorialControlBar() override;
 
     std::function<void()> onRestartClicked, onPlayPauseClicked, onNextSceneClicked, onStopClicked;

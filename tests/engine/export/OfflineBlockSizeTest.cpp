@@ -4,6 +4,7 @@
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportSession.h"
+#include "engine/export/SongExport.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
 #include "support/realtime/RealtimeChecker.h"
@@ -242,4 +243,33 @@ TEST (OfflineBlockSize, ARealtimeExportKeepsItsBlock)
     options.realtime = true;
     const Virodad::ExportSession session (engine, options);
     EXPECT_EQ (session.getBlockSize(), liveBlock);
+}
+
+// The song export renders in 512-sample blocks, also a song that would render
+// the same in a larger one.
+TEST (OfflineBlockSize, TheSongExportRendersInBlocksOf512)
+{
+    HostAudioProcessor engine;
+    EngineBuilder build (engine, rate, 256);
+    buildAudioSong (build);
+    ASSERT_EQ (chosenBlock (engine), Virodad::largeOfflineBlock) << "a song free of the block size";
+
+    const auto file = juce::File::createTempFile (".wav");
+    Virodad::SongExportRequest request;
+    request.file = file;
+    request.sampleRate = rate;
+    request.endSeconds = 2.0;
+    std::vector<int> blocks;
+    request.progress = [&] (double)
+    {
+        blocks.push_back (engine.getEngineBlockSize());
+        return true;
+    };
+    juce::String error;
+    ASSERT_TRUE (Virodad::exportSong (engine, request, error)) << error;
+    file.deleteFile();
+    ASSERT_FALSE (blocks.empty());
+    EXPECT_EQ (*std::min_element (blocks.begin(), blocks.end()), 512);
+    EXPECT_EQ (*std::max_element (blocks.begin(), blocks.end()), 512);
+    EXPECT_EQ (engine.getEngineBlockSize(), 256) << "the live block comes back";
 }

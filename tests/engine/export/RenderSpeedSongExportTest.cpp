@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -98,3 +105,70 @@ TEST (RenderSpeedSongExport, AWholeRenderWithEightWorkersAllocatesLocksAndWaitsF
     EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     EXPECT_GT (loudest, 0.02f);
 }
+
+#if defined(__GLIBC__)
+// A process renders many times, each loaded project's engine after another's:
+// the second engine's render in the large offline block gives the first's
+// samples with the same workers, and neither engine's buffers stay with the
+// heap once it is gone, whatever large block the process freed before.
+TEST (RenderSpeedSongExport, ASecondEngineRendersTheSameSamplesAndTheHeapKeepsNeithersBuffers)
+{
+    // A large block freed before the renders, as a window frees a picture or a read file.
+    void* volatile freed = std::malloc (8 << 20);
+    std::free (freed);
+    constexpr size_t megabyte = 1 << 20;
+    const auto heapBefore = mallinfo2();
+
+    const auto end = (int64_t)(Song::rate * (Song::seconds (bars) + 2.0));
+    std::vector<juce::AudioBuffer<float>> renders;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto engine = std::make_unique<HostAudioProcessor>();
+        engine->setRenderWorkerCount (0);
+        engine->setOfflineRenderWorkerCount (3);
+        {
+            EngineBuilder build (*engine, Song::rate, 512);
+            ASSERT_TRUE (Song::build (build, tracks, bars));
+
+            Virodad::ExportSession::Options options;
+            options.sampleRate = Song::rate;
+            options.blockSize = 512;
+            options.largeBlockWhereFree = true;
+            Virodad::ExportSession session (*engine, options);
+            ASSERT_EQ (session.getBlockSize(), Virodad::largeOfflineBlock);
+            EXPECT_EQ (engine->getRenderWorkerPool().getThreadCount(), 3);
+
+            auto& render = renders.emplace_back (2, (int)end);
+            juce::AudioBuffer<float> block (2, session.getBlockSize());
+            juce::MidiBuffer midi;
+            for (int64_t at = 0; at < end; at += block.getNumSamples())
+            {
+                const int n = (int)std::min<int64_t> (block.getNumSamples(), end - at);
+                block.clear();
+                session.renderBlock (block, midi, at + block.getNumSamples());
+                for (int ch = 0; ch < 2; ++ch)
+                    render.copyFrom (ch, (int)at, block, ch, 0, n);
+            }
+
+            // The large block's buffers (hundreds of megabytes, most never
+            // written) are mappings of their own, not blocks the heap zeroes and keeps.
+            const auto heapNow = mallinfo2();
+            EXPECT_LT (heapNow.uordblks, heapBefore.uordblks + 256 * megabyte)
+                << "heap in use with the engine: " << (heapNow.uordblks - heapBefore.uordblks) / megabyte << " MB more";
+        }
+        engine.reset();
+        const auto heapAfter = mallinfo2();
+        EXPECT_LT (heapAfter.arena, heapBefore.arena + 128 * megabyte)
+            << "heap kept after the engine: " << (heapAfter.arena - heapBefore.arena) / megabyte << " MB more";
+        // The song's samples (the renders here) are the only mapped blocks left.
+        EXPECT_LE (heapAfter.hblkhd, heapBefore.hblkhd + (size_t)renders.size() * (size_t)end * 2 * sizeof (float) + megabyte);
+    }
+
+    ASSERT_EQ (renders.size(), 2u);
+    EXPECT_GT (renders[0].getMagnitude (0, 0, (int)Song::rate), 0.02f);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (renders[0].getReadPointer (ch), renders[1].getReadPointer (ch), (size_t)end * sizeof (float)), 0)
+            << "channel " << ch;
+}
+#endif

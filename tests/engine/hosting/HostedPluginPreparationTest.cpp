@@ -264,3 +264,69 @@ TEST (InstrumentFallback, AnEngineGoneBeforeTheTimerIsLeftAlone)
     pumpMessages (5300);
     EXPECT_TRUE (log.linesContaining ("fallback cleared").isEmpty());
 }
+
+//==============================================================================
+// The device's preparation, an export's and a project load's reach the master
+// chain through one sweep: a hosted master effect gets the engine's play head,
+// both stereo buses and four times the block.
+TEST_F (HostingFixture, EveryPreparationGivesTheMastersHostedEffectThePlayHeadAndFourTimesTheBlock)
+{
+    auto* plugin = new FakePluginInstance();
+    auto* slot = new EffectSlot();
+    slot->hostedPlugin = plugin;
+    engine.masterEffectSlots.add (slot);
+    ASSERT_EQ (plugin->getPlayHead(), nullptr);
+
+    engine.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (plugin->getPlayHead(), &engine);
+    EXPECT_EQ (plugin->prepares, 1);
+    EXPECT_EQ (plugin->preparedBlock, 1024);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (plugin->getSampleRate(), 44100.0);
+
+    // The load's sweep is the same routine.
+    plugin->setPlayHead (nullptr);
+    engine.prepareMasterEffectPlugins();
+    EXPECT_EQ (plugin->getPlayHead(), &engine);
+    EXPECT_EQ (plugin->prepares, 2);
+}
+
+TEST_F (HostingFixture, TheDevicesPreparationCatchesUpALatencyNoNoticeHasReachedYet)
+{
+    auto& plugin = setInstrument (3, instrumentWithAux (0));
+    ASSERT_EQ (engine.getLatencyPlan().ownLatency[3], 0);
+    plugin.setLatency (320); // its notice waits on the message queue
+
+    engine.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (engine.getLatencyPlan().ownLatency[3], 320);
+}
+
+namespace
+{
+// Counts into a number that outlives the plug-in.
+struct ReleaseCountingPlugin : FakePluginInstance
+{
+    explicit ReleaseCountingPlugin (int& count) : released (count) {}
+    void releaseResources() override { ++released; }
+    int& released;
+};
+} // namespace
+
+TEST (EngineShutdown, ReleasesTheMastersHostedEffectsButNotACrashedOne)
+{
+    int released = 0, crashedReleased = 0;
+    {
+        HostAudioProcessor engine;
+        engine.prepareToPlay (48000.0, 128);
+        auto* healthy = new EffectSlot();
+        healthy->hostedPlugin = new ReleaseCountingPlugin (released);
+        auto* crashed = new EffectSlot();
+        crashed->hostedPlugin = new ReleaseCountingPlugin (crashedReleased);
+        crashed->crashed = true;
+        engine.masterEffectSlots.add (healthy);
+        engine.masterEffectSlots.add (crashed);
+    }
+    EXPECT_EQ (released, 1);
+    EXPECT_EQ (crashedReleased, 0);
+}

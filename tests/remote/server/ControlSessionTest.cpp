@@ -18,6 +18,11 @@ struct FakeHooks : ControlSession::Hooks
 
     bool isAuthRequired() override { return password.isNotEmpty(); }
     bool passwordMatches (const juce::String& c) override { return constantTimeEquals (c, password); }
+    juce::String localToken;
+    bool localClientTokenMatches (const juce::String& c) override
+    {
+        return localToken.isNotEmpty() && constantTimeEquals (c, localToken);
+    }
     int getPort() const override { return 5557; }
     bool hasCommandHandler() override { return static_cast<bool> (handler); }
     juce::var runCommand (const juce::String& m, const juce::var& p) override { return handler (m, p); }
@@ -82,6 +87,30 @@ TEST (ControlSession, PasswordGatesMethodsButNotPingAndHello)
     EXPECT_EQ (static_cast<int> (send (session, hooks, R"({"method":"x"})")["data"]), 1);
     for (const auto& line : hooks.lines)
         EXPECT_FALSE (line.contains ("s3cret")) << line;
+}
+
+// The token the program hands its own helper programs signs in only a
+// connection from this computer; the password still works beside it.
+TEST (ControlSession, TheLocalClientTokenSignsInOnlyAConnectionFromThisComputer)
+{
+    FakeHooks hooks;
+    hooks.password = "s3cret";
+    hooks.localToken = "t0ken";
+    hooks.handler = [] (const juce::String&, const juce::var&) { return juce::JSON::parse (R"({"ok":true,"data":1})"); };
+    struct Case { bool loopback; const char* candidate; bool in; };
+    const Case cases[] {
+        {true, "t0ken", true},   {true, "t0ke", false},  {true, "", false},
+        {false, "t0ken", false}, {false, "s3cret", true}, {true, "s3cret", true},
+    };
+    for (const auto& c : cases)
+    {
+        ControlSession session;
+        session.setFromLoopback (c.loopback);
+        const auto text = std::string (R"({"type":"auth","params":{"password":")") + c.candidate + "\"}}";
+        const auto outcome = session.handlePayload (text.data(), text.size(), hooks);
+        EXPECT_EQ (outcome.authFailed, ! c.in) << c.candidate << " loopback=" << c.loopback;
+        EXPECT_EQ (session.isAuthenticated(), c.in) << c.candidate << " loopback=" << c.loopback;
+    }
 }
 
 TEST (ControlSession, SubscriptionsAreReplacedNormalisedAndRemoved)

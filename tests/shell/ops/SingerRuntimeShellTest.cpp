@@ -67,6 +67,19 @@ TEST_F (SingerRuntimeShell, EveryCallbackReachesItsPartOfTheShell)
     EXPECT_EQ (shell->getPianoRoll().getSingerStatusText(), Virodad::checkCmuDictResource());
 }
 
+// The voice box follows the probe: without a voice bank its voices are
+// disabled, and the robot voice needs the pronouncing dictionary.
+TEST_F (SingerRuntimeShell, AProbeWithoutAVoiceBankDisablesItsVoicesInTheVoiceBox)
+{
+    auto& box = shell->getPianoRoll().getVoiceBox();
+    ASSERT_GE (box.getNumItems(), 8);
+    ASSERT_EQ (box.getItemText (7), "Robot");
+    callbacks().stateChanged();
+    EXPECT_FALSE (box.isItemEnabled (1)) << "a voice of the bank";
+    EXPECT_FALSE (box.isItemEnabled (7)) << "the last voice of the bank";
+    EXPECT_EQ (box.isItemEnabled (8), Virodad::checkCmuDictResource().isEmpty()) << "the robot voice";
+}
+
 TEST_F (SingerRuntimeShell, TheOverlayCancelsAnInstallationOnceAndHides)
 {
     ThemePalette::resetToDefaultsForTesting();

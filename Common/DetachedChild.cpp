@@ -1,4 +1,4 @@
-#include "ml/stems/DetachedChild.h"
+#include "Common/DetachedChild.h"
 
 #include "Common/ChildSpawn.h"
 

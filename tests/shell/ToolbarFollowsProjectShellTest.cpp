@@ -1,0 +1,91 @@
+// The running window's toolbar and the views beside it follow the project as
+// it loads and as the user changes it: tempo, signature, key and scale, the
+// master's volume and pan, loop and metronome, and the record button, which
+// needs an armed instrument or audio track.
+
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "editors/PianoRollComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/MainToolbar.h"
+#include "shell/ProjectWindowFixture.h"
+#include "store/actions/ProjectSettingsActions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// A signature the toolbar does not offer (5/16), a bus that is armed (it does
+// not count) and an instrument track that is not.
+constexpr const char* followProject = R"({
+  "version": 1, "projectTitle": "Follow",
+  "global": {"bpm": 92.5, "beatsPerBar": 5, "beatUnit": 16, "scaleRoot": 7, "scaleType": 1,
+             "masterVolume": 0.5, "masterPan": -0.25, "isLoopingEnabled": true, "metronomeEnabled": true},
+  "nextContentId": 5, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 67, "index": 0, "type": 3, "name": "Verb Bus", "armed": true,
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 81, "index": 1, "type": 0, "name": "Keys", "internalInstrumentId": "robot", "armed": false,
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+class ToolbarFollowsProject : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (openWindow (followProject));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return header (1) != nullptr && header (1)->isShowing(); }, 5000));
+        pumpMessages (20);
+    }
+
+    TrackInfoComponent* header (int track) { return shell->getArrangementPanel().getHeader (track); }
+};
+
+TEST_F (ToolbarFollowsProject, TheLoadedProjectReachesTheToolbarArrangementAndPianoRoll)
+{
+    auto& t = shell->getToolbar();
+    EXPECT_DOUBLE_EQ (t.bpmKnob.getValue(), 92.5);
+    EXPECT_EQ (t.bpmValueLabel.getText(), "92.5");
+    EXPECT_EQ (t.sigSelector.getSelectedId(), 3) << "a signature not offered shows 4/4";
+    EXPECT_EQ (t.keySelector.getSelectedId(), 8);
+    EXPECT_EQ (t.scaleSelector.getSelectedId(), 2);
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "G Natural Minor  4/4");
+    EXPECT_EQ (t.volumeValueLabel.getText(), "-6");
+    EXPECT_TRUE (t.loopButton.getToggleState());
+    EXPECT_TRUE (t.metronomeButton.getToggleState());
+
+    auto* master = header (-1);
+    ASSERT_NE (master, nullptr);
+    EXPECT_NEAR (master->volumeKnob.getValue(), 0.5, 1e-6);
+    EXPECT_NEAR (master->panKnob.getValue(), -0.25, 1e-6);
+    // No clip is open, and the piano roll still takes the project's key.
+    EXPECT_EQ (shell->getPianoRoll().getRoll().keyRoot, 7);
+
+    EXPECT_FALSE (t.recordButton.isEnabled()) << "an armed bus records nothing";
+    EXPECT_FALSE (t.undoButton.isEnabled());
+}
+
+TEST_F (ToolbarFollowsProject, ArmingAnInstrumentTrackEnablesRecordAndItsUndoTheUndoButton)
+{
+    auto& t = shell->getToolbar();
+    click (header (1)->armButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[1].armed; }, 2000));
+    pumpMessages (10);
+    EXPECT_TRUE (t.recordButton.isEnabled());
+
+    click (header (1)->armButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getStore().getState().tracks[1].armed; }, 2000));
+    pumpMessages (10);
+    EXPECT_FALSE (t.recordButton.isEnabled());
+
+    // A loop switched off from the store (a remote client, an undo) reaches the button.
+    shell->getStore().dispatch (VirodadStore::SetLoopEnabledAction{false, VirodadStore::makeActionUndoInfo ("Toggle loop", true, false)});
+    pumpMessages (10);
+    EXPECT_FALSE (t.loopButton.getToggleState());
+    EXPECT_TRUE (t.undoButton.isEnabled());
+}
+} // namespace

@@ -229,11 +229,9 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.applyToTargets();
         processor.processMidi (midi, t.bpm, t.startBeat, t.numSamples);
         slot->modulators.endBlock();
-        // A router's MIDI goes on to its targets; the others show what they let through.
+        recordSlotOutput (*slot, midi);
         if (entry.router != nullptr)
             deliverRouterQueue (*entry.router, job.trackIndex, outbox, &midi);
-        else
-            recordSlotOutput (*slot, midi);
     }
 }
 } // namespace Virodad

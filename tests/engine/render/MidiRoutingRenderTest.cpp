@@ -153,21 +153,3 @@ TEST_F (MidiRoutingFixture, RoutedNotesOfAnArmedTrackAreRecordedWhileCapturing)
     EXPECT_DOUBLE_EQ (entry.deviceTimestampSeconds.load(), 0.0);
     EXPECT_EQ (engine.getTrack (0)->midiRecordWriteCount.load(), 0) << "the source is not armed";
 }
-
-// A router slot hands what it sends to its targets; it is the slots that only
-// change the MIDI whose activity the rack shows.
-TEST_F (MidiRoutingFixture, ARouterSlotSendsItsMidiOnWithoutRecordingItAsItsActivity)
-{
-    track (0, true);
-    auto& target = track (1, false);
-    router (0, {"track-1"});
-    engine.publishEngineGraph();
-
-    build.play();
-    renderBlocks (engine, 2);
-    ASSERT_EQ (target.noteOns, 1);
-    const auto& slot = *engine.getTrack (0)->midiEffectSlots[0];
-    int cursor = 0;
-    EXPECT_TRUE (slot.readMonitorEvents (cursor).empty());
-    EXPECT_EQ (slot.noteLevel[60].load(), 0.0f);
-}

@@ -142,6 +142,7 @@ private:
     std::atomic<int32_t> doneCount{0};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
+    std::atomic<uint32_t> watchingWorkers{0}; // bit i: worker i watches for the next stage
     Virodad::DeferredMixAdds mixAdds;        // the owner's, shared in slices at a stage's end
 
     // Offline, every track has a home: a worker (its thread index) or the

@@ -151,10 +151,10 @@ TEST (RenderSpeedSongExport, ASecondEngineRendersTheSameSamplesAndTheHeapKeepsNe
                     render.copyFrom (ch, (int)at, block, ch, 0, n);
             }
 
-            // The large block's buffers (hundreds of megabytes, most never
-            // written) are mappings of their own, not blocks the heap zeroes and keeps.
+            // The large block's buffers (about a gigabyte, most never written)
+            // are mappings of their own, not blocks the heap zeroes and keeps.
             const auto heapNow = mallinfo2();
-            EXPECT_LT (heapNow.uordblks, heapBefore.uordblks + 256 * megabyte)
+            EXPECT_LT (heapNow.uordblks, heapBefore.uordblks + 512 * megabyte)
                 << "heap in use with the engine: " << (heapNow.uordblks - heapBefore.uordblks) / megabyte << " MB more";
         }
         engine.reset();

@@ -108,6 +108,8 @@ public:
     // Test hook: a worker waits this long before each place it takes in a
     // stage's shared order, standing in for one descheduled just then.
     std::atomic<int> pauseBeforePlaceUsForTest{0};
+    // Test probe: workers asleep on the wake-up semaphore just now.
+    int sleepingWorkersForTest() const noexcept { return sleepingWorkers.load (std::memory_order_acquire); }
 
 private:
     void workerLoop (int index) noexcept;

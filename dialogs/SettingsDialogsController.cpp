@@ -73,7 +73,7 @@ juce::DialogWindow* SettingsDialogsController::showWelcomeDialog (const juce::St
     const auto& get = deps.get;
     const auto& set = deps.set;
     WelcomeDialogContent::QuickSettings q;
-    q.interaction = get.pianoRollInteraction ? get.pianoRollInteraction() : defaultPianoRollInteraction();
+    q.interaction = get.pianoRollInteraction ? get.pianoRollInteraction() : pianoRollDefaultInteraction();
     // Copies of the hooks taken now; the dialog calls each only when set.
     q.onInteractionChanged = set.pianoRollInteraction;
     q.onPlayheadClickSeekModeChanged = set.playheadClickSeekMode;

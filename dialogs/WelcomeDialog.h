@@ -19,7 +19,7 @@ class WelcomeDialogContent : public juce::Component
 public:
     struct QuickSettings
     {
-        PianoRollInteractionSettings interaction = defaultPianoRollInteraction();
+        PianoRollInteractionSettings interaction = pianoRollDefaultInteraction();
         std::function<void (const PianoRollInteractionSettings&)> onInteractionChanged;
         std::function<void (int)> onPlayheadClickSeekModeChanged;
         std::function<void (bool)> onPluginWindowsDetachedChanged;

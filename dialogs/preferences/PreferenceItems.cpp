@@ -2,20 +2,6 @@
 
 namespace Virodad
 {
-PianoRollInteractionSettings defaultPianoRollInteraction()
-{
-    PianoRollInteractionSettings s;
-    s.defaultTool = 0;
-    s.bareClickEmpty = 0;
-    s.dragEmpty = 0;
-    s.momentaryPencilB = 0;
-    s.doubleClickEmpty = 1;
-    s.doubleClickNote = 0;
-    s.activePreset = "virodad";
-    s.showVelocityLine = s.dimNotesByVelocity = s.showNoteNames = true;
-    return s;
-}
-
 PreferenceSettings readPreferenceSettings (const PreferenceGetters& get, const PreferenceHooks& hooks)
 {
     PreferenceSettings s;

@@ -11,9 +11,6 @@ namespace Virodad
 {
 class ShortcutRegistry;
 
-// The default piano-roll interaction settings: the program's own preset.
-PianoRollInteractionSettings defaultPianoRollInteraction();
-
 // Every preference the preferences window edits with one value and one hook:
 // type, settings name, the name with its first letter raised, and the value
 // the window starts from when the shell gives none. The one table the
@@ -63,7 +60,7 @@ PianoRollInteractionSettings defaultPianoRollInteraction();
     X (bool, clipEdgeSnap, ClipEdgeSnap, true)                                                                        \
     X (bool, clipAutoCrossfade, ClipAutoCrossfade, true)                                                              \
     X (int, midiRecordOffsetMs, MidiRecordOffsetMs, 0)                                                                \
-    X (PianoRollInteractionSettings, pianoRollInteraction, PianoRollInteraction, defaultPianoRollInteraction())       \
+    X (PianoRollInteractionSettings, pianoRollInteraction, PianoRollInteraction, pianoRollDefaultInteraction())       \
     X (int, playheadClickSeekMode, PlayheadClickSeekMode, 1) /* 0 Off, 1 EmptySpaceOnly, 2 Anywhere */                \
     X (int, followPlayheadMode, FollowPlayheadMode, 1)       /* 0 Off, 1 Page, 2 Continuous */                        \
     X (int, stopPlayheadMode, StopPlayheadMode, 0) /* 0 TwoStage, 1 ReturnToStart, 2 StayWhereStopped, 3 ... */       \

@@ -5,6 +5,7 @@
 #include "platform/ThreadPriority.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 
@@ -196,6 +197,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     // Jobs, in stage order.
     int kept = 0, parallel = 0;
     int64_t parallelCost = 0;
+    int32_t largestCost = 1;
     const auto& plan = *stage.plan;
     for (int i = 0; i < std::min (count, 128); ++i)
     {
@@ -222,6 +224,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         {
             parallelJobs[(size_t)parallel++] = kept;
             parallelCost += job.costUs;
+            largestCost = std::max (largestCost, job.costUs);
         }
         ++kept;
     }
@@ -234,9 +237,13 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     blockContext.store (&context, std::memory_order_relaxed);
     stageContext.store (&stage, std::memory_order_relaxed);
 
-    const int workers = std::min ({threadCount.load (std::memory_order_acquire), parallelism, parallel});
-
     const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
+    int workers = std::min ({threadCount.load (std::memory_order_acquire), parallelism, parallel});
+    // Offline, a stage ends no sooner than its largest job: threads beyond
+    // its cost over that job's only wait for it (a small song's reverb
+    // track held seven workers spinning for a speed-up of none).
+    if (offline)
+        workers = std::min (workers, (int)std::max<int64_t> (1, (parallelCost + largestCost - 1) / largestCost - 1));
     const int serialBelow = offline ? offlineSerialBelowUs : serialBelowUs;
     stageMixUs = 0;
     homesInJobOrder = false;
@@ -295,8 +302,14 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         // worker's count-then-recheck, so a worker going to sleep either sees
         // this stage or is counted and woken.
         generation.store (gen, std::memory_order_seq_cst);
-        // Wake-ups only for sleeping workers; watching ones see the generation.
-        if (const int sleeping = std::min (workers, sleepingWorkers.load (std::memory_order_seq_cst)); sleeping > 0)
+        // Wake-ups only for sleeping workers, as many as the stage wants
+        // beyond those of its count still watching: these see the
+        // generation (a sleeper woken meanwhile spent a wake-up of the
+        // kernel's on a stage with all the help it had asked for).
+        const uint32_t wanted = workers >= 32 ? ~0u : (1u << workers) - 1u;
+        const int watching = std::popcount (watchingWorkers.load (std::memory_order_seq_cst) & wanted);
+        if (const int sleeping = std::min (workers - watching, sleepingWorkers.load (std::memory_order_seq_cst));
+            sleeping > 0)
             workAvailable.release (sleeping);
 
         for (int i = 0; i < kept; ++i)
@@ -536,16 +549,26 @@ void RenderWorkerPool::workerLoop (int index) noexcept
     Virodad::Platform::raiseCurrentThreadToTimeCritical();
     const Virodad::RenderPathScope renderPath;
     uint32_t seen = 0;
+    // Set while it watches on past offline stages that did not count it
+    // among their workers: its watch does not start again at each of them.
+    bool passedStages = false;
+    std::chrono::steady_clock::time_point watchUntil;
+    const uint32_t watchingBit = index < 32 ? 1u << index : 0u;
 
     for (;;)
     {
         // Watch for the next stage for a moment, helping with the owner's
         // mix adds meanwhile, then sleep until woken.
         uint32_t gen = generation.load (std::memory_order_acquire);
-        const int watchUs = engine.offlineRendering.load (std::memory_order_relaxed) ? offlineWatchAfterStageUs
-                                                                                      : watchAfterStageUs;
-        auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
+        const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
+        const int watchUs = offline ? offlineWatchAfterStageUs : watchAfterStageUs;
+        if (!std::exchange (passedStages, false))
+            watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
         const auto stageWatchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (maxStageWatchUs);
+        // Sequentially consistent with the owner's generation store and its
+        // read of these bits: a worker counted here either sees the stage
+        // while it watches or in its recheck before it sleeps.
+        watchingWorkers.fetch_or (watchingBit, std::memory_order_seq_cst);
         while (gen == seen && !stopRequested.load (std::memory_order_acquire))
         {
             // A home of the stage it helped render may still have its range
@@ -564,13 +587,18 @@ void RenderWorkerPool::workerLoop (int index) noexcept
                 spinPause();
             gen = generation.load (std::memory_order_acquire);
         }
+        watchingWorkers.fetch_and (~watchingBit, std::memory_order_seq_cst);
 
+        bool woken = false;
         if (gen == seen)
         {
             sleepingWorkers.fetch_add (1, std::memory_order_seq_cst);
             gen = generation.load (std::memory_order_seq_cst);
             if (gen == seen && !stopRequested.load (std::memory_order_acquire))
+            {
                 workAvailable.acquire();
+                woken = true;
+            }
             sleepingWorkers.fetch_sub (1, std::memory_order_acq_rel);
         }
 
@@ -581,6 +609,15 @@ void RenderWorkerPool::workerLoop (int index) noexcept
         if (gen == seen)
             continue;
         seen = gen;
+
+        // An offline stage that wants fewer workers than watch for it goes
+        // on without those past its count; they sleep when their watch ends.
+        // A woken one was asked for, whichever thread took the wake-up.
+        if (offline && !woken && index >= activeWorkers.load (std::memory_order_acquire))
+        {
+            passedStages = true;
+            continue;
+        }
 
         while (holdWorkersForTest.load (std::memory_order_acquire) && !stopRequested.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));

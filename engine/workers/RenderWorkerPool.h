@@ -108,6 +108,8 @@ public:
     // Test hook: a worker waits this long before each place it takes in a
     // stage's shared order, standing in for one descheduled just then.
     std::atomic<int> pauseBeforePlaceUsForTest{0};
+    // Test probe: workers asleep on the wake-up semaphore just now.
+    int sleepingWorkersForTest() const noexcept { return sleepingWorkers.load (std::memory_order_acquire); }
 
 private:
     void workerLoop (int index) noexcept;
@@ -142,6 +144,7 @@ private:
     std::atomic<int32_t> doneCount{0};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
+    std::atomic<uint32_t> watchingWorkers{0}; // bit i: worker i watches for the next stage
     Virodad::DeferredMixAdds mixAdds;        // the owner's, shared in slices at a stage's end
 
     // Offline, every track has a home: a worker (its thread index) or the

@@ -32,6 +32,7 @@ TEST (PianoRollInteractionPresets, SixPresetsReplaceEveryFieldAndAnUnknownIdChan
     EXPECT_TRUE (sameFields (s, presets[0].settings));
     EXPECT_EQ (s.activePreset, "virodad");
     EXPECT_EQ (s.doubleClickEmpty, 1);
+    EXPECT_TRUE (sameFields (Virodad::pianoRollDefaultInteraction(), presets[0].settings)) << "the defaults are the preset's";
 
     const auto before = s;
     EXPECT_FALSE (Virodad::applyPianoRollInteractionPreset (s, ""));

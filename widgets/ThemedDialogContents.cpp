@@ -33,21 +33,31 @@ void closeWith (juce::Component& content, int result)
         window->exitModalState (result);
 }
 
-// Focus now when showing, and again once the window is on screen: the content
-// joins its window before the window is shown, and the window's own grab as it
-// goes modal comes after.
+// Focus now when showing, and again until the window is on screen with the
+// keys: the content joins its window before the window is shown, and on a busy
+// machine the window's own focus arrives later and takes the keys from the
+// button. Each try gives the focus back only when nothing inside has it.
+template <typename Content, typename Focus>
+void focusUntilOnScreen (juce::Component::SafePointer<Content> safe, Focus focus, int triesLeft)
+{
+    auto* c = safe.getComponent();
+    if (c == nullptr)
+        return;
+    if (c->isShowing() && !c->hasKeyboardFocus (true))
+        focus (*c);
+    const auto* peer = c->getPeer();
+    const bool settled = c->isShowing() && peer != nullptr && peer->isFocused() && c->hasKeyboardFocus (true);
+    if (!settled && triesLeft > 0)
+        juce::Timer::callAfterDelay (16, [safe, focus, triesLeft] { focusUntilOnScreen (safe, focus, triesLeft - 1); });
+}
+
 template <typename Content, typename Focus>
 void focusWhenShown (Content& content, Focus focus)
 {
     if (content.isShowing())
         focus (content);
     juce::Component::SafePointer<Content> safe (&content);
-    juce::MessageManager::callAsync (
-        [safe, focus]
-        {
-            if (auto* c = safe.getComponent(); c != nullptr && c->isShowing())
-                focus (*c);
-        });
+    juce::MessageManager::callAsync ([safe, focus] { focusUntilOnScreen (safe, focus, 60); });
 }
 
 juce::Rectangle<int> placeLabelAbove (juce::Rectangle<int> area, juce::Label& label, int gap)

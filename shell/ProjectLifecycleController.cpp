@@ -151,6 +151,7 @@ void ProjectLifecycleController::startLoaderAfterTrackReset (ProjectLoadRequest 
     };
 
     loader = std::make_unique<ProjectLoader> (engine, formats, std::move (request), progress, finished);
+    engine.setNodeRetireDrainSuspended (true);
     engine.setProjectLoadInProgress (true);
     loader->startThread();
 }

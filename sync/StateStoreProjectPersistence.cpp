@@ -33,16 +33,22 @@ void log (const juce::String& line)
     Virodad::AppLog::write (line);
 }
 
-// Clears the engine's project-load flag on every way out.
+// Holds the engine's project-load flag and the retire drain's suspension for
+// the load, and clears both on every way out.
 struct LoadFlag
 {
     explicit LoadFlag (HostAudioProcessor& e) : engine (e)
     {
+        engine.setNodeRetireDrainSuspended (true);
         engine.setProjectLoadInProgress (true);
         // Once through the lock, no block that began before the flag still runs.
         const juce::ScopedLock sl (engine.getEngineLock());
     }
-    ~LoadFlag() { engine.setProjectLoadInProgress (false); }
+    ~LoadFlag()
+    {
+        engine.setProjectLoadInProgress (false);
+        engine.setNodeRetireDrainSuspended (false);
+    }
     HostAudioProcessor& engine;
 };
 
@@ -439,7 +445,12 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
 {
     ProjectDocument document;
     if (const auto read = readProjectFile (file, issues, applyLegacyTrackColors, document); read.failed())
+    {
+        // The window raised the flags before starting the load.
+        engine.setProjectLoadInProgress (false);
+        engine.setNodeRetireDrainSuspended (false);
         return read;
+    }
     return loadDocument (std::move (document), stateOut, engine, formats, issues, std::move (progress), deferred,
                          upgradeLoadedState, shouldStop);
 }

@@ -119,3 +119,17 @@ TEST_F (LoaderFixture, AnExitRequestWhileTheMessageThreadIsBusyAppliesNothingAnd
         EXPECT_EQ (plugin->releasesAfterState.load(), releasesAtExit);
     }
 }
+
+// The window raises the engine's load flags before it starts the loader; a file
+// that no longer reads when the thread gets to it must not leave the engine
+// silent (the callback outputs nothing while the flag is up).
+TEST_F (LoaderFixture, AFileThatNoLongerReadsLowersTheEnginesLoadFlags)
+{
+    const auto file = folder.getChildFile ("gone.kelv");
+    engine.setProjectLoadInProgress (true);
+    engine.setNodeRetireDrainSuspended (true);
+    auto loader = startLoader (file);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([this] { return finished; }));
+    EXPECT_TRUE (result.failed());
+    EXPECT_FALSE (engine.projectLoadInProgress.load());
+}

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/DialogState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "widgets/ColorPickerButton.h"
@@ -124,7 +125,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials),
+      settings (Virodad::settingsFile(), credentials), dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorialPlayerHeld (std::make_unique<Virodad::TutorialPlayer>()), tutorialPlayer (*tutorialPlayerHeld),
       replayPath (replay),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
@@ -255,6 +256,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     recentProjects.load();
     // The theme file is read now and when the user picks a theme (edits on disk
     // wait for the next start); the user's accent colours stay on top of it.
+    auto& themeWatcher = dialogs->themeWatcher;
     themeWatcher.onThemeApplied = [this] { reapplyCustomThemeColours (false); };
     themeWatcher.startWatching (themeWatcher.findThemeFile(), this, 500);
     themeWatcher.stopWatching();
@@ -297,35 +299,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     starvationWatch.isActive = [this] { return isOpenGlAttached(); };
     frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
 
-    Virodad::SettingsDialogsController::Dependencies deps;
-    fillSettingsDialogDependencies (deps);
-    deps.saveSettings = [this] { saveSettings(); };
-    deps.getPluginSearchPaths = [this] { return values.pluginPaths; };
-    deps.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };
-    deps.pluginScanFinished = [this]
-    {
-        Virodad::PluginCatalog::invalidate();
-        applyPluginSearchPaths();
-        store.dispatch (VirodadStore::PluginRescanCompleteAction{
-            VirodadStore::makeActionUndoInfo ("Plugin scan complete", false, false)});
-        // A rack whose plug-in was missing before the scan may load it now,
-        // and the browser offers what the scan found.
-        refreshRackView();
-        deviceCatalogue.refreshDeviceLists();
-    };
-    deps.pluginScanStatus = [this] (const juce::String& text, bool stopped)
-    { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
-    // The plug-in list's stars are the browser's.
-    deps.getStarredPluginIds = [this]
-    { return browserSlot != nullptr ? browserSlot->getStarredKeys() : std::set<juce::String>{}; };
-    deps.setPluginStarred = [this] (const juce::String& key, bool starred)
-    {
-        if (browserSlot != nullptr && browserSlot->isStarred (key) != starred)
-            browserSlot->toggleStar (key);
-    };
-    settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (deps));
+    buildSettingsDialogs();
     startBackgroundPluginScan = [this] (bool resume)
     {
+        auto* settingsDialogs = dialogs->settingsDialogs.get();
         auto* dialog = settingsDialogs != nullptr ? settingsDialogs->ensurePluginSettingsWindow (false) : nullptr;
         if (dialog == nullptr)
             return false;
@@ -560,7 +537,7 @@ void AppShell::tearDown()
     controlServer.reset();
     monitorStreamTimer.reset();
     starvationWatch.enabled = false;
-    themeWatcher.stopWatching();
+    dialogs->themeWatcher.stopWatching();
     frameDivisorGovernor.reset();
     if (tutorialGesture != nullptr)
         tutorialGesture->abandon();
@@ -605,7 +582,7 @@ void AppShell::tearDown()
     bottomTabs.closeAllWindows (false);
     tracksTabSet.closeAllWindows();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
-    settingsDialogs.reset();
+    dialogs->settingsDialogs.reset();
     saveSettings();
     // No controller driver outlives the shell.
     if (controllerRuntimes != nullptr)
@@ -689,7 +666,7 @@ void AppShell::loadSettings()
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
-        deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+        dialogs->deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
     const auto noPorts = std::vector<Virodad::ConfiguredMidiPort>();
     verbose ("[Settings] Active MIDI inputs after load: "
              + Virodad::describeMidiPortList (midiController != nullptr ? configuredMidiInputs : noPorts));
@@ -768,7 +745,7 @@ void AppShell::showToast (const juce::String& message)
 
 void AppShell::setAudioDeviceInitWarning (const juce::String& error)
 {
-    audioDeviceInitError = error;
+    dialogs->audioDeviceInitError = error;
 }
 
 void AppShell::announceBackgroundPluginScan()

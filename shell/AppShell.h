@@ -3,8 +3,6 @@
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "theme/PlayheadColorSource.h"
-#include "dialogs/SettingsDialogsController.h"
-#include "theme/ThemeFileWatcher.h"
 #include "rack/BrowserDeviceFeed.h"
 #include "rack/RackIntent.h"
 #include "engine/HostAudioProcessor.h"
@@ -62,6 +60,7 @@ class BeatsEditorContainer;
 class ColorPickerButton;
 class FloatingPluginWindow;
 class SoftwareUpdateChecker;
+class ThemeFileWatcher;
 class BrowserPanel;
 class ClipMoveController;
 class EffectSelectionHost;
@@ -100,7 +99,9 @@ class PianoRollStoreBinding;
 class RackRuntimeReadings;
 class SampleEditorContainer;
 class SampleEditorStoreBinding;
+class SettingsDialogsController;
 class ShellControlHost;
+struct ShellDialogState;
 class MidiRecorderService;
 class ProjectLifecycleController;
 struct ProjectLifecycleCallbacks;
@@ -655,7 +656,7 @@ public:
     // After a run that did not end cleanly: its newest backup newer than the
     // project's last save is offered once, opened as a project of its own.
     void offerRecoveryOfInterruptedWork();
-    Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept { return settingsDialogs.get(); }
+    Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept;
 
     // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
     // through launchDialog, which keeps the list of the windows it opened; a
@@ -663,10 +664,7 @@ public:
     // main window (syntheticGestureActive answers whether one runs).
     juce::DialogWindow* launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                       bool resizable, juce::Component* centreAround);
-    const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept
-    {
-        return openDialogWindows;
-    }
+    const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept;
     std::function<bool()> syntheticGestureActive;
     void showAddTrackDialog();
     void addTrackFromDialog (const AddTrackConfig& config);
@@ -692,7 +690,7 @@ public:
     // The toolbar's headline from the news of the release channel; only the
     // newest of overlapping refreshes applies its result.
     void refreshNewsHeadline();
-    int getNewsHeadlineGeneration() const noexcept { return newsHeadlineGeneration.load(); }
+    int getNewsHeadlineGeneration() const noexcept;
     // The agreement in its view mode; opened directly, so not among getOpenDialogWindows().
     void showLicenseAgreement();
     // Once after start-up (not the first): with no device open, in audio safe
@@ -707,7 +705,6 @@ public:
     void showImageEffectsTest();
     // "help.keyboardPiano": which keys play which notes; a layout picked there becomes the typing keyboard's.
     void showKeyboardPianoDialog();
-    void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
     // "project.info": the project information form, modal, over the given
     // store's project; null before a store was given.
@@ -864,7 +861,7 @@ public:
     void previewThemeAccentColour (int index, juce::Colour colour);
     // The stored overrides again, when they are on (a reloaded theme file would hide them).
     void reapplyCustomThemeColours (bool save);
-    ThemeFileWatcher& getThemeWatcher() noexcept { return themeWatcher; }
+    ThemeFileWatcher& getThemeWatcher() noexcept;
 
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
@@ -1836,6 +1833,8 @@ private:
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
     Virodad::BottomBarButtonPlaces bottomBarButtonPlaces() const;
+    // The settings windows and what they read and change (shell/AppShellPreferenceDeps.cpp).
+    void buildSettingsDialogs();
 
     // The selected clip's editor in the Content tab, or the empty overlay.
     void showClipInContentEditors (TrackContent* clip);
@@ -1909,18 +1908,9 @@ private:
     std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     Virodad::LiveMidiRecording liveMidiRecording{engine};
-    ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
-    std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
-    std::vector<juce::WeakReference<juce::Component>> openDialogWindows;
-    // The device errors of this start, for the no-audio notice.
-    juce::String audioDeviceInitError;
-    juce::String deviceSetupRestoreError;
-    // Raised on the message thread per headline request; a fetch thread's
-    // result is applied only while it still equals the value it was given.
-    std::atomic<int> newsHeadlineGeneration{0};
-    // Manual update checks in flight; each is deleted by its own result (its thread has ended then),
-    // the rest stop with the shell.
-    std::vector<std::unique_ptr<SoftwareUpdateChecker>> updateChecks;
+    // The settings windows, the theme watcher, the opened dialogs (shell/state/DialogState.h).
+    std::unique_ptr<Virodad::ShellDialogState> dialogs;
+    friend struct Virodad::ShellDialogState;
     juce::WeakReference<juce::Component> gestureDialogWindow;
     // The one scripted gesture player, made by the first gesture command and
     // abandoned in the tear-down; the overlay is a child made on first use.

@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/DialogState.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/UndoHistoryNavigation.h"
 
@@ -135,7 +136,7 @@ void AppShell::setUpBrowserPanel()
             values.browserStars.add (key);
         saveSettings();
         // An open plug-in manager shows the same stars.
-        if (settingsDialogs != nullptr)
+        if (auto* settingsDialogs = dialogs->settingsDialogs.get())
             if (auto* window = settingsDialogs->getPluginSettingsWindow())
                 if (auto* dialog = window->getDialog())
                     dialog->syncStarsFromProvider();

@@ -2,6 +2,7 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "shell/state/RenderState.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
 
@@ -265,5 +266,5 @@ int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
 
 bool AppShell::isGpuAccelerationActiveThisRun() const
 {
-    return (overrideActive ? overrideValue : values.gpuAcceleration) && !gpuDetachedForSession;
+    return (rendering->overrideActive ? rendering->overrideValue : values.gpuAcceleration) && !rendering->gpuDetachedForSession;
 }

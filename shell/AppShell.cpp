@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/RenderState.h"
 #include "shell/state/DialogState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
@@ -127,6 +128,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
       settings (Virodad::settingsFile(), credentials), dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorialPlayerHeld (std::make_unique<Virodad::TutorialPlayer>()), tutorialPlayer (*tutorialPlayerHeld),
+      rendering (std::make_unique<Virodad::ShellRenderState>()),
       replayPath (replay),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
@@ -281,23 +283,23 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
             arrangementPresenter->queueAutoCrossfade (tracks);
     };
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
-    Virodad::FramePacing::readPacingSwitch (pacing, swapPacingEnabled, yieldPacingEnabled);
-    if (!swapPacingEnabled || !yieldPacingEnabled)
+    Virodad::FramePacing::readPacingSwitch (pacing, rendering->swapPacingEnabled, rendering->yieldPacingEnabled);
+    if (!rendering->swapPacingEnabled || !rendering->yieldPacingEnabled)
         write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
                + " - the other mechanism is OFF for this run");
-    guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
-    guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
+    rendering->guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
+    rendering->guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
-    guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
+    rendering->guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     // The load is measured whatever renders the window; it starts once the shell is built.
-    frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&guiLoadMonitor));
+    frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
     juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<AppShell> (this)] {
         if (weak != nullptr && !weak->shuttingDown)
-            weak->guiLoadMonitor.start();
+            weak->rendering->guiLoadMonitor.start();
     });
-    starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
-    starvationWatch.isActive = [this] { return isOpenGlAttached(); };
-    frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
+    rendering->starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
+    rendering->starvationWatch.isActive = [this] { return isOpenGlAttached(); };
+    rendering->frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
 
     buildSettingsDialogs();
     startBackgroundPluginScan = [this] (bool resume)
@@ -474,6 +476,14 @@ void AppShell::clearArrangementActiveContent() { arrangementPanel->setActiveCont
 
 int AppShell::getArrangementGridChoice() const { return arrangementPanel->getGridChoice(); }
 
+bool AppShell::isSwapPacingEnabled() const noexcept { return rendering->swapPacingEnabled; }
+
+bool AppShell::isYieldPacingEnabled() const noexcept { return rendering->yieldPacingEnabled; }
+
+int AppShell::getSwapInterval() const noexcept { return rendering->glPacingStep; }
+
+double AppShell::getYieldMs() const noexcept { return rendering->yieldMs; }
+
 int AppShell::getControlServerPort() const noexcept
 {
     return controlServer != nullptr ? controlServer->getPort() : -1;
@@ -536,9 +546,9 @@ void AppShell::tearDown()
         controlHost->beginShutdown();
     controlServer.reset();
     monitorStreamTimer.reset();
-    starvationWatch.enabled = false;
+    rendering->starvationWatch.enabled = false;
     dialogs->themeWatcher.stopWatching();
-    frameDivisorGovernor.reset();
+    rendering->frameDivisorGovernor.reset();
     if (tutorialGesture != nullptr)
         tutorialGesture->abandon();
     tutorialPlayer.clear();
@@ -564,14 +574,14 @@ void AppShell::tearDown()
     // they use the engine, which may go right after the shell.
     Virodad::ThemedProgressWindow::cancelAndWaitForAll();
     // The renderer and its sentinel first.
-    if (openGLContext != nullptr)
-        openGLContext->detach();
-    openGLContext.reset();
+    if (rendering->openGLContext != nullptr)
+        rendering->openGLContext->detach();
+    rendering->openGLContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
     frameClock.setBusyPredicate ({});
     frameClock.followDisplayOf (nullptr);
     stopTimer();
-    guiLoadMonitor.stop();
+    rendering->guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
     toolbar.outputVisualizer->onAnalysisTick = nullptr;
@@ -836,13 +846,13 @@ void AppShell::decideGpuAtStartup()
         const bool on = gpuStartupOverride == Virodad::GpuStartupOverride::forcedOn;
         write (juce::String ("[STARTUP] OpenGL renderer ") + (on ? "forced ON" : "forced OFF") + " by command line ("
                + (on ? "--gpu" : "--no-gpu") + ")");
-        overrideActive = true;
-        overrideValue = wanted = on;
+        rendering->overrideActive = true;
+        rendering->overrideValue = wanted = on;
     }
     else if (const auto env = juce::SystemStats::getEnvironmentVariable ("VIRODAD_OPENGL", {}).trim(); env.isNotEmpty())
     {
-        overrideActive = true;
-        overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
+        rendering->overrideActive = true;
+        rendering->overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
                                  || env.equalsIgnoreCase ("on");
     }
 
@@ -856,8 +866,8 @@ void AppShell::decideGpuAtStartup()
     {
         write ("[STARTUP] GPU crash sentinel present - not attaching the OpenGL renderer this launch");
         flag.deleteFile();
-        if (overrideActive)
-            overrideValue = false;
+        if (rendering->overrideActive)
+            rendering->overrideValue = false;
         else
         {
             values.gpuAcceleration = false;
@@ -868,7 +878,7 @@ void AppShell::decideGpuAtStartup()
     flag.getParentDirectory().createDirectory();
     flag.create();
     write (juce::String ("[STARTUP] attaching the OpenGL renderer (")
-           + (overrideActive ? "per-run override" : "persisted setting") + ")");
+           + (rendering->overrideActive ? "per-run override" : "persisted setting") + ")");
     applyGpuAcceleration();
     juce::Timer::callAfterDelay (4000,
                                  [safe = juce::WeakReference<AppShell> (this)]
@@ -878,28 +888,28 @@ void AppShell::decideGpuAtStartup()
                                  });
 }
 
-bool AppShell::isOpenGlAttached() const { return openGLContext != nullptr && openGLContext->isAttached(); }
+bool AppShell::isOpenGlAttached() const { return rendering->openGLContext != nullptr && rendering->openGLContext->isAttached(); }
 
 void AppShell::applyGpuAcceleration()
 {
-    const bool wanted = (overrideActive ? overrideValue : values.gpuAcceleration) && !gpuDetachedForSession;
-    if (wanted == (openGLContext != nullptr))
+    const bool wanted = (rendering->overrideActive ? rendering->overrideValue : values.gpuAcceleration) && !rendering->gpuDetachedForSession;
+    if (wanted == (rendering->openGLContext != nullptr))
         return;
-    glPacingStep = 1;
-    yieldMs = 0.0;
+    rendering->glPacingStep = 1;
+    rendering->yieldMs = 0.0;
     if (wanted)
     {
-        openGLContext = std::make_unique<juce::OpenGLContext>();
-        openGLContext->setContinuousRepainting (false);
-        openGLContext->attachTo (*this);
+        rendering->openGLContext = std::make_unique<juce::OpenGLContext>();
+        rendering->openGLContext->setContinuousRepainting (false);
+        rendering->openGLContext->attachTo (*this);
         startTimerHz (60);
         write ("[GPU] OpenGL acceleration ENABLED (attached context)");
     }
     else
     {
         stopTimer();
-        openGLContext->detach();
-        openGLContext.reset();
+        rendering->openGLContext->detach();
+        rendering->openGLContext.reset();
         write ("[GPU] OpenGL acceleration DISABLED (detached context)");
     }
 }
@@ -907,43 +917,43 @@ void AppShell::applyGpuAcceleration()
 void AppShell::setGpuAccelerationPreference (bool on)
 {
     values.gpuAcceleration = on;
-    overrideActive = false;
+    rendering->overrideActive = false;
     applyGpuAcceleration();
 }
 
 void AppShell::applyGlSwapInterval (int interval, const juce::String& reason)
 {
     interval = juce::jlimit (1, 6, interval);
-    if (openGLContext == nullptr || !openGLContext->isAttached() || !swapPacingEnabled)
+    if (rendering->openGLContext == nullptr || !rendering->openGLContext->isAttached() || !rendering->swapPacingEnabled)
         return;
-    if (interval != glPacingStep && reason.isNotEmpty())
-        write ("[GPU] frame pacing: swap interval " + juce::String (glPacingStep) + " -> " + juce::String (interval)
+    if (interval != rendering->glPacingStep && reason.isNotEmpty())
+        write ("[GPU] frame pacing: swap interval " + juce::String (rendering->glPacingStep) + " -> " + juce::String (interval)
                + " (" + reason + ")");
-    glPacingStep = interval;
+    rendering->glPacingStep = interval;
     // The job carries its own copy of the interval.
-    openGLContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
+    rendering->openGLContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
 }
 
 void AppShell::logFramePacingChange (double y, const juce::String& reason)
 {
-    y = (y < 0.0 || !yieldPacingEnabled) ? 0.0 : juce::jmin (y, 250.0);
-    if (Virodad::FramePacing::yieldChangeIsLogged (yieldMs, y))
-        write ("[GPU] frame pacing: host-side yield " + juce::String (yieldMs, 1) + " -> " + juce::String (y, 1)
+    y = (y < 0.0 || !rendering->yieldPacingEnabled) ? 0.0 : juce::jmin (y, 250.0);
+    if (Virodad::FramePacing::yieldChangeIsLogged (rendering->yieldMs, y))
+        write ("[GPU] frame pacing: host-side yield " + juce::String (rendering->yieldMs, 1) + " -> " + juce::String (y, 1)
                + " ms (" + reason + ")");
-    yieldMs = y;
+    rendering->yieldMs = y;
 }
 
 void AppShell::handleSustainedGuiStarvation()
 {
-    if (openGLContext == nullptr)
+    if (rendering->openGLContext == nullptr)
         return;
-    const int interval = swapPacingEnabled ? glPacingStep : 6;
-    const double y = yieldPacingEnabled ? yieldMs : 100.0;
+    const int interval = rendering->swapPacingEnabled ? rendering->glPacingStep : 6;
+    const double y = rendering->yieldPacingEnabled ? rendering->yieldMs : 100.0;
     if (interval > 5 && y >= 100.0)
     {
         write ("[GPU] Sustained GUI starvation at the slowest frame pacing - detaching the OpenGL context for this "
                "session (preference unchanged)");
-        gpuDetachedForSession = true;
+        rendering->gpuDetachedForSession = true;
         applyGpuAcceleration();
         menuItemsChanged(); // the renderer's entry no longer shows OpenGL as in use
         showToast (juce::translate ("OpenGL rendering paused for this session - the interface was not keeping up. "
@@ -951,39 +961,39 @@ void AppShell::handleSustainedGuiStarvation()
         return;
     }
     applyGlSwapInterval (6, "sustained starvation - slowest pacing");
-    logFramePacingChange (juce::jmax (100.0, yieldMs), "sustained starvation - slowest pacing");
+    logFramePacingChange (juce::jmax (100.0, rendering->yieldMs), "sustained starvation - slowest pacing");
 }
 
 void AppShell::addGuiLoadSample (double wallMs, double paintMs)
 {
     // The first sustained stretch slows the pacing to its slowest; only a
     // second one there detaches the renderer.
-    starvationWatch.addSample (wallMs, paintMs);
-    if (frameDivisorGovernor != nullptr)
-        frameDivisorGovernor->addSample (wallMs, paintMs);
+    rendering->starvationWatch.addSample (wallMs, paintMs);
+    if (rendering->frameDivisorGovernor != nullptr)
+        rendering->frameDivisorGovernor->addSample (wallMs, paintMs);
 }
 
 void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
 {
-    if (openGLContext == nullptr)
+    if (rendering->openGLContext == nullptr)
         return;
-    const int stored = glPacingStep;
+    const int stored = rendering->glPacingStep;
     const int next = Virodad::FramePacing::nextSwapInterval (stored, load.meanPaintMs, currentDisplayRefreshRate());
     if (next != stored)
         applyGlSwapInterval (next, next > stored ? "paint is holding the message lock too long" : "paint got cheaper");
     else if (stored > 1 && load.paintsPerSecond > 0.0)
         applyGlSwapInterval (stored, {});
-    logFramePacingChange (Virodad::FramePacing::nextYieldMs (yieldMs, load.paintShare),
+    logFramePacingChange (Virodad::FramePacing::nextYieldMs (rendering->yieldMs, load.paintShare),
                           "the render thread's share of the message lock");
 }
 
 void AppShell::serviceGlYield()
 {
-    if (yieldMs < 1.0 || openGLContext == nullptr || !openGLContext->isAttached() || glYieldBusy->exchange (true))
+    if (rendering->yieldMs < 1.0 || rendering->openGLContext == nullptr || !rendering->openGLContext->isAttached() || rendering->glYieldBusy->exchange (true))
         return;
-    const int ms = (int)std::lround (yieldMs);
-    openGLContext->executeOnGLThread (
-        [ms, flag = glYieldBusy] (juce::OpenGLContext&)
+    const int ms = (int)std::lround (rendering->yieldMs);
+    rendering->openGLContext->executeOnGLThread (
+        [ms, flag = rendering->glYieldBusy] (juce::OpenGLContext&)
         {
             if (!juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
                 juce::Thread::sleep (ms);
@@ -994,7 +1004,7 @@ void AppShell::serviceGlYield()
 
 juce::String AppShell::describeRenderer() const
 {
-    if (openGLContext != nullptr)
+    if (rendering->openGLContext != nullptr)
         return "OpenGL";
     if (auto* peer = getPeer())
     {

@@ -12,7 +12,6 @@
 #include "shell/FloatingPluginWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
-#include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/RecentProjectsList.h"
@@ -40,7 +39,6 @@
 #include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
-#include "widgets/GuiLoadMonitor.h"
 #include "widgets/GlyphButtons.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
@@ -101,6 +99,7 @@ class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class SettingsDialogsController;
 class ShellControlHost;
+struct ShellRenderState;
 struct ShellDialogState;
 class MidiRecorderService;
 class ProjectLifecycleController;
@@ -175,10 +174,6 @@ namespace Virodad::WhatsAppChat
 {
 struct Attachment;
 }
-namespace juce
-{
-class OpenGLContext;
-}
 class PresetBar;
 
 // The main window's content and the controller of the application: the
@@ -208,8 +203,8 @@ public:
     bool isConstructed() const noexcept { return constructed; }
     const juce::String& getPendingLaunchProject() const noexcept { return pendingLaunchProject; }
     int getControlPort() const noexcept { return wsControlPort; }
-    bool isSwapPacingEnabled() const noexcept { return swapPacingEnabled; }
-    bool isYieldPacingEnabled() const noexcept { return yieldPacingEnabled; }
+    bool isSwapPacingEnabled() const noexcept;
+    bool isYieldPacingEnabled() const noexcept;
     // Set once phase 6 built the starter project (nothing was named on the command line).
     bool builtStarterProject() const noexcept { return starterProjectBuilt; }
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
@@ -740,8 +735,8 @@ public:
     juce::String documentHashText() const;
     bool isOpenGlAttached() const;
     double currentDisplayRefreshRate() const;
-    int getSwapInterval() const noexcept { return glPacingStep; }
-    double getYieldMs() const noexcept { return yieldMs; }
+    int getSwapInterval() const noexcept;
+    double getYieldMs() const noexcept;
 
     // Preference setters: store, publish where others read it, repaint, and
     // save when asked. The settings load calls them without saving.
@@ -1897,7 +1892,6 @@ private:
     std::unique_ptr<MidiController> midiController;
     // Declared after the controller it reads, so it goes first.
     std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
-    Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
     int paintCount = 0;
     juce::RectangleList<int> overlayPainted;
     std::vector<Virodad::ConfiguredMidiPort> configuredMidiInputs, configuredMidiOutputs;
@@ -1933,18 +1927,8 @@ private:
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 
-    std::unique_ptr<juce::OpenGLContext> openGLContext;
-    Virodad::GuiLoadMonitor guiLoadMonitor{33, 500};
-    Virodad::GuiStarvationWatch starvationWatch;
-    // The only writer of the frame divider while the shell lives; its end puts the divider back to 1.
-    std::unique_ptr<Virodad::FrameDivisorGovernor> frameDivisorGovernor;
-    bool overrideActive = false, overrideValue = false, gpuDetachedForSession = false;
-    int glPacingStep = 1;
-    double yieldMs = 0.0;
-    bool swapPacingEnabled = true, yieldPacingEnabled = true;
-    // Shared with the yield job on the OpenGL thread, which clears it when done;
-    // the job holds its own reference, so it may outlive the shell.
-    std::shared_ptr<std::atomic<bool>> glYieldBusy = std::make_shared<std::atomic<bool>> (false);
+    // The renderer, the paint load and the frame pacing (shell/state/RenderState.h).
+    std::unique_ptr<Virodad::ShellRenderState> rendering;
 
     // The application state. Declared in the order they are built; torn down
     // in shutDownStateStore first, so the loader thread, the listener and the

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/RenderState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "sync/LoadIssue.h"
 #include "shell/BottomBarButtonSet.h"
@@ -542,10 +543,10 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
             arrangementPanel->setInteractionSuspended (suspended);
         // A load keeps the message thread busy on purpose: that is no sign of a
         // renderer falling behind, and the stretch it made does not count after.
-        starvationWatch.suspended = suspended;
+        rendering->starvationWatch.suspended = suspended;
         if (!suspended)
         {
-            starvationWatch.accumulatedMs = 0.0;
+            rendering->starvationWatch.accumulatedMs = 0.0;
             refreshArrangementAndMixerViews();
         }
     };

@@ -7,6 +7,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/RenderState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 #include "Common/ComponentSnapshots.h"
@@ -568,7 +569,7 @@ bool ShellControlHost::deliverTestMidi (const juce::MidiMessage& message, const 
 GuiLoadFacts ShellControlHost::getGuiLoadFacts()
 {
     GuiLoadFacts facts;
-    const auto& load = shell.guiLoadMonitor.getSnapshot();
+    const auto& load = shell.rendering->guiLoadMonitor.getSnapshot();
     facts.busyFraction = load.busyFraction;
     facts.paintMsAvg = load.paintMsAvg;
     facts.framesPerSecond = load.framesPerSecond;
@@ -579,7 +580,7 @@ GuiLoadFacts ShellControlHost::getGuiLoadFacts()
     facts.renderer = shell.describeRenderer();
     facts.gpuAccelerationPreferred = shell.values.gpuAcceleration;
     facts.gpuAccelerationThisRun = shell.isGpuAccelerationActiveThisRun();
-    facts.gpuSessionFallback = shell.gpuDetachedForSession;
+    facts.gpuSessionFallback = shell.rendering->gpuDetachedForSession;
     // Pacing figures only while OpenGL paces the frames.
     if (shell.isOpenGlAttached())
     {

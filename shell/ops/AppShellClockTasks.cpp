@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/RenderState.h"
 #include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/MainToolbar.h"
 #include "shell/ToolbarIndicators.h"
@@ -144,7 +145,7 @@ void AppShell::uiTickFpsHud()
     if (titleBar == nullptr)
         return;
     if (titleBar->getFpsClock().tick (juce::Time::currentTimeMillis()) && values.showFps)
-        titleBar->setFpsText (guiLoadMonitor.formatHudText());
+        titleBar->setFpsText (rendering->guiLoadMonitor.formatHudText());
 }
 
 void AppShell::uiTickUndoMaintenance()

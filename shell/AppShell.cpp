@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/TutorialState.h"
 #include "shell/state/RenderState.h"
 #include "shell/state/DialogState.h"
 #include "shell/ProjectLifecycleController.h"
@@ -127,7 +128,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
       settings (Virodad::settingsFile(), credentials), dialogs (std::make_unique<Virodad::ShellDialogState>()),
-      tutorialPlayerHeld (std::make_unique<Virodad::TutorialPlayer>()), tutorialPlayer (*tutorialPlayerHeld),
+      tutorials (std::make_unique<Virodad::ShellTutorialState>()),
       rendering (std::make_unique<Virodad::ShellRenderState>()),
       replayPath (replay),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
@@ -549,13 +550,13 @@ void AppShell::tearDown()
     rendering->starvationWatch.enabled = false;
     dialogs->themeWatcher.stopWatching();
     rendering->frameDivisorGovernor.reset();
-    if (tutorialGesture != nullptr)
-        tutorialGesture->abandon();
-    tutorialPlayer.clear();
+    if (tutorials->tutorialGesture != nullptr)
+        tutorials->tutorialGesture->abandon();
+    tutorials->tutorialPlayer.clear();
     Virodad::TutorialPopupHost::setHostProvider ({});
     Virodad::statusHintHandler() = nullptr;
     Virodad::PianoRollContainer::chordLineListener() = nullptr;
-    if (tutorialOverlay != nullptr)
+    if (tutorials->tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread
     // Its workers kill their children and end; what they posted finds it shut down.

@@ -99,6 +99,7 @@ class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class SettingsDialogsController;
 class ShellControlHost;
+struct ShellTutorialState;
 struct ShellRenderState;
 struct ShellDialogState;
 class MidiRecorderService;
@@ -1530,9 +1531,9 @@ public:
     std::function<bool()> tutorialOverlayShowing;
     // The overlay over the whole window, made on first use and kept.
     Virodad::TutorialOverlay& ensureTutorialOverlay();
-    Virodad::TutorialOverlay* getTutorialOverlay() noexcept { return tutorialOverlay.get(); }
-    Virodad::SyntheticPointerGesture* getTutorialGesture() noexcept { return tutorialGesture.get(); }
-    bool isTutorialGestureRunning() const noexcept { return tutorialGesture != nullptr && tutorialGesture->isRunning(); }
+    Virodad::TutorialOverlay* getTutorialOverlay() noexcept;
+    Virodad::SyntheticPointerGesture* getTutorialGesture() noexcept;
+    bool isTutorialGestureRunning() const noexcept;
     // Whether the overlay shows anything; false before it exists (installed with it).
     bool isTutorialOverlayBusy() const { return tutorialOverlayShowing && tutorialOverlayShowing(); }
     // The tutorial player's control bar and input shield while a lesson runs
@@ -1550,9 +1551,9 @@ public:
     void cancelTutorialInteractions();
     // Only the title bar's window buttons and its bare background reach the window.
     bool tutorialClickPassesThrough (juce::Point<int> point);
-    Virodad::TutorialPlayer& getTutorialPlayer() noexcept { return tutorialPlayer; }
-    Virodad::TutorialControlBar* getLessonControlBar() noexcept { return lessonControlBar.get(); }
-    Virodad::TutorialInputShield* getLessonInputShield() noexcept { return lessonInputShield.get(); }
+    Virodad::TutorialPlayer& getTutorialPlayer() noexcept;
+    Virodad::TutorialControlBar* getLessonControlBar() noexcept;
+    Virodad::TutorialInputShield* getLessonInputShield() noexcept;
     // Takes up the arrangement's and the clips' finished background work now
     // (stretches, pitch renders) instead of at their posted calls.
     void drainBackgroundResults();
@@ -1906,19 +1907,8 @@ private:
     std::unique_ptr<Virodad::ShellDialogState> dialogs;
     friend struct Virodad::ShellDialogState;
     juce::WeakReference<juce::Component> gestureDialogWindow;
-    // The one scripted gesture player, made by the first gesture command and
-    // abandoned in the tear-down; the overlay is a child made on first use.
-    std::unique_ptr<Virodad::SyntheticPointerGesture> tutorialGesture;
-    std::unique_ptr<Virodad::TutorialOverlay> tutorialOverlay;
-    // Had the keyboard focus before the running tutorial gesture; given back at its end
-    // unless a lesson's input shield is showing, which takes it instead.
-    juce::Component::SafePointer<juce::Component> focusBeforeTutorialGesture;
-    juce::Component::SafePointer<juce::Component> tutorialControlBar, tutorialInputShield;
-    std::unique_ptr<Virodad::TutorialPlayer> tutorialPlayerHeld;
-    Virodad::TutorialPlayer& tutorialPlayer;
-    std::unique_ptr<Virodad::TutorialControlBar> lessonControlBar;
-    std::unique_ptr<Virodad::TutorialInputShield> lessonInputShield;
-    int tutorialLessonCount = 0; // which start the posted tails belong to
+    // The lessons' player, overlay, bar and shield and the scripted gesture (shell/state/TutorialState.h).
+    std::unique_ptr<Virodad::ShellTutorialState> tutorials;
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
     void removeTutorialPlayerComponents();
     void layoutTutorialPlayer();

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
+#include "shell/FloatingPluginWindow.h"
 #include "shell/state/TutorialState.h"
 #include "shell/state/RenderState.h"
 #include "shell/state/DialogState.h"
@@ -144,7 +146,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
-      browserSlot (std::make_unique<BrowserPanel>()),
+      browserSlot (std::make_unique<BrowserPanel>()), cloud (std::make_unique<Virodad::ShellCloudState>()),
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
       trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
       trackHeaderMeters (*trackHeaderMetersHeld),

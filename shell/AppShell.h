@@ -9,7 +9,6 @@
 #include "platform/CredentialStore.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
-#include "shell/FloatingPluginWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/LiveMidiRecording.h"
@@ -23,7 +22,6 @@
 #include "shell/StateUiApplier.h"
 #include "ml/singer/SingerModelSet.h"
 #include "ml/stems/StemSeparationCompletion.h"
-#include "remote/ControlCommandHost.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
@@ -99,6 +97,9 @@ class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class SettingsDialogsController;
 class ShellControlHost;
+struct ShellCloudState;
+class FloatingPluginWindow;
+struct CloudAccountFacts;
 struct ShellTutorialState;
 struct ShellRenderState;
 struct ShellDialogState;
@@ -1696,7 +1697,7 @@ public:
     juce::String buildCloudProjectJson();
     // Runs the callback on a later turn, after the dialog whose handler asked has closed; never once the shell is gone.
     void runAfterDialogDismissal (std::function<void()> callback);
-    Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept { return cloudWorkflow.get(); }
+    Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept;
     // The save command's cloud branch, the dialog and opening a cloud project.
     void saveCloudProject();
     void saveProjectToCloudAs();
@@ -1710,14 +1711,14 @@ public:
     // The lobby in a window of its own ("Lobby..." in the View menu); closing hides it.
     void showLobby();
     void closeLobby();
-    const Virodad::LobbyPanel* getLobbyView() const noexcept { return lobbyView.get(); }
-    const juce::Component* getLobbyWindow() const noexcept { return lobbyWindow.get(); }
+    const Virodad::LobbyPanel* getLobbyView() const noexcept;
+    const juce::Component* getLobbyWindow() const noexcept;
     // The audio export's cloud-preview step: nothing unless a cloud project is open.
     void saveExportedMp3AsCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
-    const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept { return collabToasts.get(); }
-    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept { return collabBlockFlash.get(); }
+    const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept;
+    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept;
     // Tests join sessions through an in-process server; empty: the TLS socket.
     std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int, VirodadCollab::CollabSocket::Events)>
         collabSocketFactory;
@@ -1885,9 +1886,6 @@ private:
     Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
     Virodad::SettingsFile settings;
     Virodad::SettingsValues values;
-    // The cloud account of this run as the control commands set it; the
-    // settings' token stands when nothing was set here.
-    Virodad::CloudAccountFacts cloudAccount;
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
     std::unique_ptr<MidiController> midiController;
@@ -2112,17 +2110,8 @@ private:
     Virodad::Rack::BrowserDeviceFeed deviceCatalogue;
     // The browser's auditions, after the panel so they end first; the task after them goes before them.
     std::unique_ptr<Virodad::BrowserPreviewController> browserPreview;
-    // Made on first use; after the browser, so it ends first.
-    std::unique_ptr<Virodad::CloudLibrarySamples> cloudLibrarySamples;
-    // The toasts and the flash sit over every panel; the workflow that pushes them goes first.
-    std::unique_ptr<VirodadCollab::CollabToastStack> collabToasts;
-    std::unique_ptr<VirodadCollab::CollabBlockFlash> collabBlockFlash;
-    std::unique_ptr<Virodad::CloudProjectWorkflow> cloudWorkflow;
-    std::unique_ptr<Virodad::ShellLobby> lobby;
-    // After the lobby, so they are gone before it; the view is attached to it while shown.
-    std::unique_ptr<Virodad::LobbyViewState> lobbyState;
-    std::unique_ptr<Virodad::LobbyPanel> lobbyView;
-    std::unique_ptr<Virodad::FloatingPluginWindow> lobbyWindow;
+    // The cloud account, projects, collaboration overlays and lobby (shell/state/CloudState.h).
+    std::unique_ptr<Virodad::ShellCloudState> cloud;
     void layoutCollabOverlays();
     Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;

@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
 #include "shell/state/DialogState.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/UndoHistoryNavigation.h"
@@ -417,11 +418,11 @@ void AppShell::setUpBrowserDrops()
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     {
         // A drop keeps its download: a preview clicked meanwhile must not cancel it.
-        if (cloudLibrarySamples == nullptr)
-            cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
+        if (cloud->cloudLibrarySamples == nullptr)
+            cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                            [this] (const juce::String& title, const juce::String& text)
                                                            { showShellMessage (title, text); });
-        cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
+        cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
     };
     // A device dropped between slots: the automation of the later slots moves up with them.
     d.shiftEffectLanesOnInsert = [this] (int track, int slot)
@@ -439,9 +440,9 @@ void AppShell::setUpBrowserDrops()
 
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
 {
-    if (cloudLibrarySamples == nullptr)
-        cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
+    if (cloud->cloudLibrarySamples == nullptr)
+        cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                        [this] (const juce::String& title, const juce::String& text)
                                                        { showShellMessage (title, text); });
-    cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
+    cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "sync/LoadIssue.h"
@@ -101,8 +102,8 @@ void AppShell::shutDownStateStore()
         store.unsubscribeFromActions (std::exchange (gridSnapActionToken, 0));
     controlHost.reset();
     // The session leaves the store's middleware before the store's listeners go.
-    cloudWorkflow.reset();
-    lobby.reset();
+    cloud->cloudWorkflow.reset();
+    cloud->lobby.reset();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The loader thread uses the engine and the sync's format manager to its
@@ -419,7 +420,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     };
     h.collaborationActive = [this]
     {
-        const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+        const auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
         return session != nullptr && session->isActive();
     };
     h.refreshCollaboratorLocks = [this] { refreshLockOverlays(); };
@@ -731,7 +732,7 @@ void AppShell::openProject()
 void AppShell::saveProject()
 {
     // A cloud project saves to the cloud.
-    if (cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty())
+    if (cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty())
     {
         saveCloudProject();
         return;

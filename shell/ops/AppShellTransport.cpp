@@ -3,6 +3,7 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/MainToolbar.h"
 
@@ -223,7 +224,7 @@ void AppShell::stopRecordingAndCommitTakes()
         return;
     // A take outliving the collaboration connection is kept: its clips are
     // applied now and sent once the session is live again.
-    auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
     struct OfflineTakeCommit
     {
         VirodadCollab::CollabSession* session;

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/state/TutorialState.h"
@@ -129,7 +130,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials), dialogs (std::make_unique<Virodad::ShellDialogState>()),
+      settings (Virodad::settingsFile(), credentials), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
+      dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorials (std::make_unique<Virodad::ShellTutorialState>()),
       rendering (std::make_unique<Virodad::ShellRenderState>()),
       replayPath (replay),
@@ -208,8 +210,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // thread never has to post its start. The controller exists before the
     // settings load, which opens the configured inputs.
     MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
-    midiController = std::make_unique<MidiController>();
-    midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
+    midiState->midiController = std::make_unique<MidiController>();
+    midiState->midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
     {
         // A running lesson takes no MIDI: nothing is logged, published or offered to a note picker.
         if (!tutorialRunning.load())
@@ -221,7 +223,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         handleIncomingMidi (message, name, port);
     };
     NoteSelector::setDefaultDeviceManager (&devices);
-    midiController->onOpenFailed = [this] (const juce::String& text)
+    midiState->midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
         // Test runs see it only through the message hook.
@@ -229,21 +231,21 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
             showShellMessage (text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
     };
     // One list of output devices for the menus and the opened ports.
-    midiController->availableOutputs = [this]
+    midiState->midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
-    midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiController);
-    midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
-    midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
+    midiState->midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiState->midiController);
+    midiState->midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
+    midiState->midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
     controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
     controllerRuntimes->setControlPort (wsControlPort);
     controllerRuntimes->logger = [] (const juce::String& line) { write (line); };
-    liveMidiRecording.outputLatencySamples = [this]
+    midiState->liveMidiRecording.outputLatencySamples = [this]
     {
         auto* device = devices.getCurrentAudioDevice();
         return device != nullptr ? device->getOutputLatencyInSamples() : 0;
     };
     // Posted after each recorded note: the shell may be gone by then.
-    liveMidiRecording.onNoteCommitted = [shell = juce::Component::SafePointer<AppShell> (this)]
+    midiState->liveMidiRecording.onNoteCommitted = [shell = juce::Component::SafePointer<AppShell> (this)]
     {
         if (shell != nullptr)
             shell->refreshRecordingPianoRoll();
@@ -603,9 +605,9 @@ void AppShell::tearDown()
     testServer.reset();
     // No device message may arrive while the store and the sync go, and
     // none posted before may run.
-    midiDeviceWatcher.reset();
-    if (midiController != nullptr)
-        midiController->closeAllInputs();
+    midiState->midiDeviceWatcher.reset();
+    if (midiState->midiController != nullptr)
+        midiState->midiController->closeAllInputs();
     midiPostsAlive->store (false);
     uninstallControlProviders();
     // A take running at the quit is kept, not thrown away.
@@ -644,7 +646,7 @@ void AppShell::tearDown()
 void AppShell::loadSettings()
 {
     context.testMode = testMode;
-    context.midiDeviceHandler = midiController != nullptr;
+    context.midiDeviceHandler = midiState->midiController != nullptr;
     context.browser = true; // the browser column is a member: its favourites and links are kept
     context.arrangement = true; // so is the arrangement: its header column width is kept
     context.pianoRoll = true;   // and the piano roll, whose quantize and guide choices are kept
@@ -671,7 +673,7 @@ void AppShell::loadSettings()
     applyLoadedPreferences();
     applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
     applyTrackPresetPickerSettings();
-    if (midiController != nullptr)
+    if (midiState->midiController != nullptr)
     {
         verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
         verbose ("[Settings] Loaded MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
@@ -682,27 +684,27 @@ void AppShell::loadSettings()
         dialogs->deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
     const auto noPorts = std::vector<Virodad::ConfiguredMidiPort>();
     verbose ("[Settings] Active MIDI inputs after load: "
-             + Virodad::describeMidiPortList (midiController != nullptr ? configuredMidiInputs : noPorts));
+             + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiInputs : noPorts));
     verbose ("[Settings] Active MIDI outputs after load: "
-             + Virodad::describeMidiPortList (midiController != nullptr ? configuredMidiOutputs : noPorts));
+             + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiOutputs : noPorts));
 }
 
 void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                          const std::vector<Virodad::ConfiguredMidiPort>& outputs)
 {
-    configuredMidiInputs = inputs;
-    configuredMidiOutputs = outputs;
+    midiState->configuredMidiInputs = inputs;
+    midiState->configuredMidiOutputs = outputs;
     // The settings file keeps what was applied (the MIDI settings dialog saved the loaded lists).
-    values.midiInputs = configuredMidiInputs;
-    values.midiOutputs = configuredMidiOutputs;
+    values.midiInputs = midiState->configuredMidiInputs;
+    values.midiOutputs = midiState->configuredMidiOutputs;
     verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size())
              + " outputs=" + juce::String ((int)outputs.size()));
-    if (midiController != nullptr)
+    if (midiState->midiController != nullptr)
     {
-        midiController->openMidiInputs (configuredMidiInputs);
-        midiController->openMidiOutputs (configuredMidiOutputs);
-        if (midiDeviceWatcher != nullptr)
-            midiDeviceWatcher->listsChanged();
+        midiState->midiController->openMidiInputs (midiState->configuredMidiInputs);
+        midiState->midiController->openMidiOutputs (midiState->configuredMidiOutputs);
+        if (midiState->midiDeviceWatcher != nullptr)
+            midiState->midiDeviceWatcher->listsChanged();
     }
     refreshBeatsEditorTrackChoices();
     syncControllerRuntime();
@@ -731,7 +733,7 @@ void AppShell::saveSettings()
     values.pianoRollSnapPreset = getPianoRollGridChoice();
     storeTrackPresetPickerSettings();
     Virodad::collectPianoRollSettings (pianoRoll, values);
-    if (midiController != nullptr)
+    if (midiState->midiController != nullptr)
     {
         write ("[Settings] Saving MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
         write ("[Settings] Saving MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));

@@ -11,7 +11,6 @@
 #include "shell/ContentEditorContainer.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
-#include "shell/LiveMidiRecording.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellLayout.h"
@@ -97,6 +96,8 @@ class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class SettingsDialogsController;
 class ShellControlHost;
+class LiveMidiRecording;
+struct ShellMidiState;
 struct ShellCloudState;
 class FloatingPluginWindow;
 struct CloudAccountFacts;
@@ -865,15 +866,15 @@ public:
     // (control changes) and to the engine.
     void applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                    const std::vector<Virodad::ConfiguredMidiPort>& outputs);
-    MidiController* getMidiController() noexcept { return midiController.get(); }
+    MidiController* getMidiController() noexcept;
     Virodad::ControllerRuntimeManager* getControllerRuntimes() noexcept { return controllerRuntimes.get(); }
-    MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept { return midiDeviceWatcher.get(); }
+    MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept;
     // A reconcile 450 ms from now (a later request only moves the time), so a
     // burst of plug and unplug events reopens the ports once (AppShellMidiPorts.cpp).
     void requestMidiReconcile (const juce::String& reason);
     // The stored lists again, then the controller drivers.
     void performMidiDeviceReconcile();
-    bool isMidiReconcilePending() const noexcept { return midiReconcilePending; }
+    bool isMidiReconcilePending() const noexcept;
     // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
     void syncControllerRuntime();
     // A message from a MIDI input (MIDI input thread): the channel mapping,
@@ -894,8 +895,8 @@ public:
     // the system's MIDI inputs, then the first open input's name, each once.
     juce::StringArray midiInputNamesForLinks() const;
     // Live MIDI input recording of a take (the record commands start and stop it).
-    Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
-    void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
+    Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept;
+    void drainTrackMidiInputRecording();
     // While a take records, the piano roll showing one of its clips follows
     // it: the clip's range looped, the held notes growing with the playhead.
     void refreshRecordingPianoRoll();
@@ -1161,7 +1162,7 @@ public:
     void toggleBeatsClipSolo (juce::int64 clipId);
     // The MIDI output devices the program can open; tests give their own.
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
-    const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
+    const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept;
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
@@ -1888,19 +1889,14 @@ private:
     Virodad::SettingsValues values;
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
-    std::unique_ptr<MidiController> midiController;
-    // Declared after the controller it reads, so it goes first.
-    std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
+    // The MIDI devices and the live MIDI recording (shell/state/MidiState.h).
+    std::unique_ptr<Virodad::ShellMidiState> midiState;
     int paintCount = 0;
     juce::RectangleList<int> overlayPainted;
-    std::vector<Virodad::ConfiguredMidiPort> configuredMidiInputs, configuredMidiOutputs;
-    bool midiReconcilePending = false;
-    juce::uint32 midiReconcileDueMs = 0; // millisecond counter
     // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
     bool isConfiguredMidiDeviceClosed() const;
     std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
-    Virodad::LiveMidiRecording liveMidiRecording{engine};
     // The settings windows, the theme watcher, the opened dialogs (shell/state/DialogState.h).
     std::unique_ptr<Virodad::ShellDialogState> dialogs;
     friend struct Virodad::ShellDialogState;

@@ -3,6 +3,7 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/state/DialogState.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/NoteNaming.h"
@@ -85,8 +86,8 @@ void AppShell::buildSettingsDialogs()
             out.push_back ({s.identifier, s.name, s.enabled, s.port, s.driverId});
         return out;
     };
-    d.getMidiInputs = [this, toSelections] { return toSelections (configuredMidiInputs); };
-    d.getMidiOutputs = [this, toSelections] { return toSelections (configuredMidiOutputs); };
+    d.getMidiInputs = [this, toSelections] { return toSelections (midiState->configuredMidiInputs); };
+    d.getMidiOutputs = [this, toSelections] { return toSelections (midiState->configuredMidiOutputs); };
     d.applyMidiSelections = [this, toEntries] (const auto& inputs, const auto& outputs)
     { applyConfiguredMidiPorts (toEntries (inputs), toEntries (outputs)); };
     // The scripts are looked for once; later openings reuse what was found.

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"
 #include "shell/ProjectLifecycleController.h"
@@ -356,7 +357,7 @@ void AppShell::buildContentEditors()
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
     parts.findClip = [this] (juce::int64 id) { return findEngineClip (id); };
-    parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, liveMidiRecording); };
+    parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, midiState->liveMidiRecording); };
     parts.currentTrackIndex = &currentTrackIndex;
     parts.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
     parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
@@ -406,7 +407,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
     { Virodad::clearStaleBeatsEditorBindings (state, engine, beatsBinding.get()); };
     h.followRecordArmedTracks = [this] (const VirodadStore::AppState& state)
-    { liveMidiRecording.handleArmedTracksChanged (state); };
+    { midiState->liveMidiRecording.handleArmedTracksChanged (state); };
     h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
     { Virodad::postAutoMuteRequests (*this, Virodad::collectAutoMuteRequests (state, engine)); };
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)

@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"
 #include "shell/ops/TrackHeaderMeterFeed.h"
@@ -206,9 +207,9 @@ void AppShell::followEngineFinishedPlaying()
 void AppShell::uiTickInputDevices()
 {
     rebuildClaimedControllers();
-    if (midiReconcilePending && juce::Time::getMillisecondCounter() >= midiReconcileDueMs)
+    if (midiState->midiReconcilePending && juce::Time::getMillisecondCounter() >= midiState->midiReconcileDueMs)
     {
-        midiReconcilePending = false;
+        midiState->midiReconcilePending = false;
         performMidiDeviceReconcile();
     }
     if (values.keyboardPianoEnabled)

@@ -1,4 +1,7 @@
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
+#include "Common/TrackColourThemes.h"
+#include "shell/ops/DrumPatternTexts.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/FloatingPluginWindow.h"
@@ -136,6 +139,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       rendering (std::make_unique<Virodad::ShellRenderState>()),
       replayPath (replay),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
+      trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
       pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
       pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),

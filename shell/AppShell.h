@@ -2,7 +2,6 @@
 
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
-#include "theme/PlayheadColorSource.h"
 #include "rack/BrowserDeviceFeed.h"
 #include "rack/RackIntent.h"
 #include "engine/HostAudioProcessor.h"
@@ -16,27 +15,21 @@
 #include "shell/ShellLayout.h"
 #include "shell/ShellTabStrip.h"
 #include "widgets/PoppableTabSet.h"
-#include "shell/ShellStateListener.h"
 #include "shell/StateSyncShell.h"
-#include "shell/StateUiApplier.h"
 #include "ml/singer/SingerModelSet.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
-#include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
-#include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "sync/EffectAutomationLaneKeeper.h"
-#include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
-#include "widgets/GlyphButtons.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
 #include "widgets/WidgetLooks.h"
@@ -71,6 +64,11 @@ class SongwritingPartnerWindow;
 class TransportCoordinator;
 class RoutingGraphPanel;
 struct ArrangementEditController;
+namespace VirodadStore
+{
+class ActionRecorder;
+class StateStoreSync;
+}
 namespace VirodadCollab
 {
 class CollabToastStack;
@@ -96,6 +94,13 @@ class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class SettingsDialogsController;
 class ShellControlHost;
+class ShellStateListener;
+class StateUiApplier;
+struct ShellStateListenerHooks;
+struct StateUiApplierHooks;
+enum class PlayheadColorSource : juce::int32;
+enum class PlaySource : int;
+struct DrumPattern;
 class LiveMidiRecording;
 struct ShellMidiState;
 struct ShellCloudState;
@@ -924,7 +929,7 @@ public:
     //==============================================================================
     // The application state (AppShellState.cpp).
     VirodadStore::StateStore& getStore() override { return store; }
-    Virodad::ShellStateListener& getStateListener() noexcept { return *stateListener; }
+    Virodad::ShellStateListener& getStateListener() noexcept;
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectLifecycle; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
@@ -1817,8 +1822,8 @@ private:
     // The application state (AppShellState.cpp).
     void initializeStateStore();
     void shutDownStateStore();
-    Virodad::ShellStateListener::Hooks makeListenerHooks();
-    Virodad::StateUiApplier::Hooks makeUiApplierHooks();
+    Virodad::ShellStateListenerHooks makeListenerHooks();
+    Virodad::StateUiApplierHooks makeUiApplierHooks();
     Virodad::ProjectLifecycleCallbacks makeProjectCallbacks();
     void watchAllHostedPlugins();
     void buildContentEditors();
@@ -1934,7 +1939,7 @@ private:
     int currentTrackIndex = -1;
     // The colours of the chosen track colour theme ("It's Logical" at first);
     // a colour picked that equals one is stored as its index.
-    std::array<juce::Colour, 12> trackColourTheme = Virodad::trackColorThemeColours ("It's Logical");
+    std::array<juce::Colour, 12> trackColourTheme;
     // The swatch button of the track colour palette; its choice colours the current track.
     std::unique_ptr<ColorPickerButton> trackColourButton;
     std::vector<int> selectedTracks;

@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/StateUiApplier.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/DialogState.h"
 #include "shell/ops/ProjectSampleFiles.h"

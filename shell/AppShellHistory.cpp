@@ -2,6 +2,7 @@
 #include "engine/HostedPluginLookup.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
 #include "shell/state/CloudState.h"
 #include "shell/MainToolbar.h"
 #include "shell/UndoHistoryNavigation.h"

@@ -2,6 +2,9 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/StateUiApplier.h"
+#include "shell/ShellStateListener.h"
+#include "shell/ops/PlaySource.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"
@@ -877,3 +880,5 @@ juce::var AppShell::executeControlCommand (const juce::String& method, const juc
         return Virodad::makeControlError ("SHUTTING_DOWN", "Application is shutting down");
     return controlHost->executeControlCommand (method, params);
 }
+
+Virodad::ShellStateListener& AppShell::getStateListener() noexcept { return *stateListener; }

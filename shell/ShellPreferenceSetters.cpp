@@ -3,6 +3,7 @@
 // saves when asked.
 
 #include "shell/AppShell.h"
+#include "theme/PlayheadColorSource.h"
 #include "shell/state/MidiState.h"
 #include "rack/FloatingPluginWindow.h"
 #include "shell/FloatingPluginWindow.h"

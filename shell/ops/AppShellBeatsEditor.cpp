@@ -4,6 +4,7 @@
 // solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
 #include "shell/state/MidiState.h"
 #include "shell/ops/BeatsEditorChoices.h"
 #include "widgets/ChatMessageText.h"

@@ -2,6 +2,7 @@
 // a command acts on, a clip's track and whether either history can step.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
 #include "shell/state/CloudState.h"
 
 #include "cloud/collab/CollabSession.h"

@@ -3,6 +3,7 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
 #include "shell/state/MidiState.h"
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/ClipArchive.h"

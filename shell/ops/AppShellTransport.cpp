@@ -3,6 +3,8 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
+#include "shell/ops/PlaySource.h"
 #include "shell/state/CloudState.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/MainToolbar.h"

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
 #include "shell/ShellStateListener.h"
 #include "Common/TrackColourThemes.h"
 #include "shell/ops/DrumPatternTexts.h"
@@ -152,7 +153,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
-      browserSlot (std::make_unique<BrowserPanel>()), cloud (std::make_unique<Virodad::ShellCloudState>()),
+      browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
+      cloud (std::make_unique<Virodad::ShellCloudState>()),
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
       trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
       trackHeaderMeters (*trackHeaderMetersHeld),
@@ -633,7 +635,7 @@ void AppShell::tearDown()
     shutDownStateStore();
     titleBar.reset();
     rackTask.reset();
-    browserHistoryTask.reset();
+    browserState->browserHistoryTask.reset();
     playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;

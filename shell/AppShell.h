@@ -2,7 +2,6 @@
 
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
-#include "rack/BrowserDeviceFeed.h"
 #include "rack/RackIntent.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
@@ -94,6 +93,7 @@ class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class SettingsDialogsController;
 class ShellControlHost;
+struct ShellBrowserState;
 class ShellStateListener;
 class StateUiApplier;
 struct ShellStateListenerHooks;
@@ -224,7 +224,7 @@ public:
     Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
     juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
-    Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreview.get(); }
+    Virodad::BrowserPreviewController* getBrowserPreviews() noexcept;
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
@@ -2075,9 +2075,6 @@ private:
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
     Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
-    // The browser's undo history follows the store's history while the Project tab shows.
-    Virodad::UiFrameClock::EntryHandle browserHistoryTask;
-    juce::uint64 browserHistoryRevision = 0;
     int rackTaskTicks = 0;
     std::unique_ptr<Virodad::SingerRenderState> singerRenderHeld;
     Virodad::SingerRenderState& singerRender;
@@ -2107,14 +2104,11 @@ private:
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
     std::unique_ptr<BrowserPanel> browserSlot;
-    // The browser's catalogue of devices and project clips.
-    Virodad::Rack::BrowserDeviceFeed deviceCatalogue;
-    // The browser's auditions, after the panel so they end first; the task after them goes before them.
-    std::unique_ptr<Virodad::BrowserPreviewController> browserPreview;
+    // The browser's catalogue, auditions and history follow (shell/state/BrowserState.h); after the panel.
+    std::unique_ptr<Virodad::ShellBrowserState> browserState;
     // The cloud account, projects, collaboration overlays and lobby (shell/state/CloudState.h).
     std::unique_ptr<Virodad::ShellCloudState> cloud;
     void layoutCollabOverlays();
-    Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;
     Virodad::ShellLayout::WorkAreaSplit workSplit;

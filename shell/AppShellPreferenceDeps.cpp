@@ -3,6 +3,7 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/DialogState.h"
 #include "widgets/ShortcutRegistry.h"
@@ -252,7 +253,7 @@ void AppShell::buildSettingsDialogs()
         // A rack whose plug-in was missing before the scan may load it now,
         // and the browser offers what the scan found.
         refreshRackView();
-        deviceCatalogue.refreshDeviceLists();
+        browserState->deviceCatalogue.refreshDeviceLists();
     };
     d.pluginScanStatus = [this] (const juce::String& text, bool stopped)
     { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };

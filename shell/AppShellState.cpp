@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
 #include "shell/StateUiApplier.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ops/PlaySource.h"
@@ -433,7 +434,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
     clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {
-        deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
+        browserState->deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
                                           written.file.getFullPathName());
     };
     clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,

@@ -3,6 +3,7 @@
 // the project loader. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
 #include "shell/state/CloudState.h"
 #include "sync/ProjectLoadRequest.h"
 #include "shell/FloatingPluginWindow.h"
@@ -240,8 +241,8 @@ Virodad::ShellLobby& AppShell::lobbyOps()
         d.showToast = [this] (const juce::String& text) { showToast (text); };
         d.socketFactory = collabSocketFactory;
         // Lobby previews sound through the browser's sample preview path.
-        if (browserPreview != nullptr)
-            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserPreview, engine);
+        if (browserState->browserPreview != nullptr)
+            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserState->browserPreview, engine);
         d.previewCache = []
         {
             return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)

@@ -3,6 +3,7 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ops/PlaySource.h"
 #include "shell/state/CloudState.h"
@@ -157,8 +158,8 @@ void AppShell::handleStopButton()
     {
         // Pressed while stopped: an audition is what the user hears, so only it
         // ends; with none, everything is silenced.
-        if (browserPreview != nullptr && browserPreview->isAuditionSounding())
-            browserPreview->stopPreviewPlayback();
+        if (browserState->browserPreview != nullptr && browserState->browserPreview->isAuditionSounding())
+            browserState->browserPreview->stopPreviewPlayback();
         else
             panic();
         return;
@@ -172,8 +173,8 @@ void AppShell::panic()
     typingPiano.releaseAllHeldKeys();
     clearPianoRollActiveKeys();
     // The browser's auditions play outside the project's tracks.
-    if (browserPreview != nullptr)
-        browserPreview->stopPreviewPlayback();
+    if (browserState->browserPreview != nullptr)
+        browserState->browserPreview->stopPreviewPlayback();
     else
         engine.releasePreviewTrack();
     Virodad::silenceEverything (engine);

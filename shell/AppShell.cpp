@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/GridSnapState.h"
 #include "shell/state/BrowserState.h"
 #include "shell/ShellStateListener.h"
 #include "Common/TrackColourThemes.h"
@@ -144,7 +145,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
       pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
       pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
-      pianoRoll (*pianoRollHeld),
+      pianoRoll (*pianoRollHeld), gridSnap (std::make_unique<Virodad::ShellGridSnapState>()),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),

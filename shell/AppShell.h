@@ -93,6 +93,7 @@ class SampleEditorContainer;
 class SampleEditorStoreBinding;
 class SettingsDialogsController;
 class ShellControlHost;
+struct ShellGridSnapState;
 struct ShellBrowserState;
 class ShellStateListener;
 class StateUiApplier;
@@ -1965,15 +1966,8 @@ private:
     // three, go in shutDownStateStore, after the hooks that call them.
     std::unique_ptr<Virodad::PianoRollContainer> pianoRollHeld; // held so its header stays out of this one
     Virodad::PianoRollContainer& pianoRoll;
-    // The grid combo ids last read (saved in the settings). A grid snap set
-    // by a control command becomes the arrangement's choice; one no combo
-    // entry has is kept in commandGridSnapBeats until a combo changes. A
-    // load or an undo step, which bring their own grid snap, is brought
-    // back to the choice. Message thread.
-    int arrangementGridChoice = 14, pianoRollGridChoice = 14;
-    std::optional<double> commandGridSnapBeats;
-    bool applyingGridSnapChoice = false;
-    int gridSnapActionToken = 0;
+    // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
+    std::unique_ptr<Virodad::ShellGridSnapState> gridSnap;
     void wireGridSnapChoices();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();

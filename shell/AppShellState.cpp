@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/GridSnapState.h"
 #include "shell/state/BrowserState.h"
 #include "shell/StateUiApplier.h"
 #include "shell/ShellStateListener.h"
@@ -103,8 +104,8 @@ void AppShell::initializeStateStore()
 void AppShell::shutDownStateStore()
 {
     shuttingDown = true;
-    if (gridSnapActionToken != 0)
-        store.unsubscribeFromActions (std::exchange (gridSnapActionToken, 0));
+    if (gridSnap->gridSnapActionToken != 0)
+        store.unsubscribeFromActions (std::exchange (gridSnap->gridSnapActionToken, 0));
     controlHost.reset();
     // The session leaves the store's middleware before the store's listeners go.
     cloud->cloudWorkflow.reset();
@@ -659,7 +660,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     followTempoInContentPreview (state.project.bpm);
     refreshSamplePreviewParams(); // a played sample clip's gain and fade edits are heard at once
     refreshArrangement();
-    if (gridSnapActionToken != 0) // once the settings' choices are read
+    if (gridSnap->gridSnapActionToken != 0) // once the settings' choices are read
         applyGridSnapChoice();
 }
 

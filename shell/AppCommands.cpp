@@ -3,6 +3,7 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/state/DialogState.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "widgets/CommandPalette.h"
@@ -208,7 +209,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (899, {"settings.audio", "Audio Settings", "Settings"}, run ([this] { showAudioSettingsDialog(); }));
     registerNumberedCommand (900, {"settings.midi", "MIDI Settings", "Settings"}, run ([this] { openMidiSettings(); }));
     registerNumberedCommand (901, {"settings.plugins", "Plugin Settings", "Settings"}, run ([this] {
-                                 if (settingsDialogs != nullptr)
+                                 if (auto* settingsDialogs = dialogs->settingsDialogs.get())
                                      if (auto* window = settingsDialogs->ensurePluginSettingsWindow (true))
                                          window->toFront (true);
                              }));

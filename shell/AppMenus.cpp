@@ -2,6 +2,8 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
+#include "shell/state/RenderState.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
 
@@ -53,7 +55,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
         {
             addMenuCommand (menu, 100, "New Project");
             addMenuCommand (menu, 106, "Open Project...");
-            const bool cloudProject = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
+            const bool cloudProject = cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty();
             addMenuCommand (menu, 107, cloudProject ? "Save Cloud Project" : "Save Project");
             addMenuCommand (menu, 108, "Save Project As...");
             addMenuCommand (menu, 110, "Save to Cloud...");
@@ -265,5 +267,5 @@ int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
 
 bool AppShell::isGpuAccelerationActiveThisRun() const
 {
-    return (overrideActive ? overrideValue : values.gpuAcceleration) && !gpuDetachedForSession;
+    return (rendering->overrideActive ? rendering->overrideValue : values.gpuAcceleration) && !rendering->gpuDetachedForSession;
 }

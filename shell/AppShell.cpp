@@ -1,4 +1,15 @@
 #include "shell/AppShell.h"
+#include "shell/state/GridSnapState.h"
+#include "shell/state/BrowserState.h"
+#include "shell/ShellStateListener.h"
+#include "Common/TrackColourThemes.h"
+#include "shell/ops/DrumPatternTexts.h"
+#include "shell/state/MidiState.h"
+#include "shell/state/CloudState.h"
+#include "shell/FloatingPluginWindow.h"
+#include "shell/state/TutorialState.h"
+#include "shell/state/RenderState.h"
+#include "shell/state/DialogState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "widgets/ColorPickerButton.h"
@@ -124,14 +135,17 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials),
-      tutorialPlayerHeld (std::make_unique<Virodad::TutorialPlayer>()), tutorialPlayer (*tutorialPlayerHeld),
+      settings (Virodad::settingsFile(), credentials), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
+      dialogs (std::make_unique<Virodad::ShellDialogState>()),
+      tutorials (std::make_unique<Virodad::ShellTutorialState>()),
+      rendering (std::make_unique<Virodad::ShellRenderState>()),
       replayPath (replay),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
+      trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
       pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
       pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
-      pianoRoll (*pianoRollHeld),
+      pianoRoll (*pianoRollHeld), gridSnap (std::make_unique<Virodad::ShellGridSnapState>()),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
@@ -140,7 +154,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
-      browserSlot (std::make_unique<BrowserPanel>()),
+      browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
+      cloud (std::make_unique<Virodad::ShellCloudState>()),
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
       trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
       trackHeaderMeters (*trackHeaderMetersHeld),
@@ -202,8 +217,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // thread never has to post its start. The controller exists before the
     // settings load, which opens the configured inputs.
     MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
-    midiController = std::make_unique<MidiController>();
-    midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
+    midiState->midiController = std::make_unique<MidiController>();
+    midiState->midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
     {
         // A running lesson takes no MIDI: nothing is logged, published or offered to a note picker.
         if (!tutorialRunning.load())
@@ -215,7 +230,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         handleIncomingMidi (message, name, port);
     };
     NoteSelector::setDefaultDeviceManager (&devices);
-    midiController->onOpenFailed = [this] (const juce::String& text)
+    midiState->midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
         // Test runs see it only through the message hook.
@@ -223,21 +238,21 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
             showShellMessage (text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
     };
     // One list of output devices for the menus and the opened ports.
-    midiController->availableOutputs = [this]
+    midiState->midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
-    midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiController);
-    midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
-    midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
+    midiState->midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiState->midiController);
+    midiState->midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
+    midiState->midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
     controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
     controllerRuntimes->setControlPort (wsControlPort);
     controllerRuntimes->logger = [] (const juce::String& line) { write (line); };
-    liveMidiRecording.outputLatencySamples = [this]
+    midiState->liveMidiRecording.outputLatencySamples = [this]
     {
         auto* device = devices.getCurrentAudioDevice();
         return device != nullptr ? device->getOutputLatencyInSamples() : 0;
     };
     // Posted after each recorded note: the shell may be gone by then.
-    liveMidiRecording.onNoteCommitted = [shell = juce::Component::SafePointer<AppShell> (this)]
+    midiState->liveMidiRecording.onNoteCommitted = [shell = juce::Component::SafePointer<AppShell> (this)]
     {
         if (shell != nullptr)
             shell->refreshRecordingPianoRoll();
@@ -255,6 +270,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     recentProjects.load();
     // The theme file is read now and when the user picks a theme (edits on disk
     // wait for the next start); the user's accent colours stay on top of it.
+    auto& themeWatcher = dialogs->themeWatcher;
     themeWatcher.onThemeApplied = [this] { reapplyCustomThemeColours (false); };
     themeWatcher.startWatching (themeWatcher.findThemeFile(), this, 500);
     themeWatcher.stopWatching();
@@ -279,53 +295,28 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
             arrangementPresenter->queueAutoCrossfade (tracks);
     };
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
-    Virodad::FramePacing::readPacingSwitch (pacing, swapPacingEnabled, yieldPacingEnabled);
-    if (!swapPacingEnabled || !yieldPacingEnabled)
+    Virodad::FramePacing::readPacingSwitch (pacing, rendering->swapPacingEnabled, rendering->yieldPacingEnabled);
+    if (!rendering->swapPacingEnabled || !rendering->yieldPacingEnabled)
         write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
                + " - the other mechanism is OFF for this run");
-    guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
-    guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
+    rendering->guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
+    rendering->guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
-    guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
+    rendering->guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     // The load is measured whatever renders the window; it starts once the shell is built.
-    frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&guiLoadMonitor));
+    frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
     juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<AppShell> (this)] {
         if (weak != nullptr && !weak->shuttingDown)
-            weak->guiLoadMonitor.start();
+            weak->rendering->guiLoadMonitor.start();
     });
-    starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
-    starvationWatch.isActive = [this] { return isOpenGlAttached(); };
-    frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
+    rendering->starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
+    rendering->starvationWatch.isActive = [this] { return isOpenGlAttached(); };
+    rendering->frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
 
-    Virodad::SettingsDialogsController::Dependencies deps;
-    fillSettingsDialogDependencies (deps);
-    deps.saveSettings = [this] { saveSettings(); };
-    deps.getPluginSearchPaths = [this] { return values.pluginPaths; };
-    deps.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };
-    deps.pluginScanFinished = [this]
-    {
-        Virodad::PluginCatalog::invalidate();
-        applyPluginSearchPaths();
-        store.dispatch (VirodadStore::PluginRescanCompleteAction{
-            VirodadStore::makeActionUndoInfo ("Plugin scan complete", false, false)});
-        // A rack whose plug-in was missing before the scan may load it now,
-        // and the browser offers what the scan found.
-        refreshRackView();
-        deviceCatalogue.refreshDeviceLists();
-    };
-    deps.pluginScanStatus = [this] (const juce::String& text, bool stopped)
-    { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
-    // The plug-in list's stars are the browser's.
-    deps.getStarredPluginIds = [this]
-    { return browserSlot != nullptr ? browserSlot->getStarredKeys() : std::set<juce::String>{}; };
-    deps.setPluginStarred = [this] (const juce::String& key, bool starred)
-    {
-        if (browserSlot != nullptr && browserSlot->isStarred (key) != starred)
-            browserSlot->toggleStar (key);
-    };
-    settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (deps));
+    buildSettingsDialogs();
     startBackgroundPluginScan = [this] (bool resume)
     {
+        auto* settingsDialogs = dialogs->settingsDialogs.get();
         auto* dialog = settingsDialogs != nullptr ? settingsDialogs->ensurePluginSettingsWindow (false) : nullptr;
         if (dialog == nullptr)
             return false;
@@ -497,6 +488,14 @@ void AppShell::clearArrangementActiveContent() { arrangementPanel->setActiveCont
 
 int AppShell::getArrangementGridChoice() const { return arrangementPanel->getGridChoice(); }
 
+bool AppShell::isSwapPacingEnabled() const noexcept { return rendering->swapPacingEnabled; }
+
+bool AppShell::isYieldPacingEnabled() const noexcept { return rendering->yieldPacingEnabled; }
+
+int AppShell::getSwapInterval() const noexcept { return rendering->glPacingStep; }
+
+double AppShell::getYieldMs() const noexcept { return rendering->yieldMs; }
+
 int AppShell::getControlServerPort() const noexcept
 {
     return controlServer != nullptr ? controlServer->getPort() : -1;
@@ -557,16 +556,16 @@ void AppShell::tearDown()
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();
-    starvationWatch.enabled = false;
-    themeWatcher.stopWatching();
-    frameDivisorGovernor.reset();
-    if (tutorialGesture != nullptr)
-        tutorialGesture->abandon();
-    tutorialPlayer.clear();
+    rendering->starvationWatch.enabled = false;
+    dialogs->themeWatcher.stopWatching();
+    rendering->frameDivisorGovernor.reset();
+    if (tutorials->tutorialGesture != nullptr)
+        tutorials->tutorialGesture->abandon();
+    tutorials->tutorialPlayer.clear();
     Virodad::TutorialPopupHost::setHostProvider ({});
     Virodad::statusHintHandler() = nullptr;
     Virodad::PianoRollContainer::chordLineListener() = nullptr;
-    if (tutorialOverlay != nullptr)
+    if (tutorials->tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread
     // Its workers kill their children and end; what they posted finds it shut down.
@@ -585,14 +584,14 @@ void AppShell::tearDown()
     // they use the engine, which may go right after the shell.
     Virodad::ThemedProgressWindow::cancelAndWaitForAll();
     // The renderer and its sentinel first.
-    if (openGLContext != nullptr)
-        openGLContext->detach();
-    openGLContext.reset();
+    if (rendering->openGLContext != nullptr)
+        rendering->openGLContext->detach();
+    rendering->openGLContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
     frameClock.setBusyPredicate ({});
     frameClock.followDisplayOf (nullptr);
     stopTimer();
-    guiLoadMonitor.stop();
+    rendering->guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
     toolbar.outputVisualizer->onAnalysisTick = nullptr;
@@ -606,7 +605,7 @@ void AppShell::tearDown()
     bottomTabs.closeAllWindows (false);
     tracksTabSet.closeAllWindows();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
-    settingsDialogs.reset();
+    dialogs->settingsDialogs.reset();
     saveSettings();
     // Only now: the settings describe the server, and are saved first.
     stopWebSocketControlServer();
@@ -616,13 +615,13 @@ void AppShell::tearDown()
     testServer.reset();
     // No device message may arrive while the store and the sync go, and
     // none posted before may run.
-    midiDeviceWatcher.reset();
-    if (midiController != nullptr)
+    midiState->midiDeviceWatcher.reset();
+    if (midiState->midiController != nullptr)
     {
-        midiController->closeAllInputs();
-        midiController->onMessageFromDevice = nullptr;
-        midiController->onOpenFailed = nullptr;
-        midiController->closeAllOutputs();
+        midiState->midiController->closeAllInputs();
+        midiState->midiController->onMessageFromDevice = nullptr;
+        midiState->midiController->onOpenFailed = nullptr;
+        midiState->midiController->closeAllOutputs();
     }
     typingPiano.onNoteOn = nullptr;
     typingPiano.onNoteOff = nullptr;
@@ -650,7 +649,7 @@ void AppShell::tearDown()
     shutDownStateStore();
     titleBar.reset();
     rackTask.reset();
-    browserHistoryTask.reset();
+    browserState->browserHistoryTask.reset();
     playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
@@ -667,7 +666,7 @@ void AppShell::tearDown()
 void AppShell::loadSettings()
 {
     context.testMode = testMode;
-    context.midiDeviceHandler = midiController != nullptr;
+    context.midiDeviceHandler = midiState->midiController != nullptr;
     context.browser = true; // the browser column is a member: its favourites and links are kept
     context.arrangement = true; // so is the arrangement: its header column width is kept
     context.pianoRoll = true;   // and the piano roll, whose quantize and guide choices are kept
@@ -694,7 +693,7 @@ void AppShell::loadSettings()
     applyLoadedPreferences();
     applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
     applyTrackPresetPickerSettings();
-    if (midiController != nullptr)
+    if (midiState->midiController != nullptr)
     {
         verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
         verbose ("[Settings] Loaded MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
@@ -702,30 +701,30 @@ void AppShell::loadSettings()
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
-        deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+        dialogs->deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
     const auto noPorts = std::vector<Virodad::ConfiguredMidiPort>();
     verbose ("[Settings] Active MIDI inputs after load: "
-             + Virodad::describeMidiPortList (midiController != nullptr ? configuredMidiInputs : noPorts));
+             + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiInputs : noPorts));
     verbose ("[Settings] Active MIDI outputs after load: "
-             + Virodad::describeMidiPortList (midiController != nullptr ? configuredMidiOutputs : noPorts));
+             + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiOutputs : noPorts));
 }
 
 void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                          const std::vector<Virodad::ConfiguredMidiPort>& outputs)
 {
-    configuredMidiInputs = inputs;
-    configuredMidiOutputs = outputs;
+    midiState->configuredMidiInputs = inputs;
+    midiState->configuredMidiOutputs = outputs;
     // The settings file keeps what was applied (the MIDI settings dialog saved the loaded lists).
-    values.midiInputs = configuredMidiInputs;
-    values.midiOutputs = configuredMidiOutputs;
+    values.midiInputs = midiState->configuredMidiInputs;
+    values.midiOutputs = midiState->configuredMidiOutputs;
     verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size())
              + " outputs=" + juce::String ((int)outputs.size()));
-    if (midiController != nullptr)
+    if (midiState->midiController != nullptr)
     {
-        midiController->openMidiInputs (configuredMidiInputs);
-        midiController->openMidiOutputs (configuredMidiOutputs);
-        if (midiDeviceWatcher != nullptr)
-            midiDeviceWatcher->listsChanged();
+        midiState->midiController->openMidiInputs (midiState->configuredMidiInputs);
+        midiState->midiController->openMidiOutputs (midiState->configuredMidiOutputs);
+        if (midiState->midiDeviceWatcher != nullptr)
+            midiState->midiDeviceWatcher->listsChanged();
     }
     refreshBeatsEditorTrackChoices();
     syncControllerRuntime();
@@ -754,7 +753,7 @@ void AppShell::saveSettings()
     values.pianoRollSnapPreset = getPianoRollGridChoice();
     storeTrackPresetPickerSettings();
     Virodad::collectPianoRollSettings (pianoRoll, values);
-    if (midiController != nullptr)
+    if (midiState->midiController != nullptr)
     {
         write ("[Settings] Saving MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
         write ("[Settings] Saving MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
@@ -781,7 +780,7 @@ void AppShell::showToast (const juce::String& message)
 
 void AppShell::setAudioDeviceInitWarning (const juce::String& error)
 {
-    audioDeviceInitError = error;
+    dialogs->audioDeviceInitError = error;
 }
 
 void AppShell::announceBackgroundPluginScan()
@@ -872,13 +871,13 @@ void AppShell::decideGpuAtStartup()
         const bool on = gpuStartupOverride == Virodad::GpuStartupOverride::forcedOn;
         write (juce::String ("[STARTUP] OpenGL renderer ") + (on ? "forced ON" : "forced OFF") + " by command line ("
                + (on ? "--gpu" : "--no-gpu") + ")");
-        overrideActive = true;
-        overrideValue = wanted = on;
+        rendering->overrideActive = true;
+        rendering->overrideValue = wanted = on;
     }
     else if (const auto env = juce::SystemStats::getEnvironmentVariable ("VIRODAD_OPENGL", {}).trim(); env.isNotEmpty())
     {
-        overrideActive = true;
-        overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
+        rendering->overrideActive = true;
+        rendering->overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
                                  || env.equalsIgnoreCase ("on");
     }
 
@@ -892,8 +891,8 @@ void AppShell::decideGpuAtStartup()
     {
         write ("[STARTUP] GPU crash sentinel present - not attaching the OpenGL renderer this launch");
         flag.deleteFile();
-        if (overrideActive)
-            overrideValue = false;
+        if (rendering->overrideActive)
+            rendering->overrideValue = false;
         else
         {
             values.gpuAcceleration = false;
@@ -904,7 +903,7 @@ void AppShell::decideGpuAtStartup()
     flag.getParentDirectory().createDirectory();
     flag.create();
     write (juce::String ("[STARTUP] attaching the OpenGL renderer (")
-           + (overrideActive ? "per-run override" : "persisted setting") + ")");
+           + (rendering->overrideActive ? "per-run override" : "persisted setting") + ")");
     applyGpuAcceleration();
     juce::Timer::callAfterDelay (4000,
                                  [safe = juce::WeakReference<AppShell> (this)]
@@ -914,28 +913,28 @@ void AppShell::decideGpuAtStartup()
                                  });
 }
 
-bool AppShell::isOpenGlAttached() const { return openGLContext != nullptr && openGLContext->isAttached(); }
+bool AppShell::isOpenGlAttached() const { return rendering->openGLContext != nullptr && rendering->openGLContext->isAttached(); }
 
 void AppShell::applyGpuAcceleration()
 {
-    const bool wanted = (overrideActive ? overrideValue : values.gpuAcceleration) && !gpuDetachedForSession;
-    if (wanted == (openGLContext != nullptr))
+    const bool wanted = (rendering->overrideActive ? rendering->overrideValue : values.gpuAcceleration) && !rendering->gpuDetachedForSession;
+    if (wanted == (rendering->openGLContext != nullptr))
         return;
-    glPacingStep = 1;
-    yieldMs = 0.0;
+    rendering->glPacingStep = 1;
+    rendering->yieldMs = 0.0;
     if (wanted)
     {
-        openGLContext = std::make_unique<juce::OpenGLContext>();
-        openGLContext->setContinuousRepainting (false);
-        openGLContext->attachTo (*this);
+        rendering->openGLContext = std::make_unique<juce::OpenGLContext>();
+        rendering->openGLContext->setContinuousRepainting (false);
+        rendering->openGLContext->attachTo (*this);
         startTimerHz (60);
         write ("[GPU] OpenGL acceleration ENABLED (attached context)");
     }
     else
     {
         stopTimer();
-        openGLContext->detach();
-        openGLContext.reset();
+        rendering->openGLContext->detach();
+        rendering->openGLContext.reset();
         write ("[GPU] OpenGL acceleration DISABLED (detached context)");
     }
 }
@@ -943,43 +942,43 @@ void AppShell::applyGpuAcceleration()
 void AppShell::setGpuAccelerationPreference (bool on)
 {
     values.gpuAcceleration = on;
-    overrideActive = false;
+    rendering->overrideActive = false;
     applyGpuAcceleration();
 }
 
 void AppShell::applyGlSwapInterval (int interval, const juce::String& reason)
 {
     interval = juce::jlimit (1, 6, interval);
-    if (openGLContext == nullptr || !openGLContext->isAttached() || !swapPacingEnabled)
+    if (rendering->openGLContext == nullptr || !rendering->openGLContext->isAttached() || !rendering->swapPacingEnabled)
         return;
-    if (interval != glPacingStep && reason.isNotEmpty())
-        write ("[GPU] frame pacing: swap interval " + juce::String (glPacingStep) + " -> " + juce::String (interval)
+    if (interval != rendering->glPacingStep && reason.isNotEmpty())
+        write ("[GPU] frame pacing: swap interval " + juce::String (rendering->glPacingStep) + " -> " + juce::String (interval)
                + " (" + reason + ")");
-    glPacingStep = interval;
+    rendering->glPacingStep = interval;
     // The job carries its own copy of the interval.
-    openGLContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
+    rendering->openGLContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
 }
 
 void AppShell::logFramePacingChange (double y, const juce::String& reason)
 {
-    y = (y < 0.0 || !yieldPacingEnabled) ? 0.0 : juce::jmin (y, 250.0);
-    if (Virodad::FramePacing::yieldChangeIsLogged (yieldMs, y))
-        write ("[GPU] frame pacing: host-side yield " + juce::String (yieldMs, 1) + " -> " + juce::String (y, 1)
+    y = (y < 0.0 || !rendering->yieldPacingEnabled) ? 0.0 : juce::jmin (y, 250.0);
+    if (Virodad::FramePacing::yieldChangeIsLogged (rendering->yieldMs, y))
+        write ("[GPU] frame pacing: host-side yield " + juce::String (rendering->yieldMs, 1) + " -> " + juce::String (y, 1)
                + " ms (" + reason + ")");
-    yieldMs = y;
+    rendering->yieldMs = y;
 }
 
 void AppShell::handleSustainedGuiStarvation()
 {
-    if (openGLContext == nullptr)
+    if (rendering->openGLContext == nullptr)
         return;
-    const int interval = swapPacingEnabled ? glPacingStep : 6;
-    const double y = yieldPacingEnabled ? yieldMs : 100.0;
+    const int interval = rendering->swapPacingEnabled ? rendering->glPacingStep : 6;
+    const double y = rendering->yieldPacingEnabled ? rendering->yieldMs : 100.0;
     if (interval > 5 && y >= 100.0)
     {
         write ("[GPU] Sustained GUI starvation at the slowest frame pacing - detaching the OpenGL context for this "
                "session (preference unchanged)");
-        gpuDetachedForSession = true;
+        rendering->gpuDetachedForSession = true;
         applyGpuAcceleration();
         menuItemsChanged(); // the renderer's entry no longer shows OpenGL as in use
         showToast (juce::translate ("OpenGL rendering paused for this session - the interface was not keeping up. "
@@ -987,39 +986,39 @@ void AppShell::handleSustainedGuiStarvation()
         return;
     }
     applyGlSwapInterval (6, "sustained starvation - slowest pacing");
-    logFramePacingChange (juce::jmax (100.0, yieldMs), "sustained starvation - slowest pacing");
+    logFramePacingChange (juce::jmax (100.0, rendering->yieldMs), "sustained starvation - slowest pacing");
 }
 
 void AppShell::addGuiLoadSample (double wallMs, double paintMs)
 {
     // The first sustained stretch slows the pacing to its slowest; only a
     // second one there detaches the renderer.
-    starvationWatch.addSample (wallMs, paintMs);
-    if (frameDivisorGovernor != nullptr)
-        frameDivisorGovernor->addSample (wallMs, paintMs);
+    rendering->starvationWatch.addSample (wallMs, paintMs);
+    if (rendering->frameDivisorGovernor != nullptr)
+        rendering->frameDivisorGovernor->addSample (wallMs, paintMs);
 }
 
 void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
 {
-    if (openGLContext == nullptr)
+    if (rendering->openGLContext == nullptr)
         return;
-    const int stored = glPacingStep;
+    const int stored = rendering->glPacingStep;
     const int next = Virodad::FramePacing::nextSwapInterval (stored, load.meanPaintMs, currentDisplayRefreshRate());
     if (next != stored)
         applyGlSwapInterval (next, next > stored ? "paint is holding the message lock too long" : "paint got cheaper");
     else if (stored > 1 && load.paintsPerSecond > 0.0)
         applyGlSwapInterval (stored, {});
-    logFramePacingChange (Virodad::FramePacing::nextYieldMs (yieldMs, load.paintShare),
+    logFramePacingChange (Virodad::FramePacing::nextYieldMs (rendering->yieldMs, load.paintShare),
                           "the render thread's share of the message lock");
 }
 
 void AppShell::serviceGlYield()
 {
-    if (yieldMs < 1.0 || openGLContext == nullptr || !openGLContext->isAttached() || glYieldBusy->exchange (true))
+    if (rendering->yieldMs < 1.0 || rendering->openGLContext == nullptr || !rendering->openGLContext->isAttached() || rendering->glYieldBusy->exchange (true))
         return;
-    const int ms = (int)std::lround (yieldMs);
-    openGLContext->executeOnGLThread (
-        [ms, flag = glYieldBusy] (juce::OpenGLContext&)
+    const int ms = (int)std::lround (rendering->yieldMs);
+    rendering->openGLContext->executeOnGLThread (
+        [ms, flag = rendering->glYieldBusy] (juce::OpenGLContext&)
         {
             if (!juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
                 juce::Thread::sleep (ms);
@@ -1030,7 +1029,7 @@ void AppShell::serviceGlYield()
 
 juce::String AppShell::describeRenderer() const
 {
-    if (openGLContext != nullptr)
+    if (rendering->openGLContext != nullptr)
         return "OpenGL";
     if (auto* peer = getPeer())
     {

@@ -2,48 +2,33 @@
 
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
-#include "theme/PlayheadColorSource.h"
-#include "dialogs/SettingsDialogsController.h"
-#include "theme/ThemeFileWatcher.h"
-#include "rack/BrowserDeviceFeed.h"
 #include "rack/RackIntent.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
-#include "shell/FloatingPluginWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
-#include "shell/GuiLoadPolicies.h"
-#include "shell/LiveMidiRecording.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellLayout.h"
 #include "shell/ShellTabStrip.h"
 #include "widgets/PoppableTabSet.h"
-#include "shell/ShellStateListener.h"
 #include "shell/StateSyncShell.h"
-#include "shell/StateUiApplier.h"
 #include "ml/singer/SingerModelSet.h"
 #include "ml/stems/StemSeparationCompletion.h"
-#include "remote/ControlCommandHost.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
-#include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
-#include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "sync/EffectAutomationLaneKeeper.h"
-#include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
-#include "widgets/GuiLoadMonitor.h"
-#include "widgets/GlyphButtons.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
 #include "widgets/WidgetLooks.h"
@@ -62,6 +47,7 @@ class BeatsEditorContainer;
 class ColorPickerButton;
 class FloatingPluginWindow;
 class SoftwareUpdateChecker;
+class ThemeFileWatcher;
 class BrowserPanel;
 class ClipMoveController;
 class EffectSelectionHost;
@@ -77,6 +63,11 @@ class SongwritingPartnerWindow;
 class TransportCoordinator;
 class RoutingGraphPanel;
 struct ArrangementEditController;
+namespace VirodadStore
+{
+class ActionRecorder;
+class StateStoreSync;
+}
 namespace VirodadCollab
 {
 class CollabToastStack;
@@ -100,7 +91,25 @@ class PianoRollStoreBinding;
 class RackRuntimeReadings;
 class SampleEditorContainer;
 class SampleEditorStoreBinding;
+class SettingsDialogsController;
 class ShellControlHost;
+struct ShellGridSnapState;
+struct ShellBrowserState;
+class ShellStateListener;
+class StateUiApplier;
+struct ShellStateListenerHooks;
+struct StateUiApplierHooks;
+enum class PlayheadColorSource : juce::int32;
+enum class PlaySource : int;
+struct DrumPattern;
+class LiveMidiRecording;
+struct ShellMidiState;
+struct ShellCloudState;
+class FloatingPluginWindow;
+struct CloudAccountFacts;
+struct ShellTutorialState;
+struct ShellRenderState;
+struct ShellDialogState;
 class MidiRecorderService;
 class ProjectLifecycleController;
 struct ProjectLifecycleCallbacks;
@@ -174,10 +183,6 @@ namespace Virodad::WhatsAppChat
 {
 struct Attachment;
 }
-namespace juce
-{
-class OpenGLContext;
-}
 class PresetBar;
 
 // The main window's content and the controller of the application: the
@@ -207,8 +212,8 @@ public:
     bool isConstructed() const noexcept { return constructed; }
     const juce::String& getPendingLaunchProject() const noexcept { return pendingLaunchProject; }
     int getControlPort() const noexcept { return wsControlPort; }
-    bool isSwapPacingEnabled() const noexcept { return swapPacingEnabled; }
-    bool isYieldPacingEnabled() const noexcept { return yieldPacingEnabled; }
+    bool isSwapPacingEnabled() const noexcept;
+    bool isYieldPacingEnabled() const noexcept;
     // Set once phase 6 built the starter project (nothing was named on the command line).
     bool builtStarterProject() const noexcept { return starterProjectBuilt; }
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
@@ -220,7 +225,7 @@ public:
     Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
     juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
-    Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreview.get(); }
+    Virodad::BrowserPreviewController* getBrowserPreviews() noexcept;
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
@@ -655,7 +660,7 @@ public:
     // After a run that did not end cleanly: its newest backup newer than the
     // project's last save is offered once, opened as a project of its own.
     void offerRecoveryOfInterruptedWork();
-    Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept { return settingsDialogs.get(); }
+    Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept;
 
     // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
     // through launchDialog, which keeps the list of the windows it opened; a
@@ -663,10 +668,7 @@ public:
     // main window (syntheticGestureActive answers whether one runs).
     juce::DialogWindow* launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                       bool resizable, juce::Component* centreAround);
-    const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept
-    {
-        return openDialogWindows;
-    }
+    const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept;
     std::function<bool()> syntheticGestureActive;
     void showAddTrackDialog();
     void addTrackFromDialog (const AddTrackConfig& config);
@@ -692,7 +694,7 @@ public:
     // The toolbar's headline from the news of the release channel; only the
     // newest of overlapping refreshes applies its result.
     void refreshNewsHeadline();
-    int getNewsHeadlineGeneration() const noexcept { return newsHeadlineGeneration.load(); }
+    int getNewsHeadlineGeneration() const noexcept;
     // The agreement in its view mode; opened directly, so not among getOpenDialogWindows().
     void showLicenseAgreement();
     // Once after start-up (not the first): with no device open, in audio safe
@@ -707,7 +709,6 @@ public:
     void showImageEffectsTest();
     // "help.keyboardPiano": which keys play which notes; a layout picked there becomes the typing keyboard's.
     void showKeyboardPianoDialog();
-    void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
     // "project.info": the project information form, modal, over the given
     // store's project; null before a store was given.
@@ -743,8 +744,8 @@ public:
     juce::String documentHashText() const;
     bool isOpenGlAttached() const;
     double currentDisplayRefreshRate() const;
-    int getSwapInterval() const noexcept { return glPacingStep; }
-    double getYieldMs() const noexcept { return yieldMs; }
+    int getSwapInterval() const noexcept;
+    double getYieldMs() const noexcept;
 
     // Preference setters: store, publish where others read it, repaint, and
     // save when asked. The settings load calls them without saving.
@@ -864,22 +865,22 @@ public:
     void previewThemeAccentColour (int index, juce::Colour colour);
     // The stored overrides again, when they are on (a reloaded theme file would hide them).
     void reapplyCustomThemeColours (bool save);
-    ThemeFileWatcher& getThemeWatcher() noexcept { return themeWatcher; }
+    ThemeFileWatcher& getThemeWatcher() noexcept;
 
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
     // (control changes) and to the engine.
     void applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                    const std::vector<Virodad::ConfiguredMidiPort>& outputs);
-    MidiController* getMidiController() noexcept { return midiController.get(); }
+    MidiController* getMidiController() noexcept;
     Virodad::ControllerRuntimeManager* getControllerRuntimes() noexcept { return controllerRuntimes.get(); }
-    MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept { return midiDeviceWatcher.get(); }
+    MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept;
     // A reconcile 450 ms from now (a later request only moves the time), so a
     // burst of plug and unplug events reopens the ports once (AppShellMidiPorts.cpp).
     void requestMidiReconcile (const juce::String& reason);
     // The stored lists again, then the controller drivers.
     void performMidiDeviceReconcile();
-    bool isMidiReconcilePending() const noexcept { return midiReconcilePending; }
+    bool isMidiReconcilePending() const noexcept;
     // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
     void syncControllerRuntime();
     // A message from a MIDI input (MIDI input thread): the channel mapping,
@@ -900,8 +901,8 @@ public:
     // the system's MIDI inputs, then the first open input's name, each once.
     juce::StringArray midiInputNamesForLinks() const;
     // Live MIDI input recording of a take (the record commands start and stop it).
-    Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
-    void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
+    Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept;
+    void drainTrackMidiInputRecording();
     // While a take records, the piano roll showing one of its clips follows
     // it: the clip's range looped, the held notes growing with the playhead.
     void refreshRecordingPianoRoll();
@@ -929,7 +930,7 @@ public:
     //==============================================================================
     // The application state (AppShellState.cpp).
     VirodadStore::StateStore& getStore() override { return store; }
-    Virodad::ShellStateListener& getStateListener() noexcept { return *stateListener; }
+    Virodad::ShellStateListener& getStateListener() noexcept;
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectLifecycle; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
@@ -1167,7 +1168,7 @@ public:
     void toggleBeatsClipSolo (juce::int64 clipId);
     // The MIDI output devices the program can open; tests give their own.
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
-    const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
+    const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept;
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
@@ -1538,9 +1539,9 @@ public:
     std::function<bool()> tutorialOverlayShowing;
     // The overlay over the whole window, made on first use and kept.
     Virodad::TutorialOverlay& ensureTutorialOverlay();
-    Virodad::TutorialOverlay* getTutorialOverlay() noexcept { return tutorialOverlay.get(); }
-    Virodad::SyntheticPointerGesture* getTutorialGesture() noexcept { return tutorialGesture.get(); }
-    bool isTutorialGestureRunning() const noexcept { return tutorialGesture != nullptr && tutorialGesture->isRunning(); }
+    Virodad::TutorialOverlay* getTutorialOverlay() noexcept;
+    Virodad::SyntheticPointerGesture* getTutorialGesture() noexcept;
+    bool isTutorialGestureRunning() const noexcept;
     // Whether the overlay shows anything; false before it exists (installed with it).
     bool isTutorialOverlayBusy() const { return tutorialOverlayShowing && tutorialOverlayShowing(); }
     // The tutorial player's control bar and input shield while a lesson runs
@@ -1558,9 +1559,9 @@ public:
     void cancelTutorialInteractions();
     // Only the title bar's window buttons and its bare background reach the window.
     bool tutorialClickPassesThrough (juce::Point<int> point);
-    Virodad::TutorialPlayer& getTutorialPlayer() noexcept { return tutorialPlayer; }
-    Virodad::TutorialControlBar* getLessonControlBar() noexcept { return lessonControlBar.get(); }
-    Virodad::TutorialInputShield* getLessonInputShield() noexcept { return lessonInputShield.get(); }
+    Virodad::TutorialPlayer& getTutorialPlayer() noexcept;
+    Virodad::TutorialControlBar* getLessonControlBar() noexcept;
+    Virodad::TutorialInputShield* getLessonInputShield() noexcept;
     // Takes up the arrangement's and the clips' finished background work now
     // (stretches, pitch renders) instead of at their posted calls.
     void drainBackgroundResults();
@@ -1703,7 +1704,7 @@ public:
     juce::String buildCloudProjectJson();
     // Runs the callback on a later turn, after the dialog whose handler asked has closed; never once the shell is gone.
     void runAfterDialogDismissal (std::function<void()> callback);
-    Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept { return cloudWorkflow.get(); }
+    Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept;
     // The save command's cloud branch, the dialog and opening a cloud project.
     void saveCloudProject();
     void saveProjectToCloudAs();
@@ -1717,14 +1718,14 @@ public:
     // The lobby in a window of its own ("Lobby..." in the View menu); closing hides it.
     void showLobby();
     void closeLobby();
-    const Virodad::LobbyPanel* getLobbyView() const noexcept { return lobbyView.get(); }
-    const juce::Component* getLobbyWindow() const noexcept { return lobbyWindow.get(); }
+    const Virodad::LobbyPanel* getLobbyView() const noexcept;
+    const juce::Component* getLobbyWindow() const noexcept;
     // The audio export's cloud-preview step: nothing unless a cloud project is open.
     void saveExportedMp3AsCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
-    const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept { return collabToasts.get(); }
-    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept { return collabBlockFlash.get(); }
+    const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept;
+    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept;
     // Tests join sessions through an in-process server; empty: the TLS socket.
     std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int, VirodadCollab::CollabSocket::Events)>
         collabSocketFactory;
@@ -1822,8 +1823,8 @@ private:
     // The application state (AppShellState.cpp).
     void initializeStateStore();
     void shutDownStateStore();
-    Virodad::ShellStateListener::Hooks makeListenerHooks();
-    Virodad::StateUiApplier::Hooks makeUiApplierHooks();
+    Virodad::ShellStateListenerHooks makeListenerHooks();
+    Virodad::StateUiApplierHooks makeUiApplierHooks();
     Virodad::ProjectLifecycleCallbacks makeProjectCallbacks();
     void watchAllHostedPlugins();
     void buildContentEditors();
@@ -1836,6 +1837,8 @@ private:
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
     Virodad::BottomBarButtonPlaces bottomBarButtonPlaces() const;
+    // The settings windows and what they read and change (shell/AppShellPreferenceDeps.cpp).
+    void buildSettingsDialogs();
 
     // The selected clip's editor in the Content tab, or the empty overlay.
     void showClipInContentEditors (TrackContent* clip);
@@ -1890,51 +1893,22 @@ private:
     Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
     Virodad::SettingsFile settings;
     Virodad::SettingsValues values;
-    // The cloud account of this run as the control commands set it; the
-    // settings' token stands when nothing was set here.
-    Virodad::CloudAccountFacts cloudAccount;
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
-    std::unique_ptr<MidiController> midiController;
-    // Declared after the controller it reads, so it goes first.
-    std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
-    Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
+    // The MIDI devices and the live MIDI recording (shell/state/MidiState.h).
+    std::unique_ptr<Virodad::ShellMidiState> midiState;
     int paintCount = 0;
     juce::RectangleList<int> overlayPainted;
-    std::vector<Virodad::ConfiguredMidiPort> configuredMidiInputs, configuredMidiOutputs;
-    bool midiReconcilePending = false;
-    juce::uint32 midiReconcileDueMs = 0; // millisecond counter
     // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
     bool isConfiguredMidiDeviceClosed() const;
     std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
-    Virodad::LiveMidiRecording liveMidiRecording{engine};
-    ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
-    std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
-    std::vector<juce::WeakReference<juce::Component>> openDialogWindows;
-    // The device errors of this start, for the no-audio notice.
-    juce::String audioDeviceInitError;
-    juce::String deviceSetupRestoreError;
-    // Raised on the message thread per headline request; a fetch thread's
-    // result is applied only while it still equals the value it was given.
-    std::atomic<int> newsHeadlineGeneration{0};
-    // Manual update checks in flight; each is deleted by its own result (its thread has ended then),
-    // the rest stop with the shell.
-    std::vector<std::unique_ptr<SoftwareUpdateChecker>> updateChecks;
+    // The settings windows, the theme watcher, the opened dialogs (shell/state/DialogState.h).
+    std::unique_ptr<Virodad::ShellDialogState> dialogs;
+    friend struct Virodad::ShellDialogState;
     juce::WeakReference<juce::Component> gestureDialogWindow;
-    // The one scripted gesture player, made by the first gesture command and
-    // abandoned in the tear-down; the overlay is a child made on first use.
-    std::unique_ptr<Virodad::SyntheticPointerGesture> tutorialGesture;
-    std::unique_ptr<Virodad::TutorialOverlay> tutorialOverlay;
-    // Had the keyboard focus before the running tutorial gesture; given back at its end
-    // unless a lesson's input shield is showing, which takes it instead.
-    juce::Component::SafePointer<juce::Component> focusBeforeTutorialGesture;
-    juce::Component::SafePointer<juce::Component> tutorialControlBar, tutorialInputShield;
-    std::unique_ptr<Virodad::TutorialPlayer> tutorialPlayerHeld;
-    Virodad::TutorialPlayer& tutorialPlayer;
-    std::unique_ptr<Virodad::TutorialControlBar> lessonControlBar;
-    std::unique_ptr<Virodad::TutorialInputShield> lessonInputShield;
-    int tutorialLessonCount = 0; // which start the posted tails belong to
+    // The lessons' player, overlay, bar and shield and the scripted gesture (shell/state/TutorialState.h).
+    std::unique_ptr<Virodad::ShellTutorialState> tutorials;
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
     void removeTutorialPlayerComponents();
     void layoutTutorialPlayer();
@@ -1943,18 +1917,8 @@ private:
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 
-    std::unique_ptr<juce::OpenGLContext> openGLContext;
-    Virodad::GuiLoadMonitor guiLoadMonitor{33, 500};
-    Virodad::GuiStarvationWatch starvationWatch;
-    // The only writer of the frame divider while the shell lives; its end puts the divider back to 1.
-    std::unique_ptr<Virodad::FrameDivisorGovernor> frameDivisorGovernor;
-    bool overrideActive = false, overrideValue = false, gpuDetachedForSession = false;
-    int glPacingStep = 1;
-    double yieldMs = 0.0;
-    bool swapPacingEnabled = true, yieldPacingEnabled = true;
-    // Shared with the yield job on the OpenGL thread, which clears it when done;
-    // the job holds its own reference, so it may outlive the shell.
-    std::shared_ptr<std::atomic<bool>> glYieldBusy = std::make_shared<std::atomic<bool>> (false);
+    // The renderer, the paint load and the frame pacing (shell/state/RenderState.h).
+    std::unique_ptr<Virodad::ShellRenderState> rendering;
 
     // The application state. Declared in the order they are built; torn down
     // in shutDownStateStore first, so the loader thread, the listener and the
@@ -1976,7 +1940,7 @@ private:
     int currentTrackIndex = -1;
     // The colours of the chosen track colour theme ("It's Logical" at first);
     // a colour picked that equals one is stored as its index.
-    std::array<juce::Colour, 12> trackColourTheme = Virodad::trackColorThemeColours ("It's Logical");
+    std::array<juce::Colour, 12> trackColourTheme;
     // The swatch button of the track colour palette; its choice colours the current track.
     std::unique_ptr<ColorPickerButton> trackColourButton;
     std::vector<int> selectedTracks;
@@ -2002,15 +1966,8 @@ private:
     // three, go in shutDownStateStore, after the hooks that call them.
     std::unique_ptr<Virodad::PianoRollContainer> pianoRollHeld; // held so its header stays out of this one
     Virodad::PianoRollContainer& pianoRoll;
-    // The grid combo ids last read (saved in the settings). A grid snap set
-    // by a control command becomes the arrangement's choice; one no combo
-    // entry has is kept in commandGridSnapBeats until a combo changes. A
-    // load or an undo step, which bring their own grid snap, is brought
-    // back to the choice. Message thread.
-    int arrangementGridChoice = 14, pianoRollGridChoice = 14;
-    std::optional<double> commandGridSnapBeats;
-    bool applyingGridSnapChoice = false;
-    int gridSnapActionToken = 0;
+    // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
+    std::unique_ptr<Virodad::ShellGridSnapState> gridSnap;
     void wireGridSnapChoices();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();
@@ -2112,9 +2069,6 @@ private:
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
     Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
-    // The browser's undo history follows the store's history while the Project tab shows.
-    Virodad::UiFrameClock::EntryHandle browserHistoryTask;
-    juce::uint64 browserHistoryRevision = 0;
     int rackTaskTicks = 0;
     std::unique_ptr<Virodad::SingerRenderState> singerRenderHeld;
     Virodad::SingerRenderState& singerRender;
@@ -2144,23 +2098,11 @@ private:
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
     std::unique_ptr<BrowserPanel> browserSlot;
-    // The browser's catalogue of devices and project clips.
-    Virodad::Rack::BrowserDeviceFeed deviceCatalogue;
-    // The browser's auditions, after the panel so they end first; the task after them goes before them.
-    std::unique_ptr<Virodad::BrowserPreviewController> browserPreview;
-    // Made on first use; after the browser, so it ends first.
-    std::unique_ptr<Virodad::CloudLibrarySamples> cloudLibrarySamples;
-    // The toasts and the flash sit over every panel; the workflow that pushes them goes first.
-    std::unique_ptr<VirodadCollab::CollabToastStack> collabToasts;
-    std::unique_ptr<VirodadCollab::CollabBlockFlash> collabBlockFlash;
-    std::unique_ptr<Virodad::CloudProjectWorkflow> cloudWorkflow;
-    std::unique_ptr<Virodad::ShellLobby> lobby;
-    // After the lobby, so they are gone before it; the view is attached to it while shown.
-    std::unique_ptr<Virodad::LobbyViewState> lobbyState;
-    std::unique_ptr<Virodad::LobbyPanel> lobbyView;
-    std::unique_ptr<Virodad::FloatingPluginWindow> lobbyWindow;
+    // The browser's catalogue, auditions and history follow (shell/state/BrowserState.h); after the panel.
+    std::unique_ptr<Virodad::ShellBrowserState> browserState;
+    // The cloud account, projects, collaboration overlays and lobby (shell/state/CloudState.h).
+    std::unique_ptr<Virodad::ShellCloudState> cloud;
     void layoutCollabOverlays();
-    Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;
     Virodad::ShellLayout::WorkAreaSplit workSplit;

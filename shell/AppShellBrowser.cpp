@@ -3,6 +3,10 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
+#include "shell/StateUiApplier.h"
+#include "shell/state/CloudState.h"
+#include "shell/state/DialogState.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/UndoHistoryNavigation.h"
 
@@ -93,9 +97,9 @@ void AppShell::setUpBrowserPanel()
                 return handler->kind() == kind;
         return false;
     });
-    deviceCatalogue.panel = &panel;
-    deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
-    deviceCatalogue.refreshDeviceLists();
+    browserState->deviceCatalogue.panel = &panel;
+    browserState->deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
+    browserState->deviceCatalogue.refreshDeviceLists();
     std::vector<juce::File> links;
     for (const auto& path : values.userSampleFolderLinks)
         if (juce::File::isAbsolutePath (path))
@@ -124,7 +128,7 @@ void AppShell::setUpBrowserPanel()
     {
         Virodad::PluginCatalog::invalidate();
         refreshProjectBrowserLists();
-        deviceCatalogue.refreshDeviceLists();
+        browserState->deviceCatalogue.refreshDeviceLists();
         browserSlot->requestRebuild();
     };
     panel.onStarsChanged = [this]
@@ -135,7 +139,7 @@ void AppShell::setUpBrowserPanel()
             values.browserStars.add (key);
         saveSettings();
         // An open plug-in manager shows the same stars.
-        if (settingsDialogs != nullptr)
+        if (auto* settingsDialogs = dialogs->settingsDialogs.get())
             if (auto* window = settingsDialogs->getPluginSettingsWindow())
                 if (auto* dialog = window->getDialog())
                     dialog->syncStarsFromProvider();
@@ -196,15 +200,15 @@ void AppShell::setUpBrowserPanel()
             rows.push_back ({e.label, e.timeMs, e.isRedo, e.isCurrent, e.isGesture, e.isInitialState, e.sequence});
         browserSlot->setUndoHistoryEvents (std::move (rows));
     };
-    browserHistoryTask = frameClock.addEntry (
+    browserState->browserHistoryTask = frameClock.addEntry (
         250, nullptr, false,
         [this]
         {
             if (browserSlot->getMode() != BrowserPanel::Project || !Virodad::isShowingCached (*browserSlot))
                 return;
-            if (const auto revision = store.getHistoryRevision(); revision != browserHistoryRevision)
+            if (const auto revision = store.getHistoryRevision(); revision != browserState->browserHistoryRevision)
             {
-                browserHistoryRevision = revision;
+                browserState->browserHistoryRevision = revision;
                 refreshUndoHistoryView();
             }
         },
@@ -256,8 +260,8 @@ void AppShell::setUpBrowserPreviews()
         const auto* entry = InternalEffectRegistry::instance().findByTypeId (typeId);
         return entry != nullptr && entry->processorFactory ? entry->processorFactory() : nullptr;
     };
-    browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
-    browserPreview->setBrowserPanel (browserSlot.get());
+    browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
+    browserState->browserPreview->setBrowserPanel (browserSlot.get());
 
     // A click gives the browser the focus first; the preview starts from a later message.
     auto& panel = *browserSlot;
@@ -267,8 +271,8 @@ void AppShell::setUpBrowserPreviews()
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe != nullptr && safe->browserPreview != nullptr)
-                    safe->browserPreview->playBrowserSampleFile (file);
+                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
+                    safe->browserState->browserPreview->playBrowserSampleFile (file);
             });
     };
     panel.onCloudSampleClicked = [this] (const juce::String& key)
@@ -276,8 +280,8 @@ void AppShell::setUpBrowserPreviews()
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), key]
             {
-                if (safe != nullptr && safe->browserPreview != nullptr)
-                    safe->browserPreview->handleCloudSampleClicked (key);
+                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
+                    safe->browserState->browserPreview->handleCloudSampleClicked (key);
             });
     };
     panel.onMidiClicked = [this] (const juce::File& file)
@@ -286,39 +290,39 @@ void AppShell::setUpBrowserPreviews()
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe != nullptr && safe->browserPreview != nullptr)
-                    safe->browserPreview->previewMidiFile (file);
+                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
+                    safe->browserState->browserPreview->previewMidiFile (file);
             });
     };
-    panel.getMidiPreview().onStop = [this] { browserPreview->stopMidiPreview(); };
-    panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserPreview->previewMidiFile (file); };
+    panel.getMidiPreview().onStop = [this] { browserState->browserPreview->stopMidiPreview(); };
+    panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserState->browserPreview->previewMidiFile (file); };
     panel.getInstrumentPreview().onPreviewRequested = [this] (const juce::String& id, int uniqueId)
-    { browserPreview->previewInstrument (id, uniqueId); };
-    panel.getInstrumentPreview().onStopRequested = [this] { browserPreview->stopInstrumentPreview(); };
-    panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserPreview->previewTrackPreset (file); };
-    panel.getTrackPresetPreview().onStop = [this] { browserPreview->stopTrackPresetPreview(); };
-    panel.onStopPreview = [this] { browserPreview->stopSamplePreview(); };
+    { browserState->browserPreview->previewInstrument (id, uniqueId); };
+    panel.getInstrumentPreview().onStopRequested = [this] { browserState->browserPreview->stopInstrumentPreview(); };
+    panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserState->browserPreview->previewTrackPreset (file); };
+    panel.getTrackPresetPreview().onStop = [this] { browserState->browserPreview->stopTrackPresetPreview(); };
+    panel.onStopPreview = [this] { browserState->browserPreview->stopSamplePreview(); };
     // The sample's panel closed (another row chosen, the view reset): its sound goes with it.
-    panel.onSamplePreviewClosed = [this] { browserPreview->stopSamplePreview(); };
-    panel.onPreviewSeek = [this] (double seconds) { browserPreview->seekSamplePreview (seconds); };
+    panel.onSamplePreviewClosed = [this] { browserState->browserPreview->stopSamplePreview(); };
+    panel.onPreviewSeek = [this] (double seconds) { browserState->browserPreview->seekSamplePreview (seconds); };
     panel.getSamplePreview().onSeek = panel.onPreviewSeek;
-    panel.getSamplePreview().onPlay = [this] { browserPreview->restartSamplePreview(); };
+    panel.getSamplePreview().onPlay = [this] { browserState->browserPreview->restartSamplePreview(); };
     panel.getSamplePreview().onStop = [this]
     {
-        if (browserPreview->isSamplePreviewLoaded() && engine.playing.load())
+        if (browserState->browserPreview->isSamplePreviewLoaded() && engine.playing.load())
             transportCoordinator->stopEngineOnly();
     };
     panel.onPreviewLoopChanged = [this] (bool looping) { engine.previewLooping.store (looping); };
-    browserPreviewTask = frameClock.addEntry (
+    browserState->browserPreviewTask = frameClock.addEntry (
         50, nullptr, false,
         [this]
         {
             const double rate = engine.getEngineSampleRate();
             const double seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
             const double midiBeat = engine.getMidiPreviewPosition();
-            browserPreview->updatePreviewDisplays (engine.playing.load(), browserPreview->isSamplePreviewLoaded(),
+            browserState->browserPreview->updatePreviewDisplays (engine.playing.load(), browserState->browserPreview->isSamplePreviewLoaded(),
                                                     seconds, midiBeat >= 0.0, midiBeat);
-            browserPreview->handleTrackPreviewState (engine.previewTrack.active.load());
+            browserState->browserPreview->handleTrackPreviewState (engine.previewTrack.active.load());
         },
         "browserPreview");
 }
@@ -409,18 +413,18 @@ void AppShell::setUpBrowserDrops()
             return known;
         return juce::File (path);
     };
-    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { deviceCatalogue.addProjectSample (path); };
+    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { browserState->deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
     projectSamples.onProjectSample = [this] (const juce::File& file)
-    { deviceCatalogue.addProjectSample (file.getFullPathName()); };
+    { browserState->deviceCatalogue.addProjectSample (file.getFullPathName()); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     {
         // A drop keeps its download: a preview clicked meanwhile must not cancel it.
-        if (cloudLibrarySamples == nullptr)
-            cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
+        if (cloud->cloudLibrarySamples == nullptr)
+            cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                            [this] (const juce::String& title, const juce::String& text)
                                                            { showShellMessage (title, text); });
-        cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
+        cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
     };
     // A device dropped between slots: the automation of the later slots moves up with them.
     d.shiftEffectLanesOnInsert = [this] (int track, int slot)
@@ -438,9 +442,15 @@ void AppShell::setUpBrowserDrops()
 
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
 {
-    if (cloudLibrarySamples == nullptr)
-        cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
+    if (cloud->cloudLibrarySamples == nullptr)
+        cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                        [this] (const juce::String& title, const juce::String& text)
                                                        { showShellMessage (title, text); });
-    cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
+    cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }
+
+Virodad::ShellBrowserState::ShellBrowserState() = default;
+
+Virodad::ShellBrowserState::~ShellBrowserState() = default;
+
+Virodad::BrowserPreviewController* AppShell::getBrowserPreviews() noexcept { return browserState->browserPreview.get(); }

@@ -2,6 +2,7 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "shell/state/DialogState.h"
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/OutputSelectorList.h"
 #include "shell/MainToolbar.h"
@@ -77,7 +78,7 @@ juce::DialogWindow* AppShell::launchDialog (std::unique_ptr<juce::Component> con
                             : Virodad::launchThemedDialog (std::move (content), title, resizable, centreAround);
     if (inWindow)
         gestureDialogWindow = window;
-    Virodad::recordOpenDialog (openDialogWindows, window);
+    Virodad::recordOpenDialog (dialogs->openDialogWindows, window);
     return window;
 }
 
@@ -230,7 +231,7 @@ void AppShell::refreshNewsHeadline()
     auto& button = *toolbar.newsButton;
     button.setTooltip ("Open News");
     button.setLoading (true);
-    const int generation = ++newsHeadlineGeneration;
+    const int generation = ++dialogs->newsHeadlineGeneration;
     const auto channel = values.releaseChannel.isNotEmpty() ? values.releaseChannel : juce::String ("stable");
     // Detached: it owns only copies; the weak reference is read on the message thread alone.
     std::thread ([safe = juce::WeakReference<AppShell> (this), channel, generation]
@@ -241,7 +242,7 @@ void AppShell::refreshNewsHeadline()
                          [safe, headline, generation]
                          {
                              auto* shell = safe.get();
-                             if (shell == nullptr || shell->newsHeadlineGeneration.load() != generation)
+                             if (shell == nullptr || shell->dialogs->newsHeadlineGeneration.load() != generation)
                                  return;
                              auto& b = *shell->toolbar.newsButton;
                              b.headline = headline;
@@ -270,7 +271,7 @@ void AppShell::notifyIfNoAudioDeviceAvailable()
     Virodad::AudioDeviceStartupStatus status;
     status.deviceOpened = devices.getCurrentAudioDevice() != nullptr;
     status.safeMode = Virodad::audioSafeModeActive.load();
-    status.errorText = deviceSetupRestoreError.isNotEmpty() ? deviceSetupRestoreError : audioDeviceInitError;
+    status.errorText = dialogs->deviceSetupRestoreError.isNotEmpty() ? dialogs->deviceSetupRestoreError : dialogs->audioDeviceInitError;
     if (!Virodad::shouldNotifyNoAudioDevice (status))
         return;
     juce::String line ("[Audio] no audio device is open - telling the user");
@@ -283,8 +284,8 @@ void AppShell::notifyIfNoAudioDeviceAvailable()
         Virodad::noAudioDeviceTitle (status), Virodad::noAudioDeviceText (status),
         [safe = juce::WeakReference<AppShell> (this)] (bool openSettings)
         {
-            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->settingsDialogs != nullptr)
-                shell->settingsDialogs->showAudioSettingsDialog();
+            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->dialogs->settingsDialogs != nullptr)
+                shell->dialogs->settingsDialogs->showAudioSettingsDialog();
         },
         this, TRANS ("Audio Settings"), TRANS ("Close"));
 }
@@ -300,15 +301,15 @@ bool AppShell::refusePlayWithoutOutput()
     Virodad::MissingOutputStatus status;
     status.outputName = device != nullptr ? device->getName() : devices.getAudioDeviceSetup().outputDeviceName;
     status.typeName = devices.getCurrentAudioDeviceType();
-    status.errorText = deviceSetupRestoreError.isNotEmpty() ? deviceSetupRestoreError : audioDeviceInitError;
+    status.errorText = dialogs->deviceSetupRestoreError.isNotEmpty() ? dialogs->deviceSetupRestoreError : dialogs->audioDeviceInitError;
     Virodad::AppLog::write ("[Play] refused: no audio output is open"
                             + (status.outputName.isNotEmpty() ? " (" + status.outputName + ")" : juce::String()));
     Virodad::ThemedDialog::showOkCancel (
         Virodad::noPlaybackOutputTitle(), Virodad::noPlaybackOutputText (status),
         [safe = juce::WeakReference<AppShell> (this)] (bool openSettings)
         {
-            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->settingsDialogs != nullptr)
-                shell->settingsDialogs->showAudioSettingsDialog();
+            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->dialogs->settingsDialogs != nullptr)
+                shell->dialogs->settingsDialogs->showAudioSettingsDialog();
         },
         this, TRANS ("Audio Settings"), TRANS ("Close"));
     return true;
@@ -325,7 +326,7 @@ void AppShell::showCheckForUpdatesDialog()
     {
         if (safe == nullptr)
             return; // the shell stopped and deleted the checker
-        auto& checks = safe->updateChecks;
+        auto& checks = safe->dialogs->updateChecks;
         checks.erase (std::remove_if (checks.begin(), checks.end(), [raw] (const auto& c) { return c.get() == raw; }),
                       checks.end());
         if (!info.success)
@@ -337,7 +338,7 @@ void AppShell::showCheckForUpdatesDialog()
             Virodad::ThemedDialog::showMessage ("Check for Updates", "You are running the latest version.");
     };
     checker->startThread (juce::Thread::Priority::low);
-    updateChecks.push_back (std::move (checker));
+    dialogs->updateChecks.push_back (std::move (checker));
 }
 
 void AppShell::showImageEffectsTest()
@@ -359,3 +360,14 @@ void AppShell::showKeyboardPianoDialog()
     if (launchDialog (std::move (content), TRANS ("Keyboard Piano"), false, this) != nullptr)
         raw->grabKeyboardFocus(); // its key polling follows the focused component
 }
+
+Virodad::SettingsDialogsController* AppShell::getSettingsDialogs() const noexcept { return dialogs->settingsDialogs.get(); }
+
+const std::vector<juce::WeakReference<juce::Component>>& AppShell::getOpenDialogWindows() const noexcept
+{
+    return dialogs->openDialogWindows;
+}
+
+int AppShell::getNewsHeadlineGeneration() const noexcept { return dialogs->newsHeadlineGeneration.load(); }
+
+ThemeFileWatcher& AppShell::getThemeWatcher() noexcept { return dialogs->themeWatcher; }

@@ -2,6 +2,8 @@
 #include "engine/HostedPluginLookup.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
+#include "shell/state/CloudState.h"
 #include "shell/MainToolbar.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ops/CloudProjectWorkflow.h"
@@ -34,7 +36,7 @@ juce::int64 nextRedoTime (const VirodadStore::StateStore& store)
 // session's own history steps instead, and a refusal there refreshes nothing.
 bool AppShell::stepCollabHistory (bool undoing)
 {
-    auto* session = cloudWorkflow->getSession();
+    auto* session = cloud->cloudWorkflow->getSession();
     if (!(undoing ? session->undo() : session->redo()))
         return false;
     updateUndoRedoButtons();

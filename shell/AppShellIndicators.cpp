@@ -2,6 +2,7 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/ToolbarIndicators.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/MainToolbar.h"
@@ -58,8 +59,8 @@ void AppShell::wireToolbarIndicators()
         if (buffer.isEmpty())
             return;
         midiOutSeen.store (true);
-        if (midiController != nullptr)
-            midiController->sendToOutput (device, buffer);
+        if (midiState->midiController != nullptr)
+            midiState->midiController->sendToOutput (device, buffer);
     };
 }
 

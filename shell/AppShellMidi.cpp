@@ -2,6 +2,7 @@
 // the mapped controls and the engine; steps for the interface are posted.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/ShellMidiInput.h"
 #include "editors/PianoRollContainer.h"
 
@@ -44,9 +45,9 @@ bool AppShell::offerControllerToLinkDialog (const juce::MidiMessage& message, co
         if (sourceName.isNotEmpty())
             return sourceName + " [P" + juce::String (sourcePort) + "]";
         // Message thread: the open inputs' list may be read here.
-        if (!alive->load() || safe == nullptr || safe->midiController == nullptr)
+        if (!alive->load() || safe == nullptr || safe->midiState->midiController == nullptr)
             return juce::String();
-        const auto open = safe->midiController->snapshotMidiInputEntries();
+        const auto open = safe->midiState->midiController->snapshotMidiInputEntries();
         return open.empty() ? juce::String() : open.front().name;
     };
     return MappedControlHelpers::ControllerLinkDialogMockup::offerLearnCcFromMidiThread (message.getChannel(), cc,

@@ -2,6 +2,7 @@
 // and lets the controller drivers follow the opened inputs. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 
 #include "Common/AppLog.h"
 #include "shell/ControllerRuntimeSync.h"
@@ -21,19 +22,19 @@ constexpr juce::uint32 reconcileDelayMs = 450;
 void AppShell::requestMidiReconcile (const juce::String& reason)
 {
     Virodad::AppLog::verbose ("[Controllers] reconcile requested: " + reason);
-    midiReconcilePending = true;
-    midiReconcileDueMs = juce::Time::getMillisecondCounter() + reconcileDelayMs;
+    midiState->midiReconcilePending = true;
+    midiState->midiReconcileDueMs = juce::Time::getMillisecondCounter() + reconcileDelayMs;
 }
 
 void AppShell::performMidiDeviceReconcile()
 {
-    if (midiController == nullptr)
+    if (midiState->midiController == nullptr)
         return;
     Virodad::AppLog::verbose ("[Controllers] performing MIDI device reconcile");
-    midiController->openMidiInputs (configuredMidiInputs);
-    midiController->openMidiOutputs (configuredMidiOutputs);
-    if (midiDeviceWatcher != nullptr)
-        midiDeviceWatcher->listsChanged();
+    midiState->midiController->openMidiInputs (midiState->configuredMidiInputs);
+    midiState->midiController->openMidiOutputs (midiState->configuredMidiOutputs);
+    if (midiState->midiDeviceWatcher != nullptr)
+        midiState->midiDeviceWatcher->listsChanged();
     refreshBeatsEditorTrackChoices();
     syncControllerRuntime();
 }
@@ -41,15 +42,15 @@ void AppShell::performMidiDeviceReconcile()
 bool AppShell::isConfiguredMidiDeviceClosed() const
 {
     // Not "offered and closed": the arrival itself must still find the watcher running.
-    if (midiController == nullptr)
+    if (midiState->midiController == nullptr)
         return false;
-    const auto opened = midiController->snapshotMidiInputEntries();
-    for (const auto& port : configuredMidiInputs)
+    const auto opened = midiState->midiController->snapshotMidiInputEntries();
+    for (const auto& port : midiState->configuredMidiInputs)
         if (port.enabled && port.id.isNotEmpty()
             && std::none_of (opened.begin(), opened.end(), [&] (const auto& o) { return o.id == port.id; }))
             return true;
-    const auto openOutputs = midiController->snapshotMidiOutputEntries();
-    for (const auto& port : configuredMidiOutputs)
+    const auto openOutputs = midiState->midiController->snapshotMidiOutputEntries();
+    for (const auto& port : midiState->configuredMidiOutputs)
         if (port.enabled && port.id.isNotEmpty()
             && std::none_of (openOutputs.begin(), openOutputs.end(), [&] (const auto& o) { return o.first == port.id; }))
             return true;
@@ -68,7 +69,7 @@ void AppShell::syncControllerRuntime()
     // another program holding the configured port never sees the token.
     const auto token = Virodad::localClientTokenForThisRun();
     state.hasPassword = hasRemotePassword() && token.isEmpty();
-    state.hasMidiController = midiController != nullptr;
+    state.hasMidiController = midiState->midiController != nullptr;
     state.remotePort = controlServer != nullptr ? controlServer->getPort() : values.remotePort;
     const auto sync = Virodad::decideControllerRuntimeSync (state);
     for (const auto& line : sync.logLines)
@@ -87,12 +88,31 @@ void AppShell::syncControllerRuntime()
         controllerRuntimes->availableInputs = [this]
         {
             std::vector<std::pair<juce::String, juce::String>> list;
-            if (midiController != nullptr && midiController->availableInputs)
-                for (const auto& d : midiController->availableInputs())
+            if (midiState->midiController != nullptr && midiState->midiController->availableInputs)
+                for (const auto& d : midiState->midiController->availableInputs())
                     list.emplace_back (d.identifier, d.name);
             return list;
         };
-        controllerRuntimes->matchDriversToDevices (midiController->snapshotMidiInputEntries());
+        controllerRuntimes->matchDriversToDevices (midiState->midiController->snapshotMidiInputEntries());
         return;
     }
+}
+
+Virodad::ShellMidiState::ShellMidiState (HostAudioProcessor& engine) : liveMidiRecording (engine) {}
+
+Virodad::ShellMidiState::~ShellMidiState() = default;
+
+MidiController* AppShell::getMidiController() noexcept { return midiState->midiController.get(); }
+
+MidiDeviceListWatcher* AppShell::getMidiDeviceWatcher() noexcept { return midiState->midiDeviceWatcher.get(); }
+
+bool AppShell::isMidiReconcilePending() const noexcept { return midiState->midiReconcilePending; }
+
+Virodad::LiveMidiRecording& AppShell::getLiveMidiRecording() noexcept { return midiState->liveMidiRecording; }
+
+void AppShell::drainTrackMidiInputRecording() { midiState->liveMidiRecording.drainTrackMidiInputRecording(); }
+
+const std::vector<Virodad::ConfiguredMidiPort>& AppShell::getConfiguredMidiOutputs() const noexcept
+{
+    return midiState->configuredMidiOutputs;
 }

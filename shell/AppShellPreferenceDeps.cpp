@@ -3,6 +3,9 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
+#include "shell/state/MidiState.h"
+#include "shell/state/DialogState.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/NoteNaming.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
@@ -24,6 +27,8 @@
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
+#include "plugins/PluginCatalog.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 namespace
 {
@@ -44,11 +49,12 @@ Virodad::PianoRollInteraction fromDialog (const Virodad::PianoRollInteractionSet
 }
 } // namespace
 
-void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& d)
+void AppShell::buildSettingsDialogs()
 {
+    Virodad::SettingsDialogsController::Dependencies d;
     d.shell = this;
     d.deviceManager = &devices;
-    d.themeWatcher = &themeWatcher;
+    d.themeWatcher = &dialogs->themeWatcher;
     d.launchDialog = [this] (std::unique_ptr<juce::Component> content, const juce::String& title, bool resizable,
                              juce::Component* around) { return launchDialog (std::move (content), title, resizable, around); };
     d.themeColours = [] (const juce::String& name)
@@ -82,8 +88,8 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
             out.push_back ({s.identifier, s.name, s.enabled, s.port, s.driverId});
         return out;
     };
-    d.getMidiInputs = [this, toSelections] { return toSelections (configuredMidiInputs); };
-    d.getMidiOutputs = [this, toSelections] { return toSelections (configuredMidiOutputs); };
+    d.getMidiInputs = [this, toSelections] { return toSelections (midiState->configuredMidiInputs); };
+    d.getMidiOutputs = [this, toSelections] { return toSelections (midiState->configuredMidiOutputs); };
     d.applyMidiSelections = [this, toEntries] (const auto& inputs, const auto& outputs)
     { applyConfiguredMidiPorts (toEntries (inputs), toEntries (outputs)); };
     // The scripts are looked for once; later openings reuse what was found.
@@ -236,6 +242,31 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     s.keyboardPianoEnabled = [this] (const bool& on) { setKeyboardPianoEnabled (on); };
     g.kbLayout = [this] { return values.kbLayout == "pianoRow" ? 1 : 0; };
     s.kbLayout = [this] (const int& layout) { setTypingKeyboardLayout (layout == 1 ? "pianoRow" : "twoRows"); };
+    d.saveSettings = [this] { saveSettings(); };
+    d.getPluginSearchPaths = [this] { return values.pluginPaths; };
+    d.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };
+    d.pluginScanFinished = [this]
+    {
+        Virodad::PluginCatalog::invalidate();
+        applyPluginSearchPaths();
+        store.dispatch (VirodadStore::PluginRescanCompleteAction{
+            VirodadStore::makeActionUndoInfo ("Plugin scan complete", false, false)});
+        // A rack whose plug-in was missing before the scan may load it now,
+        // and the browser offers what the scan found.
+        refreshRackView();
+        browserState->deviceCatalogue.refreshDeviceLists();
+    };
+    d.pluginScanStatus = [this] (const juce::String& text, bool stopped)
+    { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
+    // The plug-in list's stars are the browser's.
+    d.getStarredPluginIds = [this]
+    { return browserSlot != nullptr ? browserSlot->getStarredKeys() : std::set<juce::String>{}; };
+    d.setPluginStarred = [this] (const juce::String& key, bool starred)
+    {
+        if (browserSlot != nullptr && browserSlot->isStarred (key) != starred)
+            browserSlot->toggleStar (key);
+    };
+    dialogs->settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (d));
 }
 
 void AppShell::showWelcomeDialogOnFirstStart()
@@ -245,7 +276,7 @@ void AppShell::showWelcomeDialogOnFirstStart()
         return;
     values.welcomeDialogShown = true;
     saveSettings();
-    if (settingsDialogs != nullptr)
+    if (auto* settingsDialogs = dialogs->settingsDialogs.get())
         settingsDialogs->showWelcomeDialog ("Virodad first-time Setup");
 }
 
@@ -272,18 +303,18 @@ void AppShell::checkCloudSessionExpiry()
 
 void AppShell::openMidiSettings()
 {
-    if (settingsDialogs != nullptr)
+    if (auto* settingsDialogs = dialogs->settingsDialogs.get())
         settingsDialogs->showMidiSettingsDialog();
 }
 
 void AppShell::showAudioSettingsDialog()
 {
-    if (settingsDialogs != nullptr)
+    if (auto* settingsDialogs = dialogs->settingsDialogs.get())
         settingsDialogs->showAudioSettingsDialog();
 }
 
 void AppShell::showPreferencesDialog()
 {
-    if (settingsDialogs != nullptr)
+    if (auto* settingsDialogs = dialogs->settingsDialogs.get())
         settingsDialogs->showPreferencesDialog();
 }

@@ -1,6 +1,7 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/ops/TrackFreeze.h"
 #include "widgets/ModulatorSourceEntry.h"
 #include "shell/ops/InputSourceMenus.h"
@@ -129,7 +130,7 @@ void AppShell::wireRack()
         for (int i = 0; i < (int) tracks.size(); ++i)
             if (const auto& t = tracks[(size_t) i]; i != trackIndex && playsMidi (t))
                 targets.trackTargets.emplace_back (t.trackUid, t.name.isNotEmpty() ? t.name : "Track " + juce::String (i + 1));
-        for (const auto& output : configuredMidiOutputs)
+        for (const auto& output : midiState->configuredMidiOutputs)
             if (output.enabled && output.id.isNotEmpty())
                 targets.deviceTargets.emplace_back (output.id, output.name.isNotEmpty() ? output.name : output.id);
         return targets;

@@ -2,6 +2,14 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/GridSnapState.h"
+#include "shell/state/BrowserState.h"
+#include "shell/StateUiApplier.h"
+#include "shell/ShellStateListener.h"
+#include "shell/ops/PlaySource.h"
+#include "shell/state/MidiState.h"
+#include "shell/state/CloudState.h"
+#include "shell/state/RenderState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "sync/LoadIssue.h"
 #include "shell/BottomBarButtonSet.h"
@@ -96,12 +104,12 @@ void AppShell::initializeStateStore()
 void AppShell::shutDownStateStore()
 {
     shuttingDown = true;
-    if (gridSnapActionToken != 0)
-        store.unsubscribeFromActions (std::exchange (gridSnapActionToken, 0));
+    if (gridSnap->gridSnapActionToken != 0)
+        store.unsubscribeFromActions (std::exchange (gridSnap->gridSnapActionToken, 0));
     controlHost.reset();
     // The session leaves the store's middleware before the store's listeners go.
-    cloudWorkflow.reset();
-    lobby.reset();
+    cloud->cloudWorkflow.reset();
+    cloud->lobby.reset();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The loader thread uses the engine and the sync's format manager to its
@@ -354,7 +362,7 @@ void AppShell::buildContentEditors()
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
     parts.findClip = [this] (juce::int64 id) { return findEngineClip (id); };
-    parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, liveMidiRecording); };
+    parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, midiState->liveMidiRecording); };
     parts.currentTrackIndex = &currentTrackIndex;
     parts.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
     parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
@@ -404,7 +412,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
     { Virodad::clearStaleBeatsEditorBindings (state, engine, beatsBinding.get()); };
     h.followRecordArmedTracks = [this] (const VirodadStore::AppState& state)
-    { liveMidiRecording.handleArmedTracksChanged (state); };
+    { midiState->liveMidiRecording.handleArmedTracksChanged (state); };
     h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
     { Virodad::postAutoMuteRequests (*this, Virodad::collectAutoMuteRequests (state, engine)); };
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)
@@ -418,7 +426,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     };
     h.collaborationActive = [this]
     {
-        const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+        const auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
         return session != nullptr && session->isActive();
     };
     h.refreshCollaboratorLocks = [this] { refreshLockOverlays(); };
@@ -427,7 +435,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
     clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {
-        deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
+        browserState->deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
                                           written.file.getFullPathName());
     };
     clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
@@ -542,10 +550,10 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
             arrangementPanel->setInteractionSuspended (suspended);
         // A load keeps the message thread busy on purpose: that is no sign of a
         // renderer falling behind, and the stretch it made does not count after.
-        starvationWatch.suspended = suspended;
+        rendering->starvationWatch.suspended = suspended;
         if (!suspended)
         {
-            starvationWatch.accumulatedMs = 0.0;
+            rendering->starvationWatch.accumulatedMs = 0.0;
             refreshArrangementAndMixerViews();
         }
     };
@@ -652,7 +660,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     followTempoInContentPreview (state.project.bpm);
     refreshSamplePreviewParams(); // a played sample clip's gain and fade edits are heard at once
     refreshArrangement();
-    if (gridSnapActionToken != 0) // once the settings' choices are read
+    if (gridSnap->gridSnapActionToken != 0) // once the settings' choices are read
         applyGridSnapChoice();
 }
 
@@ -730,7 +738,7 @@ void AppShell::openProject()
 void AppShell::saveProject()
 {
     // A cloud project saves to the cloud.
-    if (cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty())
+    if (cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty())
     {
         saveCloudProject();
         return;
@@ -874,3 +882,5 @@ juce::var AppShell::executeControlCommand (const juce::String& method, const juc
         return Virodad::makeControlError ("SHUTTING_DOWN", "Application is shutting down");
     return controlHost->executeControlCommand (method, params);
 }
+
+Virodad::ShellStateListener& AppShell::getStateListener() noexcept { return *stateListener; }

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/state/RenderState.h"
 #include "app/MainWindowSize.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/BottomBarButtonSet.h"
@@ -270,7 +271,7 @@ void AppShell::lookAndFeelChanged()
 
 void AppShell::paint (juce::Graphics& g)
 {
-    paintMeter.beginFrame();
+    rendering->paintMeter.beginFrame();
     ++paintCount;
     const auto& palette = ThemePalette::instance();
     const auto bar = toolbar.toolbarBackground.getBounds();
@@ -294,7 +295,7 @@ void AppShell::paint (juce::Graphics& g)
 
 void AppShell::paintOverChildren (juce::Graphics& g)
 {
-    paintMeter.endFrame();
+    rendering->paintMeter.endFrame();
     if (Virodad::ThemedDialog::openTopLevelDialogCount() > 0)
         g.fillAll (juce::Colour (4, 4, 4).withAlpha (0.75f));
     // A loading project or a full-window overlay has the window to itself.

@@ -2,6 +2,7 @@
 
 #include "rack/ControllerTarget.h"
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ std::vector<int> controllerAutomationTargets (const VirodadStore::AppState& stat
 void AppShell::recordControllerAsParameterAutomation (const juce::MidiMessage& message)
 {
     // During a MIDI take the controllers go into the recording clips instead.
-    if (liveMidiRecording.isActive())
+    if (midiState->liveMidiRecording.isActive())
         return;
     juce::String targetId;
     float value = 0.0f;

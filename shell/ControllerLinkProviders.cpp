@@ -3,6 +3,7 @@
 // tracks and track levels the link editor offers.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 
 #include "widgets/ControllerLinkDialog.h"
 #include "widgets/KnobValueText.h"
@@ -12,14 +13,14 @@
 juce::StringArray AppShell::midiInputNamesForLinks() const
 {
     juce::StringArray names{"Any Input"};
-    const auto devices = midiController != nullptr ? midiController->availableInputs()
+    const auto devices = midiState->midiController != nullptr ? midiState->midiController->availableInputs()
                                                    : juce::MidiInput::getAvailableDevices();
     for (const auto& device : devices)
         if (device.name.isNotEmpty())
             names.addIfNotAlreadyThere (device.name);
-    if (midiController != nullptr)
+    if (midiState->midiController != nullptr)
     {
-        const auto open = midiController->snapshotMidiInputEntries();
+        const auto open = midiState->midiController->snapshotMidiInputEntries();
         if (!open.empty() && open.front().name.isNotEmpty())
             names.addIfNotAlreadyThere (open.front().name);
     }

@@ -3,6 +3,7 @@
 #include "shell/RecordingPianoRoll.h"
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "editors/PianoRollContainer.h"
 
 namespace
@@ -42,15 +43,15 @@ void Virodad::showRecordingTake (PianoRollContainer& pianoRoll, const LiveMidiRe
 void AppShell::refreshRecordingPianoRoll()
 {
     refreshArrangementAndMixerViews();
-    Virodad::showRecordingTake (pianoRoll, liveMidiRecording);
+    Virodad::showRecordingTake (pianoRoll, midiState->liveMidiRecording);
 }
 
 void AppShell::refreshHeldNotesInPianoRoll()
 {
-    auto& recorder = liveMidiRecording.getRecorder();
+    auto& recorder = midiState->liveMidiRecording.getRecorder();
     if (!recorder.active || !recorder.hasHeldNotes())
         return;
     if (const auto* lane = shownLane (recorder, pianoRoll.resolveShownContent()))
         if (!recorder.getHeldNotesForTrack (lane->trackIndex).empty())
-            showLane (pianoRoll, liveMidiRecording, *lane);
+            showLane (pianoRoll, midiState->liveMidiRecording, *lane);
 }

@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/RenderState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 #include "Common/ComponentSnapshots.h"
@@ -574,7 +575,7 @@ bool ShellControlHost::deliverTestMidi (const juce::MidiMessage& message, const 
 GuiLoadFacts ShellControlHost::getGuiLoadFacts()
 {
     GuiLoadFacts facts;
-    const auto& load = shell.guiLoadMonitor.getSnapshot();
+    const auto& load = shell.rendering->guiLoadMonitor.getSnapshot();
     facts.busyFraction = load.busyFraction;
     facts.paintMsAvg = load.paintMsAvg;
     facts.framesPerSecond = load.framesPerSecond;
@@ -585,7 +586,7 @@ GuiLoadFacts ShellControlHost::getGuiLoadFacts()
     facts.renderer = shell.describeRenderer();
     facts.gpuAccelerationPreferred = shell.values.gpuAcceleration;
     facts.gpuAccelerationThisRun = shell.isGpuAccelerationActiveThisRun();
-    facts.gpuSessionFallback = shell.gpuDetachedForSession;
+    facts.gpuSessionFallback = shell.rendering->gpuDetachedForSession;
     // Pacing figures only while OpenGL paces the frames.
     if (shell.isOpenGlAttached())
     {

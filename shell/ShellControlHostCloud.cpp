@@ -3,6 +3,7 @@
 
 #include "cloud/CloudSamplesClient.h"
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ShellControlServer.h"
@@ -13,7 +14,7 @@ namespace Virodad
 {
 CloudAccountFacts ShellControlHost::getCloudAccount()
 {
-    auto account = shell.cloudAccount;
+    auto account = shell.cloud->cloudAccount;
     account.sessionToken = shell.cloudSessionToken();
     if (const auto* cloud = shell.findCloudProjects())
     {
@@ -25,8 +26,8 @@ CloudAccountFacts ShellControlHost::getCloudAccount()
 
 void ShellControlHost::setCloudSession (const juce::String& token, const juce::String& email)
 {
-    shell.cloudAccount.sessionToken = token;
-    shell.cloudAccount.email = email;
+    shell.cloud->cloudAccount.sessionToken = token;
+    shell.cloud->cloudAccount.email = email;
     CloudSamplesClient::instance().setSessionToken (token);
     shell.browserSlot->setCloudAuthToken (token);
     shell.updateCloudStatusLabel();

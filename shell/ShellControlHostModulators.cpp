@@ -6,6 +6,7 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "shell/AppShell.h"
+#include "shell/state/TutorialState.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
@@ -55,18 +56,18 @@ void ShellControlHost::showModulatorTypeMenu (int trackIndex, int slot)
 // A running lesson's control bar would cover a menu the lesson opens on a panel.
 void ShellControlHost::hideTutorialPanel()
 {
-    if (auto* bar = shell.tutorialControlBar.getComponent(); bar != nullptr && bar->isVisible())
+    if (auto* bar = shell.tutorials->tutorialControlBar.getComponent(); bar != nullptr && bar->isVisible())
         bar->setVisible (false);
 }
 
 void ShellControlHost::reshowTutorialPanel()
 {
-    auto* bar = shell.tutorialControlBar.getComponent();
+    auto* bar = shell.tutorials->tutorialControlBar.getComponent();
     if (bar == nullptr || bar->isVisible())
         return;
     bar->setVisible (true);
     // The lesson's shield over the window, its bar over the shield.
-    if (auto* shield = shell.tutorialInputShield.getComponent())
+    if (auto* shield = shell.tutorials->tutorialInputShield.getComponent())
         shield->toFront (false);
     bar->toFront (false);
 }

@@ -3,6 +3,7 @@
 // track-kind filter and the open device's per-input entries. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
 
 #include "cloud/collab/CollabSession.h"
 #include "engine/Track.h"
@@ -25,18 +26,18 @@ VirodadCollab::CollabSession* connectedSession (const Virodad::CloudProjectWorkf
 bool AppShell::checkCollabEditScope (const juce::String& scope)
 {
     // The workflow asks for the soft lock and shows why an edit is refused.
-    return connectedSession (cloudWorkflow.get()) == nullptr || cloudWorkflow->isCollabEditAllowed (scope);
+    return connectedSession (cloud->cloudWorkflow.get()) == nullptr || cloud->cloudWorkflow->isCollabEditAllowed (scope);
 }
 
 int AppShell::getResourceLockState (const juce::String& scope) const
 {
-    const auto* session = connectedSession (cloudWorkflow.get());
+    const auto* session = connectedSession (cloud->cloudWorkflow.get());
     return session != nullptr ? session->lockStatus (scope) : -1;
 }
 
 void AppShell::requestResourceLock (const juce::String& scope, bool take)
 {
-    auto* session = connectedSession (cloudWorkflow.get());
+    auto* session = connectedSession (cloud->cloudWorkflow.get());
     if (session == nullptr)
         return;
     if (take)

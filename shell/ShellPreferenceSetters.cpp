@@ -3,6 +3,8 @@
 // saves when asked.
 
 #include "shell/AppShell.h"
+#include "theme/PlayheadColorSource.h"
+#include "shell/state/MidiState.h"
 #include "rack/FloatingPluginWindow.h"
 #include "shell/FloatingPluginWindow.h"
 #include "widgets/NoteNaming.h"
@@ -234,11 +236,11 @@ juce::File AppShell::resolveProjectsFolder() const
 void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)
 {
     values.midiRecordOffsetMs = juce::jlimit (-500, 500, milliseconds);
-    liveMidiRecording.setMidiRecordOffsetMs (values.midiRecordOffsetMs);
+    midiState->liveMidiRecording.setMidiRecordOffsetMs (values.midiRecordOffsetMs);
     if (!save)
         return;
     Virodad::AppLog::write ("[MIDI TIMING] recording userOffsetMs=" + juce::String (values.midiRecordOffsetMs) +
-                            " effectiveEarlierSamples=" + juce::String (liveMidiRecording.getEffectiveEarlierSamples()));
+                            " effectiveEarlierSamples=" + juce::String (midiState->liveMidiRecording.getEffectiveEarlierSamples()));
     saveSettings();
 }
 

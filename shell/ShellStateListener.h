@@ -11,6 +11,26 @@
 
 namespace Virodad
 {
+// The shell's parts the phases call; an absent hook is skipped.
+struct ShellStateListenerHooks
+{
+    std::function<void (const VirodadStore::AppState&)> closeEditorsOfDoomedPlugins;
+    std::function<void (const VirodadStore::AppState&)> clearStaleBeatsEditorBindings;
+    std::function<void (const VirodadStore::AppState&)> followRecordArmedTracks;
+    std::function<void (const VirodadStore::AppState&)> autoMuteFailedPlugins;
+    std::function<void (juce::AudioPluginInstance*, int track, bool instrument, int slot)> watchProcessor;
+    std::function<void (const VirodadStore::AppState&)> applyStateToUiStage;
+    std::function<void()> refreshArrangementCommandButtons;
+    std::function<void (const VirodadStore::AppState&)> archiveProjectClips;
+    std::function<void (const VirodadStore::AppState&)> publishControlStateEvents;
+    std::function<bool()> collaborationActive;
+    std::function<void()> refreshCollaboratorLocks;
+    // The UI applier's own timing line for the slow-path log; empty: none.
+    std::function<juce::String()> describeUiTimings;
+    // Right after the sync is made: the shell's hooks on its repositories.
+    std::function<void (VirodadStore::StateStoreSync&)> installSyncHooks;
+};
+
 // The shell's one state listener: after every change the store publishes it
 // brings the engine and the views in line, in five timed phases (sync,
 // rebuildNotes, ui, clipArchive, publish). It does nothing while the shell
@@ -21,25 +41,7 @@ namespace Virodad
 class ShellStateListener
 {
 public:
-    // The shell's parts the phases call; an absent hook is skipped.
-    struct Hooks
-    {
-        std::function<void (const VirodadStore::AppState&)> closeEditorsOfDoomedPlugins;
-        std::function<void (const VirodadStore::AppState&)> clearStaleBeatsEditorBindings;
-        std::function<void (const VirodadStore::AppState&)> followRecordArmedTracks;
-        std::function<void (const VirodadStore::AppState&)> autoMuteFailedPlugins;
-        std::function<void (juce::AudioPluginInstance*, int track, bool instrument, int slot)> watchProcessor;
-        std::function<void (const VirodadStore::AppState&)> applyStateToUiStage;
-        std::function<void()> refreshArrangementCommandButtons;
-        std::function<void (const VirodadStore::AppState&)> archiveProjectClips;
-        std::function<void (const VirodadStore::AppState&)> publishControlStateEvents;
-        std::function<bool()> collaborationActive;
-        std::function<void()> refreshCollaboratorLocks;
-        // The UI applier's own timing line for the slow-path log; empty: none.
-        std::function<juce::String()> describeUiTimings;
-        // Right after the sync is made: the shell's hooks on its repositories.
-        std::function<void (VirodadStore::StateStoreSync&)> installSyncHooks;
-    };
+    using Hooks = ShellStateListenerHooks;
 
     // `syncSlot` is the owner's; the listener fills it and the owner empties
     // it right after the listener is gone.

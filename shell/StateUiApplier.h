@@ -12,6 +12,47 @@ class TrackContent;
 
 namespace Virodad
 {
+// What the applier's steps read, write and call; the shell fills it.
+struct StateUiApplierHooks
+{
+    // Shell data the steps read and write.
+    HostAudioProcessor* engine = nullptr;
+    const bool* shuttingDown = nullptr;
+    bool* stalePlay = nullptr;
+    bool* lastRecording = nullptr;
+    int* currentTrackIndex = nullptr;
+    std::vector<int>* selectedTracks = nullptr;
+    std::set<int>* pendingInstrumentEditors = nullptr;
+    std::multimap<int, int>* pendingEffectEditors = nullptr; // track -> slot
+
+    std::function<void()> pendingPresets;
+    std::function<void (const std::vector<VirodadStore::MarkerState>&, double songStart, double songEnd)> markers;
+    std::function<void (const std::vector<HarmonyScaleEvent>&, const std::vector<HarmonyChordEvent>&, int root,
+                        int type)>
+        harmony;
+    std::function<void()> timeGrid;
+    std::function<void()> stalePlayHook;
+    std::function<void()> beforePlay, afterPlay, beforeStop, afterStop;
+    std::function<void()> core;
+    std::function<void (int)> trackCount;
+    std::function<void (int previousTrack)> previousTrackEditors;
+    std::function<void()> pianoRoll, instrumentEditor;
+    std::function<bool (int)> currentTrackAccepted;
+    std::function<void()> afterCurrentTrackAccepted;
+    std::function<void (int)> effectEditors;
+    std::function<void()> refreshA, refreshB;
+    std::function<void (const std::vector<int>&, int current)> selectionList;
+    std::function<void()> openInstrumentEditor;
+    std::function<void (int slot)> openEffectEditor;
+    std::function<void (const VirodadStore::AppState&)> trackProps;
+    std::function<void (const VirodadStore::AppState&)> content;
+    std::function<TrackContent*(juce::int64)> resolveClip;
+    std::function<void (TrackContent*)> selectClip;
+    std::function<void (TrackContent*)> selectedClipChanged;
+    std::function<void()> tracksPanel;
+    std::function<void (const VirodadStore::AppState&)> effectTab;
+};
+
 // Brings the views in line with a new state in a fixed order, through hooks
 // the shell fills, plus its own steps (project timeline data, transport,
 // track selection, clip selection). Every step is timed for the state
@@ -19,45 +60,7 @@ namespace Virodad
 class StateUiApplier
 {
 public:
-    struct Hooks
-    {
-        // Shell data the steps read and write.
-        HostAudioProcessor* engine = nullptr;
-        const bool* shuttingDown = nullptr;
-        bool* stalePlay = nullptr;
-        bool* lastRecording = nullptr;
-        int* currentTrackIndex = nullptr;
-        std::vector<int>* selectedTracks = nullptr;
-        std::set<int>* pendingInstrumentEditors = nullptr;
-        std::multimap<int, int>* pendingEffectEditors = nullptr; // track -> slot
-
-        std::function<void()> pendingPresets;
-        std::function<void (const std::vector<VirodadStore::MarkerState>&, double songStart, double songEnd)> markers;
-        std::function<void (const std::vector<HarmonyScaleEvent>&, const std::vector<HarmonyChordEvent>&, int root,
-                            int type)>
-            harmony;
-        std::function<void()> timeGrid;
-        std::function<void()> stalePlayHook;
-        std::function<void()> beforePlay, afterPlay, beforeStop, afterStop;
-        std::function<void()> core;
-        std::function<void (int)> trackCount;
-        std::function<void (int previousTrack)> previousTrackEditors;
-        std::function<void()> pianoRoll, instrumentEditor;
-        std::function<bool (int)> currentTrackAccepted;
-        std::function<void()> afterCurrentTrackAccepted;
-        std::function<void (int)> effectEditors;
-        std::function<void()> refreshA, refreshB;
-        std::function<void (const std::vector<int>&, int current)> selectionList;
-        std::function<void()> openInstrumentEditor;
-        std::function<void (int slot)> openEffectEditor;
-        std::function<void (const VirodadStore::AppState&)> trackProps;
-        std::function<void (const VirodadStore::AppState&)> content;
-        std::function<TrackContent*(juce::int64)> resolveClip;
-        std::function<void (TrackContent*)> selectClip;
-        std::function<void (TrackContent*)> selectedClipChanged;
-        std::function<void()> tracksPanel;
-        std::function<void (const VirodadStore::AppState&)> effectTab;
-    };
+    using Hooks = StateUiApplierHooks;
 
     enum Step
     {

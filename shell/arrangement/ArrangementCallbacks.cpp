@@ -3,6 +3,7 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
 #include "shell/BottomBarButtons.h"
 #include "shell/ops/TrackFreeze.h"
 #include "editors/PianoRollContainer.h"

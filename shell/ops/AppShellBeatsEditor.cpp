@@ -4,6 +4,8 @@
 // solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
+#include "shell/state/MidiState.h"
 #include "shell/ops/BeatsEditorChoices.h"
 #include "widgets/ChatMessageText.h"
 
@@ -45,7 +47,7 @@ void AppShell::giveBeatsEditorChoices()
     const bool beatsShown = shown != nullptr && shown->type == VirodadStore::ContentState::Type::Beats;
     auto choices = Virodad::makeBeatsEditorChoices (state, beatsShown ? shown->trackIndex : -1,
                                                     getAudioInterfaceOutputChoices(), knownMidiOutputDevices,
-                                                    configuredMidiOutputs);
+                                                    midiState->configuredMidiOutputs);
     // Given after every applied state: an unchanged list touches no row.
     if (beatsChoicesGiven != nullptr && *beatsChoicesGiven == choices)
         return;
@@ -56,10 +58,10 @@ void AppShell::giveBeatsEditorChoices()
 
 void AppShell::enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName)
 {
-    const auto outputs = Virodad::withMidiOutputEnabled (configuredMidiOutputs, deviceId, deviceName);
+    const auto outputs = Virodad::withMidiOutputEnabled (midiState->configuredMidiOutputs, deviceId, deviceName);
     if (! outputs.has_value())
         return;
-    applyConfiguredMidiPorts (configuredMidiInputs, *outputs);
+    applyConfiguredMidiPorts (midiState->configuredMidiInputs, *outputs);
     saveSettings();
     Virodad::AppLog::write ("[Beats] enabled MIDI output for drum-track send: "
                             + (deviceName.isNotEmpty() ? deviceName : deviceId));

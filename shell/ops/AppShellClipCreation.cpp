@@ -3,6 +3,7 @@
 // its editor in the Content tab.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
 #include "editors/PianoRollContainer.h"
 
 #include "effects/NonstandardCondition.h"

@@ -4,6 +4,9 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
+#include "shell/state/CloudState.h"
+#include "shell/state/RenderState.h"
 #include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/MainToolbar.h"
 #include "shell/ToolbarIndicators.h"
@@ -107,9 +110,9 @@ void AppShell::uiTickEngineDrains()
 
 void AppShell::uiTickCollab()
 {
-    if (cloudWorkflow == nullptr || shuttingDown)
+    if (cloud->cloudWorkflow == nullptr || shuttingDown)
         return;
-    cloudWorkflow->publishCollabPresence ([this]
+    cloud->cloudWorkflow->publishCollabPresence ([this]
                                           {
                                               auto* presence = new juce::DynamicObject();
                                               double beat = 0.0;
@@ -134,8 +137,8 @@ void AppShell::uiTickCollab()
 void AppShell::pumpCloudSampleSync()
 {
     // The sync itself runs at most every 1500 ms, and only while a cloud session is live.
-    if (cloudWorkflow != nullptr)
-        cloudWorkflow->tick();
+    if (cloud->cloudWorkflow != nullptr)
+        cloud->cloudWorkflow->tick();
 }
 
 void AppShell::uiTickFpsHud()
@@ -144,7 +147,7 @@ void AppShell::uiTickFpsHud()
     if (titleBar == nullptr)
         return;
     if (titleBar->getFpsClock().tick (juce::Time::currentTimeMillis()) && values.showFps)
-        titleBar->setFpsText (guiLoadMonitor.formatHudText());
+        titleBar->setFpsText (rendering->guiLoadMonitor.formatHudText());
 }
 
 void AppShell::uiTickUndoMaintenance()
@@ -204,9 +207,9 @@ void AppShell::followEngineFinishedPlaying()
 void AppShell::uiTickInputDevices()
 {
     rebuildClaimedControllers();
-    if (midiReconcilePending && juce::Time::getMillisecondCounter() >= midiReconcileDueMs)
+    if (midiState->midiReconcilePending && juce::Time::getMillisecondCounter() >= midiState->midiReconcileDueMs)
     {
-        midiReconcilePending = false;
+        midiState->midiReconcilePending = false;
         performMidiDeviceReconcile();
     }
     if (values.keyboardPianoEnabled)
@@ -257,7 +260,7 @@ void AppShell::uiTickStatusTitle()
     updateTitle();
     // The badge repaints only when its state changes.
     if (titleBar != nullptr)
-        titleBar->setCloudBadgeState (cloudWorkflow != nullptr ? cloudWorkflow->cloudBadgeState() : 0);
+        titleBar->setCloudBadgeState (cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->cloudBadgeState() : 0);
     const auto now = juce::Time::getMillisecondCounter();
     if (statusHoldUntil != 0 && now < statusHoldUntil)
         return;

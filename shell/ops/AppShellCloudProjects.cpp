@@ -3,6 +3,8 @@
 // the project loader. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
+#include "shell/state/CloudState.h"
 #include "sync/ProjectLoadRequest.h"
 #include "shell/FloatingPluginWindow.h"
 #include "cloud/collab/SharedDocHash.h"
@@ -41,19 +43,19 @@ juce::File libraryCache()
 
 juce::String AppShell::cloudSessionToken() const
 {
-    return cloudAccount.sessionToken.isNotEmpty() ? cloudAccount.sessionToken : settings.cloudSessionToken;
+    return cloud->cloudAccount.sessionToken.isNotEmpty() ? cloud->cloudAccount.sessionToken : settings.cloudSessionToken;
 }
 
 Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
 {
-    if (cloudWorkflow != nullptr)
-        return *cloudWorkflow;
+    if (cloud->cloudWorkflow != nullptr)
+        return *cloud->cloudWorkflow;
 
-    collabToasts = std::make_unique<VirodadCollab::CollabToastStack>();
-    collabBlockFlash = std::make_unique<VirodadCollab::CollabBlockFlash>();
+    cloud->collabToasts = std::make_unique<VirodadCollab::CollabToastStack>();
+    cloud->collabBlockFlash = std::make_unique<VirodadCollab::CollabBlockFlash>();
     // Shown from their first use on; empty, they paint nothing and take no clicks.
-    addChildComponent (*collabBlockFlash);
-    addChildComponent (*collabToasts);
+    addChildComponent (*cloud->collabBlockFlash);
+    addChildComponent (*cloud->collabToasts);
     layoutCollabOverlays();
 
     Virodad::CloudProjectWorkflow::Dependencies d;
@@ -88,17 +90,17 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
     d.setStatus = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.pushToast = [this] (const juce::String& text, juce::Colour colour)
     {
-        if (collabToasts == nullptr)
+        if (cloud->collabToasts == nullptr)
             return;
-        collabToasts->setVisible (true);
-        collabToasts->post (text, colour);
+        cloud->collabToasts->setVisible (true);
+        cloud->collabToasts->post (text, colour);
     };
     d.flash = [this]
     {
-        if (collabBlockFlash == nullptr)
+        if (cloud->collabBlockFlash == nullptr)
             return;
-        collabBlockFlash->setVisible (true);
-        collabBlockFlash->flash();
+        cloud->collabBlockFlash->setVisible (true);
+        cloud->collabBlockFlash->flash();
     };
     d.refreshOverlays = [this]
     {
@@ -140,27 +142,27 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
                                  });
     };
     d.isShuttingDown = [this] { return shuttingDown; };
-    cloudWorkflow = std::make_unique<Virodad::CloudProjectWorkflow> (std::move (d));
-    isCloudSaveUnconfirmed = [this] { return cloudWorkflow != nullptr && cloudWorkflow->isSaveUnconfirmed(); };
-    return *cloudWorkflow;
+    cloud->cloudWorkflow = std::make_unique<Virodad::CloudProjectWorkflow> (std::move (d));
+    isCloudSaveUnconfirmed = [this] { return cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->isSaveUnconfirmed(); };
+    return *cloud->cloudWorkflow;
 }
 
 void AppShell::onCollabConnectionStateChanged (VirodadCollab::ConnectionState state)
 {
-    if (cloudWorkflow != nullptr)
-        cloudWorkflow->onCollabConnectionStateChanged (state);
+    if (cloud->cloudWorkflow != nullptr)
+        cloud->cloudWorkflow->onCollabConnectionStateChanged (state);
 }
 
 void AppShell::refreshRemoteCursors()
 {
-    const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
-    arrangementPanel->setRemoteCursors (session != nullptr ? Virodad::remoteCursorsFrom (session, cloudWorkflow->getPresence())
+    const auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
+    arrangementPanel->setRemoteCursors (session != nullptr ? Virodad::remoteCursorsFrom (session, cloud->cloudWorkflow->getPresence())
                                                           : std::vector<Virodad::Arrangement::RemoteCursor>{});
 }
 
 void AppShell::refreshLockOverlays()
 {
-    const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    const auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
     arrangementPanel->setLockOverlays (session != nullptr ? Virodad::lockOverlaysFrom (session, store.getState())
                                                          : std::vector<Virodad::Arrangement::LockOverlay>{});
 }
@@ -184,12 +186,12 @@ void AppShell::runAfterDialogDismissal (std::function<void()> callback)
 
 void AppShell::layoutCollabOverlays()
 {
-    if (collabBlockFlash != nullptr)
-        collabBlockFlash->setBounds (getLocalBounds());
-    if (collabToasts != nullptr)
+    if (cloud->collabBlockFlash != nullptr)
+        cloud->collabBlockFlash->setBounds (getLocalBounds());
+    if (cloud->collabToasts != nullptr)
     {
         // The lower right corner, tall enough for all seven notices the stack keeps.
-        collabToasts->setBounds (getWidth() - 298, getHeight() - 328, 290, 320);
+        cloud->collabToasts->setBounds (getWidth() - 298, getHeight() - 328, 290, 320);
     }
 }
 
@@ -213,14 +215,14 @@ void AppShell::openCloudProject (const juce::String& projectId, const juce::Stri
 
 void AppShell::updateCloudStatusLabel()
 {
-    if (cloudWorkflow != nullptr)
-        cloudWorkflow->updateCloudStatusLine();
+    if (cloud->cloudWorkflow != nullptr)
+        cloud->cloudWorkflow->updateCloudStatusLine();
 }
 
 void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
 {
-    if (!shuttingDown && cloudWorkflow != nullptr)
-        cloudWorkflow->saveExportedAsCloudPreview (exported);
+    if (!shuttingDown && cloud->cloudWorkflow != nullptr)
+        cloud->cloudWorkflow->saveExportedAsCloudPreview (exported);
 }
 
 juce::String AppShell::documentHashText() const
@@ -230,32 +232,32 @@ juce::String AppShell::documentHashText() const
 
 Virodad::ShellLobby& AppShell::lobbyOps()
 {
-    if (lobby == nullptr)
+    if (cloud->lobby == nullptr)
     {
         Virodad::ShellLobby::Dependencies d;
         d.sessionToken = [this] { return cloudSessionToken(); };
-        d.accountEmail = [this] { return cloudAccount.email; };
+        d.accountEmail = [this] { return cloud->cloudAccount.email; };
         d.accent = [] { return ThemePalette::instance().accent.primary; };
         d.showToast = [this] (const juce::String& text) { showToast (text); };
         d.socketFactory = collabSocketFactory;
         // Lobby previews sound through the browser's sample preview path.
-        if (browserPreview != nullptr)
-            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserPreview, engine);
+        if (browserState->browserPreview != nullptr)
+            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserState->browserPreview, engine);
         d.previewCache = []
         {
             return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                 .getChildFile ("Virodad")
                 .getChildFile ("lobby-previews");
         };
-        lobby = std::make_unique<Virodad::ShellLobby> (std::move (d));
+        cloud->lobby = std::make_unique<Virodad::ShellLobby> (std::move (d));
     }
-    return *lobby;
+    return *cloud->lobby;
 }
 
 void AppShell::refreshLobbyView()
 {
-    if (lobby != nullptr && !shuttingDown)
-        lobby->refreshLobbyView();
+    if (cloud->lobby != nullptr && !shuttingDown)
+        cloud->lobby->refreshLobbyView();
 }
 
 // The main window offers no lobby view: a seam kept for the lobby tests.
@@ -263,29 +265,29 @@ void AppShell::showLobby()
 {
     if (shuttingDown)
         return;
-    if (lobbyWindow == nullptr)
+    if (cloud->lobbyWindow == nullptr)
     {
-        lobbyState = std::make_unique<Virodad::LobbyViewState>();
-        lobbyView = std::make_unique<Virodad::LobbyPanel> (*lobbyState);
-        lobbyView->onShown = [this] { refreshLobbyView(); };
-        lobbyView->onSearch = [this] (const juce::String& query)
+        cloud->lobbyState = std::make_unique<Virodad::LobbyViewState>();
+        cloud->lobbyView = std::make_unique<Virodad::LobbyPanel> (*cloud->lobbyState);
+        cloud->lobbyView->onShown = [this] { refreshLobbyView(); };
+        cloud->lobbyView->onSearch = [this] (const juce::String& query)
         {
-            if (lobby != nullptr && !shuttingDown)
-                lobby->fetchLobbyCatalog ("trending", query);
+            if (cloud->lobby != nullptr && !shuttingDown)
+                cloud->lobby->fetchLobbyCatalog ("trending", query);
         };
-        lobbyView->onSendChat = [this] (const juce::String& text)
-        { return lobby != nullptr && !shuttingDown && lobby->sendLobbyChat (text); };
-        lobbyView->onPreviewClicked = [this] (const juce::String& projectId)
+        cloud->lobbyView->onSendChat = [this] (const juce::String& text)
+        { return cloud->lobby != nullptr && !shuttingDown && cloud->lobby->sendLobbyChat (text); };
+        cloud->lobbyView->onPreviewClicked = [this] (const juce::String& projectId)
         {
-            if (lobby != nullptr && !shuttingDown)
-                lobby->toggleLobbyPreview (projectId);
+            if (cloud->lobby != nullptr && !shuttingDown)
+                cloud->lobby->toggleLobbyPreview (projectId);
         };
-        lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), *this, 1040, 680);
+        cloud->lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*cloud->lobbyView, juce::translate ("Lobby"), *this, 1040, 680);
         // The window shows itself when made; it waits until the lobby knows its view.
-        lobbyWindow->setVisible (false);
-        placeFloatingWindow (*lobbyWindow, "lobby", true);
+        cloud->lobbyWindow->setVisible (false);
+        placeFloatingWindow (*cloud->lobbyWindow, "lobby", true);
         // Closing hides the window on the next turn, never from inside its own button handler.
-        lobbyWindow->onCloseRequested = [safe = juce::WeakReference<AppShell> (this)]
+        cloud->lobbyWindow->onCloseRequested = [safe = juce::WeakReference<AppShell> (this)]
         {
             juce::MessageManager::callAsync ([safe]
                                              {
@@ -293,24 +295,34 @@ void AppShell::showLobby()
                                                      safe->closeLobby();
                                              });
         };
-        lobbyWindow->addKeyListener (this);
+        cloud->lobbyWindow->addKeyListener (this);
     }
     lobbyOps().setView (
-        lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyPanel> (lobbyView.get())]
-        { return safe != nullptr && safe->isShowing(); }, lobbyView.get());
+        cloud->lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyPanel> (cloud->lobbyView.get())]
+        { return safe != nullptr && safe->isShowing(); }, cloud->lobbyView.get());
     // Showing the view asks for the refresh (the catalog, and the channel when signed in).
-    lobbyWindow->setVisible (true);
-    lobbyWindow->toFront (true);
+    cloud->lobbyWindow->setVisible (true);
+    cloud->lobbyWindow->toFront (true);
 }
 
 void AppShell::closeLobby()
 {
-    if (lobbyWindow == nullptr)
+    if (cloud->lobbyWindow == nullptr)
         return;
-    lobbyWindow->setVisible (false);
-    if (lobby != nullptr)
+    cloud->lobbyWindow->setVisible (false);
+    if (cloud->lobby != nullptr)
     {
-        lobby->setView (nullptr, {});
-        lobby->disconnectLobbyRealtime();
+        cloud->lobby->setView (nullptr, {});
+        cloud->lobby->disconnectLobbyRealtime();
     }
 }
+
+Virodad::CloudProjectWorkflow* AppShell::findCloudProjects() const noexcept { return cloud->cloudWorkflow.get(); }
+
+const Virodad::LobbyPanel* AppShell::getLobbyView() const noexcept { return cloud->lobbyView.get(); }
+
+const juce::Component* AppShell::getLobbyWindow() const noexcept { return cloud->lobbyWindow.get(); }
+
+const VirodadCollab::CollabToastStack* AppShell::getCollabToasts() const noexcept { return cloud->collabToasts.get(); }
+
+const VirodadCollab::CollabBlockFlash* AppShell::getCollabFlash() const noexcept { return cloud->collabBlockFlash.get(); }

@@ -4,6 +4,7 @@
 // solo preview. The other clip previews keep their own playheads.
 
 #include "shell/AppShell.h"
+#include "shell/ops/PlaySource.h"
 #include "editors/PianoRollContainer.h"
 
 #include "shell/ops/BeatsPlayingStep.h"

@@ -3,6 +3,7 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/CloudState.h"
 #include "shell/ProjectLifecycleController.h"
 
 #include "shell/ops/OfflineRenderTransport.h"
@@ -82,7 +83,7 @@ void AppShell::showAudioExportDialog (int trackIndex)
     };
     dialog->outputFilePattern = Virodad::renderedAudioExportPattern (Virodad::ImportExportFormatRegistry::instance());
     // An MP3 export of a cloud project may become the project's preview.
-    dialog->cloudPreviewAvailable = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
+    dialog->cloudPreviewAvailable = cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty();
     dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)
     {
         if (safe != nullptr)

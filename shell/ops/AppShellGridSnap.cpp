@@ -6,6 +6,7 @@
 // which restore a grid snap of their own, are brought back to it.
 
 #include "shell/AppShell.h"
+#include "shell/state/GridSnapState.h"
 #include "editors/PianoRollContainer.h"
 
 #include "arrangement/view/ArrangementGrid.h"
@@ -27,12 +28,12 @@ double songBarBeats (const VirodadStore::ProjectState& p) { return Arr::oneBarBe
 
 void AppShell::wireGridSnapChoices()
 {
-    arrangementGridChoice = values.arrangementSnapPreset;
-    pianoRollGridChoice = values.pianoRollSnapPreset;
+    gridSnap->arrangementGridChoice = values.arrangementSnapPreset;
+    gridSnap->pianoRollGridChoice = values.pianoRollSnapPreset;
     {
-        const juce::ScopedValueSetter<bool> own (applyingGridSnapChoice, true);
+        const juce::ScopedValueSetter<bool> own (gridSnap->applyingGridSnapChoice, true);
         arrangementPanel->setGridSnapBeats (Arr::snapDivisionToBeats (
-            arrangementGridChoice, songBarBeats (store.getState().project)));
+            gridSnap->arrangementGridChoice, songBarBeats (store.getState().project)));
     }
     arrangementPanel->onGridChoiceChanged = [this]
     {
@@ -44,16 +45,16 @@ void AppShell::wireGridSnapChoices()
     {
         if (inner)
             inner (beats);
-        if (applyingGridSnapChoice)
+        if (gridSnap->applyingGridSnapChoice)
             return; // the shell's own selection
         readGridCombos();
         applyGridSnapChoice();
     };
     // Every applied grid snap action that the shell did not send itself.
-    gridSnapActionToken = store.subscribeToActions (
+    gridSnap->gridSnapActionToken = store.subscribeToActions (
         [this] (const VirodadStore::Action& action, const VirodadStore::AppState&, const VirodadStore::AppState& after)
         {
-            if (applyingGridSnapChoice || !std::holds_alternative<VirodadStore::SetGridSnapAction> (action))
+            if (gridSnap->applyingGridSnapChoice || !std::holds_alternative<VirodadStore::SetGridSnapAction> (action))
                 return;
             if (juce::MessageManager::existsAndIsCurrentThread())
                 adoptCommandGridSnap (after.editorView.gridSnapBeats);
@@ -66,10 +67,10 @@ int AppShell::getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().g
 void AppShell::readGridCombos()
 {
     const int arrangement = getArrangementGridChoice();
-    if (arrangement != arrangementGridChoice)
-        commandGridSnapBeats.reset();
-    arrangementGridChoice = arrangement;
-    pianoRollGridChoice = getPianoRollGridChoice();
+    if (arrangement != gridSnap->arrangementGridChoice)
+        gridSnap->commandGridSnapBeats.reset();
+    gridSnap->arrangementGridChoice = arrangement;
+    gridSnap->pianoRollGridChoice = getPianoRollGridChoice();
 }
 
 void AppShell::adoptCommandGridSnap (double snapBeats)
@@ -83,23 +84,23 @@ void AppShell::adoptCommandGridSnap (double snapBeats)
                        : Arr::gridIdForBeats (snapBeats, beatsPerBar);
     if (id != 0)
     {
-        arrangementGridChoice = id;
-        commandGridSnapBeats.reset();
+        gridSnap->arrangementGridChoice = id;
+        gridSnap->commandGridSnapBeats.reset();
     }
     else
-        commandGridSnapBeats = snapBeats;
+        gridSnap->commandGridSnapBeats = snapBeats;
 }
 
 void AppShell::applyGridSnapChoice()
 {
     const auto& state = store.getState();
-    const double x = commandGridSnapBeats.value_or (
-        Arr::snapDivisionToBeats (arrangementGridChoice, songBarBeats (state.project)));
-    const juce::ScopedValueSetter<bool> own (applyingGridSnapChoice, true);
+    const double x = gridSnap->commandGridSnapBeats.value_or (
+        Arr::snapDivisionToBeats (gridSnap->arrangementGridChoice, songBarBeats (state.project)));
+    const juce::ScopedValueSetter<bool> own (gridSnap->applyingGridSnapChoice, true);
     if (!sameBeats (state.editorView.gridSnapBeats, x))
         VirodadStore::dispatchSetGridSnapAction (
             store, {x, VirodadStore::makeActionUndoInfo ("Set grid snap", false, false)});
-    setPianoRollGridChoice (pianoRollGridChoice);
+    setPianoRollGridChoice (gridSnap->pianoRollGridChoice);
 }
 
 void AppShell::setPianoRollGridChoice (int id)

@@ -3,6 +3,7 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/state/TutorialState.h"
 #include "shell/PianoRollQuickTool.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ops/TypingPianoKeys.h"
@@ -206,7 +207,7 @@ void AppShell::handleMainWindowActiveChanged (bool active)
     if (active)
     {
         // While a lesson runs its shield has the keys, whatever held them when the window went away.
-        if (auto* shield = lessonInputShield.get(); tutorialRunning.load() && shield != nullptr && shield->isShowing())
+        if (auto* shield = tutorials->lessonInputShield.get(); tutorialRunning.load() && shield != nullptr && shield->isShowing())
         {
             if (!shield->hasKeyboardFocus (false))
                 shield->grabKeyboardFocus();

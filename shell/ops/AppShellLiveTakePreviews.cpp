@@ -2,6 +2,7 @@
 // was captured so far, and each take clip's lane shows it grown to the playhead.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/ops/LiveTakeOverlays.h"
 #include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
@@ -41,8 +42,8 @@ void AppShell::updateLiveMidiTakePreviews()
         return;
     }
 
-    const double playhead = liveMidiRecording.getTransportBeat();
-    const auto& recorder = liveMidiRecording.getRecorder();
+    const double playhead = midiState->liveMidiRecording.getTransportBeat();
+    const auto& recorder = midiState->liveMidiRecording.getRecorder();
     const auto& midiTargets = takeRecorder->getMidiTargets();
     const auto& audioTargets = takeRecorder->getAudioTargets();
     for (int t = 0; t < trackCount; ++t)

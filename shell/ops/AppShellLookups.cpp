@@ -2,6 +2,8 @@
 // a command acts on, a clip's track and whether either history can step.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
+#include "shell/state/CloudState.h"
 
 #include "cloud/collab/CollabSession.h"
 #include "plugins/PluginGestureUndo.h"
@@ -64,26 +66,26 @@ int AppShell::findTrackIndexForContent (const TrackContent* clip) const
 
 bool AppShell::isCollabSessionActive() const
 {
-    const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    const auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
     return session != nullptr && session->isActive();
 }
 
 void AppShell::stopCollabSession()
 {
-    if (cloudWorkflow != nullptr && cloudWorkflow->getSession() != nullptr)
-        cloudWorkflow->leaveCloudCollab();
+    if (cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->getSession() != nullptr)
+        cloud->cloudWorkflow->leaveCloudCollab();
 }
 
 bool AppShell::canUndo() const
 {
     if (isCollabSessionActive())
-        return !cloudWorkflow->getSession()->getHistory().undoStack.empty();
+        return !cloud->cloudWorkflow->getSession()->getHistory().undoStack.empty();
     return store.canUndo() || Virodad::PluginGestureUndo::instance().canUndo();
 }
 
 bool AppShell::canRedo() const
 {
     if (isCollabSessionActive())
-        return !cloudWorkflow->getSession()->getHistory().redoStack.empty();
+        return !cloud->cloudWorkflow->getSession()->getHistory().redoStack.empty();
     return store.canRedo() || Virodad::PluginGestureUndo::instance().canRedo();
 }

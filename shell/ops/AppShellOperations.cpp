@@ -3,6 +3,8 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "shell/ShellStateListener.h"
+#include "shell/state/MidiState.h"
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/ClipArchive.h"
 #include "shell/ops/ProjectSampleFiles.h"
@@ -75,7 +77,7 @@ void AppShell::buildShellOperations()
         return device != nullptr ? device->getOutputLatencyInSamples() : 0;
     };
     services.samples = &projectSamples;
-    services.liveMidi = &liveMidiRecording;
+    services.liveMidi = &midiState->liveMidiRecording;
     services.automationPending = [this] { return !automationBuffer.isEmpty(); };
     services.clearAutomation = [this] { clearParameterAutomationBuffer(); };
     services.commitAutomation = [this] { commitParameterAutomationBuffer(); };

@@ -3,6 +3,7 @@
 // and a clip's source replaced as one undo step. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
 
 #include "shell/ops/ProjectSampleFiles.h"
 
@@ -31,14 +32,14 @@ void AppShell::refreshProjectBrowserLists()
 {
     adoptProjectSampleFiles();
     // The rows again from the list, so a file gone since shows as gone.
-    deviceCatalogue.republishProjectLists();
+    browserState->deviceCatalogue.republishProjectLists();
 }
 
 void AppShell::clearProjectSampleMaps()
 {
     projectSamples.clear();
-    deviceCatalogue.clearProjectSamples();
-    deviceCatalogue.clearProjectClips();
+    browserState->deviceCatalogue.clearProjectSamples();
+    browserState->deviceCatalogue.clearProjectClips();
 }
 
 void AppShell::replaceSampleSource (const Virodad::SampleSourceReplacement& request)

@@ -3,6 +3,7 @@
 // on a job that holds the output's exclusive claim. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/MidiState.h"
 #include "shell/MainToolbar.h"
 #include "interchange/sysex/SysExFile.h"
 #include "interchange/sysex/SysExSendDialog.h"
@@ -18,7 +19,7 @@ constexpr const char* noOutputText = "No MIDI output is enabled. Enable one in M
 
 void AppShell::browseAndSendSysEx()
 {
-    if (midiController == nullptr || midiController->snapshotMidiOutputEntries().empty())
+    if (midiState->midiController == nullptr || midiState->midiController->snapshotMidiOutputEntries().empty())
     {
         showShellMessage (sendTitle, noOutputText);
         return;
@@ -46,8 +47,8 @@ void AppShell::completeSysExChoice (const juce::File& chosen)
         return;
     }
     std::vector<Virodad::SysExSendDialog::OutputDevice> outputs;
-    if (midiController != nullptr)
-        for (const auto& [identifier, name] : midiController->snapshotMidiOutputEntries())
+    if (midiState->midiController != nullptr)
+        for (const auto& [identifier, name] : midiState->midiController->snapshotMidiOutputEntries())
             outputs.push_back ({identifier, name});
     if (outputs.empty())
     {
@@ -67,14 +68,14 @@ void AppShell::completeSysExChoice (const juce::File& chosen)
 
 void AppShell::startSysExTransfer (Virodad::SysExFile&& file, const juce::String& outputIdentifier, int delayMs, int channel)
 {
-    if (midiController == nullptr)
+    if (midiState->midiController == nullptr)
         return;
     if (channel > 0 && !Virodad::setD50DeviceChannel (file.messages, channel))
     {
         showShellMessage (sendTitle, "Could not apply the selected D-50/D-550 MIDI channel.");
         return;
     }
-    auto claim = midiController->acquireExclusiveOutput (outputIdentifier);
+    auto claim = midiState->midiController->acquireExclusiveOutput (outputIdentifier);
     if (claim == nullptr)
     {
         showShellMessage (sendTitle, "The MIDI output is unavailable or is already sending SysEx.");

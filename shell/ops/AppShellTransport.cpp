@@ -3,6 +3,10 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "shell/state/BrowserState.h"
+#include "shell/ShellStateListener.h"
+#include "shell/ops/PlaySource.h"
+#include "shell/state/CloudState.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/MainToolbar.h"
 
@@ -154,8 +158,8 @@ void AppShell::handleStopButton()
     {
         // Pressed while stopped: an audition is what the user hears, so only it
         // ends; with none, everything is silenced.
-        if (browserPreview != nullptr && browserPreview->isAuditionSounding())
-            browserPreview->stopPreviewPlayback();
+        if (browserState->browserPreview != nullptr && browserState->browserPreview->isAuditionSounding())
+            browserState->browserPreview->stopPreviewPlayback();
         else
             panic();
         return;
@@ -169,8 +173,8 @@ void AppShell::panic()
     typingPiano.releaseAllHeldKeys();
     clearPianoRollActiveKeys();
     // The browser's auditions play outside the project's tracks.
-    if (browserPreview != nullptr)
-        browserPreview->stopPreviewPlayback();
+    if (browserState->browserPreview != nullptr)
+        browserState->browserPreview->stopPreviewPlayback();
     else
         engine.releasePreviewTrack();
     Virodad::silenceEverything (engine);
@@ -223,7 +227,7 @@ void AppShell::stopRecordingAndCommitTakes()
         return;
     // A take outliving the collaboration connection is kept: its clips are
     // applied now and sent once the session is live again.
-    auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
     struct OfflineTakeCommit
     {
         VirodadCollab::CollabSession* session;

@@ -3,6 +3,7 @@
 // on the window. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/TutorialState.h"
 
 #include "remote/ControlReplies.h"
 #include "Common/gestures/GestureParams.h"
@@ -10,6 +11,9 @@
 #include "widgets/gestures/GestureBuilderSupport.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 #include "widgets/tutorial/TutorialOverlay.h"
+#include "widgets/tutorial/TutorialControlBar.h"
+#include "widgets/tutorial/TutorialInputShield.h"
+#include "remote/tutorial/TutorialPlayer.h"
 #include "shell/ShellControlHost.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
@@ -45,32 +49,32 @@ bool hasNumber (const juce::var& params, const char* name)
 
 Virodad::TutorialOverlay& AppShell::ensureTutorialOverlay()
 {
-    if (tutorialOverlay == nullptr)
+    if (tutorials->tutorialOverlay == nullptr)
     {
-        tutorialOverlay = std::make_unique<Virodad::TutorialOverlay>();
+        tutorials->tutorialOverlay = std::make_unique<Virodad::TutorialOverlay>();
         // The system pointer and real clicks are for test runs only.
-        tutorialOverlay->setSystemInputAllowed (testMode);
-        addAndMakeVisible (*tutorialOverlay);
-        tutorialOverlay->setBounds (getLocalBounds());
+        tutorials->tutorialOverlay->setSystemInputAllowed (testMode);
+        addAndMakeVisible (*tutorials->tutorialOverlay);
+        tutorials->tutorialOverlay->setBounds (getLocalBounds());
         // One for the shell, one process-wide (it also turns knob value bubbles
         // off while a step shows); both answer false once the shell is gone.
-        tutorialOverlayShowing = [this] { return tutorialOverlay != nullptr && tutorialOverlay->isBusy(); };
+        tutorialOverlayShowing = [this] { return tutorials->tutorialOverlay != nullptr && tutorials->tutorialOverlay->isBusy(); };
         Virodad::setTutorialOverlayShowingPredicate ([safe = juce::WeakReference<AppShell> (this)] {
             return safe != nullptr && safe->tutorialOverlayShowing && safe->tutorialOverlayShowing();
         });
         MappedKnob::valuePopupSuppressed() = [] { return Virodad::isTutorialOverlayShowing(); };
     }
-    tutorialOverlay->setVisible (true);
-    tutorialOverlay->toFront (false);
-    return *tutorialOverlay;
+    tutorials->tutorialOverlay->setVisible (true);
+    tutorials->tutorialOverlay->toFront (false);
+    return *tutorials->tutorialOverlay;
 }
 
 void AppShell::resetTutorialUi()
 {
-    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
-        tutorialGesture->cancel();
-    if (tutorialOverlay != nullptr)
-        tutorialOverlay->endGesture();
+    if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
+        tutorials->tutorialGesture->cancel();
+    if (tutorials->tutorialOverlay != nullptr)
+        tutorials->tutorialOverlay->endGesture();
     Virodad::TutorialPopupHost::dismissCurrentCallOut();
     juce::PopupMenu::dismissAllActiveMenus();
 }
@@ -78,9 +82,9 @@ void AppShell::resetTutorialUi()
 void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture::Phase phase, juce::Point<float> p)
 {
     auto* shell = f.shell.getComponent();
-    if (shell == nullptr || f.target == nullptr || shell->tutorialOverlay == nullptr)
+    if (shell == nullptr || f.target == nullptr || shell->tutorials->tutorialOverlay == nullptr)
         return;
-    auto& o = *shell->tutorialOverlay;
+    auto& o = *shell->tutorials->tutorialOverlay;
     const auto at = shell->getLocalPoint (f.target.getComponent(), p);
     const auto now = o.now();
     switch (phase)
@@ -121,11 +125,11 @@ void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture
             o.setGesturePointerActive (false);
             o.setKeyCaps ({});
             o.endGesture();
-            if (auto* shield = shell->tutorialInputShield.getComponent(); shield != nullptr && shield->isShowing())
+            if (auto* shield = shell->tutorials->tutorialInputShield.getComponent(); shield != nullptr && shield->isShowing())
                 shield->grabKeyboardFocus();
-            else if (auto* focused = shell->focusBeforeTutorialGesture.getComponent(); focused != nullptr && focused->isShowing())
+            else if (auto* focused = shell->tutorials->focusBeforeTutorialGesture.getComponent(); focused != nullptr && focused->isShowing())
                 focused->grabKeyboardFocus();
-            shell->focusBeforeTutorialGesture = nullptr;
+            shell->tutorials->focusBeforeTutorialGesture = nullptr;
             break;
         case Gesture::approach:
         case Gesture::moving:
@@ -137,14 +141,14 @@ void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture
 
 void AppShell::setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield)
 {
-    tutorialControlBar = controlBar;
-    tutorialInputShield = inputShield;
+    tutorials->tutorialControlBar = controlBar;
+    tutorials->tutorialInputShield = inputShield;
 }
 
 void AppShell::finishTutorialGestureAndCloseMenus()
 {
-    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
-        tutorialGesture->finishNow();
+    if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
+        tutorials->tutorialGesture->finishNow();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -172,11 +176,11 @@ juce::var AppShell::startTutorialGesture (juce::Component& target, const Tutoria
         spec.durationMs = readMs (params, "durationMs", 1400);
         spec.settleMs = readMs (params, "settleMs", 350);
     }
-    if (tutorialGesture == nullptr)
-        tutorialGesture = std::make_unique<Gesture>();
+    if (tutorials->tutorialGesture == nullptr)
+        tutorials->tutorialGesture = std::make_unique<Gesture>();
 
     if (instant)
-        tutorialGesture->observer = nullptr;
+        tutorials->tutorialGesture->observer = nullptr;
     else
     {
         auto& overlay = ensureTutorialOverlay();
@@ -202,13 +206,13 @@ juce::var AppShell::startTutorialGesture (juce::Component& target, const Tutoria
         feedback.hoverOnly = spec.kind == Gesture::hover;
         feedback.arrivalPulse = request.arrivalPulse;
         feedback.remoteMark = mark;
-        focusBeforeTutorialGesture = juce::Component::getCurrentlyFocusedComponent();
-        tutorialGesture->observer = [feedback] (Gesture::Phase phase, juce::Point<float> p) {
+        tutorials->focusBeforeTutorialGesture = juce::Component::getCurrentlyFocusedComponent();
+        tutorials->tutorialGesture->observer = [feedback] (Gesture::Phase phase, juce::Point<float> p) {
             onTutorialGesturePhase (feedback, phase, p);
         };
     }
 
-    tutorialGesture->start (target, spec);
+    tutorials->tutorialGesture->start (target, spec);
     juce::DynamicObject::Ptr reply = request.extraData != nullptr ? request.extraData : new juce::DynamicObject();
     reply->setProperty ("totalMs", Gesture::totalDurationMs (spec));
     return Virodad::makeControlSuccess (juce::var (reply.get()));
@@ -217,8 +221,8 @@ juce::var AppShell::startTutorialGesture (juce::Component& target, const Tutoria
 juce::var AppShell::runUiGesture (const juce::var& params)
 {
     namespace Popup = Virodad::TutorialPopupHost;
-    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
-        tutorialGesture->finishNow();
+    if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
+        tutorials->tutorialGesture->finishNow();
     TutorialGestureRequest request;
     request.extraData = new juce::DynamicObject();
     auto& spec = request.spec;
@@ -243,8 +247,8 @@ juce::var AppShell::runUiGesture (const juce::var& params)
         juce::Component::SafePointer<juce::Component> rowRef (row);
         juce::Component::SafePointer<AppShell> shell (this);
         const auto bringOverlayFront = [shell] {
-            if (shell != nullptr && shell->tutorialOverlay != nullptr)
-                shell->tutorialOverlay->toFront (false);
+            if (shell != nullptr && shell->tutorials->tutorialOverlay != nullptr)
+                shell->tutorials->tutorialOverlay->toFront (false);
         };
         if (kind == "hover")
         {
@@ -284,8 +288,8 @@ juce::var AppShell::runUiGesture (const juce::var& params)
     for (int i = getNumChildComponents(); --i >= 0 && found == nullptr;)
     {
         auto* child = getChildComponent (i);
-        if (child == tutorialOverlay.get() || child == tutorialControlBar.getComponent()
-            || child == tutorialInputShield.getComponent() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
+        if (child == tutorials->tutorialOverlay.get() || child == tutorials->tutorialControlBar.getComponent()
+            || child == tutorials->tutorialInputShield.getComponent() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
             continue;
         found = child->getComponentAt (child->getLocalPoint (this, centre).roundToInt());
     }
@@ -478,3 +482,25 @@ juce::var AppShell::runTutorialCommand (const juce::String& method, const juce::
     }
     return Virodad::makeControlError ("METHOD_NOT_FOUND", "Unsupported tutorial method: " + method);
 }
+
+Virodad::ShellTutorialState::ShellTutorialState()
+    : tutorialPlayerHeld (std::make_unique<TutorialPlayer>()), tutorialPlayer (*tutorialPlayerHeld)
+{
+}
+
+Virodad::ShellTutorialState::~ShellTutorialState() = default;
+
+Virodad::TutorialOverlay* AppShell::getTutorialOverlay() noexcept { return tutorials->tutorialOverlay.get(); }
+
+Virodad::SyntheticPointerGesture* AppShell::getTutorialGesture() noexcept { return tutorials->tutorialGesture.get(); }
+
+bool AppShell::isTutorialGestureRunning() const noexcept
+{
+    return tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning();
+}
+
+Virodad::TutorialPlayer& AppShell::getTutorialPlayer() noexcept { return tutorials->tutorialPlayer; }
+
+Virodad::TutorialControlBar* AppShell::getLessonControlBar() noexcept { return tutorials->lessonControlBar.get(); }
+
+Virodad::TutorialInputShield* AppShell::getLessonInputShield() noexcept { return tutorials->lessonInputShield.get(); }

@@ -3,6 +3,7 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/TutorialState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "remote/tutorial/TutorialBuild.h"
 #include "remote/tutorial/TutorialPlayer.h"
@@ -55,12 +56,12 @@ void AppShell::invokeTutorialCommand (const juce::String& lesson, const juce::St
     // Steps run one after another: a gesture whose last frames are still due when
     // the next step starts (a late frame, a fast speed) is completed first, so a
     // command never meets a clip or knob still held by the scripted pointer.
-    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
-        tutorialGesture->finishNow();
+    if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
+        tutorials->tutorialGesture->finishNow();
     // Without an output a lesson's Play says so, as the Play button does, and nothing pretends to run.
     if (method == "transport.start" && refusePlayWithoutOutput())
         return;
-    const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorialPlayer.speed));
+    const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorials->tutorialPlayer.speed));
     if (reply.isObject() && ! (bool) reply.getProperty ("ok", true))
         Virodad::AppLog::write ("[Tutorial] '" + lesson + "': " + method + " " + juce::JSON::toString (params, true, 15)
                                 + " failed: " + reply["error"]["message"].toString());
@@ -89,10 +90,10 @@ void AppShell::startTutorialByName (const juce::String& name)
             safe->invokeTutorialCommand (name, method, params);
     });
     // Posted tails of an earlier lesson leave this one alone, and its steps stop now.
-    const auto lesson = ++tutorialLessonCount;
-    tutorialPlayer.clear();
+    const auto lesson = ++tutorials->tutorialLessonCount;
+    tutorials->tutorialPlayer.clear();
 
-    auto& player = tutorialPlayer;
+    auto& player = tutorials->tutorialPlayer;
     player.onRestart = [this] {
         cancelTutorialInteractions();
         if (projectLifecycle != nullptr)
@@ -103,7 +104,7 @@ void AppShell::startTutorialByName (const juce::String& name)
     player.onFinished = [this, safe, lesson] {
         executeControlCommand ("tutorial.clear", clearAllParams());
         juce::MessageManager::callAsync ([safe, lesson] {
-            if (safe == nullptr || safe->tutorialLessonCount != lesson)
+            if (safe == nullptr || safe->tutorials->tutorialLessonCount != lesson)
                 return;
             safe->tutorialRunning = false;
             safe->menuItemsChanged();
@@ -111,12 +112,12 @@ void AppShell::startTutorialByName (const juce::String& name)
         });
     };
     player.onChanged = [this] {
-        if (lessonControlBar != nullptr)
-            lessonControlBar->repaint();
+        if (tutorials->lessonControlBar != nullptr)
+            tutorials->lessonControlBar->repaint();
     };
 
-    lessonControlBar = std::make_unique<Virodad::TutorialControlBar>();
-    auto& bar = *lessonControlBar;
+    tutorials->lessonControlBar = std::make_unique<Virodad::TutorialControlBar>();
+    auto& bar = *tutorials->lessonControlBar;
     bar.onRestartClicked = [&player] { player.restart(); };
     bar.onPlayPauseClicked = [&player] { player.togglePause(); };
     bar.onNextSceneClicked = [&player] { player.nextScene(); };
@@ -127,17 +128,17 @@ void AppShell::startTutorialByName (const juce::String& name)
     bar.isPausedProvider = [&player] { return player.paused; };
     bar.onSpeedChanged = [&player] (double speed) { player.changeSpeed (speed); };
     bar.onMenuClosed = [this] {
-        if (lessonInputShield != nullptr && lessonInputShield->isShowing())
-            lessonInputShield->grabKeyboardFocus();
+        if (tutorials->lessonInputShield != nullptr && tutorials->lessonInputShield->isShowing())
+            tutorials->lessonInputShield->grabKeyboardFocus();
     };
     bar.setSpeed (player.speed);
     addAndMakeVisible (bar);
 
-    lessonInputShield = std::make_unique<Virodad::TutorialInputShield>();
-    auto& shield = *lessonInputShield;
+    tutorials->lessonInputShield = std::make_unique<Virodad::TutorialInputShield>();
+    auto& shield = *tutorials->lessonInputShield;
     shield.onEscape = [this] { stopTutorial(); };
     shield.sparedAreaProvider = [this] {
-        return lessonControlBar != nullptr ? lessonControlBar->getBounds() : juce::Rectangle<int>();
+        return tutorials->lessonControlBar != nullptr ? tutorials->lessonControlBar->getBounds() : juce::Rectangle<int>();
     };
     shield.passesThrough = [this] (juce::Point<int> p) { return tutorialClickPassesThrough (p); };
     addAndMakeVisible (shield);
@@ -151,12 +152,12 @@ void AppShell::startTutorialByName (const juce::String& name)
     layoutTutorialPlayer();
 
     juce::Timer::callAfterDelay (400, [safe, lesson, steps = std::move (steps)]() mutable {
-        if (safe == nullptr || ! safe->tutorialRunning.load() || safe->tutorialLessonCount != lesson)
+        if (safe == nullptr || ! safe->tutorialRunning.load() || safe->tutorials->tutorialLessonCount != lesson)
             return;
         // The new project's posted view updates may have given the shell the focus meanwhile.
-        if (auto* shield = safe->lessonInputShield.get(); shield != nullptr && shield->isShowing())
+        if (auto* shield = safe->tutorials->lessonInputShield.get(); shield != nullptr && shield->isShowing())
             shield->grabKeyboardFocus();
-        safe->tutorialPlayer.setSteps (std::move (steps));
+        safe->tutorials->tutorialPlayer.setSteps (std::move (steps));
     });
 }
 
@@ -165,11 +166,11 @@ void AppShell::stopTutorial()
     tutorialRunning = false;
     menuItemsChanged();
     cancelTutorialInteractions();
-    if (tutorialPlayer.clear() && tutorialPlayer.onFinished)
-        tutorialPlayer.onFinished();
+    if (tutorials->tutorialPlayer.clear() && tutorials->tutorialPlayer.onFinished)
+        tutorials->tutorialPlayer.onFinished();
     // The stop button and Escape call this from inside the bar and the shield.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AppShell> (this), lesson = tutorialLessonCount] {
-        if (safe == nullptr || safe->tutorialLessonCount != lesson)
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AppShell> (this), lesson = tutorials->tutorialLessonCount] {
+        if (safe == nullptr || safe->tutorials->tutorialLessonCount != lesson)
             return;
         safe->executeControlCommand ("tutorial.clear", clearAllParams());
         safe->removeTutorialPlayerComponents();
@@ -179,8 +180,8 @@ void AppShell::stopTutorial()
 void AppShell::removeTutorialPlayerComponents()
 {
     setTutorialPlayerComponents (nullptr, nullptr);
-    lessonControlBar.reset();
-    lessonInputShield.reset();
+    tutorials->lessonControlBar.reset();
+    tutorials->lessonInputShield.reset();
     if (! tutorialRunning.load() && isShowing())
         grabKeyboardFocus();
 }
@@ -205,21 +206,21 @@ bool AppShell::tutorialClickPassesThrough (juce::Point<int> point)
 
 void AppShell::layoutTutorialPlayer()
 {
-    if (lessonInputShield != nullptr)
+    if (tutorials->lessonInputShield != nullptr)
     {
-        lessonInputShield->setBounds (getLocalBounds());
-        lessonInputShield->toFront (false);
+        tutorials->lessonInputShield->setBounds (getLocalBounds());
+        tutorials->lessonInputShield->toFront (false);
     }
-    if (lessonControlBar != nullptr)
+    if (tutorials->lessonControlBar != nullptr)
     {
         placeLessonControlBar();
-        lessonControlBar->toFront (false);
+        tutorials->lessonControlBar->toFront (false);
     }
 }
 
 void AppShell::placeLessonControlBar()
 {
-    if (lessonControlBar == nullptr)
+    if (tutorials->lessonControlBar == nullptr)
         return;
-    lessonControlBar->setBounds (Virodad::TutorialControlBar::placeIn (getLocalBounds()));
+    tutorials->lessonControlBar->setBounds (Virodad::TutorialControlBar::placeIn (getLocalBounds()));
 }

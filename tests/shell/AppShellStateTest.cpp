@@ -1,4 +1,6 @@
 #include "app/audio/TestAudioDevice.h"
+#include "shell/ShellStateListener.h"
+#include "Common/TrackColourThemes.h"
 #include "shell/AppShell.h"
 #include "widgets/ColorPickerButton.h"
 #include "shell/ProjectLifecycleController.h"

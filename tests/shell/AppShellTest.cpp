@@ -1,4 +1,7 @@
 #include "shell/AppShell.h"
+#include "dialogs/SettingsDialogsController.h"
+#include "widgets/GuiLoadMonitor.h"
+#include "theme/ThemeFileWatcher.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "arrangement/presenter/ArrangementIntent.h"
 #include "arrangement/view/TracksArrangementPanel.h"

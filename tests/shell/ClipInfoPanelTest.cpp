@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ShellStateListener.h"
 #include "widgets/ChatMessageText.h"
 
 #include "arrangement/tracklane/TrackLaneComponent.h"

@@ -2,6 +2,7 @@
 // demo project's drum loop in the sample editor, its notes in the roll.
 
 #include "editors/sample/SampleLevelMeter.h"
+#include "shell/ops/PlaySource.h"
 #include "editors/sample/WaveformComponent.h"
 #include "shell/AppShell.h"
 #include "editors/PianoRollContainer.h"

@@ -3,6 +3,7 @@
 
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/GuiLoadWake.h"
+#include "widgets/GuiLoadMonitor.h"
 
 #include <gtest/gtest.h>
 

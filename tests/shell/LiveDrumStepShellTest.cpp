@@ -3,6 +3,7 @@
 // plays it, and into the project as one undoable "Toggle drum step".
 
 #include "engine/Track.h"
+#include "shell/ops/PlaySource.h"
 #include "engine/beats/KitBeatsEngine.h"
 #include "shell/AppShell.h"
 #include "shell/ShellMaker.h"

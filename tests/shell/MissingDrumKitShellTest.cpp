@@ -4,6 +4,7 @@
 // is the kit a save writes.
 
 #include "Common/AppLog.h"
+#include "shell/ShellStateListener.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/beats/BeatsEditorContainer.h"

@@ -5,6 +5,7 @@
 // labels take a newly picked theme's colour.
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "theme/ThemeFileWatcher.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ProjectWindowFixture.h"
 #include "editors/PianoRollComponent.h"

@@ -5,6 +5,7 @@
 #include "Common/AppLog.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "shell/AppShell.h"
+#include "shell/LiveMidiRecording.h"
 #include "arrangement/presenter/ArrangementViewModel.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/PianoRollNotes.h"

@@ -3,6 +3,7 @@
 // theme's accent, and in a newly picked theme's accent the next time.
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "theme/ThemeFileWatcher.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/LiveMidiRecording.h"
 #include "store/actions/AutomationActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 

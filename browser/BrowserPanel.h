@@ -86,6 +86,7 @@ public:
     // The undo history's memory use ("12.3 MB", or empty), shown on its root row.
     void setUndoHistoryMemoryText (const juce::String& text);
     void setTutorials (juce::StringArray names);
+    // Kept for tests: the program lists the installed and user preset folders; tests give folders of their own.
     void setTrackPresetFolders (const juce::File& factory, const juce::File& user);
     void setPreviewLooping (bool looping, bool notify);
     void setAutoPreview (bool samples, bool instruments, bool midi, bool trackPresets);

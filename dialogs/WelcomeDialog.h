@@ -48,6 +48,7 @@ public:
     void applyFamiliarDaw();
     static std::vector<std::pair<juce::String, juce::KeyPress>> familiarDawKeyBindings (const juce::String& dawId);
 
+    // Kept for tests: the controls, to drive the dialog as a user would.
     juce::ComboBox& dawBox() noexcept { return daw; }
     juce::ComboBox& themeBox() noexcept { return theme; }
     juce::ComboBox& languageBox() noexcept { return languageCombo; }

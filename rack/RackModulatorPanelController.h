@@ -127,7 +127,7 @@ public:
     float getAnimationPhase() const noexcept { return animationPhase; }
     // The kind menu's last opening: the ticked entry's id (for tests).
     int getLastMenuTickedId() const noexcept { return lastMenuTickedId; }
-    // One refresh now (the clock runs it at 30 Hz).
+    // Kept for tests: one refresh now, without waiting for the 30 Hz clock.
     void refreshNow() { timerCallback(); }
 
     // Connections: targets under the host's candidate roots, found again by id.

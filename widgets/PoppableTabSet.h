@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/HiddenBottomTabs.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -116,12 +118,6 @@ int findTabIndexByName (juce::TabbedComponent& tabs, const juce::String& name);
 // the fallback tab is selected if there is one of that name.
 void removeTabByName (juce::TabbedComponent& tabs, const juce::String& name, const juce::String& fallback);
 
-// The bottom tabs the user may hide, and their settings text.
-const juce::StringArray& hideableBottomTabNames();
-juce::String canonicalHideableBottomTabName (const juce::String& name);
-juce::StringArray parseHiddenBottomTabs (const juce::String& text);
-juce::String joinHiddenBottomTabs (const juce::StringArray& names);
-juce::StringArray withBottomTabHidden (const juce::StringArray& names, const juce::String& name, bool hidden);
 // Puts a reopened bottom tab back in the canonical order; false when present.
 bool insertBottomTabInCanonicalOrder (juce::TabbedComponent& tabs, const juce::String& name, juce::Colour colour,
                                       juce::Component* content);

@@ -5,7 +5,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/PianoRollInteractionPresets.h"
-#include "widgets/PoppableTabSet.h"
+#include "widgets/HiddenBottomTabs.h"
 
 #include <juce_graphics/juce_graphics.h>
 

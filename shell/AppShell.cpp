@@ -114,7 +114,6 @@
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "shell/TestStateServer.h"
-#include "shell/TransportToggleMirror.h"
 #include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/UndoMaintenance.h"
@@ -328,20 +327,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Phase 3: the fixed parts of the window.
     buildWindowParts();
     toolbar.setLabelLookAndFeel (&toolbarLookAndFeel);
-    // The look follows even when a click has already toggled the button itself.
-    transportToggleMirror = std::make_unique<TransportToggleMirror> (
-        store,
-        [this] (bool on)
-        {
-            toolbar.loopButton.setToggleState (on, juce::dontSendNotification);
-            updateLoopButtonImage();
-            rememberLoopEnabled (on);
-        },
-        [this] (bool on)
-        {
-            toolbar.metronomeButton.setToggleState (on, juce::dontSendNotification);
-            updateMetronomeButtonImage();
-        });
     updateCountInButtonImage();
     updateAutomationButtonImage();
     updateRemoteWebButtonState();

@@ -57,7 +57,6 @@ class MidiController;
 class ToastNotification;
 class TrackLaneComponent;
 class TracksArrangementPanel;
-class TransportToggleMirror;
 class SongwritingPartnerPanel;
 class SongwritingPartnerWindow;
 class TransportCoordinator;
@@ -322,9 +321,6 @@ public:
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
     // Stored, shown on its button and saved when it changed.
     void setCountInEnabled (bool on);
-    // The loop flag as the next start's first state; ignored until the
-    // shell is constructed, saved only when it changed.
-    void rememberLoopEnabled (bool on);
     // The toolbar's pictures follow their buttons' states
     // (shell/ToolbarButtonImages.cpp); a picture that did not load leaves
     // its button as it is.
@@ -2017,7 +2013,6 @@ private:
     std::unique_ptr<Virodad::MainToolbar> toolbarHeld; // held so its header stays out of this one
     Virodad::MainToolbar& toolbar;
     // After the toolbar whose buttons it sets, so it goes first.
-    std::unique_ptr<TransportToggleMirror> transportToggleMirror;
     std::unique_ptr<TransportCoordinator> transportCoordinator;
     juce::Label statusLabel;
     juce::uint32 statusHoldUntil = 0;

@@ -70,15 +70,6 @@ void AppShell::cancelPendingCountIn()
     Virodad::applyButtonPicture (toolbar.recordButton, toolbar.toolbarImages[MainToolbar::recOffImage], recordIdle);
 }
 
-void AppShell::rememberLoopEnabled (bool on)
-{
-    // The first state is seeded from the stored flag before construction ends.
-    if (!constructed || on == values.loopEnabled)
-        return;
-    values.loopEnabled = on;
-    saveSettings();
-}
-
 void AppShell::setCountInEnabled (bool on)
 {
     const bool changed = on != values.countInEnabled;

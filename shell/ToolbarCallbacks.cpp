@@ -379,13 +379,17 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
     };
     controls.setPianoRollScale = [this] (int scale) { pianoRoll.getRoll().setProjectScaleType (scale); };
     controls.recorder = &automationWriteEngine;
+    // The save waits until the new loop flag is back in the values it writes.
+    bool loopFlagMoved = false;
     Virodad::ToolbarPushMemory memory{lastAutomationWriteMode, constructed, values.loopEnabled,
-                                      [this] { saveSettings(); }};
+                                      [&loopFlagMoved] { loopFlagMoved = true; }};
     auto snapshot = Virodad::toolbarSnapshotOf (state, canUndo(), canRedo());
     snapshot.takeRunning = takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn());
     Virodad::applyToolbarSnapshot (controls, memory, snapshot);
     lastAutomationWriteMode = memory.lastAutomationMode;
     values.loopEnabled = memory.rememberedLoop;
+    if (loopFlagMoved)
+        saveSettings();
     toolbar.showRecording (state.transport.recording);
     // The project's track-kind filter reaches both mixers and the bar's button.
     const int kinds = state.project.mixerTrackTypeFilter;

@@ -1625,7 +1625,8 @@ public:
     // A finished audio export's report; tests take it instead of the dialog.
     void reportAudioExport (bool ok, const juce::String& message, const juce::StringArray& files);
     std::function<void (const juce::String& message, const juce::StringArray& files)> exportReportHook;
-    TrackContent* findEngineClipById (juce::int64 contentId) const { return findEngineClip (contentId); }
+    // The engine clip of the id; null for 0 and an id the engine does not hold.
+    TrackContent* findEngineClip (juce::int64 contentId) const;
     // The engine clip of the id when it is a beats clip; null for 0 and every other kind.
     TrackContent* findBeatsContentById (juce::int64 contentId) const;
     // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
@@ -2168,7 +2169,6 @@ private:
     void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
     Track* creationTrack (int trackIndex, int kind) const;
-    TrackContent* findEngineClip (juce::int64 contentId) const;
     juce::int64 createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name);
     void showCreatedClip (int trackIndex, TrackContent& clip);
     void wirePianoRollStoreBinding();

@@ -214,7 +214,9 @@ public:
     bool isSwapPacingEnabled() const noexcept;
     bool isYieldPacingEnabled() const noexcept;
     // Set once phase 6 built the starter project (nothing was named on the command line).
+    // Kept for tests: the start-up table checks which launches built the starter project.
     bool builtStarterProject() const noexcept { return starterProjectBuilt; }
+    // Kept for tests: the start-up table checks which launches ask for the first-run song.
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
 
     //==============================================================================
@@ -892,6 +894,7 @@ public:
     void rebuildClaimedControllers();
     // The browser's starred keys as the shell keeps them (exact text).
     bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
+    // Kept for tests: seeds the starred keys to check isFavourite's exact-text match.
     void setFavouriteKeys (std::set<juce::String> keys) { favouriteKeys = std::move (keys); }
     // The link editor's input list (ControllerLinkProviders.cpp): "Any Input",
     // the system's MIDI inputs, then the first open input's name, each once.
@@ -920,6 +923,7 @@ public:
     int getPaintCount() const noexcept { return paintCount; }
     // Where the panels' focus overlay was drawn since the last reset, in the shell's space.
     const juce::RectangleList<int>& getOverlayPaintedArea() const noexcept { return overlayPainted; }
+    // Kept for tests: starts a fresh count of the focus overlay's painted area before a change.
     void resetOverlayPaintedArea() noexcept { overlayPainted.clear(); }
     void lookAndFeelChanged() override;
 

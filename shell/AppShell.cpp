@@ -118,6 +118,7 @@
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/UndoMaintenance.h"
 #include "widgets/ToastNotification.h"
+#include "platform/DesktopOpen.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -176,6 +177,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
+    // No shell between the address and the opener, as for every other link the program opens.
+    launchInBrowser = [] (const juce::URL& url) { return Virodad::Platform::openWithDesktop (url.toString (true)); };
     // The window dims while a themed dialog sits on the desktop (paintOverChildren).
     Virodad::ThemedDialog::setTopLevelDialogListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
         if (weak != nullptr)

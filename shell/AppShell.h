@@ -341,7 +341,8 @@ public:
     void openRemoteWebInterface();
     juce::String remoteWebInterfaceAddress() const;
     // How the address reaches the browser; tests record it instead.
-    std::function<bool (const juce::URL&)> launchInBrowser = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
+    // Default (shell/AppShell.cpp): the desktop's opener, the address as one argument.
+    std::function<bool (const juce::URL&)> launchInBrowser;
     // The resources folder whose "translations" holds fileName (the last
     // candidate when none does).
     static juce::File findTranslationsDirectory (const juce::String& fileName);

@@ -814,6 +814,8 @@ void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
     openProjectInfoDialog = [this] { showProjectInfoDialog(); };
 }
 
+// "project.info": the project information form, modal, over the given
+// store's project; null before a store was given.
 juce::DialogWindow* AppShell::showProjectInfoDialog()
 {
     if (projectInfoStore == nullptr)
@@ -822,6 +824,8 @@ juce::DialogWindow* AppShell::showProjectInfoDialog()
     return launchDialog (std::make_unique<ProjectInfoContentComponent> (*projectInfoStore), "Project Info", true, this);
 }
 
+// Opens the project information dialog once the current message is done
+// ("--open-project-info").
 void AppShell::openProjectInfoDialogForTest()
 {
     juce::MessageManager::callAsync (

@@ -247,11 +247,9 @@ public:
     void restorePoppedOutTabs();
     // The once-only apply of the stored panel sizes (the start-up clock task's step).
     void applyLoadedViewSettings();
-    // Gives the main window the saved size once at start-up (not in test mode):
-    // the shell gets the size it had when the settings were saved.
+    // The saved window size, given once at start-up (not in test mode).
     void applySavedWindowSize();
-    // Pop-out windows of the tab sets (AppShellTabWindows.cpp). The bottom
-    // bar's "Open in window" button pops the shown bottom tab out.
+    // Pop-out windows of the tab sets (AppShellTabWindows.cpp): the shown bottom tab into one.
     bool popOutCurrentBottomTab();
     // Closes a popped-out bottom tab's window and docks the tab again.
     bool dockPoppedOutTab (const juce::String& tabName);
@@ -268,8 +266,7 @@ public:
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     // Clears the piano roll keyboard's highlighted keys (all notes off).
     void clearPianoRollActiveKeys();
-    // The piano roll's audition (PianoRollCallbacks.cpp): the key lights, and
-    // a track that can sound plays the note (0..127, velocity 1..127).
+    // The piano roll's audition (PianoRollCallbacks.cpp): the key lights and the note sounds.
     void auditionPianoRollNote (int note, int velocity, bool on);
 
     //==============================================================================
@@ -281,8 +278,7 @@ public:
     void setLoopFromToolbar (bool on);
     void setMetronomeFromToolbar (bool on);
     void commitTempo (double bpm);
-    // The tempo knob's value to the store: at once when forced (a released
-    // knob, an entry), else at most once per 500 ms.
+    // The tempo knob's value to the store: at once when forced, else at most every 500 ms.
     void applyTempoFromKnob (bool forced);
     // Whether a mouse button holds the tempo knob; tests stand in for the mouse.
     std::function<bool()> tempoKnobHeld;
@@ -301,62 +297,48 @@ public:
     void toggleTempoAndSignatureLanes();
     // The Read / Touch / Latch / Write chooser under the toolbar's arrow.
     void showAutomationModePopup();
-    // The typing keyboard piano's octave, transpose and velocity call-out; its
-    // changes run as the Settings menu's items.
+    // The typing keyboard piano's octave, transpose and velocity call-out.
     void showKeyboardSettingsPopup();
     std::unique_ptr<Virodad::KbSettingsPopup> makeKeyboardSettingsPopup();
-    // One undo or redo step of the store or of the plug-in gesture history,
-    // whichever is newer (AppShellHistory.cpp); false when nothing was undone.
+    // One undo step of the store or the plug-in gesture history, whichever is newer.
     bool performUndo();
-    // Every JSON control command runs here (message thread); the reply is
-    // built by the command, never thrown.
+    // Every JSON control command runs here (message thread); errors come back in the reply.
     juce::var executeControlCommand (const juce::String& method, const juce::var& params);
     // The host the control server's threads reach the commands through (null once shutting down).
     Virodad::ShellControlHost* getControlHost() noexcept { return controlHost.get(); }
     // The port remote control listens on; -1 while it is off.
     int getControlServerPort() const noexcept;
     bool performRedo();
-    // The undo history list's pick: walks there step by step, syncs the
-    // engine and refreshes the views that show the history.
+    // The undo history list's pick: walks there step by step and refreshes its views.
     void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
     // Stored, shown on its button and saved when it changed.
     void setCountInEnabled (bool on);
-    // The toolbar's pictures follow their buttons' states
-    // (shell/ToolbarButtonImages.cpp); a picture that did not load leaves
-    // its button as it is.
+    // The toolbar's pictures follow their buttons' states (shell/ToolbarButtonImages.cpp).
     void updateLoopButtonImage();
     void updateMetronomeButtonImage();
     void updateCountInButtonImage();
     // Pause while the engine plays the song; nothing when already shown.
     void updatePlayPauseButtonImage();
     void updateAutomationButtonImage();
-    // A stop or a refused recording: the count-in ends, the metronome it
-    // switched on goes off again and the record button looks idle.
+    // A stop or a refused recording ends the count-in and the record button looks idle.
     void cancelPendingCountIn();
-    // The remote web interface's button (shown while remote access is on)
-    // and its click: the browser opens the program's own local address only.
+    // The remote web interface's button; its click opens the program's own local address.
     void updateRemoteWebButtonState();
     void openRemoteWebInterface();
     juce::String remoteWebInterfaceAddress() const;
-    // How the address reaches the browser; tests record it instead.
-    // Default (shell/AppShell.cpp): the desktop's opener, the address as one argument.
+    // How the address reaches the browser (the desktop's opener, set in AppShell.cpp); tests record it.
     std::function<bool (const juce::URL&)> launchInBrowser;
-    // The resources folder whose "translations" holds fileName (the last
-    // candidate when none does).
+    // The resources folder whose "translations" holds fileName (else the last candidate).
     static juce::File findTranslationsDirectory (const juce::String& fileName);
-    // The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
-    // made once the store and the transport exist, refreshed after every
-    // applied state; the playhead follows on the frame clock.
+    // The arrangement's presenter (arrangement/ArrangementCallbacks.cpp), made once.
     void buildArrangement();
     // The browser column and the drop controller (AppShellBrowser.cpp).
     void setUpBrowserPanel();
     void setUpBrowserPreviews();
     void setUpBrowserDrops();
-    // The application's commands (AppCommands.cpp): the main set publishes
-    // them; the floating-window set holds only bindings that reach them
-    // through the registry.
+    // The application's commands (AppCommands.cpp), main and floating-window sets.
     void registerAppCommands();
     void registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action);
     void registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row);
@@ -384,35 +366,24 @@ public:
     // The clip moves, clones and deletes of the arrangement (null before the store is up and once shutting down).
     ClipMoveController* getClipMoveController() noexcept { return clipMoveController.get(); }
     ColorPickerButton* getTrackColourButton() noexcept { return trackColourButton.get(); }
-    // The arrangement's own hooks (shell/arrangement/ArrangementTrackHooks.cpp): a
-    // track preset file dropped below the rows becomes a new track of the
-    // file's "type"; the instrument picker makes a new instrument track; a new
-    // drums track opens its first clip in the beats editor; the colour button
-    // colours the current track (a colour of the track colour theme by its index).
+    // The arrangement's own hooks (shell/arrangement/ArrangementTrackHooks.cpp).
     void addTrackFromPresetFile (const juce::File& file);
     void showInstrumentPickerForNewTrack();
     void openBeatsEditorForTrack (int trackIndex);
     void applyColourToCurrentTrack (juce::Colour colour);
-    // The piano roll's clip-automation targets and lanes for the clip it shows,
-    // after a clip or its automation changed.
+    // The piano roll's clip-automation targets and lanes, after a clip or its automation changed.
     void updateClipAutomationUi();
     // Called after a clone, a move or a delete changed what the views show.
     std::function<void()> onClipViewsChanged;
-    // The floating clip information panel shows a notes or beats clip
-    // (shell/ops/AppShellClipInfo.cpp): at the bounds the user left it at, its
-    // default size in the middle the first time, always partly inside the
-    // window. Other kinds or no clip change nothing.
+    // The floating clip information panel for a notes or beats clip (shell/ops/AppShellClipInfo.cpp).
     void showClipInfo (int trackIndex, const TrackContent* clip);
     Virodad::ClipInfoPanel* getClipInfoPanel() const noexcept { return clipInfoPanel.get(); }
 
-    // Track icons (TrackIconCallbacks.cpp). The folder whose "custom_icons"
-    // folder holds the icons, by the resources folder candidates.
+    // Track icons (TrackIconCallbacks.cpp): the folder holding "custom_icons".
     static juce::File findIconsResourcesFolder();
-    // The icon picker for several tracks in a call-out box at the area; the
-    // choice goes to every listed track in one undo step.
+    // The icon picker for several tracks; the choice is one undo step for all.
     void showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
-    // Colour pop-ups and the MIDI input menu by a control's screen area
-    // (shell/ops/AppShellTrackPickers.cpp); each choice is one undo step.
+    // Colour pop-ups and the MIDI input menu (shell/ops/AppShellTrackPickers.cpp), one undo step each.
     void showTrackColorPicker (int trackIndex, juce::Rectangle<int> screenArea);
     void showMultiTrackColorPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
     void showMasterBusColorPicker (juce::Rectangle<int> screenArea);
@@ -425,18 +396,14 @@ public:
     juce::Colour effectiveTrackColour (int trackIndex) const;
     void setTrackIcons (const std::vector<int>& trackIndices, const juce::String& iconName);
 
-    // The rack's effect bypass (RackCallbacks.cpp): the bottom bar's "FX"
-    // button and the popped-out "Rack" tab's header control. `toggled` on
-    // means the chain runs; nothing is dispatched while the rack shows the master.
+    // The rack's effect bypass (RackCallbacks.cpp); on means the chain runs.
     void setSelectedTrackEffectChainBypassed (bool toggled);
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
     // The rack (and the effect pickers) on the master's chain or the selected track's.
     void setRackShowsMaster (bool master);
     // The rack shows the master's chain (the mixer's master strip asks).
     void showMasterInRack();
-    // What the arrangement, the mixers and the inputs panel ask of the shell
-    // (ShellPanelServices.cpp). Collaboration: without a connected session
-    // every scope may be edited, the lock state is -1 and requests do nothing.
+    // What the panels ask of the shell (ShellPanelServices.cpp): may this scope be edited.
     bool checkCollabEditScope (const juce::String& scope);
     int getResourceLockState (const juce::String& scope) const;
     void requestResourceLock (const juce::String& scope, bool take);
@@ -449,12 +416,10 @@ public:
     void renameInput (const juce::String& inputId, const juce::String& name);
     void setInputColour (const juce::String& inputId, juce::uint32 colour);
     void resetInputSettings();
-    // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
-    // the tab bar's right end while the Rack tab shows a track's rack, else hidden.
+    // The bottom bar's "Bypass all effects on this track" button, shown with a track's rack.
     void layoutRackBypassAllButton();
     bool rackPresenterFlag() const noexcept { return rackShowsMaster; }
-    // The rack tab (AppShellRack.cpp): every rack intent ends here; the
-    // store's share becomes actions under their undo labels.
+    // The rack tab (AppShellRack.cpp): every rack intent ends here as store actions.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRackView();
     // The bus tracks and interface outputs the rack's instrument panels route to.
@@ -471,8 +436,7 @@ public:
     void refreshRackTabIfShown();
     // The presenter re-reads the shown chain (master or active track), then the view follows.
     void refreshRackPresenterAndView();
-    // The active track in the rack, with its bypass-all button and instrument outputs;
-    // nothing while the rack shows the master or no track is active.
+    // The active track in the rack; nothing while it shows the master or no track.
     void refreshRackForActiveTrack();
     void showMasterRack();
     // Over the shown rack: every audio effect, then every MIDI effect.
@@ -482,8 +446,7 @@ public:
     juce::Colour masterBusColour() const;
     // Opens, focuses or closes a master effect's editor.
     void toggleMasterEffectEditor (int slotIndex, bool show);
-    // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
-    // backups, and the editor's open, save and send-to-track requests.
+    // The MIDI recorders (AppShellMidiRecorders.cpp), each visited once.
     void forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit);
     void serviceMidiRecorderEffects();
     void dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state);
@@ -498,10 +461,7 @@ public:
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
     Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorderBackups.get(); }
-    // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp):
-    // each operation is one undo step, and the lanes and clip curves of the
-    // slots follow them (a removed or replaced slot's lanes go with it).
-    // Track -1 stands for the master where a track is asked for.
+    // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp), one undo step each.
     void removeEffectAtIndex (int trackIndex, int slotIndex);
     void removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renumberLaterLanes);
     void removeMasterEffectAtIndex (int slotIndex);
@@ -532,9 +492,7 @@ public:
     void showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
     // The master's speaker layout: only stereo (0) is taken, as one undo step.
     void setMasterSpeakerLayout (int layout);
-    // The MIDI-effect picker over the built-in MIDI effects, with the browser's
-    // stars and the stored filter choices (ShellMidiEffectPicker.cpp); without
-    // onChosen a choice is added at the end of the current track's MIDI chain.
+    // The MIDI-effect picker over the built-in MIDI effects (ShellMidiEffectPicker.cpp).
     void showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                                        std::function<void (const EffectSelectorComponent::Selection&)> onChosen = {});
     // The instrument picker over the built-in instruments, with the browser's
@@ -545,9 +503,7 @@ public:
     void showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return *rackTab; }
-    // Built-in effect detail views (AppShellEffectDetail.cpp): the "EQ" tab's view
-    // and detail windows keep their slot by chain and slot name; every edit finds
-    // the slot again and goes to the store, and every applied state re-binds them.
+    // Built-in effect detail views (AppShellEffectDetail.cpp), bound to their slot by name.
     void wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
     bool syncEffectDetailViewFromState (Virodad::EffectDetailView* view);
     void showEffectDetailTab (int trackIndex, const juce::String& slotName);
@@ -558,9 +514,7 @@ public:
     void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
     // After an applied state: every detail window re-binds, or closes when its slot is gone.
     void syncEffectDetailWindows();
-    // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per
-    // instrument track, effect slot (track -1: the master) and MIDI-effect
-    // slot, keyed by slot name; activating one selects its track.
+    // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per slot.
     void createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name);
     void toggleInstrumentEditor (int trackIndex);
     // The engine's current track's instrument window, opened or closed.
@@ -579,8 +533,7 @@ public:
     void closeInstrumentEditorWindow (int trackIndex);
     // "Auto", the device's channel labels ("L + R" for a pair), else "In n".
     juce::String describeTrackAudioInput (int channelIndex, bool stereo) const;
-    // A program chosen for a hosted instrument before it can take it; tried
-    // again by applyPendingInstrumentPrograms until the instrument reports it.
+    // A program chosen for a hosted instrument before it can take it, tried again later.
     void queueInstrumentProgram (int trackIndex, int programIndex, const juce::String& programName);
     void applyPendingInstrumentPrograms();
     const Virodad::PendingInstrumentPrograms& getPendingInstrumentPrograms() const noexcept
@@ -628,8 +581,7 @@ public:
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }
 
-    // The main window became active or not: on activation the keyboard focus
-    // comes to the shell unless it is already inside it.
+    // The main window became active or not; the focus comes to the shell on activation.
     void handleMainWindowActiveChanged (bool active);
 
     // Asks about unsaved work before a quit; `quit` runs when the user agrees.
@@ -648,23 +600,18 @@ public:
     void announceBackgroundPluginScan();
     // Posted by the constructor, run once the window exists.
     void runDeferredStartupStep();
-    // Its steps (shell/ops/AppShellStartupSteps.cpp). The project named on the
-    // command line, once; none of them but that one runs in test mode.
+    // Start-up steps (shell/ops/AppShellStartupSteps.cpp): the command line's project, once.
     void openRequestedProjectIfAny();
     // Once per version key (major.minor): the shipped first song, copied into the projects folder.
     void loadFirstSongForNewVersion();
     // The newest crash report the previous run left, offered once; a yes sends it off the message thread.
     void offerPreviousCrashReportIfAny();
     void sendCrashReportInBackground (const juce::File& report);
-    // After a run that did not end cleanly: its newest backup newer than the
-    // project's last save is offered once, opened as a project of its own.
+    // After a run that did not end cleanly, its newest backup is offered once.
     void offerRecoveryOfInterruptedWork();
     Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept;
 
-    // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
-    // through launchDialog, which keeps the list of the windows it opened; a
-    // window opened while a scripted pointer gesture runs goes inside the
-    // main window (syntheticGestureActive answers whether one runs).
+    // Dialogs (shell/AppShellDialogs.cpp): every modal content window opens here.
     juce::DialogWindow* launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                       bool resizable, juce::Component* centreAround);
     const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept;
@@ -678,8 +625,7 @@ public:
     void showWelcomeDialogOnFirstStart();
     // Once after start-up: a session token the cloud service refuses (401) is forgotten.
     void checkCloudSessionExpiry();
-    // A cloud library sample as a local file, found in or downloaded into the
-    // library cache; onReady runs from a later message, not on failure.
+    // A cloud library sample as a local file; onReady runs later, not on failure.
     void ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady);
     // Help documents rendered from their embedded Markdown.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
@@ -690,17 +636,14 @@ public:
     void showFeedbackDialog();
     void showNewsDialog();
     void showSupportDialog();
-    // The toolbar's headline from the news of the release channel; only the
-    // newest of overlapping refreshes applies its result.
+    // The toolbar's headline from the release channel's news; the newest refresh wins.
     void refreshNewsHeadline();
     int getNewsHeadlineGeneration() const noexcept;
     // The agreement in its view mode; opened directly, so not among getOpenDialogWindows().
     void showLicenseAgreement();
-    // Once after start-up (not the first): with no device open, in audio safe
-    // mode or after a device error, offers the audio settings.
+    // Once after start-up, offers the audio settings when no device runs.
     void notifyIfNoAudioDeviceAvailable();
-    // True (and the user told why, with a way to Audio Settings) when Play has
-    // no output device to run on.
+    // True, and the user told why, when Play has no output device to run on.
     bool refusePlayWithoutOutput();
     // "help.checkForUpdates": always reports an outcome (a message or the update window).
     void showCheckForUpdatesDialog();
@@ -709,13 +652,11 @@ public:
     // "help.keyboardPiano": which keys play which notes; a layout picked there becomes the typing keyboard's.
     void showKeyboardPianoDialog();
 
-    // "project.info": the project information form, modal, over the given
-    // store's project; null before a store was given.
+    // "project.info": the modal project information form; null before a store.
     juce::DialogWindow* showProjectInfoDialog();
     // What the command runs; showProjectInfoDialog unless replaced.
     std::function<void()> openProjectInfoDialog;
-    // Opens the project information dialog once the current message is done
-    // ("--open-project-info").
+    // The project information dialog once the current message is done ("--open-project-info").
     void openProjectInfoDialogForTest();
     // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);

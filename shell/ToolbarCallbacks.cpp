@@ -164,6 +164,8 @@ bool AppShell::isTempoKnobHeld() const
     return tempoKnobHeld ? tempoKnobHeld() : toolbar.bpmKnob.isMouseButtonDown();
 }
 
+// The tempo knob's value to the store: at once when forced (a released
+// knob, an entry), else at most once per 500 ms.
 void AppShell::applyTempoFromKnob (bool forced)
 {
     toolbar.updateValueLabels();
@@ -329,6 +331,8 @@ std::unique_ptr<Virodad::KbSettingsPopup> AppShell::makeKeyboardSettingsPopup()
     return popup;
 }
 
+// The typing keyboard piano's octave, transpose and velocity call-out; its
+// changes run as the Settings menu's items.
 void AppShell::showKeyboardSettingsPopup()
 {
     juce::CallOutBox::launchAsynchronously (makeKeyboardSettingsPopup(), toolbar.keyboardSettingsArrow.getScreenBounds(),

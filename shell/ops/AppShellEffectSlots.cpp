@@ -216,6 +216,10 @@ void AppShell::confirmSlotReplacement (int trackIndex, bool midiEffect, int slot
         this, "Replace", "Cancel");
 }
 
+// Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp):
+// each operation is one undo step, and the lanes and clip curves of the
+// slots follow them (a removed or replaced slot's lanes go with it).
+// Track -1 stands for the master where a track is asked for.
 void AppShell::removeEffectAtIndex (int trackIndex, int slotIndex)
 {
     removeEffectAtIndexImpl (trackIndex, slotIndex, true);

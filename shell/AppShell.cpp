@@ -697,6 +697,9 @@ void AppShell::loadSettings()
              + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiOutputs : noPorts));
 }
 
+// MIDI input devices: stores the configured lists and opens the enabled
+// inputs the system offers. What they send goes to the mapped controls
+// (control changes) and to the engine.
 void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                          const std::vector<Virodad::ConfiguredMidiPort>& outputs)
 {

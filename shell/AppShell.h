@@ -807,25 +807,20 @@ public:
     void reapplyCustomThemeColours (bool save);
     ThemeFileWatcher& getThemeWatcher() noexcept;
 
-    // MIDI input devices: stores the configured lists and opens the enabled
-    // inputs the system offers. What they send goes to the mapped controls
-    // (control changes) and to the engine.
+    // MIDI input devices: the configured lists stored and the enabled inputs opened.
     void applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                    const std::vector<Virodad::ConfiguredMidiPort>& outputs);
     MidiController* getMidiController() noexcept;
     Virodad::ControllerRuntimeManager* getControllerRuntimes() noexcept { return controllerRuntimes.get(); }
     MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept;
-    // A reconcile 450 ms from now (a later request only moves the time), so a
-    // burst of plug and unplug events reopens the ports once (AppShellMidiPorts.cpp).
+    // A port reconcile 450 ms from now; a burst of plug events reopens the ports once.
     void requestMidiReconcile (const juce::String& reason);
     // The stored lists again, then the controller drivers.
     void performMidiDeviceReconcile();
     bool isMidiReconcilePending() const noexcept;
     // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
     void syncControllerRuntime();
-    // A message from a MIDI input (MIDI input thread): the channel mapping,
-    // an open controller-link dialog, the mapped controls' coalescer and the
-    // engine's live input (AppShellMidi.cpp).
+    // A message from a MIDI input (MIDI input thread), routed as AppShellMidi.cpp says.
     void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort = 0);
     // Set while a tutorial runs (the tutorial player sets it).
     std::atomic<bool> tutorialRunning{false};
@@ -838,19 +833,16 @@ public:
     bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
     // Kept for tests: seeds the starred keys to check isFavourite's exact-text match.
     void setFavouriteKeys (std::set<juce::String> keys) { favouriteKeys = std::move (keys); }
-    // The link editor's input list (ControllerLinkProviders.cpp): "Any Input",
-    // the system's MIDI inputs, then the first open input's name, each once.
+    // The link editor's input list (ControllerLinkProviders.cpp), each name once.
     juce::StringArray midiInputNamesForLinks() const;
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept;
     void drainTrackMidiInputRecording();
-    // While a take records, the piano roll showing one of its clips follows
-    // it: the clip's range looped, the held notes growing with the playhead.
+    // While a take records, the piano roll showing one of its clips follows it.
     void refreshRecordingPianoRoll();
     void refreshHeldNotesInPianoRoll();
 
-    // Dropped project files (ShellInputHandling.cpp): the first one opens
-    // after the unsaved-changes question.
+    // Dropped project files (ShellInputHandling.cpp): the first one opens.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     // The shell's keys: space plays or stops, the undo and redo keys step the
@@ -876,9 +868,7 @@ public:
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectLifecycle; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
-    // Before a panel auditions a sound of its own: a playing loop preview
-    // (a clip's or the browser's) stops with the transport; anything else
-    // plays on (AppShellTransport.cpp).
+    // Before a panel auditions a sound of its own, a playing loop preview stops.
     void stopLoopPreviewBeforeAudition();
 
     // The project commands; each does nothing while a file chooser is open.
@@ -931,11 +921,9 @@ public:
     void selectTrack (int trackIndex);
     int resolveTargetTrackIndex() const;
     int findTrackIndexForContent (const TrackContent* clip) const;
-    // After a tempo change: audio clips keep their samples' lengths in seconds
-    // (AppShellTempoRefit.cpp).
+    // After a tempo change audio clips keep their lengths in seconds (AppShellTempoRefit.cpp).
     void refitAudioClipLengthsToTempo();
-    // The colour of the clip's track, else of the selected track, else the
-    // palette's first colour; the editors get it (AppShellEditorColour.cpp).
+    // The colour the editors give a clip (AppShellEditorColour.cpp).
     juce::Colour getTrackColourForContent (const TrackContent* clip) const;
     void syncEditorTrackColour();
     bool canUndo() const;
@@ -949,12 +937,9 @@ public:
     void togglePlayback (const char* source);
     void startPlayback (Virodad::PlaySource mode, juce::int64 contentId);
     void handleStopButton();
-    // Right after the engine started to follow the store's playing flag: the
-    // play button's look, the reference tone off, and the beat play started at
-    // (where Write passes start), which it returns.
+    // Right after the engine started playing; returns the beat play started at.
     double onTransportStarted();
-    // A count-in, a take and the engine stopped, the store following (the
-    // browser previews' stop).
+    // A count-in, a take and the engine stopped, the store following.
     void stopTransport();
     void panic();
     double getSongLengthBeats();
@@ -966,15 +951,12 @@ public:
     void startRecording();
     void stopRecordingAndCommitTakes();
     Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
-    // The clock's view of a running take: each take clip's lane shows it grown
-    // to the playhead, a MIDI take with its held notes; every other overlay goes.
+    // The clock's view of a running take in its clips' lanes.
     void updateLiveMidiTakePreviews();
-    // The clock's live display of a running audio take: its clips play and
-    // draw what was captured so far; the buffers go when the take ends.
+    // The clock's live display of a running audio take.
     void updateLiveAudioTakePreviews();
     Virodad::LiveAudioTakePreview& getLiveAudioTakePreview() noexcept { return *liveAudioTakePreview; }
-    // A control's move on an automation target (track -1: the master): into the
-    // take's buffer while recording, to the live writer while playing, else nothing.
+    // A control's move on an automation target, recorded while a take or playback runs.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
     // Live controller data outside a MIDI take: onto the lanes that use its controller target.
     void recordControllerAsParameterAutomation (const juce::MidiMessage& message);
@@ -982,18 +964,14 @@ public:
     void clearParameterAutomationBuffer();
     void commitParameterAutomationBuffer();
     Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
-    // What can be automated (shell/ops/AppShellAutomationTargets.cpp): the
-    // targets a track (-1: the master) offers, their names, value texts, typed
-    // values and fill baselines. Read afresh from the engine and the store.
+    // What can be automated (shell/ops/AppShellAutomationTargets.cpp) on a track.
     std::vector<Virodad::AutomatableParam> getAutomatableParamsForTrack (int trackIndex);
     juce::String getAutomationParamName (int trackIndex, const juce::String& id);
     // Whether the track (-1: the master) has an automation lane for the id.
     bool hasAutomationFor (int trackIndex, const juce::String& parameterId) const;
     // Built on it in the constructor; the rack's owner-keyed one goes through it.
     std::function<bool (int trackIndex, const juce::String& parameterId)> trackHasAutomation;
-    // -1 for the master; the owner's index inside the track list, else the
-    // index of its track id; a negative index without an id: the selected
-    // track; -2 when it names no track.
+    // The track index a rack owner stands for: -1 the master, -2 no track.
     int automationTrackOf (const Virodad::Rack::RackOwner& owner) const;
     juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
     std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
@@ -1003,15 +981,13 @@ public:
     std::vector<std::pair<juce::String, juce::String>>
     buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
     void refreshPianoRollClipAutomationParameters();
-    // The selected notes clip into the piano roll with its region, name and
-    // targets; without one the roll shows no clip.
+    // The selected notes clip into the piano roll; without one it shows no clip.
     void loadSelectedClipIntoPianoRoll();
     // Whether the clip shown in the editors is a notes clip on this track.
     bool isSelectedNotesClipOnTrack (int trackIndex) const;
-    // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
-    // A header's "Hide all automation" (shown false) and the track's automation
-    // switch: hiding is one undo step "Hide automation"; -1 is the master.
+    // A header's "Hide all automation" and the automation switch, one undo step; -1 the master.
     void setAutomationShown (int trackIndex, bool shown);
+    // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
     void addClipAutomationLane (int trackIndex, const juce::String& id);
     // Makes a lane visible (one undo step); nothing before the arrangement exists or on an empty slot.
     void showAutomationLane (int trackIndex, const juce::String& id);
@@ -1019,8 +995,7 @@ public:
     void showAutomationEditStatus (int trackIndex, const juce::String& id, const juce::String& actionText, double beat,
                                    std::optional<float> value);
     Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriteEngine; }
-    // The one history list over store steps and plug-in gestures; the browser's
-    // history view takes it through the hook.
+    // The one history list over store steps and plug-in gestures.
     std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
     void refreshUndoHistoryView();
     void updateUndoRedoButtons();
@@ -1030,16 +1005,14 @@ public:
     // The project's storage folder and its samples.
     bool ensureProjectStorage();
     void resetProjectStorage();
-    // A project file about to open: a storage this program left for it takes
-    // over from a still unused one, its clip archive kept as it is.
+    // A project file about to open takes over the storage this program left for it.
     void takeUpStorageOf (const juce::File& projectFile);
     juce::File getSamplesFolder() const { return projectStorage.getSamplesFolder(); }
     juce::File getBackupsFolder() const { return projectStorage.getBackupsFolder(); }
     void openProjectFolder();
     Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
     Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
-    // The project's sample files (shell/ops/AppShellProjectSamples.cpp). The
-    // file to use inside the project for an outside one; empty on failure.
+    // Project sample files (shell/ops/AppShellProjectSamples.cpp): an outside file's copy.
     juce::File importSampleIntoProject (const juce::File& source);
     // Records a copy made elsewhere (an import) when the path is given and the copy exists.
     void rememberSampleCopy (const juce::String& sourcePath, const juce::File& copy);
@@ -1048,32 +1021,24 @@ public:
     void refreshProjectBrowserLists();
     // Forgets the sample copies and empties the browser's project samples.
     void clearProjectSampleMaps();
-    // A clip's sample source from a file (imported first) or from audio written
-    // into the project, as one undo step; nothing for a void request.
+    // A clip's sample source from a file or written audio, one undo step.
     void replaceSampleSource (const Virodad::SampleSourceReplacement& request);
-    // Instruments on tracks (shell/ops/AppShellInstruments.cpp). A negative
-    // track means the selected one; with none selected nothing happens.
+    // Instruments on tracks (shell/ops/AppShellInstruments.cpp); negative: the selected track.
     void loadInstrument (juce::Rectangle<int> screenArea, int trackIndex);
     void loadInternalInstrument (int trackIndex, const juce::String& instrumentId);
-    // The SFZ panel of the active track's rack stored as one mergeable
-    // "Update internal instrument" step (a run of quick moves is one undo entry).
+    // The rack's SFZ panel stored as one mergeable "Update internal instrument" step.
     void updateInternalInstrumentFromPanel();
     void browseForInstrument (int trackIndex);
-    // A plug-in file chosen by the user: checked, then the track's instrument
-    // (replaced as a replacement is) or loaded into the effect slot (the
-    // number of slots appends). A negative track is the current one.
+    // A plug-in file the user chose: checked, then loaded as instrument or effect.
     void loadPluginFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
                              int pluginUniqueId);
     void removeInstrument();
     void removeInstrumentFromTrack (int trackIndex);
-    // A hosted plug-in in place of the track's instrument, after the user agrees to
-    // lose the automation that targets the old one: one undo step "Replace instrument".
+    // A hosted plug-in in place of the track's instrument: one undo step "Replace instrument".
     void replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId);
     // A track preset file onto a track, which keeps its identity, clips, switches and colour.
     void loadTrackPreset (int trackIndex, const juce::File& presetFile);
-    // The engine's current track's instrument one preset on (built-in) or one
-    // program on (hosted), wrapping; the rack shows it and subscribed control
-    // clients hear of it (shell/ops/AppShellInstrumentPresets.cpp).
+    // The current track's instrument one preset or program on, wrapping.
     void stepInstrumentPreset (int step);
     // The track's instrument presets and the current one, as the control server lists them.
     juce::var buildInstrumentPresetInfoJson (int trackIndex);
@@ -1081,29 +1046,22 @@ public:
     void publishPluginPresetTopic (int trackIndex);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
-    // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
-    // screen area for a track (negative: the selected one), and a new bus for one.
+    // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): their menu.
     void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
-    // The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp):
-    // its master EQ, or one output group's; each edit goes to the instrument and the store.
-    // An empty anchor opens at the rack's instrument panel, else over the shell.
+    // The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp).
     void showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea);
     void showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea);
     // The pop-up shown last, while it is open (tests).
     juce::Component* getInstrumentEqPopup() const noexcept { return shownEqPopup.getComponent(); }
     void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
-    // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the
-    // targets its rows and MIDI-out menu offer, given again only when they
-    // changed; whether the engine plays the clip solo; the play button's toggle.
+    // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): its row targets.
     void refreshBeatsEditorTrackChoices();
     // A MIDI output device chosen as a drum track's send is switched on in the settings.
     void enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName);
-    // A beats clip described for the songwriting partner, with the kit of the
-    // track it is attached from (its own track when that index is invalid).
+    // A beats clip described for the songwriting partner, with its track's kit.
     Virodad::WhatsAppChat::Attachment describeBeatsClipJson (juce::int64 contentId, int trackIndex) const;
-    // A notes or beats clip waits in the songwriting partner's window as a
-    // chip (shell/ops/AppShellSongwritingPartner.cpp); other clips are not offered.
+    // A notes or beats clip as a chip in the songwriting partner's window.
     void attachClipToSongwritingPartner (int trackIndex, const TrackContent* clip);
     SongwritingPartnerWindow* getSongwritingPartnerWindow() const noexcept { return partnerWindow.get(); }
     bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
@@ -1115,9 +1073,7 @@ public:
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
     void setTrackAudioInputChannel (int trackIndex, int itemId);
-    // The inputs panel's "+ Track": one undo step that adds an audio track
-    // recording from the device channel (and the next one when stereo),
-    // armed, monitoring and selected.
+    // The inputs panel's "+ Track": one undo step adding an armed audio track on the channel.
     void createTrackFromInput (int channel, bool stereo);
     std::vector<Virodad::ModulatorSourceEntry> listModulatorSources (int trackIndex);
     void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);
@@ -1128,10 +1084,7 @@ public:
     // A stored sidechain source as the user reads it: the track's name, an input's, or empty for none.
     juce::String getRoutingSourceName (juce::int64 sourceTrackId, const juce::String& sourceInputName) const;
     void setEffectSidechainSource (int trackIndex, int slotIndex, int entryId);
-    // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
-    // Applies finished clip stretches, waiting a bounded time for running ones;
-    // false (with a status line) when one still renders: offline renders and
-    // remote saves wait for it instead of missing the stretch.
+    // Finished clip stretches applied; false while one still renders (shell/ops/AppShellFreeze.cpp).
     bool sampleStretchesSettled();
     void freezeTracks (const std::vector<int>& trackIndices);
     void startFreezeRender (const std::vector<int>& trackIndices);
@@ -1148,16 +1101,12 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
-    // While a project load's thread writes the engine's message-side state
-    // (its musical-time maps, tracks and payload slots), the window's clock
-    // tasks that read it wait for the load to end.
+    // True while a project load's thread writes the engine's message-side state.
     bool engineStateBeingLoaded() const noexcept;
     void startWebSocketControlServer();
     // Deletes the server (its threads end) and its monitor pump.
     void stopWebSocketControlServer();
-    // The monitor stream (shell/ops/AppShellMonitorStream.cpp): switched by the
-    // server's start and stop requests, described to a starting client, and
-    // moved to the server every 50 ms while a client listens.
+    // The monitor stream (shell/ops/AppShellMonitorStream.cpp), switched by the server.
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
     void pumpMonitorStream();
@@ -1185,9 +1134,7 @@ public:
     void pumpCloudSampleSync();
     Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
 
-    // New clips at a beat (shell/ops/AppShellClipCreation.cpp): a beats clip on a
-    // drums track, a notes clip on an instrument track (length 0: the default),
-    // a notes clip from generated notes ("AI Clip"); each is selected and shown.
+    // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
     // The toolbar's add-clip: over the project loop when there is one, else at the playhead.
@@ -1196,8 +1143,7 @@ public:
     void cancelPendingScrollToNotes();
     void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
                              double minimumLengthBeats);
-    // Clip files dropped on a track (a drop delivered twice counts once) or on
-    // empty space; they go to the browser's drop handling when it is installed.
+    // Clip files dropped on a track or on empty space.
     void importClipFileAtBeat (int trackIndex, const juce::String& clipFilePath, double beat);
     void createTrackFromClipFile (const juce::String& clipFilePath, double beat);
     std::function<void (int, const juce::String&, double)> importClipFileHandler;
@@ -1207,22 +1153,16 @@ public:
     void splitSelectedClips();
     void deleteSelectedClips();
     void setClipSampleGain (juce::int64 contentId, float gain);
-    // A piano-roll edit while no clip is shown (shell/ops/AppShellPianoRoll.cpp):
-    // it goes to the first selected clip, else the selected track's first notes
-    // clip, else a new "Track Notes" clip on the selected instrument track.
+    // A piano-roll edit while no clip is shown goes to a clip found or made for it.
     void commitPianoRollNotes();
-    // The first engine clip whose selected flag is set, in track and clip
-    // order; its track becomes the selected track.
+    // The first selected engine clip in track and clip order; its track becomes selected.
     TrackContent* findFirstSelectedContent();
     // Rejected drops on the arrangement (shell/ops/AppShellDropFeedback.cpp):
     // the name flies back to the browser on a pill, in arrangement coordinates.
     using DragFlyoutPill = Virodad::DragFlyoutPill;
     void animateBrowserSampleDropRejected (const juce::String& name, juce::Point<int> dropPoint);
     void animateInstrumentDropRejected (const juce::String& name, juce::Point<int> dropPoint);
-    // The piano roll's notes and the selected clip in the engine
-    // (shell/ops/AppShellContentPreview.cpp): the arpeggiator's working notes
-    // as the clip's track's preview override, the selected clip's preview
-    // (start and end in seconds), and whether rendered singing is current.
+    // The piano roll's notes and the selected clip in the engine (shell/ops/AppShellContentPreview.cpp).
     void syncPianoRollLiveNotes();
     void clearOtherPreviewNoteOverrides (int keepTrack, bool rebuild);
     void configureContentPreview (double startSeconds, double endSeconds);
@@ -1232,8 +1172,7 @@ public:
     void followTempoInContentPreview (double bpm);
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
-    // The singing render (shell/ops/AppShellSingerRender.cpp): a voice change
-    // of the clip that renders restarts its render with the same request.
+    // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
     void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
     void setSingerRenderStatus (bool busy, const juce::String& text);
     bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
@@ -1255,12 +1194,10 @@ public:
     bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
     // An editable text field has the key (the focused component, else the one it came from).
     static bool isTextInputEventContext (const juce::Component* originating);
-    // Typed notes (AppShellTypingPiano.cpp): a note-on only while keys go to
-    // the piano, clamped to 0..127; a note-off always.
+    // Typed notes (AppShellTypingPiano.cpp): a note-on only while keys go to the piano.
     void sendTypingNoteOn (int note, int velocity);
     void sendTypingNoteOff (int note);
-    // Held typed notes go when the focus leaves the shell (an all-notes-off
-    // too when another program took over, outside test mode).
+    // Held typed notes go when the focus leaves the shell.
     void focusLost (FocusChangeType cause) override;
     void focusOfChildComponentChanged (FocusChangeType cause) override;
     // Holding B over the piano roll switches it to the pencil while the

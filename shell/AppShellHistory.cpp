@@ -96,6 +96,8 @@ bool AppShell::performRedo()
     return true;
 }
 
+// The one history list over store steps and plug-in gestures; the browser's
+// history view takes it through the hook.
 std::vector<Virodad::HistoryEvent> AppShell::buildUndoHistory() const
 {
     return Virodad::buildUndoHistoryList (store.getUndoHistory(), store.getRedoHistory(),

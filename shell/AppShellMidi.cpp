@@ -54,6 +54,9 @@ bool AppShell::offerControllerToLinkDialog (const juce::MidiMessage& message, co
                                                                                       value, std::move (label));
 }
 
+// A message from a MIDI input (MIDI input thread): the channel mapping,
+// an open controller-link dialog, the mapped controls' coalescer and the
+// engine's live input (AppShellMidi.cpp).
 void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort)
 {
     if (tutorialRunning.load())

@@ -710,6 +710,8 @@ void AppShell::stopPlayback()
     stopTransport();
 }
 
+// A count-in, a take and the engine stopped, the store following (the
+// browser previews' stop).
 void AppShell::stopTransport()
 {
     // A stop ends a count-in and a running take before the engine stops.

@@ -354,6 +354,9 @@ void AppShell::replaceMidiEffectAtIndex (int trackIndex, int slotIndex, const ju
         });
 }
 
+// A plug-in file chosen by the user: checked, then the track's instrument
+// (replaced as a replacement is) or loaded into the effect slot (the
+// number of slots appends). A negative track is the current one.
 void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
                                    int pluginUniqueId)
 {

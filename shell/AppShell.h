@@ -676,9 +676,7 @@ public:
     // Once per tick of the shell's frame work: the render thread's pause.
     void serviceGlYield();
     juce::String describeRenderer() const;
-    // The renderer this run uses: the forced start-up choice when one was
-    // given, else the saved preference; false once the session fell back to
-    // software rendering.
+    // The renderer this run uses; false once the session fell back to software.
     bool isGpuAccelerationActiveThisRun() const;
     // The shared document's fingerprint (lower-case hexadecimal, no leading zeros).
     juce::String documentHashText() const;
@@ -687,8 +685,7 @@ public:
     int getSwapInterval() const noexcept;
     double getYieldMs() const noexcept;
 
-    // Preference setters: store, publish where others read it, repaint, and
-    // save when asked. The settings load calls them without saving.
+    // Preference setters: store, publish, repaint, and save when asked.
     void setAutomationLaneSize (const juce::String& size, bool save);
     void setClipLoopOnEdgeDrag (bool on, bool save);
     void setClipEdgeSnap (bool on, bool save);
@@ -697,8 +694,7 @@ public:
     void setKnobValuePopup (bool on, bool save);
     void setLv2EmbedGuis (bool on, bool save);
     void setShowBackgroundLogo (bool on, bool save);
-    // "LUFS", "RMS" or "VU" (any other text "LUFS"): the master loudness
-    // columns of the mixer and the visual mixer.
+    // "LUFS", "RMS" or "VU" (else "LUFS") for the master loudness columns.
     void setMasterMeterMode (const juce::String& mode, bool save);
     // The level in dB that the same two columns read as 0 VU.
     void setMasterMeterVuReference (double db, bool save);
@@ -708,8 +704,7 @@ public:
     void applyStripMeterMode (int index);
     // Source 0 theme, 1 primary, 2 secondary, 3 tertiary, 4 the custom colour.
     void setPlayheadColourPreference (int source, juce::Colour custom, bool save);
-    // The palette takes source and colour (a new palette only when they
-    // differ) and every top-level window repaints.
+    // The playhead palette's source and colour; every top-level window repaints.
     void setPlayheadColour (Virodad::PlayheadColorSource source, juce::Colour colour);
     void setPluginWindowsDetached (bool on, bool save);
     void setTrackLaneTintStrength (int percent, bool save);
@@ -717,8 +712,7 @@ public:
     void setProjectsFolder (const juce::String& path, bool save);
     juce::File resolveProjectsFolder() const;
     void setMidiRecordOffsetMs (int milliseconds, bool save);
-    // The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
-    // each clamps or canonicalises, applies and saves.
+    // Preferences dialogs' setters (ShellPreferenceCallbacks.cpp), each applied and saved.
     void setUiScaleFactor (double factor);            // 0.5..2.0
     void setFocusDimPercent (int percent);            // 0..50
     void setAudioWorkerCountPreference (int count);   // -1 automatic, 0..32
@@ -765,8 +759,7 @@ public:
     // Documents/"Virodad"/"Controllers".
     static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
-    // The interface's typography preset and the themed dialogs' combo-box
-    // typography, applied to every window and saved when asked.
+    // The interface's typography preset, applied to every window and saved when asked.
     void applyTypographyPreset (const juce::String& name, bool save);
     void applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save);
     const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
@@ -777,19 +770,15 @@ public:
         return values.pianoRollInteraction;
     }
     void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
-    // Appearance: each stores its normalised value, applies it and saves when asked
-    // ("dark" in any case gives "Dark", else "Light"; "global" gives "Global", else "Individual").
+    // Appearance: each stores its normalised value, applies it and saves when asked.
     void setClipContentColor (const juce::String& text, bool save);
     void setSidebarColorMode (const juce::String& text, bool save);
     void setRackSidebarGlobalColor (juce::Colour colour, bool save);
-    // The theme's twelve colours become the track colours every view draws
-    // (the beats editor's rows too); "Halloween" alone brings its tracks background.
+    // The theme's twelve colours become the track colours every view draws.
     void setTrackMixerColorTheme (const juce::String& name, bool save);
-    // The arrangement rebuilt from the store and the mixer's views repainted,
-    // after the track colours changed.
+    // The arrangement rebuilt and the mixer repainted after the track colours changed.
     void refreshArrangementAndMixerViews();
-    // The arrangement's and the mixer's selection marks: the master, else the
-    // tracks with their primary one (shell/ops/AppShellTrackSelection.cpp).
+    // The arrangement's and the mixer's selection marks (shell/ops/AppShellTrackSelection.cpp).
     void syncTrackSelectionViews (const std::vector<int>& indices, int primary);
     // The colour button and the selected row's sliders follow the engine track, then the views.
     void syncSelectedTrackHeader();
@@ -1200,8 +1189,7 @@ public:
     // Held typed notes go when the focus leaves the shell.
     void focusLost (FocusChangeType cause) override;
     void focusOfChildComponentChanged (FocusChangeType cause) override;
-    // Holding B over the piano roll switches it to the pencil while the
-    // preference asks for it; letting go brings the last tool back.
+    // Holding B over the piano roll switches it to the pencil while the preference asks.
     void updatePianoRollQuickTool();
     bool isPianoRollQuickToolOn() const noexcept { return pianoRollQuickToolOn; }
     // Left and right step through the mixer's strips while it is the current bottom tab.
@@ -1209,24 +1197,18 @@ public:
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
-    // A loop range drawn in a clip editor, in seconds within the clip
-    // (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
-    // range becomes the clip's project loop range.
+    // A loop range drawn in a clip editor (shell/ops/AppShellEditorLoop.cpp).
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
     // A clip editor's loop preview ends and the song's loop (the arrangement's) is the project's again.
     void restoreSongLoopRange();
-    // The grid choices (shell/ops/AppShellGridSnap.cpp): the arrangement's
-    // choice gives the state's grid snap, the piano roll's its own combo.
-    // Called after every state change the shell applies and when a combo changes.
+    // The grid choices (shell/ops/AppShellGridSnap.cpp), after every applied state or combo change.
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
     int getArrangementGridChoice() const;
     int getPianoRollGridChoice() const;
     // Selects the id in the piano roll's grid combo; ids without a step are ignored.
     void setPianoRollGridChoice (int id);
-    // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
-    // message thread; the server thread reaches them through the one hop below
-    // (3000 ms, then the time-out reply and the hand-off abandoned).
+    // The test state server's queries and commands (shell/ops/AppShellTestState.cpp).
     juce::String getTestStateJson();
     juce::String getTestTrackJson (int index);
     juce::String getTestContentJson (int trackIndex, int contentIndex);
@@ -1239,17 +1221,14 @@ public:
                                                      std::function<juce::String (AppShell&)> query, int timeoutMs = 3000);
     // Runs an application command by id (the command registry installs it).
     std::function<void (const juce::String& commandId)> testCommandRunner;
-    // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp),
-    // and the interpreter the separation runs ("PythonPath" setting first).
+    // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp).
     void importSeparatedStems (const Virodad::StemSeparationCompletion& completion);
-    // The stem choice for an audio clip, then the check whether its model is
-    // already downloaded (probe on its own thread, killed after 15 s).
+    // The stem choice for an audio clip, then its model's download check.
     void showDemucsStemExtractionDialog (int trackIndex, const TrackContent* clip);
     void checkDemucsModelCache (juce::Component::SafePointer<juce::Component> dialog);
     bool createStemTrack (const Virodad::StemSeparationCompletion::StemFile& stem,
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
-    // The stem separation's progress overlay ("Preparing Stem Separation" /
-    // "Extracting Stems"); a progress below 0 is indeterminate.
+    // The stem separation's progress overlay; below 0 is indeterminate.
     void showDemucsInstallOverlay (const juce::String& text, double progress);
     void showDemucsSeparationOverlay (const juce::String& text, double progress);
     // Hides the overlay, forgets its cancel action, restores "Cancel".
@@ -1263,51 +1242,43 @@ public:
     void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
     // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
     Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
-    // The clip's own audio file, else its decoded audio written into the
-    // project's samples; an empty file when it has none.
+    // The clip's own audio file, else its decoded audio in the project's samples.
     juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders() { return projectStorage.ensure(); }
     juce::File findPythonExecutable() const;
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
     void createSoulXRuntime();
     Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept { return soulXRuntime.get(); }
-    // "Preparing SoulX Singer": Cancel shows while the runtime installs or
-    // starts its server and calls its cancel once.
+    // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
     // The singer's availability in the shell and the piano roll's singing controls.
     void resetSingerVoiceStatus();
     // The probe's message, else the dictionary's complaint, becomes the status; the singer is unavailable.
     void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
-    // At construction and when the singer runtime's state changes: the piano
-    // roll's singing and clip-automation controls follow the singer's status.
+    // The piano roll's singing and clip-automation controls follow the singer's status.
     void resetClipAutomationView();
     bool isSingerAvailable() const noexcept { return singerAvailable; }
     const juce::String& getSingerStatusText() const noexcept { return singerStatusText; }
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
-    // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
-    // what their choices do (item ids as the menus number them).
+    // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp).
     void showMetronomeOptionsMenu();
     void showTuningPopup();
     void applyMetronomeMenuChoice (int itemId);
     void applyTuningMenuChoice (int itemId);
     void applyCustomTuning (const juce::String& text);
     void setupTuningForkButton();
-    // The reference tone on or off (a restart from phase 0 only when it was
-    // off); the toolbar button follows, posted and without a notification.
+    // The reference tone on or off; the toolbar button follows.
     void setTuningForkActive (bool on);
     bool isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
     void mouseDown (const juce::MouseEvent& event) override;
     // The focus moving into the browser or the arrangement makes it the active panel.
     void globalFocusChanged (juce::Component* focused) override;
-    // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
-    // the tab bar plus the current tab's natural height; the arrangement above
-    // takes the rest. Nothing while the bottom panel is hidden.
+    // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp), as asked or its tab's own.
     void setBottomPanelHeight (int requestedHeight);
     void fitBottomPanelToContent();
     void setArrangementHeight (int height);
     static int naturalBottomTabHeight (const juce::String& tabName);
-    // The current tab's content height for the menus and the panel, and for
-    // the control API's "fit" (the mixer's strips want more there).
+    // The current tab's content height for the menus, the panel and "fit".
     int getFitHeightForCurrentTab() const;
     int getControlFitHeightForCurrentTab() const;
     bool isContentTabActive() const;
@@ -1315,14 +1286,11 @@ public:
     void ensureContentTabSelected();
     // 1 the tracks area, 2 the mixer, 3 the rack, 0 anything else: where editing commands go.
     int getEditFocusKind() const;
-    // The panels a control surface steers (shell/ops/AppShellSurface.cpp).
-    // The focused panel: 0 the tracks area, 1 the browser, 2 the bottom panel;
-    // a change is logged and told to "ui.state" subscribers.
+    // The focused panel (shell/ops/AppShellSurface.cpp): 0 tracks, 1 browser, 2 bottom.
     void setActivePanel (int panel);
     int getActivePanel() const noexcept { return activePanel; }
     juce::String getActivePanelName() const;
-    // Tab and Shift+Tab: the browser, the tracks area and the bottom panel's
-    // "Content", "Rack" and "Mixer" tabs in turn, skipping what is not shown.
+    // Tab and Shift+Tab through the shown panels and bottom tabs in turn.
     void cycleActivePanel (bool reverse);
     // Shift+F: the Content tab's editor when it is where the user works, else the tracks area.
     void zoomFocusedViewToFit();
@@ -1333,7 +1301,6 @@ public:
     void collapseOrExpandAll();
     void setBottomPanelVisible (bool visible);
     // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
-    // Other names are ignored; the closed list is saved at once.
     void setBottomTabClosed (const juce::String& name, bool closed);
     bool isBottomTabClosed (const juce::String& name) const;
     bool isBottomTabOpen (const juce::String& name) const;
@@ -1352,8 +1319,7 @@ public:
     // The routing view in the tracks area (its tab docked first when out), or the lanes.
     void showRoutingView (bool routing);
     bool isRoutingViewShown() const;
-    // The key goes to the browser's tree as the user's press, the tree taking
-    // the focus first; a Return the tree leaves (a leaf) activates the item.
+    // The key goes to the browser's tree as the user's press.
     void pressBrowserTreeKey (const juce::KeyPress& key);
     // {"activePanel", "browserVisible"} to "ui.state" subscribers.
     void publishUiState();
@@ -1361,28 +1327,22 @@ public:
     void publishControlStateEvents();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
-    // The routing graph commands of the registry (shell/ops/AppShellRoutingCommands.cpp):
-    // each takes the request's params and returns the whole reply.
+    // The routing graph commands (shell/ops/AppShellRoutingCommands.cpp), each its whole reply.
     juce::var routingConnectCommand (const juce::var& params);
     juce::var routingDisconnectCommand (const juce::var& params);
     juce::var routingSetLevelCommand (const juce::var& params);
     // The routing panel and the two node ids, or null with the error reply.
     RoutingGraphPanel* routingCommandPanel (const juce::var& params, juce::String& source, juce::String& target,
                                             juce::var& error);
-    // Anchor paths (shell/ops/AppShellUiAnchors.cpp): areas in the shell's
-    // coordinates, the component where the path names a whole one; false for
-    // what no showing panel knows. Alternatives of a target are tried in
-    // order, the fixed control names first.
+    // Anchor paths (shell/ops/AppShellUiAnchors.cpp): the component a path names.
     juce::Component* findNamedUiControl (const juce::String& name);
-    // Depth first, parent before children in order: the first showing
-    // component of the subtree with this component name; null when none.
+    // The first showing component of the subtree with this name, depth first.
     static juce::Component* findShowingComponentByName (juce::Component& root, const juce::String& name);
     bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     // A tutorial step's area: its "target", else "x", "y", "w", "h" as fractions of the window.
     bool resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area, juce::Component** component = nullptr);
-    // A step's or gesture end's point: the centre of the target under targetKey,
-    // else the two fractions of the window under xKey and yKey.
+    // A step's point: the target's centre, else the window fractions under xKey and yKey.
     bool resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
                                juce::Point<float>& point);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
@@ -1409,8 +1369,7 @@ public:
     // Mirrors a gesture's phase on the overlay; nothing once the shell, its overlay or the target is gone.
     static void onTutorialGesturePhase (const TutorialGestureFeedback& feedback, Virodad::SyntheticPointerGesture::Phase phase,
                                         juce::Point<float> point);
-    // Every tutorial visual removed: the gesture stopped, its display ended, call-outs and menus closed.
-    // Makes no overlay.
+    // Every tutorial visual removed; makes no overlay.
     void resetTutorialUi();
     // "tutorial.prepareLayout": the panels a lesson needs shown and docked; {"changed": [...]}.
     juce::var prepareTutorialLayout (const juce::var& params);
@@ -1423,26 +1382,20 @@ public:
     bool isTutorialGestureRunning() const noexcept;
     // Whether the overlay shows anything; false before it exists (installed with it).
     bool isTutorialOverlayBusy() const { return tutorialOverlayShowing && tutorialOverlayShowing(); }
-    // The tutorial player's control bar and input shield while a lesson runs
-    // (null otherwise): gestures look past them, and the shield takes the
-    // keyboard focus back when a gesture ends.
+    // The tutorial player's control bar and input shield while a lesson runs.
     void setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield);
-    // The lesson runner (shell/ops/AppShellTutorialRunner.cpp): a lesson
-    // starts from a new project (asked first when the project is unsaved),
-    // plays behind its input shield with its control bar, and stops at once.
+    // The lesson runner (shell/ops/AppShellTutorialRunner.cpp): a lesson from a new project.
     void startTutorialWithConfirm (const juce::String& name);
     void startTutorialByName (const juce::String& name);
     void stopTutorial();
-    // Stops a running gesture, clears the overlay's pending work, closes a
-    // dialog the lesson opened and dismisses call-outs and menus.
+    // Stops a running gesture and closes what the lesson opened.
     void cancelTutorialInteractions();
     // Only the title bar's window buttons and its bare background reach the window.
     bool tutorialClickPassesThrough (juce::Point<int> point);
     Virodad::TutorialPlayer& getTutorialPlayer() noexcept;
     Virodad::TutorialControlBar* getLessonControlBar() noexcept;
     Virodad::TutorialInputShield* getLessonInputShield() noexcept;
-    // Takes up the arrangement's and the clips' finished background work now
-    // (stretches, pitch renders) instead of at their posted calls.
+    // The arrangement's and clips' finished background work taken up now.
     void drainBackgroundResults();
     juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
     // "tutorial." methods and "ui.gesture".
@@ -1468,10 +1421,7 @@ public:
     TrackLaneComponent* trackLaneAt (int index) const;
     // A "clip/" path: the clip's part on its lane, in shell coordinates; the lane is reported.
     bool resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component = nullptr);
-    // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
-    // pattern of the drums track's kit into a beats clip. The kit's pattern
-    // library answers through the hook (the pattern and the engine's drum
-    // rows by name); without it no pattern is written.
+    // The first start's song (shell/ops/AppShellFirstRun.cpp).
     void createFirstRunProject();
     void applyDrumsPattern (int trackIndex, juce::int64 contentId, const juce::String& patternName);
     // One undo step under `label`: the drum engine's state (when the track is
@@ -1482,19 +1432,16 @@ public:
                                                 const juce::var& pan);
     std::function<std::optional<Virodad::DrumPattern> (int trackIndex, const juce::String& name, juce::StringArray& drumRows)>
         drumPatternSource;
-    // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock
-    // task's check, and one backup (in the background, or written at once).
+    // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock task's check.
     void checkAutosaveDue();
     bool autosaveProjectToBackup (bool background);
     Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
     Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
-    // The device manager changed (shell/ops/AppShellAudioDevice.cpp): the new
-    // device's inputs reach the engine. Also run once at construction.
+    // The device manager changed (shell/ops/AppShellAudioDevice.cpp); also run at construction.
     void handleAudioDeviceChanged();
     // The stored trims of the open device's inputs, by their place among the active inputs.
     void publishAudioInputTrims();
-    // The open device's input channels as the user named and coloured them
-    // (shell/ops/AppShellInputChannels.cpp); defaults without a device.
+    // The open device's input channels as the user named them (shell/ops/AppShellInputChannels.cpp).
     juce::String getCurrentAudioDeviceName();
     std::vector<Virodad::InputChannelEntry> getAudioInputChannelTable();
     juce::uint32 getAudioInputChannelColour (const juce::String& channelName);

@@ -67,6 +67,8 @@ void AppShell::focusOfChildComponentChanged (FocusChangeType)
     updatePianoRollQuickTool();
 }
 
+// Holding B over the piano roll switches it to the pencil while the
+// preference asks for it; letting go brings the last tool back.
 void AppShell::updatePianoRollQuickTool()
 {
     auto& roll = pianoRoll.getRoll();

@@ -1459,11 +1459,7 @@ public:
     TrackContent* findEngineClip (juce::int64 contentId) const;
     // The engine clip of the id when it is a beats clip; null for 0 and every other kind.
     TrackContent* findBeatsContentById (juce::int64 contentId) const;
-    // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
-    // key and chords into the project (each its own undo step); the file as one
-    // clip on a track at a beat ("--midi": track 0, beat 0); the import dialog
-    // and its answer as new tracks or a new project; chords read from notes
-    // clips into the harmony lane.
+    // MIDI files (shell/ops/AppShellMidiImport.cpp): a file's tempo, meter, key and chords in.
     void applyMidiFileMusicalData (const juce::MidiFile& file);
     void importMidiFileAsClip (const juce::File& file, int trackIndex, double beat);
     void showMidiImportDialog (const juce::File& file);
@@ -1471,9 +1467,7 @@ public:
     int addInstrumentTrackForImport();
     void detectChordsForClip (int trackIndex, TrackContent* clip);
     const juce::String& getLastMidiImportInfo() const noexcept { return lastMidiImportInfo; }
-    // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." with
-    // its chooser and the two completions, the selection's MIDI export, and the
-    // writers they share.
+    // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." and the MIDI export.
     void saveClipAs (int trackIndex, TrackContent* clip);
     void completeSaveClipAs (juce::int64 contentId, const juce::File& chosen);
     void completeSaveSampleClipAs (juce::int64 contentId, const juce::File& chosen);
@@ -1486,8 +1480,7 @@ public:
     // The project's clips archived in "Clips" after each state change (shell/ops/AppShellClipFiles.cpp).
     void persistProjectClipSnapshots (const VirodadStore::AppState& state);
     Virodad::ClipArchive& getClipArchive() noexcept { return clipArchive; }
-    // An audio clip to a new notes or drums track through a background
-    // transcription job (shell/ops/AppShellTranscription.cpp).
+    // An audio clip to a new notes or drums track by transcription (shell/ops/AppShellTranscription.cpp).
     void convertClipToNotesClip (int trackIndex, TrackContent* clip);
     void startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice);
     void createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce::int64 sourceClipId,
@@ -1520,7 +1513,6 @@ public:
     std::function<bool()> isCloudSaveUnconfirmed;
     void guardUnconfirmedCloudSave (std::function<void()> continuation);
     // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
-    // The workflow is made on first use and kept; find answers null before that.
     Virodad::CloudProjectWorkflow& cloudProjects();
     // The other collaborators' pointers and the locks drawn over the arrangement, rebuilt from the session.
     // The session's connection changes: the workflow's loss toasts, offer and status line.
@@ -1536,8 +1528,7 @@ public:
     void saveCloudProject();
     void saveProjectToCloudAs();
     void openCloudProject (const juce::String& projectId, const juce::String& title);
-    // The status line's cloud state (connecting, live with its users, reconnecting,
-    // offline); nothing while no cloud project was opened this run.
+    // The status line's cloud state; nothing while no cloud project was opened this run.
     void updateCloudStatusLabel();
     // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
     Virodad::ShellLobby& lobbyOps();
@@ -1571,20 +1562,16 @@ public:
     void browseAndImportStems();
     void handleSampleFilesToNewTracks (const juce::Array<juce::File>& files, double beat);
     void finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImport>&& entries, double beat, bool cancelled);
-    // Where a new clip of `source` should live: empty to use the source itself;
-    // a name reserved in `reserved` when a copy into "Samples" is planned.
+    // Where a new clip of source should live; empty to use the source itself.
     juce::File planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned);
     // Above this many bytes in total the files decode behind a progress window.
     static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
-    // The clipboard of track content (shell/ops/AppShellClipboard.cpp): the
-    // copy and cut are the clip-edit controller's; false when nothing of
-    // track content can be pasted.
+    // The clipboard of track content (shell/ops/AppShellClipboard.cpp); false when nothing pastes.
     bool pasteTrackContent (bool asAlias);
     bool hasPasteableTrackContent() const;
     void selectAllTrackContent();
     ArrangementEditController& getArrangementEditController() noexcept { return *arrangementEditController; }
-    // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
-    // chooser; the completions take the chosen file, as the chooser would.
+    // Action traces (shell/ops/AppShellActionTraces.cpp): the commands and their completions.
     void startActionRecording();
     void completeStartActionRecording (const juce::File& chosen);
     void stopActionRecording();
@@ -1594,8 +1581,7 @@ public:
     static juce::PopupMenu makeReplayPacingMenu();
     void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
     VirodadStore::ActionRecorder* actionRecorder() const;
-    // SysEx files to a MIDI output (shell/ops/AppShellSysEx.cpp): the chooser,
-    // the chosen file into the send dialog, and the dialog's answer as a job.
+    // SysEx files to a MIDI output (shell/ops/AppShellSysEx.cpp).
     void browseAndSendSysEx();
     void completeSysExChoice (const juce::File& chosen);
     void startSysExTransfer (Virodad::SysExFile&& file, const juce::String& outputIdentifier, int delayMs, int channel);
@@ -1605,8 +1591,7 @@ public:
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
-    // Runs `replace` at once when no lane with points targets the slot, else
-    // after the user agreed to lose them (nothing when the shell is gone).
+    // Runs replace at once, or after the user agreed to lose the slot's automation.
     void confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex, std::function<void (AppShell&)> replace);
     // Clears the lanes and clip curves of one slot.
     void discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex);
@@ -1615,17 +1600,13 @@ private:
     int findEditorWindowTrack (const juce::Component* window) const;
     juce::Component* findActiveTabWindow() const;
     void browseAndImportProject (ProjectImportKind kind);
-    // The Edit commands give their Ctrl key to the piano roll while it shows
-    // (with selected notes when `needsSelection`), else run `otherwise`.
+    // Whether the Edit commands give their Ctrl key to the piano roll.
     bool pianoRollTakesClipboardKey (bool needsSelection) const;
     void runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise);
-    // Keeps `chooser` as the shell's current one, sets the open flag and
-    // launches it; `chosen` gets the result (empty when cancelled) after the
-    // flag is cleared, only while the shell lives.
+    // Launches chooser as the shell's current one; chosen gets the result while the shell lives.
     void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
                                  std::function<void (const juce::File&)> chosen);
-    // Sets or clears the open-chooser flag; on closing, the main window comes
-    // to the front with the keys home, as the dialog does not give them back.
+    // Sets or clears the open-chooser flag; on closing the main window takes the keys back.
     void setFileChooserOpen (bool open);
 
     enum class FlagPreference
@@ -1683,8 +1664,7 @@ private:
     void updatePlaybackTime();
     void buildTabPopOuts();
     void postPianoRollKeyHighlight (const juce::MidiMessage& message);
-    // MIDI input thread: an open controller-link dialog's preview and learn;
-    // true when the dialog captured the controller.
+    // MIDI input thread: an open controller-link dialog's preview and learn.
     bool offerControllerToLinkDialog (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort);
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     void wirePianoRollCallbacks();

@@ -32,6 +32,8 @@ void AppShell::rebuildClaimedControllers()
     claimedControllers.replaceAll (next);
 }
 
+// MIDI input thread: an open controller-link dialog's preview and learn;
+// true when the dialog captured the controller.
 // MIDI input thread. The dialog and the shell are looked up on the message
 // thread only: the preview posts, and learning takes the dialog's armed flag
 // here (so the answer is known before the CC goes on) and captures there.

@@ -191,6 +191,8 @@ void AppShell::discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex)
         keeper.clearLanes (trackIndex, lanes, ofSlot);
 }
 
+// Runs `replace` at once when no lane with points targets the slot, else
+// after the user agreed to lose them (nothing when the shell is gone).
 void AppShell::confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex,
                                        std::function<void (AppShell&)> replace)
 {

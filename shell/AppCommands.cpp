@@ -97,6 +97,9 @@ void AppShell::jumpToMarker (bool next)
         seekToBeat (target);
 }
 
+// The application's commands (AppCommands.cpp): the main set publishes
+// them; the floating-window set holds only bindings that reach them
+// through the registry.
 void AppShell::registerAppCommands()
 {
     using Virodad::CommandInfo;

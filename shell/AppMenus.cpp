@@ -265,6 +265,9 @@ int AppShell::keyboardTransposition() const { return typingPiano.getTranspose();
 
 int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
 
+// The renderer this run uses: the forced start-up choice when one was
+// given, else the saved preference; false once the session fell back to
+// software rendering.
 bool AppShell::isGpuAccelerationActiveThisRun() const
 {
     return (rendering->overrideActive ? rendering->overrideValue : values.gpuAcceleration) && !rendering->gpuDetachedForSession;

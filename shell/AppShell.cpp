@@ -114,11 +114,11 @@
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "shell/TestStateServer.h"
-#include "shell/TransportToggleMirror.h"
 #include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/UndoMaintenance.h"
 #include "widgets/ToastNotification.h"
+#include "platform/DesktopOpen.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -177,6 +177,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
+    // No shell between the address and the opener, as for every other link the program opens.
+    launchInBrowser = [] (const juce::URL& url) { return Virodad::Platform::openWithDesktop (url.toString (true)); };
     // The window dims while a themed dialog sits on the desktop (paintOverChildren).
     Virodad::ThemedDialog::setTopLevelDialogListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
         if (weak != nullptr)
@@ -328,20 +330,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Phase 3: the fixed parts of the window.
     buildWindowParts();
     toolbar.setLabelLookAndFeel (&toolbarLookAndFeel);
-    // The look follows even when a click has already toggled the button itself.
-    transportToggleMirror = std::make_unique<TransportToggleMirror> (
-        store,
-        [this] (bool on)
-        {
-            toolbar.loopButton.setToggleState (on, juce::dontSendNotification);
-            updateLoopButtonImage();
-            rememberLoopEnabled (on);
-        },
-        [this] (bool on)
-        {
-            toolbar.metronomeButton.setToggleState (on, juce::dontSendNotification);
-            updateMetronomeButtonImage();
-        });
     updateCountInButtonImage();
     updateAutomationButtonImage();
     updateRemoteWebButtonState();
@@ -709,6 +697,9 @@ void AppShell::loadSettings()
              + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiOutputs : noPorts));
 }
 
+// MIDI input devices: stores the configured lists and opens the enabled
+// inputs the system offers. What they send goes to the mapped controls
+// (control changes) and to the engine.
 void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                          const std::vector<Virodad::ConfiguredMidiPort>& outputs)
 {
@@ -826,6 +817,8 @@ void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
     openProjectInfoDialog = [this] { showProjectInfoDialog(); };
 }
 
+// "project.info": the project information form, modal, over the given
+// store's project; null before a store was given.
 juce::DialogWindow* AppShell::showProjectInfoDialog()
 {
     if (projectInfoStore == nullptr)
@@ -834,6 +827,8 @@ juce::DialogWindow* AppShell::showProjectInfoDialog()
     return launchDialog (std::make_unique<ProjectInfoContentComponent> (*projectInfoStore), "Project Info", true, this);
 }
 
+// Opens the project information dialog once the current message is done
+// ("--open-project-info").
 void AppShell::openProjectInfoDialogForTest()
 {
     juce::MessageManager::callAsync (

@@ -57,7 +57,6 @@ class MidiController;
 class ToastNotification;
 class TrackLaneComponent;
 class TracksArrangementPanel;
-class TransportToggleMirror;
 class SongwritingPartnerPanel;
 class SongwritingPartnerWindow;
 class TransportCoordinator;
@@ -215,7 +214,9 @@ public:
     bool isSwapPacingEnabled() const noexcept;
     bool isYieldPacingEnabled() const noexcept;
     // Set once phase 6 built the starter project (nothing was named on the command line).
+    // Kept for tests: the start-up table checks which launches built the starter project.
     bool builtStarterProject() const noexcept { return starterProjectBuilt; }
+    // Kept for tests: the start-up table checks which launches ask for the first-run song.
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
 
     //==============================================================================
@@ -246,11 +247,9 @@ public:
     void restorePoppedOutTabs();
     // The once-only apply of the stored panel sizes (the start-up clock task's step).
     void applyLoadedViewSettings();
-    // Gives the main window the saved size once at start-up (not in test mode):
-    // the shell gets the size it had when the settings were saved.
+    // The saved window size, given once at start-up (not in test mode).
     void applySavedWindowSize();
-    // Pop-out windows of the tab sets (AppShellTabWindows.cpp). The bottom
-    // bar's "Open in window" button pops the shown bottom tab out.
+    // Pop-out windows of the tab sets (AppShellTabWindows.cpp): the shown bottom tab into one.
     bool popOutCurrentBottomTab();
     // Closes a popped-out bottom tab's window and docks the tab again.
     bool dockPoppedOutTab (const juce::String& tabName);
@@ -267,8 +266,7 @@ public:
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     // Clears the piano roll keyboard's highlighted keys (all notes off).
     void clearPianoRollActiveKeys();
-    // The piano roll's audition (PianoRollCallbacks.cpp): the key lights, and
-    // a track that can sound plays the note (0..127, velocity 1..127).
+    // The piano roll's audition (PianoRollCallbacks.cpp): the key lights and the note sounds.
     void auditionPianoRollNote (int note, int velocity, bool on);
 
     //==============================================================================
@@ -280,8 +278,7 @@ public:
     void setLoopFromToolbar (bool on);
     void setMetronomeFromToolbar (bool on);
     void commitTempo (double bpm);
-    // The tempo knob's value to the store: at once when forced (a released
-    // knob, an entry), else at most once per 500 ms.
+    // The tempo knob's value to the store: at once when forced, else at most every 500 ms.
     void applyTempoFromKnob (bool forced);
     // Whether a mouse button holds the tempo knob; tests stand in for the mouse.
     std::function<bool()> tempoKnobHeld;
@@ -300,64 +297,48 @@ public:
     void toggleTempoAndSignatureLanes();
     // The Read / Touch / Latch / Write chooser under the toolbar's arrow.
     void showAutomationModePopup();
-    // The typing keyboard piano's octave, transpose and velocity call-out; its
-    // changes run as the Settings menu's items.
+    // The typing keyboard piano's octave, transpose and velocity call-out.
     void showKeyboardSettingsPopup();
     std::unique_ptr<Virodad::KbSettingsPopup> makeKeyboardSettingsPopup();
-    // One undo or redo step of the store or of the plug-in gesture history,
-    // whichever is newer (AppShellHistory.cpp); false when nothing was undone.
+    // One undo step of the store or the plug-in gesture history, whichever is newer.
     bool performUndo();
-    // Every JSON control command runs here (message thread); the reply is
-    // built by the command, never thrown.
+    // Every JSON control command runs here (message thread); errors come back in the reply.
     juce::var executeControlCommand (const juce::String& method, const juce::var& params);
     // The host the control server's threads reach the commands through (null once shutting down).
     Virodad::ShellControlHost* getControlHost() noexcept { return controlHost.get(); }
     // The port remote control listens on; -1 while it is off.
     int getControlServerPort() const noexcept;
     bool performRedo();
-    // The undo history list's pick: walks there step by step, syncs the
-    // engine and refreshes the views that show the history.
+    // The undo history list's pick: walks there step by step and refreshes its views.
     void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
     // Stored, shown on its button and saved when it changed.
     void setCountInEnabled (bool on);
-    // The loop flag as the next start's first state; ignored until the
-    // shell is constructed, saved only when it changed.
-    void rememberLoopEnabled (bool on);
-    // The toolbar's pictures follow their buttons' states
-    // (shell/ToolbarButtonImages.cpp); a picture that did not load leaves
-    // its button as it is.
+    // The toolbar's pictures follow their buttons' states (shell/ToolbarButtonImages.cpp).
     void updateLoopButtonImage();
     void updateMetronomeButtonImage();
     void updateCountInButtonImage();
     // Pause while the engine plays the song; nothing when already shown.
     void updatePlayPauseButtonImage();
     void updateAutomationButtonImage();
-    // A stop or a refused recording: the count-in ends, the metronome it
-    // switched on goes off again and the record button looks idle.
+    // A stop or a refused recording ends the count-in and the record button looks idle.
     void cancelPendingCountIn();
-    // The remote web interface's button (shown while remote access is on)
-    // and its click: the browser opens the program's own local address only.
+    // The remote web interface's button; its click opens the program's own local address.
     void updateRemoteWebButtonState();
     void openRemoteWebInterface();
     juce::String remoteWebInterfaceAddress() const;
-    // How the address reaches the browser; tests record it instead.
-    std::function<bool (const juce::URL&)> launchInBrowser = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
-    // The resources folder whose "translations" holds fileName (the last
-    // candidate when none does).
+    // How the address reaches the browser (the desktop's opener, set in AppShell.cpp); tests record it.
+    std::function<bool (const juce::URL&)> launchInBrowser;
+    // The resources folder whose "translations" holds fileName (else the last candidate).
     static juce::File findTranslationsDirectory (const juce::String& fileName);
-    // The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
-    // made once the store and the transport exist, refreshed after every
-    // applied state; the playhead follows on the frame clock.
+    // The arrangement's presenter (arrangement/ArrangementCallbacks.cpp), made once.
     void buildArrangement();
     // The browser column and the drop controller (AppShellBrowser.cpp).
     void setUpBrowserPanel();
     void setUpBrowserPreviews();
     void setUpBrowserDrops();
-    // The application's commands (AppCommands.cpp): the main set publishes
-    // them; the floating-window set holds only bindings that reach them
-    // through the registry.
+    // The application's commands (AppCommands.cpp), main and floating-window sets.
     void registerAppCommands();
     void registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action);
     void registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row);
@@ -385,35 +366,24 @@ public:
     // The clip moves, clones and deletes of the arrangement (null before the store is up and once shutting down).
     ClipMoveController* getClipMoveController() noexcept { return clipMoveController.get(); }
     ColorPickerButton* getTrackColourButton() noexcept { return trackColourButton.get(); }
-    // The arrangement's own hooks (shell/arrangement/ArrangementTrackHooks.cpp): a
-    // track preset file dropped below the rows becomes a new track of the
-    // file's "type"; the instrument picker makes a new instrument track; a new
-    // drums track opens its first clip in the beats editor; the colour button
-    // colours the current track (a colour of the track colour theme by its index).
+    // The arrangement's own hooks (shell/arrangement/ArrangementTrackHooks.cpp).
     void addTrackFromPresetFile (const juce::File& file);
     void showInstrumentPickerForNewTrack();
     void openBeatsEditorForTrack (int trackIndex);
     void applyColourToCurrentTrack (juce::Colour colour);
-    // The piano roll's clip-automation targets and lanes for the clip it shows,
-    // after a clip or its automation changed.
+    // The piano roll's clip-automation targets and lanes, after a clip or its automation changed.
     void updateClipAutomationUi();
     // Called after a clone, a move or a delete changed what the views show.
     std::function<void()> onClipViewsChanged;
-    // The floating clip information panel shows a notes or beats clip
-    // (shell/ops/AppShellClipInfo.cpp): at the bounds the user left it at, its
-    // default size in the middle the first time, always partly inside the
-    // window. Other kinds or no clip change nothing.
+    // The floating clip information panel for a notes or beats clip (shell/ops/AppShellClipInfo.cpp).
     void showClipInfo (int trackIndex, const TrackContent* clip);
     Virodad::ClipInfoPanel* getClipInfoPanel() const noexcept { return clipInfoPanel.get(); }
 
-    // Track icons (TrackIconCallbacks.cpp). The folder whose "custom_icons"
-    // folder holds the icons, by the resources folder candidates.
+    // Track icons (TrackIconCallbacks.cpp): the folder holding "custom_icons".
     static juce::File findIconsResourcesFolder();
-    // The icon picker for several tracks in a call-out box at the area; the
-    // choice goes to every listed track in one undo step.
+    // The icon picker for several tracks; the choice is one undo step for all.
     void showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
-    // Colour pop-ups and the MIDI input menu by a control's screen area
-    // (shell/ops/AppShellTrackPickers.cpp); each choice is one undo step.
+    // Colour pop-ups and the MIDI input menu (shell/ops/AppShellTrackPickers.cpp), one undo step each.
     void showTrackColorPicker (int trackIndex, juce::Rectangle<int> screenArea);
     void showMultiTrackColorPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
     void showMasterBusColorPicker (juce::Rectangle<int> screenArea);
@@ -426,18 +396,14 @@ public:
     juce::Colour effectiveTrackColour (int trackIndex) const;
     void setTrackIcons (const std::vector<int>& trackIndices, const juce::String& iconName);
 
-    // The rack's effect bypass (RackCallbacks.cpp): the bottom bar's "FX"
-    // button and the popped-out "Rack" tab's header control. `toggled` on
-    // means the chain runs; nothing is dispatched while the rack shows the master.
+    // The rack's effect bypass (RackCallbacks.cpp); on means the chain runs.
     void setSelectedTrackEffectChainBypassed (bool toggled);
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
     // The rack (and the effect pickers) on the master's chain or the selected track's.
     void setRackShowsMaster (bool master);
     // The rack shows the master's chain (the mixer's master strip asks).
     void showMasterInRack();
-    // What the arrangement, the mixers and the inputs panel ask of the shell
-    // (ShellPanelServices.cpp). Collaboration: without a connected session
-    // every scope may be edited, the lock state is -1 and requests do nothing.
+    // What the panels ask of the shell (ShellPanelServices.cpp): may this scope be edited.
     bool checkCollabEditScope (const juce::String& scope);
     int getResourceLockState (const juce::String& scope) const;
     void requestResourceLock (const juce::String& scope, bool take);
@@ -450,12 +416,10 @@ public:
     void renameInput (const juce::String& inputId, const juce::String& name);
     void setInputColour (const juce::String& inputId, juce::uint32 colour);
     void resetInputSettings();
-    // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
-    // the tab bar's right end while the Rack tab shows a track's rack, else hidden.
+    // The bottom bar's "Bypass all effects on this track" button, shown with a track's rack.
     void layoutRackBypassAllButton();
     bool rackPresenterFlag() const noexcept { return rackShowsMaster; }
-    // The rack tab (AppShellRack.cpp): every rack intent ends here; the
-    // store's share becomes actions under their undo labels.
+    // The rack tab (AppShellRack.cpp): every rack intent ends here as store actions.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRackView();
     // The bus tracks and interface outputs the rack's instrument panels route to.
@@ -472,8 +436,7 @@ public:
     void refreshRackTabIfShown();
     // The presenter re-reads the shown chain (master or active track), then the view follows.
     void refreshRackPresenterAndView();
-    // The active track in the rack, with its bypass-all button and instrument outputs;
-    // nothing while the rack shows the master or no track is active.
+    // The active track in the rack; nothing while it shows the master or no track.
     void refreshRackForActiveTrack();
     void showMasterRack();
     // Over the shown rack: every audio effect, then every MIDI effect.
@@ -483,8 +446,7 @@ public:
     juce::Colour masterBusColour() const;
     // Opens, focuses or closes a master effect's editor.
     void toggleMasterEffectEditor (int slotIndex, bool show);
-    // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
-    // backups, and the editor's open, save and send-to-track requests.
+    // The MIDI recorders (AppShellMidiRecorders.cpp), each visited once.
     void forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit);
     void serviceMidiRecorderEffects();
     void dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state);
@@ -499,10 +461,7 @@ public:
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
     Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorderBackups.get(); }
-    // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp):
-    // each operation is one undo step, and the lanes and clip curves of the
-    // slots follow them (a removed or replaced slot's lanes go with it).
-    // Track -1 stands for the master where a track is asked for.
+    // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp), one undo step each.
     void removeEffectAtIndex (int trackIndex, int slotIndex);
     void removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renumberLaterLanes);
     void removeMasterEffectAtIndex (int slotIndex);
@@ -533,9 +492,7 @@ public:
     void showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
     // The master's speaker layout: only stereo (0) is taken, as one undo step.
     void setMasterSpeakerLayout (int layout);
-    // The MIDI-effect picker over the built-in MIDI effects, with the browser's
-    // stars and the stored filter choices (ShellMidiEffectPicker.cpp); without
-    // onChosen a choice is added at the end of the current track's MIDI chain.
+    // The MIDI-effect picker over the built-in MIDI effects (ShellMidiEffectPicker.cpp).
     void showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                                        std::function<void (const EffectSelectorComponent::Selection&)> onChosen = {});
     // The instrument picker over the built-in instruments, with the browser's
@@ -546,9 +503,7 @@ public:
     void showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return *rackTab; }
-    // Built-in effect detail views (AppShellEffectDetail.cpp): the "EQ" tab's view
-    // and detail windows keep their slot by chain and slot name; every edit finds
-    // the slot again and goes to the store, and every applied state re-binds them.
+    // Built-in effect detail views (AppShellEffectDetail.cpp), bound to their slot by name.
     void wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
     bool syncEffectDetailViewFromState (Virodad::EffectDetailView* view);
     void showEffectDetailTab (int trackIndex, const juce::String& slotName);
@@ -559,9 +514,7 @@ public:
     void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
     // After an applied state: every detail window re-binds, or closes when its slot is gone.
     void syncEffectDetailWindows();
-    // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per
-    // instrument track, effect slot (track -1: the master) and MIDI-effect
-    // slot, keyed by slot name; activating one selects its track.
+    // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per slot.
     void createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name);
     void toggleInstrumentEditor (int trackIndex);
     // The engine's current track's instrument window, opened or closed.
@@ -580,8 +533,7 @@ public:
     void closeInstrumentEditorWindow (int trackIndex);
     // "Auto", the device's channel labels ("L + R" for a pair), else "In n".
     juce::String describeTrackAudioInput (int channelIndex, bool stereo) const;
-    // A program chosen for a hosted instrument before it can take it; tried
-    // again by applyPendingInstrumentPrograms until the instrument reports it.
+    // A program chosen for a hosted instrument before it can take it, tried again later.
     void queueInstrumentProgram (int trackIndex, int programIndex, const juce::String& programName);
     void applyPendingInstrumentPrograms();
     const Virodad::PendingInstrumentPrograms& getPendingInstrumentPrograms() const noexcept
@@ -629,8 +581,7 @@ public:
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }
 
-    // The main window became active or not: on activation the keyboard focus
-    // comes to the shell unless it is already inside it.
+    // The main window became active or not; the focus comes to the shell on activation.
     void handleMainWindowActiveChanged (bool active);
 
     // Asks about unsaved work before a quit; `quit` runs when the user agrees.
@@ -649,23 +600,18 @@ public:
     void announceBackgroundPluginScan();
     // Posted by the constructor, run once the window exists.
     void runDeferredStartupStep();
-    // Its steps (shell/ops/AppShellStartupSteps.cpp). The project named on the
-    // command line, once; none of them but that one runs in test mode.
+    // Start-up steps (shell/ops/AppShellStartupSteps.cpp): the command line's project, once.
     void openRequestedProjectIfAny();
     // Once per version key (major.minor): the shipped first song, copied into the projects folder.
     void loadFirstSongForNewVersion();
     // The newest crash report the previous run left, offered once; a yes sends it off the message thread.
     void offerPreviousCrashReportIfAny();
     void sendCrashReportInBackground (const juce::File& report);
-    // After a run that did not end cleanly: its newest backup newer than the
-    // project's last save is offered once, opened as a project of its own.
+    // After a run that did not end cleanly, its newest backup is offered once.
     void offerRecoveryOfInterruptedWork();
     Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept;
 
-    // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
-    // through launchDialog, which keeps the list of the windows it opened; a
-    // window opened while a scripted pointer gesture runs goes inside the
-    // main window (syntheticGestureActive answers whether one runs).
+    // Dialogs (shell/AppShellDialogs.cpp): every modal content window opens here.
     juce::DialogWindow* launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                       bool resizable, juce::Component* centreAround);
     const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept;
@@ -679,8 +625,7 @@ public:
     void showWelcomeDialogOnFirstStart();
     // Once after start-up: a session token the cloud service refuses (401) is forgotten.
     void checkCloudSessionExpiry();
-    // A cloud library sample as a local file, found in or downloaded into the
-    // library cache; onReady runs from a later message, not on failure.
+    // A cloud library sample as a local file; onReady runs later, not on failure.
     void ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady);
     // Help documents rendered from their embedded Markdown.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
@@ -691,17 +636,14 @@ public:
     void showFeedbackDialog();
     void showNewsDialog();
     void showSupportDialog();
-    // The toolbar's headline from the news of the release channel; only the
-    // newest of overlapping refreshes applies its result.
+    // The toolbar's headline from the release channel's news; the newest refresh wins.
     void refreshNewsHeadline();
     int getNewsHeadlineGeneration() const noexcept;
     // The agreement in its view mode; opened directly, so not among getOpenDialogWindows().
     void showLicenseAgreement();
-    // Once after start-up (not the first): with no device open, in audio safe
-    // mode or after a device error, offers the audio settings.
+    // Once after start-up, offers the audio settings when no device runs.
     void notifyIfNoAudioDeviceAvailable();
-    // True (and the user told why, with a way to Audio Settings) when Play has
-    // no output device to run on.
+    // True, and the user told why, when Play has no output device to run on.
     bool refusePlayWithoutOutput();
     // "help.checkForUpdates": always reports an outcome (a message or the update window).
     void showCheckForUpdatesDialog();
@@ -710,13 +652,11 @@ public:
     // "help.keyboardPiano": which keys play which notes; a layout picked there becomes the typing keyboard's.
     void showKeyboardPianoDialog();
 
-    // "project.info": the project information form, modal, over the given
-    // store's project; null before a store was given.
+    // "project.info": the modal project information form; null before a store.
     juce::DialogWindow* showProjectInfoDialog();
     // What the command runs; showProjectInfoDialog unless replaced.
     std::function<void()> openProjectInfoDialog;
-    // Opens the project information dialog once the current message is done
-    // ("--open-project-info").
+    // The project information dialog once the current message is done ("--open-project-info").
     void openProjectInfoDialogForTest();
     // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);
@@ -736,9 +676,7 @@ public:
     // Once per tick of the shell's frame work: the render thread's pause.
     void serviceGlYield();
     juce::String describeRenderer() const;
-    // The renderer this run uses: the forced start-up choice when one was
-    // given, else the saved preference; false once the session fell back to
-    // software rendering.
+    // The renderer this run uses; false once the session fell back to software.
     bool isGpuAccelerationActiveThisRun() const;
     // The shared document's fingerprint (lower-case hexadecimal, no leading zeros).
     juce::String documentHashText() const;
@@ -747,8 +685,7 @@ public:
     int getSwapInterval() const noexcept;
     double getYieldMs() const noexcept;
 
-    // Preference setters: store, publish where others read it, repaint, and
-    // save when asked. The settings load calls them without saving.
+    // Preference setters: store, publish, repaint, and save when asked.
     void setAutomationLaneSize (const juce::String& size, bool save);
     void setClipLoopOnEdgeDrag (bool on, bool save);
     void setClipEdgeSnap (bool on, bool save);
@@ -757,8 +694,7 @@ public:
     void setKnobValuePopup (bool on, bool save);
     void setLv2EmbedGuis (bool on, bool save);
     void setShowBackgroundLogo (bool on, bool save);
-    // "LUFS", "RMS" or "VU" (any other text "LUFS"): the master loudness
-    // columns of the mixer and the visual mixer.
+    // "LUFS", "RMS" or "VU" (else "LUFS") for the master loudness columns.
     void setMasterMeterMode (const juce::String& mode, bool save);
     // The level in dB that the same two columns read as 0 VU.
     void setMasterMeterVuReference (double db, bool save);
@@ -768,8 +704,7 @@ public:
     void applyStripMeterMode (int index);
     // Source 0 theme, 1 primary, 2 secondary, 3 tertiary, 4 the custom colour.
     void setPlayheadColourPreference (int source, juce::Colour custom, bool save);
-    // The palette takes source and colour (a new palette only when they
-    // differ) and every top-level window repaints.
+    // The playhead palette's source and colour; every top-level window repaints.
     void setPlayheadColour (Virodad::PlayheadColorSource source, juce::Colour colour);
     void setPluginWindowsDetached (bool on, bool save);
     void setTrackLaneTintStrength (int percent, bool save);
@@ -777,8 +712,7 @@ public:
     void setProjectsFolder (const juce::String& path, bool save);
     juce::File resolveProjectsFolder() const;
     void setMidiRecordOffsetMs (int milliseconds, bool save);
-    // The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
-    // each clamps or canonicalises, applies and saves.
+    // Preferences dialogs' setters (ShellPreferenceCallbacks.cpp), each applied and saved.
     void setUiScaleFactor (double factor);            // 0.5..2.0
     void setFocusDimPercent (int percent);            // 0..50
     void setAudioWorkerCountPreference (int count);   // -1 automatic, 0..32
@@ -825,8 +759,7 @@ public:
     // Documents/"Virodad"/"Controllers".
     static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
-    // The interface's typography preset and the themed dialogs' combo-box
-    // typography, applied to every window and saved when asked.
+    // The interface's typography preset, applied to every window and saved when asked.
     void applyTypographyPreset (const juce::String& name, bool save);
     void applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save);
     const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
@@ -837,19 +770,15 @@ public:
         return values.pianoRollInteraction;
     }
     void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
-    // Appearance: each stores its normalised value, applies it and saves when asked
-    // ("dark" in any case gives "Dark", else "Light"; "global" gives "Global", else "Individual").
+    // Appearance: each stores its normalised value, applies it and saves when asked.
     void setClipContentColor (const juce::String& text, bool save);
     void setSidebarColorMode (const juce::String& text, bool save);
     void setRackSidebarGlobalColor (juce::Colour colour, bool save);
-    // The theme's twelve colours become the track colours every view draws
-    // (the beats editor's rows too); "Halloween" alone brings its tracks background.
+    // The theme's twelve colours become the track colours every view draws.
     void setTrackMixerColorTheme (const juce::String& name, bool save);
-    // The arrangement rebuilt from the store and the mixer's views repainted,
-    // after the track colours changed.
+    // The arrangement rebuilt and the mixer repainted after the track colours changed.
     void refreshArrangementAndMixerViews();
-    // The arrangement's and the mixer's selection marks: the master, else the
-    // tracks with their primary one (shell/ops/AppShellTrackSelection.cpp).
+    // The arrangement's and the mixer's selection marks (shell/ops/AppShellTrackSelection.cpp).
     void syncTrackSelectionViews (const std::vector<int>& indices, int primary);
     // The colour button and the selected row's sliders follow the engine track, then the views.
     void syncSelectedTrackHeader();
@@ -867,25 +796,20 @@ public:
     void reapplyCustomThemeColours (bool save);
     ThemeFileWatcher& getThemeWatcher() noexcept;
 
-    // MIDI input devices: stores the configured lists and opens the enabled
-    // inputs the system offers. What they send goes to the mapped controls
-    // (control changes) and to the engine.
+    // MIDI input devices: the configured lists stored and the enabled inputs opened.
     void applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
                                    const std::vector<Virodad::ConfiguredMidiPort>& outputs);
     MidiController* getMidiController() noexcept;
     Virodad::ControllerRuntimeManager* getControllerRuntimes() noexcept { return controllerRuntimes.get(); }
     MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept;
-    // A reconcile 450 ms from now (a later request only moves the time), so a
-    // burst of plug and unplug events reopens the ports once (AppShellMidiPorts.cpp).
+    // A port reconcile 450 ms from now; a burst of plug events reopens the ports once.
     void requestMidiReconcile (const juce::String& reason);
     // The stored lists again, then the controller drivers.
     void performMidiDeviceReconcile();
     bool isMidiReconcilePending() const noexcept;
     // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
     void syncControllerRuntime();
-    // A message from a MIDI input (MIDI input thread): the channel mapping,
-    // an open controller-link dialog, the mapped controls' coalescer and the
-    // engine's live input (AppShellMidi.cpp).
+    // A message from a MIDI input (MIDI input thread), routed as AppShellMidi.cpp says.
     void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort = 0);
     // Set while a tutorial runs (the tutorial player sets it).
     std::atomic<bool> tutorialRunning{false};
@@ -896,20 +820,18 @@ public:
     void rebuildClaimedControllers();
     // The browser's starred keys as the shell keeps them (exact text).
     bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
+    // Kept for tests: seeds the starred keys to check isFavourite's exact-text match.
     void setFavouriteKeys (std::set<juce::String> keys) { favouriteKeys = std::move (keys); }
-    // The link editor's input list (ControllerLinkProviders.cpp): "Any Input",
-    // the system's MIDI inputs, then the first open input's name, each once.
+    // The link editor's input list (ControllerLinkProviders.cpp), each name once.
     juce::StringArray midiInputNamesForLinks() const;
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept;
     void drainTrackMidiInputRecording();
-    // While a take records, the piano roll showing one of its clips follows
-    // it: the clip's range looped, the held notes growing with the playhead.
+    // While a take records, the piano roll showing one of its clips follows it.
     void refreshRecordingPianoRoll();
     void refreshHeldNotesInPianoRoll();
 
-    // Dropped project files (ShellInputHandling.cpp): the first one opens
-    // after the unsaved-changes question.
+    // Dropped project files (ShellInputHandling.cpp): the first one opens.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     // The shell's keys: space plays or stops, the undo and redo keys step the
@@ -924,6 +846,7 @@ public:
     int getPaintCount() const noexcept { return paintCount; }
     // Where the panels' focus overlay was drawn since the last reset, in the shell's space.
     const juce::RectangleList<int>& getOverlayPaintedArea() const noexcept { return overlayPainted; }
+    // Kept for tests: starts a fresh count of the focus overlay's painted area before a change.
     void resetOverlayPaintedArea() noexcept { overlayPainted.clear(); }
     void lookAndFeelChanged() override;
 
@@ -934,9 +857,7 @@ public:
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectLifecycle; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
-    // Before a panel auditions a sound of its own: a playing loop preview
-    // (a clip's or the browser's) stops with the transport; anything else
-    // plays on (AppShellTransport.cpp).
+    // Before a panel auditions a sound of its own, a playing loop preview stops.
     void stopLoopPreviewBeforeAudition();
 
     // The project commands; each does nothing while a file chooser is open.
@@ -989,11 +910,9 @@ public:
     void selectTrack (int trackIndex);
     int resolveTargetTrackIndex() const;
     int findTrackIndexForContent (const TrackContent* clip) const;
-    // After a tempo change: audio clips keep their samples' lengths in seconds
-    // (AppShellTempoRefit.cpp).
+    // After a tempo change audio clips keep their lengths in seconds (AppShellTempoRefit.cpp).
     void refitAudioClipLengthsToTempo();
-    // The colour of the clip's track, else of the selected track, else the
-    // palette's first colour; the editors get it (AppShellEditorColour.cpp).
+    // The colour the editors give a clip (AppShellEditorColour.cpp).
     juce::Colour getTrackColourForContent (const TrackContent* clip) const;
     void syncEditorTrackColour();
     bool canUndo() const;
@@ -1007,12 +926,9 @@ public:
     void togglePlayback (const char* source);
     void startPlayback (Virodad::PlaySource mode, juce::int64 contentId);
     void handleStopButton();
-    // Right after the engine started to follow the store's playing flag: the
-    // play button's look, the reference tone off, and the beat play started at
-    // (where Write passes start), which it returns.
+    // Right after the engine started playing; returns the beat play started at.
     double onTransportStarted();
-    // A count-in, a take and the engine stopped, the store following (the
-    // browser previews' stop).
+    // A count-in, a take and the engine stopped, the store following.
     void stopTransport();
     void panic();
     double getSongLengthBeats();
@@ -1024,15 +940,12 @@ public:
     void startRecording();
     void stopRecordingAndCommitTakes();
     Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
-    // The clock's view of a running take: each take clip's lane shows it grown
-    // to the playhead, a MIDI take with its held notes; every other overlay goes.
+    // The clock's view of a running take in its clips' lanes.
     void updateLiveMidiTakePreviews();
-    // The clock's live display of a running audio take: its clips play and
-    // draw what was captured so far; the buffers go when the take ends.
+    // The clock's live display of a running audio take.
     void updateLiveAudioTakePreviews();
     Virodad::LiveAudioTakePreview& getLiveAudioTakePreview() noexcept { return *liveAudioTakePreview; }
-    // A control's move on an automation target (track -1: the master): into the
-    // take's buffer while recording, to the live writer while playing, else nothing.
+    // A control's move on an automation target, recorded while a take or playback runs.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
     // Live controller data outside a MIDI take: onto the lanes that use its controller target.
     void recordControllerAsParameterAutomation (const juce::MidiMessage& message);
@@ -1040,18 +953,14 @@ public:
     void clearParameterAutomationBuffer();
     void commitParameterAutomationBuffer();
     Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
-    // What can be automated (shell/ops/AppShellAutomationTargets.cpp): the
-    // targets a track (-1: the master) offers, their names, value texts, typed
-    // values and fill baselines. Read afresh from the engine and the store.
+    // What can be automated (shell/ops/AppShellAutomationTargets.cpp) on a track.
     std::vector<Virodad::AutomatableParam> getAutomatableParamsForTrack (int trackIndex);
     juce::String getAutomationParamName (int trackIndex, const juce::String& id);
     // Whether the track (-1: the master) has an automation lane for the id.
     bool hasAutomationFor (int trackIndex, const juce::String& parameterId) const;
     // Built on it in the constructor; the rack's owner-keyed one goes through it.
     std::function<bool (int trackIndex, const juce::String& parameterId)> trackHasAutomation;
-    // -1 for the master; the owner's index inside the track list, else the
-    // index of its track id; a negative index without an id: the selected
-    // track; -2 when it names no track.
+    // The track index a rack owner stands for: -1 the master, -2 no track.
     int automationTrackOf (const Virodad::Rack::RackOwner& owner) const;
     juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
     std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
@@ -1061,15 +970,13 @@ public:
     std::vector<std::pair<juce::String, juce::String>>
     buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
     void refreshPianoRollClipAutomationParameters();
-    // The selected notes clip into the piano roll with its region, name and
-    // targets; without one the roll shows no clip.
+    // The selected notes clip into the piano roll; without one it shows no clip.
     void loadSelectedClipIntoPianoRoll();
     // Whether the clip shown in the editors is a notes clip on this track.
     bool isSelectedNotesClipOnTrack (int trackIndex) const;
-    // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
-    // A header's "Hide all automation" (shown false) and the track's automation
-    // switch: hiding is one undo step "Hide automation"; -1 is the master.
+    // A header's "Hide all automation" and the automation switch, one undo step; -1 the master.
     void setAutomationShown (int trackIndex, bool shown);
+    // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
     void addClipAutomationLane (int trackIndex, const juce::String& id);
     // Makes a lane visible (one undo step); nothing before the arrangement exists or on an empty slot.
     void showAutomationLane (int trackIndex, const juce::String& id);
@@ -1077,8 +984,7 @@ public:
     void showAutomationEditStatus (int trackIndex, const juce::String& id, const juce::String& actionText, double beat,
                                    std::optional<float> value);
     Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriteEngine; }
-    // The one history list over store steps and plug-in gestures; the browser's
-    // history view takes it through the hook.
+    // The one history list over store steps and plug-in gestures.
     std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
     void refreshUndoHistoryView();
     void updateUndoRedoButtons();
@@ -1088,16 +994,14 @@ public:
     // The project's storage folder and its samples.
     bool ensureProjectStorage();
     void resetProjectStorage();
-    // A project file about to open: a storage this program left for it takes
-    // over from a still unused one, its clip archive kept as it is.
+    // A project file about to open takes over the storage this program left for it.
     void takeUpStorageOf (const juce::File& projectFile);
     juce::File getSamplesFolder() const { return projectStorage.getSamplesFolder(); }
     juce::File getBackupsFolder() const { return projectStorage.getBackupsFolder(); }
     void openProjectFolder();
     Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
     Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
-    // The project's sample files (shell/ops/AppShellProjectSamples.cpp). The
-    // file to use inside the project for an outside one; empty on failure.
+    // Project sample files (shell/ops/AppShellProjectSamples.cpp): an outside file's copy.
     juce::File importSampleIntoProject (const juce::File& source);
     // Records a copy made elsewhere (an import) when the path is given and the copy exists.
     void rememberSampleCopy (const juce::String& sourcePath, const juce::File& copy);
@@ -1106,32 +1010,24 @@ public:
     void refreshProjectBrowserLists();
     // Forgets the sample copies and empties the browser's project samples.
     void clearProjectSampleMaps();
-    // A clip's sample source from a file (imported first) or from audio written
-    // into the project, as one undo step; nothing for a void request.
+    // A clip's sample source from a file or written audio, one undo step.
     void replaceSampleSource (const Virodad::SampleSourceReplacement& request);
-    // Instruments on tracks (shell/ops/AppShellInstruments.cpp). A negative
-    // track means the selected one; with none selected nothing happens.
+    // Instruments on tracks (shell/ops/AppShellInstruments.cpp); negative: the selected track.
     void loadInstrument (juce::Rectangle<int> screenArea, int trackIndex);
     void loadInternalInstrument (int trackIndex, const juce::String& instrumentId);
-    // The SFZ panel of the active track's rack stored as one mergeable
-    // "Update internal instrument" step (a run of quick moves is one undo entry).
+    // The rack's SFZ panel stored as one mergeable "Update internal instrument" step.
     void updateInternalInstrumentFromPanel();
     void browseForInstrument (int trackIndex);
-    // A plug-in file chosen by the user: checked, then the track's instrument
-    // (replaced as a replacement is) or loaded into the effect slot (the
-    // number of slots appends). A negative track is the current one.
+    // A plug-in file the user chose: checked, then loaded as instrument or effect.
     void loadPluginFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
                              int pluginUniqueId);
     void removeInstrument();
     void removeInstrumentFromTrack (int trackIndex);
-    // A hosted plug-in in place of the track's instrument, after the user agrees to
-    // lose the automation that targets the old one: one undo step "Replace instrument".
+    // A hosted plug-in in place of the track's instrument: one undo step "Replace instrument".
     void replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId);
     // A track preset file onto a track, which keeps its identity, clips, switches and colour.
     void loadTrackPreset (int trackIndex, const juce::File& presetFile);
-    // The engine's current track's instrument one preset on (built-in) or one
-    // program on (hosted), wrapping; the rack shows it and subscribed control
-    // clients hear of it (shell/ops/AppShellInstrumentPresets.cpp).
+    // The current track's instrument one preset or program on, wrapping.
     void stepInstrumentPreset (int step);
     // The track's instrument presets and the current one, as the control server lists them.
     juce::var buildInstrumentPresetInfoJson (int trackIndex);
@@ -1139,29 +1035,22 @@ public:
     void publishPluginPresetTopic (int trackIndex);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
-    // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
-    // screen area for a track (negative: the selected one), and a new bus for one.
+    // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): their menu.
     void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
-    // The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp):
-    // its master EQ, or one output group's; each edit goes to the instrument and the store.
-    // An empty anchor opens at the rack's instrument panel, else over the shell.
+    // The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp).
     void showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea);
     void showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea);
     // The pop-up shown last, while it is open (tests).
     juce::Component* getInstrumentEqPopup() const noexcept { return shownEqPopup.getComponent(); }
     void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
-    // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the
-    // targets its rows and MIDI-out menu offer, given again only when they
-    // changed; whether the engine plays the clip solo; the play button's toggle.
+    // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): its row targets.
     void refreshBeatsEditorTrackChoices();
     // A MIDI output device chosen as a drum track's send is switched on in the settings.
     void enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName);
-    // A beats clip described for the songwriting partner, with the kit of the
-    // track it is attached from (its own track when that index is invalid).
+    // A beats clip described for the songwriting partner, with its track's kit.
     Virodad::WhatsAppChat::Attachment describeBeatsClipJson (juce::int64 contentId, int trackIndex) const;
-    // A notes or beats clip waits in the songwriting partner's window as a
-    // chip (shell/ops/AppShellSongwritingPartner.cpp); other clips are not offered.
+    // A notes or beats clip as a chip in the songwriting partner's window.
     void attachClipToSongwritingPartner (int trackIndex, const TrackContent* clip);
     SongwritingPartnerWindow* getSongwritingPartnerWindow() const noexcept { return partnerWindow.get(); }
     bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
@@ -1173,9 +1062,7 @@ public:
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
     void setTrackAudioInputChannel (int trackIndex, int itemId);
-    // The inputs panel's "+ Track": one undo step that adds an audio track
-    // recording from the device channel (and the next one when stereo),
-    // armed, monitoring and selected.
+    // The inputs panel's "+ Track": one undo step adding an armed audio track on the channel.
     void createTrackFromInput (int channel, bool stereo);
     std::vector<Virodad::ModulatorSourceEntry> listModulatorSources (int trackIndex);
     void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);
@@ -1186,10 +1073,7 @@ public:
     // A stored sidechain source as the user reads it: the track's name, an input's, or empty for none.
     juce::String getRoutingSourceName (juce::int64 sourceTrackId, const juce::String& sourceInputName) const;
     void setEffectSidechainSource (int trackIndex, int slotIndex, int entryId);
-    // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
-    // Applies finished clip stretches, waiting a bounded time for running ones;
-    // false (with a status line) when one still renders: offline renders and
-    // remote saves wait for it instead of missing the stretch.
+    // Finished clip stretches applied; false while one still renders (shell/ops/AppShellFreeze.cpp).
     bool sampleStretchesSettled();
     void freezeTracks (const std::vector<int>& trackIndices);
     void startFreezeRender (const std::vector<int>& trackIndices);
@@ -1206,16 +1090,12 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
-    // While a project load's thread writes the engine's message-side state
-    // (its musical-time maps, tracks and payload slots), the window's clock
-    // tasks that read it wait for the load to end.
+    // True while a project load's thread writes the engine's message-side state.
     bool engineStateBeingLoaded() const noexcept;
     void startWebSocketControlServer();
     // Deletes the server (its threads end) and its monitor pump.
     void stopWebSocketControlServer();
-    // The monitor stream (shell/ops/AppShellMonitorStream.cpp): switched by the
-    // server's start and stop requests, described to a starting client, and
-    // moved to the server every 50 ms while a client listens.
+    // The monitor stream (shell/ops/AppShellMonitorStream.cpp), switched by the server.
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
     void pumpMonitorStream();
@@ -1243,9 +1123,7 @@ public:
     void pumpCloudSampleSync();
     Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
 
-    // New clips at a beat (shell/ops/AppShellClipCreation.cpp): a beats clip on a
-    // drums track, a notes clip on an instrument track (length 0: the default),
-    // a notes clip from generated notes ("AI Clip"); each is selected and shown.
+    // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
     // The toolbar's add-clip: over the project loop when there is one, else at the playhead.
@@ -1254,8 +1132,7 @@ public:
     void cancelPendingScrollToNotes();
     void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
                              double minimumLengthBeats);
-    // Clip files dropped on a track (a drop delivered twice counts once) or on
-    // empty space; they go to the browser's drop handling when it is installed.
+    // Clip files dropped on a track or on empty space.
     void importClipFileAtBeat (int trackIndex, const juce::String& clipFilePath, double beat);
     void createTrackFromClipFile (const juce::String& clipFilePath, double beat);
     std::function<void (int, const juce::String&, double)> importClipFileHandler;
@@ -1265,22 +1142,16 @@ public:
     void splitSelectedClips();
     void deleteSelectedClips();
     void setClipSampleGain (juce::int64 contentId, float gain);
-    // A piano-roll edit while no clip is shown (shell/ops/AppShellPianoRoll.cpp):
-    // it goes to the first selected clip, else the selected track's first notes
-    // clip, else a new "Track Notes" clip on the selected instrument track.
+    // A piano-roll edit while no clip is shown goes to a clip found or made for it.
     void commitPianoRollNotes();
-    // The first engine clip whose selected flag is set, in track and clip
-    // order; its track becomes the selected track.
+    // The first selected engine clip in track and clip order; its track becomes selected.
     TrackContent* findFirstSelectedContent();
     // Rejected drops on the arrangement (shell/ops/AppShellDropFeedback.cpp):
     // the name flies back to the browser on a pill, in arrangement coordinates.
     using DragFlyoutPill = Virodad::DragFlyoutPill;
     void animateBrowserSampleDropRejected (const juce::String& name, juce::Point<int> dropPoint);
     void animateInstrumentDropRejected (const juce::String& name, juce::Point<int> dropPoint);
-    // The piano roll's notes and the selected clip in the engine
-    // (shell/ops/AppShellContentPreview.cpp): the arpeggiator's working notes
-    // as the clip's track's preview override, the selected clip's preview
-    // (start and end in seconds), and whether rendered singing is current.
+    // The piano roll's notes and the selected clip in the engine (shell/ops/AppShellContentPreview.cpp).
     void syncPianoRollLiveNotes();
     void clearOtherPreviewNoteOverrides (int keepTrack, bool rebuild);
     void configureContentPreview (double startSeconds, double endSeconds);
@@ -1290,8 +1161,7 @@ public:
     void followTempoInContentPreview (double bpm);
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
-    // The singing render (shell/ops/AppShellSingerRender.cpp): a voice change
-    // of the clip that renders restarts its render with the same request.
+    // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
     void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
     void setSingerRenderStatus (bool busy, const juce::String& text);
     bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
@@ -1313,16 +1183,13 @@ public:
     bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
     // An editable text field has the key (the focused component, else the one it came from).
     static bool isTextInputEventContext (const juce::Component* originating);
-    // Typed notes (AppShellTypingPiano.cpp): a note-on only while keys go to
-    // the piano, clamped to 0..127; a note-off always.
+    // Typed notes (AppShellTypingPiano.cpp): a note-on only while keys go to the piano.
     void sendTypingNoteOn (int note, int velocity);
     void sendTypingNoteOff (int note);
-    // Held typed notes go when the focus leaves the shell (an all-notes-off
-    // too when another program took over, outside test mode).
+    // Held typed notes go when the focus leaves the shell.
     void focusLost (FocusChangeType cause) override;
     void focusOfChildComponentChanged (FocusChangeType cause) override;
-    // Holding B over the piano roll switches it to the pencil while the
-    // preference asks for it; letting go brings the last tool back.
+    // Holding B over the piano roll switches it to the pencil while the preference asks.
     void updatePianoRollQuickTool();
     bool isPianoRollQuickToolOn() const noexcept { return pianoRollQuickToolOn; }
     // Left and right step through the mixer's strips while it is the current bottom tab.
@@ -1330,24 +1197,18 @@ public:
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
-    // A loop range drawn in a clip editor, in seconds within the clip
-    // (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
-    // range becomes the clip's project loop range.
+    // A loop range drawn in a clip editor (shell/ops/AppShellEditorLoop.cpp).
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
     // A clip editor's loop preview ends and the song's loop (the arrangement's) is the project's again.
     void restoreSongLoopRange();
-    // The grid choices (shell/ops/AppShellGridSnap.cpp): the arrangement's
-    // choice gives the state's grid snap, the piano roll's its own combo.
-    // Called after every state change the shell applies and when a combo changes.
+    // The grid choices (shell/ops/AppShellGridSnap.cpp), after every applied state or combo change.
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
     int getArrangementGridChoice() const;
     int getPianoRollGridChoice() const;
     // Selects the id in the piano roll's grid combo; ids without a step are ignored.
     void setPianoRollGridChoice (int id);
-    // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
-    // message thread; the server thread reaches them through the one hop below
-    // (3000 ms, then the time-out reply and the hand-off abandoned).
+    // The test state server's queries and commands (shell/ops/AppShellTestState.cpp).
     juce::String getTestStateJson();
     juce::String getTestTrackJson (int index);
     juce::String getTestContentJson (int trackIndex, int contentIndex);
@@ -1360,17 +1221,14 @@ public:
                                                      std::function<juce::String (AppShell&)> query, int timeoutMs = 3000);
     // Runs an application command by id (the command registry installs it).
     std::function<void (const juce::String& commandId)> testCommandRunner;
-    // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp),
-    // and the interpreter the separation runs ("PythonPath" setting first).
+    // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp).
     void importSeparatedStems (const Virodad::StemSeparationCompletion& completion);
-    // The stem choice for an audio clip, then the check whether its model is
-    // already downloaded (probe on its own thread, killed after 15 s).
+    // The stem choice for an audio clip, then its model's download check.
     void showDemucsStemExtractionDialog (int trackIndex, const TrackContent* clip);
     void checkDemucsModelCache (juce::Component::SafePointer<juce::Component> dialog);
     bool createStemTrack (const Virodad::StemSeparationCompletion::StemFile& stem,
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
-    // The stem separation's progress overlay ("Preparing Stem Separation" /
-    // "Extracting Stems"); a progress below 0 is indeterminate.
+    // The stem separation's progress overlay; below 0 is indeterminate.
     void showDemucsInstallOverlay (const juce::String& text, double progress);
     void showDemucsSeparationOverlay (const juce::String& text, double progress);
     // Hides the overlay, forgets its cancel action, restores "Cancel".
@@ -1384,51 +1242,43 @@ public:
     void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
     // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
     Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
-    // The clip's own audio file, else its decoded audio written into the
-    // project's samples; an empty file when it has none.
+    // The clip's own audio file, else its decoded audio in the project's samples.
     juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders() { return projectStorage.ensure(); }
     juce::File findPythonExecutable() const;
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
     void createSoulXRuntime();
     Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept { return soulXRuntime.get(); }
-    // "Preparing SoulX Singer": Cancel shows while the runtime installs or
-    // starts its server and calls its cancel once.
+    // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
     // The singer's availability in the shell and the piano roll's singing controls.
     void resetSingerVoiceStatus();
     // The probe's message, else the dictionary's complaint, becomes the status; the singer is unavailable.
     void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
-    // At construction and when the singer runtime's state changes: the piano
-    // roll's singing and clip-automation controls follow the singer's status.
+    // The piano roll's singing and clip-automation controls follow the singer's status.
     void resetClipAutomationView();
     bool isSingerAvailable() const noexcept { return singerAvailable; }
     const juce::String& getSingerStatusText() const noexcept { return singerStatusText; }
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
-    // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
-    // what their choices do (item ids as the menus number them).
+    // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp).
     void showMetronomeOptionsMenu();
     void showTuningPopup();
     void applyMetronomeMenuChoice (int itemId);
     void applyTuningMenuChoice (int itemId);
     void applyCustomTuning (const juce::String& text);
     void setupTuningForkButton();
-    // The reference tone on or off (a restart from phase 0 only when it was
-    // off); the toolbar button follows, posted and without a notification.
+    // The reference tone on or off; the toolbar button follows.
     void setTuningForkActive (bool on);
     bool isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
     void mouseDown (const juce::MouseEvent& event) override;
     // The focus moving into the browser or the arrangement makes it the active panel.
     void globalFocusChanged (juce::Component* focused) override;
-    // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
-    // the tab bar plus the current tab's natural height; the arrangement above
-    // takes the rest. Nothing while the bottom panel is hidden.
+    // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp), as asked or its tab's own.
     void setBottomPanelHeight (int requestedHeight);
     void fitBottomPanelToContent();
     void setArrangementHeight (int height);
     static int naturalBottomTabHeight (const juce::String& tabName);
-    // The current tab's content height for the menus and the panel, and for
-    // the control API's "fit" (the mixer's strips want more there).
+    // The current tab's content height for the menus, the panel and "fit".
     int getFitHeightForCurrentTab() const;
     int getControlFitHeightForCurrentTab() const;
     bool isContentTabActive() const;
@@ -1436,14 +1286,11 @@ public:
     void ensureContentTabSelected();
     // 1 the tracks area, 2 the mixer, 3 the rack, 0 anything else: where editing commands go.
     int getEditFocusKind() const;
-    // The panels a control surface steers (shell/ops/AppShellSurface.cpp).
-    // The focused panel: 0 the tracks area, 1 the browser, 2 the bottom panel;
-    // a change is logged and told to "ui.state" subscribers.
+    // The focused panel (shell/ops/AppShellSurface.cpp): 0 tracks, 1 browser, 2 bottom.
     void setActivePanel (int panel);
     int getActivePanel() const noexcept { return activePanel; }
     juce::String getActivePanelName() const;
-    // Tab and Shift+Tab: the browser, the tracks area and the bottom panel's
-    // "Content", "Rack" and "Mixer" tabs in turn, skipping what is not shown.
+    // Tab and Shift+Tab through the shown panels and bottom tabs in turn.
     void cycleActivePanel (bool reverse);
     // Shift+F: the Content tab's editor when it is where the user works, else the tracks area.
     void zoomFocusedViewToFit();
@@ -1454,7 +1301,6 @@ public:
     void collapseOrExpandAll();
     void setBottomPanelVisible (bool visible);
     // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
-    // Other names are ignored; the closed list is saved at once.
     void setBottomTabClosed (const juce::String& name, bool closed);
     bool isBottomTabClosed (const juce::String& name) const;
     bool isBottomTabOpen (const juce::String& name) const;
@@ -1473,8 +1319,7 @@ public:
     // The routing view in the tracks area (its tab docked first when out), or the lanes.
     void showRoutingView (bool routing);
     bool isRoutingViewShown() const;
-    // The key goes to the browser's tree as the user's press, the tree taking
-    // the focus first; a Return the tree leaves (a leaf) activates the item.
+    // The key goes to the browser's tree as the user's press.
     void pressBrowserTreeKey (const juce::KeyPress& key);
     // {"activePanel", "browserVisible"} to "ui.state" subscribers.
     void publishUiState();
@@ -1482,28 +1327,22 @@ public:
     void publishControlStateEvents();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
-    // The routing graph commands of the registry (shell/ops/AppShellRoutingCommands.cpp):
-    // each takes the request's params and returns the whole reply.
+    // The routing graph commands (shell/ops/AppShellRoutingCommands.cpp), each its whole reply.
     juce::var routingConnectCommand (const juce::var& params);
     juce::var routingDisconnectCommand (const juce::var& params);
     juce::var routingSetLevelCommand (const juce::var& params);
     // The routing panel and the two node ids, or null with the error reply.
     RoutingGraphPanel* routingCommandPanel (const juce::var& params, juce::String& source, juce::String& target,
                                             juce::var& error);
-    // Anchor paths (shell/ops/AppShellUiAnchors.cpp): areas in the shell's
-    // coordinates, the component where the path names a whole one; false for
-    // what no showing panel knows. Alternatives of a target are tried in
-    // order, the fixed control names first.
+    // Anchor paths (shell/ops/AppShellUiAnchors.cpp): the component a path names.
     juce::Component* findNamedUiControl (const juce::String& name);
-    // Depth first, parent before children in order: the first showing
-    // component of the subtree with this component name; null when none.
+    // The first showing component of the subtree with this name, depth first.
     static juce::Component* findShowingComponentByName (juce::Component& root, const juce::String& name);
     bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     // A tutorial step's area: its "target", else "x", "y", "w", "h" as fractions of the window.
     bool resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area, juce::Component** component = nullptr);
-    // A step's or gesture end's point: the centre of the target under targetKey,
-    // else the two fractions of the window under xKey and yKey.
+    // A step's point: the target's centre, else the window fractions under xKey and yKey.
     bool resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
                                juce::Point<float>& point);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
@@ -1530,8 +1369,7 @@ public:
     // Mirrors a gesture's phase on the overlay; nothing once the shell, its overlay or the target is gone.
     static void onTutorialGesturePhase (const TutorialGestureFeedback& feedback, Virodad::SyntheticPointerGesture::Phase phase,
                                         juce::Point<float> point);
-    // Every tutorial visual removed: the gesture stopped, its display ended, call-outs and menus closed.
-    // Makes no overlay.
+    // Every tutorial visual removed; makes no overlay.
     void resetTutorialUi();
     // "tutorial.prepareLayout": the panels a lesson needs shown and docked; {"changed": [...]}.
     juce::var prepareTutorialLayout (const juce::var& params);
@@ -1544,26 +1382,20 @@ public:
     bool isTutorialGestureRunning() const noexcept;
     // Whether the overlay shows anything; false before it exists (installed with it).
     bool isTutorialOverlayBusy() const { return tutorialOverlayShowing && tutorialOverlayShowing(); }
-    // The tutorial player's control bar and input shield while a lesson runs
-    // (null otherwise): gestures look past them, and the shield takes the
-    // keyboard focus back when a gesture ends.
+    // The tutorial player's control bar and input shield while a lesson runs.
     void setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield);
-    // The lesson runner (shell/ops/AppShellTutorialRunner.cpp): a lesson
-    // starts from a new project (asked first when the project is unsaved),
-    // plays behind its input shield with its control bar, and stops at once.
+    // The lesson runner (shell/ops/AppShellTutorialRunner.cpp): a lesson from a new project.
     void startTutorialWithConfirm (const juce::String& name);
     void startTutorialByName (const juce::String& name);
     void stopTutorial();
-    // Stops a running gesture, clears the overlay's pending work, closes a
-    // dialog the lesson opened and dismisses call-outs and menus.
+    // Stops a running gesture and closes what the lesson opened.
     void cancelTutorialInteractions();
     // Only the title bar's window buttons and its bare background reach the window.
     bool tutorialClickPassesThrough (juce::Point<int> point);
     Virodad::TutorialPlayer& getTutorialPlayer() noexcept;
     Virodad::TutorialControlBar* getLessonControlBar() noexcept;
     Virodad::TutorialInputShield* getLessonInputShield() noexcept;
-    // Takes up the arrangement's and the clips' finished background work now
-    // (stretches, pitch renders) instead of at their posted calls.
+    // The arrangement's and clips' finished background work taken up now.
     void drainBackgroundResults();
     juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
     // "tutorial." methods and "ui.gesture".
@@ -1589,10 +1421,7 @@ public:
     TrackLaneComponent* trackLaneAt (int index) const;
     // A "clip/" path: the clip's part on its lane, in shell coordinates; the lane is reported.
     bool resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component = nullptr);
-    // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
-    // pattern of the drums track's kit into a beats clip. The kit's pattern
-    // library answers through the hook (the pattern and the engine's drum
-    // rows by name); without it no pattern is written.
+    // The first start's song (shell/ops/AppShellFirstRun.cpp).
     void createFirstRunProject();
     void applyDrumsPattern (int trackIndex, juce::int64 contentId, const juce::String& patternName);
     // One undo step under `label`: the drum engine's state (when the track is
@@ -1603,19 +1432,16 @@ public:
                                                 const juce::var& pan);
     std::function<std::optional<Virodad::DrumPattern> (int trackIndex, const juce::String& name, juce::StringArray& drumRows)>
         drumPatternSource;
-    // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock
-    // task's check, and one backup (in the background, or written at once).
+    // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock task's check.
     void checkAutosaveDue();
     bool autosaveProjectToBackup (bool background);
     Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
     Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
-    // The device manager changed (shell/ops/AppShellAudioDevice.cpp): the new
-    // device's inputs reach the engine. Also run once at construction.
+    // The device manager changed (shell/ops/AppShellAudioDevice.cpp); also run at construction.
     void handleAudioDeviceChanged();
     // The stored trims of the open device's inputs, by their place among the active inputs.
     void publishAudioInputTrims();
-    // The open device's input channels as the user named and coloured them
-    // (shell/ops/AppShellInputChannels.cpp); defaults without a device.
+    // The open device's input channels as the user named them (shell/ops/AppShellInputChannels.cpp).
     juce::String getCurrentAudioDeviceName();
     std::vector<Virodad::InputChannelEntry> getAudioInputChannelTable();
     juce::uint32 getAudioInputChannelColour (const juce::String& channelName);
@@ -1629,14 +1455,11 @@ public:
     // A finished audio export's report; tests take it instead of the dialog.
     void reportAudioExport (bool ok, const juce::String& message, const juce::StringArray& files);
     std::function<void (const juce::String& message, const juce::StringArray& files)> exportReportHook;
-    TrackContent* findEngineClipById (juce::int64 contentId) const { return findEngineClip (contentId); }
+    // The engine clip of the id; null for 0 and an id the engine does not hold.
+    TrackContent* findEngineClip (juce::int64 contentId) const;
     // The engine clip of the id when it is a beats clip; null for 0 and every other kind.
     TrackContent* findBeatsContentById (juce::int64 contentId) const;
-    // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
-    // key and chords into the project (each its own undo step); the file as one
-    // clip on a track at a beat ("--midi": track 0, beat 0); the import dialog
-    // and its answer as new tracks or a new project; chords read from notes
-    // clips into the harmony lane.
+    // MIDI files (shell/ops/AppShellMidiImport.cpp): a file's tempo, meter, key and chords in.
     void applyMidiFileMusicalData (const juce::MidiFile& file);
     void importMidiFileAsClip (const juce::File& file, int trackIndex, double beat);
     void showMidiImportDialog (const juce::File& file);
@@ -1644,9 +1467,7 @@ public:
     int addInstrumentTrackForImport();
     void detectChordsForClip (int trackIndex, TrackContent* clip);
     const juce::String& getLastMidiImportInfo() const noexcept { return lastMidiImportInfo; }
-    // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." with
-    // its chooser and the two completions, the selection's MIDI export, and the
-    // writers they share.
+    // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." and the MIDI export.
     void saveClipAs (int trackIndex, TrackContent* clip);
     void completeSaveClipAs (juce::int64 contentId, const juce::File& chosen);
     void completeSaveSampleClipAs (juce::int64 contentId, const juce::File& chosen);
@@ -1659,8 +1480,7 @@ public:
     // The project's clips archived in "Clips" after each state change (shell/ops/AppShellClipFiles.cpp).
     void persistProjectClipSnapshots (const VirodadStore::AppState& state);
     Virodad::ClipArchive& getClipArchive() noexcept { return clipArchive; }
-    // An audio clip to a new notes or drums track through a background
-    // transcription job (shell/ops/AppShellTranscription.cpp).
+    // An audio clip to a new notes or drums track by transcription (shell/ops/AppShellTranscription.cpp).
     void convertClipToNotesClip (int trackIndex, TrackContent* clip);
     void startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice);
     void createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce::int64 sourceClipId,
@@ -1693,7 +1513,6 @@ public:
     std::function<bool()> isCloudSaveUnconfirmed;
     void guardUnconfirmedCloudSave (std::function<void()> continuation);
     // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
-    // The workflow is made on first use and kept; find answers null before that.
     Virodad::CloudProjectWorkflow& cloudProjects();
     // The other collaborators' pointers and the locks drawn over the arrangement, rebuilt from the session.
     // The session's connection changes: the workflow's loss toasts, offer and status line.
@@ -1709,8 +1528,7 @@ public:
     void saveCloudProject();
     void saveProjectToCloudAs();
     void openCloudProject (const juce::String& projectId, const juce::String& title);
-    // The status line's cloud state (connecting, live with its users, reconnecting,
-    // offline); nothing while no cloud project was opened this run.
+    // The status line's cloud state; nothing while no cloud project was opened this run.
     void updateCloudStatusLabel();
     // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
     Virodad::ShellLobby& lobbyOps();
@@ -1744,20 +1562,16 @@ public:
     void browseAndImportStems();
     void handleSampleFilesToNewTracks (const juce::Array<juce::File>& files, double beat);
     void finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImport>&& entries, double beat, bool cancelled);
-    // Where a new clip of `source` should live: empty to use the source itself;
-    // a name reserved in `reserved` when a copy into "Samples" is planned.
+    // Where a new clip of source should live; empty to use the source itself.
     juce::File planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned);
     // Above this many bytes in total the files decode behind a progress window.
     static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
-    // The clipboard of track content (shell/ops/AppShellClipboard.cpp): the
-    // copy and cut are the clip-edit controller's; false when nothing of
-    // track content can be pasted.
+    // The clipboard of track content (shell/ops/AppShellClipboard.cpp); false when nothing pastes.
     bool pasteTrackContent (bool asAlias);
     bool hasPasteableTrackContent() const;
     void selectAllTrackContent();
     ArrangementEditController& getArrangementEditController() noexcept { return *arrangementEditController; }
-    // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
-    // chooser; the completions take the chosen file, as the chooser would.
+    // Action traces (shell/ops/AppShellActionTraces.cpp): the commands and their completions.
     void startActionRecording();
     void completeStartActionRecording (const juce::File& chosen);
     void stopActionRecording();
@@ -1767,8 +1581,7 @@ public:
     static juce::PopupMenu makeReplayPacingMenu();
     void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
     VirodadStore::ActionRecorder* actionRecorder() const;
-    // SysEx files to a MIDI output (shell/ops/AppShellSysEx.cpp): the chooser,
-    // the chosen file into the send dialog, and the dialog's answer as a job.
+    // SysEx files to a MIDI output (shell/ops/AppShellSysEx.cpp).
     void browseAndSendSysEx();
     void completeSysExChoice (const juce::File& chosen);
     void startSysExTransfer (Virodad::SysExFile&& file, const juce::String& outputIdentifier, int delayMs, int channel);
@@ -1778,8 +1591,7 @@ public:
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
-    // Runs `replace` at once when no lane with points targets the slot, else
-    // after the user agreed to lose them (nothing when the shell is gone).
+    // Runs replace at once, or after the user agreed to lose the slot's automation.
     void confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex, std::function<void (AppShell&)> replace);
     // Clears the lanes and clip curves of one slot.
     void discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex);
@@ -1788,17 +1600,13 @@ private:
     int findEditorWindowTrack (const juce::Component* window) const;
     juce::Component* findActiveTabWindow() const;
     void browseAndImportProject (ProjectImportKind kind);
-    // The Edit commands give their Ctrl key to the piano roll while it shows
-    // (with selected notes when `needsSelection`), else run `otherwise`.
+    // Whether the Edit commands give their Ctrl key to the piano roll.
     bool pianoRollTakesClipboardKey (bool needsSelection) const;
     void runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise);
-    // Keeps `chooser` as the shell's current one, sets the open flag and
-    // launches it; `chosen` gets the result (empty when cancelled) after the
-    // flag is cleared, only while the shell lives.
+    // Launches chooser as the shell's current one; chosen gets the result while the shell lives.
     void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
                                  std::function<void (const juce::File&)> chosen);
-    // Sets or clears the open-chooser flag; on closing, the main window comes
-    // to the front with the keys home, as the dialog does not give them back.
+    // Sets or clears the open-chooser flag; on closing the main window takes the keys back.
     void setFileChooserOpen (bool open);
 
     enum class FlagPreference
@@ -1856,8 +1664,7 @@ private:
     void updatePlaybackTime();
     void buildTabPopOuts();
     void postPianoRollKeyHighlight (const juce::MidiMessage& message);
-    // MIDI input thread: an open controller-link dialog's preview and learn;
-    // true when the dialog captured the controller.
+    // MIDI input thread: an open controller-link dialog's preview and learn.
     bool offerControllerToLinkDialog (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort);
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     void wirePianoRollCallbacks();
@@ -2017,7 +1824,6 @@ private:
     std::unique_ptr<Virodad::MainToolbar> toolbarHeld; // held so its header stays out of this one
     Virodad::MainToolbar& toolbar;
     // After the toolbar whose buttons it sets, so it goes first.
-    std::unique_ptr<TransportToggleMirror> transportToggleMirror;
     std::unique_ptr<TransportCoordinator> transportCoordinator;
     juce::Label statusLabel;
     juce::uint32 statusHoldUntil = 0;
@@ -2173,7 +1979,6 @@ private:
     void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
     Track* creationTrack (int trackIndex, int kind) const;
-    TrackContent* findEngineClip (juce::int64 contentId) const;
     juce::int64 createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name);
     void showCreatedClip (int trackIndex, TrackContent& clip);
     void wirePianoRollStoreBinding();

@@ -440,6 +440,8 @@ void AppShell::setUpBrowserDrops()
         { browserDropController->createTrackFromClipFile (juce::File (path), beat); };
 }
 
+// A cloud library sample as a local file, found in or downloaded into the
+// library cache; onReady runs from a later message, not on failure.
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
 {
     if (cloud->cloudLibrarySamples == nullptr)

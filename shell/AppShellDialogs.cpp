@@ -69,6 +69,10 @@ std::vector<juce::Colour> paletteVector (const std::array<juce::Colour, 12>& pal
 }
 } // namespace
 
+// Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
+// through launchDialog, which keeps the list of the windows it opened; a
+// window opened while a scripted pointer gesture runs goes inside the
+// main window (syntheticGestureActive answers whether one runs).
 juce::DialogWindow* AppShell::launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                             bool resizable, juce::Component* centreAround)
 {
@@ -226,6 +230,8 @@ void AppShell::showNewsDialog()
     launchDialog (std::make_unique<NewsDialogContent> (values.releaseChannel), TRANS ("News"), true, this);
 }
 
+// The toolbar's headline from the news of the release channel; only the
+// newest of overlapping refreshes applies its result.
 void AppShell::refreshNewsHeadline()
 {
     auto& button = *toolbar.newsButton;
@@ -264,6 +270,8 @@ void AppShell::showLicenseAgreement()
     Virodad::LicenseAgreementDialog::show (this);
 }
 
+// Once after start-up (not the first): with no device open, in audio safe
+// mode or after a device error, offers the audio settings.
 void AppShell::notifyIfNoAudioDeviceAvailable()
 {
     if (testMode || Virodad::TestHostIo::isFakeAudioEnabled())
@@ -290,6 +298,8 @@ void AppShell::notifyIfNoAudioDeviceAvailable()
         this, TRANS ("Audio Settings"), TRANS ("Close"));
 }
 
+// True (and the user told why, with a way to Audio Settings) when Play has
+// no output device to run on.
 bool AppShell::refusePlayWithoutOutput()
 {
     // Test runs without a device still drive the transport.

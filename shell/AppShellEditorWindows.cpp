@@ -83,6 +83,9 @@ EffectSlot* AppShell::engineEffectSlot (int trackIndex, int slotIndex)
     return (*chain)[slotIndex];
 }
 
+// Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per
+// instrument track, effect slot (track -1: the master) and MIDI-effect
+// slot, keyed by slot name; activating one selects its track.
 void AppShell::createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name)
 {
     if (plugin == nullptr)
@@ -380,6 +383,8 @@ int AppShell::findEditorWindowTrack (const juce::Component* window) const
     return INT_MIN;
 }
 
+// A program chosen for a hosted instrument before it can take it; tried
+// again by applyPendingInstrumentPrograms until the instrument reports it.
 void AppShell::queueInstrumentProgram (int trackIndex, int programIndex, const juce::String& programName)
 {
     pendingInstrumentPrograms.queue (trackIndex, programIndex, programName);

@@ -47,6 +47,9 @@ void AppShell::runOnBoundEffectSlot (Virodad::EffectDetailView& view,
     action (place.trackIndex, place.slotIndex);
 }
 
+// Built-in effect detail views (AppShellEffectDetail.cpp): the "EQ" tab's view
+// and detail windows keep their slot by chain and slot name; every edit finds
+// the slot again and goes to the store, and every applied state re-binds them.
 void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow)
 {
     if (view == nullptr || view->getEditor() == nullptr)

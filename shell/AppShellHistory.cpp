@@ -44,6 +44,8 @@ bool AppShell::stepCollabHistory (bool undoing)
     return true;
 }
 
+// One undo or redo step of the store or of the plug-in gesture history,
+// whichever is newer (AppShellHistory.cpp); false when nothing was undone.
 bool AppShell::performUndo()
 {
     if (isCollabSessionActive())
@@ -94,6 +96,8 @@ bool AppShell::performRedo()
     return true;
 }
 
+// The one history list over store steps and plug-in gestures; the browser's
+// history view takes it through the hook.
 std::vector<Virodad::HistoryEvent> AppShell::buildUndoHistory() const
 {
     return Virodad::buildUndoHistoryList (store.getUndoHistory(), store.getRedoHistory(),
@@ -113,6 +117,8 @@ void AppShell::updateUndoRedoButtons()
     toolbar.redoButton.setEnabled (canRedo());
 }
 
+// The undo history list's pick: walks there step by step, syncs the
+// engine and refreshes the views that show the history.
 void AppShell::navigateToHistoryEvent (const Virodad::HistoryEvent& event)
 {
     if (navigatingHistory)

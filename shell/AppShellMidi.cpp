@@ -32,6 +32,8 @@ void AppShell::rebuildClaimedControllers()
     claimedControllers.replaceAll (next);
 }
 
+// MIDI input thread: an open controller-link dialog's preview and learn;
+// true when the dialog captured the controller.
 // MIDI input thread. The dialog and the shell are looked up on the message
 // thread only: the preview posts, and learning takes the dialog's armed flag
 // here (so the answer is known before the CC goes on) and captures there.
@@ -54,6 +56,9 @@ bool AppShell::offerControllerToLinkDialog (const juce::MidiMessage& message, co
                                                                                       value, std::move (label));
 }
 
+// A message from a MIDI input (MIDI input thread): the channel mapping,
+// an open controller-link dialog, the mapped controls' coalescer and the
+// engine's live input (AppShellMidi.cpp).
 void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort)
 {
     if (tutorialRunning.load())

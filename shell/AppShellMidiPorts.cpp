@@ -19,6 +19,8 @@ namespace
 constexpr juce::uint32 reconcileDelayMs = 450;
 } // namespace
 
+// A reconcile 450 ms from now (a later request only moves the time), so a
+// burst of plug and unplug events reopens the ports once (AppShellMidiPorts.cpp).
 void AppShell::requestMidiReconcile (const juce::String& reason)
 {
     Virodad::AppLog::verbose ("[Controllers] reconcile requested: " + reason);

@@ -32,6 +32,8 @@ void AppShell::ensureContentTabSelected()
         bottomTabs.setCurrentTabIndex (index);
 }
 
+// The current tab's content height for the menus and the panel, and for
+// the control API's "fit" (the mixer's strips want more there).
 int AppShell::getFitHeightForCurrentTab() const { return naturalBottomTabHeight (bottomTabs.getCurrentTabName()); }
 
 int AppShell::getControlFitHeightForCurrentTab() const

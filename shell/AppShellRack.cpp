@@ -279,6 +279,8 @@ void AppShell::takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& c
         clipboard.effectSlots.push_back (VirodadStore::effectSlotStateFromVar (v));
 }
 
+// The rack tab (AppShellRack.cpp): every rack intent ends here; the
+// store's share becomes actions under their undo labels.
 void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
 {
     using namespace Virodad::Rack;

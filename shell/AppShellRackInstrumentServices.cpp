@@ -78,6 +78,8 @@ void AppShell::wireRackInstrumentServices()
     rackTab->instrumentServices = std::move (s);
 }
 
+// The SFZ panel of the active track's rack stored as one mergeable
+// "Update internal instrument" step (a run of quick moves is one undo entry).
 void AppShell::updateInternalInstrumentFromPanel()
 {
     const int track = currentTrackIndex;

@@ -700,6 +700,8 @@ void AppShell::placeBottomBarButtons()
     bottomTabSet.refreshHeaderControls();
 }
 
+// The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
+// the tab bar's right end while the Rack tab shows a track's rack, else hidden.
 void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (bottomBarButtonPlaces().rackBypassAll); }
 
 //==============================================================================
@@ -708,6 +710,8 @@ void AppShell::stopPlayback()
     stopTransport();
 }
 
+// A count-in, a take and the engine stopped, the store following (the
+// browser previews' stop).
 void AppShell::stopTransport()
 {
     // A stop ends a count-in and a running take before the engine stops.
@@ -876,6 +880,8 @@ void AppShell::showStateInContentEditorPresenter (const VirodadStore::AppState& 
         contentPresenter->showBeatsContent (state);
 }
 
+// Every JSON control command runs here (message thread); the reply is
+// built by the command, never thrown.
 juce::var AppShell::executeControlCommand (const juce::String& method, const juce::var& params)
 {
     if (controlHost == nullptr)

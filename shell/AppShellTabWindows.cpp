@@ -259,6 +259,8 @@ void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const
     values.windowPositions.remember (key, window.getBounds(), false);
 }
 
+// Pop-out windows of the tab sets (AppShellTabWindows.cpp). The bottom
+// bar's "Open in window" button pops the shown bottom tab out.
 bool AppShell::popOutCurrentBottomTab()
 {
     return popOutBottomTab (bottomTabs.getCurrentTabName());

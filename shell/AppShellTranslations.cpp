@@ -6,6 +6,8 @@
 #include "platform/InstallPath.h"
 #include "shell/TranslationFiles.h"
 
+// The resources folder whose "translations" holds fileName (the last
+// candidate when none does).
 juce::File AppShell::findTranslationsDirectory (const juce::String& fileName)
 {
     const auto install = Virodad::Platform::readInstallPath();

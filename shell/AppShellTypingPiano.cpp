@@ -11,6 +11,8 @@
 #include "shell/HeldKeys.h"
 #include "shell/PianoRollQuickTool.h"
 
+// Typed notes (AppShellTypingPiano.cpp): a note-on only while keys go to
+// the piano, clamped to 0..127; a note-off always.
 void AppShell::sendTypingNoteOn (int note, int velocity)
 {
     if (tutorialRunning.load() || !shouldRouteKeysToTypingPiano (nullptr))
@@ -36,6 +38,8 @@ void AppShell::sendTypingNoteOff (int note)
     engine.queueLiveMidi (juce::MidiMessage::noteOff (1, note));
 }
 
+// Held typed notes go when the focus leaves the shell (an all-notes-off
+// too when another program took over, outside test mode).
 void AppShell::focusLost (FocusChangeType)
 {
     auto* now = juce::Component::getCurrentlyFocusedComponent();
@@ -63,6 +67,8 @@ void AppShell::focusOfChildComponentChanged (FocusChangeType)
     updatePianoRollQuickTool();
 }
 
+// Holding B over the piano roll switches it to the pencil while the
+// preference asks for it; letting go brings the last tool back.
 void AppShell::updatePianoRollQuickTool()
 {
     auto& roll = pianoRoll.getRoll();

@@ -238,6 +238,8 @@ void AppShell::applyLoadedViewSettings()
     resized();
 }
 
+// Gives the main window the saved size once at start-up (not in test mode):
+// the shell gets the size it had when the settings were saved.
 void AppShell::applySavedWindowSize()
 {
     if (testMode || values.windowWidth <= 0 || values.windowHeight <= 0)

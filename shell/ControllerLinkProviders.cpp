@@ -10,6 +10,8 @@
 #include "widgets/StoreLinkProviders.h"
 #include "shell/MidiController.h"
 
+// The link editor's input list (ControllerLinkProviders.cpp): "Any Input",
+// the system's MIDI inputs, then the first open input's name, each once.
 juce::StringArray AppShell::midiInputNamesForLinks() const
 {
     juce::StringArray names{"Any Input"};

@@ -66,6 +66,8 @@ void AppShell::wirePianoRollCallbacks()
     };
 }
 
+// The piano roll's audition (PianoRollCallbacks.cpp): the key lights, and
+// a track that can sound plays the note (0..127, velocity 1..127).
 void AppShell::auditionPianoRollNote (int note, int velocity, bool on)
 {
     note = juce::jlimit (0, 127, note);

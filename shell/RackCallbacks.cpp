@@ -5,6 +5,9 @@
 #include "theme/ThemePalette.h"
 #include "widgets/MixerStyleButton.h"
 
+// The rack's effect bypass (RackCallbacks.cpp): the bottom bar's "FX"
+// button and the popped-out "Rack" tab's header control. `toggled` on
+// means the chain runs; nothing is dispatched while the rack shows the master.
 void AppShell::setSelectedTrackEffectChainBypassed (bool toggled)
 {
     rackChainBypassed = Virodad::onRackBypassAllClicked (store, toggled, rackShowsMaster, currentTrackIndex);

@@ -40,6 +40,8 @@ void Virodad::showRecordingTake (PianoRollContainer& pianoRoll, const LiveMidiRe
         showLane (pianoRoll, live, *lane);
 }
 
+// While a take records, the piano roll showing one of its clips follows
+// it: the clip's range looped, the held notes growing with the playhead.
 void AppShell::refreshRecordingPianoRoll()
 {
     refreshArrangementAndMixerViews();

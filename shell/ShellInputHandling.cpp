@@ -5,6 +5,8 @@ namespace
 bool isProjectFile (const juce::String& path) { return juce::File (path).hasFileExtension (".kelv"); }
 } // namespace
 
+// Dropped project files (ShellInputHandling.cpp): the first one opens
+// after the unsaved-changes question.
 bool AppShell::isInterestedInFileDrag (const juce::StringArray& files)
 {
     return std::any_of (files.begin(), files.end(), isProjectFile);

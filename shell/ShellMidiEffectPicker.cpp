@@ -5,6 +5,9 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 
+// The MIDI-effect picker over the built-in MIDI effects, with the browser's
+// stars and the stored filter choices (ShellMidiEffectPicker.cpp); without
+// onChosen a choice is added at the end of the current track's MIDI chain.
 // The MIDI-effect picker as the rack's "+" and "Replace" open it, and as the
 // add-device commands do (a choice then goes to the end of the current
 // track's MIDI chain). The plug-ins are the catalogue's MIDI effects, read

@@ -23,6 +23,9 @@ VirodadCollab::CollabSession* connectedSession (const Virodad::CloudProjectWorkf
 }
 } // namespace
 
+// What the arrangement, the mixers and the inputs panel ask of the shell
+// (ShellPanelServices.cpp). Collaboration: without a connected session
+// every scope may be edited, the lock state is -1 and requests do nothing.
 bool AppShell::checkCollabEditScope (const juce::String& scope)
 {
     // The workflow asks for the soft lock and shows why an edit is refused.

@@ -30,6 +30,8 @@
 #include "shell/DiscreteMonitorOutputs.h"
 #include "engine/master/MasterLayoutTable.h"
 
+// The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
+// each clamps or canonicalises, applies and saves.
 void AppShell::setUiScaleFactor (double factor)
 {
     values.uiScaleFactor = juce::jlimit (0.5, 2.0, factor);
@@ -296,6 +298,8 @@ void AppShell::setPianoRollInteractionSettings (const Virodad::PianoRollInteract
     saveSettings();
 }
 
+// Appearance: each stores its normalised value, applies it and saves when asked
+// ("dark" in any case gives "Dark", else "Light"; "global" gives "Global", else "Individual").
 void AppShell::setClipContentColor (const juce::String& text, bool save)
 {
     values.clipContentColor = text.equalsIgnoreCase ("dark") ? "Dark" : "Light";
@@ -323,6 +327,8 @@ void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
     saveIf (save);
 }
 
+// The theme's twelve colours become the track colours every view draws
+// (the beats editor's rows too); "Halloween" alone brings its tracks background.
 void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
 {
     values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (name);
@@ -340,6 +346,8 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     saveIf (save);
 }
 
+// The arrangement rebuilt from the store and the mixer's views repainted,
+// after the track colours changed.
 void AppShell::refreshArrangementAndMixerViews()
 {
     refreshArrangement();

@@ -64,6 +64,8 @@ void AppShell::saveIf (bool save)
         saveSettings();
 }
 
+// Preference setters: store, publish where others read it, repaint, and
+// save when asked. The settings load calls them without saving.
 void AppShell::setAutomationLaneSize (const juce::String& size, bool save)
 {
     values.automationLaneSize = oneOf (size, {"Small", "Medium", "Large"}, "Medium");
@@ -143,6 +145,8 @@ void AppShell::setShowBackgroundLogo (bool on, bool save)
     setFlagPreference (FlagPreference::showBackgroundLogo, on, save);
 }
 
+// "LUFS", "RMS" or "VU" (any other text "LUFS"): the master loudness
+// columns of the mixer and the visual mixer.
 void AppShell::setMasterMeterMode (const juce::String& mode, bool save)
 {
     const int index = Virodad::meterModeIndex (mode, Virodad::masterMeterModeNames);
@@ -184,6 +188,8 @@ void AppShell::setPlayheadColourPreference (int source, juce::Colour custom, boo
     saveIf (save);
 }
 
+// The palette takes source and colour (a new palette only when they
+// differ) and every top-level window repaints.
 void AppShell::setPlayheadColour (Virodad::PlayheadColorSource source, juce::Colour colour)
 {
     ThemePalette::setPlayheadColour (static_cast<juce::int32> (source), colour);
@@ -282,6 +288,8 @@ void AppShell::applyLoadedPreferences()
     applyThemedDialogComboBoxTypographyPreset (values.themedDialogComboBoxTypographyPreset, false);
 }
 
+// The interface's typography preset and the themed dialogs' combo-box
+// typography, applied to every window and saved when asked.
 void AppShell::applyTypographyPreset (const juce::String& name, bool save)
 {
     values.typographyPreset = Virodad::normaliseFontFamilyKey (name);

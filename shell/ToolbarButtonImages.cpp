@@ -22,6 +22,9 @@ void followToggle (juce::ImageButton& button, const juce::Image& picture)
 }
 } // namespace
 
+// The toolbar's pictures follow their buttons' states
+// (shell/ToolbarButtonImages.cpp); a picture that did not load leaves
+// its button as it is.
 void AppShell::updateLoopButtonImage()
 {
     followToggle (toolbar.loopButton, toolbar.toolbarImages[MainToolbar::loopImage]);
@@ -59,6 +62,8 @@ void AppShell::updateAutomationButtonImage()
                                  automationWriting);
 }
 
+// A stop or a refused recording: the count-in ends, the metronome it
+// switched on goes off again and the record button looks idle.
 void AppShell::cancelPendingCountIn()
 {
     // The take recorder owns the pending flag and the engine's count-in
@@ -68,15 +73,6 @@ void AppShell::cancelPendingCountIn()
     engine.stopCountIn();
     toolbar.recordingShown = false;
     Virodad::applyButtonPicture (toolbar.recordButton, toolbar.toolbarImages[MainToolbar::recOffImage], recordIdle);
-}
-
-void AppShell::rememberLoopEnabled (bool on)
-{
-    // The first state is seeded from the stored flag before construction ends.
-    if (!constructed || on == values.loopEnabled)
-        return;
-    values.loopEnabled = on;
-    saveSettings();
 }
 
 void AppShell::setCountInEnabled (bool on)
@@ -96,6 +92,8 @@ juce::String AppShell::remoteWebInterfaceAddress() const
     return "https://127.0.0.1:" + juce::String (juce::jlimit (1025, 65535, values.remotePort)) + "/";
 }
 
+// The remote web interface's button (shown while remote access is on)
+// and its click: the browser opens the program's own local address only.
 void AppShell::updateRemoteWebButtonState()
 {
     auto& button = toolbar.remoteButton;

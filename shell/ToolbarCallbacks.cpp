@@ -164,6 +164,8 @@ bool AppShell::isTempoKnobHeld() const
     return tempoKnobHeld ? tempoKnobHeld() : toolbar.bpmKnob.isMouseButtonDown();
 }
 
+// The tempo knob's value to the store: at once when forced (a released
+// knob, an entry), else at most once per 500 ms.
 void AppShell::applyTempoFromKnob (bool forced)
 {
     toolbar.updateValueLabels();
@@ -329,6 +331,8 @@ std::unique_ptr<Virodad::KbSettingsPopup> AppShell::makeKeyboardSettingsPopup()
     return popup;
 }
 
+// The typing keyboard piano's octave, transpose and velocity call-out; its
+// changes run as the Settings menu's items.
 void AppShell::showKeyboardSettingsPopup()
 {
     juce::CallOutBox::launchAsynchronously (makeKeyboardSettingsPopup(), toolbar.keyboardSettingsArrow.getScreenBounds(),
@@ -379,13 +383,17 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
     };
     controls.setPianoRollScale = [this] (int scale) { pianoRoll.getRoll().setProjectScaleType (scale); };
     controls.recorder = &automationWriteEngine;
+    // The save waits until the new loop flag is back in the values it writes.
+    bool loopFlagMoved = false;
     Virodad::ToolbarPushMemory memory{lastAutomationWriteMode, constructed, values.loopEnabled,
-                                      [this] { saveSettings(); }};
+                                      [&loopFlagMoved] { loopFlagMoved = true; }};
     auto snapshot = Virodad::toolbarSnapshotOf (state, canUndo(), canRedo());
     snapshot.takeRunning = takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn());
     Virodad::applyToolbarSnapshot (controls, memory, snapshot);
     lastAutomationWriteMode = memory.lastAutomationMode;
     values.loopEnabled = memory.rememberedLoop;
+    if (loopFlagMoved)
+        saveSettings();
     toolbar.showRecording (state.transport.recording);
     // The project's track-kind filter reaches both mixers and the bar's button.
     const int kinds = state.project.mixerTrackTypeFilter;

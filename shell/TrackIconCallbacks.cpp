@@ -5,11 +5,15 @@
 #include "store/actions/TrackActions.h"
 #include "rack/RackTabComponent.h"
 
+// Track icons (TrackIconCallbacks.cpp). The folder whose "custom_icons"
+// folder holds the icons, by the resources folder candidates.
 juce::File AppShell::findIconsResourcesFolder()
 {
     return Virodad::Platform::findResourcesFolderHolding ("custom_icons");
 }
 
+// The icon picker for several tracks in a call-out box at the area; the
+// choice goes to every listed track in one undo step.
 void AppShell::showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea)
 {
     if (trackIndices.empty())

@@ -33,6 +33,9 @@
 
 #include <algorithm>
 
+// The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
+// made once the store and the transport exist, refreshed after every
+// applied state; the playhead follows on the frame clock.
 void AppShell::buildArrangement()
 {
     Virodad::ArrangementPresenter::Dependencies d{engine, store};

@@ -31,6 +31,11 @@ void renameTrack (VirodadStore::StateStore& store, int trackIndex, const juce::S
 }
 } // namespace
 
+// The arrangement's own hooks (shell/arrangement/ArrangementTrackHooks.cpp): a
+// track preset file dropped below the rows becomes a new track of the
+// file's "type"; the instrument picker makes a new instrument track; a new
+// drums track opens its first clip in the beats editor; the colour button
+// colours the current track (a colour of the track colour theme by its index).
 void AppShell::addTrackFromPresetFile (const juce::File& file)
 {
     if (!ensureTrackCapacity (1))
@@ -108,4 +113,6 @@ void AppShell::applyColourToCurrentTrack (juce::Colour colour)
                                                       undoStep ("Set track color")});
 }
 
+// The piano roll's clip-automation targets and lanes for the clip it shows,
+// after a clip or its automation changed.
 void AppShell::updateClipAutomationUi() { refreshPianoRollClipAutomationParameters(); }

@@ -19,6 +19,8 @@ VirodadStore::ActionRecorder* AppShell::actionRecorder() const
     return stateListener != nullptr ? stateListener->getActionRecorder() : nullptr;
 }
 
+// Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
+// chooser; the completions take the chosen file, as the chooser would.
 void AppShell::startActionRecording()
 {
     launchShellFileChooser (std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),

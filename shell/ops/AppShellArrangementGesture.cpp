@@ -127,6 +127,8 @@ bool AppShell::resolveClipAnchor (const juce::String& text, juce::Rectangle<floa
     return true;
 }
 
+// Takes up the arrangement's and the clips' finished background work now
+// (stretches, pitch renders) instead of at their posted calls.
 void AppShell::drainBackgroundResults()
 {
     if (arrangementPresenter != nullptr)

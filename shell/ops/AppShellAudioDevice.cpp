@@ -22,6 +22,8 @@ void AppShell::changeListenerCallback (juce::ChangeBroadcaster* source)
     handleAudioDeviceChanged();
 }
 
+// The device manager changed (shell/ops/AppShellAudioDevice.cpp): the new
+// device's inputs reach the engine. Also run once at construction.
 void AppShell::handleAudioDeviceChanged()
 {
     juce::StringArray names;

@@ -234,6 +234,9 @@ template <typename Lanes> void collectLaneIds (const Lanes& lanes, LaneIdSets& s
 }
 } // namespace
 
+// What can be automated (shell/ops/AppShellAutomationTargets.cpp): the
+// targets a track (-1: the master) offers, their names, value texts, typed
+// values and fill baselines. Read afresh from the engine and the store.
 std::vector<Virodad::AutomatableParam> AppShell::getAutomatableParamsForTrack (int trackIndex)
 {
     std::vector<Virodad::AutomatableParam> out;
@@ -434,6 +437,8 @@ void AppShell::showAutomationLane (int trackIndex, const juce::String& id)
         trackIndex, laneId, true, VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false)});
 }
 
+// A header's "Hide all automation" (shown false) and the track's automation
+// switch: hiding is one undo step "Hide automation"; -1 is the master.
 void AppShell::setAutomationShown (int trackIndex, bool shown)
 {
     if (trackIndex < -1 || trackIndex >= HostAudioProcessor::maxTracks)
@@ -591,6 +596,9 @@ bool AppShell::hasAutomationFor (int trackIndex, const juce::String& parameterId
     return engine.hasAutomation (trackIndex, parameterId);
 }
 
+// -1 for the master; the owner's index inside the track list, else the
+// index of its track id; a negative index without an id: the selected
+// track; -2 when it names no track.
 int AppShell::automationTrackOf (const Virodad::Rack::RackOwner& owner) const
 {
     if (owner.isMaster())

@@ -18,6 +18,8 @@
 
 #include <utility>
 
+// Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock
+// task's check, and one backup (in the background, or written at once).
 void AppShell::checkAutosaveDue()
 {
     if (shuttingDown)

@@ -30,6 +30,9 @@ void AppShell::wireBeatsEditorShellCallbacks()
     beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { rearmBeatsSoloPreview (clipId, steps); };
 }
 
+// The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the
+// targets its rows and MIDI-out menu offer, given again only when they
+// changed; whether the engine plays the clip solo; the play button's toggle.
 void AppShell::refreshBeatsEditorTrackChoices()
 {
     if (beatsEditor == nullptr)
@@ -67,6 +70,8 @@ void AppShell::enableMidiOutputForDrumTrackSend (const juce::String& deviceId, c
                             + (deviceName.isNotEmpty() ? deviceName : deviceId));
 }
 
+// A beats clip described for the songwriting partner, with the kit of the
+// track it is attached from (its own track when that index is invalid).
 Virodad::WhatsAppChat::Attachment AppShell::describeBeatsClipJson (juce::int64 contentId, int trackIndex) const
 {
     const auto& state = store.getState();

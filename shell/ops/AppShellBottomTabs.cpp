@@ -34,6 +34,8 @@ bool AppShell::isBottomTabClosed (const juce::String& name) const
     return Virodad::PoppableTabSet::isClosableTab (name) && !isBottomTabOpen (name);
 }
 
+// Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
+// Other names are ignored; the closed list is saved at once.
 void AppShell::setBottomTabClosed (const juce::String& name, bool closed)
 {
     if (!Virodad::PoppableTabSet::isClosableTab (name))

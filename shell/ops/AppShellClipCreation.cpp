@@ -97,6 +97,9 @@ void AppShell::focusPianoRollOnContent (TrackContent* clip)
     syncEditorTrackColour();
 }
 
+// New clips at a beat (shell/ops/AppShellClipCreation.cpp): a beats clip on a
+// drums track, a notes clip on an instrument track (length 0: the default),
+// a notes clip from generated notes ("AI Clip"); each is selected and shown.
 void AppShell::handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats)
 {
     auto* track = creationTrack (trackIndex, 2);
@@ -208,6 +211,8 @@ void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::Stri
         showCreatedClip (trackIndex, *clip);
 }
 
+// Clip files dropped on a track (a drop delivered twice counts once) or on
+// empty space; they go to the browser's drop handling when it is installed.
 void AppShell::importClipFileAtBeat (int trackIndex, const juce::String& clipFilePath, double beat)
 {
     if (trackIndex >= HostAudioProcessor::maxTracks || !importClipFileHandler)

@@ -91,6 +91,9 @@ bool writeClipAudioToFile (const juce::File& target, const juce::AudioBuffer<flo
     return result.code == 0;
 }
 
+// Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." with
+// its chooser and the two completions, the selection's MIDI export, and the
+// writers they share.
 void AppShell::saveClipAs (int, TrackContent* clip)
 {
     if (nativeDialogOpen || clip == nullptr)

@@ -15,6 +15,10 @@ constexpr juce::Point<int> minimumPanelSize{Virodad::ClipInfoPanel::minimumWidth
 constexpr juce::Point<int> maximumPanelSize{Virodad::ClipInfoPanel::maximumWidth, Virodad::ClipInfoPanel::maximumHeight};
 } // namespace
 
+// The floating clip information panel shows a notes or beats clip
+// (shell/ops/AppShellClipInfo.cpp): at the bounds the user left it at, its
+// default size in the middle the first time, always partly inside the
+// window. Other kinds or no clip change nothing.
 void AppShell::showClipInfo (int trackIndex, const TrackContent* clip)
 {
     if (clip == nullptr)

@@ -16,6 +16,8 @@ namespace
 namespace A = Virodad::Arrangement;
 }
 
+// The Edit commands give their Ctrl key to the piano roll while it shows
+// (with selected notes when `needsSelection`), else run `otherwise`.
 bool AppShell::pianoRollTakesClipboardKey (bool needsSelection) const
 {
     const auto* active = contentEditors.getActiveEditor();
@@ -42,6 +44,9 @@ bool AppShell::hasPasteableTrackContent() const
            && ! store.getState().editorView.clipboardContents.empty();
 }
 
+// The clipboard of track content (shell/ops/AppShellClipboard.cpp): the
+// copy and cut are the clip-edit controller's; false when nothing of
+// track content can be pasted.
 // The presenter dispatches the paste at the play position, through the tempo
 // map, onto the selected track, after checking the clips fit its kind.
 bool AppShell::pasteTrackContent (bool asAlias)

@@ -82,6 +82,9 @@ void AppShell::registerUiClockTasks()
             }, task.name));
 }
 
+// While a project load's thread writes the engine's message-side state
+// (its musical-time maps, tracks and payload slots), the window's clock
+// tasks that read it wait for the load to end.
 bool AppShell::engineStateBeingLoaded() const noexcept
 {
     return engine.projectLoadInProgress.load (std::memory_order_acquire);

@@ -46,6 +46,8 @@ juce::String AppShell::cloudSessionToken() const
     return cloud->cloudAccount.sessionToken.isNotEmpty() ? cloud->cloudAccount.sessionToken : settings.cloudSessionToken;
 }
 
+// Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
+// The workflow is made on first use and kept; find answers null before that.
 Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
 {
     if (cloud->cloudWorkflow != nullptr)
@@ -213,6 +215,8 @@ void AppShell::openCloudProject (const juce::String& projectId, const juce::Stri
         cloudProjects().openRecentCloudProject (projectId, title);
 }
 
+// The status line's cloud state (connecting, live with its users, reconnecting,
+// offline); nothing while no cloud project was opened this run.
 void AppShell::updateCloudStatusLabel()
 {
     if (cloud->cloudWorkflow != nullptr)

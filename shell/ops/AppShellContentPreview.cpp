@@ -19,6 +19,10 @@ void AppShell::clearOtherPreviewNoteOverrides (int keepTrack, bool rebuild)
                 t->rebuildNotesFromContent (engine.getTempoMap());
 }
 
+// The piano roll's notes and the selected clip in the engine
+// (shell/ops/AppShellContentPreview.cpp): the arpeggiator's working notes
+// as the clip's track's preview override, the selected clip's preview
+// (start and end in seconds), and whether rendered singing is current.
 void AppShell::syncPianoRollLiveNotes()
 {
     auto* shown = pianoRoll.isArpOpen() ? pianoRoll.resolveShownContent() : nullptr;

@@ -9,6 +9,8 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
 
+// The colour of the clip's track, else of the selected track, else the
+// palette's first colour; the editors get it (AppShellEditorColour.cpp).
 juce::Colour AppShell::getTrackColourForContent (const TrackContent* clip) const
 {
     const auto& tracks = store.getState().tracks;

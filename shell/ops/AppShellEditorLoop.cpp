@@ -9,6 +9,9 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "arrangement/view/RulerLaneStack.h"
 
+// A loop range drawn in a clip editor, in seconds within the clip
+// (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
+// range becomes the clip's project loop range.
 void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double start, double end)
 {
     auto* clip = activeContent;

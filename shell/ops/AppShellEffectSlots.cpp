@@ -191,6 +191,8 @@ void AppShell::discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex)
         keeper.clearLanes (trackIndex, lanes, ofSlot);
 }
 
+// Runs `replace` at once when no lane with points targets the slot, else
+// after the user agreed to lose them (nothing when the shell is gone).
 void AppShell::confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex,
                                        std::function<void (AppShell&)> replace)
 {
@@ -216,6 +218,10 @@ void AppShell::confirmSlotReplacement (int trackIndex, bool midiEffect, int slot
         this, "Replace", "Cancel");
 }
 
+// Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp):
+// each operation is one undo step, and the lanes and clip curves of the
+// slots follow them (a removed or replaced slot's lanes go with it).
+// Track -1 stands for the master where a track is asked for.
 void AppShell::removeEffectAtIndex (int trackIndex, int slotIndex)
 {
     removeEffectAtIndexImpl (trackIndex, slotIndex, true);
@@ -350,6 +356,9 @@ void AppShell::replaceMidiEffectAtIndex (int trackIndex, int slotIndex, const ju
         });
 }
 
+// A plug-in file chosen by the user: checked, then the track's instrument
+// (replaced as a replacement is) or loaded into the effect slot (the
+// number of slots appends). A negative track is the current one.
 void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
                                    int pluginUniqueId)
 {

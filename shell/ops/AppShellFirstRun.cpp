@@ -20,6 +20,10 @@ VirodadStore::ActionUndoInfo step (const char* label, bool mergeable = false)
 }
 } // namespace
 
+// The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
+// pattern of the drums track's kit into a beats clip. The kit's pattern
+// library answers through the hook (the pattern and the engine's drum
+// rows by name); without it no pattern is written.
 void AppShell::createFirstRunProject()
 {
     auto addTrack = [this] (int type, int position)

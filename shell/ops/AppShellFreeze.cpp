@@ -65,6 +65,10 @@ private:
 };
 } // namespace
 
+// Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
+// Applies finished clip stretches, waiting a bounded time for running ones;
+// false (with a status line) when one still renders: offline renders and
+// remote saves wait for it instead of missing the stretch.
 bool AppShell::sampleStretchesSettled()
 {
     return arrangementPresenter == nullptr || arrangementPresenter->flushSampleStretches();

@@ -91,6 +91,9 @@ void AppShell::adoptCommandGridSnap (double snapBeats)
         gridSnap->commandGridSnapBeats = snapBeats;
 }
 
+// The grid choices (shell/ops/AppShellGridSnap.cpp): the arrangement's
+// choice gives the state's grid snap, the piano roll's its own combo.
+// Called after every state change the shell applies and when a combo changes.
 void AppShell::applyGridSnapChoice()
 {
     const auto& state = store.getState();

@@ -8,6 +8,8 @@
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
 
+// The open device's input channels as the user named and coloured them
+// (shell/ops/AppShellInputChannels.cpp); defaults without a device.
 juce::String AppShell::getCurrentAudioDeviceName()
 {
     return Virodad::currentAudioDeviceName (devices);

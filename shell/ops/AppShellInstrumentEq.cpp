@@ -48,6 +48,9 @@ bool writeEq (InternalInstrumentProcessor& instrument, int element, const Instru
 }
 } // namespace
 
+// The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp):
+// its master EQ, or one output group's; each edit goes to the instrument and the store.
+// An empty anchor opens at the rack's instrument panel, else over the shell.
 void AppShell::showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea) { showInstrumentEqPopupFor (-1, screenArea); }
 
 void AppShell::showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea)

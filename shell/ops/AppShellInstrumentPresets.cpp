@@ -8,6 +8,9 @@
 #include "remote/commands/PresetCommands.h"
 #include "shell/ShellControlServer.h"
 
+// The engine's current track's instrument one preset on (built-in) or one
+// program on (hosted), wrapping; the rack shows it and subscribed control
+// clients hear of it (shell/ops/AppShellInstrumentPresets.cpp).
 void AppShell::stepInstrumentPreset (int step)
 {
     auto* host = getControlHost();

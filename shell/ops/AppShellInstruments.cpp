@@ -66,6 +66,8 @@ int resolveTrack (int requested, int current)
 }
 } // namespace
 
+// Instruments on tracks (shell/ops/AppShellInstruments.cpp). A negative
+// track means the selected one; with none selected nothing happens.
 void AppShell::loadInstrument (juce::Rectangle<int> screenArea, int trackIndex)
 {
     const int track = resolveTrack (trackIndex, currentTrackIndex);
@@ -183,6 +185,8 @@ void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& 
     store.dispatch (apply);
 }
 
+// A hosted plug-in in place of the track's instrument, after the user agrees to
+// lose the automation that targets the old one: one undo step "Replace instrument".
 void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId)
 {
     auto* track = engine.getTrack (trackIndex);

@@ -52,6 +52,9 @@ const ImportTexts& textsFor (AppShell::ProjectImportKind kind)
 constexpr int openOneFile = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 } // namespace
 
+// Keeps `chooser` as the shell's current one, sets the open flag and
+// launches it; `chosen` gets the result (empty when cancelled) after the
+// flag is cleared, only while the shell lives.
 void AppShell::launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
                                        std::function<void (const juce::File&)> chosen)
 {
@@ -71,6 +74,8 @@ void AppShell::launchShellFileChooser (std::unique_ptr<juce::FileChooser> choose
         fileChooser->launchAsync (flags, [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
 }
 
+// Sets or clears the open-chooser flag; on closing, the main window comes
+// to the front with the keys home, as the dialog does not give them back.
 void AppShell::setFileChooserOpen (bool open)
 {
     nativeDialogOpen = open;

@@ -201,6 +201,8 @@ void AppShell::pollTypingPiano()
                               isDown);
 }
 
+// The main window became active or not: on activation the keyboard focus
+// comes to the shell unless it is already inside it.
 void AppShell::handleMainWindowActiveChanged (bool active)
 {
     windowActive = active;

@@ -8,6 +8,8 @@
 #include "shell/ops/TakeRecorder.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// The clock's live display of a running audio take: its clips play and
+// draw what was captured so far; the buffers go when the take ends.
 void AppShell::updateLiveAudioTakePreviews()
 {
     if (liveAudioTakePreview == nullptr || takeRecorder == nullptr)
@@ -26,6 +28,8 @@ namespace
 const Virodad::LiveTakeOverlays::HeldNotes noHeldNotes;
 }
 
+// The clock's view of a running take: each take clip's lane shows it grown
+// to the playhead, a MIDI take with its held notes; every other overlay goes.
 void AppShell::updateLiveMidiTakePreviews()
 {
     const bool running = takeRecorder != nullptr && takeRecorder->isActive();

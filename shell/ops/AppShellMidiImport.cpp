@@ -60,6 +60,11 @@ void AppShell::showShellMessage (const juce::String& title, const juce::String& 
         Virodad::ThemedDialog::showMessage (title, text, this);
 }
 
+// MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
+// key and chords into the project (each its own undo step); the file as one
+// clip on a track at a beat ("--midi": track 0, beat 0); the import dialog
+// and its answer as new tracks or a new project; chords read from notes
+// clips into the harmony lane.
 void AppShell::applyMidiFileMusicalData (const juce::MidiFile& file)
 {
     const auto data = Virodad::readMidiMusicalData (file);

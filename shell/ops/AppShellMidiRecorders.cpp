@@ -53,6 +53,8 @@ void AppShell::makeMidiRecorderService()
     Virodad::installRecorderRollSettingsProvider ([this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); });
 }
 
+// The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
+// backups, and the editor's open, save and send-to-track requests.
 void AppShell::forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit)
 {
     Virodad::forEachMidiRecorder (engine, visit);

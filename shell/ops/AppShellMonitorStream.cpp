@@ -6,6 +6,9 @@
 #include "shell/MonitorStreamDrainTimer.h"
 #include "shell/ShellControlServer.h"
 
+// The monitor stream (shell/ops/AppShellMonitorStream.cpp): switched by the
+// server's start and stop requests, described to a starting client, and
+// moved to the server every 50 ms while a client listens.
 void AppShell::setMonitorStreamActive (bool active)
 {
     if (monitorStreamTimer != nullptr)

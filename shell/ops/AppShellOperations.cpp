@@ -166,6 +166,8 @@ void AppShell::resetProjectStorage()
     projectStorage.reset();
 }
 
+// A project file about to open: a storage this program left for it takes
+// over from a still unused one, its clip archive kept as it is.
 void AppShell::takeUpStorageOf (const juce::File& projectFile)
 {
     const auto path = projectFile.getFullPathName();
@@ -217,6 +219,8 @@ void AppShell::openProjectFolder()
     opener.start (juce::StringArray{"xdg-open", shown.getFullPathName()}, 0);
 }
 
+// A control's move on an automation target (track -1: the master): into the
+// take's buffer while recording, to the live writer while playing, else nothing.
 void AppShell::recordParameterAutomation (int trackIndex, const juce::String& targetId, float value)
 {
     if (!juce::MessageManager::existsAndIsCurrentThread())

@@ -26,6 +26,8 @@ std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoic
                                                  setup.useDefaultOutputChannels ? juce::BigInteger() : setup.outputChannels);
 }
 
+// An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
+// screen area for a track (negative: the selected one), and a new bus for one.
 void AppShell::showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex)
 {
     const int track = trackIndex >= 0 ? trackIndex : currentTrackIndex;
@@ -119,6 +121,9 @@ std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceMan
 }
 } // namespace
 
+// The inputs panel's "+ Track": one undo step that adds an audio track
+// recording from the device channel (and the next one when stereo),
+// armed, monitoring and selected.
 void AppShell::createTrackFromInput (int channel, bool stereo)
 {
     namespace S = VirodadStore;

@@ -14,6 +14,9 @@ int AppShell::naturalBottomTabHeight (const juce::String& tabName)
     return 438;
 }
 
+// The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
+// the tab bar plus the current tab's natural height; the arrangement above
+// takes the rest. Nothing while the bottom panel is hidden.
 void AppShell::setBottomPanelHeight (int requestedHeight)
 {
     if (!values.bottomPanelVisible)

@@ -40,6 +40,8 @@ Virodad::PianoRollNoteList selectedTrackNotesInBeats (const HostAudioProcessor& 
 }
 } // namespace
 
+// The first engine clip whose selected flag is set, in track and clip
+// order; its track becomes the selected track.
 TrackContent* AppShell::findFirstSelectedContent()
 {
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
@@ -53,6 +55,9 @@ TrackContent* AppShell::findFirstSelectedContent()
     return nullptr;
 }
 
+// A piano-roll edit while no clip is shown (shell/ops/AppShellPianoRoll.cpp):
+// it goes to the first selected clip, else the selected track's first notes
+// clip, else a new "Track Notes" clip on the selected instrument track.
 void AppShell::commitPianoRollNotes()
 {
     // A copy: the roll reloads its notes from the clip the edit lands in.
@@ -149,6 +154,8 @@ Virodad::PianoRollEngineAccess AppShell::makeShellPianoRollAccess()
     return access;
 }
 
+// The selected notes clip into the piano roll with its region, name and
+// targets; without one the roll shows no clip.
 void AppShell::loadSelectedClipIntoPianoRoll()
 {
     resetSingerVoiceStatus();

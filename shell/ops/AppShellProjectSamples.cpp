@@ -7,6 +7,8 @@
 
 #include "shell/ops/ProjectSampleFiles.h"
 
+// The project's sample files (shell/ops/AppShellProjectSamples.cpp). The
+// file to use inside the project for an outside one; empty on failure.
 juce::File AppShell::importSampleIntoProject (const juce::File& source)
 {
     return projectSamples.importSample (source);
@@ -42,6 +44,8 @@ void AppShell::clearProjectSampleMaps()
     browserState->deviceCatalogue.clearProjectClips();
 }
 
+// A clip's sample source from a file (imported first) or from audio written
+// into the project, as one undo step; nothing for a void request.
 void AppShell::replaceSampleSource (const Virodad::SampleSourceReplacement& request)
 {
     if (request.contentId == 0)

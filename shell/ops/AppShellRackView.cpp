@@ -25,6 +25,8 @@ void AppShell::refreshRackPresenterAndView()
     refreshRackView();
 }
 
+// The active track in the rack, with its bypass-all button and instrument outputs;
+// nothing while the rack shows the master or no track is active.
 void AppShell::refreshRackForActiveTrack()
 {
     if (rackPresenter == nullptr || rackShowsMaster || currentTrackIndex < 0

@@ -55,6 +55,8 @@ RoutingGraphPanel* AppShell::routingCommandPanel (const juce::var& params, juce:
     return &mixer->getRoutingPanel();
 }
 
+// The routing graph commands of the registry (shell/ops/AppShellRoutingCommands.cpp):
+// each takes the request's params and returns the whole reply.
 juce::var AppShell::routingConnectCommand (const juce::var& params)
 {
     juce::String source, target;

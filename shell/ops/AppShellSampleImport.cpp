@@ -13,6 +13,8 @@
 #include "shell/ops/StemImportJob.h"
 #include "browser/BrowserDropController.h"
 
+// Where a new clip of `source` should live: empty to use the source itself;
+// a name reserved in `reserved` when a copy into "Samples" is planned.
 juce::File AppShell::planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned)
 {
     copyPlanned = false;

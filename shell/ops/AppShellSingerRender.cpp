@@ -19,6 +19,8 @@ void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)
     resized();
 }
 
+// The singing render (shell/ops/AppShellSingerRender.cpp): a voice change
+// of the clip that renders restarts its render with the same request.
 void AppShell::restartSingerRenderAfterVoiceChange (juce::int64 contentId)
 {
     if (!singerRender.restartFor (contentId))

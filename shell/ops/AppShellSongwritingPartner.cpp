@@ -16,6 +16,8 @@ juce::Rectangle<int> dockedPartnerBounds (int width, int height)
 }
 } // namespace
 
+// A notes or beats clip waits in the songwriting partner's window as a
+// chip (shell/ops/AppShellSongwritingPartner.cpp); other clips are not offered.
 void AppShell::attachClipToSongwritingPartner (int trackIndex, const TrackContent* clip)
 {
     const auto* stored = clip != nullptr ? store.getState().findContent (clip->uniqueId) : nullptr;

@@ -60,6 +60,8 @@ void AppShell::createSoulXRuntime()
     soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
 }
 
+// "Preparing SoulX Singer": Cancel shows while the runtime installs or
+// starts its server and calls its cancel once.
 void AppShell::showSoulXProgressOverlay (const juce::String& text, double progress)
 {
     const auto* runtime = soulXRuntime.get();
@@ -73,6 +75,8 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
                         });
 }
 
+// At construction and when the singer runtime's state changes: the piano
+// roll's singing and clip-automation controls follow the singer's status.
 void AppShell::resetClipAutomationView() { resetSingerVoiceStatus(); }
 
 void AppShell::resetSingerVoiceStatus()

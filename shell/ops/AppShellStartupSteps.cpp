@@ -26,6 +26,8 @@ juce::String applicationVersion()
 }
 } // namespace
 
+// Its steps (shell/ops/AppShellStartupSteps.cpp). The project named on the
+// command line, once; none of them but that one runs in test mode.
 void AppShell::openRequestedProjectIfAny()
 {
     if (pendingLaunchProject.isEmpty())
@@ -101,6 +103,8 @@ void AppShell::offerPreviousCrashReportIfAny()
         this, TRANS ("Send report"), TRANS ("Dismiss"));
 }
 
+// After a run that did not end cleanly: its newest backup newer than the
+// project's last save is offered once, opened as a project of its own.
 void AppShell::offerRecoveryOfInterruptedWork()
 {
     if (testMode)

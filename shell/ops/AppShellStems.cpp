@@ -77,6 +77,8 @@ bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::StemFil
     return findEngineClip (clipId) != nullptr;
 }
 
+// Separated stems into tracks below their source (shell/ops/AppShellStems.cpp),
+// and the interpreter the separation runs ("PythonPath" setting first).
 void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& completion)
 {
     if (!completion.success)
@@ -127,6 +129,8 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
     Virodad::AppLog::write ("[INFO] DemucsExtract - Imported " + juce::String (imported) + " stem track(s).");
 }
 
+// The stem choice for an audio clip, then the check whether its model is
+// already downloaded (probe on its own thread, killed after 15 s).
 void AppShell::showDemucsStemExtractionDialog (int trackIndex, const TrackContent* clip)
 {
     if (clip == nullptr || clip->type != TrackContent::sampleKind)
@@ -263,6 +267,8 @@ void AppShell::showStemOverlay (const juce::String& title, const juce::String& t
                         });
 }
 
+// The stem separation's progress overlay ("Preparing Stem Separation" /
+// "Extracting Stems"); a progress below 0 is indeterminate.
 void AppShell::showDemucsInstallOverlay (const juce::String& text, double progress)
 {
     showStemOverlay ("Preparing Stem Separation", text, progress, true);
@@ -273,6 +279,8 @@ void AppShell::showDemucsSeparationOverlay (const juce::String& text, double pro
     showStemOverlay ("Extracting Stems", text, progress, false);
 }
 
+// The clip's own audio file, else its decoded audio written into the
+// project's samples; an empty file when it has none.
 juce::File AppShell::resolveStemSourceFile (const TrackContent& clip)
 {
     if (clip.sampleFilePath.isNotEmpty() && juce::File::isAbsolutePath (clip.sampleFilePath))

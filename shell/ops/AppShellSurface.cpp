@@ -33,6 +33,9 @@ Virodad::PoppableTabSet* tabSetOf (const Virodad::ShellTabStrip& strip)
 }
 } // namespace
 
+// The panels a control surface steers (shell/ops/AppShellSurface.cpp).
+// The focused panel: 0 the tracks area, 1 the browser, 2 the bottom panel;
+// a change is logged and told to "ui.state" subscribers.
 void AppShell::setActivePanel (int panel)
 {
     panel = juce::jlimit (0, 2, panel);
@@ -66,6 +69,8 @@ void AppShell::globalFocusChanged (juce::Component* focused)
 
 juce::String AppShell::getActivePanelName() const { return panelName (activePanel); }
 
+// Tab and Shift+Tab: the browser, the tracks area and the bottom panel's
+// "Content", "Rack" and "Mixer" tabs in turn, skipping what is not shown.
 void AppShell::cycleActivePanel (bool reverse)
 {
     // Stops: 0 browser, 1 tracks area, 2 "Content", 3 "Rack", 4 "Mixer".
@@ -150,6 +155,8 @@ bool AppShell::isRoutingViewShown() const
     return arrangementPanel->getViewMode() == TracksArrangementPanel::TrackAreaView::Routing;
 }
 
+// The key goes to the browser's tree as the user's press, the tree taking
+// the focus first; a Return the tree leaves (a leaf) activates the item.
 void AppShell::pressBrowserTreeKey (const juce::KeyPress& key)
 {
     auto& tree = browserSlot->getTree();

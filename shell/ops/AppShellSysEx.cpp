@@ -17,6 +17,8 @@ constexpr const char* sendTitle = "Send SysEx to Device";
 constexpr const char* noOutputText = "No MIDI output is enabled. Enable one in MIDI Settings first.";
 } // namespace
 
+// SysEx files to a MIDI output (shell/ops/AppShellSysEx.cpp): the chooser,
+// the chosen file into the send dialog, and the dialog's answer as a job.
 void AppShell::browseAndSendSysEx()
 {
     if (midiState->midiController == nullptr || midiState->midiController->snapshotMidiOutputEntries().empty())

@@ -5,6 +5,8 @@
 
 #include "shell/ops/TempoClipRefit.h"
 
+// After a tempo change: audio clips keep their samples' lengths in seconds
+// (AppShellTempoRefit.cpp).
 void AppShell::refitAudioClipLengthsToTempo()
 {
     // Engine clips change only on the message thread: read without their locks.

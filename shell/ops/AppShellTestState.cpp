@@ -105,6 +105,9 @@ void AppShell::installTestStateProviders()
     p.otherCommand = [weak] (const juce::String& request) { return runTestUiCommand (weak, request); };
 }
 
+// The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
+// message thread; the server thread reaches them through the one hop below
+// (3000 ms, then the time-out reply and the hand-off abandoned).
 juce::String AppShell::getTestStateJson()
 {
     const auto state = store.getState();

@@ -45,6 +45,8 @@ void AppShell::mouseDown (const juce::MouseEvent& event)
     }
 }
 
+// The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
+// what their choices do (item ids as the menus number them).
 void AppShell::showMetronomeOptionsMenu()
 {
     const auto& project = store.getState().project;
@@ -143,6 +145,8 @@ void AppShell::applyCustomTuning (const juce::String& text)
     publishControlStateEvents();
 }
 
+// The reference tone on or off (a restart from phase 0 only when it was
+// off); the toolbar button follows, posted and without a notification.
 void AppShell::setTuningForkActive (bool on)
 {
     if (on && ! isTuningForkActive())

@@ -36,6 +36,8 @@ void AppShell::applyTrackColour (int trackIndex, juce::Colour colour)
                                                       VirodadStore::makeActionUndoInfo ("Set track color", true, false)});
 }
 
+// Colour pop-ups and the MIDI input menu by a control's screen area
+// (shell/ops/AppShellTrackPickers.cpp); each choice is one undo step.
 void AppShell::showTrackColorPicker (int trackIndex, juce::Rectangle<int> screenArea)
 {
     if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks || engine.getTrack (trackIndex) == nullptr)

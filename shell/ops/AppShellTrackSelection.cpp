@@ -10,6 +10,8 @@
 #include "shell/ShellMixer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// The arrangement's and the mixer's selection marks: the master, else the
+// tracks with their primary one (shell/ops/AppShellTrackSelection.cpp).
 void AppShell::syncTrackSelectionViews (const std::vector<int>& indices, int primary)
 {
     const bool master = rackPresenterFlag();

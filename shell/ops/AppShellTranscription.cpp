@@ -125,6 +125,8 @@ juce::String baseNameOf (const VirodadStore::ContentState& clip)
 }
 } // namespace
 
+// An audio clip to a new notes or drums track through a background
+// transcription job (shell/ops/AppShellTranscription.cpp).
 void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
 {
     if (clip == nullptr || clip->type != TrackContent::sampleKind)

@@ -134,6 +134,9 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
     store.dispatch (play);
 }
 
+// Right after the engine started to follow the store's playing flag: the
+// play button's look, the reference tone off, and the beat play started at
+// (where Write passes start), which it returns.
 double AppShell::onTransportStarted()
 {
     updatePlayPauseButtonImage();
@@ -245,6 +248,9 @@ void AppShell::stopRecordingAndCommitTakes()
     takeRecorder->stop();
 }
 
+// Before a panel auditions a sound of its own: a playing loop preview
+// (a clip's or the browser's) stops with the transport; anything else
+// plays on (AppShellTransport.cpp).
 void AppShell::stopLoopPreviewBeforeAudition()
 {
     if (!engine.playing.load() || !engine.loopState.isPreviewMode())

@@ -69,6 +69,8 @@ Virodad::TutorialOverlay& AppShell::ensureTutorialOverlay()
     return *tutorials->tutorialOverlay;
 }
 
+// Every tutorial visual removed: the gesture stopped, its display ended, call-outs and menus closed.
+// Makes no overlay.
 void AppShell::resetTutorialUi()
 {
     if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
@@ -139,6 +141,9 @@ void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture
     }
 }
 
+// The tutorial player's control bar and input shield while a lesson runs
+// (null otherwise): gestures look past them, and the shield takes the
+// keyboard focus back when a gesture ends.
 void AppShell::setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield)
 {
     tutorials->tutorialControlBar = controlBar;

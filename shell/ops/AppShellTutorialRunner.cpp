@@ -37,6 +37,9 @@ void showTracksAsALessonExpects (TracksArrangementPanel* tracks)
 }
 } // namespace
 
+// The lesson runner (shell/ops/AppShellTutorialRunner.cpp): a lesson
+// starts from a new project (asked first when the project is unsaved),
+// plays behind its input shield with its control bar, and stops at once.
 void AppShell::startTutorialWithConfirm (const juce::String& name)
 {
     confirmDiscardUnsavedChanges ("Start Tutorial",
@@ -186,6 +189,8 @@ void AppShell::removeTutorialPlayerComponents()
         grabKeyboardFocus();
 }
 
+// Stops a running gesture, clears the overlay's pending work, closes a
+// dialog the lesson opened and dismisses call-outs and menus.
 void AppShell::cancelTutorialInteractions()
 {
     resetTutorialUi();

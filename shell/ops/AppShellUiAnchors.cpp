@@ -49,6 +49,8 @@ template <typename PanelClass> PanelClass* shownPanel (Virodad::Rack::RackTabCom
 
 } // namespace
 
+// Depth first, parent before children in order: the first showing
+// component of the subtree with this component name; null when none.
 juce::Component* AppShell::findShowingComponentByName (juce::Component& root, const juce::String& name)
 {
     if (!root.isShowing())
@@ -61,6 +63,10 @@ juce::Component* AppShell::findShowingComponentByName (juce::Component& root, co
     return nullptr;
 }
 
+// Anchor paths (shell/ops/AppShellUiAnchors.cpp): areas in the shell's
+// coordinates, the component where the path names a whole one; false for
+// what no showing panel knows. Alternatives of a target are tried in
+// order, the fixed control names first.
 juce::Component* AppShell::findNamedUiControl (const juce::String& name)
 {
     if (name == "transport/rewind" || name == "transport/returnToStart")
@@ -375,6 +381,8 @@ bool AppShell::resolveTutorialArea (const juce::var& params, juce::Rectangle<flo
     return true;
 }
 
+// A step's or gesture end's point: the centre of the target under targetKey,
+// else the two fractions of the window under xKey and yKey.
 bool AppShell::resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
                                      juce::Point<float>& point)
 {

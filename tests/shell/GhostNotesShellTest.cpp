@@ -61,7 +61,7 @@ protected:
 
         shell->openProjectFile (file);
         ASSERT_TRUE (pumpMessagesUntil ([&] {
-            return store().getState().filePath == file.getFullPathName() && shell->findEngineClipById (otherId) != nullptr;
+            return store().getState().filePath == file.getFullPathName() && shell->findEngineClip (otherId) != nullptr;
         }));
         VirodadStore::SelectContentAction select;
         select.contentId = openId;

@@ -390,7 +390,7 @@ TEST_F (RecordingFromAKeyboard, TheTakesLanesReachThePlayheadWithTheHeldKeyWhile
     // The clock runs every 50 ms while the test's blocks go on: a few blocks behind at most.
     EXPECT_NEAR (shown->lengthBeats, playhead, 0.5) << "the take does not reach the playhead";
     EXPECT_NEAR (held->second, shown->lengthBeats, 1e-4) << "the held note does not sound up to the playhead"; // float miniature
-    const auto* engineClip = shell->findEngineClipById (take);
+    const auto* engineClip = shell->findEngineClip (take);
     ASSERT_NE (engineClip, nullptr);
     EXPECT_GT (shown->lengthBeats, engineClip->lengthBeats - 1e-9);
     EXPECT_TRUE (noOtherOverlay()) << "a lane that does not record shows a take";

@@ -217,7 +217,7 @@ TEST_F (ShellAudioHarness, ARunningTakesClipPlaysAndShowsWhatWasRecordedSoFar)
     editor.setContent (target.contentId);
 
     const auto shown = [&] {
-        const auto* clip = shell->findEngineClipById (target.contentId);
+        const auto* clip = shell->findEngineClip (target.contentId);
         return clip != nullptr ? clip->processedAudio->getNumSamples() : 0;
     };
     const double rate = engine.getEngineSampleRate();
@@ -225,7 +225,7 @@ TEST_F (ShellAudioHarness, ARunningTakesClipPlaysAndShowsWhatWasRecordedSoFar)
     const int before = shown();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shown() > before; }, 5000)) << "it goes on growing";
 
-    const auto* clip = shell->findEngineClipById (target.contentId);
+    const auto* clip = shell->findEngineClip (target.contentId);
     ASSERT_NE (clip, nullptr);
     const auto& audio = *clip->processedAudio;
     juce::AudioBuffer<float> lane (1, audio.getNumSamples());

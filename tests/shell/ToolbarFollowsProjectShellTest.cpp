@@ -9,8 +9,11 @@
 #include "shell/MainToolbar.h"
 #include "shell/ProjectWindowFixture.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -87,5 +90,31 @@ TEST_F (ToolbarFollowsProject, ArmingAnInstrumentTrackEnablesRecordAndItsUndoThe
     pumpMessages (10);
     EXPECT_FALSE (t.loopButton.getToggleState());
     EXPECT_TRUE (t.undoButton.isEnabled());
+}
+// Loop and metronome moved from elsewhere (undo, remote control from its own
+// thread) reach their buttons on the message thread, and the loop flag is kept
+// for the next start.
+TEST_F (ToolbarFollowsProject, LoopAndMetronomeFromElsewhereReachTheirButtons)
+{
+    auto& t = shell->getToolbar();
+    auto& store = shell->getStore();
+    const auto step = [] (const char* label) { return VirodadStore::makeActionUndoInfo (label, true, false); };
+    store.dispatch (VirodadStore::SetLoopEnabledAction{false, step ("Toggle loop")});
+    store.dispatch (VirodadStore::SetMetronomeAction{false, 0.5f, step ("Set metronome")});
+    pumpMessages (10);
+    EXPECT_FALSE (t.loopButton.getToggleState());
+    EXPECT_FALSE (t.metronomeButton.getToggleState());
+    EXPECT_FALSE (shell->settingsValues().loopEnabled);
+
+    // Undo is a change from elsewhere like any other.
+    store.dispatch (VirodadStore::UndoAction{});
+    pumpMessages (10);
+    EXPECT_TRUE (t.metronomeButton.getToggleState());
+    EXPECT_FALSE (t.loopButton.getToggleState());
+
+    std::thread remote ([&] { store.dispatch (VirodadStore::SetLoopEnabledAction{true, step ("Toggle loop")}); });
+    remote.join();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return t.loopButton.getToggleState(); }, 2000));
+    EXPECT_TRUE (shell->settingsValues().loopEnabled);
 }
 } // namespace

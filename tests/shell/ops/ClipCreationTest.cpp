@@ -129,7 +129,7 @@ protected:
         if (!VirodadTest::pumpMessagesUntil (
                 [&]
                 {
-                    const auto* clip = shell->findEngineClipById (id);
+                    const auto* clip = shell->findEngineClip (id);
                     return clip != nullptr && clip->sampleLoaded;
                 }))
             return 0;
@@ -414,7 +414,7 @@ TEST_F (ClipCreation, AStoredSampleClipsPreviewStartsAtItsGainAndFollowsAnEdit)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == file.getFullPathName(); }))
         << shell->getStore().getState().filePath;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
-        const auto* loaded = shell->findEngineClipById (clipId);
+        const auto* loaded = shell->findEngineClip (clipId);
         return loaded != nullptr && loaded->sampleLoaded;
     })) << "the stored clip reaches the engine with its sample";
 

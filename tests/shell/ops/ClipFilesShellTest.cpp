@@ -330,9 +330,9 @@ TEST_F (ClipFilesShell, ASampleClipIsSavedAsAnAudioFileAndTheQuestionNamesTheFil
     create.contentId = shell->getStore().nextEntityId();
     create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
     shell->getStore().dispatch (create);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClipById (create.contentId) != nullptr; }, 2000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClip (create.contentId) != nullptr; }, 2000));
     // The audio as a loaded sample clip holds it.
-    auto* clip = shell->findEngineClipById (create.contentId);
+    auto* clip = shell->findEngineClip (create.contentId);
     auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4800);
     for (int i = 0; i < audio->getNumSamples(); ++i)
         audio->setSample (0, i, 0.5f * std::sin ((float) i * 0.05f));

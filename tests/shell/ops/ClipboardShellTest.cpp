@@ -245,7 +245,7 @@ protected:
         shell->openProjectFile (file);
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
             return shell->getStore().getState().filePath == file.getFullPathName()
-                   && shell->findEngineClipById (onTrack5) != nullptr && shell->findEngineClipById (onTrack2) != nullptr;
+                   && shell->findEngineClip (onTrack5) != nullptr && shell->findEngineClip (onTrack2) != nullptr;
         }));
         engine.setRateAndBufferSizeDetails (48000.0, 512);
         engine.prepareToPlay (48000.0, 512);
@@ -306,7 +306,7 @@ TEST_F (StoredProjectClipboard, TwoClipsCopyInTrackOrderAsPrivateCopiesAndPasteT
     EXPECT_EQ (appClipboard().audioSampleRate, 0.0);
 
     // The records own copies: the engine's clips change, the copies do not.
-    auto* live = shell->findEngineClipById (onTrack2);
+    auto* live = shell->findEngineClip (onTrack2);
     ASSERT_NE (live, nullptr);
     ASSERT_NE (copied[0].content.get(), live);
     live->name = "Renamed live";
@@ -385,7 +385,7 @@ TEST_F (StoredProjectClipboard, TheShownClipIsCopiedWhenNoneIsSelected)
     select ({});
     // Shown without a selection (deselecting in the arrangement hides it, so
     // the shell's pointer is set as the editors would set it).
-    auto* shown = shell->findEngineClipById (onTrack5);
+    auto* shown = shell->findEngineClip (onTrack5);
     ASSERT_NE (shown, nullptr);
     *controller().selectedContent = shown;
     ASSERT_TRUE (copySelectedTrackContent (controller(), false));

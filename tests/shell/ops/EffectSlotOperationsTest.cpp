@@ -360,8 +360,8 @@ TEST_F (EffectSlotOperations, OnlyABeatsClipIsFoundAsBeatsContent)
     const auto beats = clip (3, 0.0);
     const auto notes = clip (0, 4.0);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
-        [&] { return shell->findEngineClipById (beats) != nullptr && shell->findEngineClipById (notes) != nullptr; }, 3000));
-    EXPECT_EQ (shell->findBeatsContentById (beats), shell->findEngineClipById (beats));
+        [&] { return shell->findEngineClip (beats) != nullptr && shell->findEngineClip (notes) != nullptr; }, 3000));
+    EXPECT_EQ (shell->findBeatsContentById (beats), shell->findEngineClip (beats));
     EXPECT_EQ (shell->findBeatsContentById (notes), nullptr);
     EXPECT_EQ (shell->findBeatsContentById (0), nullptr);
     EXPECT_EQ (shell->findBeatsContentById (beats + notes + 1000), nullptr);

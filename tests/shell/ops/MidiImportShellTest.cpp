@@ -402,13 +402,13 @@ TEST_F (MidiImportShell, ChordsAreReadFromTheClickedOrSelectedClipsIntoTheHarmon
     const auto triad = makeClip (0.0, R"([{"note": 60, "start": 0, "duration": 4}, {"note": 64, "start": 0, "duration": 4},
                                           {"note": 67, "start": 0, "duration": 4}])");
     const auto silent = makeClip (8.0, "[]");
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClipById (silent) != nullptr; }, 2000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClip (silent) != nullptr; }, 2000));
 
-    shell->detectChordsForClip (track, shell->findEngineClipById (silent));
+    shell->detectChordsForClip (track, shell->findEngineClip (silent));
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].second, "No notes to read chords from.");
 
-    shell->detectChordsForClip (track, shell->findEngineClipById (triad));
+    shell->detectChordsForClip (track, shell->findEngineClip (triad));
     ASSERT_FALSE (state().project.harmonyChordEvents.empty());
     EXPECT_EQ (state().project.harmonyChordEvents.front().root, 0);
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Edit harmony chords");
@@ -441,7 +441,7 @@ TEST_F (MidiImportShell, ChordsAreReadFromTheKeptSelectedClipsAndReplaceOnlyTheC
     const auto cMajor = clipOnTrack (0, 0.0, {60, 64, 67});
     const auto aMinor = clipOnTrack (1, 4.0, {57, 60, 64});
     const auto fMajor = clipOnTrack (2, 8.0, {53, 57, 60});
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClipById (fMajor) != nullptr; }, 2000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClip (fMajor) != nullptr; }, 2000));
     // A chord inside the clips' beats (to be replaced) and one far after them (kept).
     shell->getStore().dispatch (VirodadStore::SetHarmonyChordEventsAction{
         {{1, 0.0, 4.0, 5, "maj", -1, 0}, {2, 20.0, 4.0, 7, "maj", -1, 0}},
@@ -458,7 +458,7 @@ TEST_F (MidiImportShell, ChordsAreReadFromTheKeptSelectedClipsAndReplaceOnlyTheC
     };
 
     // The clicked clip is one of the selection: every selected clip is read but the muted track's.
-    shell->detectChordsForClip (2, shell->findEngineClipById (fMajor));
+    shell->detectChordsForClip (2, shell->findEngineClip (fMajor));
     const auto read = state().project.harmonyChordEvents;
     EXPECT_FALSE (chords().contains (":9min")) << chords();
     ASSERT_GE (read.size(), 3u) << chords();
@@ -470,7 +470,7 @@ TEST_F (MidiImportShell, ChordsAreReadFromTheKeptSelectedClipsAndReplaceOnlyTheC
 
     // An unselected clip on the muted track is read alone, the track checks left aside.
     shell->getStore().dispatch (VirodadStore::SelectContentsAction{{}, VirodadStore::makeActionUndoInfo ("Select", false, false)});
-    shell->detectChordsForClip (1, shell->findEngineClipById (aMinor));
+    shell->detectChordsForClip (1, shell->findEngineClip (aMinor));
     EXPECT_TRUE (chords().contains ("4.0:9min")) << chords();
     EXPECT_TRUE (chords().contains ("8.0:5maj")) << chords();
     shell->performUndo();

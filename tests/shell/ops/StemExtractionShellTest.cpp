@@ -53,7 +53,7 @@ TEST_F (StemExtractionShell, AClipSplitsIntoFourTracksBelowItsOwn)
     clip.sampleLoaded = true;
     clip.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
     store.dispatch (clip);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClipById (clip.contentId) != nullptr; }, 5000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClip (clip.contentId) != nullptr; }, 5000));
 
     ASSERT_NE (shell->getStemController(), nullptr);
     shell->getStemController()->requestStemSeparation (source, clip.contentId, {});

@@ -6,6 +6,7 @@
 #include "engine/midi/MidiEffectChainRender.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/EffectChainRender.h"
+#include "engine/master/MasterLayoutTable.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
 #include "engine/render/SilentBufferClears.h"
@@ -154,6 +155,8 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 {
     juce::ignoreUnused (sampleRate);
     const int n = std::max (maximumBlockSize, 1);
+    // The longest block the render takes from now on: renderBlock cuts a longer one into pieces of it.
+    const int room = std::max (render->preparedSamples, n);
 
     // Buffers are only reallocated when they grow: a smaller block (a device
     // change, the live block after an export's large one) keeps what they have.
@@ -172,17 +175,17 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     const bool backPages = pagesBackedWhenPrepared();
     std::array<juce::AudioBuffer<float>*, 2 * maxTracks + std::tuple_size_v<decltype (render->inputBuffers)> + 3> silent{};
     int silentCount = 0;
-    const auto sizeBuffer = [&] (juce::AudioBuffer<float>& buffer, int channels)
+    const auto sizeBuffer = [&] (juce::AudioBuffer<float>& buffer, int channels, int samples)
     {
-        buffer.setSize (channels, n, false, backPages, true);
+        buffer.setSize (channels, samples, false, backPages, true);
         if (!backPages && !buffer.hasBeenCleared())
             silent[(size_t)silentCount++] = &buffer;
     };
-    sizeBuffer (render->inputCopy, maxInputTrims);
-    sizeBuffer (render->monitorBus, 2);
+    sizeBuffer (render->inputCopy, maxInputTrims, n);
+    sizeBuffer (render->monitorBus, 2, n);
     for (auto& input : render->inputBuffers)
-        sizeBuffer (input, 2);
-    sizeBuffer (render->alignedBus, 2);
+        sizeBuffer (input, 2, n);
+    sizeBuffer (render->alignedBus, 2, n);
     render->blockMidi.ensureSize (32768);
     render->pitchMidi.ensureSize (256);
 
@@ -204,18 +207,23 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
             midi.clear();
         }
 
+    // Routed inputs are read at the length of the block being rendered: sized for the longest one.
     for (auto& routed : render->routedInputs)
     {
-        sizeBuffer (routed, 2);
+        sizeBuffer (routed, 2, room);
         if (backPages)
             routed.clear();
     }
     for (auto& output : render->trackOutputs)
-        sizeBuffer (output, 2);
+        sizeBuffer (output, 2, n);
     Virodad::clearBuffersSideBySide (silent.data(), silentCount, Virodad::silentClearThreads (offlineRenderWorkers));
     render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
-    render->preparedSamples = std::max (render->preparedSamples, n);
+    // The master bus takes the layout's width at each block's length on the audio thread: room for
+    // the widest layout at the longest block, so neither a layout change nor a block grows it there.
+    masterBus.setSize (Virodad::maxMasterChannels, room, false, true, true);
+    masterBus.setSize (std::max (2, masterLayoutChannels), n, false, true, true);
+    render->preparedSamples = room;
 
     if (plugins)
     {
@@ -796,10 +804,6 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
 
     if (!graphAsleep && graph != nullptr && n > 0 && stage.scratchCount > 0)
     {
-        for (auto& routed : r.routedInputs)
-            if (n > routed.getNumSamples())
-                routed.setSize (2, n, false, true, true);
-
         // Without a run (stopped transport) the block is one run at the position.
         const int runs = plan.count > 0 ? plan.count : 1;
         int inputShift = 0;

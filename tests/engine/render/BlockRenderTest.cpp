@@ -268,6 +268,33 @@ TEST (RenderPreparation, ABlockLargerThanPreparedRendersInPreparedPiecesWithoutA
     }
 }
 
+// Prepared large (an export's block), then small (the device's), then widened to a 12-channel layout:
+// a device block as large as the first one renders with nothing allocated on the audio thread, the
+// master bus included, and sounds on the layout's channels.
+TEST (RenderPreparation, AWiderLayoutAfterASmallerBlockRendersTheLargestPreparedBlockWithoutAllocating)
+{
+    HostAudioProcessor engine;
+    EngineBuilder build (engine, rate, 8 * block);
+    engine.prepareToPlay (rate, block);
+    build.instrument (1, std::make_unique<DcInstrument>());
+    build.notes (1, {{60, 127, 0.0, 64.0}});
+    engine.applyMasterLayout (4);
+    build.play();
+    renderBlocks (engine, 2);
+
+    juce::AudioBuffer<float> buffer (12, 8 * block);
+    juce::MidiBuffer midi;
+    RealtimeCounts counts;
+    {
+        RealtimeChecker checker (RealtimeChecker::Reach::renderPath);
+        for (int b = 0; b < 4; ++b)
+            engine.processBlock (buffer, midi);
+        counts = checker.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+    EXPECT_GT (buffer.getMagnitude (0, 0, buffer.getNumSamples()), 0.1f);
+}
+
 TEST_F (RenderFixture, NonFiniteTrackAudioIsClearedAndCountedWithItsSlot)
 {
     dcTrack (0);

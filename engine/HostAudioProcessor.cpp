@@ -228,7 +228,11 @@ void HostAudioProcessor::applyTrackCommand (const Virodad::TrackCommand& command
         if (track == nullptr || track->engineId != id)
             continue;
 
+        const bool wasBypassed = track->effectChainBypassed;
         applyTrackCommandToTrack (command, *track);
+        // The chain's latency counts only while it is not bypassed: the window's scan looks again.
+        if (track->effectChainBypassed != wasBypassed)
+            latencyRefreshRequested.store (true, std::memory_order_release);
 
         if (const auto* monitor = std::get_if<Virodad::SetTrackMonitor> (&command))
         {

@@ -335,6 +335,9 @@ public:
     Virodad::EngineStateSnapshot readStateSnapshot() const noexcept;
 
     bool isIdleSkipEnabled() const noexcept { return idleSkipEnabled; }
+    // The rate and block the engine was last prepared at, for any thread: an export's thread prepares
+    // the engine while the window runs, and juce's getSampleRate()/getBlockSize() are plain fields that
+    // prepare writes, read only by the thread that prepares.
     double getEngineSampleRate() const noexcept { return currentSampleRate; }
     int getEngineBlockSize() const noexcept { return currentBlockSize; }
 

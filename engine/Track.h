@@ -316,6 +316,18 @@ public:
     const uint64_t engineId; // from one process-wide counter starting at 2; 1 is the master
     juce::String engineText;
 
+    // The chain bypass is read off the rendering thread too, by the message thread's latency scan
+    // (no engine lock there): the drain stores it atomically and asks for a scan when it changes, so a
+    // scan that ran before the drain is followed by one that sees it. Nothing to retire: a flag.
+    void setChainBypassedByDrain (bool bypassed) noexcept
+    {
+        std::atomic_ref<bool> (effectChainBypassed).store (bypassed, std::memory_order_release);
+    }
+    bool chainBypassedForLatencyScan() const noexcept
+    {
+        return std::atomic_ref<bool> (const_cast<bool&> (effectChainBypassed)).load (std::memory_order_acquire);
+    }
+
     // Written by the command drain (kinds in brackets).
     float volume = 1.0f; // (0)
     float pan = 0.0f;    // (1)
@@ -324,7 +336,7 @@ public:
     bool soloed = false;              // (3)
     bool recordArmed = false;         // (4)
     bool monitoring = false;          // (5)
-    bool effectChainBypassed = false; // (6)
+    bool effectChainBypassed = false; // (6) written by the drain through setChainBypassedByDrain
     int32_t audioInputChannel = -1;   // (7) -1 none
     bool audioInputStereo = true;     // (8)
     float audioInputGainDb = 0.0f;    // (9)

@@ -45,7 +45,7 @@ void applyTrackCommandToTrack (const Virodad::TrackCommand& command, Track& trac
             [&] (const SetTrackSolo& c) { track.soloed = c.soloed; },
             [&] (const SetTrackRecordArmed& c) { track.recordArmed = c.armed; },
             [&] (const SetTrackMonitor& c) { track.monitoring = c.monitored; },
-            [&] (const SetTrackEffectChainBypassed& c) { track.effectChainBypassed = c.bypassed; },
+            [&] (const SetTrackEffectChainBypassed& c) { track.setChainBypassedByDrain (c.bypassed); },
             [&] (const SetTrackAudioInputChannelIndex& c) { track.audioInputChannel = c.channelIndex; },
             [&] (const SetTrackAudioInputStereo& c) { track.audioInputStereo = c.stereo; },
             [&] (const SetTrackAudioInputGainDb& c) { track.audioInputGainDb = c.gainDb; },

@@ -259,8 +259,8 @@ void HostAudioProcessor::reapplyInstrumentAuxOutputBuses()
 void HostAudioProcessor::reapplyHostedSidechainConfigs()
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::reapplyHostedSidechainConfigs");
-    const double rate = getSampleRate();
-    const int size = getBlockSize();
+    const double rate = getEngineSampleRate();
+    const int size = getEngineBlockSize();
     if (rate <= 0.0 || size <= 0)
         return;
 

@@ -33,7 +33,7 @@ int32_t HostAudioProcessor::trackPluginLatencySamples (const Track& track)
     int64_t latency = 0;
     if (track.hostedInstrument != nullptr && !track.instrumentCrashed.load())
         latency += std::max (0, track.hostedInstrument->getLatencySamples());
-    if (!track.effectChainBypassed)
+    if (!track.chainBypassedForLatencyScan())
         latency += effectChainLatency (track.effectChain.readForMessageThread().get());
     return (int32_t)std::min<int64_t> (latency, std::numeric_limits<int32_t>::max());
 }

@@ -138,7 +138,7 @@ int32_t trackPluginLatencySamples (const Track& track)
     int64_t latency = 0;
     if (track.hostedInstrument != nullptr && !track.instrumentCrashed.load())
         latency += std::max (0, track.hostedInstrument->getLatencySamples());
-    if (!track.effectChainBypassed)
+    if (!track.chainBypassedForLatencyScan())
         latency += effectChainLatency (track.effectChain.readForMessageThread().get());
     return clampToInt (latency);
 }

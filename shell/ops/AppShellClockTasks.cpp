@@ -397,7 +397,7 @@ void AppShell::uiTickPlayheads()
 void AppShell::uiTickInstrumentCrashScan()
 {
     for (const auto& notice :
-         Virodad::scanCrashedInstruments (engine, store.getState(), engine.getEngineSampleRate(), engine.getBlockSize()))
+         Virodad::scanCrashedInstruments (engine, store.getState(), engine.getEngineSampleRate(), engine.getEngineBlockSize()))
     {
         write (notice.logLine);
         Virodad::ThemedDialog::showMessage (notice.title, notice.text, this);

@@ -61,7 +61,7 @@ juce::MidiMessageSequence AppShell::buildPreviewNoteSequence (const TrackContent
 
 juce::MidiBuffer AppShell::clipPreviewMidi (const TrackContent& clip) const
 {
-    return Virodad::previewBufferAtRate (buildPreviewNoteSequence (clip, previewSecondsPerBeat()), engine.getSampleRate());
+    return Virodad::previewBufferAtRate (buildPreviewNoteSequence (clip, previewSecondsPerBeat()), engine.getEngineSampleRate());
 }
 
 double AppShell::previewSecondsPerBeat() const

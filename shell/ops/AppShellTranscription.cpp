@@ -156,7 +156,7 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
         return;
     Virodad::TranscriptionSource source;
     source.audio = clip->processedAudio;
-    source.sampleRate = clip->sampleRate > 0.0 ? clip->sampleRate : engine.getSampleRate();
+    source.sampleRate = clip->sampleRate > 0.0 ? clip->sampleRate : engine.getEngineSampleRate();
     if (source.audio == nullptr || source.audio->getNumSamples() == 0 || source.sampleRate <= 0.0)
     {
         showShellMessage (title, "This clip has no audio to transcribe.");

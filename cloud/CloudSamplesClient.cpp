@@ -423,9 +423,10 @@ bool CloudSamplesClient::downloadToFile (const juce::String& url, const juce::St
                 failureText = "Failed to create download directory.";
                 return;
             }
-            // A name of this download's own: another client may fetch the same key.
+            // A name of this download's own: another client may fetch the same key. A Random of its
+            // own: the shared one is not safe to draw from on two download threads at once.
             const auto temp = target.getSiblingFile (target.getFileName() + "."
-                                                     + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
+                                                     + juce::String::toHexString (juce::Random().nextInt64())
                                                      + ".tmp");
             temp.deleteFile();
             juce::int64 written = 0;

@@ -120,10 +120,11 @@ juce::Result replaceFileDurably (const juce::File& requested, const void* data, 
     if (!folder.isDirectory())
         return juce::Result::fail ("folder does not exist");
 
-    // Beside the target, so the rename never crosses file systems.
+    // Beside the target, so the rename never crosses file systems. A Random of its own: saves run
+    // on worker threads, and the shared one is not safe to draw from on two threads at once.
     const auto temp =
         folder.getChildFile ("." + target.getFileName() + "." +
-                             juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+                             juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
     const auto tempPath = temp.getFullPathName();
     const int fd = ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)

@@ -321,9 +321,11 @@ void TlsWebSocket::run()
     if (!transport.open (host, port, secure, error))
         return failed (error);
 
+    // Drawn on the connection's own thread: a Random of its own, not the shared one.
     unsigned char nonce[16];
+    juce::Random random;
     for (auto& byte : nonce)
-        byte = (unsigned char)juce::Random::getSystemRandom().nextInt (256);
+        byte = (unsigned char)random.nextInt (256);
     const auto key = juce::Base64::toBase64 (nonce, sizeof (nonce));
     const auto request = "GET " + target + " HTTP/1.1\r\nHost: " + hostPort + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                          + "Sec-WebSocket-Key: " + key + "\r\nSec-WebSocket-Version: 13\r\n\r\n";

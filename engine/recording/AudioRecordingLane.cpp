@@ -159,8 +159,10 @@ void AudioRecordingLane::copyRange (juce::AudioBuffer<float>& dest, int d, int s
     for (int ch = 0; ch < dest.getNumChannels(); ++ch)
     {
         const int source = std::min (ch, buffer.getNumChannels() - 1);
+        // From the channel's samples, not through the buffer's own copy: that reads the buffer's
+        // cleared flag, which every captured block writes.
         if (avail > 0)
-            dest.copyFrom (ch, d, buffer, source, s, avail);
+            dest.copyFrom (ch, d, buffer.getReadPointer (source, s), avail);
         if (fill > avail)
             dest.clear (ch, d + avail, fill - avail);
     }
@@ -174,7 +176,7 @@ juce::AudioBuffer<float> AudioRecordingLane::takeCopy() const
         return juce::AudioBuffer<float> (0, 0);
     juce::AudioBuffer<float> copy (buffer.getNumChannels(), length);
     for (int ch = 0; ch < copy.getNumChannels(); ++ch)
-        copy.copyFrom (ch, 0, buffer, ch, 0, length);
+        copy.copyFrom (ch, 0, buffer.getReadPointer (ch), length);
     return copy;
 }
 

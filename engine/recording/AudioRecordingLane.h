@@ -21,7 +21,10 @@ struct CaptureLaneRequest
 // to clear before it re-shapes the buffer or closes the stream; the audio
 // thread raises `captureInFlight` before it looks at `armed` again, appends
 // only past `capturedSamples` and moves it on after the samples are stored,
-// so the message thread may read the take while it grows.
+// so the message thread may read the take while it grows: it reads the samples
+// through their channel pointers only (never the buffer's cleared flag, which
+// the audio thread writes with every block). Retire: the buffer is re-shaped or
+// released only by the message thread, after the audio thread has quiesced.
 class AudioRecordingLane
 {
 public:

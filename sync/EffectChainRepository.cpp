@@ -155,8 +155,17 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
             if (s.sidechainSourceTrackId != 0 && instance->getBusCount (true) > 1)
                 if (auto* bus = instance->getBus (true, 1))
                     bus->enable (true);
-            instance->prepareToPlay (engine.getEngineSampleRate(), 4 * engine.getEngineBlockSize());
-            if (s.pluginStateBase64.isNotEmpty())
+            // On the message thread: a VST3's prepare locks it, and a window that closes while a
+            // project loads waits for the load's thread, which gives the job up when told to stop.
+            const double rate = engine.getEngineSampleRate();
+            const int block = 4 * engine.getEngineBlockSize();
+            if (!runOnMessageThreadAndWait ([instance, rate, block] { instance->prepareToPlay (rate, block); },
+                                            pluginHandoverTimeoutMs, [] { return juce::Thread::currentThreadShouldExit(); }))
+            {
+                load.instance.reset();
+                load.error = "The plug-in was not prepared: the load stopped first.";
+            }
+            else if (s.pluginStateBase64.isNotEmpty())
                 restorePluginStateFromBase64 (instance, s.pluginStateBase64);
         }
         staged.push_back (std::move (load));

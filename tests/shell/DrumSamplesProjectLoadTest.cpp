@@ -80,9 +80,12 @@ TEST_F (DrumSamplesProjectLoad, RowsReorderedAgainstTheirKitPlayTheSamplesTheFil
 
     KitBeatsEngine* beats = nullptr;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        // The engine is read once the load's thread has handed it back, never while it writes.
+        if (shell->getProjectController().isLoading())
+            return false;
         auto* track = engine.getTrack (1);
         beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
-        return !shell->getProjectController().isLoading() && beats != nullptr && beats->getActiveKitEntry() != nullptr
+        return beats != nullptr && beats->getActiveKitEntry() != nullptr
                && beats->getActiveKitEntry()->layers.size() == 3;
     }, 10000));
     const auto& layers = beats->getActiveKitEntry()->layers;

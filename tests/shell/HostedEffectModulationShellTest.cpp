@@ -27,6 +27,28 @@ namespace
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
 
+// A project load's thread fills the slot arrays and clip lists under their locks while the test
+// polls them from the message thread: the polls read them under the same locks.
+template <typename Slot>
+Slot* slotAt (juce::OwnedArray<Slot>& slots, juce::SpinLock& lock, int index = 0)
+{
+    const juce::SpinLock::ScopedLockType held (lock);
+    return slots[index];
+}
+
+template <typename Slot>
+int slotCount (juce::OwnedArray<Slot>& slots, juce::SpinLock& lock)
+{
+    const juce::SpinLock::ScopedLockType held (lock);
+    return slots.size();
+}
+
+int clipCount (Track& track)
+{
+    const juce::SpinLock::ScopedLockType held (track.contentsLock);
+    return track.contents.size();
+}
+
 // A synth holding one note through the test gain plug-in (its one parameter,
 // 0..2 at 1.0, is "vst:0"); a step sequencer whose steps are all at 1 drives it
 // by `depth`. Ids, uids and counters unlike the program's own.
@@ -78,7 +100,7 @@ protected:
             [&]
             {
                 auto* t = engine.getTrack (0);
-                slot = t != nullptr && !t->effectSlots.isEmpty() ? t->effectSlots[0] : nullptr;
+                slot = t != nullptr ? slotAt (t->effectSlots, t->effectChainLock) : nullptr;
                 return slot != nullptr && slot->hostedPlugin != nullptr && slot->bridge != nullptr
                        && slot->modulators.targets.readForMessageThread() != nullptr;
             },
@@ -290,7 +312,7 @@ TEST_F (HostedEffectModulation, AHostedInstrumentsStoredModulatorDrivesItsParame
                 track = engine.getTrack (0);
                 return track != nullptr && track->hostedInstrument != nullptr && track->instrumentBridge != nullptr
                        && track->instrumentBridge->plugin.load() == track->hostedInstrument
-                       && track->contents.size() == 1;
+                       && clipCount (*track) == 1;
             },
             20000))
             << "the synth did not load";
@@ -376,8 +398,8 @@ TEST_F (HostedEffectModulation, ADeviceStopReleasesATracksHostedEffectAndTheNext
         [&]
         {
             auto* t = engine.getTrack (0);
-            slot = t != nullptr && ! t->effectSlots.isEmpty() ? t->effectSlots[0] : nullptr;
-            return slot != nullptr && slot->hostedPlugin != nullptr && t->contents.size() == 1;
+            slot = t != nullptr ? slotAt (t->effectSlots, t->effectChainLock) : nullptr;
+            return slot != nullptr && slot->hostedPlugin != nullptr && clipCount (*t) == 1;
         },
         20000))
         << "the CLAP effect did not load";
@@ -421,7 +443,7 @@ TEST_F (HostedEffectModulation, AHostedMidiEffectFollowsTheEnginesPreparationAnd
         [&]
         {
             auto* t = engine.getTrack (0);
-            slot = t != nullptr && ! t->midiEffectSlots.isEmpty() ? t->midiEffectSlots[0] : nullptr;
+            slot = t != nullptr ? slotAt (t->midiEffectSlots, t->midiChainLock) : nullptr;
             return slot != nullptr && slot->hostedPlugin != nullptr;
         },
         20000))
@@ -485,13 +507,13 @@ TEST_F (HostedEffectModulation, APluginNamedOnlyByItsPathLoadsWhenTheProjectOpen
                 if (asMidiEffect)
                 {
                     auto* t = engine.getTrack (0);
-                    const auto* slot = t != nullptr && ! t->midiEffectSlots.isEmpty() ? t->midiEffectSlots[0] : nullptr;
+                    const auto* slot = t != nullptr ? slotAt (t->midiEffectSlots, t->midiChainLock) : nullptr;
                     failed = slot != nullptr && slot->loadFailed;
                     loaded = slot != nullptr ? slot->hostedPlugin : nullptr;
                 }
                 else
                 {
-                    const auto* slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+                    const auto* slot = slotAt (engine.masterEffectSlots, engine.masterChainLock);
                     failed = slot != nullptr && slot->loadFailed;
                     loaded = slot != nullptr ? slot->hostedPlugin : nullptr;
                 }
@@ -515,7 +537,7 @@ TEST_F (HostedEffectModulation, AHostedMasterEffectsEditorIsLoggedAsTheMasters)
     ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {
-            const auto* slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+            const auto* slot = slotAt (engine.masterEffectSlots, engine.masterChainLock);
             return shell->getStore().getState().filePath.isNotEmpty() && slot != nullptr && slot->hostedPlugin != nullptr;
         },
         20000));
@@ -576,7 +598,7 @@ TEST_F (HostedEffectModulation, TheMastersHostedEffectIsModulatedAndTimedByTheEn
         ASSERT_TRUE (pumpMessagesUntil (
             [&]
             {
-                slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+                slot = slotAt (engine.masterEffectSlots, engine.masterChainLock);
                 return slot != nullptr && slot->hostedPlugin != nullptr && slot->bridge != nullptr
                        && slot->modulators.targets.readForMessageThread() != nullptr;
             },
@@ -611,7 +633,7 @@ TEST_F (HostedEffectModulation, ADeviceStopReleasesTheMastersHostedEffectAndTheN
     ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {
-            const auto* slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+            const auto* slot = slotAt (engine.masterEffectSlots, engine.masterChainLock);
             return shell->getStore().getState().filePath.isNotEmpty() && slot != nullptr
                    && slot->hostedPlugin != nullptr;
         },
@@ -676,8 +698,8 @@ TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyBesideOrInsteadOfItsInput)
         [&]
         {
             auto* t = engine.getTrack (1);
-            return shell->getStore().getState().filePath.isNotEmpty() && t != nullptr && t->midiEffectSlots.size() == 2
-                   && t->midiEffectSlots[1]->hostedPlugin != nullptr;
+            return shell->getStore().getState().filePath.isNotEmpty() && t != nullptr && slotCount (t->midiEffectSlots, t->midiChainLock) == 2
+                   && slotAt (t->midiEffectSlots, t->midiChainLock, 1)->hostedPlugin != nullptr;
         },
         20000))
         << "the chain did not load";
@@ -764,8 +786,8 @@ TEST_P (StackedNotes, EveryStackedNoteStartsAndEndsOnce)
         [&]
         {
             auto* t = engine.getTrack (0);
-            return shell->getStore().getState().filePath.isNotEmpty() && t != nullptr && t->midiEffectSlots.size() == 1
-                   && t->midiEffectSlots[0]->hostedPlugin != nullptr;
+            return shell->getStore().getState().filePath.isNotEmpty() && t != nullptr && slotCount (t->midiEffectSlots, t->midiChainLock) == 1
+                   && slotAt (t->midiEffectSlots, t->midiChainLock)->hostedPlugin != nullptr;
         },
         20000))
         << "the chain did not load";

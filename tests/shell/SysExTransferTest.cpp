@@ -14,11 +14,46 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <vector>
+
 namespace
 {
+// What the device was sent. The transfer job sends on its own thread while the test polls from the
+// message thread: both go through the lock.
+struct SentLog
+{
+    std::size_t size() const
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        return messages.size();
+    }
+    bool empty() const { return size() == 0; }
+    void push_back (const juce::MidiMessage& m)
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        messages.push_back (m);
+    }
+    // Read once the job has reported its end.
+    juce::MidiMessage operator[] (std::size_t i) const
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        return messages[i];
+    }
+    std::vector<juce::MidiMessage> copy() const
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        return messages;
+    }
+
+private:
+    mutable std::mutex lock;
+    std::vector<juce::MidiMessage> messages;
+};
+
 struct FakeOutput : MidiController::OutputDevice
 {
-    std::shared_ptr<std::vector<juce::MidiMessage>> sent = std::make_shared<std::vector<juce::MidiMessage>>();
+    std::shared_ptr<SentLog> sent = std::make_shared<SentLog>();
     void sendNow (const juce::MidiMessage& m) override { sent->push_back (m); }
 };
 
@@ -140,7 +175,7 @@ TEST_F (SysExShell, TheCommandNeedsAnOutputAndRewritesTheD50ChannelBeforeSending
     EXPECT_EQ (lastText(), "The MIDI output is unavailable or is already sending SysEx.");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return lastText() == "SysEx transfer completed."; }));
     ASSERT_EQ (sent->size(), 3u);
-    for (const auto& m : *sent)
+    for (const auto& m : sent->copy())
         EXPECT_EQ (m.getSysExData()[1], 4) << "channel 5 is device id 4";
     messages.clear();
     shell->startSysExTransfer (sysExFile (1), "synth", 0, 0);

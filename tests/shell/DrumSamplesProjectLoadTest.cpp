@@ -171,9 +171,11 @@ TEST_F (DrumSamplesProjectLoad, AKitPatternReachesTheRowsPlayingItsDrumsThoughTh
 
     KitBeatsEngine* beats = nullptr;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        if (shell->getProjectController().isLoading())
+            return false;
         auto* track = engine.getTrack (1);
         beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
-        return !shell->getProjectController().isLoading() && beats != nullptr && beats->getRowNames().size() == 3
+        return beats != nullptr && beats->getRowNames().size() == 3
                && beats->getRowNames()[2] == "Boom" && beats->hasPattern ("Groove");
     }, 10000));
 
@@ -244,9 +246,11 @@ TEST_F (DrumSamplesProjectLoad, EachBeatsClipOfTheFilePlaysItsOwnGrid)
     const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
     ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        if (shell->getProjectController().isLoading())
+            return false;
         auto* track = engine.getTrack (1);
         auto* beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
-        return !shell->getProjectController().isLoading() && beats != nullptr && beats->getActiveKitEntry() != nullptr
+        return beats != nullptr && beats->getActiveKitEntry() != nullptr
                && beats->getActiveKitEntry()->layers.size() == 3;
     }, 10000));
 

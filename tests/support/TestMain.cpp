@@ -52,7 +52,8 @@ int main (int argc, char** argv)
     Virodad::AppLog::setLogFile (self.getParentDirectory().getChildFile ("test-logs").getChildFile (
         self.getFileNameWithoutExtension() + ".log"));
     const int failed = RUN_ALL_TESTS();
-    // A request a test left on its way ends before the exit tears its libraries down.
-    Virodad::ShortLivedThreads::waitForAll (5000);
+    // A request a test left on its way ends before the exit tears its libraries down: waited for
+    // past the longest connection time-out a request has (15 s), so none is still inside them.
+    Virodad::ShortLivedThreads::waitForAll (20000);
     return failed;
 }

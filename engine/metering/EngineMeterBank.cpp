@@ -77,18 +77,75 @@ MeterSnapshot& EngineMeterBank::writing() noexcept
     return storage->snapshots[(size_t)(counter.load (std::memory_order_relaxed) % 4)];
 }
 
+namespace
+{
+// A reader that stalls for blocks may still be reading the snapshot this copy overwrites (it reads
+// with relaxed atomic loads): every value is stored the same way, a plain move on this machine.
+template <typename T>
+void put (T& to, T value) noexcept
+{
+    std::atomic_ref<T> (to).store (value, std::memory_order_relaxed);
+}
+
+void put (TrackMeterRecord& to, const TrackMeterRecord& from) noexcept;
+void put (MasterMeterRecord& to, const MasterMeterRecord& from) noexcept;
+void put (SlotMeterRecord& to, const SlotMeterRecord& from) noexcept;
+
+template <typename T, size_t N>
+void put (std::array<T, N>& to, const std::array<T, N>& from, size_t count = N) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        put (to[i], from[i]);
+}
+
+void put (TrackMeterRecord& to, const TrackMeterRecord& from) noexcept
+{
+    put (to.peakLeft, from.peakLeft);
+    put (to.peakRight, from.peakRight);
+    put (to.peakPair0, from.peakPair0);
+    put (to.peakPair1, from.peakPair1);
+    put (to.secondaryLeft, from.secondaryLeft);
+    put (to.secondaryRight, from.secondaryRight);
+    put (to.slowRmsLeft, from.slowRmsLeft);
+    put (to.slowRmsRight, from.slowRmsRight);
+    put (to.fastRmsLeft, from.fastRmsLeft);
+    put (to.fastRmsRight, from.fastRmsRight);
+    put (to.instrumentLoad, from.instrumentLoad);
+}
+
+void put (MasterMeterRecord& to, const MasterMeterRecord& from) noexcept
+{
+    put (to.peakLeft, from.peakLeft);
+    put (to.peakRight, from.peakRight);
+    put (to.slowRmsLeft, from.slowRmsLeft);
+    put (to.slowRmsRight, from.slowRmsRight);
+    put (to.fastRmsLeft, from.fastRmsLeft);
+    put (to.fastRmsRight, from.fastRmsRight);
+    put (to.channelPeaks, from.channelPeaks);
+    put (to.channelCount, from.channelCount);
+}
+
+void put (SlotMeterRecord& to, const SlotMeterRecord& from) noexcept
+{
+    put (to.value0, from.value0);
+    put (to.value1, from.value1);
+    put (to.value2, from.value2);
+    put (to.ownerKey, from.ownerKey);
+}
+} // namespace
+
 void MeterSnapshot::copyFrom (const MeterSnapshot& other, int trackCount) noexcept
 {
-    // Field by field: a field added to the snapshot must be added here.
+    // Field by field: a field added to the snapshot or its records must be added here.
     const auto n = (size_t)std::clamp (trackCount, 0, maxTracks);
-    std::copy_n (other.tracks.begin(), n, tracks.begin());
-    std::copy_n (other.slots.begin(), n, slots.begin());
-    master = other.master;
-    masterSlots = other.masterSlots;
-    inputPeaks = other.inputPeaks;
-    inputHeldPeaks = other.inputHeldPeaks;
-    inputClipped = other.inputClipped;
-    inputCount = other.inputCount;
+    put (tracks, other.tracks, n);
+    put (slots, other.slots, n);
+    put (master, other.master);
+    put (masterSlots, other.masterSlots);
+    put (inputPeaks, other.inputPeaks);
+    put (inputHeldPeaks, other.inputHeldPeaks);
+    put (inputClipped, other.inputClipped);
+    put (inputCount, other.inputCount);
 }
 
 void EngineMeterBank::noteTrackWritten (int track) noexcept

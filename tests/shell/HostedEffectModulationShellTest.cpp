@@ -3,6 +3,7 @@
 // its own value between blocks.
 
 #include "ShellMaker.h"
+#include "shell/ProjectLifecycleController.h"
 
 #include "Common/AppLog.h"
 #include "engine/EffectSlot.h"
@@ -99,6 +100,9 @@ protected:
         pumpMessagesUntil (
             [&]
             {
+                // The load ends first: a transport start while it runs waits for it.
+                if (shell->getProjectController().isLoading())
+                    return false;
                 auto* t = engine.getTrack (0);
                 slot = t != nullptr ? slotAt (t->effectSlots, t->effectChainLock) : nullptr;
                 return slot != nullptr && slot->hostedPlugin != nullptr && slot->bridge != nullptr

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests under the sanitizers, each in a build folder of its own:
 #   address  AddressSanitizer + UndefinedBehaviorSanitizer, the whole suite (build-asan)
-#   thread   ThreadSanitizer, the engine and store tests and the instruments' worker and
-#            lock hand-overs (build-tsan)
+#   thread   ThreadSanitizer (build-tsan): the engine, store and realtime tests, and of the
+#            instruments and the window the tests where a worker, a project load's thread, an
+#            export, a recording, a device or a cloud thread hands state over
 # Arguments name the runs (default: both). Any report fails the run; the
 # suppressions for JUCE and system libraries live in tests/sanitizers/.
 set -euo pipefail
@@ -30,6 +31,22 @@ export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
 export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:history_size=4"
 
+# The suites of the instruments and the window that the thread run takes: a worker, a project
+# load's thread, an export or freeze, a recording, a device, a SysEx transfer or a cloud thread
+# hands state to the window or the engine in each.
+TSAN_SUITES_LIST=(
+  'Terrain[A-Za-z]*'
+  AudioInputMenuSignal ShellAudioHarness AudioDeviceChange AudioSafeMode
+  CloudPreviewExport CloudLibrarySamples CloudSnapshotSamples CloudTwoShells CloudTwoShellsOverLoopback
+  CloudProjectWorkflowTest CloudProjectWorkflowFailures
+  FreezePitchSettle MutedNotesRender TrackFreeze TrackBounce AudioExportShell RenderJobPlaybackReset BrowserShellTest
+  HostedEffectModulation HostedPluginLoadLock DrumSamplesProjectLoad LinkedClipLoad LoadedEffectSlots
+  MixerMarksProjectLoad PianoRollClipLoad ProjectLoadClock MidiImportShell
+  SysExShell SysExTransfer Transcription ModelTranscription
+  TakeRecorder RecorderTakeService LiveAudioTakePreview MidiRecorderShell LiveMidiRecordingFixture
+)
+TSAN_SUITES="$(IFS='|'; echo "${TSAN_SUITES_LIST[*]}")"
+
 # GUI tests need displays; with-displays.sh gives a pool when none is there.
 run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
@@ -54,16 +71,25 @@ for run in "${RUNS[@]}"; do
     address)
       configure build-asan address
       cmake --build build-asan --parallel "$JOBS"
-      for exe in build-asan/tests/*_tests; do
-        "$exe" --gtest_list_tests > /dev/null || { echo "$exe: failed at start-up" >&2; exit 1; }
-      done
+      # A few at a time: each start-up with the order check costs seconds in the largest suites.
+      printf '%s\n' build-asan/tests/*_tests | xargs -P "$JOBS" -I{} sh -c \
+        '"$1" --gtest_list_tests > /dev/null || { echo "$1: failed at start-up" >&2; exit 1; }' sh {}
       (cd build-asan && ASAN_OPTIONS="$ASAN_TEST_OPTIONS" run_ctest)
       ;;
     thread)
       configure build-tsan thread
-      cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests realtime_tests instruments_tests
+      # Only the executables this run starts.
+      cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests realtime_tests instruments_tests shell_tests
       (cd build-tsan && run_ctest -L '^(engine|store|realtime)_tests$')
-      build-tsan/tests/instruments_tests --gtest_filter='Terrain*:SamplerEngine.LoadWhilePlaying*:AnalogDrumsRender.EqHandOver*'
+      # Every test of these suites, one process each, side by side: the whole shell suite under this
+      # sanitizer takes over half an hour on eight cores, the rest of it runs under AddressSanitizer.
+      # Left to the address run: the twenty-thousand-track import, a volume test (minutes under
+      # this sanitizer; the smaller imports take the same hand-over), and two whose timing
+      # assertions this sanitizer's speed breaks: the modulated hosted gain's second project's
+      # transport start, and the clip export's progress window while its correction renders.
+      (cd build-tsan && run_ctest -L '^(instruments|shell)_tests$' \
+        -R "^((${TSAN_SUITES})\\.|SamplerEngine\\.LoadWhilePlaying|AnalogDrumsRender\\.EqHandOver)" \
+        -E '^(MidiImportShell\.AFileOfTwentyThousandTracks|HostedEffectModulation\.TheModulatedValueReachesThePlugin|FreezePitchSettle\.AClipWrittenToAFile)')
       ;;
     *)
       echo "unknown run '$run' (address, thread)" >&2

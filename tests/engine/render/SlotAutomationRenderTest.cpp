@@ -1,5 +1,6 @@
 #include "engine/EffectStandIns.h"
 #include "engine/render/EffectChainRender.h"
+#include "engine/routing/LatencyPlan.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
@@ -143,6 +144,29 @@ TEST_F (SlotAutomationFixture, SlotThatStartsReportingLatencyAsksForOneRefresh)
     EXPECT_TRUE (engine.latencyRefreshRequested.exchange (false));
     renderBlocks (engine, 3);
     EXPECT_FALSE (engine.latencyRefreshRequested.load());
+}
+
+// The window's latency scan counts a chain only while it is not bypassed: a bypass the render's
+// command drain applies asks for one scan, and one that changes nothing asks for none.
+TEST_F (SlotAutomationFixture, BypassingAChainThatReportsLatencyAsksForOneRefresh)
+{
+    dcTrack (0);
+    build.effect (0, std::make_unique<DelayEffect> (32));
+    build.graph();
+    build.play();
+    renderBlocks (engine, 2);
+    engine.latencyRefreshRequested.store (false);
+    const auto id = engine.getTrack (0)->engineId;
+    ASSERT_EQ (Virodad::trackPluginLatencySamples (*engine.getTrack (0)), 32);
+
+    ASSERT_TRUE (enqueueTrackCommand (engine, Virodad::SetTrackEffectChainBypassed{id, true}));
+    renderBlocks (engine, 1);
+    EXPECT_TRUE (engine.latencyRefreshRequested.exchange (false));
+    EXPECT_EQ (Virodad::trackPluginLatencySamples (*engine.getTrack (0)), 0);
+
+    ASSERT_TRUE (enqueueTrackCommand (engine, Virodad::SetTrackEffectChainBypassed{id, true}));
+    renderBlocks (engine, 1);
+    EXPECT_FALSE (engine.latencyRefreshRequested.load()) << "an unchanged bypass asks for no scan";
 }
 
 TEST_F (SlotAutomationFixture, EffectSendsItsOwnOutputToTheTrackItNamesAtItsLevel)

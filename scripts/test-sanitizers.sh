@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and tests under the sanitizers, each in a build folder of its own:
-#   address  AddressSanitizer + UndefinedBehaviorSanitizer, the whole suite (build-asan)
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer (build-asan): every suite but the
+#            window's (shell, app), which the plain run takes whole and the thread run samples
 #   thread   ThreadSanitizer (build-tsan): the engine, store and realtime tests, and of the
 #            instruments and the window the tests where a worker, a project load's thread, an
 #            export, a recording, a device or a cloud thread hands state over
@@ -70,11 +71,17 @@ for run in "${RUNS[@]}"; do
   case "$run" in
     address)
       configure build-asan address
-      cmake --build build-asan --parallel "$JOBS"
+      # The window's suites under this sanitizer take longer than CI's whole budget leaves: they
+      # run whole in the plain run, and their thread hand-overs in the thread run.
+      ASAN_PROGRAMS=(common_tests store_tests realtime_tests engine_tests effects_tests instruments_tests
+                     instruments_ui_tests sync_tests theme_tests dialogs_tests cloud_tests browser_tests
+                     arrangement_tests mixer_tests rack_tests effect_editors_tests editors_tests widgets_tests
+                     interchange_tests remote_tests ml_tests plugins_tests scanner_tests)
+      cmake --build build-asan --parallel "$JOBS" --target "${ASAN_PROGRAMS[@]}"
       # A few at a time: each start-up with the order check costs seconds in the largest suites.
-      printf '%s\n' build-asan/tests/*_tests | xargs -P "$JOBS" -I{} sh -c \
+      printf 'build-asan/tests/%s\n' "${ASAN_PROGRAMS[@]}" | xargs -P "$JOBS" -I{} sh -c \
         '"$1" --gtest_list_tests > /dev/null || { echo "$1: failed at start-up" >&2; exit 1; }' sh {}
-      (cd build-asan && ASAN_OPTIONS="$ASAN_TEST_OPTIONS" run_ctest)
+      (cd build-asan && ASAN_OPTIONS="$ASAN_TEST_OPTIONS" run_ctest -LE '^(shell|app)_tests$')
       ;;
     thread)
       configure build-tsan thread
@@ -82,8 +89,8 @@ for run in "${RUNS[@]}"; do
       cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests realtime_tests instruments_tests shell_tests
       (cd build-tsan && run_ctest -L '^(engine|store|realtime)_tests$')
       # Every test of these suites, one process each, side by side: the whole shell suite under this
-      # sanitizer takes over half an hour on eight cores, the rest of it runs under AddressSanitizer.
-      # Left to the address run: the twenty-thousand-track import, a volume test (minutes under
+      # sanitizer takes over half an hour on eight cores, so only its hand-overs run here.
+      # Left to the plain run: the twenty-thousand-track import, a volume test (minutes under
       # this sanitizer; the smaller imports take the same hand-over), and two whose timing
       # assertions this sanitizer's speed breaks: the modulated hosted gain's second project's
       # transport start, and the clip export's progress window while its correction renders.

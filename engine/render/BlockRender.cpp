@@ -929,7 +929,18 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     if (!offline)
     {
         outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);
-        pushMonitorTap (buffer);
+        // A discrete surround master reaches the device speaker by speaker;
+        // the monitor stream hears its stereo fold, not the first two speakers.
+        if (monitorTap.enabled.load (std::memory_order_relaxed) && masterLayoutId != 0
+            && masterOutput.getMode() == Virodad::discreteOutput && graph != nullptr)
+        {
+            const auto& fold = masterOutput.foldDown (graph->routing.master, masterBus, n);
+            const juce::AudioBuffer<float> folded (const_cast<float* const*> (fold.getArrayOfReadPointers()), 2,
+                                                   std::min (n, fold.getNumSamples()));
+            pushMonitorTap (folded);
+        }
+        else
+            pushMonitorTap (buffer);
     }
     if (idleAllowed)
         updateIdleSleep (buffer, n, rate, graph, graphAsleep, idleWake);

@@ -49,7 +49,10 @@ public:
     void resized() override { layoutKeyboards(); }
 
 private:
+    bool paintsOwnBackground() const override { return true; }
     void paintPicture (juce::Graphics& g) override;
+    float targetLevel (int note) const;
+    bool isSource (int note) const;
     void paintKeys (juce::Graphics& g);
     void paintArrows (juce::Graphics& g);
     void layoutKeyboards();
@@ -59,7 +62,9 @@ private:
     bool settleRanges();
     bool heldNoteOutsideShownRanges() const;
     void takePendingRanges();
+    juce::Rectangle<float> innerArea() const;
     juce::Rectangle<float> keyboardArea() const;
+    juce::Rectangle<float> arrowArea() const;
 
     int shift = 0;
     std::array<std::atomic<float>, 128> levels{};

@@ -39,6 +39,9 @@ public:
     ~MappedKnob() override;
 
     std::function<void()> customColours;
+    // A pan knob's look: a grey fill over the theme's knob outline colour,
+    // set now and again on every theme change.
+    static void stylePanKnob (MappedKnob& knob);
     RampTimer rampTimer;
     std::function<void (const juce::String& parameterId)> onAddTrackAutomation;
     std::function<void (const juce::String& parameterId)> onAddClipAutomation;

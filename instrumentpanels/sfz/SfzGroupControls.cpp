@@ -3,6 +3,7 @@
 
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 
+#include "Common/GainTaper.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
@@ -127,7 +128,7 @@ void SfzInstrumentPanel::createMixerStrips (const SfzInstrumentConfig& config)
 
         PanelControls::setupRotaryKnob (s->level, "Vol", 0.0, 2.0, group.defaultLevel,
                                         "Level of this layer within the instrument.");
-        auto range = PanelControls::gainTaperRange (0.0, 2.0);
+        auto range = Virodad::gainTaperRange (0.0, 2.0);
         range.interval = 0.01;
         s->level.setNormalisableRange (range);
         s->level.setValue (group.defaultLevel, juce::dontSendNotification);
@@ -139,7 +140,7 @@ void SfzInstrumentPanel::createMixerStrips (const SfzInstrumentConfig& config)
 
         PanelControls::setupRotaryKnob (s->pan, "Pan", -1.0, 1.0, 0.0, "Where this layer sits in the stereo image.");
         s->pan.setRange (-1.0, 1.0, 0.01);
-        PanelControls::stylePanKnob (s->pan);
+        MappedKnob::stylePanKnob (s->pan);
         s->pan.parameterId = "elem/" + juce::String (i) + "/pan";
         s->pan.onValueChange = [this] { edited(); };
 

@@ -123,7 +123,7 @@ void SfzInstrumentPanel::lookAndFeelChanged()
     for (auto& s : strips)
     {
         applyKnobColours (s->level);
-        PanelControls::stylePanKnob (s->pan);
+        MappedKnob::stylePanKnob (s->pan);
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F (BrowserShellTest, AFinishedAudioExportReportsItsFileAndClosesItsWindow)
     ASSERT_NE (dialogWindow, nullptr);
     auto* dialog = dynamic_cast<ExportWavDialog*> (dialogWindow->getContentComponent());
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->outputFilePattern, "*.flac;*.mp3;*.wav") << "the program's rendered-audio formats";
+    EXPECT_EQ (dialog->outputChooserPattern(), "*.wav") << "the chosen format, which the rendered-audio export writes";
     const auto target = home.getChildFile ("Exports").getChildFile ("Mix.wav");
     dialog->pathEditor.setText (target.getFullPathName(), false);
     dialog->renderButton.triggerClick();

@@ -165,7 +165,7 @@ bool parseContentKind (const juce::var& value, int& out)
                      3);
 }
 
-juce::var readNoteListParam (const juce::var& value)
+juce::var normaliseNoteList (const juce::var& value)
 {
     juce::Array<juce::var> notes;
     if (auto* list = value.getArray())

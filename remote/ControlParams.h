@@ -37,7 +37,7 @@ bool parseTrackKind (const juce::var& value, int& out);
 bool parseContentKind (const juce::var& value, int& out);
 // One object per object element, with note, velocity, start, duration and pan
 // defaulted and limited; other elements are skipped, a non-array gives [].
-juce::var readNoteListParam (const juce::var& value);
+juce::var normaliseNoteList (const juce::var& value);
 // A beat from outside that the timeline holds: finite and not past its end.
 // Negative beats pass; each command moves them to 0 as it always has.
 bool isTimelineBeat (double beat);

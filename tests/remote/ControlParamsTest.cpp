@@ -50,7 +50,7 @@ TEST (ControlParams, KindNamesAndNumbers)
 
 TEST (ControlParams, NoteListsAreLimitedAndDefaulted)
 {
-    const auto notes = readNoteListParam (juce::JSON::parse (
+    const auto notes = normaliseNoteList (juce::JSON::parse (
         R"([{"note": 64, "velocity": 0, "duration": 0.01}, 5, "x",
             {"note": 300, "velocity": 400, "start": -2, "pan": -3},
             {}])"));
@@ -59,8 +59,8 @@ TEST (ControlParams, NoteListsAreLimitedAndDefaulted)
                R"([{"note": 64, "velocity": 1, "start": 0.0, "duration": 0.03125, "pan": 0.0}, )"
                R"({"note": 127, "velocity": 127, "start": 0.0, "duration": 1.0, "pan": -1.0}, )"
                R"({"note": 60, "velocity": 100, "start": 0.0, "duration": 1.0, "pan": 0.0}])");
-    EXPECT_EQ (readNoteListParam (juce::JSON::parse (R"({"note": 60})")).size(), 0);
-    EXPECT_TRUE (readNoteListParam (juce::var()).isArray());
+    EXPECT_EQ (normaliseNoteList (juce::JSON::parse (R"({"note": 60})")).size(), 0);
+    EXPECT_TRUE (normaliseNoteList (juce::var()).isArray());
 }
 } // namespace
 

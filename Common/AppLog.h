@@ -30,6 +30,7 @@ void install();
 void uninstall();
 
 // The file entries go to; by default "Virodad_Debug.log" in Documents/"Virodad".
+// Kept for tests: they point the log at a temporary file.
 void setLogFile (const juce::File& file);
 juce::File getLogFile();
 

@@ -120,6 +120,7 @@ public:
     void lookAndFeelChanged() override;
     // While muted the meters rest and the clock repaints nothing.
     void setVisualizersMuted (bool muted) override;
+    // Kept for tests: they check muting reaches the panel.
     bool areVisualizersMuted() const noexcept { return visualizersMuted; }
 
     // For tests and the rack.

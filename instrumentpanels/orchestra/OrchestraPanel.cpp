@@ -154,9 +154,7 @@ OrchestraPanel::OrchestraPanel()
             return;
         if (auto* engine = liveEngine())
         {
-            auto state = engine->getState();
-            state.getDynamicObject()->setProperty ("masterLevelDb", masterSlider.getSlider().getValue());
-            engine->setState (state);
+            engine->setMasterLevelDb ((float) masterSlider.getSlider().getValue());
             notifyParametersChanged();
         }
     };

@@ -49,6 +49,8 @@ void AppShell::registerUiClockTasks()
     clockTasks.clear();
     // The tick's first act: the cached engine status goes stale.
     frameClock.setFrameStartHook ([this] { engineUiSnapshot.markDirty(); });
+    engineUiSnapshot.setCpuLoadSource ([this]
+                                       { return devices.getCurrentAudioDevice() != nullptr ? devices.getCpuUsage() : 0.0; });
 
     struct Task
     {

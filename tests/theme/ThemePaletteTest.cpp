@@ -241,3 +241,19 @@ TEST (SharedColours, OutlinesKeepTheBuiltInComboOutline)
         EXPECT_EQ (c.getARGB(), 0xff444444u);
 }
 } // namespace
+
+#include "theme/RackColours.h"
+
+namespace
+{
+// The rack colour accessors read the current theme's rack colours.
+TEST (ThemePalette, RackColourAccessorsFollowTheTheme)
+{
+    const VirodadTest::ScopedThemeFile theme;
+    ThemePalette::setRackColours (juce::Colour (0xff123456), juce::Colour (0xff654321), juce::Colour (0xff0a0b0c));
+    EXPECT_EQ (rackTopColour().getARGB(), 0xff123456u);
+    EXPECT_EQ (rackBottomColour().getARGB(), 0xff654321u);
+    EXPECT_EQ (rackTitleBarColour().getARGB(), 0xff0a0b0cu);
+    ThemePalette::setRackColours (juce::Colour (0xff303030), juce::Colour (0xff1c1c1c), juce::Colour (0xff2b2b2b));
+}
+} // namespace

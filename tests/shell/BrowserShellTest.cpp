@@ -87,7 +87,7 @@ TEST_F (BrowserShellTest, TheBrowserColumnListsTheBuiltInDevicesAndKeepsFavourit
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/browser_in_shell.png");
     shot.getParentDirectory().createDirectory();
-    EXPECT_TRUE (Virodad::writePngFile (image, shot));
+    EXPECT_TRUE (Virodad::savePng (image, shot));
     // The column is painted in the browser's own colour, not left empty (seen
     // through the focus dimming while the tracks area is the active panel).
     const auto b = panel.getBoundsInParent();
@@ -343,7 +343,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/keyboard_settings_popup.png");
     shot.getParentDirectory().createDirectory();
-    Virodad::writePngFile (image, shot);
+    Virodad::savePng (image, shot);
     // A pop-up left open after the shell went changes nothing.
     shell.reset();
     popup->getBox (Virodad::KbSetting::octave).setSelectedId (2, juce::sendNotificationSync);
@@ -378,7 +378,7 @@ TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/command_palette.png");
     shot.getParentDirectory().createDirectory();
-    Virodad::writePngFile (image, shot);
+    Virodad::savePng (image, shot);
 
     const bool shown = shell->isBrowserVisible();
     palette->handleKey (K (K::returnKey));

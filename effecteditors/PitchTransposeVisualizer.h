@@ -31,6 +31,7 @@ public:
 
     void setShift (int semitones);
     int getShift() const noexcept { return shift; }
+    // Kept for tests: they light single notes; the editor passes whole tables through setNoteLevels.
     void setNoteLevel (int note, float level) noexcept;
     static constexpr int settleChecks = 30;
 

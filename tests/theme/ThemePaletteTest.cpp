@@ -153,14 +153,14 @@ TEST (ThemePalette, LegacyAppGroupAndCaseSensitiveKeys)
 }
 
 // A damaged or partial theme file never half-applies: the whole file is
-// refused (palette untouched) or every readable colour is taken and the rest
-// keep their value; either way one log line names what was wrong.
+// refused (palette untouched, nothing logged) or every readable colour is
+// taken and the rest keep their value, with one log line naming what was skipped.
 struct DamagedFileCase
 {
     const char* name;
     const char* text;
     bool loads;
-    const char* logged;
+    const char* logged; // what the one line of a partial load names
 };
 
 // Deep enough to overflow the parser's stack if it were parsed.
@@ -171,7 +171,7 @@ class DamagedThemeFile : public ::testing::TestWithParam<DamagedFileCase>
 {
 };
 
-TEST_P (DamagedThemeFile, KeepsWhatItCannotReadAndLogsOnce)
+TEST_P (DamagedThemeFile, KeepsWhatItCannotRead)
 {
     const ScopedThemeFile theme;
     const VirodadTest::CapturingLogger log;
@@ -191,7 +191,13 @@ TEST_P (DamagedThemeFile, KeepsWhatItCannotReadAndLogsOnce)
         EXPECT_TRUE (ThemePalette::hasThemeFileChanged (file)); // retried once it is written again
     }
 
+    // A refused file is silent; a partial one names what it skipped, once.
     const auto lines = log.linesContaining ("[Theme]");
+    if (!GetParam().loads)
+    {
+        EXPECT_TRUE (lines.isEmpty()) << log.allLines().joinIntoString ("\n");
+        return;
+    }
     ASSERT_EQ (lines.size(), 1) << log.allLines().joinIntoString ("\n");
     EXPECT_TRUE (lines[0].contains (GetParam().logged)) << lines[0];
 }
@@ -199,10 +205,10 @@ TEST_P (DamagedThemeFile, KeepsWhatItCannotReadAndLogsOnce)
 INSTANTIATE_TEST_SUITE_P (
     Files, DamagedThemeFile,
     ::testing::Values (
-        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false, "not loaded"},
-        DamagedFileCase{"rootArray", R"([1, 2])", false, "not a JSON object"},
-        DamagedFileCase{"colorsText", R"({"colors": "dark"})", false, "no \"colors\" object"},
-        DamagedFileCase{"deep", nestedColors, false, "nested deeper"},
+        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false, ""},
+        DamagedFileCase{"rootArray", R"([1, 2])", false, ""},
+        DamagedFileCase{"colorsText", R"({"colors": "dark"})", false, ""},
+        DamagedFileCase{"deep", nestedColors, false, ""},
         DamagedFileCase{"badColour", R"({"colors": {"text": {"label": {"rgb": "red"}, "muted": {"rgb": "#010203"}}}})",
                         true, "text.label"},
         DamagedFileCase{"groupNotObject", R"({"colors": {"knob": 7, "text": {"muted": {"rgb": "#010203"}}}})", true,

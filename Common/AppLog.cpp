@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace Virodad::AppLog
 {
@@ -26,38 +27,19 @@ juce::File& logFileSetting()
 bool verboseFlag = false;
 std::atomic<Echo> echoTarget{Echo::standardOutput};
 
-// The open log, under logMutex; reopened when the file is set, rotated or removed.
-std::unique_ptr<juce::FileOutputStream>& openLog()
+// Under logMutex. Opened per entry and closed again, so nothing holds the file
+// between entries and a log removed or moved aside by the user simply starts anew.
+void appendToFile (const juce::File& file, const std::string& bytes)
 {
-    static std::unique_ptr<juce::FileOutputStream> stream;
-    return stream;
-}
-
-juce::File previousLogOf (const juce::File& file)
-{
-    return file.getSiblingFile (file.getFileNameWithoutExtension() + ".1" + file.getFileExtension());
-}
-
-// Under logMutex.
-juce::FileOutputStream* logStreamFor (const juce::File& file, size_t adding)
-{
-    auto& stream = openLog();
-    if (stream != nullptr && (!file.existsAsFile() || stream->getPosition() + (juce::int64)adding > maxLogFileBytes))
+    if (!file.getParentDirectory().createDirectory())
+        return;
+    if (auto* out = std::fopen (file.getFullPathName().toRawUTF8(), "ab"))
     {
-        const bool full = file.existsAsFile();
-        stream.reset();
-        if (full)
-            file.moveFileTo (previousLogOf (file));
+        // Whole entry in one write; stdio's buffer is skipped so no line is split.
+        std::setvbuf (out, nullptr, _IONBF, 0);
+        std::fwrite (bytes.data(), 1, bytes.size(), out);
+        std::fclose (out);
     }
-    if (stream == nullptr && file.getParentDirectory().createDirectory())
-    {
-        // Unbuffered: each entry reaches the system at once and survives a crash of ours,
-        // without the disk flush that JUCE's flush() makes per line.
-        stream = std::make_unique<juce::FileOutputStream> (file, 0);
-        if (!stream->openedOk())
-            stream.reset();
-    }
-    return stream.get();
 }
 
 std::unique_ptr<ForwardingLogger>& installedLogger()
@@ -103,13 +85,7 @@ void uninstall()
 void setLogFile (const juce::File& file)
 {
     const std::lock_guard<std::mutex> lock (logMutex());
-    openLog().reset();
     logFileSetting() = file;
-}
-
-juce::File getPreviousLogFile()
-{
-    return previousLogOf (getLogFile());
 }
 
 void setEcho (Echo target)
@@ -130,10 +106,7 @@ void write (const juce::String& text)
     {
         const std::lock_guard<std::mutex> lock (logMutex());
         const auto bytes = line.replace ("\r\n", "\n").replace ("\n", "\r\n").toStdString();
-        if (auto* out = logStreamFor (logFileSetting(), bytes.size()))
-        {
-            out->write (bytes.data(), bytes.size());
-        }
+        appendToFile (logFileSetting(), bytes);
     }
 
     if (const auto echo = echoTarget.load(); echo != Echo::none)

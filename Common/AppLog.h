@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's debug log: one line per entry, local date and time first,
-// appended to the log file (kept open, rotated by size) and echoed.
+// appended to the log file (opened and closed per entry, never cut short) and echoed.
 
 #include <juce_core/juce_core.h>
 
@@ -30,13 +30,9 @@ void install();
 void uninstall();
 
 // The file entries go to; by default "Virodad_Debug.log" in Documents/"Virodad".
+// Kept for tests: they point the log at a temporary file.
 void setLogFile (const juce::File& file);
 juce::File getLogFile();
-
-// A log that reaches this size is renamed to "<name>.1.log" (replacing the
-// previous one) and a new one begins, so the two never take more than twice it.
-constexpr juce::int64 maxLogFileBytes = juce::int64 (8) << 20;
-juce::File getPreviousLogFile();
 
 // Where entries are echoed besides the file: standard output by default;
 // standard error or nowhere for headless commands, whose standard output is their report.

@@ -57,68 +57,6 @@ float aeroReverbFeedback (float decay, float size) noexcept
     return std::clamp (g, 0.45f, 0.985f);
 }
 
-namespace
-{
-struct Breakpoint
-{
-    float u; // position / zero position
-    float f; // fraction of the minimum
-};
-constexpr std::array<Breakpoint, 6> taper{
-    {{1.0f, 0.0f}, {0.65f, 0.14f}, {0.40f, 0.28f}, {0.20f, 0.51f}, {0.075f, 0.80f}, {0.0f, 1.0f}}};
-} // namespace
-
-float taperPositionFromDb (const TaperRange& range, float db) noexcept
-{
-    const float k = range.maximumDb > 0.0f ? range.zeroPosition : 1.0f;
-    if (db >= 0.0f)
-        return k >= 1.0f ? 1.0f : std::clamp ((1.0f - k) * db / range.maximumDb + k, k, 1.0f);
-
-    const float g = range.minimumDb < 0.0f ? std::max (range.minimumDb, db) / range.minimumDb : 1.0f;
-    for (size_t i = 1; i < taper.size(); ++i)
-    {
-        if (g > taper[i].f)
-            continue;
-        const auto& a = taper[i - 1];
-        const auto& b = taper[i];
-        const float span = b.f - a.f;
-        const float t = span > 0.0f ? (g - a.f) / span : 0.0f;
-        return k * (a.u + t * (b.u - a.u));
-    }
-    return 0.0f;
-}
-
-float taperDbFromPosition (const TaperRange& range, float position) noexcept
-{
-    const float p = std::clamp (position, 0.0f, 1.0f);
-    const float k = range.maximumDb > 0.0f ? range.zeroPosition : 1.0f;
-    if (p >= k)
-        return k >= 1.0f ? range.maximumDb : (p - k) * range.maximumDb / (1.0f - k);
-
-    const float u = p <= 0.0f ? 0.0f : p / k;
-    for (size_t i = 1; i < taper.size(); ++i)
-    {
-        if (u < taper[i].u)
-            continue;
-        const auto& a = taper[i - 1];
-        const auto& b = taper[i];
-        const float span = a.u - b.u;
-        const float t = span > 0.0f ? (a.u - u) / span : 1.0f;
-        return range.minimumDb * (a.f + t * (b.f - a.f));
-    }
-    return range.minimumDb;
-}
-
-float gainToTaperPosition (const TaperRange& range, float gain) noexcept
-{
-    return gain > 0.0f ? taperPositionFromDb (range, 20.0f * std::log10 (gain)) : 0.0f;
-}
-
-float taperPositionToGain (const TaperRange& range, float position) noexcept
-{
-    return position > 0.0f ? std::pow (10.0f, taperDbFromPosition (range, position) / 20.0f) : 0.0f;
-}
-
 float limiterSoftCeiling (float x) noexcept
 {
     constexpr float knee = 0.8f;

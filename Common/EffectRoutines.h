@@ -2,7 +2,7 @@
 
 // Small processing routines several effects, their editors and the gain
 // controls share: the 3D panner's motion paths, the Delay's tap time, the
-// Aero reverb's loop feedback, the gain taper, the limiter's soft ceiling, the
+// Aero reverb's loop feedback, the limiter's soft ceiling, the
 // filter-design code of a band type and the turntable's wrap test. Pure
 // functions (the wrap test keeps its caller's state); any thread, no allocation.
 
@@ -27,19 +27,6 @@ double delayTimeSamples (double sampleRate, double timeMs, bool tempoSync, doubl
 
 // The Aero reverb's loop gain for a decay and a size, 0.45..0.985.
 float aeroReverbFeedback (float decay, float size) noexcept;
-
-// The program's gain taper: where a dB value sits on a fader whose 0 dB is at
-// `zeroPosition` (1 when the maximum is not above 0), following a fixed curve below 0 dB.
-struct TaperRange
-{
-    float minimumDb = -60.0f;
-    float maximumDb = 6.0f;
-    float zeroPosition = 0.8f;
-};
-float taperPositionFromDb (const TaperRange& range, float db) noexcept;
-float gainToTaperPosition (const TaperRange& range, float gain) noexcept; // 0 for a gain of 0 or less
-float taperDbFromPosition (const TaperRange& range, float position) noexcept; // the inverse
-float taperPositionToGain (const TaperRange& range, float position) noexcept; // 0 (silence) at position 0
 
 // The limiter display's transfer curve: unchanged up to 0.8, then a tanh knee towards 1.
 float limiterSoftCeiling (float x) noexcept;

@@ -59,6 +59,7 @@ public:
     ContactDialogWindow (const juce::String& title, std::function<void (bool, juce::String)> onDone);
     ~ContactDialogWindow() override;
 
+    // Kept for tests: they type an address as a user would.
     juce::TextEditor& addressField();
     juce::TextButton& sendButton();
     juce::TextButton& backButton();

@@ -23,6 +23,7 @@ std::optional<CrashLogOffer> findCrashLogToOffer (const juce::String& applicatio
 
 // Uploads only on the user's yes (blocking: run it off the message thread).
 // A no sends nothing and leaves the log as it was.
+// Kept for tests: the offer's yes and no without the dialog; the shell uploads only on yes.
 PromptUploadResult answerCrashLogOffer (const juce::File& log, bool userAgreed, const juce::String& applicationName,
                                         const juce::String& version);
 } // namespace CrashReporter

@@ -412,7 +412,12 @@ void enterCrashPath() noexcept
     out.add ('\n').add (systemBlock).add ('\n').add (moduleBlock).add ('\n');
     addBreadcrumbSection (out);
     out.add ("=== EXCEPTION INFORMATION ===\n");
-    out.add ("Exception Code: ").add (exceptionCodeName (signalNumber, info != nullptr ? info->si_code : 0)).add ('\n');
+    out.add ("Exception Code: ");
+    if (const char* name = exceptionCodeName (signalNumber, info != nullptr ? info->si_code : 0))
+        out.add (name);
+    else
+        out.add ("Unknown Exception (0x").addHex ((std::uintptr_t) signalNumber).add (')');
+    out.add ('\n');
     out.add ("Exception Address: 0x").addHex (instruction).add ('\n');
     out.add ("Crashing Thread ID: ").addDecimal (self).add ('\n');
     if ((signalNumber == SIGSEGV || signalNumber == SIGBUS) && info != nullptr)
@@ -486,26 +491,35 @@ const char* signalName (int signalNumber) noexcept
     }
 }
 
+// The processor exception each fault stands for, by the names a crash report
+// has always given them; nullptr for one without a name.
 const char* exceptionCodeName (int signalNumber, int code) noexcept
 {
     switch (signalNumber)
     {
-        case SIGSEGV: return "Access Violation (SIGSEGV)";
-        case SIGBUS: return code == BUS_ADRALN ? "Datatype Misalignment (SIGBUS)" : "Bus Error (SIGBUS)";
-        case SIGILL: return code == ILL_PRVOPC ? "Privileged Instruction (SIGILL)" : "Illegal Instruction (SIGILL)";
+        case SIGSEGV: return "Access Violation (EXCEPTION_ACCESS_VIOLATION)";
+        case SIGBUS:
+            return code == BUS_ADRALN ? "Datatype Misalignment (EXCEPTION_DATATYPE_MISALIGNMENT)"
+                                      : "In Page Error (EXCEPTION_IN_PAGE_ERROR)";
+        case SIGILL:
+            return code == ILL_PRVOPC || code == ILL_PRVREG ? "Privileged Instruction (EXCEPTION_PRIV_INSTRUCTION)"
+                                                            : "Illegal Instruction (EXCEPTION_ILLEGAL_INSTRUCTION)";
+        case SIGTRAP:
+            return code == TRAP_TRACE ? "Single Step (EXCEPTION_SINGLE_STEP)" : "Breakpoint (EXCEPTION_BREAKPOINT)";
         case SIGFPE:
             switch (code)
             {
-                case FPE_INTDIV: return "Integer Divide By Zero (SIGFPE)";
-                case FPE_INTOVF: return "Integer Overflow (SIGFPE)";
-                case FPE_FLTDIV: return "Float Divide By Zero (SIGFPE)";
-                case FPE_FLTOVF: return "Float Overflow (SIGFPE)";
-                case FPE_FLTUND: return "Float Underflow (SIGFPE)";
-                case FPE_FLTRES: return "Float Inexact Result (SIGFPE)";
-                case FPE_FLTINV: return "Float Invalid Operation (SIGFPE)";
-                default: return "Floating-Point Exception (SIGFPE)";
+                case FPE_INTDIV: return "Integer Divide By Zero (EXCEPTION_INT_DIVIDE_BY_ZERO)";
+                case FPE_INTOVF: return "Integer Overflow (EXCEPTION_INT_OVERFLOW)";
+                case FPE_FLTDIV: return "Float Divide By Zero (EXCEPTION_FLT_DIVIDE_BY_ZERO)";
+                case FPE_FLTOVF: return "Float Overflow (EXCEPTION_FLT_OVERFLOW)";
+                case FPE_FLTUND: return "Float Underflow (EXCEPTION_FLT_UNDERFLOW)";
+                case FPE_FLTRES: return "Float Inexact Result (EXCEPTION_FLT_INEXACT_RESULT)";
+                case FPE_FLTINV: return "Float Invalid Operation (EXCEPTION_FLT_INVALID_OPERATION)";
+                case FPE_FLTSUB: return "Array Bounds Exceeded (EXCEPTION_ARRAY_BOUNDS_EXCEEDED)";
+                default: return nullptr;
             }
-        default: return "Unknown Exception";
+        default: return nullptr;
     }
 }
 

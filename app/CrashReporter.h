@@ -34,7 +34,8 @@ void onFatalSignal (int signalNumber, siginfo_t* info, void* context);
 
 // "SIGSEGV (segmentation fault)" and the like; "signal <n>" for others.
 const char* signalName (int signalNumber) noexcept;
-// The readable name of a processor fault, from the signal and its si_code.
+// The readable name of a processor fault, from the signal and its si_code;
+// nullptr when it has none (the report then writes the code).
 const char* exceptionCodeName (int signalNumber, int code) noexcept;
 
 // Documents/"<name>_CrashLogs".

@@ -26,6 +26,7 @@ struct UploadSettings
     juce::String token;
 };
 UploadSettings getUploadSettings();
+// Kept for tests: they point the upload at a local server.
 void setUploadSettings (const UploadSettings& settings);
 
 juce::String appendContactEmail (const juce::String& report, const juce::String& address);

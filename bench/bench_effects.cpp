@@ -455,7 +455,7 @@ static void BM_ScratchWorked (benchmark::State& state)
 {
     ScratchEffectProcessor p;
     p.prepareToPlay (sampleRate, blockSize);
-    p.setScratchGesture (1.0f, 0.7f, false);
+    p.setHandInput (1.0f, 0.7f, false);
     int block = 0;
     runBlocks (state,
                [&] (juce::AudioBuffer<float>& b)

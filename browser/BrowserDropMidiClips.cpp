@@ -314,11 +314,18 @@ void BrowserDropController::handleChordClipDrop (int track, double beat, const j
 {
     if (!validTrack (track) || trackKind (track) != (int) Kind::Instrument || !hasNotes (notes))
         return;
-    S::StateStore::ScopedTransaction step (store, "Create chord clip");
-    if (placeNotesClip (track, juce::jmax (0.0, beat), name, notes, juce::jmax (lengthBeats, 0.25),
-                        "BrowserDropController::createChordClip")
-            != 0
-        && deps.selectTrack)
+    int64_t id = 0;
+    {
+        S::StateStore::ScopedTransaction step (store, "Create chord clip");
+        id = placeNotesClip (track, juce::jmax (0.0, beat), name, notes, juce::jmax (lengthBeats, 0.25),
+                             "BrowserDropController::createChordClip");
+    }
+    if (id == 0)
+        return;
+    // The new clip becomes the one the bottom editor shows, on its selected track.
+    if (deps.showClipInPianoRoll)
+        deps.showClipInPianoRoll (track, id);
+    if (deps.selectTrack)
         deps.selectTrack (track);
 }
 } // namespace Virodad

@@ -160,6 +160,7 @@ public:
     void showCloudSampleError (const juce::String& sampleName, const juce::String& message);
     void setCloudSampleProgress (const juce::String& key, float progress);
     bool isCloudSampleDownloading (const juce::String& key) const;
+    // Kept for tests: they read a download's progress as the row draws it.
     float cloudSampleProgressFor (const juce::String& key) const; // -2: not downloading
     void setCloudPreviewState (const juce::String& key, bool playing);
     void setCloudPreviewPosition (double seconds);

@@ -74,6 +74,7 @@ public:
     const juce::String& getErrorText() const noexcept { return errorText; }
     const std::vector<float>& getPeaksLeft() const noexcept { return peaksLeft; }
     const std::vector<float>& getPeaksRight() const noexcept { return peaksRight; }
+    // Kept for tests: they check a stereo file draws two lanes.
     bool showsStereo() const noexcept { return isStereo; }
     size_t getCachedFileCount() const noexcept { return cache.size(); }
     int getPreferredHeight() const noexcept { return 165; }

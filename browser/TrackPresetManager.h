@@ -57,6 +57,7 @@ public:
                                     const juce::String& trackType, const juce::var& track,
                                     const juce::File& userFolder = {});
 
+    // Kept for tests: each starts from an empty preset cache.
     static void clearEntryCache();
 };
 } // namespace Virodad

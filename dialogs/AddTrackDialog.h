@@ -79,6 +79,7 @@ public:
     juce::TextEditor& nameField() noexcept { return nameEditor; }
     juce::TextEditor& searchField() noexcept { return searchEditor; }
     juce::ComboBox& inputBox() noexcept { return inputCombo; }
+    // Kept for tests: they drive the dialog's controls as a user would.
     juce::ComboBox& presetBox() noexcept { return presetCombo; }
     juce::ToggleButton& autoColourBox() noexcept { return autoColour; }
     juce::TextButton& instrumentButtonRef() noexcept { return instrumentButton; }

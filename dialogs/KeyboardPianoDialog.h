@@ -66,6 +66,7 @@ public:
     int getOctave() const noexcept { return octave.load(); }
     int getRevealedCount() const noexcept { return revealed; }
     float getGrowth() const noexcept { return growth; }
+    // Kept for tests: they check the animation's last step ran.
     bool areWiresCleared() const noexcept { return wiresCleared; }
     int getMouseItem() const noexcept { return mouseItem.load(); }
     bool isItemPressed (int index) const noexcept;

@@ -39,6 +39,7 @@ public:
 
     std::vector<DeviceSelection> getEnabledInputs() const;
     std::vector<DeviceSelection> getEnabledOutputs() const;
+    // Kept for tests: they tick rows and press OK as a user would.
     std::vector<DeviceSelection>& inputRows() noexcept { return inputs; }
     std::vector<DeviceSelection>& outputRows() noexcept { return outputs; }
     const juce::Label& noteLabel() const noexcept { return note; }

@@ -36,6 +36,7 @@ public:
 
     void showError (const juce::String& text);
     void showItems (const std::vector<Virodad::NewsItem>& items);
+    // Kept for tests: they read the error and empty texts.
     const juce::Label& messageLabel() const noexcept { return message; }
     int getNumCards() const noexcept { return (int) cards.size(); }
 

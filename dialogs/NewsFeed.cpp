@@ -36,7 +36,7 @@ juce::String buildNewsUrl (const juce::String& releaseChannel)
         .toString (true);
 }
 
-void readNewsReply (const juce::String& body, NewsFetchResult& result)
+void readNewsReply (const juce::String& body, NewsFetchResult& result, const std::function<bool()>& cancel)
 {
     juce::var reply;
     if (parseJsonSafely (body, reply).failed() || !reply.isObject() || reply["status"].toString() != "success"
@@ -53,8 +53,15 @@ void readNewsReply (const juce::String& body, NewsFetchResult& result)
         return;
     }
     for (const auto& entry : *data)
+    {
+        if (cancel && cancel())
+        {
+            result.cancelled = true;
+            return;
+        }
         result.items.push_back ({textOf (entry, "title"), textOf (entry, "content"), textOf (entry, "date"),
                                  textOf (entry, "image_url"), {}});
+    }
 }
 
 NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, const std::function<bool()>& cancel)
@@ -93,7 +100,9 @@ NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, 
     // A news reply is small; a larger body is not read on.
     juce::MemoryBlock body;
     stream->readIntoMemoryBlock (body, 4 * 1024 * 1024);
-    readNewsReply (body.toString(), result);
+    readNewsReply (body.toString(), result, cancel);
+    if (result.cancelled)
+        return result;
     if (loadImages)
         for (auto& item : result.items)
         {
@@ -103,12 +112,12 @@ NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, 
                 return result;
             }
             if (item.imageUrl.isNotEmpty())
-                item.image = fetchNewsImage (item.imageUrl);
+                item.image = downloadNewsImage (item.imageUrl);
         }
     return result;
 }
 
-juce::Image fetchNewsImage (const juce::String& url)
+juce::Image downloadNewsImage (const juce::String& url)
 {
     if (!url.startsWithIgnoreCase ("https://") && !url.startsWithIgnoreCase ("http://"))
         return {};

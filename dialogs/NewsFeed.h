@@ -26,11 +26,12 @@ struct NewsFetchResult
 };
 
 juce::String buildNewsUrl (const juce::String& releaseChannel);
-// Fills ok, errorMessage and the items from a 200 reply's body.
-void readNewsReply (const juce::String& body, NewsFetchResult& result);
+// Fills ok, errorMessage and the items from a 200 reply's body; `cancel`, when
+// set, is asked before each entry and stops the reading (marked cancelled).
+void readNewsReply (const juce::String& body, NewsFetchResult& result, const std::function<bool()>& cancel = {});
 NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, const std::function<bool()>& cancel);
 // A PNG, JPEG or GIF of at most 2 MB; null on any failure.
-juce::Image fetchNewsImage (const juce::String& url);
+juce::Image downloadNewsImage (const juce::String& url);
 // "%B %d, %Y" of an ISO time or of seconds (up to 4,102,444,800) or
 // milliseconds since 1970; the text itself otherwise.
 juce::String newsDateText (const juce::String& date);

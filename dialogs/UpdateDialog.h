@@ -28,6 +28,7 @@ public:
     const juce::Label& statusLabel() const noexcept { return status; }
     const juce::File& savedFile() const noexcept { return saved; }
 
+    // Kept for tests: they press the buttons and read the texts.
     juce::TextButton& skipButton() noexcept { return skip; }
     juce::TextButton& closeButton() noexcept { return close; }
     const juce::Label& titleLabel() const noexcept { return title; }

@@ -1,5 +1,6 @@
 #include "dialogs/WelcomeDialog.h"
 
+#include "Common/InterfaceLanguages.h"
 #include "Common/PianoRollInteractionPresets.h"
 #include "Common/TrackColourThemes.h"
 #include "theme/ThemePalette.h"
@@ -26,15 +27,6 @@ constexpr DawBehaviour behaviours[]{{"virodad", 1, true, 0, true, true, true, 0}
                                     {"cubase", 0, true, 2, true, true, false, 0},
                                     {"logic", 0, true, 0, true, false, false, 1},
                                     {"reaper", 2, true, 3, true, true, false, 0}};
-
-// UTF-8 texts, shown through fromUTF8.
-const std::pair<const char*, const char*> languages[]{
-    {"English", "English"},
-    {"Spanish", "Spanish (Espa\xc3\xb1ol)"},
-    {"Portuguese", "Portuguese (Portugu\xc3\xaas do Brasil)"},
-    {"German", "German (Deutsch)"},
-    {"Korean", "Korean (\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4)"},
-    {"ChineseSimplified", "Chinese (\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87)"}};
 
 template <typename Hook, typename Value> void call (const Hook& hook, Value value)
 {
@@ -115,7 +107,7 @@ WelcomeDialogContent::WelcomeDialogContent (const juce::String& titleText, Quick
         addAndMakeVisible (*box);
     }
     daw.setTooltip (TRANS ("Match the mouse and keyboard behaviour of a DAW you already know."));
-    for (const auto& preset : getPianoRollInteractionPresets())
+    for (const auto& preset : getDawInteractionPresets())
     {
         dawIds.add (preset.id);
         daw.addItem (juce::String (preset.id) == "virodad" ? TRANS ("None (use Virodad defaults)") : juce::String (preset.displayName),
@@ -174,11 +166,11 @@ WelcomeDialogContent::WelcomeDialogContent (const juce::String& titleText, Quick
 
     languageCombo.setTooltip (TRANS ("The language the interface is shown in."));
     int languageId = 1;
-    for (const auto& [name, shown] : languages)
+    for (const auto& language : Virodad::interfaceLanguages())
     {
-        languageNames.add (name);
-        languageCombo.addItem (juce::String::fromUTF8 (shown), languageNames.size());
-        if (settings.language.equalsIgnoreCase (name))
+        languageNames.add (language.name);
+        languageCombo.addItem (language.shownName(), languageNames.size());
+        if (settings.language.equalsIgnoreCase (language.name))
             languageId = languageNames.size();
     }
     languageCombo.setSelectedId (languageId, juce::dontSendNotification);
@@ -208,7 +200,7 @@ void WelcomeDialogContent::applyFamiliarDaw()
     if (index < 0 || index >= dawIds.size())
         return;
     const auto id = dawIds[index];
-    applyPianoRollInteractionPreset (settings.interaction, id);
+    applyDawInteractionPreset (settings.interaction, id);
     call (settings.onInteractionChanged, settings.interaction);
     auto b = behaviours[0];
     for (const auto& candidate : behaviours)

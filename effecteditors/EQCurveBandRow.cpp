@@ -1,5 +1,6 @@
 #include "effecteditors/EQCurveBandRow.h"
 
+#include "effects/editors/PanelControlValues.h"
 #include "widgets/MappedControlHelpers.h"
 
 #include "effecteditors/EQBandMappedControl.h"
@@ -245,7 +246,7 @@ EQCurveBandRow::EQCurveBandRow()
     };
     placementBox.onChange = [this]
     {
-        band.placement = juce::jlimit (0, 4, placementBox.getSelectedId() - 1);
+        band.placement = PanelControlValues::modeFromComboId (placementBox.getSelectedId(), 4);
         changed();
     };
     dynButton.onClick = [this]

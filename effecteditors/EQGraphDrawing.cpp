@@ -122,22 +122,6 @@ void drawEqBandHandle (juce::Graphics& g, juce::Rectangle<float> area, int i, co
     const juce::Point<float> centre (eqFrequencyToX (area, band.freq), eqHandleY (area, band));
     const float r = look.emphasised ? 7.5f : 5.8f, k = band.enabled ? 1.0f : 0.35f;
     const auto c = eqBandColour (i);
-    if (band.dynOn && band.canBeDynamic())
-    {
-        const juce::Point<float> dyn (centre.x, eqGainToY (area, juce::jlimit (-24.0f, 24.0f, band.gain + band.dynRange)));
-        const float dr = look.dynamicEmphasised ? 5.5f : 4.0f;
-        const float distance = centre.getDistanceFrom (dyn);
-        if (distance > r + dr)
-        {
-            const auto dir = (dyn - centre) / distance;
-            g.setColour (c.withAlpha (0.45f * k));
-            g.drawLine ({centre + dir * r, dyn - dir * dr}, 1.0f);
-        }
-        g.setColour (c.withAlpha ((look.dynamicEmphasised ? 0.4f : 0.22f) * k));
-        g.fillEllipse (juce::Rectangle<float> (dr * 2, dr * 2).withCentre (dyn));
-        g.setColour (c.withAlpha (0.9f * k));
-        g.drawEllipse (juce::Rectangle<float> (dr * 2, dr * 2).withCentre (dyn), look.dynamicEmphasised ? 1.6f : 1.2f);
-    }
     auto disc = [&centre] (float radius) { return juce::Rectangle<float> (radius * 2, radius * 2).withCentre (centre); };
     g.setColour (c.withAlpha (0.3f * k));
     g.fillEllipse (disc (r + 3.0f));
@@ -160,6 +144,23 @@ void drawEqBandHandle (juce::Graphics& g, juce::Rectangle<float> area, int i, co
         g.setFont (juce::Font (9.0f, juce::Font::bold));
         g.drawText (letters[band.placement], juce::Rectangle<float> (centre.x + r + 4.0f, centre.y - r - 3.0f, 12.0f, 10.0f),
                     juce::Justification::centredLeft, false);
+    }
+    // The dynamic handle goes over the band handle it belongs to.
+    if (band.dynOn && band.canBeDynamic())
+    {
+        const juce::Point<float> dyn (centre.x, eqGainToY (area, juce::jlimit (-24.0f, 24.0f, band.gain + band.dynRange)));
+        const float dr = look.dynamicEmphasised ? 5.5f : 4.0f;
+        const float distance = centre.getDistanceFrom (dyn);
+        if (distance > r + dr)
+        {
+            const auto dir = (dyn - centre) / distance;
+            g.setColour (c.withAlpha (0.45f * k));
+            g.drawLine ({centre + dir * r, dyn - dir * dr}, 1.0f);
+        }
+        g.setColour (c.withAlpha ((look.dynamicEmphasised ? 0.4f : 0.22f) * k));
+        g.fillEllipse (juce::Rectangle<float> (dr * 2, dr * 2).withCentre (dyn));
+        g.setColour (c.withAlpha (0.9f * k));
+        g.drawEllipse (juce::Rectangle<float> (dr * 2, dr * 2).withCentre (dyn), look.dynamicEmphasised ? 1.6f : 1.2f);
     }
 }
 

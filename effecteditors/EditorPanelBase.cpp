@@ -149,8 +149,8 @@ void AudioEditorPanel::setupSidebarKnobs()
     // The slot's mix and pan, in the accent made a little stronger.
     const auto fill = ThemePalette::instance().accent.primary.withMultipliedSaturation (1.25f);
     parts.sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
-    parts.sidebar.configureMixKnob ("Effect Mix", [this] (double v) { mixEditedByUser ((float) v); });
-    parts.sidebar.configurePanKnob ("Effect Pan", [this] (double v) { panEditedByUser ((float) v); });
+    parts.sidebar.configureMixKnob ("Effect Mix", "Effect Mix", true, [this] (double v) { mixEditedByUser ((float) v); });
+    parts.sidebar.configurePanKnob ("Effect Pan", "Effect Pan", true, [this] (double v) { panEditedByUser ((float) v); });
 }
 
 void AudioEditorPanel::setVisualizer (EditorVisualizer& v, int height) { parts.attachVisualizer (*this, v, height); }

@@ -1,5 +1,6 @@
 #include "effecteditors/MidiRecorderMidiEffect.h"
 
+#include "effects/editors/PanelControlValues.h"
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 
@@ -93,7 +94,7 @@ MidiRecorderMidiEffect::MidiRecorderMidiEffect()
     };
     modeBox.onChange = [this]
     {
-        state.recordMode = juce::jlimit (0, 2, modeBox.getSelectedId() - 1);
+        state.recordMode = PanelControlValues::modeFromComboId (modeBox.getSelectedId(), 2);
         notifyStateChanged();
     };
     limitBox.onChange = [this]

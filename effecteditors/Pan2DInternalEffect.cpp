@@ -3,6 +3,7 @@
 #include "Common/SyncDivision.h"
 #include "effecteditors/EditorLayoutCells.h"
 #include "effecteditors/SyncDivisionChoice.h"
+#include "effects/editors/PanelControlValues.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
@@ -143,16 +144,16 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
     c.addButtons ("Mode", {"Pan", "Tremolo"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; });
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
-    c.addKnob ("Depth", 0.0, 100.0, 100.0, "%", 0, [this] { return record.spread * 100.0; },
-               [this] (double v) { record.spread = (float) (v / 100.0); });
+    c.addKnob ("Depth", 0.0, 100.0, 100.0, "%", 0, [this] { return PanelControlValues::fractionToPercent (record.spread); },
+               [this] (double v) { record.spread = (float) PanelControlValues::percentToFraction (v); });
     c.addKnob ("Speed", 0.1, 10.0, 0.5, " Hz", 2, [this] { return record.speed; },
                [this] (double v) { record.speed = (float) v; })
         .shownWhen = [this] { return !record.tempoSync; };
-    c.addKnob ("Roundness", 0.0, 100.0, 33.0, "%", 0, [this] { return record.roundness * 100.0; },
-               [this] (double v) { record.roundness = (float) (v / 100.0); })
+    c.addKnob ("Roundness", 0.0, 100.0, 33.0, "%", 0, [this] { return PanelControlValues::fractionToPercent (record.roundness); },
+               [this] (double v) { record.roundness = (float) PanelControlValues::percentToFraction (v); })
         .label->setText ("Shape", juce::dontSendNotification); // the knob keeps its parameter's name
-    c.addKnob ("Phase", 0.0, 360.0, 0.0, juce::String::fromUTF8 ("\xc2\xb0"), 0, [this] { return record.phase * 360.0; },
-               [this] (double v) { record.phase = (float) (v / 360.0); });
+    c.addKnob ("Phase", 0.0, 360.0, 0.0, juce::String::fromUTF8 ("\xc2\xb0"), 0, [this] { return PanelControlValues::turnToDegrees (record.phase); },
+               [this] (double v) { record.phase = (float) PanelControlValues::degreesToTurn (v); });
     setVisualizer (picture, 56);
     c.nameParameters ({{"Depth", "spread"}, {"Speed", "speed"}, {"Roundness", "roundness"}, {"Phase", "phase"}});
     c.setTooltips (

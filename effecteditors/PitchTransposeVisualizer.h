@@ -31,6 +31,7 @@ public:
 
     void setShift (int semitones);
     int getShift() const noexcept { return shift; }
+    // Kept for tests: they light single notes; the editor passes whole tables through setNoteLevels.
     void setNoteLevel (int note, float level) noexcept;
     static constexpr int settleChecks = 30;
 
@@ -49,7 +50,10 @@ public:
     void resized() override { layoutKeyboards(); }
 
 private:
+    bool paintsOwnBackground() const override { return true; }
     void paintPicture (juce::Graphics& g) override;
+    float targetLevel (int note) const;
+    bool isSource (int note) const;
     void paintKeys (juce::Graphics& g);
     void paintArrows (juce::Graphics& g);
     void layoutKeyboards();
@@ -59,7 +63,9 @@ private:
     bool settleRanges();
     bool heldNoteOutsideShownRanges() const;
     void takePendingRanges();
+    juce::Rectangle<float> innerArea() const;
     juce::Rectangle<float> keyboardArea() const;
+    juce::Rectangle<float> arrowArea() const;
 
     int shift = 0;
     std::array<std::atomic<float>, 128> levels{};

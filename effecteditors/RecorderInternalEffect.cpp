@@ -1,6 +1,7 @@
 #include "effecteditors/RecorderInternalEffect.h"
 
 #include "effecteditors/EditorPanelBase.h"
+#include "effects/editors/PanelControlValues.h"
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -105,7 +106,7 @@ RecorderInternalEffect::RecorderInternalEffect() : Virodad::UiClockedTimer (this
     };
     modeBox.onChange = [this]
     {
-        state.recordMode = juce::jlimit (0, 2, modeBox.getSelectedId() - 1);
+        state.recordMode = PanelControlValues::modeFromComboId (modeBox.getSelectedId(), 2);
         publishStateToOwner();
     };
     lengthBox.onChange = [this]

@@ -76,6 +76,7 @@ public:
     Virodad::SampleEditorContainer& getSampleEditor() noexcept { return sampleEditor; }
     const RecorderState& getStateCopy() const noexcept { return state; }
     const RecorderPanelLook& getLook() const noexcept { return look; }
+    // Kept for tests: they check the tools toggle.
     bool areToolsShown() const noexcept { return toolsShown; }
     void setExtraWidth (int width);
     // Collapsed hides every child; expanded shows the row and the take view,

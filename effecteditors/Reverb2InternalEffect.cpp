@@ -1,6 +1,7 @@
 #include "effecteditors/Reverb2InternalEffect.h"
 
 #include "effects/editors/EditorControlRules.h"
+#include "effects/editors/PanelControlValues.h"
 #include "effects/framework/EditorDisplay.h"
 #include "effecteditors/OutputGainSlider.h"
 #include "theme/ThemePalette.h"
@@ -291,7 +292,7 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
     showBoost();
     configureOutputGainSlider (fader, outputSilenceDb);
     fader.onValueChange = [this] (float db) {
-        record.boost = juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 66.0f);
+        record.boost = PanelControlValues::reverbDecibelsToFraction (db);
         refreshOutputGainTooltip (fader, outputSilenceDb);
         mirrorEnabled (!isDrawnMuted());
         publishStateToOwner();

@@ -94,7 +94,7 @@ ScratchInternalEffect::~ScratchInternalEffect()
     if (auto* p = getProcessor())
     {
         p->playbackRate.store (1.0f);
-        p->setScratchGesture (0.0f, 0.0f, false);
+        p->setHandInput (0.0f, 0.0f, false);
     }
     knob.setLookAndFeel (nullptr);
     knob.onValueChangedHook = nullptr;
@@ -128,7 +128,7 @@ void ScratchInternalEffect::advancePlatter()
     {
         p->playbackRate.store (step.rate);
         // A reversal sounds the squeak.
-        p->setScratchGesture (step.scratching ? 1.0f : 0.0f, step.intensity, step.reversal);
+        p->setHandInput (step.scratching ? 1.0f : 0.0f, step.intensity, step.reversal);
     }
     if (step.moveSpeedControl)
         knob.setValue (step.speedControlValue, juce::dontSendNotification);

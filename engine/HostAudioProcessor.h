@@ -713,6 +713,13 @@ public:
                                          AutomationValueList& list) noexcept;
     // Master slot mix and pan values onto the published master chain.
     static void applyMasterAutomationValues (const AutomationValueList& list, const EffectChainPayload& chain) noexcept;
+    // The master chain's slots over the master bus: the track slot loop with
+    // its meters in the engine's bank under the master (-1), no sidechain and
+    // hosted effects' MIDI into the MIDI-out ring. The first bad slot's id, or 0.
+    int64_t renderMasterEffectSlots (const EffectChainPayload& chain, juce::AudioBuffer<float>& master,
+                                     juce::MidiBuffer& slotMidi, const juce::MidiBuffer* trackMidi, bool keepSlotMidi,
+                                     double bpm, double sampleRate, const TransportInfo& transportInfo,
+                                     bool loopWrapInSegment, int loopWrapOffset) noexcept;
     // Under the engine lock, before a beats engine goes away: note-offs for
     // the notes it still holds on MIDI output devices.
     void releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept;

@@ -2,8 +2,8 @@
 
 InternalInstrumentRegistry& InternalInstrumentRegistry::instance()
 {
-    static InternalInstrumentRegistry* registry = new InternalInstrumentRegistry(); // lives to the end of the process
-    return *registry;
+    static InternalInstrumentRegistry registry; // made on first use, destroyed at exit
+    return registry;
 }
 
 void InternalInstrumentRegistry::add (Entry entry)

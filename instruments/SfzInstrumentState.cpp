@@ -2,6 +2,7 @@
 
 #include "Common/JsonReaders.h"
 
+#include <algorithm>
 #include <cmath>
 
 const char* const InstrumentFxState::eqKeys[numEqValues] = {"eqHpFreq", "eqHpQ",  "eqLpFreq", "eqLpQ", "eq1Freq",
@@ -26,6 +27,14 @@ juce::int64 targetIdOf (const juce::var& v)
         return std::isfinite (d) ? (juce::int64)d : -1;
     }
     return -1;
+}
+
+// The group maps are ordered by group name.
+template <typename Entries>
+Entries byGroupName (Entries entries)
+{
+    std::stable_sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
 }
 } // namespace
 
@@ -80,6 +89,10 @@ InstrumentFxState instrumentFxStateFromVar (const juce::var& v)
             s.groupOutputTargets.emplace_back (p.name.toString(), std::move (ids));
         }
 
+    s.groupGains = byGroupName (std::move (s.groupGains));
+    s.groupElements = byGroupName (std::move (s.groupElements));
+    s.groupOutputTargets = byGroupName (std::move (s.groupOutputTargets));
+
     for (int i = 0; i < InstrumentFxState::numEqValues; ++i)
         s.eq[(size_t)i] = Virodad::readJsonFloat (v, InstrumentFxState::eqKeys[i], s.eq[(size_t)i]);
     return s;
@@ -98,21 +111,21 @@ juce::var instrumentFxStateToVar (const InstrumentFxState& s)
     if (!s.groupGains.empty())
     {
         auto* g = new juce::DynamicObject();
-        for (auto& [name, gain] : s.groupGains)
+        for (auto& [name, gain] : byGroupName (s.groupGains))
             g->setProperty (name, gain);
         o->setProperty ("groupGains", g);
     }
     if (!s.groupElements.empty())
     {
         auto* g = new juce::DynamicObject();
-        for (auto& [name, values] : s.groupElements)
+        for (auto& [name, values] : byGroupName (s.groupElements))
             g->setProperty (name, channelStripToVar (values));
         o->setProperty ("groupElements", g);
     }
     if (!s.groupOutputTargets.empty())
     {
         auto* g = new juce::DynamicObject();
-        for (auto& [name, ids] : s.groupOutputTargets)
+        for (auto& [name, ids] : byGroupName (s.groupOutputTargets))
         {
             juce::Array<juce::var> arr;
             for (auto id : ids)

@@ -25,7 +25,7 @@ struct InstrumentFxState
     juce::String sfzFile;
     juce::String presetName;
     int numVoices = 64;
-    // Keyed by group name, in the order they were written.
+    // Keyed by group name, in ascending order of the names (as read and as written).
     std::vector<std::pair<juce::String, float>> groupGains;
     std::vector<std::pair<juce::String, InstrumentChannelStrip>> groupElements;
     std::vector<std::pair<juce::String, std::vector<juce::int64>>> groupOutputTargets;

@@ -24,6 +24,7 @@ struct NativeWindowBounds
 NativeWindowBounds nativeWindowGeometry (NativeWindowId window);
 // Top of its siblings; no move, resize or focus change.
 void raiseNativeWindow (NativeWindowId window);
+// Kept for tests: they check a window was parented.
 NativeWindowId nativeWindowParent (NativeWindowId window);
 juce::Array<NativeWindowId> nativeChildWindows (NativeWindowId window);
 

@@ -1,6 +1,7 @@
 #include "platform/ProcessMemory.h"
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Virodad
@@ -17,5 +18,14 @@ double processWorkingSetMb()
     if (!read || resident < 0)
         return 0.0;
     return (double)resident * (double)sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    if (getrusage (RUSAGE_SELF, &usage) != 0)
+        return -1.0;
+    const auto seconds = [] (const timeval& t) { return (double)t.tv_sec + (double)t.tv_usec * 1.0e-6; };
+    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 } // namespace Virodad

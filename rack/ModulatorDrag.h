@@ -79,6 +79,7 @@ public:
     // The choosable controls under a screen point, in the registry's order.
     std::vector<TargetHit> findTargetsAt (juce::Point<int> screenPoint) const;
     // Where connection mode draws its highlights (screen coordinates, each once).
+    // Kept for tests: they check what connection mode highlights.
     std::vector<juce::Rectangle<int>> highlightAreas() const;
     // The answer of the menu of several hits (0 dismissed, else position + 1).
     void handleMenuResult (const std::vector<ConnectionTarget>& hits, int result);

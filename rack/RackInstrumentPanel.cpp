@@ -20,11 +20,11 @@ RackInstrumentPanel::RackInstrumentPanel()
     const auto& p = ThemePalette::instance();
     sidebar.setShowRemoveButton (false);
     sidebar.attachTo (*this);
-    sidebar.configureVolumeKnob (-60.0, 20.0, "Instrument Volume", [this] (double db) {
+    sidebar.configureVolumeKnob (-60.0, 20.0, "Instrument Volume", "Instrument Volume (dB)", false, [this] (double db) {
         if (onOutputGainChanged)
             onOutputGainChanged ((float) db);
     });
-    sidebar.configurePanKnob ("Instrument Pan", [this] (double pan) {
+    sidebar.configurePanKnob ("Instrument Pan", "Instrument Pan", false, [this] (double pan) {
         if (onOutputPanChanged)
             onOutputPanChanged ((float) pan);
     });

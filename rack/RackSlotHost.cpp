@@ -725,12 +725,12 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
 
     if (mode == PrimaryKnobMode::InstrumentGainPan)
     {
-        sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", [this] (double value) {
+        sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", "Instrument Volume (dB)", true, [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
             sendIntent (SetInstrumentOutputGainIntent{owner, (float) value});
         });
-        sidebar.configurePanKnob ("Instrument Pan", [this] (double value) {
+        sidebar.configurePanKnob ("Instrument Pan", "Instrument Pan", true, [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
             sendIntent (SetInstrumentOutputPanIntent{owner, (float) value});
@@ -788,14 +788,14 @@ void RackSlotHost::mapInstrumentGainPanKnobs()
 
 void RackSlotHost::configureEffectMixPanKnobs (RackSidebarComponent& target)
 {
-    target.configureMixKnob ("Effect Mix", [this] (double value) {
+    target.configureMixKnob ("Effect Mix", "Effect Mix", true, [this] (double value) {
         if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
             return;
         auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
         i.mix = (float) value;
         sendIntent (i);
     });
-    target.configurePanKnob ("Effect Pan", [this] (double value) {
+    target.configurePanKnob ("Effect Pan", "Effect Pan", true, [this] (double value) {
         if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
             return;
         auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());

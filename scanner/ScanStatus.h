@@ -39,7 +39,7 @@ private:
 // Line breaks and tabs as blanks, trimmed.
 juce::String cleanStatusText (const juce::String& text);
 
-// Window lines: cleaned, at most 200 characters, empty and repeated (case ignored) texts dropped.
+// Window lines: cleaned, at most 200 characters, empty and repeated (same case) texts dropped.
 juce::StringArray normaliseWindowTexts (const juce::StringArray& titles);
 
 juce::StringArray collectProcessWindows();

@@ -148,8 +148,8 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
                                                               mergeable ("Set effect properties")});
             });
         };
-        sidebar->configureMixKnob ("Effect Mix", [setProperties] (double v) { setProperties ((float) v, std::nullopt); });
-        sidebar->configurePanKnob ("Effect Pan", [setProperties] (double v) { setProperties (std::nullopt, (float) v); });
+        sidebar->configureMixKnob ("Effect Mix", "Effect Mix", true, [setProperties] (double v) { setProperties ((float) v, std::nullopt); });
+        sidebar->configurePanKnob ("Effect Pan", "Effect Pan", true, [setProperties] (double v) { setProperties (std::nullopt, (float) v); });
         sidebar->onRemoveClicked = [this, safe]
         {
             if (safe == nullptr)

@@ -160,7 +160,7 @@ void AppShell::applyProgramChangePreset (int trackIndex, int program)
     // Through the store, so the preset is saved with the project and undone as one step.
     const auto name = Virodad::loadBuiltInInstrumentPreset (store, trackIndex, program);
     if (name.isNotEmpty())
-        Virodad::AppLog::verbose ("[StandardMidi] Program Change " + juce::String (program) + " -> preset '" + name
+        Virodad::AppLog::write ("[StandardMidi] Program Change " + juce::String (program) + " -> preset '" + name
                                   + "' for instrument '" + store.getState().tracks[(size_t)trackIndex].internalInstrumentId
                                   + "'");
 }

@@ -296,8 +296,8 @@ void AppShell::checkCloudSessionExpiry()
                               CloudSamplesClient::instance().setSessionToken ({});
                               shell->browserSlot->setCloudAuthToken ({});
                               shell->saveSettings();
-                              shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
                               shell->refreshLobbyView();
+                              shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
                           });
 }
 

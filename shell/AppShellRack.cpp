@@ -91,7 +91,7 @@ void AppShell::wireRack()
                                                                          {-1, "None (sidechain only)", 1.0f}};
         const auto& state = store.getState();
         if (trackIndex < 0 || trackIndex >= (int) state.tracks.size())
-            return targets;
+            return std::vector<Virodad::Rack::RackRoutingTargetViewModel>{};
         const auto& source = state.tracks[(size_t) trackIndex];
         const auto& current = source.effectOutputBusTargets;
         for (const auto& t : state.tracks)
@@ -119,13 +119,10 @@ void AppShell::wireRack()
         if (trackIndex < 0 || trackIndex >= (int) tracks.size())
             return targets;
         const auto& own = tracks[(size_t) trackIndex];
-        if (std::none_of (own.midiEffects.begin(), own.midiEffects.end(),
-                          [] (const auto& m) { return m.internalPluginId == "midi_router"; }))
-            return targets;
         using Type = VirodadStore::TrackState::Type;
         const auto playsMidi = [] (const VirodadStore::TrackState& t)
-        { return (t.type == Type::Instrument || t.type == Type::Drums) && t.trackUid.isNotEmpty(); };
-        if (playsMidi (own))
+        { return t.type == Type::Instrument || t.type == Type::Drums; };
+        if (playsMidi (own) && own.trackUid.isNotEmpty())
             targets.trackTargets.emplace_back (own.trackUid, juce::translate ("This track"));
         for (int i = 0; i < (int) tracks.size(); ++i)
             if (const auto& t = tracks[(size_t) i]; i != trackIndex && playsMidi (t))

@@ -747,7 +747,7 @@ void AppShell::saveProject()
         saveCloudProject();
         return;
     }
-    if (!nativeDialogOpen && !shuttingDown)
+    if (!nativeDialogOpen && !shuttingDown && projectLifecycle != nullptr)
         projectLifecycle->saveProject (testMode, fileChooser);
 }
 
@@ -787,8 +787,13 @@ void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const ju
         title, text,
         [safe = juce::WeakReference<AppShell> (this), proceed] (bool yes)
         {
+            // Past the dialog's own answer, so what follows may open its own dialog.
             if (yes && safe != nullptr && !safe->shuttingDown)
-                safe->guardUnconfirmedCloudSave (proceed);
+                safe->runAfterDialogDismissal ([safe, proceed]
+                                               {
+                                                   if (safe != nullptr)
+                                                       safe->guardUnconfirmedCloudSave (proceed);
+                                               });
         },
         this, juce::translate ("Yes"), juce::translate ("No"));
 }

@@ -74,9 +74,9 @@ void AppShell::auditionPianoRollNote (int note, int velocity, bool on)
     int track = findTrackIndexForContent (activeContent);
     if (track < 0 && activeContent == nullptr)
         track = currentTrackIndex;
-    Virodad::AppLog::verbose ("[MIDI_TRACE][UI pianoRoll note] note=" + juce::String (note) + " velocity="
-                              + juce::String (velocity) + " on=" + juce::String (on ? 1 : 0)
-                              + " owningTrack=" + juce::String (track));
+    Virodad::AppLog::write ("[MIDI_TRACE][UI pianoRoll note] note=" + juce::String (note) + " velocity="
+                            + juce::String (velocity) + " on=" + juce::String (on ? 1 : 0)
+                            + " owningTrack=" + juce::String (track));
     pianoRoll.getRoll().setKeyActive (note, on);
 
     auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;

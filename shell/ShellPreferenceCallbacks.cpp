@@ -341,7 +341,10 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
     refreshArrangementAndMixerViews();
     syncEditorTrackColour();
-    refreshRackView();
+    // Only a selected track with an engine slot has a rack whose colours moved.
+    if (currentTrackIndex >= 0 && currentTrackIndex < HostAudioProcessor::maxTracks
+        && engine.getTrack (currentTrackIndex) != nullptr)
+        refreshRackView();
     repaint();
     saveIf (save);
 }

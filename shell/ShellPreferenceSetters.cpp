@@ -2,6 +2,7 @@
 // each stores the value, publishes it where others read it, repaints and
 // saves when asked.
 
+#include "theme/RackColours.h"
 #include "shell/AppShell.h"
 #include "theme/PlayheadColorSource.h"
 #include "shell/state/MidiState.h"
@@ -348,7 +349,7 @@ std::array<juce::Colour, AppShell::themeColourCount> AppShell::currentThemeColou
                 juce::Colour (values.themeRackBottomColor), juce::Colour (values.themeRackTitlebarColor)};
     const auto& palette = ThemePalette::instance();
     return {palette.accent.primary, palette.accent.secondary, palette.accent.tertiary,
-            palette.rack.top,       palette.rack.bottom,      palette.rack.titleBar};
+            rackTopColour(),        rackBottomColour(),       rackTitleBarColour()};
 }
 
 juce::Colour AppShell::getThemeAccentColour (int index) const

@@ -351,6 +351,8 @@ void AppShell::setKeyboardPianoEnabled (bool on)
         typingPiano.releaseAllHeldKeys();
         engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
     }
+    // The menu item is ticked by the flag.
+    menuItemsChanged();
     saveSettings();
 }
 

@@ -1,56 +1,20 @@
 #include "shell/TranslationFiles.h"
 
 #include "Common/AppLog.h"
+#include "Common/InterfaceLanguages.h"
 #include "Common/StrictUtf8.h"
 
 namespace Virodad
 {
-namespace
-{
-// Each interface language: its translation file base name, the installed faces
-// that draw its script (first installed wins) and the script of the bundled
-// fallback face.
-struct LanguageRow
-{
-    const char* name;
-    const char* fileBase;
-    const char* faces;
-    const char* script;
-};
-
-constexpr LanguageRow languageTable[] = {
-    {"English", "", "", ""},
-    {"Spanish", "es", "", ""},
-    {"Portuguese", "pt-BR", "", ""},
-    {"German", "de", "", ""},
-    {"Korean", "ko",
-     "Malgun Gothic;Apple SD Gothic Neo;Noto Sans KR;Noto Sans CJK KR;Source Han Sans KR;NanumGothic;"
-     "NanumBarunGothic;Dotum;Gulim",
-     "korean"},
-    {"ChineseSimplified", "zh-CN",
-     "Microsoft YaHei UI;Microsoft YaHei;PingFang SC;Hiragino Sans GB;Noto Sans CJK SC;Noto Sans SC;"
-     "Source Han Sans SC;Source Han Sans CN;WenQuanYi Micro Hei;WenQuanYi Zen Hei;SimHei",
-     "chinese"},
-};
-
-const LanguageRow* languageRow (const juce::String& languageName)
-{
-    for (const auto& row : languageTable)
-        if (languageName == row.name)
-            return &row;
-    return nullptr;
-}
-} // namespace
-
 juce::String translationFileBase (const juce::String& languageName)
 {
-    const auto* row = languageRow (languageName);
+    const auto* row = findInterfaceLanguage (languageName);
     return row != nullptr ? juce::String (row->fileBase) : juce::String();
 }
 
 LanguageFaces languageFacesFor (const juce::String& languageName)
 {
-    const auto* row = languageRow (languageName);
+    const auto* row = findInterfaceLanguage (languageName);
     if (row == nullptr)
         return {};
     return {juce::StringArray::fromTokens (row->faces, ";", ""), juce::String (row->script)};

@@ -117,6 +117,7 @@ public:
     juce::int64 getMergeWindowMs() const noexcept { return mergeWindowMs; }
 
     // An empty clock restores the wall clock.
+    // Kept for tests: they give the store a clock they step.
     void setClock (MillisecondClock clock);
 
     // History queries.

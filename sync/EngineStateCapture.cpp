@@ -1,5 +1,6 @@
 #include "sync/EngineStateCapture.h"
 
+#include "Common/MasterLayout.h"
 #include "Common/NotesJson.h"
 #include "engine/beats/BeatsGridText.h"
 #include "engine/beats/KitBeatsEngine.h"
@@ -227,7 +228,7 @@ void captureEngineState (HostAudioProcessor& engine, AppState& state)
         project.masterAutomationLanes.push_back (toStateAutomationLane (lane));
     project.loopStartBeat = tempo.secondsToBeat (loopStart);
     project.loopEndBeat = loopEnd >= 0.0 ? tempo.secondsToBeat (loopEnd) : -1.0;
-    project.masterLayout = engine.masterLayoutId >= 0 && engine.masterLayoutId <= 4 ? engine.masterLayoutId : 0;
+    project.masterLayout = Virodad::sanitizeMasterLayout (engine.masterLayoutId);
     if (tempo.getPoints().size() >= 2)
         project.tempoPoints = tempo.getPoints();
     if (engine.getMeterMap().getPoints().size() >= 2)

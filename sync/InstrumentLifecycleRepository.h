@@ -37,6 +37,7 @@ public:
 
     // Where a new beats engine's kit list comes from; by default the
     // installed drum kits (DrumkitLibrary::listKits).
+    // Kept for tests: they give a beats engine a kit list without installed kits.
     void setDrumKitLister (std::function<std::vector<DrumKitEntry>()> lister) { drumKitLister = std::move (lister); }
 
 private:

@@ -62,6 +62,7 @@ public:
     // sync of `state` would create now, for the next sync to take.
     void prepareHostedPlugins (const AppState& state, const SyncStatusCallback& status = {});
     void discardUnusedPreparedPlugins() { instances.discardUnused(); }
+    // Kept for tests: they check the prepared plug-ins.
     HostedInstanceSource& hostedInstances() noexcept { return instances; }
 
     // The state the engine holds now (see EngineStateCapture).
@@ -86,6 +87,7 @@ public:
     ContentRepository& contentRepository() noexcept { return contents; }
     EffectChainRepository& effectChains() noexcept { return effects; }
     MidiEffectChainRepository& midiEffectChains() noexcept { return midiEffects; }
+    // Kept for tests: they check the instrument repository's state.
     InstrumentLifecycleRepository& instrumentLifecycle() noexcept { return instruments; }
 
     // How many engine-graph publications syncs have asked for, for tests.

@@ -56,7 +56,7 @@ private:
     juce::Time pendingTime;
 
     // A file that failed to load is tried again only once it changes, so a
-    // broken theme is not re-read (and logged) on every poll.
+    // broken theme is not re-read on every poll.
     juce::int64 failedSize = -1;
     juce::Time failedTime;
 };

@@ -246,30 +246,16 @@ bool ThemePalette::loadThemeFile (const juce::File& file)
         return false;
 
     juce::String text;
+    // A refused file leaves everything as it was and says nothing.
     if (!file.hasReadAccess() || (text = Virodad::readTextFile (file)).isEmpty())
-    {
-        juce::Logger::writeToLog ("[Theme] " + file.getFileName() +
-                                  ": not loaded: the file cannot be read or is empty");
         return false;
-    }
 
     juce::var root;
-    if (const auto parsed = Virodad::parseJsonSafely (text, root); parsed.failed())
-    {
-        juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: " + parsed.getErrorMessage());
+    if (Virodad::parseJsonSafely (text, root).failed() || !root.isObject() || root.getDynamicObject() == nullptr)
         return false;
-    }
-    if (!root.isObject() || root.getDynamicObject() == nullptr)
-    {
-        juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: the root is not a JSON object");
-        return false;
-    }
     const auto colors = root["colors"];
     if (!colors.isObject() || colors.getDynamicObject() == nullptr)
-    {
-        juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: no \"colors\" object");
         return false;
-    }
 
     // Everything is read into a copy first, so the palette is replaced whole
     // or not at all.

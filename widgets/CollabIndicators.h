@@ -27,11 +27,12 @@ private:
 namespace VirodadCollab
 {
 // A red frame flashed over the window when a collaborator's lock refuses an
-// edit; fades by 0.06 a tick and stops its clock at 0. Takes no clicks.
+// edit; fades by 0.06 a tick at 60 Hz (17 ticks) and stops its clock at 0.
+// Takes no clicks.
 class CollabBlockFlash : public juce::Component, private Virodad::UiClockedTimer
 {
 public:
-    static constexpr int tickHz = 30;
+    static constexpr int tickHz = 60;
 
     CollabBlockFlash();
     ~CollabBlockFlash() override;

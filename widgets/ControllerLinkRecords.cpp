@@ -77,12 +77,14 @@ juce::String rangeText (float value)
 // "Increment(Input,0.0500,percent)" -> step "0.0500", percent.
 void readStepFromFormula (const juce::String& text, Link& link)
 {
-    const auto inner = text.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
-    juce::StringArray parts;
-    parts.addTokens (inner, ",", {});
-    if (parts.size() >= 2)
-        link.step = parts[1].trim();
-    link.stepIsPercent = parts.size() >= 3 && parts[2].trim() == "percent";
+    const int open = text.indexOfChar ('(');
+    const int close = text.indexOfChar (')');
+    auto inner = open >= 0 && close > open ? text.substring (open + 1, close) : juce::String();
+    if (inner.containsChar (','))
+        inner = inner.fromFirstOccurrenceOf (",", false, false);
+    const auto step = inner.trim().retainCharacters ("-+.0123456789");
+    link.step = step.isNotEmpty() ? step : juce::String ("0.05");
+    link.stepIsPercent = text.contains ("percent");
 }
 } // namespace
 
@@ -90,9 +92,13 @@ VirodadStore::ControllerLink linkToRecord (const ControllerLinkUiState& link)
 {
     VirodadStore::ControllerLink record;
     record.linkType = typeText (link.linkType);
-    record.inputDevice = link.linkType == Link::keyboardShortcut ? link.shortcut : link.inputDevice;
-    record.midiChannel = juce::jlimit (0, 16, link.midiChannel - 1);
-    record.ccNumber = juce::jlimit (0, 127, link.ccNumber.trim().getIntValue());
+    const bool keyboard = link.linkType == Link::keyboardShortcut;
+    record.inputDevice = keyboard ? link.shortcut : link.inputDevice;
+    if (record.inputDevice.isEmpty())
+        record.inputDevice = keyboard ? "Shortcut" : "Any Input";
+    // A key press carries no channel or controller.
+    record.midiChannel = keyboard ? 0 : juce::jlimit (0, 16, link.midiChannel - 1);
+    record.ccNumber = keyboard ? 0 : juce::jlimit (0, 127, link.ccNumber.trim().getIntValue());
     record.formula = formulaText (link);
     record.outputMin = (float)readNumber (link.outputMin);
     record.outputMax = (float)readNumber (link.outputMax);
@@ -121,8 +127,9 @@ ControllerLinkUiState linkFromRecord (const VirodadStore::ControllerLink& record
     link.name =
         record.name.isNotEmpty() ? record.name : (deviceText.isEmpty() ? juce::String ("Controller Link") : deviceText);
     link.shortcut = record.shortcut.isNotEmpty() ? record.shortcut : deviceText;
-    if (link.linkType != Link::keyboardShortcut)
-        link.inputDevice = deviceText;
+    // A keyboard record without its own shortcut field names the key in the device text.
+    if (link.linkType != Link::keyboardShortcut || record.shortcut.isEmpty())
+        link.inputDevice = deviceText.isNotEmpty() ? deviceText : juce::String ("Any Input");
     link.midiChannel = juce::jlimit (0, 16, record.midiChannel) + 1;
     link.ccNumber = juce::String (juce::jlimit (0, 127, record.ccNumber));
     link.formula = formulaFitsType (record.formulaCode, link.linkType)

@@ -5,7 +5,8 @@
 namespace Virodad
 {
 // A slider that moves at one tenth of the pointer speed while Shift is held
-// during a drag; otherwise a plain slider.
+// during a drag, in the styles that follow the pointer's position (linear ones
+// that snap to the mouse, two- and three-value ones); otherwise a plain slider.
 class FineDragSlider : public juce::Slider
 {
 public:
@@ -13,9 +14,9 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    bool dragsFinely() const;
     juce::Point<float> lastMousePosition, fineOffset;
 };
 } // namespace Virodad

@@ -1,5 +1,6 @@
 #include "widgets/GridSnapComboBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Virodad
@@ -11,8 +12,19 @@ const std::vector<GridSnapComboBox::Entry>& GridSnapComboBox::entries()
         {"1/4", 1.0, 11},         {"1/8", 0.5, 10},        {"1/8T", 1.0 / 3.0, 9},   {"1/16", 0.25, 6},
         {"1/16T", 1.0 / 6.0, 7},  {"1/32", 1.0 / 8.0, 5},  {"1/32T", 1.0 / 12.0, 4}, {"1/64", 1.0 / 16.0, 3},
         {"1/64T", 1.0 / 24.0, 2},
+        {"", 0.25, 8}, // an older projects' id for 1/16, read but never offered
     };
     return list;
+}
+
+double snapDivisionToBeats (int id, double barBeats)
+{
+    if (id == 12)
+        return std::max (1.0, barBeats);
+    for (const auto& e : GridSnapComboBox::entries())
+        if (e.id == id)
+            return e.beats;
+    return 0.0;
 }
 
 GridSnapComboBox::GridSnapComboBox (AdaptiveEntry entry) : adaptive (entry == withAdaptiveEntry)
@@ -24,7 +36,8 @@ GridSnapComboBox::GridSnapComboBox (AdaptiveEntry entry) : adaptive (entry == wi
         addSeparator();
     }
     for (size_t i = 1; i < list.size(); ++i)
-        addItem (list[i].text, list[i].id);
+        if (*list[i].text != 0)
+            addItem (list[i].text, list[i].id);
     setSelectedId (adaptive ? 14 : 11, juce::dontSendNotification);
     onChange = [this] {
         if (onSnapChanged)
@@ -34,15 +47,15 @@ GridSnapComboBox::GridSnapComboBox (AdaptiveEntry entry) : adaptive (entry == wi
 
 double GridSnapComboBox::beatsOf (const Entry& entry) const
 {
-    return entry.id == 12 ? std::max (1.0, beatsPerBar) : entry.beats;
+    return snapDivisionToBeats (entry.id, beatsPerBar);
 }
 
 double GridSnapComboBox::getSnapBeats() const
 {
-    for (const auto& e : entries())
-        if (e.id == getSelectedId())
-            return beatsOf (e);
-    return adaptive ? -1.0 : 0.0;
+    const int id = getSelectedId();
+    if (id == 0)
+        return adaptive ? -1.0 : 0.0;
+    return snapDivisionToBeats (id, beatsPerBar);
 }
 
 bool GridSnapComboBox::selectSnapBeats (double beats, juce::NotificationType notification)
@@ -51,7 +64,7 @@ bool GridSnapComboBox::selectSnapBeats (double beats, juce::NotificationType not
     const auto& list = entries();
     for (bool bar : {false, true})
         for (size_t i = adaptive ? 0 : 1; i < list.size(); ++i)
-            if ((list[i].id == 12) == bar && std::abs (beatsOf (list[i]) - beats) <= 1e-9)
+            if (*list[i].text != 0 && (list[i].id == 12) == bar && std::abs (beatsOf (list[i]) - beats) <= 1e-9)
             {
                 setSelectedId (list[i].id, notification);
                 return true;

@@ -38,10 +38,15 @@ public:
         double beats; // 0 for "1/1", whose step is the bar
         int id;
     };
-    static const std::vector<Entry>& entries(); // in menu order, Adaptive first
+    // In menu order, Adaptive first; an entry without text is read, never offered.
+    static const std::vector<Entry>& entries();
     double beatsOf (const Entry& entry) const;
 
 private:
     bool adaptive;
 };
+
+// Beats of a grid id: -1 Adaptive, 0 Off or an unknown id, one bar of
+// barBeats (at least 1) for "1/1". The one table the arrangement shares.
+double snapDivisionToBeats (int id, double barBeats);
 } // namespace Virodad

@@ -104,7 +104,7 @@ int IconPickerPopup::heightFor (int buttonCount, int userAreaHeight)
 {
     const int rows = (buttonCount + 5) / 6;
     const int wanted = rows == 0 ? 40 : rows * pitch + 34;
-    const int limit = std::max (88, (userAreaHeight > 0 ? userAreaHeight - 80 : 700));
+    const int limit = std::max (88, (userAreaHeight > 0 ? userAreaHeight : 700) - 80);
     return std::max (88, std::min (wanted, limit));
 }
 

@@ -51,7 +51,7 @@ public:
     juce::Viewport& getViewport() noexcept { return viewport; }
 
     // The popup's height for this many icons, at most the display's user
-    // area less 80 (700 without a display) and never below 88.
+    // area less 80 (a 700-pixel area without a display) and never below 88.
     static int heightFor (int buttonCount, int userAreaHeight);
 
     void paint (juce::Graphics& g) override;

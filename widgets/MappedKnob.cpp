@@ -920,3 +920,15 @@ void MappedKnob::setParameterChangeCallback (juce::Component& root,
 {
     forEachKnob (root, [&] (MappedKnob& knob) { knob.onParameterNormalisedChange = callback; });
 }
+
+void MappedKnob::stylePanKnob (MappedKnob& knob)
+{
+    knob.customColours = [&knob]
+    {
+        const auto grey = juce::Colour (0xff33cc99).withSaturation (0.0f);
+        knob.setColour (juce::Slider::rotarySliderFillColourId, grey);
+        knob.setColour (juce::Slider::rotarySliderOutlineColourId, ThemePalette::instance().knob.arcBackground);
+        knob.setColour (juce::Slider::backgroundColourId, grey.brighter (0.2f));
+    };
+    knob.customColours();
+}

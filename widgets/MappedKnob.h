@@ -39,6 +39,9 @@ public:
     ~MappedKnob() override;
 
     std::function<void()> customColours;
+    // A pan knob's look: a grey fill over the theme's knob outline colour,
+    // set now and again on every theme change.
+    static void stylePanKnob (MappedKnob& knob);
     RampTimer rampTimer;
     std::function<void (const juce::String& parameterId)> onAddTrackAutomation;
     std::function<void (const juce::String& parameterId)> onAddClipAutomation;
@@ -65,6 +68,8 @@ public:
     // (the modulator strip's own) are never connection targets.
     juce::String modulationParameterId;
     bool notModulatable = false;
+    // What the controller-mapping dialogs call the knob; its display name while empty.
+    juce::String mappingDisplayName;
     juce::String getModulationParameterId() const
     {
         return modulationParameterId.isNotEmpty() ? modulationParameterId : parameterId;
@@ -145,7 +150,10 @@ public:
 
     // KeyboardMappedControl
     juce::Component* getComponent() override { return this; }
-    juce::String getMappingDisplayName() const override { return getDisplayName(); }
+    juce::String getMappingDisplayName() const override
+    {
+        return mappingDisplayName.isNotEmpty() ? mappingDisplayName : getDisplayName();
+    }
     void applyRelativeChange (double amount, bool isPercent) override;
     void setValueFromMapping (double value, double normalised, bool useNormalised) override;
     void setValueFromSidechain (double value, double normalised, bool useNormalised) override;

@@ -176,7 +176,8 @@ void RackSidebarComponent::setHighlighted (bool on)
 
 void RackSidebarComponent::configureKnob (MappedKnob& knob, double min, double max, double interval,
                                           double defaultValue, int decimals, const juce::String& suffix,
-                                          const juce::String& name, std::function<void (double)> callback)
+                                          const juce::String& name, const juce::String& mappingName,
+                                          bool notModulatable, std::function<void (double)> callback)
 {
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -187,28 +188,34 @@ void RackSidebarComponent::configureKnob (MappedKnob& knob, double min, double m
     knob.setTextValueSuffix (suffix);
     knob.setMouseDragSensitivity (200);
     knob.setName (name);
+    knob.mappingDisplayName = mappingName;
+    knob.notModulatable = notModulatable;
     knob.onValueChange = [&knob, callback] {
         if (callback)
             callback (knob.getValue());
     };
 }
 
-void RackSidebarComponent::configureMixKnob (const juce::String& name, std::function<void (double)> callback)
+void RackSidebarComponent::configureMixKnob (const juce::String& name, const juce::String& mappingName,
+                                             bool notModulatable, std::function<void (double)> callback)
 {
     mixLabel.setText ("MIX", juce::dontSendNotification);
-    configureKnob (mixKnob, 0.0, 1.0, 0.01, 1.0, 2, {}, name, std::move (callback));
+    configureKnob (mixKnob, 0.0, 1.0, 0.01, 1.0, 2, {}, name, mappingName, notModulatable, std::move (callback));
 }
 
-void RackSidebarComponent::configurePanKnob (const juce::String& name, std::function<void (double)> callback)
+void RackSidebarComponent::configurePanKnob (const juce::String& name, const juce::String& mappingName,
+                                             bool notModulatable, std::function<void (double)> callback)
 {
-    configureKnob (panKnob, -1.0, 1.0, 0.01, 0.0, 2, {}, name, std::move (callback));
+    configureKnob (panKnob, -1.0, 1.0, 0.01, 0.0, 2, {}, name, mappingName, notModulatable, std::move (callback));
+    MappedKnob::stylePanKnob (panKnob);
 }
 
 void RackSidebarComponent::configureVolumeKnob (double minDb, double maxDb, const juce::String& name,
+                                                const juce::String& mappingName, bool notModulatable,
                                                 std::function<void (double)> callback)
 {
     mixLabel.setText ("VOL", juce::dontSendNotification);
-    configureKnob (mixKnob, minDb, maxDb, 0.1, 0.0, 1, " dB", name, std::move (callback));
+    configureKnob (mixKnob, minDb, maxDb, 0.1, 0.0, 1, " dB", name, mappingName, notModulatable, std::move (callback));
 }
 
 void RackSidebarComponent::setKnobColours (int which, juce::Colour fill, juce::Colour outline, juce::Colour thumb)

@@ -38,10 +38,14 @@ public:
     void setShowRemoveButton (bool show);
     void setHighlighted (bool on);
 
-    void configureMixKnob (const juce::String& name, std::function<void (double)> callback);
-    void configurePanKnob (const juce::String& name, std::function<void (double)> callback);
-    void configureVolumeKnob (double minDb, double maxDb, const juce::String& name,
-                              std::function<void (double)> callback);
+    // Each takes the knob's name, the name the controller-mapping dialogs show
+    // for it, and whether modulators may target it.
+    void configureMixKnob (const juce::String& name, const juce::String& mappingName, bool notModulatable,
+                           std::function<void (double)> callback);
+    void configurePanKnob (const juce::String& name, const juce::String& mappingName, bool notModulatable,
+                           std::function<void (double)> callback);
+    void configureVolumeKnob (double minDb, double maxDb, const juce::String& name, const juce::String& mappingName,
+                              bool notModulatable, std::function<void (double)> callback);
     void setKnobColours (int which, juce::Colour fill, juce::Colour outline, juce::Colour thumb);
     void setKnobMapping (int which, const juce::String& mappingId, const juce::String& parameterId);
     // The areas a chrome painted over the children leaves uncovered: the
@@ -64,5 +68,6 @@ private:
     void layoutBottomButtons();
     static void configureKnob (MappedKnob& knob, double min, double max, double interval, double defaultValue,
                                int decimals, const juce::String& suffix, const juce::String& name,
+                               const juce::String& mappingName, bool notModulatable,
                                std::function<void (double)> callback);
 };

@@ -72,7 +72,7 @@ public:
     // The file's XML, or null when it is no readable XML file (too big, not
     // UTF-8, not well formed).
     static std::unique_ptr<juce::XmlElement> readKeymapXml (const juce::File& file);
-    // The fuzz target's door: the same checks on text already in memory.
+    // Kept for tests and the fuzz target: the same checks on text already in memory.
     LoadResult loadKeymapText (const juce::String& text);
     bool saveKeymapFile (const juce::File& file, const juce::String& name) const;
     // Documents/"Virodad"/"Keymaps", created when missing.

@@ -7,9 +7,21 @@ namespace MappedControlHelpers
 {
 LinkList loadLinksFromState (const VirodadStore::AppState& state, const juce::String& mappingId)
 {
+    if (mappingId.isEmpty())
+        return {};
     for (const auto& mapping : state.controllerMappings)
         if (mapping.targetControlId == mappingId)
-            return linksFromMapping (mapping);
+        {
+            auto links = linksFromMapping (mapping);
+            // A sidechain source goes by the project's track of that index as it is now.
+            for (auto& link : links)
+                if (link.linkType == ControllerLinkUiState::sidechain)
+                    for (const auto& track : state.tracks)
+                        if (track.index == link.sidechainTrackIndex)
+                            link.sidechainTrackName =
+                                track.name.isNotEmpty() ? track.name : "Track " + juce::String (track.index + 1);
+            return links;
+        }
     return {};
 }
 
@@ -26,7 +38,10 @@ void installStoreLinkProviders (VirodadStore::StateStore& store)
 {
     linkLoader() = [&store] (const juce::String& id) { return loadLinksFromState (store.getState(), id); };
     linkSaver() = [&store] (const juce::String& id, const LinkList& links)
-    { store.dispatch (makeSetControlMappingAction (id, links)); };
+    {
+        if (id.isNotEmpty())
+            store.dispatch (makeSetControlMappingAction (id, links));
+    };
 }
 
 void uninstallStoreLinkProviders()

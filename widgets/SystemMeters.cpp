@@ -1,5 +1,6 @@
 #include "widgets/SystemMeters.h"
 
+#include "platform/ProcessMemory.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
@@ -95,6 +96,22 @@ void MemBreakdownPanel::paint (juce::Graphics& g)
         drawRow ("System total:", juce::String (juce::roundToInt (systemTotalMb)) + " MB");
     for (const auto& entry : entries)
         drawRow (entry.label, entry.value);
+}
+
+float ProcessCpuShare::sample()
+{
+    const double cpu = cpuSeconds ? cpuSeconds() : Virodad::processCpuSeconds();
+    const double wall = wallSeconds ? wallSeconds() : juce::Time::getMillisecondCounterHiRes() * 0.001;
+    const bool first = !started;
+    const double grown = cpu - lastCpu, elapsed = wall - lastWall;
+    started = cpu >= 0.0;
+    lastCpu = cpu;
+    lastWall = wall;
+    const int count = processors > 0 ? processors : juce::jmax (1, juce::SystemStats::getNumCpus());
+    if (first || cpu < 0.0 || elapsed <= 0.0)
+        return 0.0f;
+    const double share = grown / elapsed / count;
+    return std::isfinite (share) ? (float)juce::jlimit (0.0, 1.0, share) : 0.0f;
 }
 
 SystemMetersComponent::SystemMetersComponent()

@@ -52,6 +52,23 @@ private:
     std::vector<MemBreakdownEntry> entries;
 };
 
+// The process's share of the whole machine between two samples: the growth
+// of its user and kernel time over the wall time, spread over every
+// processor, limited to 0..1. The first sample only starts the count (0).
+class ProcessCpuShare
+{
+public:
+    std::function<double()> cpuSeconds;  // empty: this process's own times
+    std::function<double()> wallSeconds; // empty: the high-resolution clock
+    int processors = 0;                  // 0: the machine's count
+
+    float sample();
+
+private:
+    bool started = false;
+    double lastCpu = 0.0, lastWall = 0.0;
+};
+
 // The two-row CPU and memory meter beside the title bar.
 class SystemMetersComponent : public juce::Component
 {
@@ -63,6 +80,10 @@ public:
 
     // The sampler's figures.
     void setFigures (float cpuLoad, float workingSetMb, double systemTotalMb);
+    // The CPU figure while no engine figure is at hand: the process's share.
+    float sampleProcessCpuShare() { return processShare.sample(); }
+    float getCpuLoad() const noexcept { return cpuLoad; }
+    ProcessCpuShare processShare;
 
     // -1 none, 0 the CPU row, 1 the MEM row.
     int rowAt (int y) const;

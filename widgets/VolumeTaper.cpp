@@ -1,16 +1,16 @@
 #include "widgets/VolumeTaper.h"
 
-#include "Common/EffectRoutines.h"
+#include "Common/GainTaper.h"
 
 namespace Virodad::VolumeTaper
 {
 float positionToDb (float position, float minDb, float maxDb)
 {
-    return taperDbFromPosition ({minDb, maxDb, skewPoint}, position);
+    return taperDbFromPosition (GainTaper{minDb, maxDb, skewPoint}, position);
 }
 
 float dbToPosition (float db, float minDb, float maxDb)
 {
-    return taperPositionFromDb ({minDb, maxDb, skewPoint}, db);
+    return taperPositionFromDb (GainTaper{minDb, maxDb, skewPoint}, db);
 }
 } // namespace Virodad::VolumeTaper

@@ -4,6 +4,7 @@
 #include "Common/TrackColourThemes.h"
 
 #include "Common/AppLog.h"
+#include "theme/Typography.h"
 #include "Common/PianoRollInteractionPresets.h"
 #include "widgets/HiddenBottomTabs.h"
 
@@ -30,32 +31,6 @@ juce::String describeMidiPortList (const std::vector<ConfiguredMidiPort>& list)
         items.add (e.name + " [id=" + e.id + ", port=" + juce::String (e.port) + ", enabled=" + (e.enabled ? "1" : "0")
                    + "]");
     return items.joinIntoString (" | ");
-}
-
-juce::String canonicalTypographyPreset (const juce::String& name)
-{
-    static const juce::StringArray ids{"defaultSans",  "systemUi",       "firaSans",    "interSans",    "humanistSans",
-                                       "geometricSans", "editorialSerif", "monospaceUi", "condensedSans"};
-    if (const int i = ids.indexOf (name, true); i >= 0)
-        return ids[i];
-    static const std::vector<std::pair<const char*, const char*>> menuNames{
-        {"Default Sans (Current)", "defaultSans"},
-        {"Default Sans", "defaultSans"},
-        {"System UI", "systemUi"},
-        {"Fira Sans", "firaSans"},
-        {"Fira Sans (Embedded)", "firaSans"},
-        {"Inter", "interSans"},
-        {"Inter (Embedded)", "interSans"},
-        {"Humanist Sans", "humanistSans"},
-        {"Geometric Sans", "geometricSans"},
-        {"Editorial Serif", "editorialSerif"},
-        {"Serif", "editorialSerif"},
-        {"Monospace", "monospaceUi"},
-        {"Condensed Sans", "condensedSans"}};
-    for (const auto& [menu, id] : menuNames)
-        if (name.equalsIgnoreCase (menu))
-            return id;
-    return "defaultSans";
 }
 
 namespace
@@ -484,7 +459,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     r.string ("projectsFolder", v.projectsFolder, {});
     v.projectsFolder = v.projectsFolder.trim();
     r.string ("language", v.language, "English");
-    v.typographyPreset = canonicalTypographyPreset (r.text ("typographyPreset"));
+    v.typographyPreset = normaliseFontFamilyKey (r.text ("typographyPreset"));
     r.choice ("octaveNumbering", v.octaveNumbering, octaveNames, true);
     r.choice ("masterMeterMode", v.masterMeterMode, masterMeterModes);
     r.real ("masterMeterVuRef", v.masterMeterVuRef, -18.0);
@@ -498,11 +473,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     r.choice ("monitorMode", v.monitorMode, monitorModes);
     {
         const auto combo = r.text ("themedDialogComboBoxTypographyPreset");
-        v.themedDialogComboBoxTypographyPreset =
-            combo.isEmpty() || combo.equalsIgnoreCase ("inherit") || combo.equalsIgnoreCase ("Follow Global Typography")
-                    || combo.equalsIgnoreCase ("Follow Global UI Typography")
-                ? juce::String ("inherit")
-                : canonicalTypographyPreset (combo);
+        v.themedDialogComboBoxTypographyPreset = normaliseTypographyPreset (combo);
         const int font = timeFonts.indexOf (r.text ("playbackTimeFont").trim(), true);
         v.playbackTimeFont = timeFonts[juce::jmax (0, font)];
     }

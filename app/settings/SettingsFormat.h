@@ -14,7 +14,6 @@ void readSettings (const juce::XmlElement& root, SettingsValues& values, const S
 // The whole document, in the file's fixed order. Credentials are never written.
 std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& values, const SettingsContext& context);
 
-juce::String canonicalTypographyPreset (const juce::String& name);
 bool isValidSnapPresetId (int id);
 juce::String describeMidiPortList (const std::vector<ConfiguredMidiPort>& list);
 } // namespace Virodad

@@ -1,6 +1,6 @@
 #include "arrangement/headers/TrackVolumeText.h"
 
-#include "widgets/VolumeTaper.h"
+#include "Common/GainTaper.h"
 
 #include <cmath>
 
@@ -8,24 +8,12 @@ namespace Virodad::TrackVolume
 {
 double gainToPosition (double gain)
 {
-    if (gain <= 0.0)
-        return 0.0;
-    const double db = juce::jlimit (minDb, maxDb, 20.0 * std::log10 (gain));
-    return juce::jlimit (0.0, 1.0, (double) VolumeTaper::dbToPosition ((float) db, (float) minDb, (float) maxDb));
+    return juce::jlimit (0.0, 1.0, (double) gainToTaperPosition (gainTaperForEnd (2.0f), (float) gain));
 }
 
 juce::NormalisableRange<double> gainRange()
 {
-    juce::NormalisableRange<double> range (
-        0.0, 2.0,
-        [] (double, double, double position)
-        {
-            if (position <= 0.0)
-                return 0.0;
-            const double db = VolumeTaper::positionToDb ((float) position, (float) minDb, (float) maxDb);
-            return juce::jlimit (0.0, 2.0, std::pow (10.0, db / 20.0));
-        },
-        [] (double, double, double gain) { return gainToPosition (gain); });
+    auto range = gainTaperRange (0.0, 2.0);
     range.interval = 0.01;
     return range;
 }

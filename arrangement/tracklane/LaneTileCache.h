@@ -28,6 +28,7 @@ public:
     size_t bytes() const { return used; }
     int tileCount() const { return (int) order.size(); }
     // How many tiles were drawn since the cache began.
+    // Kept for tests: they count redraws to prove the cache holds.
     juce::int64 tilesDrawn() const { return drawn; }
 
 private:

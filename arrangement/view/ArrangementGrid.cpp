@@ -1,25 +1,10 @@
 #include "arrangement/view/ArrangementGrid.h"
+#include "widgets/GridSnapComboBox.h"
 
 #include <cmath>
 
 namespace Virodad::Arrangement
 {
-namespace
-{
-struct GridRow
-{
-    int id;
-    const char* label;
-    double beats; // 0 for "1/1": one bar
-};
-
-constexpr GridRow gridRows[]{{1, "Off", 0.0},           {2, "1/64T", 1.0 / 24.0}, {3, "1/64", 1.0 / 16.0},
-                             {4, "1/32T", 1.0 / 12.0},   {5, "1/32", 1.0 / 8.0},   {6, "1/16", 0.25},
-                             {7, "1/16T", 1.0 / 6.0},    {8, "", 0.25},            {9, "1/8T", 1.0 / 3.0},   {10, "1/8", 0.5},
-                             {11, "1/4", 1.0},           {12, "1/1", 0.0},         {13, "1/2", 2.0},
-                             {14, "Adaptive", -1.0}};
-} // namespace
-
 double oneBarBeats (const MeterMap& meters)
 {
     return std::max (1.0, meters.beatsPerBarAt (0));
@@ -37,12 +22,8 @@ double oneBarBeats (int numerator, int denominator, const std::vector<MeterPoint
 
 double snapDivisionToBeats (int id, double barBeats)
 {
-    if (id == 12)
-        return std::max (1.0, barBeats);
-    for (const auto& r : gridRows)
-        if (r.id == id)
-            return r.beats;
-    return 0.0;
+    // The snap box's table: one list of grid ids for every editor.
+    return Virodad::snapDivisionToBeats (id, barBeats);
 }
 
 int gridIdForBeats (double beats, double barBeats)
@@ -55,9 +36,9 @@ int gridIdForBeats (double beats, double barBeats)
 
 juce::String gridLabel (int id)
 {
-    for (const auto& r : gridRows)
-        if (r.id == id)
-            return r.label;
+    for (const auto& e : GridSnapComboBox::entries())
+        if (e.id == id)
+            return e.text;
     return {};
 }
 

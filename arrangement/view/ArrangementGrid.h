@@ -25,6 +25,7 @@ double oneBarBeats (int numerator, int denominator, const std::vector<MeterPoint
 double snapDivisionToBeats (int id, double barBeats);
 // The grid id of a beat value, or 0 when none matches within 1e-9.
 int gridIdForBeats (double beats, double barBeats);
+// Kept for tests: they read a grid id's menu text without the combo box.
 juce::String gridLabel (int id);
 // The ids in their menu order.
 const std::vector<int>& gridMenuOrder();

@@ -90,7 +90,7 @@ CollabSession::CollabSession (VirodadStore::StateStore& s, CollabSocketFactory s
 
 CollabSession::~CollabSession()
 {
-    *aliveToken = false;
+    aliveToken->exchange (false);
     stop();
 }
 
@@ -285,8 +285,9 @@ void CollabSession::start (const juce::String& base, const juce::String& project
 void CollabSession::installMiddleware()
 {
     store.setMiddleware ([this] (const Action& a) { return filterDispatch (a); });
-    actionSubscription = store.subscribeToActions ([this] (const Action& a, const AppState& before, const AppState& after)
-                                                   { onLocalAction (a, before, after); });
+    if (actionSubscription < 0)
+        actionSubscription = store.subscribeToActions ([this] (const Action& a, const AppState& before, const AppState& after)
+                                                       { onLocalAction (a, before, after); });
     store.onUndoEntryPushed = [this] (const AppState& before, const AppState& after)
     {
         if (active && !applyingRemote)
@@ -306,7 +307,9 @@ void CollabSession::stop()
     active = false;
     stopTimer();
     store.setMiddleware ({});
-    store.unsubscribeFromActions (actionSubscription);
+    if (actionSubscription >= 0)
+        store.unsubscribeFromActions (actionSubscription);
+    actionSubscription = -1;
     store.onUndoEntryPushed = nullptr;
     store.onUndoEntryMerged = nullptr;
     history.clear();
@@ -327,6 +330,7 @@ void CollabSession::stop()
     requestedTimer.stopTimer();
     pendingSnapshotSeq = committedSeq = -1;
     committedHash = {};
+    committedBytes = 0;
     buffered.clear();
     ++syncGeneration;
     // lastSeq and the reconnect attempts stay readable until the next start.

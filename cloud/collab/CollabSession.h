@@ -16,6 +16,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <optional>
@@ -76,31 +77,31 @@ public:
         juce::var attachments; // the wire's array; the chat view reads its records
     };
 
-    // The shell's side.
+    // The shell's side, in this order (each optional).
     std::function<void (ConnectionState)> onConnectionStateChanged;
-    std::function<void (bool serverNeedsNewer)> onNewerVersion;
-    std::function<void (juce::int64 docSeq)> onDivergence;
-    std::function<void (const juce::String& ownerUser, const juce::String& scope)> onEditConflict;
-    std::function<void (const juce::String& scope, const juce::String& holder)> onEditBlocked;
-    std::function<void()> onLocksChanged;
-    std::function<void()> onPeersChanged;
+    std::function<void()> onSynced;
     std::function<void (const Peer&)> onPeerJoined, onPeerLeft;
+    std::function<void()> onPeersChanged;
     std::function<void (const Peer&, const juce::var& data)> onPresence;
+    std::function<void (const juce::String& ownerUser, const juce::String& scope)> onEditConflict;
+    std::function<void()> onLocksChanged;
+    std::function<void (const juce::String& scope, const juce::String& holder)> onEditBlocked;
+    std::function<void()> onUndoBlocked;
+    std::function<void()> onUndoConflict;
+    std::function<void (juce::int64 docSeq)> onDivergence;
+    std::function<void (const juce::String& recordingCollaborator)> onTempoLocked;
+    std::function<void (int count)> onTakeSynced;
+    std::function<void (juce::int64 bytes, juce::int64 cap)> onSnapshotSizeWarning;
+    std::function<void (bool serverNeedsNewer)> onNewerVersion;
     std::function<void (const ChatMessage&)> onChatMessage;
     std::function<void()> onChatHistory;
     std::function<void (const juce::String& code, const juce::String& message)> onError;
-    std::function<void (int count)> onTakeSynced;
-    std::function<void()> onSynced;
-    std::function<void()> onUndoConflict;
-    std::function<void()> onUndoBlocked;
-    std::function<void (const juce::String& recordingCollaborator)> onTempoLocked;
-    // Checkpoints and snapshots (each optional).
+    std::function<void()> onSnapshotSaved, onSnapshotSaveFailed, onSnapshotMissing;
+    // Checkpoints and snapshots.
     std::function<juce::String()> snapshotProvider;
     std::function<void (const juce::String& text, std::function<void()> done)> snapshotLoader;
     std::function<void (const juce::String& text, std::function<void (bool ok, juce::String hash)> done)> snapshotUploader;
     std::function<void (const juce::String& hash, std::function<void (juce::String text)> done)> snapshotDownloader;
-    std::function<void()> onSnapshotMissing, onSnapshotSaved, onSnapshotSaveFailed;
-    std::function<void (juce::int64 bytes, juce::int64 cap)> onSnapshotSizeWarning;
 
     static constexpr juce::int64 snapshotHardCap = 16777216;
     static constexpr juce::int64 inlineSnapshotCap = 1048576;
@@ -241,7 +242,7 @@ private:
 
     VirodadStore::StateStore& store;
     CloudCollabClient client;
-    int actionSubscription = 0;
+    int actionSubscription = -1; // -1 while not subscribed
     std::function<juce::int64()> nowMs;
 
     bool active = false, applyingRemote = false, resyncPending = false, forcedViewOnly = false;
@@ -275,6 +276,6 @@ private:
     juce::int64 committedSeq = -1, committedBytes = 0;
     juce::String committedHash;
     // Late completions of uploads, downloads and loads find it false once the session is gone.
-    std::shared_ptr<bool> aliveToken = std::make_shared<bool> (true);
+    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
 };
 } // namespace VirodadCollab

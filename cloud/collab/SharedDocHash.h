@@ -41,6 +41,7 @@ class SharedDocHasher
 public:
     SharedDocHash compute (const VirodadStore::AppState& state);
     void clear() { notes.clear(); }
+    // Kept for tests: they check the note cache follows the clips.
     size_t cachedArrays() const { return notes.size(); }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "dialogs/preferences/PreferencesDialog.h"
 
+#include "Common/InterfaceLanguages.h"
 #include "Common/PianoRollInteractionPresets.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
@@ -364,12 +365,14 @@ void PreferencesDialog::buildAppearancePage (const juce::String& id, Rows& rows)
     }
     else if (id == "language")
     {
-        addChoice (rows, languageValue, s.language, TRANS ("Language"),
-                   {"English", juce::String::fromUTF8 ("Spanish (Espa\xc3\xb1ol)"),
-                    juce::String::fromUTF8 ("Portuguese (Portugu\xc3\xaas do Brasil)"), "German (Deutsch)",
-                    juce::String::fromUTF8 ("Korean (\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4)"),
-                    juce::String::fromUTF8 ("Chinese (\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87)")},
-                   vars ({"English", "Spanish", "Portuguese", "German", "Korean", "ChineseSimplified"}),
+        juce::StringArray shown;
+        juce::Array<juce::var> stored;
+        for (const auto& language : Virodad::interfaceLanguages())
+        {
+            shown.add (language.shownName());
+            stored.add (juce::String (language.name));
+        }
+        addChoice (rows, languageValue, s.language, TRANS ("Language"), shown, stored,
                    TRANS ("Interface language. Changing it takes effect immediately."));
     }
     else if (id == "noteNaming")
@@ -507,7 +510,7 @@ void PreferencesDialog::buildEditingPage (const juce::String& id, Rows& rows)
         {
             juce::StringArray names{TRANS ("Custom")};
             juce::Array<juce::var> ids{"custom"};
-            for (const auto& preset : Virodad::getPianoRollInteractionPresets())
+            for (const auto& preset : Virodad::getDawInteractionPresets())
             {
                 names.add (preset.displayName);
                 ids.add (preset.id);

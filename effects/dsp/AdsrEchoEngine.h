@@ -59,6 +59,7 @@ public:
     const EchoTapTable& currentTable (int channel) const noexcept { return taps.current[(size_t)channel]; }
     bool crossfading() const noexcept { return taps.crossfadePosition < 1.0f; }
     int capacity() const noexcept { return capacitySamples; }
+    // Kept for tests: they check the ring and colour stage follow prepare.
     int ringSamples() const noexcept { return ringLength; }
     const DelayBandSmear& colourStage() const noexcept { return colour; }
 

@@ -24,6 +24,7 @@ public:
     void reset() noexcept;
 
     bool isActive() const noexcept { return active; }
+    // Kept for tests: they check the poles and cutoffs each setting makes.
     int polesOf (int group) const noexcept { return settings[(std::size_t)group].poles; }
     float cutoffCoefficientOf (int group) const noexcept { return settings[(std::size_t)group].coefficient; }
     float depthOf (int group) const noexcept { return settings[(std::size_t)group].depth; }

@@ -30,6 +30,7 @@ public:
     void reset() noexcept;
     int getLatencySamples() const noexcept { return latency; }
 
+    // Kept for tests: they check the filter rate and corner after prepare.
     float filterRate() const noexcept { return filterSampleRate; }
     float cornerHz() const noexcept { return corner; }
 

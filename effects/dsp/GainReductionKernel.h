@@ -54,6 +54,7 @@ public:
     const GainReduction::Meters& meters() const noexcept { return published; }
     float thresholdAmount() const noexcept { return threshold; }
     float makeupDb() const noexcept { return makeupGainDb; }
+    // Kept for tests: they check the makeup gain's smoothing.
     float makeupCurrent() const noexcept { return current; }
 
 protected:

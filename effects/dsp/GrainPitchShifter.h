@@ -22,6 +22,7 @@ public:
     void setRatio (double ratio) noexcept;
     float process (float x) noexcept;
 
+    // Kept for tests: they check the grain and delay sizes per rate.
     int grainLength() const noexcept { return baseGrain; }
     int baseDelay() const noexcept { return baseDelaySamples; }
     int maximumDelay() const noexcept { return maxDelay; }

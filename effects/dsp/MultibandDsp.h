@@ -67,6 +67,7 @@ public:
                   juce::AudioBuffer<float>* dry) noexcept;
     void reset() noexcept;
 
+    // Kept for tests: they check which crossover bank is live.
     const CrossoverLayout& activeLayout() const noexcept { return banks[(size_t)active].layout; }
     const std::array<CrossoverFilterKernel, CrossoverLayout::maxSplits>& activeFilters() const noexcept
     {

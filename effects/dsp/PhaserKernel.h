@@ -18,6 +18,7 @@ public:
 
     // The sweep at a triangle value t (-1..1): the phaser's target centre
     // frequency and the flanger's delay in samples.
+    // Kept for tests: the double reference of the sweep that process() inlines in float.
     static double sweepFrequency (float t, float depth, double sampleRate) noexcept;
     static float flangerDelay (float t, float depth, double sampleRate) noexcept;
     // The all-pass coefficient of stage k at sweep frequency f.

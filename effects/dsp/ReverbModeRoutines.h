@@ -70,6 +70,7 @@ public:
     void apply (juce::AudioBuffer<float>& wet, int mode, const ReverbModeTuning& tuning, float damping, int numSamples,
                 int numChannels) noexcept;
 
+    // Kept for tests: they check a mode change is installed.
     int installedMode() const noexcept { return installed; }
     // The next apply installs its mode's coefficients again.
     void forgetInstalledMode() noexcept { installed = -1; }

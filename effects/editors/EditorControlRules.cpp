@@ -4,18 +4,6 @@
 
 #include <cmath>
 
-int limiterControlMode (bool externalSidechain, int algorithm) noexcept
-{
-    if (externalSidechain)
-        return 2;
-    return algorithm == 1 ? 0 : 1;
-}
-
-bool limiterControlShown (int group, int mode, bool bypassed) noexcept
-{
-    return !bypassed && (group < 0 || group == mode);
-}
-
 bool reverb2SlotAvailable (int slot, int mode, bool bypassed) noexcept
 {
     if (bypassed || slot < 0 || slot > 11)

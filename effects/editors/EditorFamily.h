@@ -28,5 +28,6 @@ juce::var defaultState (const juce::String& typeId, bool midi);
 // What an editor holds after setState: the state read through the effect's
 // record reader (missing keys default, values clamped) and written again.
 // Void for a type outside the family.
+// Kept for tests: they check every editor type's state reading without an editor.
 juce::var readState (const juce::String& typeId, bool midi, const juce::var& state);
 } // namespace EditorFamily

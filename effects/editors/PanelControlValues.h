@@ -21,6 +21,7 @@ inline int modeFromComboId (int itemId, int highestMode) noexcept
 }
 
 // The logarithmic skew of a rate knob between min and max (both above 0).
+// Kept for tests: the rate-knob skew the EQ and multiband controls still compute inline.
 double skewedValue (double minimum, double maximum, double proportion) noexcept;
 double skewProportion (double minimum, double maximum, double value) noexcept;
 
@@ -34,6 +35,7 @@ enum class ReverbExtraTarget
     modeNineParameter,
     otherModeParameter
 };
+// Kept for tests: the reverb panel decides this from its mode inline.
 ReverbExtraTarget reverbExtraKnobTarget (int comboItemId) noexcept;
 
 // The pitch panel's down and up buttons: by 7 within -30..30 in scale-step

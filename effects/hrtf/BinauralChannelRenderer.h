@@ -17,6 +17,7 @@ public:
     // False, and not prepared, for a bad rate, block or channel count, or without a loadable data set.
     bool prepare (double sampleRate, int maximumBlockSize, int numChannels);
     // Where prepare looks for the data set; HrtfDataSet::candidateFiles() unless set.
+    // Kept for tests: they load a data set from a temporary folder.
     void setCandidateFiles (const juce::Array<juce::File>& files) { candidates = files; }
     void setChannelDirection (int channel, float azimuth, float elevation) noexcept;
     // Adds the channel's first min(n, block size) samples into both outputs.

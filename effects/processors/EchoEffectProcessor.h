@@ -28,6 +28,7 @@ public:
     double getTempo() const override { return tempo; }
     double getSampleRate() const override { return sampleRate; }
 
+    // Kept for tests: they check the crossfade between modes.
     float modeWeight (int mode) const noexcept { return modeRamps[(size_t)mode].current; }
 
 private:

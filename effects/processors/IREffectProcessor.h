@@ -54,6 +54,7 @@ public:
 
     // Message thread: frees what the audio thread retired.
     void drainRetireBins();
+    // Kept for tests: they check retired kernels are freed.
     int occupiedRetireBins() const;
     // Test seam: fills every bin with empty objects, as a long stretch without drains would.
     void occupyRetireBinsForTest();

@@ -37,6 +37,7 @@ public:
     const InputHistoryRing& inputHistory() const noexcept { return history; }
     // The editor's level match makes the channels beyond the first two here (message thread).
     InputHistoryRing& inputHistory() noexcept { return history; }
+    // Kept for tests: they check the opto kernel's state.
     const LegacyOptoKernel& legacyKernel() const noexcept { return legacy; }
 
 private:

@@ -26,6 +26,7 @@ public:
     void applyPendingState() override;
     juce::var getState() const override;
 
+    // Kept for tests: they check the contour starts and stops.
     bool contourIsRunning() const noexcept { return contourRunning; }
 
 private:

@@ -40,6 +40,7 @@ public:
     void getBandMeters (float* reductionDb6, float* levelDb6) const noexcept;
     void setListenBand (int band) noexcept { dsp.listenBand.store (band, std::memory_order_relaxed); }
     int getListenBand() const noexcept { return dsp.listenBand.load (std::memory_order_relaxed); }
+    // Kept for tests: they read the crossovers and band states.
     const MultibandDsp& signalCore() const noexcept { return dsp; }
 
 private:

@@ -64,6 +64,7 @@ public:
     double getSampleRate() const override { return sampleRate; }
 
     const ReverbSafetyGuard& guard() const noexcept { return safety; }
+    // Kept for tests: they check the plate and classic settings the mode made.
     const PlateReverbNetwork& plateNetwork() const noexcept { return plate; }
     const juce::Reverb::Parameters& classicParameters() const noexcept { return lastClassic; }
     float lastInputGain() const noexcept { return classicInputGain; }

@@ -60,7 +60,7 @@ void ScratchEffectProcessor::reset()
     lagFraction.store (0.0f);
 }
 
-void ScratchEffectProcessor::setScratchGesture (float newTouch, float newIntensity, bool trigger)
+void ScratchEffectProcessor::setHandInput (float newTouch, float newIntensity, bool trigger)
 {
     touch.store (std::isfinite (newTouch) ? juce::jlimit (0.0f, 1.0f, newTouch) : 0.0f);
     intensity.store (std::isfinite (newIntensity) ? juce::jlimit (0.0f, 1.0f, newIntensity) : 0.0f);

@@ -27,7 +27,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
-    void setScratchGesture (float scratching, float intensity, bool reversal);
+    // The hand on the record: touch and intensity 0..1; a trigger fires the squeak burst.
+    void setHandInput (float touch, float intensity, bool trigger);
 
     std::atomic<float> playbackRate{1.0f}; // 1 normal, negative backwards
     std::atomic<bool> resetRequest{false};

@@ -139,8 +139,9 @@ void TapeEffectProcessor::prepareToPlay (double newSampleRate, int maximumBlockS
         2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     oversampler->initProcessing ((size_t)maxBlock);
     oversamplerLatency = (int)std::lround (oversampler->getLatencyInSamples());
-    // Whole samples, so the delay is exactly the reported latency.
-    baseDelay = std::max ((float)(latency - oversamplerLatency), 3.0f);
+    // The whole path (line plus alignment) delays by the nominal latency; only
+    // its rounded value is reported.
+    baseDelay = std::max ((float)(nominal - oversamplerLatency), 3.0f);
     wowDepth = (float)(sampleRate * 450.0 / 44100.0);
     flutterDepth = (float)(sampleRate * 20.0 / 44100.0);
     azimuthScale = (float)(sampleRate * 0.00006);

@@ -27,6 +27,7 @@ public:
     int getLatencySamples() const override { return latency; }
     double getSampleRate() const override { return sampleRate; }
 
+    // Kept for tests: they check the level compensation.
     float compensationDb() const noexcept { return compDb; }
 
 private:

@@ -158,6 +158,7 @@ public:
     // once and into the stored settings, so toKitJson reports it. "volume",
     // "pan", "pitch", "mute", "solo"; other names and rows change nothing.
     void setRowValue (int row, const juce::String& key, float value);
+    // Kept for tests: they name a row before saving a kit.
     void setRowName (int row, const juce::String& name);
     void setRowMidiNote (int row, int note);
     // A new kit list (archives unpacked since): a track whose stored kit was

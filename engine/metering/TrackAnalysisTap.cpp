@@ -32,7 +32,7 @@ void TrackAnalysisTap::push (int trackIndex, const float* left, const float* rig
         ++count;
     }
     r->writeCount.store (count, std::memory_order_release);
-    if (activityThreshold.load (std::memory_order_relaxed) < peak)
+    if (threshold.load (std::memory_order_relaxed) < peak)
         r->lastLoudWriteCount.store (count, std::memory_order_release);
 }
 

@@ -41,9 +41,9 @@ public:
     void setEnabled (int32_t on) noexcept { enabled.store (on); }
     bool isEnabled() const noexcept { return enabled.load (std::memory_order_relaxed) != 0; }
     // A block counts as active when its peak is above this linear amplitude (never negative).
-    void setActivityThreshold (float linear) noexcept { activityThreshold.store (linear > 0.0f ? linear : 0.0f); }
+    void setActivityThreshold (float linear) noexcept { threshold.store (linear > 0.0f ? linear : 0.0f); }
     void setThreshold (float linear) noexcept { setActivityThreshold (linear); }
-    float getActivityThreshold() const noexcept { return activityThreshold.load (std::memory_order_relaxed); }
+    float getActivityThreshold() const noexcept { return threshold.load (std::memory_order_relaxed); }
 
     // Message thread: creates the rings of tracks 0..count - 1 that have none.
     void ensureRings (int count);
@@ -63,5 +63,5 @@ public:
 private:
     std::array<std::atomic<TrackAnalysisRing*>, maxTracks> rings{};
     std::atomic<int32_t> enabled{0};
-    std::atomic<float> activityThreshold{0.0001f}; // -80 dBFS
+    std::atomic<float> threshold{0.0001f}; // -80 dBFS
 };

@@ -64,6 +64,7 @@ public:
     void drain (int maxEvents, const std::function<void (const juce::MidiBuffer&)>& toOutput,
                 const std::function<void (const juce::String&, const juce::MidiBuffer&)>& toDevice);
 
+    // Kept for tests: they check the ring drains.
     int64_t unread() const noexcept { return writeCount.load() - readCount.load(); }
     int64_t getDropped() const noexcept { return dropped.load(); }
 

@@ -20,11 +20,19 @@ const EngineStatusView::Status& EngineStatusView::refresh (int trackCount)
     status.recording = e.recording.load();
     const double loopEnd = e.loopState.rangeEnd.load();
     status.loopEndSeconds = loopEnd > 0.0 ? loopEnd : -1.0;
+    status.masterPeak = e.getMasterMeterLevels();
+    status.masterRmsSlow = e.getMasterRmsLevels();
+    status.masterRmsFast = e.getMasterVuLevels();
+    status.cpuLoad = cpuLoadSource ? cpuLoadSource() : 0.0;
 
     status.rowCount = std::clamp (trackCount, 0, maxRows);
     for (int i = 0; i < maxRows; ++i)
     {
-        const auto* track = i < status.rowCount ? e.getTrack (i) : nullptr;
+        const bool inUse = i < status.rowCount;
+        const auto* track = inUse ? e.getTrack (i) : nullptr;
+        status.trackPeak[(size_t)i] = inUse ? e.getTrackMeterLevels (i) : LevelPair{};
+        status.trackRmsSlow[(size_t)i] = inUse ? e.getTrackRmsLevels (i) : LevelPair{};
+        status.trackRmsFast[(size_t)i] = inUse ? e.getTrackVuLevels (i) : LevelPair{};
         status.automatedVolume[(size_t)i] = track != nullptr ? track->automatedVolume.load (std::memory_order_relaxed) : -1.0f;
         status.automatedPan[(size_t)i] = track != nullptr ? track->automatedPan.load (std::memory_order_relaxed) : -2.0f;
         status.nonFiniteCounts[(size_t)i] = e.trackNonFiniteCount[(size_t)i].load (std::memory_order_relaxed);

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class HostAudioProcessor;
@@ -20,13 +22,18 @@ class EngineStatusView
 public:
     static constexpr int maxRows = 128;
 
+    using LevelPair = std::pair<float, float>; // left, right
+
     struct Status
     {
         EngineStateSnapshot snapshot;
         double positionSeconds = 0.0;
         bool playing = false, recording = false;
         double loopEndSeconds = -1.0; // -1: none
+        LevelPair masterPeak{}, masterRmsSlow{}, masterRmsFast{};
+        double cpuLoad = 0.0;
         int32_t rowCount = 0;
+        std::array<LevelPair, maxRows> trackPeak{}, trackRmsSlow{}, trackRmsFast{};
         std::array<float, maxRows> automatedVolume{};
         std::array<float, maxRows> automatedPan{};
         std::array<int32_t, maxRows> nonFiniteCounts{};
@@ -34,6 +41,9 @@ public:
     };
 
     explicit EngineStatusView (HostAudioProcessor* engineToWatch) : engine (engineToWatch) {}
+
+    // Where the CPU load comes from (the audio device's figure); none leaves it 0.
+    void setCpuLoadSource (std::function<double()> source) { cpuLoadSource = std::move (source); }
 
     // Copies the engine's status; `trackCount` rows (at most 128) are filled,
     // the rest reset to their defaults.
@@ -45,6 +55,7 @@ public:
 
 private:
     HostAudioProcessor* engine;
+    std::function<double()> cpuLoadSource;
     Status status;
     bool dirty = true;
 };

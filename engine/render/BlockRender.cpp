@@ -298,16 +298,9 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport, b
             applyMasterAutomationValues (values, *chain);
 
         const auto info = Virodad::effectTransportInfo (transport);
-        Virodad::EffectChainRun run;
-        run.buffer = &master;
-        run.slotMidi = &render->masterSlotMidi;
-        run.keepSlotMidi = true;
-        run.bpm = transport.bpm;
-        run.sampleRate = transport.sampleRate;
-        run.transportInfo = &info;
-        run.midiOut = &r.masterMidiOut;
-        run.meterBank = &meterBank;
-        if (const auto badSlot = Virodad::renderEffectSlots (*chain, run); badSlot != 0)
+        if (const auto badSlot = renderMasterEffectSlots (*chain, master, render->masterSlotMidi, nullptr, true,
+                                                          transport.bpm, transport.sampleRate, info, false, -1);
+            badSlot != 0)
         {
             masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
             masterNonFiniteSource = badSlot;
@@ -320,6 +313,27 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport, b
     }
 
     applyMasterPanAndGain (transport, gain, pan);
+}
+
+int64_t HostAudioProcessor::renderMasterEffectSlots (const EffectChainPayload& chain, juce::AudioBuffer<float>& master,
+                                                     juce::MidiBuffer& slotMidi, const juce::MidiBuffer* trackMidi,
+                                                     bool keepSlotMidi, double bpm, double sampleRate,
+                                                     const TransportInfo& transportInfo, bool loopWrapInSegment,
+                                                     int loopWrapOffset) noexcept
+{
+    Virodad::EffectChainRun run;
+    run.buffer = &master;
+    run.slotMidi = &slotMidi;
+    run.trackMidi = trackMidi;
+    run.keepSlotMidi = keepSlotMidi;
+    run.bpm = bpm;
+    run.sampleRate = sampleRate;
+    run.transportInfo = &transportInfo;
+    run.loopWrapInSegment = loopWrapInSegment;
+    run.loopWrapOffset = loopWrapOffset;
+    run.midiOut = &render->masterMidiOut;
+    run.meterBank = &meterBank;
+    return Virodad::renderEffectSlots (chain, run);
 }
 
 void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept
@@ -933,7 +947,18 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     if (!offline)
     {
         outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);
-        pushMonitorTap (buffer);
+        // A discrete surround master reaches the device speaker by speaker;
+        // the monitor stream hears its stereo fold, not the first two speakers.
+        if (monitorTap.enabled.load (std::memory_order_relaxed) && masterLayoutId != 0
+            && masterOutput.getMode() == Virodad::discreteOutput && graph != nullptr)
+        {
+            const auto& fold = masterOutput.foldDown (graph->routing.master, masterBus, n);
+            const juce::AudioBuffer<float> folded (const_cast<float* const*> (fold.getArrayOfReadPointers()), 2,
+                                                   std::min (n, fold.getNumSamples()));
+            pushMonitorTap (folded);
+        }
+        else
+            pushMonitorTap (buffer);
     }
     if (idleAllowed)
         updateIdleSleep (buffer, n, rate, graph, graphAsleep, idleWake);

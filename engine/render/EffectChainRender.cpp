@@ -1,5 +1,7 @@
 #include "engine/render/EffectChainRender.h"
 
+#include "engine/render/ChainAutomationOverrides.h"
+
 #include "engine/Track.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/mixing/MixingRoutines.h"
@@ -181,20 +183,15 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
 
     // This segment's automation marks start empty; what was automated last
     // block and is not now goes back to the slot's own value.
-    for (auto* slot : *chain)
-        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
-            beginAutomationMarks (*slot->builtInProcessor);
+    clearAutomationOverrideMarks (*chain);
 
     EffectChainRun bypassed;
     bypassed.meters = &scratch;
     if (job.entry->effectChainBypassed)
     {
+        releaseUnautomatedOverrides (*chain);
         for (int i = 0; i < (int)chain->size(); ++i)
-        {
-            if (auto* slot = (*chain)[(size_t)i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
-                endAutomationMarks (*slot->builtInProcessor);
             recordMeter (bypassed, (*chain)[(size_t)i], i, 0.0f, 0.0f, 2);
-        }
         return 0;
     }
 
@@ -218,9 +215,7 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
                 markAutomatedParameter (*slot->builtInProcessor, parameter, entry.value);
         }
     }
-    for (auto* slot : *chain)
-        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
-            endAutomationMarks (*slot->builtInProcessor);
+    releaseUnautomatedOverrides (*chain);
 
     // A slot that starts reporting latency asks for a new latency plan.
     uint64_t reportingBefore = 0;
@@ -276,7 +271,7 @@ void publishSlotMeters (EngineMeterBank& bank, int track, const TrackRenderScrat
     }
 }
 
-int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entry& entry) noexcept
+int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entry& entry, bool applyPending) noexcept
 {
     const auto& target = entry.target;
     const int kind = target.kind;
@@ -308,7 +303,8 @@ int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entr
         return -1;
 
     auto& processor = *slot.builtInProcessor;
-    processor.applyPendingState();
+    if (applyPending)
+        processor.applyPendingState();
     const auto& parameters = processor.getModulatableParameters();
     for (int p = 0; p < (int)parameters.size(); ++p)
     {

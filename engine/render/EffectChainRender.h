@@ -58,8 +58,10 @@ void applyEffectSlotMixPanAutomation (EffectSlot& slot, int kind, float value) n
 
 // One automation value for a slot: mix or pan, a hosted parameter (set
 // without counting as the user's gesture) or a built-in parameter by id.
+// A built-in slot takes its pending state first when applyPending is set.
 // Returns the index of the built-in parameter it set, or -1.
-int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entry& entry) noexcept;
+int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entry& entry,
+                               bool applyPending = true) noexcept;
 
 // The per-block automation marks of built-in processors: parameters that
 // automation set this block hold their value as a modulation value, those it

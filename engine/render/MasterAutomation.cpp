@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 
+#include "engine/render/ChainAutomationOverrides.h"
 #include "engine/render/EffectChainRender.h"
 
 #include <algorithm>
@@ -15,26 +16,37 @@ void HostAudioProcessor::evaluateAutomationLanes (const std::vector<AutomationLa
 void HostAudioProcessor::applyMasterAutomationValues (const AutomationValueList& list,
                                                       const EffectChainPayload& chain) noexcept
 {
-    for (auto* slot : chain)
-        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
-            Virodad::beginAutomationMarks (*slot->builtInProcessor);
+    Virodad::clearAutomationOverrideMarks (chain);
 
     // Slot mix and pan, hosted parameters and built-in parameters by id.
     const int count = std::min (list.count, AutomationValueList::capacity);
     for (int i = 0; i < count; ++i)
     {
         const auto& entry = list.entries[(size_t)i];
-        const int index = entry.target.masterEffectSlot;
-        if (index < 0 || index >= (int)chain.size())
+        if (entry.target.masterEffectSlot < 0)
             continue;
-        if (auto* slot = chain[(size_t)index])
-            if (const int parameter = Virodad::applyEffectSlotAutomation (*slot, entry); parameter >= 0)
-                Virodad::markAutomatedParameter (*slot->builtInProcessor, parameter, entry.value);
+        if (entry.target.masterEffectParamNameStart < 0)
+        {
+            Virodad::applyMasterEffectAutomation (chain, entry, false);
+            continue;
+        }
+
+        const auto* parameter = Virodad::applyMasterEffectAutomation (chain, entry, true);
+        auto* slot = entry.target.masterEffectSlot < (int)chain.size() ? chain[(size_t)entry.target.masterEffectSlot]
+                                                                        : nullptr;
+        if (parameter == nullptr || slot == nullptr || !slot->isBuiltIn || slot->builtInProcessor == nullptr)
+            continue;
+        const auto& parameters = slot->builtInProcessor->getModulatableParameters();
+        const int searched = std::min ((int)parameters.size(), maxModulatableParameters);
+        for (int j = 0; j < searched; ++j)
+            if (parameters[(size_t)j].id == parameter->id)
+            {
+                Virodad::markAutomatedParameter (*slot->builtInProcessor, j, entry.value);
+                break;
+            }
     }
 
-    for (auto* slot : chain)
-        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
-            Virodad::endAutomationMarks (*slot->builtInProcessor);
+    Virodad::releaseUnautomatedOverrides (chain);
 }
 
 void BeatsEngine::releasePendingDeviceNotes (int offset, HostAudioProcessor& engine) noexcept

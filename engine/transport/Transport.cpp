@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "engine/render/ChainAutomationOverrides.h"
 #include "engine/render/EffectChainRender.h"
 
 #include <cmath>
@@ -105,17 +106,6 @@ void HostAudioProcessor::play()
     stoppedAtEnd.store (false);
 }
 
-namespace
-{
-void resetAutomationOverrides (const EffectChainPayload* chain) noexcept
-{
-    if (chain != nullptr)
-        for (auto* slot : *chain)
-            if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
-                Virodad::resetAutomationMarks (*slot->builtInProcessor);
-}
-} // namespace
-
 void HostAudioProcessor::stop()
 {
     Virodad::warnIfTransportMutationUnsanctioned ("HostAudioProcessor::stop");
@@ -168,13 +158,15 @@ void HostAudioProcessor::stop()
             continue;
         if (track->builtInInstrument != nullptr)
             track->builtInInstrument->clearModulation();
-        resetAutomationOverrides (track->effectChain.readForMessageThread().get());
+        if (const auto chain = track->effectChain.readForMessageThread())
+            Virodad::resetAutomationOverrides (*chain);
         if (const auto midi = track->midiChain.readForMessageThread())
             for (const auto& entry : midi->entries)
                 if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
                     Virodad::resetAutomationMarks (*entry.slot->builtInProcessor);
     }
-    resetAutomationOverrides (masterChain.readForMessageThread().get());
+    if (const auto chain = masterChain.readForMessageThread())
+        Virodad::resetAutomationOverrides (*chain);
 }
 
 void HostAudioProcessor::setPlayPositionSeconds (double seconds)

@@ -197,12 +197,6 @@ void AmbientInstrumentPanel::onMutedChanged (bool muted)
         dots->setMutedByPanel (muted);
 }
 
-void AmbientInstrumentPanel::paint (juce::Graphics& g)
-{
-    // The same ground as the other instrument panels in the rack.
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
-}
-
 void AmbientInstrumentPanel::resized()
 {
     auto area = getLocalBounds().reduced (10);

@@ -29,7 +29,6 @@ public:
     void refreshFromEngine() override { refreshFromProcessor(); }
     void refreshFromProcessor();
     void resized() override;
-    void paint (juce::Graphics&) override;
 
     AmbientDotsView* getDotsView() const noexcept { return dots.get(); }
     // The theme list, as a press on its box opens it.

@@ -13,17 +13,6 @@
 
 #include <cmath>
 
-namespace
-{
-void styleCaption (juce::Component& parent, juce::Label& label, const juce::String& text)
-{
-    label.setText (text, juce::dontSendNotification);
-    label.setFont (juce::Font (9.5f));
-    label.setJustificationType (juce::Justification::centred);
-    parent.addAndMakeVisible (label);
-}
-} // namespace
-
 AnalogDrumsPanel::AnalogDrumsPanel()
 {
     modMatrixButton.setButtonText ("Mod Matrix");

@@ -15,7 +15,7 @@ namespace
 {
 const char* const voiceNames[] = {"KICK", "SNARE", "TOM LO", "TOM MID", "TOM HI", "HIHAT1", "HIHAT2", "HIHAT3", "CYMBAL1", "CYMBAL2"};
 
-void styleCaption (juce::Component& parent, juce::Label& label, const juce::String& text)
+void styleStripCaption (juce::Component& parent, juce::Label& label, const juce::String& text)
 {
     label.setText (text, juce::dontSendNotification);
     label.setFont (juce::Font (9.0f));
@@ -157,10 +157,10 @@ AnalogDrumsVoiceStrip::AnalogDrumsVoiceStrip()
     setupKnob (pitchKnob, 0.0, 1.0, 0.5, "Pitch", "Tunes this drum up or down.");
     setupKnob (levelKnob, 0.0, 1.0, 0.8, "Level", "How loud this drum is in the kit.");
     setupKnob (panKnob, 0.0, 1.0, 0.5, "Pan", "Where this drum sits in the stereo image.");
-    styleCaption (*this, decayLabel, "Decay");
-    styleCaption (*this, pitchLabel, "Pitch");
-    styleCaption (*this, levelLabel, "Level");
-    styleCaption (*this, panLabel, "Pan");
+    styleStripCaption (*this, decayLabel, "Decay");
+    styleStripCaption (*this, pitchLabel, "Pitch");
+    styleStripCaption (*this, levelLabel, "Level");
+    styleStripCaption (*this, panLabel, "Pan");
 
     decayKnob.textFromValueFunction = [] (double v) {
         return v < 1.0 ? juce::String (v * 1000.0, 1) + " ms" : juce::String (v, 3) + " s";

@@ -43,3 +43,11 @@ juce::Colour drumKitPaletteColourAt (float t)
     return palette()[(size_t) i].interpolatedWith (palette()[(size_t) i + 1], x - (float) i);
 }
 
+
+void styleCaption (juce::Component& parent, juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (juce::Font (9.5f));
+    label.setJustificationType (juce::Justification::centred);
+    parent.addAndMakeVisible (label);
+}

@@ -1,6 +1,5 @@
 #include "instrumentpanels/common/PanelControls.h"
 
-#include "Common/EffectRoutines.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -50,29 +49,6 @@ void showFaderDb (VerticalDbVolumeSlider& fader, double db)
         fader.getSlider().setValueFromHost (shown, juce::dontSendNotification);
         fader.refreshTooltip();
     }
-}
-
-juce::NormalisableRange<double> gainTaperRange (double start, double end)
-{
-    const Virodad::TaperRange taper{-65.0f, 20.0f * std::log10 ((float) juce::jmax (1.0e-6, end)), 0.8f};
-    return {start, end,
-            [taper] (double, double, double position) {
-                return (double) Virodad::taperPositionToGain (taper, (float) position);
-            },
-            [taper] (double, double, double gain) {
-                return (double) juce::jlimit (0.0f, 1.0f, Virodad::gainToTaperPosition (taper, (float) gain));
-            }};
-}
-
-void stylePanKnob (MappedKnob& knob)
-{
-    knob.customColours = [&knob] {
-        const auto grey = juce::Colour (0xff33cc99).withSaturation (0.0f);
-        knob.setColour (juce::Slider::rotarySliderFillColourId, grey);
-        knob.setColour (juce::Slider::rotarySliderOutlineColourId, ThemePalette::instance().knob.arcBackground);
-        knob.setColour (juce::Slider::backgroundColourId, grey.brighter (0.2f));
-    };
-    knob.customColours();
 }
 
 juce::Rectangle<int> popupTargetArea (juce::Component& control)

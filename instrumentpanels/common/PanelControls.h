@@ -17,11 +17,6 @@ void setupOutputFader (VerticalDbVolumeSlider& fader, double initialDb, const ju
 // Decibels on the fader from the engine, clamped to its range, without notifying.
 void showFaderDb (VerticalDbVolumeSlider& fader, double db);
 
-// Linear gain 0..end on the program's decibel taper (-65 dB at the bottom,
-// 0 dB at 0.8, 20 log10 (end) at the top); position 0 is silence.
-juce::NormalisableRange<double> gainTaperRange (double start, double end);
-// A pan knob's look: a grey fill over the knob outline colour, kept on theme changes.
-void stylePanKnob (MappedKnob& knob);
 // Where a pop-up opened from a control points: the pointer when it is over
 // the control (a 1 x 1 area), else the control's screen bounds.
 juce::Rectangle<int> popupTargetArea (juce::Component& control);

@@ -2,6 +2,7 @@
 #include "instrumentpanels/orchestra/SfzLibraryCache.h"
 
 #include "theme/ResourceImages.h"
+#include "Common/GainTaper.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "instruments/SfzInstrumentConfig.h"
 #include "theme/ThemePalette.h"
@@ -79,7 +80,7 @@ OrchestraPanel::OrchestraPanel()
         r.choose.onClick = [this, i] { showSfzPopup (i); };
 
         PanelControls::setupRotaryKnob (r.volume, "Vol", 0.0, 2.0, 1.0);
-        auto range = PanelControls::gainTaperRange (0.0, 2.0);
+        auto range = Virodad::gainTaperRange (0.0, 2.0);
         range.interval = 0.01;
         r.volume.setNormalisableRange (range);
         r.volume.setValue (1.0, juce::dontSendNotification);
@@ -100,7 +101,7 @@ OrchestraPanel::OrchestraPanel()
         };
         PanelControls::setupRotaryKnob (r.pan, "Pan", -1.0, 1.0, 0.0);
         r.pan.setRange (-1.0, 1.0, 0.01);
-        PanelControls::stylePanKnob (r.pan);
+        MappedKnob::stylePanKnob (r.pan);
         r.pan.parameterId = "pan/" + juce::String (i);
         r.pan.onValueChange = [this, i] {
             if (!refreshing && liveEngine() != nullptr)
@@ -153,9 +154,7 @@ OrchestraPanel::OrchestraPanel()
             return;
         if (auto* engine = liveEngine())
         {
-            auto state = engine->getState();
-            state.getDynamicObject()->setProperty ("masterLevelDb", masterSlider.getSlider().getValue());
-            engine->setState (state);
+            engine->setMasterLevelDb ((float) masterSlider.getSlider().getValue());
             notifyParametersChanged();
         }
     };

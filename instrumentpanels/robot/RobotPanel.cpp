@@ -195,13 +195,10 @@ RobotPanel::RobotPanel()
     };
     addAndMakeVisible (output);
 
-    for (auto* l : {&volLabel, &pitchLabel, &formantLabel, &speedLabel, &reverbLabel, &delayLabel})
-    {
-        l->setFont (juce::Font (9.5f));
-        l->setJustificationType (juce::Justification::centred);
-        addAndMakeVisible (*l);
-    }
-    volLabel.setText ("Vol", juce::dontSendNotification);
+    // The knobs' own captions are set with their knobs.
+    for (auto* l : {&pitchLabel, &formantLabel, &speedLabel, &reverbLabel, &delayLabel})
+        styleCaption (*this, *l, l->getText());
+    styleCaption (*this, volLabel, "Vol");
     const std::pair<juce::Label*, const char*> titles[] = {{&voiceTitle, "VOICE"}, {&fxTitle, "FX"}};
     for (const auto& [label, text] : titles)
     {

@@ -39,6 +39,7 @@ public:
     void loadInitPresetIfUnnamed();
     void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
 
+    // Kept for tests: they check the phoneme thread started.
     bool arePhonemesAvailable() const noexcept { return phonemeThreadStarted; }
     bool isPhonemesReady() const noexcept { return phonemesReady; }
 

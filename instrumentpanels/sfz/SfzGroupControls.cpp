@@ -3,6 +3,7 @@
 
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 
+#include "Common/GainTaper.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
@@ -127,7 +128,7 @@ void SfzInstrumentPanel::createMixerStrips (const SfzInstrumentConfig& config)
 
         PanelControls::setupRotaryKnob (s->level, "Vol", 0.0, 2.0, group.defaultLevel,
                                         "Level of this layer within the instrument.");
-        auto range = PanelControls::gainTaperRange (0.0, 2.0);
+        auto range = Virodad::gainTaperRange (0.0, 2.0);
         range.interval = 0.01;
         s->level.setNormalisableRange (range);
         s->level.setValue (group.defaultLevel, juce::dontSendNotification);
@@ -139,7 +140,7 @@ void SfzInstrumentPanel::createMixerStrips (const SfzInstrumentConfig& config)
 
         PanelControls::setupRotaryKnob (s->pan, "Pan", -1.0, 1.0, 0.0, "Where this layer sits in the stereo image.");
         s->pan.setRange (-1.0, 1.0, 0.01);
-        PanelControls::stylePanKnob (s->pan);
+        MappedKnob::stylePanKnob (s->pan);
         s->pan.parameterId = "elem/" + juce::String (i) + "/pan";
         s->pan.onValueChange = [this] { edited(); };
 
@@ -151,7 +152,7 @@ void SfzInstrumentPanel::createMixerStrips (const SfzInstrumentConfig& config)
             if (onGroupEqRequested)
                 onGroupEqRequested (i, PanelControls::popupTargetArea (*b));
         };
-        refreshStripTooltip (*s);
+        refreshStripOutputTooltip (*s);
         for (juce::Component* c : std::initializer_list<juce::Component*>{&s->name, &s->level, &s->levelCaption, &s->pan,
                                                                          &s->panCaption, &s->eqButton})
             addAndMakeVisible (c);
@@ -186,7 +187,7 @@ juce::String SfzInstrumentPanel::targetName (juce::int64 id) const
     return "Target " + juce::String (id);
 }
 
-void SfzInstrumentPanel::refreshStripTooltip (MixerStrip& strip)
+void SfzInstrumentPanel::refreshStripOutputTooltip (MixerStrip& strip)
 {
     juce::StringArray names;
     for (auto id : strip.targets)
@@ -207,7 +208,7 @@ void SfzInstrumentPanel::setRouteTargets (std::vector<RouteTarget> bus, std::vec
     busTargets = std::move (bus);
     interfaceTargets = std::move (interfaces);
     for (auto& s : strips)
-        refreshStripTooltip (*s);
+        refreshStripOutputTooltip (*s);
 }
 
 juce::PopupMenu SfzInstrumentPanel::buildOutputMenu (int i) const
@@ -268,6 +269,6 @@ void SfzInstrumentPanel::toggleStripTarget (int i, juce::int64 id)
     else
         copy.push_back (id);
     strip.targets = normaliseOutputTargets (copy);
-    refreshStripTooltip (strip);
+    refreshStripOutputTooltip (strip);
     edited();
 }

@@ -123,7 +123,7 @@ void SfzInstrumentPanel::lookAndFeelChanged()
     for (auto& s : strips)
     {
         applyKnobColours (s->level);
-        PanelControls::stylePanKnob (s->pan);
+        MappedKnob::stylePanKnob (s->pan);
     }
 }
 
@@ -244,7 +244,7 @@ void SfzInstrumentPanel::refreshFromProcessor()
         }
         const auto* targets = findByName (s.groupOutputTargets, id);
         strip.targets = normaliseOutputTargets (targets != nullptr ? *targets : std::vector<juce::int64>{-1});
-        refreshStripTooltip (strip);
+        refreshStripOutputTooltip (strip);
     }
     for (size_t i = 0; i < groupKnobs.size() && i < config.groups.size(); ++i)
     {

@@ -120,6 +120,7 @@ public:
     void lookAndFeelChanged() override;
     // While muted the meters rest and the clock repaints nothing.
     void setVisualizersMuted (bool muted) override;
+    // Kept for tests: they check muting reaches the panel.
     bool areVisualizersMuted() const noexcept { return visualizersMuted; }
 
     // For tests and the rack.
@@ -146,7 +147,7 @@ private:
     void createGroupKnobs (const SfzInstrumentConfig& config);
     void createMixerStrips (const SfzInstrumentConfig& config);
     void clearGroupControls();
-    void refreshStripTooltip (MixerStrip& strip);
+    void refreshStripOutputTooltip (MixerStrip& strip);
     void refreshStatus (SfzInstrumentProcessor& processor);
     void makePresetBar (const juce::String& deviceId);
     void edited();

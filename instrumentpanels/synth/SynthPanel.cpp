@@ -55,6 +55,7 @@ Virodad::ModMatrixComponent::Config synthMatrixConfig()
 using ModMatrixComponent = Virodad::ModMatrixComponent;
 
 SynthModMatrixComponent::SynthModMatrixComponent() : ModMatrixComponent (synthMatrixConfig()) {}
+SynthModMatrixComponent::~SynthModMatrixComponent() = default;
 
 SynthPanel::SynthPanel()
 {

@@ -26,6 +26,7 @@ class SynthModMatrixComponent : public Virodad::ModMatrixComponent
 {
 public:
     SynthModMatrixComponent();
+    ~SynthModMatrixComponent() override;
 };
 
 // The rack panel of one synth engine: three oscillator rows, morph, unison

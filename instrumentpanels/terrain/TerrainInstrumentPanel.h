@@ -58,6 +58,7 @@ public:
     void updateCamera();
     juce::Component* findControlByName (const juce::String& name);
     // The caption drawn above a knob of the right column (none for other controls).
+    // Kept for tests: they check each knob's caption.
     juce::Label* findCaption (const MappedKnob& knob) const { return captionOf (knob); }
     // The engine's five factory presets into the device's "Factory" preset
     // folder, the first time there is no preset folder for the device at all.

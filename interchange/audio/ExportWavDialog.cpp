@@ -317,15 +317,20 @@ juce::File ExportWavDialog::resolvedOutputFile() const
     return Virodad::withExportExtension (file, formatIndex());
 }
 
+juce::String ExportWavDialog::outputChooserPattern() const
+{
+    const auto extension = Virodad::exportExtension (formatIndex());
+    const auto pattern = outputFilePatternFor ? outputFilePatternFor (extension) : juce::String();
+    return pattern.isNotEmpty() ? pattern : "*" + extension;
+}
+
 void ExportWavDialog::browseForOutput()
 {
     const auto text = pathEditor.getText().trim();
     const auto start = text.isNotEmpty() ? resolvedOutputFile()
                                          : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     const int format = formatIndex();
-    // Every format the dialog offers is one the rendered-audio export writes.
-    const auto pattern = outputFilePattern.isNotEmpty() ? outputFilePattern : "*" + Virodad::exportExtension (format);
-    fileChooser = std::make_unique<juce::FileChooser> ("Select output file", start, pattern, true);
+    fileChooser = std::make_unique<juce::FileChooser> ("Select output file", start, outputChooserPattern(), true);
     juce::Component::SafePointer<ExportWavDialog> safe (this);
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe, format] (const juce::FileChooser& chooser)

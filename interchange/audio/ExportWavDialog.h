@@ -51,9 +51,11 @@ public:
     std::function<void (bool succeeded, const juce::String& message, const juce::StringArray& files)> onComplete;
     std::function<void()> onExportStarted;
     std::function<void (const juce::File&)> onUploadCloudPreview;
-    // The output chooser's pattern, from the program's rendered-audio export
-    // formats; empty: the chosen format's extension alone.
-    juce::String outputFilePattern;
+    // The output chooser's pattern for an extension, from the program's
+    // rendered-audio export formats; unset: the chosen format's extension alone.
+    std::function<juce::String (const juce::String& extension)> outputFilePatternFor;
+    // The pattern the output chooser opens with for the chosen format.
+    juce::String outputChooserPattern() const;
     bool cloudPreviewAvailable = false;
 
     HostAudioProcessor& engine;

@@ -49,8 +49,8 @@ void MixerPanel::Canvas::applyGroupVolumeDelta (float delta)
         const int index = owner.store.getState().findTrackIndex (id);
         if (index < 0)
             continue;
-        const float pos = juce::jlimit (0.0f, 1.0f, taper.gainToPosition (start) + delta);
-        owner.sendIntent (SetTrackVolumeIntent{index, juce::jlimit (0.0f, 2.0f, taper.positionToGain (pos))});
+        const float pos = juce::jlimit (0.0f, 1.0f, Virodad::gainToTaperPosition (taper, start) + delta);
+        owner.sendIntent (SetTrackVolumeIntent{index, juce::jlimit (0.0f, 2.0f, Virodad::taperPositionToGain (taper, pos))});
     }
 }
 
@@ -103,11 +103,11 @@ void MixerPanel::Canvas::applyPointer (juce::Point<int> p)
             return cancelDrags();
         const float pos = juce::jlimit (0.0f, 1.0f, 1.0f - (float)(juce::jlimit (t, b, p.y - 8) - t) / (float)(b - t));
         const auto taper = makeFaderRange (c.isMaster);
-        const float gain = juce::jlimit (0.0f, c.isMaster ? 1.5f : 2.0f, taper.positionToGain (pos));
+        const float gain = juce::jlimit (0.0f, c.isMaster ? 1.5f : 2.0f, Virodad::taperPositionToGain (taper, pos));
         if (c.isMaster)
             owner.setMasterVolume (gain);
         else if (!volumeGroup.empty())
-            applyGroupVolumeDelta (pos - taper.gainToPosition (drag.startGain));
+            applyGroupVolumeDelta (pos - Virodad::gainToTaperPosition (taper, drag.startGain));
         else
             owner.sendIntent (SetTrackVolumeIntent{c.trackIndex, gain});
     }
@@ -426,15 +426,15 @@ void MixerPanel::Canvas::mouseWheelMove (const juce::MouseEvent& e, const juce::
         const float step = wheel.deltaY * 0.08f;
         const auto taper = makeFaderRange (c.isMaster);
         if (c.isMaster)
-            owner.setMasterVolume (taper.positionToGain (juce::jlimit (0.0f, 1.0f, taper.gainToPosition (c.volume) + step)));
+            owner.setMasterVolume (Virodad::taperPositionToGain (taper, juce::jlimit (0.0f, 1.0f, Virodad::gainToTaperPosition (taper, c.volume) + step)));
         else
         {
             beginGestureTransaction ("Set track volume");
             for (int i : owner.gestureGroup (c.trackIndex))
                 if (i >= 0 && i < (int)owner.store.getState().tracks.size())
                 {
-                    const float pos = taper.gainToPosition (owner.store.getState().tracks[(size_t)i].volume) + step;
-                    owner.sendIntent (SetTrackVolumeIntent{i, juce::jlimit (0.0f, 2.0f, taper.positionToGain (juce::jlimit (0.0f, 1.0f, pos)))});
+                    const float pos = Virodad::gainToTaperPosition (taper, owner.store.getState().tracks[(size_t)i].volume) + step;
+                    owner.sendIntent (SetTrackVolumeIntent{i, juce::jlimit (0.0f, 2.0f, Virodad::taperPositionToGain (taper, juce::jlimit (0.0f, 1.0f, pos)))});
                 }
             endGestureTransaction();
         }

@@ -844,7 +844,7 @@ void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce
     g.setColour (juce::Colour (0x16ffffff));
     g.drawRoundedRectangle (slot.expanded (0.5f), 3.5f, 1.0f);
     // The thumb's centre is where the gestures put it.
-    const int thumbTop = faderThumbY (r, taper.gainToPosition (c.volume)) - 8;
+    const int thumbTop = faderThumbY (r, Virodad::gainToTaperPosition (taper, c.volume)) - 8;
     const float fillTop = (float) thumbTop + 8.0f, fillBottom = (float) r.getBottom() - 1.5f;
     if (fillBottom - fillTop > 2.0f)
     {
@@ -852,7 +852,7 @@ void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce
         g.fillRoundedRectangle ({cx - 1.5f, fillTop, 3.0f, fillBottom - fillTop}, 1.5f);
     }
     g.setColour (juce::Colour (0x66ffffff));
-    g.fillRect (cx - 4.0f, (float) faderThumbY (r, GainTaper::unityPosition), 8.0f, 1.0f);
+    g.fillRect (cx - 4.0f, (float) faderThumbY (r, taper.unityPosition), 8.0f, 1.0f);
     const float faceWidth = (float) std::max (r.getWidth() - 4, 8);
     Virodad::drawShadowedPanel (g, {cx - faceWidth * 0.5f, (float) thumbTop, faceWidth, 16.0f}, colour.brighter (0.4f));
 }

@@ -147,8 +147,8 @@ void MixerPanel::nudgeVolume (const juce::String& argument, bool& handled)
     if (masterSelected)
     {
         const auto taper = makeFaderRange (true);
-        const float pos = juce::jlimit (0.0f, 1.0f, taper.gainToPosition (store.getState().project.masterVolume) + s);
-        setMasterVolume (taper.positionToGain (pos));
+        const float pos = juce::jlimit (0.0f, 1.0f, Virodad::gainToTaperPosition (taper, store.getState().project.masterVolume) + s);
+        setMasterVolume (Virodad::taperPositionToGain (taper, pos));
         handled = true;
         return;
     }
@@ -160,8 +160,8 @@ void MixerPanel::nudgeVolume (const juce::String& argument, bool& handled)
     for (int i : gestureGroup (first))
         if (i >= 0 && i < (int)store.getState().tracks.size())
         {
-            const float pos = juce::jlimit (0.0f, 1.0f, taper.gainToPosition (store.getState().tracks[(size_t)i].volume) + s);
-            sendIntent (SetTrackVolumeIntent{i, taper.positionToGain (pos)});
+            const float pos = juce::jlimit (0.0f, 1.0f, Virodad::gainToTaperPosition (taper, store.getState().tracks[(size_t)i].volume) + s);
+            sendIntent (SetTrackVolumeIntent{i, Virodad::taperPositionToGain (taper, pos)});
         }
     handled = true;
 }

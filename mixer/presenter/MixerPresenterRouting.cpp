@@ -116,6 +116,8 @@ std::uint64_t MixerPresenter::computeRoutingSignature() const
 
 bool MixerPresenter::validateRoutingSnapshot()
 {
+    // The views that share the view model read what the graph is built from.
+    refreshViewModel();
     const auto signature = computeRoutingSignature();
     if (signature == routingSignature)
         return false;

@@ -89,6 +89,7 @@ public:
     float parallelEdgeOffset (const Edge& edge) const;
     Area nodeScreenArea (const juce::String& nodeId);
     std::optional<juce::Point<float>> edgeClickPoint (const Edge& edge);
+    // Kept for tests: they find a port to drag from.
     juce::Point<float> portPositionOf (const PortRef& port);
 
     void updateHover (juce::Point<float> p);
@@ -272,6 +273,7 @@ public:
     juce::Rectangle<int> dragFrameArea();
     const juce::Rectangle<int>& getLastDragRepaint() const noexcept { return lastDragRepaint; }
     // The next paint composes the layer afresh over the images at rest it keeps.
+    // Kept for tests (with invalidateAllLayers): they compare a cached paint with a fresh one.
     void invalidateLayer() noexcept { layerValid = false; }
     // The next paint draws everything afresh, the images at rest too.
     void invalidateAllLayers() noexcept

@@ -390,10 +390,10 @@ void RoutingGraphPanel::Canvas::drawNodeBadges (juce::Graphics& g, const Node& n
         return;
     juce::StringArray badges;
     if (n.midiEffectCount > 0)
-        badges.add ("MIDI " + juce::String (n.midiEffectCount));
-    badges.add (n.trackType == 0 ? "INST" : n.trackType == 1 ? "AUDIO" : n.trackType == 2 ? "DRUMS" : "BUS");
+        badges.add (juce::translate ("MIDI") + " " + juce::String (n.midiEffectCount));
+    badges.add (juce::translate (n.trackType == 0 ? "INST" : n.trackType == 1 ? "AUDIO" : n.trackType == 2 ? "DRUMS" : "BUS"));
     if (n.effectCount > 0)
-        badges.add ("FX " + juce::String (n.effectCount));
+        badges.add (juce::translate ("FX") + " " + juce::String (n.effectCount));
     const int count = std::min (badges.size(), 4);
     const int bw = std::max (area.getWidth() / count - 3, 28);
     int x = area.getX();

@@ -2,6 +2,7 @@
 #include "Common/TargetKeys.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "mixer/GainTaper.h"
 #include "store/StateStore.h"
 #include "theme/ControlDrawing.h"
 #include "theme/PeakMeter.h"
@@ -13,54 +14,15 @@ namespace M = Virodad::Mixer;
 
 namespace Virodad::VisualMixer
 {
-namespace
-{
-// Below unity: fader position / 0.8 against dB / -65, linear between rows.
-constexpr std::array<std::pair<float, float>, 6> taper{{{1.0f, 0.0f}, {0.65f, 0.14f}, {0.4f, 0.28f}, {0.2f, 0.51f}, {0.075f, 0.8f}, {0.0f, 1.0f}}};
-const float topDb = 20.0f * std::log10 (1.5f);
-} // namespace
-
 float faderPositionForGain (float gain)
 {
-    if (!(gain > 0.0f))
-        return 0.0f;
-    const float db = 20.0f * std::log10 (gain);
-    if (db >= 0.0f)
-        return std::min (1.0f, 0.8f + 0.2f * db / topDb);
-    const float f = -db / 65.0f;
-    if (f >= 1.0f)
-        return 0.0f;
-    for (size_t i = 1; i < taper.size(); ++i)
-        if (f <= taper[i].second)
-        {
-            const auto [p0, f0] = taper[i - 1];
-            const auto [p1, f1] = taper[i];
-            return 0.8f * (p0 + (p1 - p0) * (f - f0) / (f1 - f0));
-        }
-    return 0.0f;
+    return Virodad::gainToTaperPosition (makeFaderRange (true), gain);
 }
 
 float gainForFaderPosition (float position)
 {
-    position = juce::jlimit (0.0f, 1.0f, position);
-    if (position <= 0.0f)
-        return 0.0f;
-    float db = 0.0f;
-    if (position >= 0.8f)
-        db = (position - 0.8f) / 0.2f * topDb;
-    else
-    {
-        const float q = position / 0.8f;
-        for (size_t i = 1; i < taper.size(); ++i)
-            if (q >= taper[i].first)
-            {
-                const auto [p0, f0] = taper[i - 1];
-                const auto [p1, f1] = taper[i];
-                db = -65.0f * (f0 + (f1 - f0) * (q - p0) / (p1 - p0));
-                break;
-            }
-    }
-    return juce::jlimit (0.0f, 1.5f, std::pow (10.0f, db / 20.0f));
+    const float p = juce::jlimit (0.0f, 1.0f, position);
+    return juce::jlimit (0.0f, 1.5f, Virodad::taperPositionToGain (makeFaderRange (true), p));
 }
 
 juce::String formatPan (float pan)

@@ -1,6 +1,5 @@
 #include "mixer/visual/TrackVisibilityPopup.h"
 
-#include "theme/ThemePalette.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -12,7 +11,9 @@ constexpr int margin = 8, gap = 6, searchHeight = 24, buttonHeight = 22;
 // Margins, search box, buttons and gaps around the list.
 constexpr int chromeHeight = 2 * margin + searchHeight + buttonHeight + 2 * gap;
 
-const ThemePalette& pal() { return ThemePalette::instance(); }
+// The popup keeps one fixed look over every theme: a near-black face, white texts.
+const juce::Colour face{0xff1c1c1c};
+const juce::Colour ink = juce::Colours::white;
 } // namespace
 
 int TrackVisibilityPopup::heightForRows (int count)
@@ -23,7 +24,7 @@ int TrackVisibilityPopup::heightForRows (int count)
 TrackVisibilityPopup::TrackVisibilityPopup (std::vector<Row> r) : rows (std::move (r))
 {
     ThemedDialog::styleTextEditor (searchBox, false);
-    searchBox.setTextToShowWhenEmpty ("Search tracks...", pal().text.bright.withAlpha (0.35f));
+    searchBox.setTextToShowWhenEmpty ("Search tracks...", ink.withAlpha (0.35f));
     searchBox.onTextChange = [this] { applySearch(); };
     addAndMakeVisible (searchBox);
 
@@ -101,10 +102,9 @@ void TrackVisibilityPopup::paintListBoxItem (int row, juce::Graphics& g, int w, 
         return;
     const auto& r = rows[(size_t)filteredRows[(size_t)row]];
     const int innerW = std::max (w - 4, 0), innerH = std::max (h - 2, 0);
-    const auto text = pal().text.bright;
     if (row % 2 == 1)
     {
-        g.setColour (text.withAlpha (0.03f));
+        g.setColour (ink.withAlpha (0.03f));
         g.fillRect (2, 1, innerW, innerH);
     }
     auto area = juce::Rectangle<int> (2, 1, innerW, innerH);
@@ -117,14 +117,14 @@ void TrackVisibilityPopup::paintListBoxItem (int row, juce::Graphics& g, int w, 
     ThemedDialog::drawThemedTickBox (g, juce::Rectangle<float> ((float)box.getX(), (float)((innerH - 12) / 2 + 1), (float)box.getWidth(), 12.0f),
                                      r.visible, true);
     area.removeFromLeft (std::min (8, area.getWidth()));
-    g.setColour (text.withAlpha (r.visible ? 0.88f : 0.40f));
+    g.setColour (ink.withAlpha (r.visible ? 0.88f : 0.40f));
     g.setFont (juce::Font (12.0f));
     g.drawText (juce::String (r.number) + "  " + r.name, area, juce::Justification::centredLeft, true);
 }
 
 void TrackVisibilityPopup::paint (juce::Graphics& g)
 {
-    g.fillAll (pal().menu.background);
+    g.fillAll (face);
 }
 
 void TrackVisibilityPopup::resized()

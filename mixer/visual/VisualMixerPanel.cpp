@@ -226,11 +226,11 @@ void VisualMixerPanel::pushTrackWidthsToEngine()
             continue;
         seen.insert (c.trackId);
         const auto it = widthOverrides.find (c.trackId);
-        engine.stereoWidths.setWidth (c.trackIndex, it != widthOverrides.end() ? it->second : 1.0f);
+        engine.setTrackStereoWidth (c.trackIndex, it != widthOverrides.end() ? it->second : 1.0f);
         highest = std::max (highest, c.trackIndex);
     }
     for (int slot = highest + 1; slot <= highestWidthSlot; ++slot)
-        engine.stereoWidths.setWidth (slot, 1.0f);
+        engine.setTrackStereoWidth (slot, 1.0f);
     highestWidthSlot = highest;
     if (!widthOverrides.empty() && !list.empty())
         for (auto it = widthOverrides.begin(); it != widthOverrides.end();)

@@ -149,7 +149,6 @@ public:
     void showTrackVisibilityPopup();
     void setTracksVisible (const std::vector<juce::int64>& ids, bool visible);
     void setTrackVisible (juce::int64 trackId, bool visible);
-    void setTrackHidden (juce::int64 trackId, bool hidden) { setTrackVisible (trackId, !hidden); }
     bool isTrackHidden (juce::int64 trackId) const { return hiddenTrackIds.count (trackId) != 0; }
     void updateTracksButtonCaption();
     void pruneHiddenTracks();

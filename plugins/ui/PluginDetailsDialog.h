@@ -30,6 +30,7 @@ public:
 
     const std::vector<InfoRow>& getRows() const noexcept { return rows; }
     bool showsScreenshot() const noexcept { return screenshotShown; }
+    // Kept for tests: they check which rows a plug-in's details show.
     bool showsTypeRow() const noexcept { return typeRowShown; }
     juce::ComboBox& getTypeBox() noexcept { return typeBox; }
     juce::ToggleButton& getDisableToggle() noexcept { return disableToggle; }

@@ -84,6 +84,7 @@ public:
     bool isDatabaseStale() const noexcept { return databaseState.databaseStale; }
     juce::String getStatusText() const { return statusLabel.getText(); }
     PluginListModel& getListModel() noexcept { return listModel; }
+    // Kept for tests: they tick the scan options as a user would.
     juce::ToggleButton& rescanValidToggle() noexcept { return rescanValidButton; }
     juce::ToggleButton& rescanErrorsToggle() noexcept { return rescanErrorsButton; }
     juce::ToggleButton& searchNewToggle() noexcept { return searchNewButton; }

@@ -14,6 +14,8 @@ namespace Virodad
 DriverScriptHeader parseDriverScriptHeader (const juce::String& scriptText)
 {
     DriverScriptHeader header;
+    // A key given with an empty value is known too: both known ends the header.
+    bool nameKnown = false, idsKnown = false;
     juce::StringArray lines;
     lines.addLines (wellFormedText (scriptText).substring (0, 16384));
     for (int i = 0; i < juce::jmin (30, lines.size()); ++i)
@@ -31,10 +33,16 @@ DriverScriptHeader parseDriverScriptHeader (const juce::String& scriptText)
             continue;
         const auto value = body.fromFirstOccurrenceOf ("=", false, false).trim();
         if (key.equalsIgnoreCase ("name"))
+        {
             header.name = value;
+            nameKnown = true;
+        }
         else if (key.equalsIgnoreCase ("supportedHardwareIds"))
+        {
             header.supportedHardwareIds = value;
-        if (header.name.isNotEmpty() && header.supportedHardwareIds.isNotEmpty())
+            idsKnown = true;
+        }
+        if (nameKnown && idsKnown)
             break;
     }
     return header;

@@ -49,6 +49,8 @@ void AppShell::registerUiClockTasks()
     clockTasks.clear();
     // The tick's first act: the cached engine status goes stale.
     frameClock.setFrameStartHook ([this] { engineUiSnapshot.markDirty(); });
+    engineUiSnapshot.setCpuLoadSource ([this]
+                                       { return devices.getCurrentAudioDevice() != nullptr ? devices.getCpuUsage() : 0.0; });
 
     struct Task
     {
@@ -371,7 +373,9 @@ void AppShell::uiTickMeters()
     if (nowMs >= metersSampledAtMs && nowMs - metersSampledAtMs < systemMetersPeriodMs)
         return;
     metersSampledAtMs = nowMs;
-    const auto cpu = (float)devices.getCpuUsage();
+    // Without a running device there is no engine figure: the process's share of the machine stands in.
+    const auto cpu = devices.getCurrentAudioDevice() != nullptr ? (float)devices.getCpuUsage()
+                                                                : toolbar.systemMeters.sampleProcessCpuShare();
     const auto memory = (float)Virodad::processWorkingSetMb();
     const int shownCpu = juce::roundToInt (cpu * 100.0f), shownMemory = juce::roundToInt (memory);
     if (shownCpu == metersShownCpu && shownMemory == metersShownMemory)

@@ -81,7 +81,8 @@ void AppShell::showAudioExportDialog (int trackIndex)
         if (safe != nullptr)
             safe->drainBackgroundResults();
     };
-    dialog->outputFilePattern = Virodad::renderedAudioExportPattern (Virodad::ImportExportFormatRegistry::instance());
+    dialog->outputFilePatternFor = [] (const juce::String& extension)
+    { return Virodad::renderedAudioChooserPattern (Virodad::ImportExportFormatRegistry::instance(), extension); };
     // An MP3 export of a cloud project may become the project's preview.
     dialog->cloudPreviewAvailable = cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty();
     dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)

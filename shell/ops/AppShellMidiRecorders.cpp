@@ -48,7 +48,7 @@ void AppShell::makeMidiRecorderService()
         return std::pair<int, int>{at.numerator, at.denominator};
     };
     midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
-    midiRecorderBackups->installBackups();
+    midiRecorderBackups->installMidiRecorderBackups();
     // The recorder note views follow the user's piano-roll settings while the shell exists.
     Virodad::installRecorderRollSettingsProvider ([this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); });
 }
@@ -70,7 +70,7 @@ void AppShell::shutdownMidiRecorderBackups()
 {
     Virodad::installRecorderRollSettingsProvider ({});
     if (midiRecorderBackups != nullptr)
-        midiRecorderBackups->shutdownBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+        midiRecorderBackups->shutdownMidiRecorderBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
 }
 
 void AppShell::dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state)

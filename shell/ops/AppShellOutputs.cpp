@@ -22,8 +22,8 @@ std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoic
         return {};
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     devices.getAudioDeviceSetup (setup);
-    return Virodad::audioInterfaceOutputChoices (device->getOutputChannelNames(),
-                                                 setup.useDefaultOutputChannels ? juce::BigInteger() : setup.outputChannels);
+    // The channels the device runs (the default ones too are named in the set).
+    return Virodad::audioInterfaceOutputChoices (device->getOutputChannelNames(), setup.outputChannels);
 }
 
 // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a

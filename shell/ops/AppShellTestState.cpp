@@ -194,8 +194,8 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     const auto request = Virodad::parseTestServerLine (line);
     auto run = [this] (const char* command)
     {
-        if (testCommandRunner)
-            testCommandRunner (command);
+        // Whatever the command did (a disabled one does nothing), it was run.
+        mainCommands.execute (command, juce::var());
         return Virodad::makeTestOkReply();
     };
     switch (request.kind)

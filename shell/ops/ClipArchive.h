@@ -66,6 +66,7 @@ public:
 
     int getWriteCount() const noexcept { return writes.load(); }
     // Known as soon as the clip is queued.
+    // Kept for tests: they check where a clip's audio is written.
     juce::File fileFor (juce::int64 contentId) const;
 
 private:

@@ -176,4 +176,11 @@ juce::String renderedAudioExportPattern (const ImportExportFormatRegistry& regis
 {
     return makeFileChooserPattern (registry.exportExtensions (ImportExportFormatRegistry::exportRenderedAudio));
 }
+
+juce::String renderedAudioChooserPattern (const ImportExportFormatRegistry& registry, const juce::String& extension)
+{
+    if (registry.findExportHandler (extension, ImportExportFormatRegistry::exportRenderedAudio) != nullptr)
+        return "*" + extension;
+    return renderedAudioExportPattern (registry);
+}
 } // namespace Virodad

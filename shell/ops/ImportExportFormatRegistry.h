@@ -90,4 +90,7 @@ juce::String makeFileChooserPattern (const juce::StringArray& extensions);
 // files, then MIDI) and the audio export's output file (rendered audio).
 juce::String midiOrClipImportPattern (const ImportExportFormatRegistry& registry);
 juce::String renderedAudioExportPattern (const ImportExportFormatRegistry& registry);
+// The audio export chooser's pattern for one extension: "*" and the extension
+// when a rendered-audio exporter writes it, else every rendered-audio extension.
+juce::String renderedAudioChooserPattern (const ImportExportFormatRegistry& registry, const juce::String& extension);
 } // namespace Virodad

@@ -67,7 +67,7 @@ void MidiRecorderService::service (const std::function<void (const MidiRecorderV
             if (recorder.needsBackupTarget())
             {
                 const auto name = defaultTakeName (trackIndex, recorder);
-                recorder.setBackupTarget (makeBackupFile (name), name);
+                recorder.setBackupTarget (makeMidiRecorderBackupFile (name), name);
             }
             recorder.finishRecordingIfPending();
             recorder.backupIfDueUnforced();
@@ -90,7 +90,7 @@ juce::String MidiRecorderService::defaultTakeName (int trackIndex, const MidiRec
     return "MIDI Take";
 }
 
-juce::String MidiRecorderService::makeBackupFile (const juce::String& takeName)
+juce::String MidiRecorderService::makeMidiRecorderBackupFile (const juce::String& takeName)
 {
     const auto project = host.projectFolder ? host.projectFolder() : juce::File();
     if (project == juce::File())
@@ -107,7 +107,7 @@ juce::String MidiRecorderService::makeBackupFile (const juce::String& takeName)
     return file.getFullPathName();
 }
 
-void MidiRecorderService::installBackups()
+void MidiRecorderService::installMidiRecorderBackups()
 {
     if (writer != nullptr)
         writer->shutdown();
@@ -118,23 +118,23 @@ void MidiRecorderService::installBackups()
             if (juce::MessageManager::existsAndIsCurrentThread())
             {
                 if (safe != nullptr)
-                    safe->writeBackup (backup);
+                    safe->writeMidiRecorderBackup (backup);
                 return;
             }
             juce::MessageManager::callAsync (
                 [safe, backup]
                 {
                     if (safe != nullptr)
-                        safe->writeBackup (backup);
+                        safe->writeMidiRecorderBackup (backup);
                 });
         });
 }
 
-void MidiRecorderService::writeBackup (const MidiRecorderMidiProcessor::TakeBackup& backup)
+void MidiRecorderService::writeMidiRecorderBackup (const MidiRecorderMidiProcessor::TakeBackup& backup)
 {
     if (writer == nullptr || backup.take == nullptr || backup.take->empty())
         return;
-    const auto path = backup.file.isNotEmpty() ? backup.file : makeBackupFile (backup.name);
+    const auto path = backup.file.isNotEmpty() ? backup.file : makeMidiRecorderBackupFile (backup.name);
     if (path.isEmpty())
         return;
     MidiRecorder::BackupWriter::Job job;
@@ -148,7 +148,7 @@ void MidiRecorderService::writeBackup (const MidiRecorderMidiProcessor::TakeBack
     writer->submit (std::move (job));
 }
 
-void MidiRecorderService::shutdownBackups (const std::function<void (const MidiRecorderVisitor&)>& forEach)
+void MidiRecorderService::shutdownMidiRecorderBackups (const std::function<void (const MidiRecorderVisitor&)>& forEach)
 {
     if (writer == nullptr)
         return;

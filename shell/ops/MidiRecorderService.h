@@ -54,14 +54,14 @@ public:
     // The track's name trimmed, else the recorder's take name, else "MIDI Take".
     juce::String defaultTakeName (int trackIndex, const MidiRecorderMidiProcessor& recorder) const;
     // "<name>_<date>_<time>[_n].mid" in "MIDI Recordings", each path handed out once; empty without a folder.
-    juce::String makeBackupFile (const juce::String& takeName);
+    juce::String makeMidiRecorderBackupFile (const juce::String& takeName);
 
     // Starts the writer and installs the recorders' backup sink (it holds a
     // weak reference and moves calls from other threads to the message thread).
-    void installBackups();
-    void writeBackup (const MidiRecorderMidiProcessor::TakeBackup& backup);
+    void installMidiRecorderBackups();
+    void writeMidiRecorderBackup (const MidiRecorderMidiProcessor::TakeBackup& backup);
     // A last forced backup of every recorder, then the sink out and the writer stopped.
-    void shutdownBackups (const std::function<void (const MidiRecorderVisitor&)>& forEach);
+    void shutdownMidiRecorderBackups (const std::function<void (const MidiRecorderVisitor&)>& forEach);
 
     bool saveTake (const MidiRecorderMidiProcessor& recorder, const juce::String& name, const juce::File& file,
                    juce::String& error) const;

@@ -28,6 +28,7 @@ public:
 
     // The scanner program the jobs start; an empty file: the one that ships
     // beside the running program. Message thread.
+    // Kept for tests: they run a stand-in scanner.
     static void setScannerFile (const juce::File& scanner);
 
 private:

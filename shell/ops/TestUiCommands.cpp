@@ -25,9 +25,9 @@ TestServerRequest parseTestServerLine (const juce::String& line)
     else if (line.startsWith ("CREATE_TRACK "))
     {
         r.kind = Kind::createTrack;
-        r.text = after ("CREATE_TRACK ").trim();
+        r.text = after ("CREATE_TRACK ").trim().toLowerCase();
         const juce::StringArray kinds{"instrument", "sample", "beats", "bus"};
-        r.trackKind = r.text.equalsIgnoreCase ("instrument") ? 0 : kinds.indexOf (r.text);
+        r.trackKind = kinds.indexOf (r.text);
     }
     else if (line.startsWith ("SELECT_TAB "))
     {

@@ -16,7 +16,7 @@ struct TestServerRequest
         openProjectInfo,
         openExportDialog,
         openAddTrackDialog,
-        createTrack, // "CREATE_TRACK kind": `trackKind` 0..3, -1 unknown (`text` holds it)
+        createTrack, // "CREATE_TRACK kind": `trackKind` 0..3, -1 unknown (`text` holds it, lower-cased)
         selectTab,   // "SELECT_TAB name": `text`
         unknown
     };

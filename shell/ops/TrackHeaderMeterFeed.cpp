@@ -9,7 +9,7 @@
 namespace Virodad
 {
 void TrackHeaderMeterFeed::tick (TracksArrangementPanel& panel, const EngineStatusView::Status& status,
-                                 const HostAudioProcessor& engine, const VirodadStore::AppState& state)
+                                 const HostAudioProcessor&, const VirodadStore::AppState& state)
 {
     if (++frames % std::max (1, animationDivider.load (std::memory_order_relaxed)) != 0)
         return;
@@ -31,16 +31,16 @@ void TrackHeaderMeterFeed::tick (TracksArrangementPanel& panel, const EngineStat
         const bool live = status.playing && slot < status.rowCount;
         header->setLiveVolume (live ? status.automatedVolume[(size_t) slot] : -1.0f);
         header->setLivePan (live ? status.automatedPan[(size_t) slot] : -2.0f);
-        const auto peak = engine.getTrackMeterLevels (slot);
-        const auto rms = engine.getTrackRmsLevels (slot);
-        const auto vu = engine.getTrackVuLevels (slot);
+        const auto peak = status.trackPeak[(size_t) slot];
+        const auto rms = status.trackRmsSlow[(size_t) slot];
+        const auto vu = status.trackRmsFast[(size_t) slot];
         header->updateMeter (peak.first, peak.second, rms.first, rms.second, vu.first, vu.second);
     }
     if (auto* master = panel.getHeader (-1))
     {
-        const auto peak = engine.getMasterMeterLevels();
-        const auto rms = engine.getMasterRmsLevels();
-        const auto vu = engine.getMasterVuLevels();
+        const auto peak = status.masterPeak;
+        const auto rms = status.masterRmsSlow;
+        const auto vu = status.masterRmsFast;
         master->updateMeter (peak.first, peak.second, rms.first, rms.second, vu.first, vu.second);
     }
 }

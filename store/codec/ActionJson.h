@@ -16,6 +16,7 @@ namespace VirodadStore
 juce::var encodeActionPayload (const Action& action);
 
 // {"type": record name, "data": payload}.
+// Kept for tests and the collab bench: one action as a whole document.
 juce::var makeActionDocument (const Action& action);
 
 // Reads the named kind from the payload (anything that is no object reads as

@@ -67,7 +67,7 @@ TEST_F (CrashChildTest, FaultLeavesACrashLogWithTheCrashingThreadsStack)
     const auto text = log.loadFileAsString();
     EXPECT_TRUE (text.contains ("\r\n")); // CR LF line ends
     EXPECT_TRUE (text.contains ("CRASH REPORT - VirodadCrashTest"));
-    EXPECT_EQ (reportValueAfter (text, "Exception Code: "), "Access Violation (SIGSEGV)");
+    EXPECT_EQ (reportValueAfter (text, "Exception Code: "), "Access Violation (EXCEPTION_ACCESS_VIOLATION)");
     EXPECT_EQ (reportValueAfter (text, "Access violation writing address: "), "0x0");
     EXPECT_EQ (reportValueAfter (text, "App Version: "), "1.2.3");
     EXPECT_EQ (reportFaultingModuleName (text), "app_crash_child");
@@ -158,7 +158,7 @@ TEST_F (CrashChildTest, FaultOnAWorkerThreadNamesTheThreadsThatWaited)
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 1);
     const auto text = newestCrashLog (logFolder()).loadFileAsString();
-    EXPECT_EQ (reportValueAfter (text, "Exception Code: "), "Access Violation (SIGSEGV)");
+    EXPECT_EQ (reportValueAfter (text, "Exception Code: "), "Access Violation (EXCEPTION_ACCESS_VIOLATION)");
     EXPECT_TRUE (framesName (reportStackFrames (text, 64), "crashInNamedFunction"));
 
     // The main thread joins the crashing one; three more wait on a condition.
@@ -332,5 +332,38 @@ TEST_F (CrashDialogProcessTest, CrashOnTheMessageThreadShowsTheDialogFromAProces
     if (notificationState (text) == NotificationState::NoRecord && pid > 0)
         kill (pid, SIGKILL);
     EXPECT_TRUE (text.endsWith ("=== CRASH-TIME NOTIFICATION ===\r\nSend offered: yes\r\nReport sent: no\r\n")) << text.getLastCharacters (300);
+}
+} // namespace
+
+namespace
+{
+// A fault's signal and si_code name the processor exception it stands for.
+TEST (ExceptionCodeNames, EachFaultGoesByItsExceptionName)
+{
+    struct Case
+    {
+        int signal, code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {SIGSEGV, SEGV_MAPERR, "Access Violation (EXCEPTION_ACCESS_VIOLATION)"},
+        {SIGBUS, BUS_ADRALN, "Datatype Misalignment (EXCEPTION_DATATYPE_MISALIGNMENT)"},
+        {SIGBUS, BUS_ADRERR, "In Page Error (EXCEPTION_IN_PAGE_ERROR)"},
+        {SIGILL, ILL_ILLOPC, "Illegal Instruction (EXCEPTION_ILLEGAL_INSTRUCTION)"},
+        {SIGILL, ILL_PRVOPC, "Privileged Instruction (EXCEPTION_PRIV_INSTRUCTION)"},
+        {SIGFPE, FPE_INTDIV, "Integer Divide By Zero (EXCEPTION_INT_DIVIDE_BY_ZERO)"},
+        {SIGFPE, FPE_INTOVF, "Integer Overflow (EXCEPTION_INT_OVERFLOW)"},
+        {SIGFPE, FPE_FLTDIV, "Float Divide By Zero (EXCEPTION_FLT_DIVIDE_BY_ZERO)"},
+        {SIGFPE, FPE_FLTOVF, "Float Overflow (EXCEPTION_FLT_OVERFLOW)"},
+        {SIGFPE, FPE_FLTUND, "Float Underflow (EXCEPTION_FLT_UNDERFLOW)"},
+        {SIGFPE, FPE_FLTRES, "Float Inexact Result (EXCEPTION_FLT_INEXACT_RESULT)"},
+        {SIGFPE, FPE_FLTINV, "Float Invalid Operation (EXCEPTION_FLT_INVALID_OPERATION)"},
+        {SIGFPE, FPE_FLTSUB, "Array Bounds Exceeded (EXCEPTION_ARRAY_BOUNDS_EXCEEDED)"},
+        {SIGTRAP, TRAP_BRKPT, "Breakpoint (EXCEPTION_BREAKPOINT)"},
+        {SIGTRAP, TRAP_TRACE, "Single Step (EXCEPTION_SINGLE_STEP)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ (CrashReporter::exceptionCodeName (c.signal, c.code), c.name) << c.signal << "/" << c.code;
+    EXPECT_EQ (CrashReporter::exceptionCodeName (SIGFPE, 0), nullptr) << "an unnamed fault is written by its code";
 }
 } // namespace

@@ -467,3 +467,30 @@ TEST (CredentialFile, NothingIsWrittenWhileNothingChanges)
     name.getFile().deleteRecursively();
 }
 } // namespace
+
+namespace
+{
+// Stored typography texts pass the typography normaliser: blanks around a name are dropped.
+TEST (SettingsFormat, TypographyTextsAreReadThroughTheTypographyNormaliser)
+{
+    struct Case
+    {
+        const char* global;
+        const char* combo;
+        const char* wantGlobal;
+        const char* wantCombo;
+    };
+    const Case cases[] = {
+        {" Fira Sans ", " SERIF ", "firaSans", "editorialSerif"},
+        {"  ", " follow global ui typography ", "defaultSans", "inherit"},
+        {"Unknown Face", "Inter (Embedded)", "defaultSans", "interSans"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto v = loadFromText (juce::String ("<Whatever typographyPreset=\"") + c.global
+                                     + "\" themedDialogComboBoxTypographyPreset=\"" + c.combo + "\"/>");
+        EXPECT_EQ (v.typographyPreset, c.wantGlobal) << c.global;
+        EXPECT_EQ (v.themedDialogComboBoxTypographyPreset, c.wantCombo) << c.combo;
+    }
+}
+} // namespace

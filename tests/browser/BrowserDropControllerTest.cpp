@@ -368,6 +368,7 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
              ASSERT_EQ (h.clipsOn (0).size(), 1u);
              EXPECT_DOUBLE_EQ (h.clipsOn (0)[0]->startBeat, 0.0);
              EXPECT_GE (h.clipsOn (0)[0]->lengthBeats, 0.25);
+             EXPECT_TRUE (h.calls.contains ("piano roll 0")) << "the new chord clip is the one the editor shows";
          },
          "Create chord clip"},
     };

@@ -80,25 +80,51 @@ TEST_F (LogFileFixture, JuceLoggerReachesTheFileOnlyWhileInstalled)
     EXPECT_TRUE (t.contains (": direct\r\n"));
 }
 
-TEST_F (LogFileFixture, AFullLogIsSetAsideAndANewOneBegins)
+TEST_F (LogFileFixture, TheFirstLineLandsWhenTheFolderDidNotExist)
 {
-    const auto line = juce::String::repeatedString ("x", 1000);
-    const auto lines = (int)(Virodad::AppLog::maxLogFileBytes / 1000) + 50;
-    Virodad::AppLog::setEcho (Virodad::AppLog::Echo::none);
-    for (int i = 0; i < lines; ++i)
-        Virodad::AppLog::write (line);
-    Virodad::AppLog::setEcho (Virodad::AppLog::Echo::standardOutput);
-    Virodad::AppLog::write ("after the turn");
+    ASSERT_FALSE (folder.exists());
+    Virodad::AppLog::write ("first of the run");
+    EXPECT_TRUE (text().endsWith (": first of the run\r\n"));
+    EXPECT_EQ (text().indexOf ("\r\n"), text().length() - 2);
+}
 
-    const auto previous = Virodad::AppLog::getPreviousLogFile();
-    EXPECT_EQ (previous, folder.getChildFile ("Virodad_Debug.1.log"));
-    ASSERT_TRUE (previous.existsAsFile());
-    EXPECT_LE (previous.getSize(), Virodad::AppLog::maxLogFileBytes);
-    EXPECT_LT (file.getSize(), Virodad::AppLog::maxLogFileBytes / 10);
-    EXPECT_TRUE (text().contains (": after the turn\r\n"));
+TEST_F (LogFileFixture, ALargeLogIsAppendedToAndNeverSetAside)
+{
+    // Bigger than any size a rotation would pick; the log is the user's to trim.
+    constexpr size_t existingBytes = size_t (9) << 20;
+    ASSERT_TRUE (folder.createDirectory());
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        const juce::MemoryBlock block (existingBytes, true);
+        ASSERT_TRUE (out.write (block.getData(), block.getSize()));
+    }
 
-    // A log removed while open starts again.
+    Virodad::AppLog::write ("one");
+    Virodad::AppLog::write ("two");
+
+    const auto added = juce::String (": one\r\n").length() + juce::String (": two\r\n").length();
+    EXPECT_GT (file.getSize(), (juce::int64)(existingBytes + (size_t)added));
+    EXPECT_LT (file.getSize(), (juce::int64)(existingBytes + 200));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A log removed between entries starts again.
     ASSERT_TRUE (file.deleteFile());
     Virodad::AppLog::write ("fresh");
     EXPECT_TRUE (text().contains (": fresh\r\n"));
 }
+
+#if JUCE_LINUX
+TEST_F (LogFileFixture, NoDescriptorStaysOpenOnTheLogBetweenEntries)
+{
+    Virodad::AppLog::write ("one");
+    Virodad::AppLog::write ("two");
+    ASSERT_TRUE (file.existsAsFile());
+
+    int onTheLog = 0;
+    for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFiles, false))
+        if (fd.getLinkedTarget() == file)
+            ++onTheLog;
+    EXPECT_EQ (onTheLog, 0);
+}
+#endif

@@ -1,4 +1,5 @@
 #include "Common/EffectRoutines.h"
+#include "Common/GainTaper.h"
 
 #include <cmath>
 
@@ -37,7 +38,7 @@ TEST (EffectRoutines, PathsDelaysFeedbackAndCeilings)
 
 TEST (EffectRoutines, TheGainTaper)
 {
-    const TaperRange range{-60.0f, 6.0f, 0.75f};
+    const GainTaper range{-60.0f, 6.0f, 0.75f};
     EXPECT_FLOAT_EQ (taperPositionFromDb (range, 0.0f), 0.75f);
     EXPECT_FLOAT_EQ (taperPositionFromDb (range, 6.0f), 1.0f);
     EXPECT_FLOAT_EQ (taperPositionFromDb (range, 3.0f), 0.875f);
@@ -52,7 +53,7 @@ TEST (EffectRoutines, TheGainTaper)
 TEST (EffectRoutines, APositionOnTheLevelKnobsTaperIsAGain)
 {
     // The level knobs' taper: -65 dB at the bottom, 0 dB at 0.8, gain 2 at the top.
-    const TaperRange range{-65.0f, 20.0f * std::log10 (2.0f), 0.8f};
+    const GainTaper range{-65.0f, 20.0f * std::log10 (2.0f), 0.8f};
     struct Case
     {
         float position, db;
@@ -68,6 +69,31 @@ TEST (EffectRoutines, APositionOnTheLevelKnobsTaperIsAGain)
     EXPECT_EQ (taperPositionToGain (range, 0.0f), 0.0f);
     EXPECT_EQ (taperPositionToGain (range, -0.5f), 0.0f);
     EXPECT_NEAR (taperPositionToGain (range, 1.5f), 2.0f, 1e-4f);
+}
+
+// The one range the level knobs and the track volume controls use, and the
+// free conversions the mixer strips use with their own ends.
+TEST (EffectRoutines, TheGainTaperRangeAndItsEnds)
+{
+    const auto range = gainTaperRange (0.0, 2.0);
+    EXPECT_EQ (range.interval, 0.0);
+    struct Case
+    {
+        double gain, position;
+    };
+    for (const auto& c : {Case{1.0, 0.8}, Case{2.0, 1.0}, Case{0.0, 0.0}, Case{-1.0, 0.0}, Case{4.0, 1.0}})
+        EXPECT_NEAR (range.convertTo0to1 (c.gain), c.position, 1e-6) << c.gain;
+    EXPECT_EQ (range.convertFrom0to1 (0.0), 0.0); // silence, not -65 dB
+    EXPECT_NEAR (range.convertFrom0to1 (0.8), 1.0, 1e-6);
+
+    const GainTaper master{-65.0f, 20.0f * std::log10 (1.5f), 0.8f};
+    EXPECT_NEAR (taperPositionToGain (master, 1.0f), 1.5f, 1e-4f);
+    EXPECT_NEAR (gainToTaperPosition (master, 1.0f), 0.8f, 1e-6f);
+    const auto forEnd = gainTaperForEnd (1.5f);
+    EXPECT_EQ (forEnd.minDb, master.minDb);
+    EXPECT_FLOAT_EQ (forEnd.maxDb, master.maxDb);
+    EXPECT_EQ (forEnd.unityPosition, 0.8f);
+    EXPECT_NEAR (GainTaper{}.maxDb, 6.0206f, 1e-4f);
 }
 
 TEST (EffectRoutines, TheTurntableWrapTest)

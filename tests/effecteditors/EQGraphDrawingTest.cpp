@@ -203,3 +203,33 @@ TEST (EQGraphDrawing, HandleRingsLetterBoxAndDynamicHandleSitAtTheirRadii)
     const int lineY = (int) (top + 5.5f);
     EXPECT_LE (distance (image.getPixelAt (300, lineY), over (col.withAlpha (0.45f), black)), 30);
 }
+
+// The dynamic handle is drawn last: where it overlaps its band's handle its ring
+// crosses the body and the number, which a handle drawn over it would hide.
+TEST (EQGraphDrawing, TheDynamicHandleIsDrawnOverItsBandHandle)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const juce::Rectangle<float> area (0.0f, 4.5f, 400.0f, 192.0f); // 4 px per dB
+    const auto draw = [&] (bool dynamic)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 200, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        EQBandState b;
+        b.type = eqPeak;
+        b.freq = 20.0f * std::pow (1000.0f, 100.5f / 400.0f);
+        b.gain = 0.0f;
+        b.dynOn = dynamic;
+        b.dynRange = 1.0f; // the small handle 4 px above the centre
+        drawEqBandHandle (g, area, 0, b, {});
+        return image;
+    };
+    const auto plain = draw (false), withDynamic = draw (true);
+    const juce::Point<float> centre (100.5f, area.getCentreY());
+    int differing = 0;
+    for (int y = 80; y < 120; ++y)
+        for (int x = 80; x < 120; ++x)
+            if (centre.getDistanceFrom ({x + 0.5f, y + 0.5f}) < 5.8f - 1.0f && plain.getPixelAt (x, y) != withDynamic.getPixelAt (x, y))
+                ++differing;
+    EXPECT_GT (differing, 3);
+}

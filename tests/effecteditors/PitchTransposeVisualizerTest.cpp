@@ -99,9 +99,9 @@ TEST (PitchTransposeVisualizer, PaintsKeysAndTheSourceRingsInTheAccent)
     float c4 = 0.0f, e4 = 0.0f;
     ASSERT_TRUE (v.keyPosition (60, c4));
     ASSERT_TRUE (v.keyPosition (64, e4));
-    // A white key near its bottom edge is the bright key colour.
+    // A white key near its bottom edge is the theme's white-key colour.
     const int keyBottom = v.getHeight() - 6;
-    EXPECT_EQ (image.getPixelAt ((int) e4, keyBottom).getARGB(), ThemePalette::instance().text.bright.getARGB());
+    EXPECT_EQ (image.getPixelAt ((int) e4, keyBottom).getARGB(), ThemePalette::instance().synth.whiteKey.getARGB());
     // Somewhere on the ring above the C4 key the accent shows (hue of the accent).
     bool accentFound = false;
     const auto accent = ThemePalette::instance().accent.primary;
@@ -180,3 +180,91 @@ TEST (PitchTransposeVisualizer, KeyboardsSettleOverThirtyChecksInARow)
     v.setShift (2);
     EXPECT_EQ (lowest(), idle) << "a shift change takes the wanted ranges at once";
 }
+
+namespace
+{
+juce::Image paintedPreview (PitchTransposeVisualizer& v)
+{
+    juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+    juce::Graphics g (image);
+    v.paintEntireComponent (g, false);
+    return image;
+}
+
+void saveShot (const juce::Image& image, const char* name)
+{
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+    if (shots.isEmpty())
+        return;
+    juce::Image big (juce::Image::ARGB, image.getWidth() * 3, image.getHeight() * 3, true);
+    {
+        juce::Graphics g (big);
+        g.drawImageTransformed (image, juce::AffineTransform::scale (3.0f));
+    }
+    juce::FileOutputStream out (juce::File (shots).getChildFile (name));
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream (big, out);
+}
+
+bool nearHue (juce::Colour p, juce::Colour want) { return std::abs (p.getHue() - want.getHue()) < 0.03f && p.getSaturation() > 0.3f; }
+} // namespace
+
+// The keys in the synth's key colours (C darkened), white keys at most 16 px
+// wide and centred, a target key filled in the accent, the lowest key named;
+// two keyboards 9 px apart; a target off the keys ends in a grey X at the edge.
+TEST (PitchTransposeVisualizer, KeysTargetsAndOffKeyTargetsAreDrawnAsTheirColoursSay)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& palette = ThemePalette::instance();
+    PitchTransposeVisualizer v;
+    v.setSize (400, 90);
+    v.setShift (2); // 60 > 62, 64 > 66, 67 > 69
+    ASSERT_EQ (v.getDrawnRanges().size(), 1u);
+    const auto r = v.getDrawnRanges()[0];
+    EXPECT_FLOAT_EQ (r.keyWidth, 16.0f);
+    const int whites = Virodad::countWhiteKeys (r.low, r.high);
+    EXPECT_FLOAT_EQ (r.left, 5.0f + (390.0f - 16.0f * (float) whites) * 0.5f) << "centred";
+
+    auto image = paintedPreview (v);
+    saveShot (image, "pitch_preview_shift2.png");
+    const int bottom = v.getHeight() - 6;
+    float c4 = 0.0f, d4 = 0.0f, f4 = 0.0f;
+    ASSERT_TRUE (v.keyPosition (60, c4) && v.keyPosition (62, d4) && v.keyPosition (65, f4));
+    EXPECT_EQ (image.getPixelAt ((int) c4, bottom).getARGB(), palette.synth.whiteKey.darker (0.14f).getARGB()) << "C keys darker";
+    EXPECT_EQ (image.getPixelAt ((int) f4, bottom).getARGB(), palette.synth.whiteKey.getARGB()) << "neither source nor target";
+    EXPECT_TRUE (nearHue (image.getPixelAt ((int) d4, bottom), palette.accent.primary)) << "a target key in the accent";
+    // The black key of C#4 (neither source nor target) in the synth's black-key colour.
+    float cs4 = 0.0f;
+    ASSERT_TRUE (v.keyPosition (61, cs4));
+    const int keyTop = (int) std::ceil (v.getHeight() - 4 - juce::jlimit (18.0f, 32.0f, (v.getHeight() - 8) * 0.44f)) + 2;
+    EXPECT_EQ (image.getPixelAt ((int) cs4, keyTop).getARGB(), palette.synth.blackKey.getARGB());
+    // The lowest key's name in grey, in a 9 px band 10 px above the strip's bottom.
+    bool label = false;
+    const int stripBottom = v.getHeight() - 4;
+    for (int y = stripBottom - 19; y < stripBottom - 10 && !label; ++y)
+        for (int x = (int) (c4 - 8.0f); x < (int) (c4 + 8.0f) && !label; ++x)
+            label = image.getPixelAt (x, y).getBrightness() < 0.6f;
+    EXPECT_TRUE (label);
+
+    // Far apart: two keyboards with a 9 px gap.
+    v.setShift (40);
+    ASSERT_EQ (v.getDrawnRanges().size(), 2u);
+    saveShot (paintedPreview (v), "pitch_preview_two_keyboards.png");
+    const auto a = v.getDrawnRanges()[0], b = v.getDrawnRanges()[1];
+    EXPECT_FLOAT_EQ (b.left - (a.left + a.keyWidth * (float) Virodad::countWhiteKeys (a.low, a.high)), 9.0f);
+
+    // Off the keys to the right: a grey X 2 px in from the inner right edge.
+    v.setShift (100);
+    image = paintedPreview (v);
+    saveShot (image, "pitch_preview_outside.png");
+    const float t = (float) v.getWidth() - 5.0f - 2.0f;
+    bool cross = false;
+    for (int y = 4; y < v.getHeight() / 2 + 10 && !cross; ++y)
+    {
+        const auto p = image.getPixelAt ((int) t, y);
+        cross = p.getSaturation() < 0.15f && p.getBrightness() > 0.4f && p.getBrightness() < 0.75f;
+    }
+    EXPECT_TRUE (cross);
+}
+

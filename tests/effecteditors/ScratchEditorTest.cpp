@@ -48,7 +48,7 @@ TEST (ScratchEditor, ClosingItMidScratchReturnsTheProcessorToNormalPlayback)
         ASSERT_EQ (editor.getProcessor(), &scratched);
         // Mid-scratch: the record dragged backwards with the hand on it.
         scratched.playbackRate.store (-3.0f);
-        scratched.setScratchGesture (0.9f, 0.8f, false);
+        scratched.setHandInput (0.9f, 0.8f, false);
     }
     EXPECT_EQ (scratched.playbackRate.load(), 1.0f);
     // The hand is off the record too: played backwards by the motor alone,

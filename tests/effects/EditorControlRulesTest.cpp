@@ -9,18 +9,6 @@
 
 namespace
 {
-TEST (EditorControlRules, LimiterModesAndBypass)
-{
-    EXPECT_EQ (limiterControlMode (true, 1), 2);
-    EXPECT_EQ (limiterControlMode (false, 1), 0);
-    EXPECT_EQ (limiterControlMode (false, 0), 1);
-    EXPECT_EQ (limiterControlMode (false, 3), 1);
-    EXPECT_TRUE (limiterControlShown (-1, 2, false));
-    EXPECT_TRUE (limiterControlShown (1, 1, false));
-    EXPECT_FALSE (limiterControlShown (0, 1, false));
-    EXPECT_FALSE (limiterControlShown (2, 2, true));
-}
-
 TEST (EditorControlRules, Reverb2SlotsByMode)
 {
     // Rows: modes 0..4; characters: slots 0..11.

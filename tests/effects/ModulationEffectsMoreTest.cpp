@@ -208,7 +208,7 @@ TEST (Scratch, RateOneIsTransparentAndHoldingFadesOut)
     }
 
     p.playbackRate.store (0.0f);
-    p.setScratchGesture (1.0f, 0.0f, false);
+    p.setHandInput (1.0f, 0.0f, false);
     for (int block = 0; block < 10; ++block)
     {
         EffectTest::fillSine (b, 440.0, 48000.0, 0.5f, 0.0, block * 480LL);
@@ -250,7 +250,7 @@ TEST (ModulationEffects, ProcessBlockNeitherAllocatesNorLocks)
         all[i]->setTempo (128.0);
     }
     scratch.playbackRate.store (-1.5f);
-    scratch.setScratchGesture (1.0f, 0.8f, true);
+    scratch.setHandInput (1.0f, 0.8f, true);
     juce::AudioBuffer<float> b (2, 256);
     VirodadTest::RealtimeCounts counts;
     {

@@ -42,7 +42,7 @@ TEST (TapeState, ReadsClampsAndWritesInOrder)
 
 TEST (TapeEffect, CleanWithEveryControlAtZeroIsAPureDelayOfTheReportedLatency)
 {
-    for (const auto& [rate, expected] : {std::pair<double, int>{44100.0, 480}, {96000.0, 1045}})
+    for (const auto& [rate, expected] : {std::pair<double, int>{44100.0, 480}, {88200.0, 960}})
     {
         SCOPED_TRACE (rate);
         TapeEffectProcessor p;
@@ -147,5 +147,34 @@ TEST (TapeEffect, RendersRealtimeSafeInEveryTypeWithModulationAndLongBlocks)
         }
         EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
         EXPECT_TRUE (EffectTest::allFinite (longBlock));
+    }
+}
+
+// Between whole samples the line delays by the nominal sampleRate x 480 / 44100
+// (an impulse's centre lands there), while the rounded value is reported.
+TEST (TapeEffect, TheCleanPathDelaysByTheNominalLatencyAtEveryRate)
+{
+    for (const double rate : {48000.0, 96000.0})
+    {
+        SCOPED_TRACE (rate);
+        TapeEffectProcessor p;
+        p.setState (cleanAtZero());
+        p.prepareToPlay (rate, 512);
+        const double nominal = rate * 480.0 / 44100.0;
+        EXPECT_EQ (p.getLatencySamples(), (int)std::lround (nominal));
+        juce::AudioBuffer<float> b (2, 2048);
+        b.clear();
+        b.setSample (0, 100, 1.0f);
+        b.setSample (1, 100, 1.0f);
+        for (int start = 0; start < 2048; start += 512)
+        {
+            juce::AudioBuffer<float> view (b.getArrayOfWritePointers(), 2, start, 512);
+            p.processBlock (view);
+        }
+        double sum = 0.0, moment = 0.0;
+        for (int i = 0; i < 2048; ++i)
+            sum += b.getSample (0, i), moment += (double)i * b.getSample (0, i);
+        EXPECT_NEAR (sum, 1.0, 1e-4);
+        EXPECT_NEAR (moment / sum - 100.0, nominal, 0.01);
     }
 }

@@ -1,14 +1,33 @@
 #include "Common/AutomationLane.h"
-#include "engine/AutomationOverrides.h"
+#include "engine/EffectSlot.h"
+#include "engine/render/ChainAutomationOverrides.h"
+#include "engine/render/EffectChainRender.h"
 #include "engine/AutomationValueList.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace
 {
+class EightParameters : public InternalEffectProcessor
+{
+public:
+    EightParameters()
+    {
+        for (int i = 0; i < 8; ++i)
+            addModulatableParameter ("p" + juce::String (i), &values[(size_t)i], 0.0f, 1.0f);
+    }
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>&) override {}
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+    std::array<float, 8> values{};
+};
+
 // What the audio thread does with automation in one block: evaluate lanes,
 // gather values (parsing their ids), emit MIDI, mark overrides. All of it
 // on a thread that must neither allocate nor block.
@@ -30,7 +49,10 @@ TEST (AutomationRealtime, BlockWorkNeitherAllocatesNorLocks)
     auto list = std::make_unique<AutomationValueList>();
     list->writeMask = &mask;
     list->trackIndex = 0;
-    AutomationOverrideSet overrides;
+    EffectSlot slot;
+    slot.isBuiltIn = true;
+    slot.builtInProcessor = std::make_unique<EightParameters>();
+    const EffectChainPayload chain{&slot};
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
@@ -41,7 +63,7 @@ TEST (AutomationRealtime, BlockWorkNeitherAllocatesNorLocks)
         for (int block = 0; block < 64; ++block)
         {
             list->clear();
-            overrides.clearMarks();
+            Virodad::clearAutomationOverrideMarks (chain);
             midi.clear();
             const double beat = block * 0.15;
             for (int rep = 0; rep < 100; ++rep) // 300 unmasked values overflow the list
@@ -50,8 +72,8 @@ TEST (AutomationRealtime, BlockWorkNeitherAllocatesNorLocks)
             for (int i = 0; i < list->count && i < 16; ++i)
                 sink += addAutomationMidiMessage (list->entries[(size_t)i], 1, midi);
             for (int j = 0; j < 8; ++j)
-                overrides.mark (j, list->entries[(size_t)j].value);
-            overrides.releaseUnautomated();
+                Virodad::markAutomatedParameter (*slot.builtInProcessor, j, list->entries[(size_t)j].value);
+            Virodad::releaseUnautomatedOverrides (chain);
         }
         counts = armed.counts();
     }

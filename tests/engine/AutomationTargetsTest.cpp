@@ -1,5 +1,7 @@
 #include "engine/AutomationTargets.h"
-#include "engine/AutomationOverrides.h"
+#include "engine/EffectSlot.h"
+#include "engine/render/ChainAutomationOverrides.h"
+#include "engine/render/EffectChainRender.h"
 #include "engine/AutomationValueList.h"
 
 #include <gtest/gtest.h>
@@ -204,33 +206,112 @@ TEST (AutomationMidi, MessagesPerKind)
 
 // ---- overrides ----
 
+// A built-in effect with a linear "gain" (0..2) and a logarithmic "cutoff"
+// (20..20000), counting how often it takes its pending state.
+class TwoParameterEffect : public InternalEffectProcessor
+{
+public:
+    TwoParameterEffect()
+    {
+        addModulatableParameter ("gain", &gain, 0.0f, 2.0f);
+        addModulatableParameter ("cutoff", &cutoff, 20.0f, 20000.0f, ModulatableParameter::logarithmic);
+    }
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>&) override {}
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+    void applyPendingState() override { ++pendingTaken; }
+    float gain = 1.0f, cutoff = 1000.0f;
+    int pendingTaken = 0;
+};
+
+struct MasterChain
+{
+    EffectSlot slot;
+    EffectChainPayload chain;
+    TwoParameterEffect* effect = nullptr;
+
+    MasterChain()
+    {
+        auto processor = std::make_unique<TwoParameterEffect>();
+        effect = processor.get();
+        slot.isBuiltIn = true;
+        slot.builtInProcessor = std::move (processor);
+        chain = {nullptr, &slot}; // the effect sits in master slot 1
+    }
+};
+
 TEST (AutomationOverrides, EndedLaneReleasesItsOverrideNextBlock)
 {
-    AutomationOverrideSet set;
-    set.clearMarks();
-    set.mark (5, 1.4f);
-    set.mark (6, 0.3f);
-    set.releaseUnautomated();
-    EXPECT_FLOAT_EQ (set.values[5], 1.0f);
-    EXPECT_FLOAT_EQ (set.values[6], 0.3f);
+    MasterChain m;
+    auto& p = *m.effect;
 
-    set.clearMarks(); // lane of parameter 5 has ended
-    set.mark (6, 0.4f);
-    set.releaseUnautomated();
-    EXPECT_EQ (set.values[5], AutomationOverrideSet::notOverridden);
-    EXPECT_FLOAT_EQ (set.values[6], 0.4f);
+    Virodad::clearAutomationOverrideMarks (m.chain);
+    Virodad::markAutomatedParameter (p, 5, 1.4f);
+    Virodad::markAutomatedParameter (p, 6, 0.3f);
+    Virodad::releaseUnautomatedOverrides (m.chain);
+    EXPECT_FLOAT_EQ (p.modulationValues.load (5), 1.0f);
+    EXPECT_FLOAT_EQ (p.modulationValues.load (6), 0.3f);
 
-    set.mark (300, 0.5f); // outside the table: ignored
-    set.reset();
-    EXPECT_EQ (set.values[6], AutomationOverrideSet::notOverridden);
-    EXPECT_TRUE (set.current.none() && set.previous.none());
+    Virodad::clearAutomationOverrideMarks (m.chain); // lane of parameter 5 has ended
+    Virodad::markAutomatedParameter (p, 6, 0.4f);
+    Virodad::releaseUnautomatedOverrides (m.chain);
+    EXPECT_EQ (p.modulationValues.load (5), -1.0f);
+    EXPECT_FLOAT_EQ (p.modulationValues.load (6), 0.4f);
+
+    Virodad::markAutomatedParameter (p, 300, 0.5f); // outside the table: ignored
+    Virodad::resetAutomationOverrides (m.chain);
+    EXPECT_EQ (p.modulationValues.load (6), -1.0f);
+    for (int i = 0; i < maxModulatableParameters; ++i)
+        EXPECT_FALSE (p.modulatedNow.test (i) || p.modulatedLastBlock.test (i)) << i;
 }
 
 TEST (AutomationOverrides, ParameterValueMapping)
 {
-    EXPECT_FLOAT_EQ (automationToParameterValue (0.25f, -10.0f, 10.0f, 0), -5.0f);
-    EXPECT_NEAR (automationToParameterValue (0.5f, 20.0f, 20000.0f, 1), 20.0f * std::sqrt (1000.0f), 1.0e-2f);
-    EXPECT_FLOAT_EQ (automationToParameterValue (0.5f, 0.0f, 100.0f, 1), 50.0f); // log needs a positive minimum
-    EXPECT_FLOAT_EQ (automationToParameterValue (0.5f, 20.0f, 200.0f, 3), 110.0f);
+    const auto map = [] (float v, float lo, float hi, int flags)
+    { return ModulatableParameter{"p", nullptr, lo, hi, nullptr, flags}.mapNormalised (v); };
+    EXPECT_FLOAT_EQ (map (0.25f, -10.0f, 10.0f, 0), -5.0f);
+    EXPECT_NEAR (map (0.5f, 20.0f, 20000.0f, 1), 20.0f * std::sqrt (1000.0f), 1.0e-2f);
+    EXPECT_FLOAT_EQ (map (0.5f, 0.0f, 100.0f, 1), 50.0f); // log needs a positive minimum
+    EXPECT_FLOAT_EQ (map (0.5f, 20.0f, 200.0f, 3), 110.0f);
+}
+
+// A master value reaches the slot its master slot index names; by name it
+// returns the parameter it set and takes the pending state only when asked.
+TEST (AutomationOverrides, MasterEffectValuesReachTheirSlot)
+{
+    MasterChain m;
+    struct Case
+    {
+        const char* id;
+        float value;
+        bool pendingFirst;
+        const char* returned; // the parameter set, or null
+        int pendingTaken;
+    } cases[] = {
+        {"master_effect:1:cutoff", 0.5f, true, "cutoff", 1},
+        {"master_effect:1:gain", 0.25f, false, "gain", 0},
+        {"master_effect:1:slot_mix", 0.4f, true, nullptr, 0},
+        {"master_effect:1:nothing", 0.4f, true, nullptr, 1},
+        {"master_effect:0:gain", 0.4f, true, nullptr, 0}, // an empty slot
+        {"master_effect:7:gain", 0.4f, true, nullptr, 0}, // beyond the chain
+        {"effect:1:gain", 0.4f, true, nullptr, 0},        // a track slot
+    };
+    for (const auto& c : cases)
+    {
+        m.effect->pendingTaken = 0;
+        const juce::String id (c.id);
+        const AutomationValueList::Entry entry{&id, parseAutomationTarget (id), c.value};
+        const auto* got = Virodad::applyMasterEffectAutomation (m.chain, entry, c.pendingFirst);
+        if (c.returned == nullptr)
+            EXPECT_EQ (got, nullptr) << c.id;
+        else
+            ASSERT_TRUE (got != nullptr && got->id == c.returned) << c.id;
+        EXPECT_EQ (m.effect->pendingTaken, c.pendingTaken) << c.id;
+    }
+    EXPECT_NEAR (m.effect->cutoff, 20.0f * std::sqrt (1000.0f), 1.0e-2f);
+    EXPECT_FLOAT_EQ (m.effect->gain, 0.5f);
+    EXPECT_FLOAT_EQ (m.slot.mixOverride, 0.4f);
 }
 } // namespace

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
 {
     registerAllInternalInstruments();
@@ -92,4 +96,23 @@ TEST (InternalInstrumentRegistryTest, AMissingSampleSetIsLoggedWithThePlacesTrie
         ASSERT_EQ (found.size(), 1) << line;
         EXPECT_TRUE (found[0].contains ("Tried:")) << found[0];
     }
+}
+
+// The registry goes with the process: its entries (and what their factories
+// hold) are destroyed when the program exits.
+TEST (InternalInstrumentRegistryDeathTest, IsDestroyedAtProgramExit)
+{
+    struct Witness
+    {
+        ~Witness() { std::fputs ("registry entry released\n", stderr); }
+    };
+    EXPECT_EXIT (
+        {
+            auto witness = std::make_shared<Witness>();
+            InternalInstrumentRegistry::instance().add (
+                {"exit_witness", "Witness", {}, "Other", {}, false, 0, [witness] { return nullptr; }});
+            witness.reset();
+            std::exit (0);
+        },
+        ::testing::ExitedWithCode (0), "registry entry released");
 }

@@ -66,7 +66,13 @@ TEST (SfzInstrumentStateJson, AWrittenStateReadsBackWithEveryValue)
     EXPECT_EQ (back.sfzFile, s.sfzFile);
     EXPECT_EQ (back.presetName, "Dry");
     EXPECT_EQ (back.numVoices, 32);
-    EXPECT_EQ (back.groupGains, s.groupGains);
+    // The group maps come back ordered by group name.
+    const std::vector<std::pair<juce::String, float>> sortedGains{{"Close mics", 1.5f}, {"Room / far", 0.25f}};
+    EXPECT_EQ (back.groupGains, sortedGains);
+    const auto parsed = juce::JSON::parse (text);
+    auto* written = parsed["groupGains"].getDynamicObject();
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getProperties().getName (0).toString(), "Close mics") << "written in name order";
     EXPECT_EQ (back.groupElements, s.groupElements);
     EXPECT_EQ (back.groupOutputTargets, s.groupOutputTargets);
     EXPECT_EQ (back.eq, s.eq);

@@ -219,3 +219,13 @@ TEST (AmbientPanel, GoldenImagesFreshAndEdited)
     }
     loader.failed.store (false);
 }
+
+// The panel draws no ground of its own: the rack's shows through its margins.
+TEST (AmbientPanel, ThePanelPaintsNoGroundOfItsOwn)
+{
+    BoundAmbient b;
+    const auto image = paint (*b.panel);
+    for (const auto& at : {juce::Point<int> (4, 4), juce::Point<int> (b.panel->getWidth() / 2, 4),
+                           juce::Point<int> (4, b.panel->getHeight() - 4)})
+        EXPECT_EQ (image.getPixelAt (at.x, at.y).getAlpha(), 0) << at.toString();
+}

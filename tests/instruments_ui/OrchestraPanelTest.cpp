@@ -44,6 +44,12 @@ TEST (OrchestraPanel, KnobsWriteTheirLayerAndSelectIt)
     b.panel.refreshFromEngine();
     EXPECT_NEAR (b.panel.masterSlider.getSlider().getValue(), -6.0, 1e-6);
     EXPECT_EQ (b.reports, 2);
+
+    // The master fader writes the level alone and reports it.
+    b.panel.masterSlider.getSlider().setValue (-12.0, juce::sendNotificationSync);
+    EXPECT_NEAR ((double) b.engine.getState()["masterLevelDb"], -12.0, 1e-6);
+    EXPECT_NEAR ((double) b.channel (3)["volume"], 0.5, 1e-6);
+    EXPECT_EQ (b.reports, 3);
 }
 
 TEST (OrchestraPanel, AChoiceNamesTheLayerAndNoneEmptiesIt)

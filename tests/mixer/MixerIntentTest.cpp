@@ -435,3 +435,15 @@ TEST (RoutingEdits, ARouterStoredAsAnArrayIsGivenAFreshState)
     EXPECT_EQ (state["outputs"][0]["targetId"].toString(), "pad-q");
     EXPECT_EQ (state["outputs"][0]["targetName"].toString(), "Pad");
 }
+
+// The routing graph's snapshot check brings the shared view model up to date
+// first, so the visual mixer and the strips read what the graph was built from.
+TEST (MixerRoutingSnapshot, TheSnapshotCheckRefreshesTheViewModelBeforeTheSnapshot)
+{
+    Rig rig (3);
+    auto& presenter = rig.presenter();
+    ASSERT_TRUE (presenter.getViewModel().channels.empty());
+    EXPECT_TRUE (presenter.validateRoutingSnapshot());
+    EXPECT_EQ (presenter.getViewModel().channels.size(), 4u) << "three tracks and the master";
+    EXPECT_FALSE (presenter.validateRoutingSnapshot()) << "nothing moved: no rebuild";
+}

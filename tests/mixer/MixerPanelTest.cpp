@@ -62,15 +62,15 @@ struct PanelRig : Rig
 TEST (GainTaperTest, KnotsAndEnds)
 {
     const auto track = makeFaderRange (false), master = makeFaderRange (true);
-    EXPECT_FLOAT_EQ (track.gainToPosition (1.0f), 0.8f);
-    EXPECT_FLOAT_EQ (track.gainToPosition (0.0f), 0.0f);
-    EXPECT_NEAR (track.positionToGain (1.0f), 2.0f, 1e-4);
-    EXPECT_NEAR (master.positionToGain (1.0f), 1.5f, 1e-4);
-    EXPECT_EQ (track.positionToGain (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (Virodad::gainToTaperPosition (track, 1.0f), 0.8f);
+    EXPECT_FLOAT_EQ (Virodad::gainToTaperPosition (track, 0.0f), 0.0f);
+    EXPECT_NEAR (Virodad::taperPositionToGain (track, 1.0f), 2.0f, 1e-4);
+    EXPECT_NEAR (Virodad::taperPositionToGain (master, 1.0f), 1.5f, 1e-4);
+    EXPECT_EQ (Virodad::taperPositionToGain (track, 0.0f), 0.0f);
     for (float g : {0.001f, 0.05f, 0.3f, 0.7f, 1.0f, 1.4f, 2.0f})
-        EXPECT_NEAR (track.positionToGain (track.gainToPosition (g)), g, g * 1e-3) << g;
+        EXPECT_NEAR (Virodad::taperPositionToGain (track, Virodad::gainToTaperPosition (track, g)), g, g * 1e-3) << g;
     // -9.1 dB is 0.14 of the floor: 0.65 of the unity position.
-    EXPECT_NEAR (track.gainToPosition (std::pow (10.0f, -9.1f / 20.0f)), 0.8f * 0.65f, 1e-4);
+    EXPECT_NEAR (Virodad::gainToTaperPosition (track, std::pow (10.0f, -9.1f / 20.0f)), 0.8f * 0.65f, 1e-4);
 }
 
 TEST (MixerStripLayoutTest, ExpandedStripHasTwentyPixelButtonsAndTheFaderBesideTheMeter)
@@ -211,8 +211,8 @@ TEST (MixerGestures, FaderDragOnASelectedTrackMovesTheSelectionInOneUndoEntry)
     EXPECT_EQ (rig.store.getUndoLabels()[0], "Set track volume");
     const auto taper = makeFaderRange (false);
     const auto& t = rig.state().tracks;
-    const float d0 = taper.gainToPosition (t[0].volume) - 0.8f;
-    const float d2 = taper.gainToPosition (t[2].volume) - taper.gainToPosition (0.5f);
+    const float d0 = Virodad::gainToTaperPosition (taper, t[0].volume) - 0.8f;
+    const float d2 = Virodad::gainToTaperPosition (taper, t[2].volume) - Virodad::gainToTaperPosition (taper, 0.5f);
     EXPECT_GT (d0, 0.0f);
     EXPECT_NEAR (d0, d2, 1e-3);
     EXPECT_FLOAT_EQ (t[3].volume, 1.0f);
@@ -299,7 +299,7 @@ TEST (MixerCommands, KeysNudgeMuteAndStep)
     rig.refresh();
     EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     const auto taper = makeFaderRange (false);
-    EXPECT_NEAR (taper.gainToPosition (rig.state().tracks[1].volume), 0.85f, 1e-4);
+    EXPECT_NEAR (Virodad::gainToTaperPosition (taper, rig.state().tracks[1].volume), 0.85f, 1e-4);
     EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress ('m', {}, 'm')));
     EXPECT_TRUE (rig.state().tracks[1].mute);
     EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress ('+', {}, '+')));
@@ -376,7 +376,7 @@ TEST (MixerCommands, TheSetHoldsTheCommandsTheirKeysAndRunsThemById)
     EXPECT_TRUE (set.execute ("mixer.nudgePan", "left").succeeded);
     EXPECT_NEAR (rig.state().tracks[1].pan, -0.05f, 1e-6);
     EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_NEAR (makeFaderRange (false).gainToPosition (rig.state().tracks[1].volume), 0.79f, 1e-4);
+    EXPECT_NEAR (Virodad::gainToTaperPosition (makeFaderRange (false), rig.state().tracks[1].volume), 0.79f, 1e-4);
     EXPECT_FALSE (rig.panel->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
 }
 

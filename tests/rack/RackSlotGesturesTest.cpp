@@ -8,6 +8,9 @@
 #include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/SlotFramePainters.h"
+#include "widgets/MappedKnob.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -271,4 +274,94 @@ TEST (RackSlotGestures, TheSidebarReportsItsKnobAreasOnlyWhileTheyShow)
     juce::RectangleList<int> none;
     sidebar.addKnobAreas (none, 2);
     EXPECT_TRUE (none.isEmpty());
+}
+
+// The sidebar knobs of plug-in cells: the names the controller-mapping dialog
+// shows, never modulation targets, the pan knob in the pan look; a built-in
+// instrument's own volume and pan stay modulatable.
+TEST (RackSlotGestures, PluginCellKnobsCarryTheirMappingNamesAndAreNotModulated)
+{
+    VirodadTest::prepareDesktopForWindows();
+    const auto knobsOf = [] (juce::Component& root)
+    {
+        std::map<juce::String, MappedKnob*> knobs;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* k = dynamic_cast<MappedKnob*> (child))
+                    knobs[k->getName()] = k;
+                walk (*child);
+            }
+        };
+        walk (root);
+        return knobs;
+    };
+    RackChainComponent chain;
+    chain.setSize (1800, 260);
+    auto v = instrumentTrack (0, 1); // a hosted instrument and a hosted effect
+    chain.setViewModel (v);
+    chain.resized();
+
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::Image image (juce::Image::ARGB, 600, chain.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            chain.paintEntireComponent (g, true);
+        }
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("rack_plugin_cells.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    const auto grey = juce::Colour (0xff33cc99).withSaturation (0.0f);
+    const struct
+    {
+        RackSlotKind kind;
+        const char* knob;
+        const char* mappingName;
+        bool pan;
+    } rows[] = {
+        {RackSlotKind::Instrument, "Instrument Volume", "Instrument Volume (dB)", false},
+        {RackSlotKind::Instrument, "Instrument Pan", "Instrument Pan", true},
+        {RackSlotKind::AudioEffect, "Effect Mix", "Effect Mix", false},
+        {RackSlotKind::AudioEffect, "Effect Pan", "Effect Pan", true},
+    };
+    for (const auto& row : rows)
+    {
+        RackSlotHost* host = nullptr;
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (chain.getHost (h)->getKind() == row.kind)
+                host = chain.getHost (h);
+        ASSERT_NE (host, nullptr);
+        ASSERT_EQ (host->getPanel(), nullptr) << "a plug-in cell draws itself";
+        auto knobs = knobsOf (*host);
+        ASSERT_EQ (knobs.count (row.knob), 1u) << row.knob;
+        auto* knob = knobs[row.knob];
+        EXPECT_EQ (knob->getMappingDisplayName(), juce::String (row.mappingName)) << row.knob;
+        EXPECT_TRUE (knob->notModulatable) << row.knob;
+        if (row.pan)
+        {
+            EXPECT_EQ (knob->findColour (juce::Slider::rotarySliderFillColourId), grey) << row.knob;
+        }
+    }
+
+    // A built-in instrument's panel: the same mapping name, but modulators may target it.
+    v.instrument->instrumentKind = 0;
+    v.instrument->pluginPath = {};
+    chain.setViewModel (v);
+    chain.resized();
+    juce::Component* panel = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (chain.getHost (h)->getKind() == RackSlotKind::Instrument)
+            panel = chain.getHost (h)->getPanel();
+    ASSERT_NE (panel, nullptr) << "a built-in or empty instrument slot shows its panel";
+    auto knobs = knobsOf (*panel);
+    MappedKnob* volume = nullptr;
+    for (auto& [name, k] : knobs)
+        if (k->getMappingDisplayName() == "Instrument Volume (dB)")
+            volume = k;
+    ASSERT_NE (volume, nullptr);
+    EXPECT_FALSE (volume->notModulatable);
 }

@@ -590,3 +590,27 @@ TEST_F (BeatsEditorShell, AFileDroppedOnARowReplacesItAndBelowTheRowsAddsOne)
     EXPECT_EQ (store().getUndoLabels()[0], "Add drum row");
     folder.deleteRecursively();
 }
+
+// A device left on its default outputs runs only the first two of its four:
+// only those are offered.
+TEST_F (BeatsEditorShellWithOutputs, OnlyTheOutputsTheDeviceRunsAreOffered)
+{
+    // Two channels asked for (as the program starts its device), then the defaults.
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    devices.getAudioDeviceSetup (setup);
+    setup.outputChannels.clear();
+    setup.outputChannels.setRange (0, 2, true);
+    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+    setup.useDefaultOutputChannels = true;
+    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+    devices.getAudioDeviceSetup (setup);
+    ASSERT_TRUE (setup.useDefaultOutputChannels);
+    pumpMessages (30);
+    shell->refreshBeatsEditorTrackChoices();
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    ASSERT_GE (beats->getNumRowControls(), 1);
+    EXPECT_EQ (menuTexts (beats->getRowControl (0)->buildOutputMenu()),
+               juce::StringArray ({"Default", "Master", "Send to Bus Track", "Verb Bus", "Send to Audio Interface",
+                                   "Out 1/2 (Out 1 / Out 2)"}));
+}

@@ -87,7 +87,7 @@ TEST_F (BrowserShellTest, TheBrowserColumnListsTheBuiltInDevicesAndKeepsFavourit
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/browser_in_shell.png");
     shot.getParentDirectory().createDirectory();
-    EXPECT_TRUE (Virodad::writePngFile (image, shot));
+    EXPECT_TRUE (Virodad::savePng (image, shot));
     // The column is painted in the browser's own colour, not left empty (seen
     // through the focus dimming while the tracks area is the active panel).
     const auto b = panel.getBoundsInParent();
@@ -260,7 +260,7 @@ TEST_F (BrowserShellTest, AFinishedAudioExportReportsItsFileAndClosesItsWindow)
     ASSERT_NE (dialogWindow, nullptr);
     auto* dialog = dynamic_cast<ExportWavDialog*> (dialogWindow->getContentComponent());
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->outputFilePattern, "*.flac;*.mp3;*.wav") << "the program's rendered-audio formats";
+    EXPECT_EQ (dialog->outputChooserPattern(), "*.wav") << "the chosen format, which the rendered-audio export writes";
     const auto target = home.getChildFile ("Exports").getChildFile ("Mix.wav");
     dialog->pathEditor.setText (target.getFullPathName(), false);
     dialog->renderButton.triggerClick();
@@ -343,7 +343,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/keyboard_settings_popup.png");
     shot.getParentDirectory().createDirectory();
-    Virodad::writePngFile (image, shot);
+    Virodad::savePng (image, shot);
     // A pop-up left open after the shell went changes nothing.
     shell.reset();
     popup->getBox (Virodad::KbSetting::octave).setSelectedId (2, juce::sendNotificationSync);
@@ -378,7 +378,7 @@ TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/command_palette.png");
     shot.getParentDirectory().createDirectory();
-    Virodad::writePngFile (image, shot);
+    Virodad::savePng (image, shot);
 
     const bool shown = shell->isBrowserVisible();
     palette->handleKey (K (K::returnKey));

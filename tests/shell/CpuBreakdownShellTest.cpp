@@ -127,4 +127,26 @@ TEST (CpuBreakdownRanking, KeepsTheTwentyFourLargestWithinOneBudget)
     EXPECT_EQ (small.entries[0].label, "b");
     EXPECT_FLOAT_EQ (small.total, 0.4f);
 }
+
+// With no audio device running, the CPU meter shows what this process takes
+// of the machine: nothing at its first sample, a share once the window has
+// been busy between two samples.
+TEST_F (CpuBreakdownShell, WithoutADeviceTheCpuMeterShowsTheProcesssShareOfTheMachine)
+{
+    openShellWindow (1200, 800);
+    ASSERT_EQ (devices.getCurrentAudioDevice(), nullptr);
+    auto& meters = shell->getToolbar().systemMeters;
+    EXPECT_EQ (meters.getCpuLoad(), 0.0f);
+    const bool shown = VirodadTest::pumpMessagesUntil ([&]
+    {
+        // Busy on the message thread between the meters' 4 Hz samples.
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 80.0;
+        while (juce::Time::getMillisecondCounterHiRes() < until)
+        {
+        }
+        return meters.getCpuLoad() > 0.0f;
+    }, 5000);
+    EXPECT_TRUE (shown);
+    EXPECT_LE (meters.getCpuLoad(), 1.0f);
+}
 } // namespace

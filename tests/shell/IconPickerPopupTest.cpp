@@ -36,7 +36,7 @@ TEST (IconPickerPopup, HeightFollowsTheRowsWithinTheDisplay)
     struct Case
     {
         int buttons, userArea, height;
-    } cases[] = {{13, 1000, 196}, {0, 1000, 88}, {200, 900, 820}, {200, 0, 700}, {200, 100, 88}};
+    } cases[] = {{13, 1000, 196}, {0, 1000, 88}, {200, 900, 820}, {200, 0, 620}, {200, 100, 88}};
     for (const auto& c : cases)
         EXPECT_EQ (IconPickerPopup::heightFor (c.buttons, c.userArea), c.height) << c.buttons << " " << c.userArea;
 }

@@ -336,3 +336,26 @@ TEST_F (MeterModesShellFixture, TheKeyboardPianoSwitchReachesTheArrangementAndTh
     EXPECT_FALSE (shell->getMixer().getPanel().typingPiano);
     EXPECT_FALSE (shell->getArrangementPanel().keyboardPianoActive);
 }
+
+// Switching the keyboard piano tells the menus that the command states moved
+// (its menu item is ticked by it).
+TEST_F (MeterModesShellFixture, TheKeyboardPianoSwitchTellsTheMenusItsStateChanged)
+{
+    struct Counter : juce::MenuBarModel::Listener
+    {
+        int changes = 0;
+        void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
+        void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+    } counter;
+    start();
+    pumpMessages (50);
+    shell->addListener (&counter);
+    for (const bool on : {false, true})
+    {
+        counter.changes = 0;
+        shell->setKeyboardPianoEnabled (on);
+        pumpMessagesUntil ([&] { return counter.changes > 0; }, 1000);
+        EXPECT_GT (counter.changes, 0) << on;
+    }
+    shell->removeListener (&counter);
+}

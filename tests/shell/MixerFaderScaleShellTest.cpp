@@ -105,19 +105,19 @@ TEST_F (MixerFaderScale, AThumbDraggedSixPixelsMovesSixPixelsOfTravel)
     const float travel = (float) (l.fader.getHeight() - 16);
     const auto taper = makeFaderRange (false);
     const auto volume = [&] { return shell->getStore().getState().tracks[0].volume; };
-    const float start = taper.gainToPosition (volume());
+    const float start = Virodad::gainToTaperPosition (taper, volume());
     ASSERT_NEAR (start, 0.8f, 0.001f);
     const float thumbTop = std::floor ((1.0f - start) * travel + (float) l.fader.getY());
     const juce::Point<float> onThumb ((float) l.fader.getCentreX(), thumbTop + 8.0f);
 
     press (canvas, onThumb);
     pumpMessages (3);
-    EXPECT_NEAR (taper.gainToPosition (volume()), start, 1.0f / travel) << "the press moved the thumb";
+    EXPECT_NEAR (Virodad::gainToTaperPosition (taper, volume()), start, 1.0f / travel) << "the press moved the thumb";
     for (int dy = 1; dy <= 6; ++dy)
         dragTo (canvas, onThumb.translated (0.0f, (float) -dy));
     release (canvas, onThumb.translated (0.0f, -6.0f));
     pumpMessages (3);
-    const float moved = taper.gainToPosition (volume()) - start;
+    const float moved = Virodad::gainToTaperPosition (taper, volume()) - start;
     std::cout << "fader travel " << travel << " px, six pixels moved the position by " << moved << " and the gain from 1 to "
               << volume() << "\n";
     EXPECT_NEAR (moved, 6.0f / travel, 1.0f / travel);

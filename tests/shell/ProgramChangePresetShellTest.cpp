@@ -85,3 +85,27 @@ TEST_F (ProgramChangePreset, TheProgramPicksThePresetAtItsPlaceInTheList)
     EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Update internal instrument"));
 }
 } // namespace
+
+#include "Common/AppLog.h"
+
+namespace
+{
+// The preset a program change picks is written to the application log as it happens.
+TEST_F (ProgramChangePreset, TheChosenPresetIsLogged)
+{
+    const auto installed = home.getChildFile ("Installed presets");
+    ASSERT_TRUE (installed.getChildFile ("internal-sub").createDirectory());
+    ASSERT_TRUE (installed.getChildFile ("internal-sub").getChildFile ("Init.json").replaceWithText (R"({"marker": 7})"));
+    const Virodad::ScopedInstalledPresetsRoot installation{installed};
+    ASSERT_TRUE (openWindow (project));
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = home.getChildFile ("program-change.log");
+    Virodad::AppLog::setLogFile (log);
+    sendFromDevice (juce::MidiMessage::programChange (1, 0));
+    const bool changed = pumpMessagesUntil ([&] { return marker() == 7; }, 3000);
+    Virodad::AppLog::setLogFile (previousLog);
+    ASSERT_TRUE (changed);
+    EXPECT_TRUE (log.loadFileAsString().contains ("[StandardMidi] Program Change 0 -> preset 'Init' for instrument 'sub'"))
+        << log.loadFileAsString();
+}
+} // namespace

@@ -845,3 +845,23 @@ TEST_F (ShellWindowsFixture, PianoRollInteractionSettingsSetTheToolAndAreSaved)
     EXPECT_EQ (shell->getPianoRollInteractionSettings().defaultTool, 0);
 }
 } // namespace
+
+#include "Common/AppLog.h"
+
+namespace
+{
+// Each audition is traced in the application log with its note, velocity, state and track.
+TEST_F (ShellWindowsFixture, AnAuditionIsTracedInTheLog)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = home.getChildFile ("audition.log");
+    Virodad::AppLog::setLogFile (log);
+    shell->auditionPianoRollNote (60, 100, true);
+    shell->auditionPianoRollNote (60, 0, false);
+    Virodad::AppLog::setLogFile (previousLog);
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("[MIDI_TRACE][UI pianoRoll note] note=60 velocity=100 on=1 owningTrack=")) << text;
+    EXPECT_TRUE (text.contains ("[MIDI_TRACE][UI pianoRoll note] note=60 velocity=0 on=0 owningTrack=")) << text;
+}
+} // namespace

@@ -132,12 +132,26 @@ TEST (ThemeFileWatcher, ABrokenFileIsReadOnceUntilItChanges)
     watcher.startWatching (file, &owner, 100000);
     const VirodadTest::CapturingLogger log;
 
-    file.replaceWithText ("{\"colors\": [");
-    file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    // Broken, but as long as the good file that follows.
+    // Whole seconds, so setting the time again gives back exactly this one.
+    const juce::Time brokenTime ((juce::Time::currentTimeMillis() / 1000 + 5) * 1000);
+    file.replaceWithText (juce::String (redTitle).replaceFirstOccurrenceOf ("{", "["));
+    file.setLastModificationTime (brokenTime);
     for (int i = 0; i < 10; ++i)
         watcher.poll();
-    EXPECT_EQ (log.linesContaining ("[Theme]").size(), 1);
     EXPECT_EQ (ThemePalette::instance().text.title.getARGB(), 0xff0000ffu);
+
+    // Good text behind the same size and time: a watcher that read the file
+    // again would apply it, so red staying away shows the file was read once.
+    const auto generation = ThemePalette::instance().generation;
+    file.replaceWithText (redTitle);
+    file.setLastModificationTime (brokenTime);
+    ASSERT_EQ (file.getLastModificationTime(), brokenTime);
+    for (int i = 0; i < 10; ++i)
+        watcher.poll();
+    EXPECT_EQ (ThemePalette::instance().generation, generation);
+    EXPECT_EQ (ThemePalette::instance().text.title.getARGB(), 0xff0000ffu);
+    EXPECT_TRUE (log.linesContaining ("[Theme]").isEmpty()); // a failed load is silent
 
     file.replaceWithText (redTitle);
     file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (9));

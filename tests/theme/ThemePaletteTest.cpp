@@ -153,14 +153,14 @@ TEST (ThemePalette, LegacyAppGroupAndCaseSensitiveKeys)
 }
 
 // A damaged or partial theme file never half-applies: the whole file is
-// refused (palette untouched) or every readable colour is taken and the rest
-// keep their value; either way one log line names what was wrong.
+// refused (palette untouched, nothing logged) or every readable colour is
+// taken and the rest keep their value, with one log line naming what was skipped.
 struct DamagedFileCase
 {
     const char* name;
     const char* text;
     bool loads;
-    const char* logged;
+    const char* logged; // what the one line of a partial load names
 };
 
 // Deep enough to overflow the parser's stack if it were parsed.
@@ -171,7 +171,7 @@ class DamagedThemeFile : public ::testing::TestWithParam<DamagedFileCase>
 {
 };
 
-TEST_P (DamagedThemeFile, KeepsWhatItCannotReadAndLogsOnce)
+TEST_P (DamagedThemeFile, KeepsWhatItCannotRead)
 {
     const ScopedThemeFile theme;
     const VirodadTest::CapturingLogger log;
@@ -191,7 +191,13 @@ TEST_P (DamagedThemeFile, KeepsWhatItCannotReadAndLogsOnce)
         EXPECT_TRUE (ThemePalette::hasThemeFileChanged (file)); // retried once it is written again
     }
 
+    // A refused file is silent; a partial one names what it skipped, once.
     const auto lines = log.linesContaining ("[Theme]");
+    if (!GetParam().loads)
+    {
+        EXPECT_TRUE (lines.isEmpty()) << log.allLines().joinIntoString ("\n");
+        return;
+    }
     ASSERT_EQ (lines.size(), 1) << log.allLines().joinIntoString ("\n");
     EXPECT_TRUE (lines[0].contains (GetParam().logged)) << lines[0];
 }
@@ -199,10 +205,10 @@ TEST_P (DamagedThemeFile, KeepsWhatItCannotReadAndLogsOnce)
 INSTANTIATE_TEST_SUITE_P (
     Files, DamagedThemeFile,
     ::testing::Values (
-        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false, "not loaded"},
-        DamagedFileCase{"rootArray", R"([1, 2])", false, "not a JSON object"},
-        DamagedFileCase{"colorsText", R"({"colors": "dark"})", false, "no \"colors\" object"},
-        DamagedFileCase{"deep", nestedColors, false, "nested deeper"},
+        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false, ""},
+        DamagedFileCase{"rootArray", R"([1, 2])", false, ""},
+        DamagedFileCase{"colorsText", R"({"colors": "dark"})", false, ""},
+        DamagedFileCase{"deep", nestedColors, false, ""},
         DamagedFileCase{"badColour", R"({"colors": {"text": {"label": {"rgb": "red"}, "muted": {"rgb": "#010203"}}}})",
                         true, "text.label"},
         DamagedFileCase{"groupNotObject", R"({"colors": {"knob": 7, "text": {"muted": {"rgb": "#010203"}}}})", true,
@@ -239,5 +245,21 @@ TEST (SharedColours, OutlinesKeepTheBuiltInComboOutline)
     for (const auto c : {PanelColours::outline, AddTrackDialogColours::outline, SelectorColours::outline,
                          MidiImportDialogColours::outline})
         EXPECT_EQ (c.getARGB(), 0xff444444u);
+}
+} // namespace
+
+#include "theme/RackColours.h"
+
+namespace
+{
+// The rack colour accessors read the current theme's rack colours.
+TEST (ThemePalette, RackColourAccessorsFollowTheTheme)
+{
+    const VirodadTest::ScopedThemeFile theme;
+    ThemePalette::setRackColours (juce::Colour (0xff123456), juce::Colour (0xff654321), juce::Colour (0xff0a0b0c));
+    EXPECT_EQ (rackTopColour().getARGB(), 0xff123456u);
+    EXPECT_EQ (rackBottomColour().getARGB(), 0xff654321u);
+    EXPECT_EQ (rackTitleBarColour().getARGB(), 0xff0a0b0cu);
+    ThemePalette::setRackColours (juce::Colour (0xff303030), juce::Colour (0xff1c1c1c), juce::Colour (0xff2b2b2b));
 }
 } // namespace

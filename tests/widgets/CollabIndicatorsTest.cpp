@@ -1,4 +1,5 @@
 #include "widgets/CollabIndicators.h"
+#include "widgets/UiFrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -97,5 +98,23 @@ TEST (ToastStack, ACounterWrapDoesNotAgeAToast)
     now += 0x200; // wrapped past zero, 512 ms later
     stack.tick();
     EXPECT_EQ (stack.getToasts().size(), 1u);
+}
+
+// On the UI clock a refused edit's flash steps at 60 Hz: one step after a
+// sixtieth of a second, gone after its 17 steps, well under a third of a second.
+TEST (BlockFlash, StepsSixtyTimesASecondOnTheClock)
+{
+    Virodad::UiFrameClock clock;
+    CollabBlockFlash flash;
+    flash.setBounds (0, 0, 40, 30);
+    flash.flash (1.0f);
+    clock.tick (0.0);
+    clock.tick (1000.0 / 60.0 + 1.0);
+    EXPECT_FLOAT_EQ (flash.getLevel(), 1.0f - 0.06f);
+    double now = 1000.0 / 60.0 + 1.0;
+    while (flash.isFading() && now < 1000.0)
+        clock.tick (now += 1000.0 / 60.0);
+    EXPECT_FALSE (flash.isFading());
+    EXPECT_LT (now, 300.0);
 }
 } // namespace

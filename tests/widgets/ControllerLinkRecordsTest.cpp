@@ -50,6 +50,7 @@ std::vector<KindCase> kindCases()
             key.name = "Nudge";
             key.linkType = Link::keyboardShortcut;
             key.shortcut = "Ctrl+Shift+Up";
+            key.ccNumber = "0"; // a key press is stored without a controller
             key.formula = formula;
             key.step = "0.125";
             key.stepIsPercent = percent;

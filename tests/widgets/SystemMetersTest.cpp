@@ -61,4 +61,42 @@ TEST (SystemMeters, AnIdleCpuShowsTextButNoFill)
     // The MEM row is the same in both.
     EXPECT_EQ (idle.getPixelAt (32, 31).getARGB(), busy.getPixelAt (32, 31).getARGB());
 }
+
+// The process's share of the machine: its user and kernel time grown since
+// the last sample over the wall time, over every processor; the first
+// sample (and one after an unreadable figure) gives 0.
+TEST (ProcessCpuShare, GrowthOverWallTimeOverProcessorsLimitedToOne)
+{
+    double cpu = 10.0, wall = 100.0;
+    ProcessCpuShare share;
+    share.cpuSeconds = [&cpu] { return cpu; };
+    share.wallSeconds = [&wall] { return wall; };
+    share.processors = 4;
+    EXPECT_EQ (share.sample(), 0.0f);
+    const struct
+    {
+        double cpuGrowth, wallGrowth;
+        float expected;
+    } steps[] = {
+        {1.0, 1.0, 0.25f},  // one busy thread of four processors
+        {2.0, 0.5, 1.0f},   // more than the machine: limited
+        {0.0, 1.0, 0.0f},   // idle
+        {1.0, 0.0, 0.0f},   // no wall time passed
+    };
+    for (const auto& s : steps)
+    {
+        cpu += s.cpuGrowth;
+        wall += s.wallGrowth;
+        EXPECT_FLOAT_EQ (share.sample(), s.expected) << s.cpuGrowth << " / " << s.wallGrowth;
+    }
+    cpu = -1.0; // unreadable: 0, and the next readable one starts again
+    wall += 1.0;
+    EXPECT_EQ (share.sample(), 0.0f);
+    cpu = 50.0;
+    wall += 1.0;
+    EXPECT_EQ (share.sample(), 0.0f);
+    cpu += 2.0;
+    wall += 1.0;
+    EXPECT_FLOAT_EQ (share.sample(), 0.5f);
+}
 } // namespace

@@ -184,3 +184,52 @@ TEST (MasterLayoutOfTheEngine, ApplyingReshapesTheBusAndRepublishesOnlyOnChange)
     EXPECT_EQ (engine.engineGraph.readForAudio()->generation, generation + 1);
 }
 } // namespace
+
+#include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
+
+namespace
+{
+// With a discrete surround master the device gets the speakers one by one;
+// the monitor stream gets their stereo fold (L + h C + h Ls, R + h C + h Rs),
+// while a folded master's monitor stream is the device output itself.
+TEST (MasterLayoutOfTheEngine, TheMonitorStreamOfADiscreteSurroundMasterIsItsStereoFold)
+{
+    struct Case
+    {
+        int mode;
+        bool expectFold;
+    } cases[] = {{Virodad::discreteOutput, true}, {Virodad::stereoFoldOutput, false}};
+
+    for (const auto& c : cases)
+    {
+        HostAudioProcessor engine;
+        VirodadTest::EngineBuilder build{engine, 48000.0, 128};
+        build.instrument (0, std::make_unique<VirodadTest::DcInstrument>());
+        build.notes (0, {{60, 127, 0.0, 64.0}});
+        {
+            const juce::ScopedLock sl (engine.getEngineLock());
+            engine.getTrack (0)->surroundAzimuth = -15.0f; // between L and C: both sound
+        }
+        engine.applyMasterLayout (1);
+        engine.setMasterOutputMode (c.mode);
+        engine.monitorTap.enabled = true;
+        build.play();
+
+        const auto out = VirodadTest::renderBlocks (engine, 8, 128, 6);
+        std::vector<float> frames (2 * 8 * 128);
+        ASSERT_EQ (engine.monitorTap.pop (frames.data(), 8 * 128), 8 * 128);
+
+        const int last = 8 * 128 - 1;
+        float left = out.getSample (0, last), right = out.getSample (1, last);
+        if (c.expectFold)
+        {
+            EXPECT_GT (std::abs (out.getSample (2, last)), 0.01f) << "the centre speaker sounds";
+            left += h * (out.getSample (2, last) + out.getSample (4, last));
+            right += h * (out.getSample (2, last) + out.getSample (5, last));
+        }
+        EXPECT_NEAR (frames[(size_t)(2 * last)], left, 1e-5f) << c.mode;
+        EXPECT_NEAR (frames[(size_t)(2 * last + 1)], right, 1e-5f) << c.mode;
+    }
+}
+} // namespace

@@ -119,3 +119,37 @@ TEST (EngineStatusView, CopiesCountersAndResetsUnusedRows)
     EXPECT_FLOAT_EQ (status.automatedVolume[5], -1.0f);
     EXPECT_FLOAT_EQ (status.automatedPan[5], -2.0f);
 }
+
+// The cached status carries the meters and the CPU load the clock tasks show,
+// so they read one copy per frame instead of the engine's live banks.
+TEST (EngineStatusView, CopiesMeterLevelsAndTheCpuLoad)
+{
+    HostAudioProcessor engine;
+    engine.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> loud (2, 256);
+    juce::FloatVectorOperations::fill (loud.getWritePointer (0), 0.5f, 256);
+    juce::FloatVectorOperations::fill (loud.getWritePointer (1), 0.25f, 256);
+    engine.meterBank.beginMeterBlock (48000.0, 256);
+    engine.meterBank.meterTrackOutput (1, loud, 256, 1.0f, 1.0f, false);
+    engine.masterBus.makeCopyOf (loud);
+    engine.meterAndTapMaster (256);
+    engine.meterBank.publishMeterBlock();
+
+    EngineStatusView view (&engine);
+    view.setCpuLoadSource ([] { return 0.375; });
+    const auto& status = view.refresh (2);
+    EXPECT_EQ (status.cpuLoad, 0.375);
+    EXPECT_EQ (status.trackPeak[1], engine.getTrackMeterLevels (1));
+    EXPECT_EQ (status.trackRmsSlow[1], engine.getTrackRmsLevels (1));
+    EXPECT_EQ (status.trackRmsFast[1], engine.getTrackVuLevels (1));
+    EXPECT_GT (status.trackPeak[1].first, 0.4f);
+    EXPECT_EQ (status.masterPeak, engine.getMasterMeterLevels());
+    EXPECT_EQ (status.masterRmsSlow, engine.getMasterRmsLevels());
+    EXPECT_EQ (status.masterRmsFast, engine.getMasterVuLevels());
+    EXPECT_GT (status.masterPeak.first, 0.4f);
+
+    // Rows beyond the track count are reset, whatever the engine holds there.
+    const auto& fewer = view.refresh (1);
+    EXPECT_EQ (fewer.trackPeak[1], EngineStatusView::LevelPair{});
+    EXPECT_EQ (fewer.trackRmsSlow[1], EngineStatusView::LevelPair{});
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace VirodadTest;
 
 namespace
@@ -317,4 +319,70 @@ TEST_F (SlotAutomationFixture, BuiltInInstrumentParameterFollowsItsLaneAndShowsA
     noLanes (0);
     renderBlocks (engine, 1);
     EXPECT_EQ (inst.getModulationValue ("level"), -1.0f);
+}
+
+namespace
+{
+// Gives out NaN: the master loop must clear the bus and name this slot.
+class NanMasterEffect : public InternalEffectProcessor
+{
+public:
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>& buffer) override
+    {
+        buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+    }
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+};
+} // namespace
+
+// The master chain's slot loop: solo and mute pass audio through unchanged,
+// a slot that leaves NaN clears the bus and is the result.
+TEST_F (SlotAutomationFixture, MasterEffectSlotsFollowSoloMuteAndNameTheBadSlot)
+{
+    struct Case
+    {
+        const char* name;
+        int soloed, muted; // slot index or -1
+        bool nanSlot;
+        float expected;
+        int64_t result;
+    } cases[] = {
+        {"all three halve", -1, -1, false, 0.125f, 0},
+        {"slot 2 of 3 soloed", 1, -1, false, 0.5f, 0},
+        {"slot 2 muted", -1, 1, false, 0.25f, 0},
+        {"a NaN slot", -1, -1, true, 0.0f, 99},
+    };
+    for (const auto& c : cases)
+    {
+        HostAudioProcessor master;
+        EngineBuilder builder{master, rate, block};
+        std::vector<EffectSlot*> slots;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto gain = std::make_unique<AutomatableGain>();
+            gain->gain = 0.5f;
+            if (c.nanSlot && i == 1)
+                slots.push_back (&builder.effect (-1, std::make_unique<NanMasterEffect>(), 99));
+            else
+                slots.push_back (&builder.effect (-1, std::move (gain), 10 + i));
+        }
+        if (c.soloed >= 0)
+            slots[(size_t)c.soloed]->soloed = true;
+        if (c.muted >= 0)
+            slots[(size_t)c.muted]->muted = true;
+
+        juce::AudioBuffer<float> bus (2, block);
+        juce::FloatVectorOperations::fill (bus.getWritePointer (0), 1.0f, block);
+        juce::FloatVectorOperations::fill (bus.getWritePointer (1), 1.0f, block);
+        juce::MidiBuffer slotMidi;
+        const EffectChainPayload chain (slots.begin(), slots.end());
+        const auto result = master.renderMasterEffectSlots (chain, bus, slotMidi, nullptr, true, 120.0, rate,
+                                                            TransportInfo{}, false, -1);
+        EXPECT_EQ (result, c.result) << c.name;
+        EXPECT_NEAR (bus.getSample (0, block - 1), c.expected, 1e-6f) << c.name;
+        EXPECT_NEAR (bus.getSample (1, 0), c.expected, 1e-6f) << c.name;
+    }
 }

@@ -197,7 +197,7 @@ TEST (TrackVisibilityGolden, PopupAndTheButtonsOverTheViews)
 
     VisualRig rig;
     auto& p = *rig.panel;
-    p.setTrackHidden (rig.state().tracks[1].trackId, true);
+    p.setTrackVisible (rig.state().tracks[1].trackId, false);
     p.tick (1000.0, true);
     EXPECT_TRUE (VirodadTest::matchesGolden (snapshot (p), folder.getChildFile ("buttons-volume-plot.png")));
     p.setCameraMode (1);

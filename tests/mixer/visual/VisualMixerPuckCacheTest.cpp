@@ -94,8 +94,8 @@ TEST (VisualMixerPuckCache, RedrawsOnlyThePucksWhoseLookChanged)
         {"the same selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {1}; }), 0},
         {"another selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {2}; }), 2},
         {"a narrowed width", [] (VisualRig& r) { r.panel->setWidthForSelectedTracks (0.5f); }, 1},
-        {"a hidden track", [] (VisualRig& r) { r.panel->setTrackHidden (r.state().tracks[3].trackId, true); }, 0},
-        {"the track shown again", [] (VisualRig& r) { r.panel->setTrackHidden (r.state().tracks[3].trackId, false); }, 1},
+        {"a hidden track", [] (VisualRig& r) { r.panel->setTrackVisible (r.state().tracks[3].trackId, false); }, 0},
+        {"the track shown again", [] (VisualRig& r) { r.panel->setTrackVisible (r.state().tracks[3].trackId, true); }, 1},
         {"a controller link", [] (VisualRig& r) { linkVolume (r, 0); }, 1},
         {"pan automation", edit ([] (S::AppState& s) { addPanAutomation (s.tracks[1]); }), 1},
     };

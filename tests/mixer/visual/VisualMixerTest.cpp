@@ -193,10 +193,10 @@ TEST (VisualMixerPanel, HiddenTracksLeaveBothViews)
     const auto id = rig.state().tracks[0].trackId;
     EXPECT_EQ (rig.panel->puckAt (rig.puckCentre (0)), id);
     const auto at = rig.puckCentre (0);
-    rig.panel->setTrackHidden (id, true);
+    rig.panel->setTrackVisible (id, false);
     EXPECT_FALSE (rig.panel->puckBounds (id).has_value());
     EXPECT_NE (rig.panel->puckAt (at), id);
-    rig.panel->setTrackHidden (id, false);
+    rig.panel->setTrackVisible (id, true);
     EXPECT_TRUE (rig.panel->puckBounds (id).has_value());
 }
 

@@ -57,8 +57,8 @@ TEST (MidiRecorderService, BackupFilesAreHandedOutOnceEach)
 {
     Fixture f;
     Virodad::MidiRecorderService service (f.host());
-    const juce::File first (service.makeBackupFile (" Lead "));
-    const juce::File second (service.makeBackupFile ("Lead"));
+    const juce::File first (service.makeMidiRecorderBackupFile (" Lead "));
+    const juce::File second (service.makeMidiRecorderBackupFile ("Lead"));
     EXPECT_EQ (first.getParentDirectory().getFileName(), "MIDI Recordings");
     EXPECT_TRUE (first.getFileName().startsWith ("Lead_"));
     EXPECT_TRUE (first.hasFileExtension (".mid"));
@@ -67,9 +67,9 @@ TEST (MidiRecorderService, BackupFilesAreHandedOutOnceEach)
         EXPECT_EQ (second.getFileNameWithoutExtension(), first.getFileNameWithoutExtension() + "_2");
     }
     EXPECT_NE (first, second);
-    EXPECT_TRUE (juce::File (service.makeBackupFile ("  ")).getFileName().startsWith ("MIDI Take_"));
+    EXPECT_TRUE (juce::File (service.makeMidiRecorderBackupFile ("  ")).getFileName().startsWith ("MIDI Take_"));
     f.folderWorks = false;
-    EXPECT_TRUE (service.makeBackupFile ("Lead").isEmpty()) << "no project folder: no backup";
+    EXPECT_TRUE (service.makeMidiRecorderBackupFile ("Lead").isEmpty()) << "no project folder: no backup";
 }
 
 TEST (MidiRecorderService, DefaultTakeNames)
@@ -172,12 +172,12 @@ TEST (MidiRecorderService, BackupsReachTheirFileAndTheLastOneIsWrittenAtShutdown
     Fixture f;
     f.trackName = "Piano";
     Virodad::MidiRecorderService service (f.host());
-    service.installBackups();
+    service.installMidiRecorderBackups();
     MidiRecorderMidiProcessor recorder;
     record (recorder);
     const auto each = [&] (const Virodad::MidiRecorderVisitor& visit) { visit (recorder, 0, 0); };
     service.service (each);
-    service.shutdownBackups (each); // forced backup of the running recording, then the writer drains
+    service.shutdownMidiRecorderBackups (each); // forced backup of the running recording, then the writer drains
     const auto files = f.project.getFile().getChildFile ("MIDI Recordings").findChildFiles (juce::File::findFiles, false, "*.mid");
     ASSERT_EQ (files.size(), 1);
     EXPECT_TRUE (files[0].getFileName().startsWith ("Piano_"));

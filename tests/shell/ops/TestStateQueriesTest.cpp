@@ -29,12 +29,13 @@ TEST (TestUiCommands, LinesAreReadIntoRequestsWithTheirArguments)
         const char* text;
     } cases[] = {
         {"GET_STATE", Kind::unknown, -1, ""},
-        {"CREATE_TRACK  Instrument ", Kind::createTrack, 0, "Instrument"},
-        {"CREATE_TRACK INSTRUMENT", Kind::createTrack, 0, "INSTRUMENT"},
-        {"CREATE_TRACK drums", Kind::createTrack, -1, "drums"},
+        {"CREATE_TRACK  Instrument ", Kind::createTrack, 0, "instrument"},
+        {"CREATE_TRACK INSTRUMENT", Kind::createTrack, 0, "instrument"},
+        {"CREATE_TRACK DRUMS", Kind::createTrack, -1, "drums"},
         {"CREATE_TRACK bus", Kind::createTrack, 3, "bus"},
-        {"CREATE_TRACK BUS", Kind::createTrack, -1, "BUS"},
-        {"CREATE_TRACK Sample", Kind::createTrack, -1, "Sample"},
+        {"CREATE_TRACK BUS", Kind::createTrack, 3, "bus"},
+        {"CREATE_TRACK Sample", Kind::createTrack, 1, "sample"},
+        {"CREATE_TRACK \tBeats ", Kind::createTrack, 2, "beats"},
         {"SELECT_TAB  Mixer ", Kind::selectTab, -1, "Mixer"},
         {"OPEN_EXPORT_DIALOG", Kind::openExportDialog, -1, ""},
         {"OPEN_EXPORT_DIALOG2", Kind::unknown, -1, ""},
@@ -99,12 +100,16 @@ TEST_F (TestStateQueries, ADriverReadsStateAndDrivesCommandsOverTheSocket)
     EXPECT_EQ (askPumping (port, "PING"), "{\"status\": \"ok\"}");
     EXPECT_EQ (askPumping (port, "GET_CONTENT 0"),
                "{\"error\": \"Invalid GET_CONTENT format. Use: GET_CONTENT <trackIndex> <contentIndex>\"}");
-    const auto before = (int)shell->getStore().getState().tracks.size();
+    auto before = (int)shell->getStore().getState().tracks.size();
     const auto created = juce::JSON::parse (askPumping (port, "CREATE_TRACK  INSTRUMENT "));
     EXPECT_EQ (created["status"].toString(), "ok");
     EXPECT_EQ ((int)created["trackCount"], before + 1);
     EXPECT_EQ (askPumping (port, "CREATE_TRACK drums"), "{\"error\": \"Unknown track type: drums\"}");
-    EXPECT_EQ (askPumping (port, "CREATE_TRACK Sample"), "{\"error\": \"Unknown track type: Sample\"}");
+    EXPECT_EQ (askPumping (port, "CREATE_TRACK  Drums "), "{\"error\": \"Unknown track type: drums\"}");
+    // The kind is read in any case.
+    EXPECT_EQ ((int)juce::JSON::parse (askPumping (port, "CREATE_TRACK Sample"))["trackCount"], before + 2);
+    EXPECT_EQ (shell->getStore().getState().tracks.back().type, VirodadStore::TrackState::Type::Audio);
+    ++before;
 
     const auto state = juce::JSON::parse (askPumping (port, "GET_STATE"));
     EXPECT_EQ ((int)state["trackCount"], before + 1);
@@ -149,4 +154,27 @@ TEST_F (TestStateQueries, ABlockedMessageThreadGivesTheTimeOutAndTheCommandNever
 
     VirodadTest::pumpMessages (200); // the posted hand-off comes through now
     EXPECT_EQ (shell->getStore().getState().tracks.size(), before) << "a retry would add it twice";
+}
+
+// The dialog commands run the program's own commands: the dialog opens.
+TEST_F (TestStateQueries, TheDialogCommandsOpenTheirDialogs)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto* server = shell->getTestStateServer();
+    ASSERT_NE (server, nullptr);
+    if (!server->isListening())
+        GTEST_SKIP() << "the test port is taken on this machine";
+    const int port = server->getPort();
+
+    for (const auto* line : {"OPEN_ADD_TRACK_DIALOG", "OPEN_PROJECT_INFO"})
+    {
+        const auto open = shell->getOpenDialogWindows().size();
+        EXPECT_EQ (juce::JSON::parse (askPumping (port, line))["status"].toString(), "ok") << line;
+        VirodadTest::pumpMessagesUntil ([&] { return shell->getOpenDialogWindows().size() > open; }, 2000);
+        EXPECT_EQ (shell->getOpenDialogWindows().size(), open + 1) << line;
+    }
+    for (auto& w : shell->getOpenDialogWindows())
+        if (auto* d = dynamic_cast<juce::DialogWindow*> (w.get()))
+            d->exitModalState (0);
+    VirodadTest::pumpMessages (20);
 }

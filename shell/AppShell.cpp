@@ -1,4 +1,8 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/state/GridSnapState.h"
 #include "shell/state/BrowserState.h"
 #include "shell/ShellStateListener.h"
@@ -139,7 +143,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorials (std::make_unique<Virodad::ShellTutorialState>()),
       rendering (std::make_unique<Virodad::ShellRenderState>()),
-      replayPath (replay),
+      replayPath (replay), storeHeld (std::make_unique<VirodadStore::StateStore>()), store (*storeHeld),
+      effectLaneKeeperHeld (std::make_unique<VirodadStore::EffectAutomationLaneKeeper> (engine, store)),
+      effectLaneKeeper (*effectLaneKeeperHeld),
+      savedBaselineHeld (std::make_unique<VirodadStore::AppState>()), savedBaseline (*savedBaselineHeld),
+      editorWindowsHeld (std::make_unique<Virodad::PluginEditorWindows>()), editorWindows (*editorWindowsHeld),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
       trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),

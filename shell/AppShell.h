@@ -3,13 +3,11 @@
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "rack/RackIntent.h"
-#include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
-#include "shell/PluginEditorGuards.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellLayout.h"
 #include "shell/ShellTabStrip.h"
@@ -25,8 +23,6 @@
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "engine/notices/EngineNotices.h"
-#include "store/StateStore.h"
-#include "sync/EffectAutomationLaneKeeper.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
 #include "widgets/Splitters.h"
@@ -43,6 +39,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct AddTrackConfig;
+class EffectSlot;
+class HostAudioProcessor;
+class Track;
+struct TrackContent;
 class BeatsEditorContainer;
 class ColorPickerButton;
 class FloatingPluginWindow;
@@ -65,7 +65,12 @@ struct ArrangementEditController;
 namespace VirodadStore
 {
 class ActionRecorder;
+class EffectAutomationLaneKeeper;
+class StateStore;
 class StateStoreSync;
+struct AppState;
+struct ContentState;
+struct TrackState;
 }
 namespace VirodadCollab
 {
@@ -177,6 +182,7 @@ class DragFlyoutPill;
 class ExportManager;
 class KbSettingsPopup;
 class PluginWindowTypingKeys;
+struct PluginEditorWindows;
 }
 namespace Virodad::WhatsAppChat
 {
@@ -1269,7 +1275,7 @@ public:
     void setupTuningForkButton();
     // The reference tone on or off; the toolbar button follows.
     void setTuningForkActive (bool on);
-    bool isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
+    bool isTuningForkActive() const noexcept;
     void mouseDown (const juce::MouseEvent& event) override;
     // The focus moving into the browser or the arrangement makes it the active panel.
     void globalFocusChanged (juce::Component* focused) override;
@@ -1732,14 +1738,18 @@ private:
     // sync are gone before the store, and the engine outlives them all.
     const juce::String replayPath;
     bool shuttingDown = false;
-    VirodadStore::StateStore store;
+    std::unique_ptr<VirodadStore::StateStore> storeHeld;
+    VirodadStore::StateStore& store;
     // Keeps effect automation lanes with their slots when slots move; holds only the engine and the store.
-    VirodadStore::EffectAutomationLaneKeeper effectLaneKeeper{engine, store};
+    std::unique_ptr<VirodadStore::EffectAutomationLaneKeeper> effectLaneKeeperHeld;
+    VirodadStore::EffectAutomationLaneKeeper& effectLaneKeeper;
     RecentProjectsList recentProjects;
-    VirodadStore::AppState savedBaseline;
+    std::unique_ptr<VirodadStore::AppState> savedBaselineHeld;
+    VirodadStore::AppState& savedBaseline;
     // Shared by every editor window; made before and kept after them.
     std::unique_ptr<Virodad::PluginWindowTypingKeys> pluginWindowKeys;
-    Virodad::PluginEditorWindows editorWindows;
+    std::unique_ptr<Virodad::PluginEditorWindows> editorWindowsHeld;
+    Virodad::PluginEditorWindows& editorWindows;
     std::unique_ptr<Virodad::BottomBarButtonSet> bottomBarButtonsHeld;
     Virodad::BottomBarButtonSet& bottomBarButtons;
     // Shell data the UI apply stage reads and writes.

@@ -3,6 +3,8 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/RenderState.h"
 #include "app/MainWindowSize.h"
 #include "shell/ProjectLifecycleController.h"

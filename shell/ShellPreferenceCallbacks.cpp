@@ -2,6 +2,8 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollComponent.h"
 #include "editors/PianoRollContainer.h"

@@ -2,6 +2,8 @@
 // off the message thread (AutosaveBackups), and the clock task that asks.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "shell/ops/AutosaveBackups.h"
 

@@ -4,6 +4,7 @@
 // caller has begun through the render state.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/ops/SingerRenderState.h"
 
 void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)

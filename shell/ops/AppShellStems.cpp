@@ -3,6 +3,8 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "ml/stems/StemRuntimeSources.h"
 #include "shell/ops/StemImport.h"

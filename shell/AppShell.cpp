@@ -14,6 +14,8 @@
 #include "shell/state/TutorialState.h"
 #include "shell/state/RenderState.h"
 #include "shell/state/DialogState.h"
+#include "shell/state/StemsSingerState.h"
+#include "shell/ops/SingerRenderWorkerState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "widgets/ColorPickerButton.h"
@@ -160,7 +162,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
-      singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
+      stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
       cloud (std::make_unique<Virodad::ShellCloudState>()),
@@ -459,7 +461,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     }
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
-    singerRenderWorkerState = std::make_shared<SingerRenderWorkerState>();
+    stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
     resetClipAutomationView();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
@@ -563,12 +565,12 @@ void AppShell::tearDown()
     Virodad::PianoRollContainer::chordLineListener() = nullptr;
     if (tutorials->tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
-    modelCacheCheck.reset(); // kills a running probe and joins its thread
+    stemsSinger->modelCacheCheck.reset(); // kills a running probe and joins its thread
     // Its workers kill their children and end; what they posted finds it shut down.
-    if (stemSeparation != nullptr)
-        stemSeparation->shutdown();
-    if (soulXRuntime != nullptr)
-        soulXRuntime->shutdown();
+    if (stemsSinger->stemSeparation != nullptr)
+        stemsSinger->stemSeparation->shutdown();
+    if (stemsSinger->soulXRuntime != nullptr)
+        stemsSinger->soulXRuntime->shutdown();
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();

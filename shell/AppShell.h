@@ -13,7 +13,6 @@
 #include "shell/ShellTabStrip.h"
 #include "widgets/PoppableTabSet.h"
 #include "shell/StateSyncShell.h"
-#include "ml/singer/SingerModelSet.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/AutomationWriteEngine.h"
@@ -176,6 +175,8 @@ class TrackHeaderMeterFeed;
 class TypingPianoKeys;
 struct SampleSourceReplacement;
 struct SingerRenderState;
+struct SingerRenderWorkerState;
+struct ShellStemsSingerState;
 class MainToolbar;
 class PianoRollContainer;
 class DragFlyoutPill;
@@ -1170,17 +1171,11 @@ public:
     // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
     void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
     void setSingerRenderStatus (bool busy, const juce::String& text);
-    bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
-    const juce::String& getSingerRenderBusyText() const noexcept { return singerRenderBusyText; }
-    Virodad::SingerRenderState& getSingerRender() noexcept { return singerRender; }
-    // The singing render's shared state, made once by the constructor; a
-    // render worker keeps it alive through its own copy of the pointer. This
-    // build renders no singing voice, so nothing opens sessions in its models.
-    struct SingerRenderWorkerState
-    {
-        Virodad::SingerModelSet models;
-    };
-    std::shared_ptr<SingerRenderWorkerState> getSingerRenderWorkerState() const noexcept { return singerRenderWorkerState; }
+    bool isSingerRenderBusy() const noexcept;
+    const juce::String& getSingerRenderBusyText() const noexcept;
+    Virodad::SingerRenderState& getSingerRender() noexcept;
+    using SingerRenderWorkerState = Virodad::SingerRenderWorkerState;
+    std::shared_ptr<SingerRenderWorkerState> getSingerRenderWorkerState() const noexcept;
     // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
     // computer-keyboard piano, and the command bindings' hook (pass 0 the
     // priority bindings, 1 the normal ones); without it the shell's own keys.
@@ -1242,8 +1237,8 @@ public:
     // The overlay both of them and the local singing runtime show (shell/ops/AppShellProgressOverlay.cpp).
     void showLoadingOverlay (const juce::String& title, const juce::String& status, double progress, bool showCancel,
                              bool cancelEnabled, std::function<void()> onCancel);
-    LoadingOverlay* getProgressOverlay() const noexcept { return progressOverlay.get(); }
-    Virodad::StemSeparationController* getStemController() const noexcept { return stemSeparation.get(); }
+    LoadingOverlay* getProgressOverlay() const noexcept;
+    Virodad::StemSeparationController* getStemController() const noexcept;
     // Where pip and the bootstrap download from (the settings' values).
     void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
     // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
@@ -1254,7 +1249,7 @@ public:
     juce::File findPythonExecutable() const;
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
     void createSoulXRuntime();
-    Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept { return soulXRuntime.get(); }
+    Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept;
     // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
     // The singer's availability in the shell and the piano roll's singing controls.
@@ -1263,8 +1258,8 @@ public:
     void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
     // The piano roll's singing and clip-automation controls follow the singer's status.
     void resetClipAutomationView();
-    bool isSingerAvailable() const noexcept { return singerAvailable; }
-    const juce::String& getSingerStatusText() const noexcept { return singerStatusText; }
+    bool isSingerAvailable() const noexcept;
+    const juce::String& getSingerStatusText() const noexcept;
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
     // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp).
     void showMetronomeOptionsMenu();
@@ -1869,16 +1864,8 @@ private:
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
-    std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
     void createStemController (const Virodad::StemRuntimeSources& sources);
     void showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install);
-    std::unique_ptr<LoadingOverlay> progressOverlay;
-    std::unique_ptr<Virodad::StemSeparationController> stemSeparation; // shut down in tearDown
-    // The local singing runtime's state, from construction to tear-down
-    // (shell/ops/AppShellSoulXRuntime.cpp); its shutdown joins its workers.
-    std::unique_ptr<Virodad::SoulXLocalRuntimeController> soulXRuntime;
-    bool singerAvailable = false;
-    juce::String singerStatusText;
     std::unique_ptr<Virodad::Rack::RackTabComponent> rackTab;
     // Before the rack presenter it asks; made with the rack's wiring.
     std::unique_ptr<EffectSelectionHost> effectSelectionHost;
@@ -1886,13 +1873,8 @@ private:
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
     Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
     int rackTaskTicks = 0;
-    std::unique_ptr<Virodad::SingerRenderState> singerRenderHeld;
-    Virodad::SingerRenderState& singerRender;
-    std::shared_ptr<SingerRenderWorkerState> singerRenderWorkerState;
-    std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
-    juce::String singerRenderBusyText;
-    // The thin bar in the status row while the singing voice renders.
-    Virodad::SingerRenderProgressBar singerProgress;
+    // Stem separation and the local singing voice (shell/state/StemsSingerState.h).
+    std::unique_ptr<Virodad::ShellStemsSingerState> stemsSinger;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     // The shell's own animations (a refused drop flying back); it ends them when it goes.
     juce::ComponentAnimator panelAnimator;

@@ -15,6 +15,7 @@
 #include "shell/state/RenderState.h"
 #include "shell/state/DialogState.h"
 #include "shell/state/StemsSingerState.h"
+#include "shell/state/AutosaveState.h"
 #include "shell/ops/SingerRenderWorkerState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
@@ -181,9 +182,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       automationBuffer (*automationBufferHeld),
       clipDropFilterHeld (std::make_unique<Virodad::ClipDropFilter>()), clipDropFilter (*clipDropFilterHeld),
       typingPianoHeld (std::make_unique<Virodad::TypingPianoKeys>()), typingPiano (*typingPianoHeld),
-      autosaveHeld (std::make_unique<Virodad::AutosaveBackups>()), autosave (*autosaveHeld),
-      audioSafeModeWatchHeld (std::make_unique<Virodad::AudioSafeModeWatch>()),
-      audioSafeModeWatch (*audioSafeModeWatchHeld)
+      autosaveState (std::make_unique<Virodad::ShellAutosaveState>())
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");

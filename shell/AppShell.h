@@ -165,6 +165,7 @@ struct BottomBarButtonPlaces;
 class AudioSafeModeWatch;
 class AutomationRecordBuffer;
 class AutosaveBackups;
+struct ShellAutosaveState;
 class ClipArchive;
 class ClipDropFilter;
 class FreezeStatusCache;
@@ -1436,8 +1437,8 @@ public:
     // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock task's check.
     void checkAutosaveDue();
     bool autosaveProjectToBackup (bool background);
-    Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
-    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
+    Virodad::AutosaveBackups& getAutosaveBackups() noexcept;
+    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept;
     // The device manager changed (shell/ops/AppShellAudioDevice.cpp); also run at construction.
     void handleAudioDeviceChanged();
     // The stored trims of the open device's inputs, by their place among the active inputs.
@@ -1449,7 +1450,7 @@ public:
     juce::String getAudioInputChannelUserLabel (const juce::String& channelName);
     // The user's label, else the channel's own name.
     juce::String getAudioInputChannelLabel (const juce::String& channelName);
-    juce::int64 getLastAutosaveMs() const noexcept { return lastAutosaveMs; }
+    juce::int64 getLastAutosaveMs() const noexcept;
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
@@ -1994,15 +1995,10 @@ private:
     int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
     bool windowActive = true; // as the main window last reported
-    juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started
-    // Failed autosaves are told once until one succeeds again.
-    bool autosaveFailureTold = false;
     void autosaveFailed (const juce::String& error);
-    void autosaveSucceeded() { autosaveFailureTold = false; }
-    std::unique_ptr<Virodad::AutosaveBackups> autosaveHeld;
-    Virodad::AutosaveBackups& autosave;
-    std::unique_ptr<Virodad::AudioSafeModeWatch> audioSafeModeWatchHeld;
-    Virodad::AudioSafeModeWatch& audioSafeModeWatch;
+    void autosaveSucceeded();
+    // The backups, their interval clock and the audio safe-mode watch (shell/state/AutosaveState.h).
+    std::unique_ptr<Virodad::ShellAutosaveState> autosaveState;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -16,10 +16,14 @@ endfunction()
 # are subfolders that are layers of their own (EXCLUDE <subfolder>...).
 # PCH <headers>... precompiles those headers with JUCE's for the layer's files
 # that include one of them by name (for a header that costs more to parse than
-# the larger precompiled one costs to load); its other files keep the shared one.
+# the larger precompiled one costs to load), or one of PCH_USERS <file names>...
+# when given; its other files keep the shared one.
 # SHARED_PCH <target> names that shared one (virodad_pch unless given).
 function(virodad_layer name folder)
-  cmake_parse_arguments(LAYER "" "SHARED_PCH" "EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(LAYER "" "SHARED_PCH" "EXCLUDE;PCH;PCH_USERS" ${ARGN})
+  if(NOT LAYER_PCH_USERS)
+    set(LAYER_PCH_USERS ${LAYER_PCH})
+  endif()
   if(NOT LAYER_SHARED_PCH)
     set(LAYER_SHARED_PCH virodad_pch)
   endif()
@@ -32,7 +36,7 @@ function(virodad_layer name folder)
   # (which files do decides only which precompiled header they load).
   set(_plain "")
   if(LAYER_PCH AND VIRODAD_PCH)
-    virodad_files_including(_srcs _plain HEADERS ${LAYER_PCH} SOURCES ${_srcs})
+    virodad_files_including(_srcs _plain HEADERS ${LAYER_PCH_USERS} SOURCES ${_srcs})
   endif()
   if(_srcs OR _plain)
     add_library(${name} STATIC ${_srcs})

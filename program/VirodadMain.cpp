@@ -21,6 +21,7 @@
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/ShellBridge.h"
 #include "shell/ops/ModelTranscriptionBackend.h"
 #include "theme/ThemePalette.h"

@@ -3,6 +3,8 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/DialogState.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/BeatsEditorContainer.h"

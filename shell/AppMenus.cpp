@@ -2,6 +2,8 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"
 #include "shell/ops/TypingPianoKeys.h"

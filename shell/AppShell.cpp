@@ -1,4 +1,8 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/state/GridSnapState.h"
 #include "shell/state/BrowserState.h"
 #include "shell/ShellStateListener.h"
@@ -10,6 +14,9 @@
 #include "shell/state/TutorialState.h"
 #include "shell/state/RenderState.h"
 #include "shell/state/DialogState.h"
+#include "shell/state/StemsSingerState.h"
+#include "shell/state/AutosaveState.h"
+#include "shell/ops/SingerRenderWorkerState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "widgets/ColorPickerButton.h"
@@ -139,7 +146,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorials (std::make_unique<Virodad::ShellTutorialState>()),
       rendering (std::make_unique<Virodad::ShellRenderState>()),
-      replayPath (replay),
+      replayPath (replay), storeHeld (std::make_unique<VirodadStore::StateStore>()), store (*storeHeld),
+      effectLaneKeeperHeld (std::make_unique<VirodadStore::EffectAutomationLaneKeeper> (engine, store)),
+      effectLaneKeeper (*effectLaneKeeperHeld),
+      savedBaselineHeld (std::make_unique<VirodadStore::AppState>()), savedBaseline (*savedBaselineHeld),
+      editorWindowsHeld (std::make_unique<Virodad::PluginEditorWindows>()), editorWindows (*editorWindowsHeld),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
       trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
@@ -152,7 +163,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
-      singerRenderHeld (std::make_unique<Virodad::SingerRenderState>()), singerRender (*singerRenderHeld),
+      stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
       cloud (std::make_unique<Virodad::ShellCloudState>()),
@@ -171,9 +182,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       automationBuffer (*automationBufferHeld),
       clipDropFilterHeld (std::make_unique<Virodad::ClipDropFilter>()), clipDropFilter (*clipDropFilterHeld),
       typingPianoHeld (std::make_unique<Virodad::TypingPianoKeys>()), typingPiano (*typingPianoHeld),
-      autosaveHeld (std::make_unique<Virodad::AutosaveBackups>()), autosave (*autosaveHeld),
-      audioSafeModeWatchHeld (std::make_unique<Virodad::AudioSafeModeWatch>()),
-      audioSafeModeWatch (*audioSafeModeWatchHeld)
+      autosaveState (std::make_unique<Virodad::ShellAutosaveState>())
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
@@ -451,7 +460,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     }
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
-    singerRenderWorkerState = std::make_shared<SingerRenderWorkerState>();
+    stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
     resetClipAutomationView();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
@@ -555,12 +564,12 @@ void AppShell::tearDown()
     Virodad::PianoRollContainer::chordLineListener() = nullptr;
     if (tutorials->tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
-    modelCacheCheck.reset(); // kills a running probe and joins its thread
+    stemsSinger->modelCacheCheck.reset(); // kills a running probe and joins its thread
     // Its workers kill their children and end; what they posted finds it shut down.
-    if (stemSeparation != nullptr)
-        stemSeparation->shutdown();
-    if (soulXRuntime != nullptr)
-        soulXRuntime->shutdown();
+    if (stemsSinger->stemSeparation != nullptr)
+        stemsSinger->stemSeparation->shutdown();
+    if (stemsSinger->soulXRuntime != nullptr)
+        stemsSinger->soulXRuntime->shutdown();
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();

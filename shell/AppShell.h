@@ -3,19 +3,16 @@
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "rack/RackIntent.h"
-#include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
-#include "shell/PluginEditorGuards.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellLayout.h"
 #include "shell/ShellTabStrip.h"
 #include "widgets/PoppableTabSet.h"
 #include "shell/StateSyncShell.h"
-#include "ml/singer/SingerModelSet.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/AutomationWriteEngine.h"
@@ -25,8 +22,6 @@
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "engine/notices/EngineNotices.h"
-#include "store/StateStore.h"
-#include "sync/EffectAutomationLaneKeeper.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
 #include "widgets/Splitters.h"
@@ -43,6 +38,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct AddTrackConfig;
+class EffectSlot;
+class HostAudioProcessor;
+class Track;
+struct TrackContent;
 class BeatsEditorContainer;
 class ColorPickerButton;
 class FloatingPluginWindow;
@@ -65,7 +64,12 @@ struct ArrangementEditController;
 namespace VirodadStore
 {
 class ActionRecorder;
+class EffectAutomationLaneKeeper;
+class StateStore;
 class StateStoreSync;
+struct AppState;
+struct ContentState;
+struct TrackState;
 }
 namespace VirodadCollab
 {
@@ -161,6 +165,7 @@ struct BottomBarButtonPlaces;
 class AudioSafeModeWatch;
 class AutomationRecordBuffer;
 class AutosaveBackups;
+struct ShellAutosaveState;
 class ClipArchive;
 class ClipDropFilter;
 class FreezeStatusCache;
@@ -171,12 +176,15 @@ class TrackHeaderMeterFeed;
 class TypingPianoKeys;
 struct SampleSourceReplacement;
 struct SingerRenderState;
+struct SingerRenderWorkerState;
+struct ShellStemsSingerState;
 class MainToolbar;
 class PianoRollContainer;
 class DragFlyoutPill;
 class ExportManager;
 class KbSettingsPopup;
 class PluginWindowTypingKeys;
+struct PluginEditorWindows;
 }
 namespace Virodad::WhatsAppChat
 {
@@ -1164,17 +1172,11 @@ public:
     // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
     void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
     void setSingerRenderStatus (bool busy, const juce::String& text);
-    bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
-    const juce::String& getSingerRenderBusyText() const noexcept { return singerRenderBusyText; }
-    Virodad::SingerRenderState& getSingerRender() noexcept { return singerRender; }
-    // The singing render's shared state, made once by the constructor; a
-    // render worker keeps it alive through its own copy of the pointer. This
-    // build renders no singing voice, so nothing opens sessions in its models.
-    struct SingerRenderWorkerState
-    {
-        Virodad::SingerModelSet models;
-    };
-    std::shared_ptr<SingerRenderWorkerState> getSingerRenderWorkerState() const noexcept { return singerRenderWorkerState; }
+    bool isSingerRenderBusy() const noexcept;
+    const juce::String& getSingerRenderBusyText() const noexcept;
+    Virodad::SingerRenderState& getSingerRender() noexcept;
+    using SingerRenderWorkerState = Virodad::SingerRenderWorkerState;
+    std::shared_ptr<SingerRenderWorkerState> getSingerRenderWorkerState() const noexcept;
     // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
     // computer-keyboard piano, and the command bindings' hook (pass 0 the
     // priority bindings, 1 the normal ones); without it the shell's own keys.
@@ -1236,8 +1238,8 @@ public:
     // The overlay both of them and the local singing runtime show (shell/ops/AppShellProgressOverlay.cpp).
     void showLoadingOverlay (const juce::String& title, const juce::String& status, double progress, bool showCancel,
                              bool cancelEnabled, std::function<void()> onCancel);
-    LoadingOverlay* getProgressOverlay() const noexcept { return progressOverlay.get(); }
-    Virodad::StemSeparationController* getStemController() const noexcept { return stemSeparation.get(); }
+    LoadingOverlay* getProgressOverlay() const noexcept;
+    Virodad::StemSeparationController* getStemController() const noexcept;
     // Where pip and the bootstrap download from (the settings' values).
     void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
     // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
@@ -1248,7 +1250,7 @@ public:
     juce::File findPythonExecutable() const;
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
     void createSoulXRuntime();
-    Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept { return soulXRuntime.get(); }
+    Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept;
     // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
     // The singer's availability in the shell and the piano roll's singing controls.
@@ -1257,8 +1259,8 @@ public:
     void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
     // The piano roll's singing and clip-automation controls follow the singer's status.
     void resetClipAutomationView();
-    bool isSingerAvailable() const noexcept { return singerAvailable; }
-    const juce::String& getSingerStatusText() const noexcept { return singerStatusText; }
+    bool isSingerAvailable() const noexcept;
+    const juce::String& getSingerStatusText() const noexcept;
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
     // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp).
     void showMetronomeOptionsMenu();
@@ -1269,7 +1271,7 @@ public:
     void setupTuningForkButton();
     // The reference tone on or off; the toolbar button follows.
     void setTuningForkActive (bool on);
-    bool isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
+    bool isTuningForkActive() const noexcept;
     void mouseDown (const juce::MouseEvent& event) override;
     // The focus moving into the browser or the arrangement makes it the active panel.
     void globalFocusChanged (juce::Component* focused) override;
@@ -1435,8 +1437,8 @@ public:
     // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock task's check.
     void checkAutosaveDue();
     bool autosaveProjectToBackup (bool background);
-    Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
-    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
+    Virodad::AutosaveBackups& getAutosaveBackups() noexcept;
+    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept;
     // The device manager changed (shell/ops/AppShellAudioDevice.cpp); also run at construction.
     void handleAudioDeviceChanged();
     // The stored trims of the open device's inputs, by their place among the active inputs.
@@ -1448,7 +1450,7 @@ public:
     juce::String getAudioInputChannelUserLabel (const juce::String& channelName);
     // The user's label, else the channel's own name.
     juce::String getAudioInputChannelLabel (const juce::String& channelName);
-    juce::int64 getLastAutosaveMs() const noexcept { return lastAutosaveMs; }
+    juce::int64 getLastAutosaveMs() const noexcept;
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
@@ -1732,14 +1734,18 @@ private:
     // sync are gone before the store, and the engine outlives them all.
     const juce::String replayPath;
     bool shuttingDown = false;
-    VirodadStore::StateStore store;
+    std::unique_ptr<VirodadStore::StateStore> storeHeld;
+    VirodadStore::StateStore& store;
     // Keeps effect automation lanes with their slots when slots move; holds only the engine and the store.
-    VirodadStore::EffectAutomationLaneKeeper effectLaneKeeper{engine, store};
+    std::unique_ptr<VirodadStore::EffectAutomationLaneKeeper> effectLaneKeeperHeld;
+    VirodadStore::EffectAutomationLaneKeeper& effectLaneKeeper;
     RecentProjectsList recentProjects;
-    VirodadStore::AppState savedBaseline;
+    std::unique_ptr<VirodadStore::AppState> savedBaselineHeld;
+    VirodadStore::AppState& savedBaseline;
     // Shared by every editor window; made before and kept after them.
     std::unique_ptr<Virodad::PluginWindowTypingKeys> pluginWindowKeys;
-    Virodad::PluginEditorWindows editorWindows;
+    std::unique_ptr<Virodad::PluginEditorWindows> editorWindowsHeld;
+    Virodad::PluginEditorWindows& editorWindows;
     std::unique_ptr<Virodad::BottomBarButtonSet> bottomBarButtonsHeld;
     Virodad::BottomBarButtonSet& bottomBarButtons;
     // Shell data the UI apply stage reads and writes.
@@ -1859,16 +1865,8 @@ private:
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
-    std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
     void createStemController (const Virodad::StemRuntimeSources& sources);
     void showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install);
-    std::unique_ptr<LoadingOverlay> progressOverlay;
-    std::unique_ptr<Virodad::StemSeparationController> stemSeparation; // shut down in tearDown
-    // The local singing runtime's state, from construction to tear-down
-    // (shell/ops/AppShellSoulXRuntime.cpp); its shutdown joins its workers.
-    std::unique_ptr<Virodad::SoulXLocalRuntimeController> soulXRuntime;
-    bool singerAvailable = false;
-    juce::String singerStatusText;
     std::unique_ptr<Virodad::Rack::RackTabComponent> rackTab;
     // Before the rack presenter it asks; made with the rack's wiring.
     std::unique_ptr<EffectSelectionHost> effectSelectionHost;
@@ -1876,13 +1874,8 @@ private:
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
     Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
     int rackTaskTicks = 0;
-    std::unique_ptr<Virodad::SingerRenderState> singerRenderHeld;
-    Virodad::SingerRenderState& singerRender;
-    std::shared_ptr<SingerRenderWorkerState> singerRenderWorkerState;
-    std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
-    juce::String singerRenderBusyText;
-    // The thin bar in the status row while the singing voice renders.
-    Virodad::SingerRenderProgressBar singerProgress;
+    // Stem separation and the local singing voice (shell/state/StemsSingerState.h).
+    std::unique_ptr<Virodad::ShellStemsSingerState> stemsSinger;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     // The shell's own animations (a refused drop flying back); it ends them when it goes.
     juce::ComponentAnimator panelAnimator;
@@ -2002,15 +1995,10 @@ private:
     int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
     bool windowActive = true; // as the main window last reported
-    juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started
-    // Failed autosaves are told once until one succeeds again.
-    bool autosaveFailureTold = false;
     void autosaveFailed (const juce::String& error);
-    void autosaveSucceeded() { autosaveFailureTold = false; }
-    std::unique_ptr<Virodad::AutosaveBackups> autosaveHeld;
-    Virodad::AutosaveBackups& autosave;
-    std::unique_ptr<Virodad::AudioSafeModeWatch> audioSafeModeWatchHeld;
-    Virodad::AudioSafeModeWatch& audioSafeModeWatch;
+    void autosaveSucceeded();
+    // The backups, their interval clock and the audio safe-mode watch (shell/state/AutosaveState.h).
+    std::unique_ptr<Virodad::ShellAutosaveState> autosaveState;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -3,6 +3,8 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/BrowserState.h"
 #include "shell/StateUiApplier.h"
 #include "shell/state/CloudState.h"

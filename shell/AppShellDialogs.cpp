@@ -2,6 +2,8 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/DialogState.h"
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/OutputSelectorList.h"

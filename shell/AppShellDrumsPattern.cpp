@@ -3,6 +3,8 @@
 // undo step. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "store/actions/ClipDataActions.h"
 

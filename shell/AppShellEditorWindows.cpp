@@ -5,6 +5,9 @@
 // piano keeps playing while a generic parameter editor has the keys.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/FloatingPluginWindow.h"

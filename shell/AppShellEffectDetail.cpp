@@ -4,6 +4,9 @@
 // state re-binds the views to the slot's processor through its alive token.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/EffectDetailTabHost.h"
 #include "editors/ContentEditorBase.h"
 #include "shell/FloatingPluginWindow.h"

@@ -2,6 +2,8 @@
 #include "engine/HostedPluginLookup.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "shell/state/CloudState.h"
 #include "shell/MainToolbar.h"

@@ -2,6 +2,8 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
 #include "shell/ToolbarIndicators.h"
 #include "editors/PianoRollContainer.h"

@@ -2,6 +2,8 @@
 // the mapped controls and the engine; steps for the interface are posted.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
 #include "shell/ShellMidiInput.h"
 #include "editors/PianoRollContainer.h"

@@ -3,6 +3,8 @@
 // the labels of instruments and audio inputs. Message thread.
 
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/InstrumentDisplayName.h"

@@ -1,6 +1,10 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/state/MidiState.h"
 #include "shell/ops/TrackFreeze.h"
 #include "widgets/ModulatorSourceEntry.h"

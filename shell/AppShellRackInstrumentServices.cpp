@@ -3,6 +3,8 @@
 // steps, the modulator source menu and a rack refresh.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellControlHost.h"
 
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"

@@ -2,6 +2,9 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/state/GridSnapState.h"
 #include "shell/state/BrowserState.h"
 #include "shell/StateUiApplier.h"

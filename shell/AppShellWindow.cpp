@@ -3,6 +3,9 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/state/StemsSingerState.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/RenderState.h"
 #include "app/MainWindowSize.h"
 #include "shell/ProjectLifecycleController.h"
@@ -302,7 +305,7 @@ void AppShell::paintOverChildren (juce::Graphics& g)
         g.fillAll (juce::Colour (4, 4, 4).withAlpha (0.75f));
     // A loading project or a full-window overlay has the window to itself.
     if ((projectLifecycle != nullptr && (projectLifecycle->isLoading() || projectLifecycle->isLoadingOverlayVisible()))
-        || (progressOverlay != nullptr && progressOverlay->isVisible()))
+        || (stemsSinger->progressOverlay != nullptr && stemsSinger->progressOverlay->isVisible()))
         return;
     // A dialog a gesture opened inside the window sits above the panels' outline.
     if (auto* inside = gestureDialogWindow.get(); inside != nullptr && inside->getParentComponent() == this && inside->isVisible())
@@ -333,9 +336,9 @@ void AppShell::resized()
     if (titleBar != nullptr)
         titleBar->setBounds (areas.titleBar);
     toolbar.layout (areas.toolbar, getWidth());
-    const auto status = placeStatusProgress (areas.status, singerProgress.isVisible());
+    const auto status = placeStatusProgress (areas.status, stemsSinger->singerProgress.isVisible());
     statusLabel.setBounds (status.text);
-    singerProgress.setBounds (status.progress);
+    stemsSinger->singerProgress.setBounds (status.progress);
 
     browserSlot->setVisible (in.browserShown);
     browserSlot->setBounds (areas.browser);

@@ -2,6 +2,7 @@
 
 #include "rack/ControllerTarget.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/state/MidiState.h"
 
 #include <algorithm>

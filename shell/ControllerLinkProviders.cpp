@@ -3,6 +3,8 @@
 // tracks and track levels the link editor offers.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
 
 #include "widgets/ControllerLinkDialog.h"

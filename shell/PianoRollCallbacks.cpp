@@ -3,6 +3,8 @@
 // show in the content host.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/BottomBarButtons.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/MainToolbar.h"

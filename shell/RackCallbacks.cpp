@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/BottomBarButtons.h"
 

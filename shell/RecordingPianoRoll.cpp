@@ -3,6 +3,7 @@
 #include "shell/RecordingPianoRoll.h"
 
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
 #include "editors/PianoRollContainer.h"
 

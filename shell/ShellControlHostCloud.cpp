@@ -3,6 +3,7 @@
 
 #include "cloud/CloudSamplesClient.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/state/CloudState.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/CloudProjectWorkflow.h"

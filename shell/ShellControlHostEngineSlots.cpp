@@ -5,6 +5,7 @@
 
 #include "engine/MidiEffectSlot.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 
 namespace Virodad
 {

@@ -6,6 +6,7 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/state/TutorialState.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"

@@ -8,6 +8,8 @@
 #include "remote/ControlStateTopics.h"
 #include "remote/commands/PresetCommands.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/BuiltInPresetLoad.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/PluginProgramStep.h"

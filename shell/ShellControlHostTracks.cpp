@@ -8,6 +8,8 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/BeatsGridGeometry.h"

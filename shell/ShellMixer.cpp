@@ -7,6 +7,8 @@
 #include "instruments/InternalInstrumentProcessor.h"
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellMeterModes.h"
 #include "shell/SlotKeyInput.h"
 #include "shell/ops/AudioInputChannelSettings.h"

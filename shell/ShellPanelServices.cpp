@@ -3,6 +3,8 @@
 // track-kind filter and the open device's per-input entries. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/CloudState.h"
 
 #include "cloud/collab/CollabSession.h"

@@ -2,6 +2,9 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "shell/state/AutosaveState.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollComponent.h"
 #include "editors/PianoRollContainer.h"
@@ -120,7 +123,7 @@ void AppShell::setAutosaveInterval (const juce::String& interval, bool save)
                                            "Every 15 minutes"};
     const int index = offered.indexOf (interval.trim(), true);
     values.backupInterval = index >= 0 ? offered[index] : juce::String ("Never");
-    lastAutosaveMs = juce::Time::currentTimeMillis(); // a new interval counts from now
+    autosaveState->lastAutosaveMs = juce::Time::currentTimeMillis(); // a new interval counts from now
     if (save)
         saveSettings();
 }

@@ -4,6 +4,9 @@
 
 #include "theme/RackColours.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "theme/PlayheadColorSource.h"
 #include "shell/state/MidiState.h"
 #include "rack/FloatingPluginWindow.h"

@@ -3,6 +3,8 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/MainToolbar.h"

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "widgets/IconPickerPopup.h"
 
 #include "platform/ResourceFolders.h"

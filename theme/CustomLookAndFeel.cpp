@@ -2,6 +2,7 @@
 
 #include "theme/AlertSoundSuppression.h"
 #include "theme/ControlDrawing.h"
+#include "theme/FocusCaret.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "theme/Typefaces.h"
@@ -265,6 +266,11 @@ void CustomLookAndFeel::drawImageButton (juce::Graphics& g, juce::Image* image, 
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     LookAndFeel_V2::drawImageButton (g, image, imageX, imageY, imageW, imageH, overlayColour, imageOpacity, button);
+}
+
+juce::CaretComponent* CustomLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new Virodad::FocusCaret (keyFocusOwner);
 }
 
 void CustomLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)

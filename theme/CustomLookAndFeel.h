@@ -38,6 +38,8 @@ public:
                           const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton&) override;
 
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    // A caret that blinks only while its editor has the keys (theme/FocusCaret.h).
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour background,
                                    bool isOpen, bool isMouseOver) override;
     void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,

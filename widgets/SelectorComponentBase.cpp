@@ -1,5 +1,6 @@
 #include "widgets/SelectorComponentBase.h"
 
+#include "theme/FocusCaret.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CallOutBoxes.h"
 #include "widgets/ThemedDialogStyles.h"
@@ -51,6 +52,10 @@ struct SearchBoxLF : juce::LookAndFeel_V4
         g.setColour (editor.findColour (editor.hasKeyboardFocus (true) ? juce::TextEditor::focusedOutlineColourId
                                                                       : juce::TextEditor::outlineColourId));
         g.drawRect (0, 0, width, height, 1);
+    }
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override
+    {
+        return new Virodad::FocusCaret (keyFocusOwner);
     }
 };
 

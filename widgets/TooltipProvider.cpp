@@ -2,15 +2,20 @@
 
 namespace Virodad
 {
-TooltipProvider::TooltipProvider (juce::Component* parent, int delayMs)
-    : juce::TooltipWindow (parent, delayMs), watched (parent)
+TooltipProvider::TooltipProvider (juce::Component* parent, int delay)
+    : juce::TooltipWindow (parent, delay), watched (parent), delayMs (delay)
 {
     if (watched != nullptr)
         watched->addMouseListener (this, true);
+    // The base starts its poll only where the pointer can hover.
+    pollIntervalMs = poll().getTimerInterval();
+    if (pollIntervalMs > 0)
+        rest.startTimer (delayMs + restAfterMs);
 }
 
 TooltipProvider::~TooltipProvider()
 {
+    rest.stopTimer();
     if (watched != nullptr)
         watched->removeMouseListener (this);
 }
@@ -35,5 +40,28 @@ void TooltipProvider::mouseWheelMove (const juce::MouseEvent&, const juce::Mouse
 {
     lastWheelMs.exchange (juce::Time::getMillisecondCounter());
     hideTip();
+    wake();
+}
+
+bool TooltipProvider::isPolling() const
+{
+    return poll().isTimerRunning();
+}
+
+// A still pointer changes no tip: once the tip had its time to appear, the
+// poll waits for the next pointer event.
+void TooltipProvider::wake()
+{
+    if (pollIntervalMs <= 0)
+        return;
+    if (!poll().isTimerRunning())
+        poll().startTimer (pollIntervalMs);
+    rest.startTimer (delayMs + restAfterMs);
+}
+
+void TooltipProvider::RestTimer::timerCallback()
+{
+    stopTimer();
+    provider.poll().stopTimer();
 }
 } // namespace Virodad

@@ -22,29 +22,63 @@ std::shared_ptr<AudioBus> sharedBus()
 AudioBus& getBus() { return *sharedBus(); }
 
 //==============================================================================
+namespace
+{
+// Positive zeros only: a -0.0 sample is kept as it came.
+bool isSilent (const float* data, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (data[i] != 0.0f || std::signbit (data[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 void AudioBus::CaptureRing::append (const float* data, size_t count)
 {
     if (samples == nullptr)
         samples.reset (new float[maxCaptureSamples]);
+    if (written == nullptr)
+        written.reset (new bool[stretches]());
     if (count >= maxCaptureSamples)
     {
         data += count - maxCaptureSamples;
         count = maxCaptureSamples;
     }
-    const auto first = std::min (count, maxCaptureSamples - next);
-    std::copy (data, data + first, samples.get() + next);
-    std::copy (data + first, data + count, samples.get());
-    next = (next + count) % maxCaptureSamples;
+    for (size_t done = 0; done < count;)
+    {
+        const auto stretch = next / stretchSamples;
+        const auto stretchEnd = std::min ((stretch + 1) * stretchSamples, maxCaptureSamples);
+        const auto n = std::min (count - done, stretchEnd - next);
+        const float* piece = data + done;
+        if (!written[stretch] && !isSilent (piece, n))
+        {
+            std::fill (samples.get() + stretch * stretchSamples, samples.get() + stretchEnd, 0.0f);
+            written[stretch] = true;
+        }
+        if (written[stretch])
+            std::copy (piece, piece + n, samples.get() + next);
+        done += n;
+        next = (next + n) % maxCaptureSamples;
+    }
     filled = std::min (maxCaptureSamples, filled + count);
 }
 
 void AudioBus::CaptureRing::copyLast (size_t count, float* destination) const
 {
     count = std::min (count, filled);
-    const auto start = (next + maxCaptureSamples - count) % maxCaptureSamples;
-    const auto first = std::min (count, maxCaptureSamples - start);
-    std::copy (samples.get() + start, samples.get() + start + first, destination);
-    std::copy (samples.get(), samples.get() + (count - first), destination + first);
+    auto at = (next + maxCaptureSamples - count) % maxCaptureSamples;
+    for (size_t done = 0; done < count;)
+    {
+        const auto stretch = at / stretchSamples;
+        const auto n = std::min (count - done, std::min ((stretch + 1) * stretchSamples, maxCaptureSamples) - at);
+        if (written[stretch])
+            std::copy (samples.get() + at, samples.get() + at + n, destination + done);
+        else
+            std::fill (destination + done, destination + done + n, 0.0f);
+        done += n;
+        at = (at + n) % maxCaptureSamples;
+    }
 }
 
 std::vector<std::vector<float>> AudioBus::readCapture (int maxSamples) const
@@ -174,8 +208,12 @@ void AudioBus::configure (double rate, int block, int inputs, int outputs)
     inputQueues.resize ((size_t)state.inputChannels);
     outputCaptures.resize ((size_t)state.outputChannels);
     for (auto& capture : outputCaptures)
+    {
         if (capture.samples == nullptr)
             capture.samples.reset (new float[maxCaptureSamples]);
+        if (capture.written == nullptr)
+            capture.written.reset (new bool[CaptureRing::stretches]());
+    }
 }
 
 void AudioBus::setRunning (bool running)

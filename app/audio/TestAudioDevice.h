@@ -53,10 +53,14 @@ private:
 
     // The last maxCaptureSamples of one output channel: a block costs what it
     // copies, however long the device has run. Storage is left uninitialised
-    // so pages are only touched as the ring fills.
+    // so pages are only touched as the ring fills, and a stretch that has only
+    // ever held silence is never written: an idle device touches no memory.
     struct CaptureRing
     {
+        static constexpr size_t stretchSamples = 4096;
+        static constexpr size_t stretches = (maxCaptureSamples + stretchSamples - 1) / stretchSamples;
         std::unique_ptr<float[]> samples;
+        std::unique_ptr<bool[]> written; // per stretch; false: all its samples are zero
         size_t next = 0, filled = 0;
         void append (const float* data, size_t count);
         void copyLast (size_t count, float* destination) const;

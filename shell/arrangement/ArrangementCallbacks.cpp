@@ -3,6 +3,8 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "shell/BottomBarButtons.h"
 #include "shell/ops/TrackFreeze.h"

@@ -4,6 +4,8 @@
 // clip-automation view after clip edits.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "Common/PluginDisplayName.h"
 #include "engine/Track.h"

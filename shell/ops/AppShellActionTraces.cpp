@@ -3,6 +3,7 @@
 // recorder owns the format and the writer thread. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/ShellStateListener.h"
 
 #include "Common/AppLog.h"

@@ -4,6 +4,7 @@
 // the mixer names the new device's inputs and outputs.
 
 #include "shell/AppShell.h"
+#include "shell/state/AutosaveState.h"
 #include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/InputSourceMenus.h"
 
@@ -18,7 +19,7 @@ void AppShell::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source != &devices)
         return;
-    audioSafeModeWatch.deviceChanged (devices.getCurrentAudioDevice() != nullptr);
+    autosaveState->audioSafeModeWatch.deviceChanged (devices.getCurrentAudioDevice() != nullptr);
     handleAudioDeviceChanged();
 }
 
@@ -65,3 +66,5 @@ void AppShell::publishAudioInputTrims()
                                              .trimDb;
                                      });
 }
+
+Virodad::AudioSafeModeWatch& AppShell::getAudioSafeModeWatch() noexcept { return autosaveState->audioSafeModeWatch; }

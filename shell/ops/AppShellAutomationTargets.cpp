@@ -4,6 +4,8 @@
 // is cached: every call reads the engine's device chains and the store afresh.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/pianoroll/LaneTargets.h"
 #include "arrangement/headers/TrackAutomationOptions.h"

@@ -2,6 +2,9 @@
 // off the message thread (AutosaveBackups), and the clock task that asks.
 
 #include "shell/AppShell.h"
+#include "shell/state/AutosaveState.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "shell/ops/AutosaveBackups.h"
 
@@ -26,10 +29,10 @@ void AppShell::checkAutosaveDue()
         return;
     const auto now = juce::Time::currentTimeMillis();
     switch (Virodad::AutosaveBackups::checkDue (Virodad::AutosaveBackups::intervalMinutes (values.backupInterval),
-                                                store.getState().isDirty, lastAutosaveMs, now))
+                                                store.getState().isDirty, autosaveState->lastAutosaveMs, now))
     {
     case Virodad::AutosaveBackups::Due::no: return;
-    case Virodad::AutosaveBackups::Due::startClock: lastAutosaveMs = now; return;
+    case Virodad::AutosaveBackups::Due::startClock: autosaveState->lastAutosaveMs = now; return;
     case Virodad::AutosaveBackups::Due::now: autosaveProjectToBackup (true); return;
     }
 }
@@ -70,21 +73,22 @@ bool AppShell::autosaveProjectToBackup (bool background)
             Virodad::ThemedDialog::showMessage ("Autosave Error", saved.getErrorMessage(), nullptr);
             return false;
         }
-        lastAutosaveMs = juce::Time::currentTimeMillis();
+        autosaveState->lastAutosaveMs = juce::Time::currentTimeMillis();
         statusLabel.setText ("Autosaved: " + target.getFileName(), juce::dontSendNotification);
         Virodad::AppLog::write ("Autosaved backup: " + target.getFullPathName());
         return true;
     }
 
-    if (autosave.isRunning())
+    if (autosaveState->autosave.isRunning())
         return false;
     Virodad::AutosaveBackups::Snapshot snapshot;
     snapshot.state = state;
     snapshot.pluginEntries = VirodadStore::StateStoreProjectPersistence::capturePluginEntries (state, engine);
     snapshot.folder = folder;
     snapshot.stamp = stamp;
-    lastAutosaveMs = juce::Time::currentTimeMillis();
+    autosaveState->lastAutosaveMs = juce::Time::currentTimeMillis();
     // The completion is dropped with the backups object, which the shell owns.
+    auto& autosave = autosaveState->autosave;
     return autosave.start (std::move (snapshot),
                            [this] (const Virodad::AutosaveBackups::Outcome& outcome)
                            {
@@ -104,7 +108,7 @@ bool AppShell::autosaveProjectToBackup (bool background)
 
 void AppShell::autosaveFailed (const juce::String& error)
 {
-    if (std::exchange (autosaveFailureTold, true) || shuttingDown)
+    if (std::exchange (autosaveState->autosaveFailureTold, true) || shuttingDown)
         return;
     Virodad::ThemedDialog::showMessage (
         "Autosave Failed",
@@ -113,3 +117,9 @@ void AppShell::autosaveFailed (const juce::String& error)
               "This is not shown again until a backup succeeds.",
         this);
 }
+
+void AppShell::autosaveSucceeded() { autosaveState->autosaveFailureTold = false; }
+
+Virodad::AutosaveBackups& AppShell::getAutosaveBackups() noexcept { return autosaveState->autosave; }
+
+juce::int64 AppShell::getLastAutosaveMs() const noexcept { return autosaveState->lastAutosaveMs; }

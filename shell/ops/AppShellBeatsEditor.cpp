@@ -4,6 +4,8 @@
 // solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "shell/state/MidiState.h"
 #include "shell/ops/BeatsEditorChoices.h"

@@ -3,6 +3,8 @@
 // its editor in the Content tab.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "editors/PianoRollContainer.h"
 

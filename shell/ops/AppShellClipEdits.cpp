@@ -2,6 +2,8 @@
 // the loop start, delete and the sample gain, each one undo step.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "shell/ops/ClipEditRules.h"
 #include "store/actions/ClipActions.h"

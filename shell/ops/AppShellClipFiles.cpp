@@ -4,6 +4,8 @@
 // moved over the target. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/ClipArchive.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/PitchRenderSettle.h"

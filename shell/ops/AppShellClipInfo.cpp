@@ -3,6 +3,8 @@
 // the user left the panel and never more than partly outside.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "engine/TrackContent.h"
 #include "shell/ClipInfoPanel.h"

@@ -4,6 +4,8 @@
 // own clip clipboard, so every step is undoable. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"

@@ -4,6 +4,9 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"

@@ -5,6 +5,8 @@
 // Message thread only.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 
 #include "Common/AppLog.h"

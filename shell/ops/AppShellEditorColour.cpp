@@ -3,6 +3,8 @@
 // first colour of the track palette.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 
 #include "theme/AppearanceChoices.h"

@@ -3,6 +3,8 @@
 // undo step. Times arrive in seconds within the clip.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "store/actions/ProjectSettingsActions.h"
 #include "sync/TransportCoordinator.h"

@@ -4,6 +4,8 @@
 // solo preview. The other clip previews keep their own playheads.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/PlaySource.h"
 #include "editors/PianoRollContainer.h"
 

@@ -4,6 +4,8 @@
 // addresses a slot by its number follows the slots. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "Common/AppLog.h"
 #include "Common/DeviceStarKey.h"

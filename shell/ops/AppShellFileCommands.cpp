@@ -3,6 +3,8 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/CloudState.h"
 #include "shell/ProjectLifecycleController.h"
 

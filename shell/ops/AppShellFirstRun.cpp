@@ -3,6 +3,8 @@
 // ordinary store action under its own label.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "effects/processors/LimiterEffectState.h"
 #include "shell/ops/DrumPatternTexts.h"

@@ -2,6 +2,8 @@
 // behind its progress window, and the one undo step a finished freeze makes.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/TrackFreeze.h"
 

@@ -3,6 +3,8 @@
 // instrument and its new state recorded in the store as a mergeable step.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "widgets/InstrumentEQPopup.h"
 #include "rack/RackTabComponent.h"

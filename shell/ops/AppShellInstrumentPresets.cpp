@@ -3,6 +3,8 @@
 // the control commands' own steps are.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellControlHost.h"
 
 #include "remote/commands/PresetCommands.h"

@@ -3,6 +3,8 @@
 // instrument is destroyed in the one place that owns it.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "Common/OutsideText.h"
 #include "Common/AppLog.h"

@@ -4,6 +4,8 @@
 // results reach the message thread after the job's thread has ended.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ProjectLifecycleController.h"
 
 #include "Common/AppLog.h"

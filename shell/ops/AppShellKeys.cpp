@@ -3,6 +3,9 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/state/TutorialState.h"
 #include "shell/PianoRollQuickTool.h"
 #include "arrangement/view/TracksArrangementPanel.h"

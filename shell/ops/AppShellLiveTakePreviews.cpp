@@ -2,6 +2,7 @@
 // was captured so far, and each take clip's lane shows it grown to the playhead.
 
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
 #include "shell/ops/LiveTakeOverlays.h"
 #include "shell/ops/LiveAudioTakePreview.h"

@@ -2,6 +2,8 @@
 // a command acts on, a clip's track and whether either history can step.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "shell/state/CloudState.h"
 

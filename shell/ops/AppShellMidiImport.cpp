@@ -4,6 +4,8 @@
 // notes clips into the harmony lane. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ProjectLifecycleController.h"
 #include "editors/pianoroll/harmony/HarmonyGuides.h"
 

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "effects/midirecorder/MidiTakeNotes.h"
 

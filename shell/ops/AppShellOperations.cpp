@@ -3,6 +3,8 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "shell/state/MidiState.h"
 #include "shell/ops/AutomationRecording.h"

@@ -4,6 +4,8 @@
 // the user picks it.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "widgets/ModulatorSourceEntry.h"
 #include "shell/ops/InputSourceMenus.h"
 

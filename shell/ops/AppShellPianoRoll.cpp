@@ -4,6 +4,8 @@
 // brought into the roll scrolls it to its notes once the roll has its size.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/ContentEditorBase.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"

@@ -3,18 +3,19 @@
 // whose action belongs to whoever showed it last.
 
 #include "shell/AppShell.h"
+#include "shell/state/StemsSingerState.h"
 #include "shell/LoadingOverlay.h"
 #include "rack/RackTabComponent.h"
 
 void AppShell::showLoadingOverlay (const juce::String& title, const juce::String& status, double progress,
                                    bool showCancel, bool cancelEnabled, std::function<void()> onCancel)
 {
-    if (progressOverlay == nullptr)
+    if (stemsSinger->progressOverlay == nullptr)
     {
-        progressOverlay = std::make_unique<LoadingOverlay>();
-        addChildComponent (*progressOverlay, -1);
+        stemsSinger->progressOverlay = std::make_unique<LoadingOverlay>();
+        addChildComponent (*stemsSinger->progressOverlay, -1);
     }
-    auto& overlay = *progressOverlay;
+    auto& overlay = *stemsSinger->progressOverlay;
     overlay.onCancel = std::move (onCancel);
     overlay.setBounds (getLocalBounds());
     overlay.setTexts (title, status);
@@ -37,13 +38,15 @@ void AppShell::showLoadingOverlay (const juce::String& title, const juce::String
 
 void AppShell::hideLoadingOverlay()
 {
-    if (progressOverlay == nullptr)
+    if (stemsSinger->progressOverlay == nullptr)
         return;
-    progressOverlay->onCancel = nullptr;
-    progressOverlay->cancelButton.setEnabled (true);
-    progressOverlay->cancelButton.setVisible (false);
-    progressOverlay->cancelButton.setButtonText ("Cancel");
-    progressOverlay->resized();
-    progressOverlay->repaint();
-    progressOverlay->setVisible (false);
+    stemsSinger->progressOverlay->onCancel = nullptr;
+    stemsSinger->progressOverlay->cancelButton.setEnabled (true);
+    stemsSinger->progressOverlay->cancelButton.setVisible (false);
+    stemsSinger->progressOverlay->cancelButton.setButtonText ("Cancel");
+    stemsSinger->progressOverlay->resized();
+    stemsSinger->progressOverlay->repaint();
+    stemsSinger->progressOverlay->setVisible (false);
 }
+
+LoadingOverlay* AppShell::getProgressOverlay() const noexcept { return stemsSinger->progressOverlay.get(); }

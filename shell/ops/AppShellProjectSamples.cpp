@@ -3,6 +3,7 @@
 // and a clip's source replaced as one undo step. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/state/BrowserState.h"
 
 #include "shell/ops/ProjectSampleFiles.h"

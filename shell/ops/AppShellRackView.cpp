@@ -3,6 +3,9 @@
 // effects' editor windows. Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/BottomBarButtonSet.h"
 
 #include "theme/ThemePalette.h"

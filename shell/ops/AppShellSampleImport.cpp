@@ -4,6 +4,7 @@
 // above 8 MiB, and the drop controller makes the tracks in one undo step.
 
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/SampleImportDecode.h"

@@ -4,18 +4,21 @@
 // caller has begun through the render state.
 
 #include "shell/AppShell.h"
+#include "shell/state/StemsSingerState.h"
+#include "shell/ops/SingerRenderWorkerState.h"
+#include "store/StateStore.h"
 #include "shell/ops/SingerRenderState.h"
 
 void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)
 {
-    singerRenderBusy.store (busy);
-    singerRenderBusyText = !busy ? juce::String() : text.isEmpty() ? juce::String ("Rendering...") : text;
+    stemsSinger->singerRenderBusy.store (busy);
+    stemsSinger->singerRenderBusyText = !busy ? juce::String() : text.isEmpty() ? juce::String ("Rendering...") : text;
     // The bar in the status row shows while a render runs; its progress is unknown.
-    if (singerProgress.getParentComponent() == nullptr)
-        addChildComponent (singerProgress);
-    singerProgress.setProgress (-1.0f);
-    singerProgress.repaint();
-    singerProgress.setVisible (busy);
+    if (stemsSinger->singerProgress.getParentComponent() == nullptr)
+        addChildComponent (stemsSinger->singerProgress);
+    stemsSinger->singerProgress.setProgress (-1.0f);
+    stemsSinger->singerProgress.repaint();
+    stemsSinger->singerProgress.setVisible (busy);
     resized();
 }
 
@@ -23,8 +26,19 @@ void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)
 // of the clip that renders restarts its render with the same request.
 void AppShell::restartSingerRenderAfterVoiceChange (juce::int64 contentId)
 {
-    if (!singerRender.restartFor (contentId))
+    if (!stemsSinger->singerRender.restartFor (contentId))
         return;
     setSingerRenderStatus (true, "Switching voice...");
     showStatus ("Singer voice changed - switching render...");
+}
+
+bool AppShell::isSingerRenderBusy() const noexcept { return stemsSinger->singerRenderBusy.load(); }
+
+const juce::String& AppShell::getSingerRenderBusyText() const noexcept { return stemsSinger->singerRenderBusyText; }
+
+Virodad::SingerRenderState& AppShell::getSingerRender() noexcept { return stemsSinger->singerRender; }
+
+std::shared_ptr<Virodad::SingerRenderWorkerState> AppShell::getSingerRenderWorkerState() const noexcept
+{
+    return stemsSinger->singerRenderWorkerState;
 }

@@ -3,6 +3,8 @@
 // the user moves it, and each attached clip waits there as a chip.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "widgets/ChatMessageText.h"
 
 #include "shell/ops/NotesClipDescription.h"

@@ -4,6 +4,7 @@
 // the singer's dictionary look-up searches.
 
 #include "shell/AppShell.h"
+#include "shell/state/StemsSingerState.h"
 #include "editors/PianoRollContainer.h"
 #include "instruments/SingerVoiceChoices.h"
 
@@ -57,21 +58,21 @@ void AppShell::createSoulXRuntime()
             weak->resetClipAutomationView();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
-    soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
+    stemsSinger->soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
 }
 
 // "Preparing SoulX Singer": Cancel shows while the runtime installs or
 // starts its server and calls its cancel once.
 void AppShell::showSoulXProgressOverlay (const juce::String& text, double progress)
 {
-    const auto* runtime = soulXRuntime.get();
+    const auto* runtime = stemsSinger->soulXRuntime.get();
     const bool running = runtime != nullptr && (runtime->isInstalling() || runtime->isStartingServer());
     const bool cancelAsked = runtime != nullptr && runtime->isCancelRequested();
     showLoadingOverlay ("Preparing SoulX Singer", text, progress, running, ! cancelAsked,
                         [weak = juce::WeakReference<AppShell> (this)]
                         {
-                            if (weak != nullptr && weak->soulXRuntime != nullptr)
-                                weak->soulXRuntime->cancel();
+                            if (weak != nullptr && weak->stemsSinger->soulXRuntime != nullptr)
+                                weak->stemsSinger->soulXRuntime->cancel();
                         });
 }
 
@@ -88,11 +89,18 @@ void AppShell::resetSingerVoiceStatus()
 
 void AppShell::markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe)
 {
-    singerAvailable = false;
+    stemsSinger->singerAvailable = false;
     // Without a message of the probe's own, the pronouncing dictionary's complaint (empty when it is there).
-    singerStatusText = probe.status.isNotEmpty() ? probe.status : Virodad::checkCmuDictResource();
-    pianoRoll.setSingerStatus (singerAvailable, singerStatusText); // its singing controls follow
+    stemsSinger->singerStatusText = probe.status.isNotEmpty() ? probe.status : Virodad::checkCmuDictResource();
+    // Its singing controls follow.
+    pianoRoll.setSingerStatus (stemsSinger->singerAvailable, stemsSinger->singerStatusText);
     pianoRoll.setVoiceKindAvailable (Virodad::SingerVoiceChoice::voiceBank, probe.available);
     pianoRoll.setVoiceKindAvailable (Virodad::SingerVoiceChoice::robot, Virodad::checkCmuDictResource().isEmpty());
     pianoRoll.refreshVoiceAvailability();
 }
+
+Virodad::SoulXLocalRuntimeController* AppShell::getSoulXRuntime() noexcept { return stemsSinger->soulXRuntime.get(); }
+
+bool AppShell::isSingerAvailable() const noexcept { return stemsSinger->singerAvailable; }
+
+const juce::String& AppShell::getSingerStatusText() const noexcept { return stemsSinger->singerStatusText; }

@@ -3,6 +3,11 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "shell/state/StemsSingerState.h"
+#include "shell/ops/SingerRenderWorkerState.h"
+#include "shell/LoadingOverlay.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "ml/stems/StemRuntimeSources.h"
 #include "shell/ops/StemImport.h"
@@ -135,7 +140,7 @@ void AppShell::showDemucsStemExtractionDialog (int trackIndex, const TrackConten
 {
     if (clip == nullptr || clip->type != TrackContent::sampleKind)
         return;
-    if (stemSeparation != nullptr && stemSeparation->isStemExtractionRunning())
+    if (stemsSinger->stemSeparation != nullptr && stemsSinger->stemSeparation->isStemExtractionRunning())
     {
         showDemucsSeparationOverlay ("Stem extraction is still running...", -1.0);
         Virodad::ThemedDialog::showMessage ("Stem Extraction", "A stem extraction job is already running.", this);
@@ -146,8 +151,8 @@ void AppShell::showDemucsStemExtractionDialog (int trackIndex, const TrackConten
     dialog->onConfirm = [safe = juce::WeakReference<AppShell> (this), trackIndex, contentId = clip->uniqueId] (
                             const DemucsStemSelectionDialog::Selection& selection)
     {
-        if (safe != nullptr && safe->stemSeparation != nullptr)
-            safe->stemSeparation->requestStemSeparation (trackIndex, contentId, selection);
+        if (safe != nullptr && safe->stemsSinger->stemSeparation != nullptr)
+            safe->stemsSinger->stemSeparation->requestStemSeparation (trackIndex, contentId, selection);
     };
     launchDialog (std::move (dialog), "Extract Stems", false, this);
     checkDemucsModelCache (shown);
@@ -167,7 +172,7 @@ void AppShell::checkDemucsModelCache (juce::Component::SafePointer<juce::Compone
         return;
     }
     // A newer check replaces a running one (its process is killed).
-    modelCacheCheck = std::make_unique<Virodad::ModelCacheCheck> (python, answer);
+    stemsSinger->modelCacheCheck = std::make_unique<Virodad::ModelCacheCheck> (python, answer);
 }
 
 void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
@@ -224,7 +229,7 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
             weak->importSeparatedStems (done);
     };
     c.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
-    stemSeparation = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
+    stemsSinger->stemSeparation = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
 }
 
 Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
@@ -243,27 +248,29 @@ Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
 void AppShell::setStemRuntimeSources (const Virodad::StemRuntimeSources& sources)
 {
     // Taken by the next installation; a running one keeps its own.
-    if (stemSeparation != nullptr && (stemSeparation->isRuntimeInstallRunning() || stemSeparation->isStemExtractionRunning()))
-        return;
-    if (stemSeparation != nullptr)
-        stemSeparation->shutdown();
+    if (auto* running = stemsSinger->stemSeparation.get())
+    {
+        if (running->isRuntimeInstallRunning() || running->isStemExtractionRunning())
+            return;
+        running->shutdown();
+    }
     createStemController (sources);
 }
 
 void AppShell::showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install)
 {
-    const auto* c = stemSeparation.get();
+    const auto* c = stemsSinger->stemSeparation.get();
     const bool running = c != nullptr && (install ? c->isRuntimeInstallRunning() : c->isStemExtractionRunning());
     const bool cancelAsked = c != nullptr && (install ? c->isRuntimeInstallCancelRequested() : c->isStemExtractionCancelRequested());
     showLoadingOverlay (title, text, progress, running, ! cancelAsked,
                         [weak = juce::WeakReference<AppShell> (this), install]
                         {
-                            if (weak == nullptr || weak->stemSeparation == nullptr)
+                            if (weak == nullptr || weak->stemsSinger->stemSeparation == nullptr)
                                 return;
                             if (install)
-                                weak->stemSeparation->cancelRuntimeInstall();
+                                weak->stemsSinger->stemSeparation->cancelRuntimeInstall();
                             else
-                                weak->stemSeparation->cancelStemExtraction();
+                                weak->stemsSinger->stemSeparation->cancelStemExtraction();
                         });
 }
 
@@ -298,3 +305,12 @@ juce::File AppShell::resolveStemSourceFile (const TrackContent& clip)
     }
     return {};
 }
+
+Virodad::StemSeparationController* AppShell::getStemController() const noexcept
+{
+    return stemsSinger->stemSeparation.get();
+}
+
+Virodad::ShellStemsSingerState::ShellStemsSingerState() = default;
+
+Virodad::ShellStemsSingerState::~ShellStemsSingerState() = default;

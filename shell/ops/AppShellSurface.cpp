@@ -2,6 +2,7 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/UiStateValue.h"
 

@@ -2,6 +2,8 @@
 // its length in seconds: their beat lengths are fitted to the new tempo.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "shell/ops/TempoClipRefit.h"
 

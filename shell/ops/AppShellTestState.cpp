@@ -4,6 +4,8 @@
 // never runs later.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "shell/ops/TestUiCommands.h"
 #include "sync/MessageThreadHandover.h"

@@ -2,6 +2,8 @@
 // count-in, and the tuning fork's reference frequency.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/MainToolbar.h"
 
 #include "arrangement/view/TracksArrangementPanel.h"
@@ -144,6 +146,8 @@ void AppShell::applyCustomTuning (const juce::String& text)
     setupTuningForkButton();
     publishControlStateEvents();
 }
+
+bool AppShell::isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
 
 // The reference tone on or off (a restart from phase 0 only when it was
 // off); the toolbar button follows, posted and without a notification.

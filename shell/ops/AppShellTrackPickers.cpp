@@ -3,6 +3,8 @@
 // its choice one store action (one undo step). Message thread.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "dialogs/MidiInputMenu.h"
 #include "shell/ops/TrackColourPalette.h"

@@ -3,6 +3,7 @@
 // up one index.
 
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"

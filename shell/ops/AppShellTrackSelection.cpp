@@ -3,6 +3,8 @@
 // selected row's colour button and sliders follow its engine track.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "theme/AppearanceChoices.h"

@@ -4,6 +4,8 @@
 // as one undo step "Create a pianoroll track".
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
 #include "ml/transcription/NoteTranscription.h"

@@ -3,6 +3,8 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/state/BrowserState.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ops/PlaySource.h"

@@ -1,6 +1,7 @@
 #include "shell/ops/PitchRenderSettle.h"
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/ShellStateListener.h"
 #include "sync/StateStoreSync.h"
 #include "sync/ContentRepository.h"

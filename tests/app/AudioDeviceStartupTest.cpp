@@ -3,6 +3,7 @@
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
 #include "platform/AudioDeviceTypes.h"
+#include "platform/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,61 @@ TEST (TestAudioDevice, CaptureReadsTheNewestSamplesInOrderAcrossTheRingsEnd)
     EXPECT_EQ (state.capturedSamples, 0);
     EXPECT_EQ (state.peak, 0.0f);
     EXPECT_TRUE (bus.readCapture (4096)[0].empty());
+}
+
+// A stopped program renders silence: a minute of it touches none of the
+// capture's memory (two channels of it are 23 MB), and silence between sound
+// reads back exactly, across the stretches the ring is kept in and its end.
+TEST (TestAudioDevice, SilenceTouchesNoCaptureMemoryAndReadsBackAsItCame)
+{
+    AudioBus bus;
+    bus.configure (48000.0, 128, 0, 2);
+    std::vector<float> left (128, 0.0f), right (128, 0.0f);
+    const float* channels[] = {left.data(), right.data()};
+    bus.appendOutput (channels, 2, 128);
+    const double before = processWorkingSetMb();
+    for (int b = 0; b < 60 * 48000 / 128; ++b)
+        bus.appendOutput (channels, 2, 128);
+    EXPECT_LT (processWorkingSetMb() - before, 4.0) << "a silent minute filled the capture's pages";
+    EXPECT_EQ (bus.getState().capturedSamples, 60 * 48000 + 128);
+    for (const auto& channel : bus.readCapture (4096))
+        for (const float v : channel)
+            ASSERT_EQ (v, 0.0f);
+
+    // Sound, silence and a negative zero in turn, blocks of 1000 (no divisor of a stretch),
+    // until the ring wrapped: the newest samples come back as they were appended.
+    bus.clearCapture();
+    constexpr int blockSize = 1000;
+    std::vector<float> l (blockSize), r (blockSize);
+    const float* pair[] = {l.data(), r.data()};
+    auto sampleAt = [] (juce::int64 index)
+    {
+        const auto block = index / blockSize;
+        if (block % 3 == 1)
+            return index % 977 == 0 ? -0.0f : 0.0f;
+        return block % 7 == 0 ? 0.0f : (float)(index % 1000) / 1000.0f + 0.001f;
+    };
+    const auto blocks = (juce::int64)(AudioBus::maxCaptureSamples / blockSize) + 5;
+    for (juce::int64 b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            l[(size_t)i] = sampleAt (b * blockSize + i);
+            r[(size_t)i] = -l[(size_t)i];
+        }
+        bus.appendOutput (pair, 2, blockSize);
+    }
+    const auto last = bus.readCapture (4096);
+    ASSERT_EQ (last.size(), 2u);
+    ASSERT_EQ (last[0].size(), 4096u);
+    const auto total = blocks * blockSize;
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        const auto expected = sampleAt (total - 4096 + (juce::int64)i);
+        ASSERT_EQ (last[0][i], expected) << i;
+        ASSERT_EQ (std::signbit (last[0][i]), std::signbit (expected)) << i;
+        ASSERT_EQ (last[1][i], -expected) << i;
+    }
 }
 
 //==============================================================================

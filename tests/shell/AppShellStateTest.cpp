@@ -2,6 +2,8 @@
 #include "shell/ShellStateListener.h"
 #include "Common/TrackColourThemes.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "widgets/ColorPickerButton.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "theme/ThemeFileWatcher.h"

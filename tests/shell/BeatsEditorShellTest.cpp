@@ -5,6 +5,7 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/ClipActions.h"

@@ -5,6 +5,8 @@
 #include "app/ManualScreenshots.h"
 #include "browser/BrowserPreviewController.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellMaker.h"
 #include "support/MessagePump.h"
 #include "store/actions/TrackActions.h"

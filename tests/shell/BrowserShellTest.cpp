@@ -8,6 +8,8 @@
 #include "interchange/audio/ExportWavDialog.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "widgets/ShortcutRegistry.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/KbSettingsPopup.h"

@@ -6,6 +6,8 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "engine/TrackContent.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ClipInfoPanel.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"

@@ -2,6 +2,8 @@
 #include "app/settings/SettingsFile.h"
 #include "cloud/FakeCloudServer.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "widgets/ToastNotification.h"
 

@@ -4,6 +4,8 @@
 #include "cloud/FakeCollabServer.h"
 #include "cloud/LoopbackCollabRelay.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "cloud/collab/SharedDocHash.h"
 #include "widgets/CollabIndicators.h"
 #include "shell/ops/TakeRecorder.h"

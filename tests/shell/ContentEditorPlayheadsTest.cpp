@@ -5,6 +5,8 @@
 #include "shell/ops/PlaySource.h"
 #include "editors/sample/WaveformComponent.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

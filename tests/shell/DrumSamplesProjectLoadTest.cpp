@@ -7,6 +7,7 @@
 #include "shell/ContentEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ShellFakes.h"
 #include "store/actions/SelectionTransportProjectActions.h"

@@ -1,5 +1,6 @@
 #include "ShellFakes.h"
 #include "PreferencesFromMenu.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/TypingPianoKeys.h"

@@ -1,5 +1,6 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
+#include "shell/PluginEditorGuards.h"
 
 #include "engine/support/EngineBuilder.h"
 

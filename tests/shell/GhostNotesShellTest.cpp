@@ -1,5 +1,6 @@
 #include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

@@ -8,6 +8,7 @@
 #include "app/audio/TestAudioDevice.h"
 #include "dialogs/SupportDialog.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/MainToolbar.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

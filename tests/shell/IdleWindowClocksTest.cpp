@@ -1,10 +1,13 @@
 // The running window at rest: the toolbar's master output view and MIDI
 // lights stop their clocks once what they show can no longer change, and a
-// play or MIDI traffic starts them again.
+// play or MIDI traffic starts them again; the tooltip poll rests while the
+// pointer is still, and only the editor that has the keys blinks its caret.
 
 #include "shell/MainToolbar.h"
 #include "shell/ProjectWindowFixture.h"
+#include "theme/FocusCaret.h"
 #include "widgets/OutputVisualizer.h"
+#include "widgets/TooltipProvider.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,11 +15,30 @@
 
 #include <cmath>
 #include <thread>
+#include <typeinfo>
+#include <vector>
 
 namespace
 {
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
+
+template <typename Kind>
+void collect (juce::Component& c, std::vector<Kind*>& found)
+{
+    if (auto* k = dynamic_cast<Kind*> (&c))
+        found.push_back (k);
+    for (auto* child : c.getChildren())
+        collect (*child, found);
+}
+
+// The caret the editor placed, whatever its kind; null before it placed one.
+juce::CaretComponent* caretOf (juce::TextEditor& editor)
+{
+    std::vector<juce::CaretComponent*> carets;
+    collect (editor, carets);
+    return carets.empty() ? nullptr : carets.front();
+}
 
 class IdleWindowClocks : public VirodadTest::ProjectWindowFixture
 {
@@ -110,5 +132,73 @@ TEST_F (IdleWindowClocks, TheMidiLightsRunTheirClockOnlyWhileLit)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !leds.isFading(); }, 2000)) << "the faded lights keep their clock";
     EXPECT_EQ (leds.inLevel, 0.0f);
     EXPECT_EQ (leds.outLevel, 0.0f);
+}
+
+TEST_F (IdleWindowClocks, TheTipPollRestsWhileThePointerIsStillAndAMoveWakesIt)
+{
+    ASSERT_TRUE (openWindow (project()));
+    std::vector<Virodad::TooltipProvider*> windows;
+    collect (*shell, windows);
+    ASSERT_EQ (windows.size(), 1u);
+    auto& tips = *windows.front();
+
+    // The shell's tips wait 1500 ms; a pointer still for longer than that changes no tip.
+    const int restMs = 1500 + Virodad::TooltipProvider::restAfterMs;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !tips.isPolling(); }, restMs + 1500)) << "a still pointer keeps the poll";
+    pumpMessages (400);
+    EXPECT_FALSE (tips.isPolling());
+
+    // The pointer comes to the play button: the poll runs at once, and rests again once the pointer stays.
+    auto& play = shell->getToolbar().playPauseButton;
+    pointer (play, play.getLocalBounds().getCentre().toFloat(), {});
+    EXPECT_TRUE (tips.isPolling()) << "a pointer move leaves the poll asleep";
+    pumpMessages (1000);
+    EXPECT_TRUE (tips.isPolling()) << "the poll rested before the tip could show";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !tips.isPolling(); }, restMs + 1500));
+
+    // On to the stop button: awake again.
+    auto& stop = shell->getToolbar().stopButton;
+    pointer (stop, stop.getLocalBounds().getCentre().toFloat(), {});
+    EXPECT_TRUE (tips.isPolling());
+}
+
+TEST_F (IdleWindowClocks, ACaretBlinksOnlyInTheEditorThatHasTheKeys)
+{
+    ASSERT_TRUE (openWindow (project()));
+    pumpMessages (300);
+    std::vector<juce::TextEditor*> editors;
+    collect (window, editors);
+    ASSERT_FALSE (editors.empty());
+
+    // No editor has the keys: no caret blinks (each would wake the window three times a second).
+    juce::TextEditor* typed = nullptr;
+    for (auto* editor : editors)
+    {
+        if (auto* caret = caretOf (*editor))
+        {
+            auto* own = dynamic_cast<Virodad::FocusCaret*> (caret);
+            ASSERT_NE (own, nullptr) << "an editor with " << typeid (editor->getLookAndFeel()).name()
+                                     << " has the framework's caret, which blinks while unfocused";
+            EXPECT_EQ (own->isBlinking(), editor->hasKeyboardFocus (false)) << editor->getName();
+        }
+        if (typed == nullptr && editor->isShowing() && editor->isEnabled() && !editor->isReadOnly()
+            && caretOf (*editor) != nullptr && !editor->hasKeyboardFocus (false))
+            typed = editor;
+    }
+    ASSERT_NE (typed, nullptr) << "no editor to type into";
+
+    // The editor gets the keys (as a click or Tab gives them): its caret's clock runs.
+    typed->grabKeyboardFocus();
+    pumpMessages (20);
+    ASSERT_TRUE (typed->hasKeyboardFocus (false)) << "the editor did not take the keys";
+    auto* caret = dynamic_cast<Virodad::FocusCaret*> (caretOf (*typed));
+    ASSERT_NE (caret, nullptr);
+    EXPECT_TRUE (caret->isBlinking());
+
+    // The keys go back to the window: the caret stops and hides.
+    shell->grabKeyboardFocus();
+    pumpMessages (50);
+    EXPECT_FALSE (caret->isBlinking());
+    EXPECT_FALSE (caret->isVisible());
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "shell/ops/PlaySource.h"
 #include "engine/beats/KitBeatsEngine.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellMaker.h"
 #include "store/StateStore.h"
 #include "store/actions/ClipActions.h"

@@ -1,6 +1,8 @@
 #include "ShellMaker.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
 #include "arrangement/view/TracksArrangementPanel.h"

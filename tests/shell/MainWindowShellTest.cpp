@@ -7,6 +7,8 @@
 #include "mixer/panel/MixerPanel.h"
 #include "theme/AppearanceChoices.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellBackgroundTask.h"
 #include "shell/MainToolbar.h"
 #include "widgets/NoteNaming.h"

@@ -9,6 +9,7 @@
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/visual/VisualMixerPanel.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/SystemMeters.h"

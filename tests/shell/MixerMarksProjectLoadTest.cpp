@@ -1,5 +1,6 @@
 #include "mixer/panel/MixerPanel.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "shell/ShellMixer.h"

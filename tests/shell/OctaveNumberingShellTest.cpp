@@ -2,6 +2,7 @@
 // as soon as it is chosen and again at the next start.
 
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "widgets/NoteNaming.h"

@@ -3,6 +3,7 @@
 // an open editor window, and a muted compressor's readouts.
 
 #include "shell/ProjectWindowFixture.h"
+#include "shell/PluginEditorGuards.h"
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "rack/RackChainComponent.h"

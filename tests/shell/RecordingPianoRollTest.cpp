@@ -5,6 +5,8 @@
 #include "Common/AppLog.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/LiveMidiRecording.h"
 #include "arrangement/presenter/ArrangementViewModel.h"
 #include "editors/PianoRollContainer.h"

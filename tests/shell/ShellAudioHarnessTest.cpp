@@ -2,6 +2,8 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"

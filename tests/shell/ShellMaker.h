@@ -1,6 +1,10 @@
 #pragma once
 
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
+#include "store/StateStore.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
 #include "support/PointerState.h"

@@ -8,6 +8,8 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/DesktopWindows.h"

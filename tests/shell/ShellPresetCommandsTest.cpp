@@ -4,6 +4,8 @@
 #include "browser/TrackPresetManager.h"
 #include "effects/eq/PresetFile.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"

@@ -1,6 +1,7 @@
 #include "ShellMaker.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/ShellMixer.h"
 #include "support/MessagePump.h"
 

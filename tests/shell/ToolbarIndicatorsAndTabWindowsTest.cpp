@@ -1,4 +1,7 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/MainToolbar.h"
 #include "app/settings/SettingsFile.h"
 #include "store/actions/SelectionTransportProjectActions.h"

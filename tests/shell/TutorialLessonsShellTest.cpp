@@ -7,6 +7,8 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "engine/export/SongExport.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"

@@ -5,6 +5,8 @@
 #include "shell/MainToolbar.h"
 #include "Common/MidiTrafficLog.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/MidiController.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"

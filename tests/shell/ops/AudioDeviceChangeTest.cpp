@@ -5,6 +5,7 @@
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/MessagePump.h"

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

@@ -2,6 +2,7 @@
 // line, the hosted plug-ins' entries included, loadable by the project reader.
 
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
 #include "shell/ops/OpsShellFixture.h"
 
 #include <gtest/gtest.h>

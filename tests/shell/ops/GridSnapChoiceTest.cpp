@@ -6,6 +6,8 @@
 #include "app/settings/SettingsFile.h"
 #include "arrangement/view/ArrangementGrid.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ShellFakes.h"

@@ -2,6 +2,8 @@
 #include "shell/ops/PlaySource.h"
 #include "Common/RenderPathGuard.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/MainToolbar.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellFakes.h"

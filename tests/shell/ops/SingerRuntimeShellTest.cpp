@@ -10,6 +10,7 @@
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"
 #include "ml/singer/SoulXLocalRuntimeController.h"
+#include "shell/ops/SingerRenderWorkerState.h"
 #include "ml/stems/StemSeparationController.h"
 #include "shell/ClipMoveController.h"
 #include "shell/EffectSelectionHost.h"

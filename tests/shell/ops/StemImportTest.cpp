@@ -1,5 +1,7 @@
 #include "platform/PythonInterpreter.h"
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "shell/ops/StemImport.h"

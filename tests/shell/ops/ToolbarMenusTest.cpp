@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/MainToolbar.h"
 #include "shell/MetronomeVolumeMenuItem.h"
 #include "shell/ShellFakes.h"

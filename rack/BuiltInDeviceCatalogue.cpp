@@ -123,18 +123,4 @@ listBuiltInInstrumentDevices (const std::vector<std::pair<juce::String, juce::St
         out.push_back ({name, "internal-instrument:" + id, {}, categoriesOf (builtInInstruments(), id), 0});
     return out;
 }
-
-juce::var makeDeviceDragDescription (const BuiltInDeviceInfo& device, const juce::String& type, int presetIndex,
-                                     const juce::String& presetName)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("type", type);
-    o->setProperty ("path", device.id);
-    o->setProperty ("name", device.name);
-    if (presetIndex >= 0)
-        o->setProperty ("presetIndex", presetIndex);
-    if (presetName.isNotEmpty())
-        o->setProperty ("presetName", presetName);
-    return juce::var (o);
-}
 } // namespace Virodad::Rack

@@ -34,8 +34,4 @@ std::vector<BuiltInDeviceInfo> listBuiltInMidiEffectDevices();
 std::vector<BuiltInDeviceInfo>
 listBuiltInInstrumentDevices (const std::vector<std::pair<juce::String, juce::String>>& available);
 
-// The drag description the rack's drop target reads: "type" is "effect",
-// "midi-effect" or "instrument".
-juce::var makeDeviceDragDescription (const BuiltInDeviceInfo& device, const juce::String& type,
-                                     int presetIndex = -1, const juce::String& presetName = {});
 } // namespace Virodad::Rack

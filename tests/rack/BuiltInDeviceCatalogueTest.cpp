@@ -1,3 +1,4 @@
+#include "browser/DeviceTreeItems.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "rack/RackChainComponent.h"
 
@@ -41,7 +42,9 @@ TEST (BuiltInDeviceCatalogue, ADraggedEntryDropsIntoTheRack)
     chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
     chain.setViewModel (RackTest::audioTrack (1));
     const auto gain = listBuiltInAudioEffectDevices().front();
-    chain.itemDropped ({makeDeviceDragDescription (gain, "effect"), nullptr, {1000, 100}});
+    // The description the browser's device tree drags.
+    chain.itemDropped ({Virodad::Browser::deviceDragPayload (Virodad::Browser::effectDevices, gain.name, gain.id, 0, nullptr),
+                        nullptr, {1000, 100}});
     ASSERT_EQ (sent.size(), 1u);
     const auto& drop = std::get<DropBrowserPluginIntent> (sent[0]);
     EXPECT_EQ (drop.path, gain.id);

@@ -3,6 +3,7 @@
 // its own value between blocks.
 
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 
 #include "Common/AppLog.h"
 #include "engine/EffectSlot.h"

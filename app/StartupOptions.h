@@ -7,7 +7,7 @@
 
 namespace Virodad
 {
-enum class GpuStartupOverride
+enum class GpuStartupOverride : int
 {
     none,
     forcedOn,

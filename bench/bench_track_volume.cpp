@@ -7,6 +7,7 @@
 #include "editors/PianoRollContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
+#include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "shell/ProjectLifecycleController.h"
 #include "store/actions/SelectionTransportProjectActions.h"

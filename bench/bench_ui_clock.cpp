@@ -3,6 +3,7 @@
 // clock tick, all fifteen tasks due, for a 128-track project: under 1.5 ms
 // while playing, under 0.3 ms idle (run under xvfb-run).
 #include "shell/AppShell.h"
+#include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "store/actions/SelectionTransportProjectActions.h"

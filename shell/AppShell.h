@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "rack/RackIntent.h"
 #include "platform/CredentialStore.h"
@@ -31,6 +30,7 @@
 #include "cloud/collab/CollabSocket.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <map>
 #include <optional>
@@ -185,6 +185,7 @@ class ExportManager;
 class KbSettingsPopup;
 class PluginWindowTypingKeys;
 struct PluginEditorWindows;
+enum class GpuStartupOverride : int;
 }
 namespace Virodad::WhatsAppChat
 {

@@ -3,6 +3,7 @@
 // note it held does not go on sounding.
 
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 #include "shell/ProjectLifecycleController.h"
 
 #include "browser/BrowserPanel.h"

@@ -3,6 +3,7 @@
 // environment, which neither its command line nor the program's log shows.
 
 #include "shell/ShellMaker.h"
+#include "app/StartupOptions.h"
 
 #include "Common/AppLog.h"
 #include "platform/InstallPath.h"

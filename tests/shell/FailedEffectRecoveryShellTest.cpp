@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"

@@ -4,6 +4,7 @@
 // graph's nodes are all on screen, and the work split is there again next time.
 
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 #include "editors/beats/BeatsGridGeometry.h"
 
 #include "arrangement/headers/TrackInfoComponent.h"

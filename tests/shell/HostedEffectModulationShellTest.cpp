@@ -3,6 +3,7 @@
 // its own value between blocks.
 
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 #include "shell/ProjectLifecycleController.h"
 
 #include "Common/AppLog.h"

@@ -5,6 +5,7 @@
 // plug-ins waited for ever.
 
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/SystemMeters.h"
 

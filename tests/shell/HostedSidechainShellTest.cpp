@@ -4,6 +4,7 @@
 // stays through device restarts and follows the sidechain source chosen later.
 
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"

@@ -3,6 +3,7 @@
 // track preset picked for a track, with a project written here.
 
 #include "browser/BrowserPanel.h"
+#include "app/StartupOptions.h"
 #include "browser/TrackPresetDialog.h"
 #include "browser/TrackPresetPickerFixtures.h"
 #include "browser/TrackPresetSelectorComponent.h"

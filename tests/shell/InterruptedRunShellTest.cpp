@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/AutosaveBackups.h"
 

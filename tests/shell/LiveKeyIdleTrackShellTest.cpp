@@ -3,6 +3,7 @@
 // instrument, so the instrument does not keep the note.
 
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 
 #include "engine/Track.h"
 #include "support/MessagePump.h"

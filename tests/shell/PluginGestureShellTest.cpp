@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
 #include "shell/ops/AutomationRecording.h"
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"

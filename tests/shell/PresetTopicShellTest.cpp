@@ -4,6 +4,7 @@
 #include "remote/server/TlsCredentials.h"
 #include "rack/FloatingPluginWindow.h"
 #include "shell/AppShell.h"
+#include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"

@@ -8,6 +8,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
+#include "app/StartupOptions.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/MessagePump.h"

@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "app/StartupOptions.h"
 #include "ShellMaker.h"
 
 #include "support/MessagePump.h"

@@ -2,6 +2,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
+#include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "support/MessagePump.h"

@@ -13,6 +13,7 @@
 #include "remote/ControlCommandBridge.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/AppShell.h"
+#include "app/StartupOptions.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellFakes.h"

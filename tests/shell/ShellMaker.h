@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/AppShell.h"
+#include "app/StartupOptions.h"
 #include "engine/HostAudioProcessor.h"
 #include "store/StateStore.h"
 #include "store/StateStore.h"

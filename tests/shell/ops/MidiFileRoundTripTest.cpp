@@ -4,6 +4,7 @@
 // and clips exported by the shell read back by JUCE's reader.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "app/StartupOptions.h"
 #include "shell/ops/MidiFileImport.h"
 #include "engine/beats/DrumkitLibrary.h"
 #include "engine/beats/KitBeatsEngine.h"

@@ -298,7 +298,7 @@ void AppShell::checkCloudSessionExpiry()
                               shell->browserSlot->setCloudAuthToken ({});
                               shell->saveSettings();
                               shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
-                              shell->refreshLobbyView();
+                              shell->refreshLobbyAfterSignInChange();
                           });
 }
 

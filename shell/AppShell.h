@@ -1535,7 +1535,7 @@ public:
     void updateCloudStatusLabel();
     // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
     Virodad::ShellLobby& lobbyOps();
-    void refreshLobbyView();
+    void refreshLobbyAfterSignInChange();
     // The lobby in a window of its own ("Lobby..." in the View menu); closing hides it.
     void showLobby();
     void closeLobby();

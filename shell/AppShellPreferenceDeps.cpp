@@ -297,7 +297,7 @@ void AppShell::checkCloudSessionExpiry()
                               CloudSamplesClient::instance().setSessionToken ({});
                               shell->browserSlot->setCloudAuthToken ({});
                               shell->saveSettings();
-                              shell->refreshLobbyView();
+                              shell->refreshLobbyAfterSignInChange();
                               shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
                           });
 }

@@ -260,7 +260,7 @@ Virodad::ShellLobby& AppShell::lobbyOps()
     return *cloud->lobby;
 }
 
-void AppShell::refreshLobbyView()
+void AppShell::refreshLobbyAfterSignInChange()
 {
     if (cloud->lobby != nullptr && !shuttingDown)
         cloud->lobby->refreshLobbyView();
@@ -275,7 +275,7 @@ void AppShell::showLobby()
     {
         cloud->lobbyState = std::make_unique<Virodad::LobbyViewState>();
         cloud->lobbyView = std::make_unique<Virodad::LobbyPanel> (*cloud->lobbyState);
-        cloud->lobbyView->onShown = [this] { refreshLobbyView(); };
+        cloud->lobbyView->onShown = [this] { refreshLobbyAfterSignInChange(); };
         cloud->lobbyView->onSearch = [this] (const juce::String& query)
         {
             if (cloud->lobby != nullptr && !shuttingDown)

@@ -134,7 +134,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (116, {"file.importDawproject", "Import DAW Project", "File"}, run ([this] { browseAndImportDawproject(); }));
     registerNumberedCommand (118, {"file.importReaper", "Import Reaper Project", "File"}, run ([this] { browseAndImportReaper(); }));
     registerNumberedCommand (117, {"file.exportDawproject", "Export DAW Project", "File"}, run ([this] { browseAndExportDawproject(); }));
-    registerNumberedCommand (103, {"file.exportAudio", "Export to Audio", "File"}, run ([this] { showAudioExportDialog (-1); }));
+    registerNumberedCommand (103, {"file.exportAudio", "Export to Audio", "File"}, run ([this] { openExportDialog (-1); }));
     registerNumberedCommand (121, {"file.exportSelectedClipsMidi", "Export Selected Clips as MIDI", "File"},
                              run ([this] { exportSelectedClipsAsMidi (0); }));
     registerNumberedCommand (105, {"file.exportMidi", "Export to MIDI", "File"}, run ([this] { exportSongAsMidi(); }));

@@ -1222,8 +1222,6 @@ public:
     static juce::String runTestUiCommand (juce::WeakReference<AppShell> shell, const juce::String& line);
     static juce::String runTestQueryOnMessageThread (juce::WeakReference<AppShell> shell,
                                                      std::function<juce::String (AppShell&)> query, int timeoutMs = 3000);
-    // Runs an application command by id (the command registry installs it).
-    std::function<void (const juce::String& commandId)> testCommandRunner;
     // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp).
     void importSeparatedStems (const Virodad::StemSeparationCompletion& completion);
     // The stem choice for an audio clip, then its model's download check.
@@ -1560,7 +1558,7 @@ public:
     void completeLoadMidiChoice (const juce::File& chosen);
     void exportSongAsMidi();
     // -1: the whole song.
-    void showAudioExportDialog (int trackIndex);
+    void openExportDialog (int trackIndex);
     // Audio files onto new Audio tracks (shell/ops/AppShellSampleImport.cpp).
     void browseAndImportStems();
     void handleSampleFilesToNewTracks (const juce::Array<juce::File>& files, double beat);

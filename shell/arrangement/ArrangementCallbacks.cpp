@@ -242,7 +242,7 @@ void AppShell::buildArrangement()
     { animateBrowserSampleDropRejected (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at); };
     d.flashInstrumentDropRejected = [this] (const juce::String& name, juce::Point<int> at)
     { animateInstrumentDropRejected (name, at); };
-    d.openExportDialog = [this] (int track) { showAudioExportDialog (track); };
+    d.openExportDialog = [this] (int track) { openExportDialog (track); };
     d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
     d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
     // The headers' freeze mark: current, or changed since the render.

@@ -57,7 +57,7 @@ void AppShell::exportSongAsMidi()
     midiExporter->exportToMidi();
 }
 
-void AppShell::showAudioExportDialog (int trackIndex)
+void AppShell::openExportDialog (int trackIndex)
 {
     // The export renders offline from the engine's own state.
     Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,

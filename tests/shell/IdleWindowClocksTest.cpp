@@ -188,9 +188,15 @@ TEST_F (IdleWindowClocks, ACaretBlinksOnlyInTheEditorThatHasTheKeys)
     ASSERT_NE (typed, nullptr) << "no editor to type into";
 
     // The editor gets the keys (as a click or Tab gives them): its caret's clock runs.
-    typed->grabKeyboardFocus();
-    pumpMessages (20);
-    ASSERT_TRUE (typed->hasKeyboardFocus (false)) << "the editor did not take the keys";
+    // The window takes the keys from the display only once it is in front: ask until it gives them.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        if (!typed->hasKeyboardFocus (false))
+        {
+            window.toFront (true);
+            typed->grabKeyboardFocus();
+        }
+        return typed->hasKeyboardFocus (false);
+    }, 3000)) << "the editor did not take the keys";
     auto* caret = dynamic_cast<Virodad::FocusCaret*> (caretOf (*typed));
     ASSERT_NE (caret, nullptr);
     EXPECT_TRUE (caret->isBlinking());

@@ -300,20 +300,4 @@ juce::StringArray uiFontFamilyChoices()
             TRANS ("Monospace"),
             TRANS ("Condensed Sans")};
 }
-
-juce::StringArray displayTypographyKeys()
-{
-    return {"interface", "orbitron", "sixtyfour", "silkscreen", "firaSans", "interSans", "monospaceUi"};
-}
-
-juce::StringArray displayTypographyNames()
-{
-    return {TRANS ("Follow Interface Typography (Default)"),
-            TRANS ("Orbitron"),
-            TRANS ("Sixtyfour (Retro computer)"),
-            TRANS ("Silkscreen (Pixel)"),
-            TRANS ("Fira Sans"),
-            TRANS ("Inter"),
-            TRANS ("Monospace")};
-}
 } // namespace Virodad

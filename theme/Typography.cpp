@@ -76,4 +76,21 @@ void setDialogComboTypographyPreset (const juce::String& value)
 {
     globalPreset() = normaliseTypographyPreset (value);
 }
+
+// The display faces' keys and names: plain tables, so readers of stored names need no font data.
+juce::StringArray displayTypographyKeys()
+{
+    return {"interface", "orbitron", "sixtyfour", "silkscreen", "firaSans", "interSans", "monospaceUi"};
+}
+
+juce::StringArray displayTypographyNames()
+{
+    return {TRANS ("Follow Interface Typography (Default)"),
+            TRANS ("Orbitron"),
+            TRANS ("Sixtyfour (Retro computer)"),
+            TRANS ("Silkscreen (Pixel)"),
+            TRANS ("Fira Sans"),
+            TRANS ("Inter"),
+            TRANS ("Monospace")};
+}
 } // namespace Virodad

@@ -81,7 +81,8 @@ for run in "${RUNS[@]}"; do
       # A few at a time: each start-up with the order check costs seconds in the largest suites.
       printf 'build-asan/tests/%s\n' "${ASAN_PROGRAMS[@]}" | xargs -P "$JOBS" -I{} sh -c \
         '"$1" --gtest_list_tests > /dev/null || { echo "$1: failed at start-up" >&2; exit 1; }' sh {}
-      (cd build-asan && ASAN_OPTIONS="$ASAN_TEST_OPTIONS" run_ctest -LE '^(shell|app)_tests$')
+      # The programs left unbuilt stand in ctest's list as *_NOT_BUILT entries: not run here either.
+      (cd build-asan && ASAN_OPTIONS="$ASAN_TEST_OPTIONS" run_ctest -LE '^(shell|app)_tests$' -E '_NOT_BUILT$')
       ;;
     thread)
       configure build-tsan thread

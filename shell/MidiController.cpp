@@ -1,8 +1,5 @@
 #include "shell/MidiController.h"
 
-#include "platform/VirtualKeyCodes.h"
-#include "remote/ComputerKeyboardNoteMap.h"
-
 #include <set>
 
 class MidiController::InputCallback final : public juce::MidiInputCallback
@@ -41,7 +38,6 @@ MidiController::MidiInputEntry::~MidiInputEntry()
 
 MidiController::MidiController()
 {
-    rebuildKeyTable();
     openDevice = [] (const juce::String& id, juce::MidiInputCallback& callback) -> std::unique_ptr<InputDevice>
     {
         if (auto device = juce::MidiInput::openDevice (id, &callback))
@@ -183,72 +179,4 @@ std::vector<Virodad::ConfiguredMidiPort> MidiController::snapshotMidiInputEntrie
     for (const auto& entry : inputs)
         list.push_back ({entry.identifier, entry.name, entry.enabled, entry.port, entry.driver});
     return list;
-}
-
-// ---- computer-keyboard notes ----------------------------------------------------------
-
-int MidiController::keyNote (size_t entry) const noexcept
-{
-    return juce::jlimit (0, 127, keyTable[entry].noteOffset + 12 * octave + transpose - 24);
-}
-
-int MidiController::findKey (int keyCode) const noexcept
-{
-    const int upper = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)keyCode);
-    for (size_t i = 0; i < keyTable.size(); ++i)
-        if (keyTable[i].keyCode == upper || (keyTable[i].secondKeyCode != 0 && keyTable[i].secondKeyCode == upper))
-            return (int)i;
-    return -1;
-}
-
-void MidiController::releaseKey (size_t entry)
-{
-    if (!keysDown[entry])
-        return;
-    keysDown[entry] = false;
-    const int note = keyHeldNote[entry];
-    if (noteHolds[(size_t)note] > 0 && --noteHolds[(size_t)note] == 0 && onNoteOff)
-        onNoteOff (note);
-}
-
-// Kept for tests: the typing keys the program plays go through TypingPianoKeys::setLayout.
-void MidiController::setKeyLayout (int layout)
-{
-    for (size_t i = 0; i < keysDown.size(); ++i)
-        releaseKey (i);
-    keyLayout = layout;
-    rebuildKeyTable();
-}
-
-void MidiController::rebuildKeyTable()
-{
-    keyTable.clear();
-    for (const auto& k : Virodad::computerKeyboardNoteMap (keyLayout))
-        keyTable.push_back ({k.keyCode, Virodad::juceKeyCodeForVirtualKey (k.keyCode), k.note});
-    keysDown.assign (keyTable.size(), false);
-    keyHeldNote.assign (keyTable.size(), 0);
-    noteHolds.fill (0);
-}
-
-bool MidiController::keyDown (int keyCode)
-{
-    const int entry = findKey (keyCode);
-    if (entry < 0)
-        return false;
-    if (keysDown[(size_t)entry])
-        return true; // key repeat
-    keysDown[(size_t)entry] = true;
-    const int note = keyHeldNote[(size_t)entry] = keyNote ((size_t)entry);
-    if (noteHolds[(size_t)note]++ == 0 && onNoteOn)
-        onNoteOn (note, juce::jlimit (1, 127, velocity));
-    return true;
-}
-
-bool MidiController::keyUp (int keyCode)
-{
-    const int entry = findKey (keyCode);
-    if (entry < 0)
-        return false;
-    releaseKey ((size_t)entry);
-    return true;
 }

@@ -4,7 +4,6 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <array>
 #include <atomic>
 #include <mutex>
 #include <functional>
@@ -13,7 +12,8 @@
 
 // The shell's MIDI devices: opens the configured, enabled inputs and outputs
 // that the system offers, delivers what the inputs send with the device's
-// name and sends to the outputs (their rules below).
+// name and sends to the outputs (their rules below). The computer keyboard's
+// notes are TypingPianoKeys' (shell/ops), not this hub's.
 // Hand-off: each open input has its own callback object that holds the
 // input's name and port, fixed when it opens (an input whose name or port
 // changes is reopened), so the MIDI input threads look nothing up and take
@@ -134,21 +134,6 @@ public:
     // Whether some listed input or output is not marked (so could still go).
     bool hasUnmarkedDevices() const;
 
-    // Computer-keyboard notes (message thread): keys of the selected layout
-    // play notes offset + 12 x octave + transpose - 24; a note sounds while
-    // any key holds it.
-    std::function<void (int note, int velocity)> onNoteOn;
-    std::function<void (int note)> onNoteOff;
-    int octave = 3, transpose = 0, velocity = 100;
-    // Releases every held key, then takes the layout's keys.
-    void setKeyLayout (int layout);
-    int getKeyLayout() const noexcept { return keyLayout; }
-    void rebuildKeyTable();
-    // Whether the key is one of the layout's (and so was taken).
-    bool keyDown (int keyCode);
-    bool keyUp (int keyCode);
-    int heldCount (int note) const noexcept { return note >= 0 && note < 128 ? noteHolds[(size_t)note] : 0; }
-
 private:
     class InputCallback;
     struct MidiInputEntry
@@ -167,20 +152,6 @@ private:
 
     void deliver (const juce::MidiMessage& message, const juce::String& name, int port);
     static void stopAll (std::vector<MidiInputEntry>& entries);
-
-    int keyNote (size_t entry) const noexcept;
-    int findKey (int keyCode) const noexcept;
-    void releaseKey (size_t entry);
-
-    struct KeyRecord
-    {
-        int keyCode = 0, secondKeyCode = 0, noteOffset = 0;
-    };
-    int keyLayout = 0;
-    std::vector<KeyRecord> keyTable;
-    std::vector<bool> keysDown;
-    std::vector<int> keyHeldNote; // the note each down key started, so a later transpose cannot strand it
-    std::array<int, 128> noteHolds{};
 
     mutable juce::SpinLock outputLock;
     std::vector<std::shared_ptr<OutputEntry>> outputs;

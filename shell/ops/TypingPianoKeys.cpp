@@ -19,9 +19,9 @@ int TypingPianoKeys::modifierFlags (const juce::ModifierKeys& m)
            | (m.isAltDown() ? altFlag : 0);
 }
 
-TypingPianoKeys::TypingPianoKeys (int l) : layout (l == 1 ? 1 : 0) { rebuild(); }
+TypingPianoKeys::TypingPianoKeys (int l) : layout (l == 1 ? 1 : 0) { rebuildKeyTable(); }
 
-void TypingPianoKeys::rebuild()
+void TypingPianoKeys::rebuildKeyTable()
 {
     keys.clear();
     for (const auto& k : computerKeyboardNoteMap (layout))
@@ -160,7 +160,7 @@ void TypingPianoKeys::setLayout (int l)
     releaseKeys();
     layout = l;
     cHeld = vHeld = false;
-    rebuild();
+    rebuildKeyTable();
 }
 
 bool TypingPianoKeys::pollCouldChange (const std::function<bool (int)>& isKeyDown) const

@@ -64,7 +64,7 @@ private:
     };
     int findKey (int keyCode) const;
     void releaseKeys();
-    void rebuild();
+    void rebuildKeyTable();
 
     int layout = 0, octave = 3, velocity = 100, transpose = 0;
     std::vector<Key> keys;

@@ -126,31 +126,3 @@ TEST_F (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
     EXPECT_EQ (controller.snapshotMidiInputEntries()[0].port, 4);
 }
 } // namespace
-
-namespace
-{
-TEST (ComputerKeyboardNotes, KeysHoldNotesAndALayoutChangeReleasesThem)
-{
-    MidiController controller;
-    std::vector<juce::String> played;
-    controller.onNoteOn = [&played] (int note, int velocity) { played.push_back ("on " + juce::String (note) + " " + juce::String (velocity)); };
-    controller.onNoteOff = [&played] (int note) { played.push_back ("off " + juce::String (note)); };
-
-    EXPECT_TRUE (controller.keyDown ('s')); // note 37 + 12 x 3 - 24
-    EXPECT_TRUE (controller.keyDown ('S')); // a repeat holds nothing more
-    EXPECT_FALSE (controller.keyDown ('X'));
-    EXPECT_EQ (controller.heldCount (49), 1);
-    controller.transpose = 2; // the key already down keeps its note
-    EXPECT_TRUE (controller.keyDown (','));  // a punctuation key by its code here
-    EXPECT_EQ (played, (std::vector<juce::String>{"on 49 100", "on 62 100"}));
-
-    controller.setKeyLayout (1); // the piano row: every held key is let go first
-    EXPECT_EQ (played, (std::vector<juce::String>{"on 49 100", "on 62 100", "off 49", "off 62"}));
-    controller.transpose = 0;
-    EXPECT_EQ (controller.heldCount (49), 0);
-    EXPECT_FALSE (controller.keyDown ('c'));
-    EXPECT_TRUE (controller.keyDown ('a'));
-    EXPECT_TRUE (controller.keyUp ('a'));
-    EXPECT_EQ (played.back(), "off 60");
-}
-} // namespace

@@ -179,6 +179,31 @@ TEST (TypingPianoKeys, KeysPlayHeldNotesAndRepeatsHoldNothingMore)
     EXPECT_EQ (played, (std::vector<juce::String>{"on 60 100", "off 60"}));
 }
 
+TEST (TypingPianoKeys, KeysHoldNotesAndALayoutChangeReleasesThem)
+{
+    Virodad::TypingPianoKeys keys; // two rows, octave 3
+    std::vector<juce::String> played;
+    keys.onNoteOn = [&played] (int note, int velocity) { played.push_back ("on " + juce::String (note) + " " + juce::String (velocity)); };
+    keys.onNoteOff = [&played] (int note) { played.push_back ("off " + juce::String (note)); };
+
+    EXPECT_TRUE (keys.keyDown ('s', 0)); // note 37 + 12 x 3 - 24
+    EXPECT_TRUE (keys.keyDown ('S', 0)); // a repeat holds nothing more
+    EXPECT_FALSE (keys.keyDown ('1', 0)) << "1 is no key of the two rows";
+    EXPECT_EQ (keys.heldCount (49), 1);
+    keys.setTranspose (2); // the key already down keeps its note
+    EXPECT_TRUE (keys.keyDown (',', 0)); // a punctuation key by its code here
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 49 100", "on 62 100"}));
+
+    keys.setLayout (1); // the piano row: every held key is let go first
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 49 100", "on 62 100", "off 49", "off 62"}));
+    keys.setTranspose (0);
+    EXPECT_EQ (keys.heldCount (49), 0);
+    EXPECT_FALSE (keys.keyDown ('q', 0)) << "q is no key of the piano row";
+    EXPECT_TRUE (keys.keyDown ('a', 0));
+    EXPECT_TRUE (keys.keyUp ('a'));
+    EXPECT_EQ (played.back(), "off 60");
+}
+
 TEST (TypingPianoKeys, OctaveAndVelocityStopAtTheirLimitsAndAutoRepeatActsOnce)
 {
     Virodad::TypingPianoKeys keys (1);

@@ -118,10 +118,7 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
 {
     columns = 4;
     auto& c = parts.controls;
-    juce::StringArray modes;
-    for (int m = 0; m < ReverbState::modeCount; ++m)
-        modes.add (Virodad::reverbModeInfo (m).name);
-    c.addMappedChoice ("Mode", modes, "reverb/mode", 1, [this] { return record.mode; },
+    c.addMappedChoice ("Mode", ReverbState::modeNames(), "reverb/mode", 1, [this] { return record.mode; },
                  [this] (double v) { record.mode = juce::jlimit (0, ReverbState::modeCount - 1, (int) v); });
     struct Knob
     {

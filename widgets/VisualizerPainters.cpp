@@ -1,6 +1,7 @@
 #include "widgets/VisualizerPainters.h"
 
 #include "effects/framework/EditorDisplay.h"
+#include "effects/processors/ReverbState.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/CurvePaths.h"
@@ -191,10 +192,11 @@ void paintLoudnessBars (juce::Graphics& g, juce::Rectangle<int> area, const Mast
 const ReverbModeInfo& reverbModeInfo (int mode) noexcept
 {
     static const ReverbModeInfo table[] = {
-        {"Hall", 1.0f, 7.0f},          {"Plate", 0.8f, 4.0f},  {"Room", 0.3f, 3.0f},
-        {"Spring", 0.5f, 4.0f},        {"Chamber", 0.8f, 5.0f}, {"Gated", 0.3f, 2.0f},
-        {"Early Reflections", 0.3f, 1.5f}, {"Modulated Hall", 1.0f, 7.0f}, {"Shimmer", 1.5f, 8.0f},
-        {"Expanse", 3.0f, 12.0f}};
+        {ReverbState::modeName (0), 1.0f, 7.0f}, {ReverbState::modeName (1), 0.8f, 4.0f},
+        {ReverbState::modeName (2), 0.3f, 3.0f}, {ReverbState::modeName (3), 0.5f, 4.0f},
+        {ReverbState::modeName (4), 0.8f, 5.0f}, {ReverbState::modeName (5), 0.3f, 2.0f},
+        {ReverbState::modeName (6), 0.3f, 1.5f}, {ReverbState::modeName (7), 1.0f, 7.0f},
+        {ReverbState::modeName (8), 1.5f, 8.0f}, {ReverbState::modeName (9), 3.0f, 12.0f}};
     return table[juce::jlimit (0, 9, mode)];
 }
 

@@ -29,7 +29,7 @@ float loudnessFraction (float level) noexcept;
 
 struct ReverbModeInfo
 {
-    const char* name;
+    const char* name; // ReverbState::modeName
     float baseDecay, decayRange; // seconds: decay = base + range x size
 };
 const ReverbModeInfo& reverbModeInfo (int mode) noexcept; // clamped to 0..9

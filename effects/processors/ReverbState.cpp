@@ -80,8 +80,17 @@ juce::var ReverbState::toVar() const
     return juce::var (o);
 }
 
+const char* ReverbState::modeName (int mode) noexcept
+{
+    static constexpr const char* names[modeCount] = {"Hall",   "Plate",  "Room", "Spring", "Chamber", "Gated",
+                                                     "Early Reflections", "Modulated Hall", "Shimmer", "Expanse"};
+    return names[juce::jlimit (0, modeCount - 1, mode)];
+}
+
 juce::StringArray ReverbState::modeNames()
 {
-    return {"Hall", "Plate", "Room", "Spring", "Chamber", "Gated", "Early Reflections", "Modulated Hall", "Shimmer",
-            "Expanse"};
+    juce::StringArray names;
+    for (int m = 0; m < modeCount; ++m)
+        names.add (modeName (m));
+    return names;
 }

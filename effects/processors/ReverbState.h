@@ -24,5 +24,7 @@ struct ReverbState
     // shimmer mode has its room size converted from the older law.
     static ReverbState fromVar (const juce::var& v);
     juce::var toVar() const;
+    // The modes' names, as the editor lists them; modeName clamps to 0..modeCount - 1.
+    static const char* modeName (int mode) noexcept;
     static juce::StringArray modeNames();
 };

@@ -1,5 +1,6 @@
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "effecteditors/EditorLayoutCells.h"
+#include "effects/editors/PanelControlValues.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -62,8 +63,8 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
                             [this] (double v) { record.sampleRate = (float) v; });
     // Equal turns for equal ratios: the middle of the travel is the geometric mean.
     rate.knob->setNormalisableRange (
-        {1000.0, 48000.0, [] (double lo, double hi, double p) { return lo * std::pow (hi / lo, p); },
-         [] (double lo, double hi, double v) { return std::log (v / lo) / std::log (hi / lo); },
+        {1000.0, 48000.0, [] (double lo, double hi, double p) { return PanelControlValues::skewedValue (lo, hi, p); },
+         [] (double lo, double hi, double v) { return PanelControlValues::skewProportion (lo, hi, v); },
          [] (double lo, double hi, double v) { return juce::jlimit (lo, hi, v); }}); // no whole-Hz steps: it moves smoothly
     rate.knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 58, 13);
     // "Full", "12.0k" or "8000 Hz"; typed as "full", "22k" or a number.

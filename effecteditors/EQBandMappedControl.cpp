@@ -1,4 +1,5 @@
 #include "effecteditors/EQBandMappedControl.h"
+#include "effects/editors/PanelControlValues.h"
 
 #include <cmath>
 
@@ -64,7 +65,7 @@ double EQBandMappedControl::normalise (int p, float value)
     const auto& inf = param (p);
     value = juce::jlimit (inf.minimum, inf.maximum, value);
     if (inf.logarithmic)
-        return juce::jlimit (0.0, 1.0, std::log ((double) value / inf.minimum) / std::log ((double) inf.maximum / inf.minimum));
+        return juce::jlimit (0.0, 1.0, PanelControlValues::skewProportion (inf.minimum, inf.maximum, value));
     return juce::jlimit (0.0, 1.0, ((double) value - inf.minimum) / ((double) inf.maximum - inf.minimum));
 }
 
@@ -73,7 +74,7 @@ float EQBandMappedControl::denormalise (int p, double n)
     const auto& inf = param (p);
     n = juce::jlimit (0.0, 1.0, n);
     if (inf.logarithmic)
-        return (float) (inf.minimum * std::pow ((double) inf.maximum / inf.minimum, n));
+        return (float) PanelControlValues::skewedValue (inf.minimum, inf.maximum, n);
     return (float) (inf.minimum + n * ((double) inf.maximum - inf.minimum));
 }
 

@@ -1,4 +1,5 @@
 #include "effecteditors/MultibandBandMappedControl.h"
+#include "effects/editors/PanelControlValues.h"
 
 #include <cmath>
 
@@ -27,7 +28,7 @@ double MultibandBandMappedControl::toValue (double n) const
     const auto& inf = MultibandParams::info (param);
     n = juce::jlimit (0.0, 1.0, n);
     if (inf.logScale && inf.minimum > 0.0f && inf.minimum < inf.maximum)
-        return inf.minimum * std::pow ((double) inf.maximum / inf.minimum, n);
+        return PanelControlValues::skewedValue (inf.minimum, inf.maximum, n);
     return inf.minimum + (inf.maximum - inf.minimum) * n;
 }
 
@@ -35,7 +36,7 @@ double MultibandBandMappedControl::toNormalised (double v) const
 {
     const auto& inf = MultibandParams::info (param);
     if (inf.logScale && inf.minimum > 0.0f && inf.minimum < inf.maximum)
-        return juce::jlimit (0.0, 1.0, std::log (juce::jmax (v, (double) inf.minimum) / inf.minimum) / std::log ((double) inf.maximum / inf.minimum));
+        return juce::jlimit (0.0, 1.0, PanelControlValues::skewProportion (inf.minimum, inf.maximum, juce::jmax (v, (double) inf.minimum)));
     return juce::jlimit (0.0, 1.0, (v - inf.minimum) / juce::jmax (1.0e-9, (double) (inf.maximum - inf.minimum)));
 }
 

@@ -20,8 +20,8 @@ inline int modeFromComboId (int itemId, int highestMode) noexcept
     return juce::jlimit (0, juce::jmax (0, highestMode), itemId - 1);
 }
 
-// The logarithmic skew of a rate knob between min and max (both above 0).
-// Kept for tests: the rate-knob skew the EQ and multiband controls still compute inline.
+// The logarithmic skew of a rate knob between min and max (both above 0);
+// callers clamp the value or proportion to their own range first.
 double skewedValue (double minimum, double maximum, double proportion) noexcept;
 double skewProportion (double minimum, double maximum, double value) noexcept;
 

@@ -349,6 +349,9 @@ TEST_F (EditorRules, BitcrusherRowsOfHalvesOverTheDisplay)
     EXPECT_GT (display.getHeight(), 60) << "the display keeps the rest of a full-height panel";
     rate->knob->setValue (5000.4, juce::dontSendNotification);
     EXPECT_DOUBLE_EQ (rate->knob->getValue(), 5000.4);
+    // Equal turns for equal ratios: the middle of the travel is the geometric mean.
+    EXPECT_NEAR (rate->knob->proportionOfLengthToValue (0.5), std::sqrt (1000.0 * 48000.0), 1e-6);
+    EXPECT_NEAR (rate->knob->valueToProportionOfLength (PanelControlValues::skewedValue (1000.0, 48000.0, 0.25)), 0.25, 1e-12);
     EditorTest::saveShot (e, "rules_bitcrusher");
 }
 

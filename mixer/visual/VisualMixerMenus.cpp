@@ -86,15 +86,7 @@ void VisualMixerPanel::handleGuideMenuResult (int result)
         return;
     }
     if (result >= 1 && result <= V::mixGuideProfileCount())
-    {
-        const juce::String id = V::mixGuideProfileAt (result - 1).id;
-        if (id != guideId)
-        {
-            guideId = id;
-            updateGuideButtonCaption();
-            repaint();
-        }
-    }
+        setGuideProfile (result - 1);
 }
 
 juce::PopupMenu VisualMixerPanel::makePuckContextMenu() const

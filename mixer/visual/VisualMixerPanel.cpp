@@ -110,7 +110,10 @@ void VisualMixerPanel::setCameraMode (int mode)
 
 void VisualMixerPanel::setGuideProfile (int index)
 {
-    guideId = V::mixGuideProfileAt (index).id;
+    const juce::String id = V::mixGuideProfileAt (index).id;
+    if (id == guideId)
+        return;
+    guideId = id;
     updateGuideButtonCaption();
     repaint();
 }

@@ -63,8 +63,8 @@ public:
     void setPanEnergyShown (bool shown);
     // Off: the trails and the master marker stop and vanish; the track meters keep following.
     void setGhostsShown (bool shown);
-    // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none). Kept for
-    // tests: users choose it from the guide menu.
+    // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none), as the
+    // guide menu picks it; the same profile again changes nothing.
     void setGuideProfile (int index);
     int getGuideProfile() const noexcept;
     const juce::String& getGuideId() const noexcept { return guideId; }

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/master/MasterLayoutTable.h"
 #include "engine/master/SurroundPanner.h"
+#include "engine/render/RenderState.h"
 
 #include "Common/RenderPathGuard.h"
 
@@ -8,7 +9,9 @@ void HostAudioProcessor::prepareMasterBus (double sampleRate, int maximumBlockSi
 {
     const int block = std::max (1, maximumBlockSize);
     masterBus.setSize (std::max<int> (masterLayoutChannels, 2), block, false, true, true);
-    masterOutput.prepare (sampleRate, block);
+    // The render takes blocks up to the longest one ever prepared (a longer one in pieces of it), so the
+    // output renderer's fold is as long: a device's short block after an export's long one folds it whole.
+    masterOutput.prepare (sampleRate, std::max (block, render->preparedSamples));
     monitorTap.sampleRate.store (sampleRate);
     Virodad::prepareVbapTables();
 }

@@ -1,0 +1,309 @@
+#include "app/headless/HeadlessProjectLoad.h"
+#include "support/RoutedProjects.h"
+
+#include "engine/master/MasterOutputRenderer.h"
+#include "engine/support/EngineBuilder.h"
+#include "support/realtime/RealtimeChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// What the engine does with projects written by hand (track ids, clip ids and
+// slot orders the program would never write), loaded as the headless commands
+// load them, played and measured on the samples.
+namespace
+{
+using namespace VirodadTest::RoutedProjects;
+
+constexpr float h = 0.70710677f;
+
+class HandWrittenProjectEngine : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+
+    void SetUp() override
+    {
+        folder.createDirectory();
+        writeLevelSample (folder);
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    // The project text with its global members after the bpm (JSON text starting with a comma).
+    static juce::String withGlobal (juce::String json, const juce::String& members)
+    {
+        return json.replace (R"("bpm": 120.0})", R"("bpm": 120.0)" + members + "}");
+    }
+
+    // The file written and loaded into a fresh set, prepared at `blockSize`; empty text on success.
+    juce::String load (const juce::String& json, Virodad::HeadlessRender::EngineSet& set, double sampleRate = rate,
+                       int blockSize = Virodad::HeadlessRender::headlessLoadBlock)
+    {
+        const auto project = folder.getChildFile ("song.kelv");
+        project.replaceWithText (json);
+        return Virodad::HeadlessRender::loadProjectHeadless (project, sampleRate, set, blockSize);
+    }
+
+    // A second of a 441 Hz sine at `peak` beside the project as "tone.wav", for effects that block DC.
+    void writeTone (float peak)
+    {
+        juce::AudioBuffer<float> tone (1, (int)(2 * rate));
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, peak * (float)std::sin (juce::MathConstants<double>::twoPi * 441.0 * i / rate));
+        const auto file = folder.getChildFile ("tone.wav");
+        file.deleteFile();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (file.createOutputStream().release(), rate, 1, 32, {}, 0));
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+
+    static void play (HostAudioProcessor& engine)
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        engine.positionSamples.store (0);
+        engine.playing.store (true);
+    }
+};
+
+// A master effect slot of the built-in gain, as the file stores one.
+juce::String gainSlot (const juce::String& uid, float gainDb, bool solo = false, bool mute = false)
+{
+    return R"({"uid": ")" + uid + R"(", "isInternal": true, "internalPluginId": "gain", "solo": )"
+           + (solo ? "true" : "false") + R"(, "mute": )" + (mute ? "true" : "false")
+           + R"(, "internalState": {"gainDb": )" + juce::String (gainDb) + "}}";
+}
+
+// With the discrete mode of a 5.1 master the device gets the speakers one by
+// one; the monitor stream (what the control server's listeners hear) gets
+// their stereo fold, L + h C + h Ls and R + h C + h Rs, not the first two
+// speakers. A folded master's stream is its device output.
+TEST_F (HandWrittenProjectEngine, TheMonitorStreamOfADiscreteSurroundMasterIsItsStereoFold)
+{
+    struct Case
+    {
+        int mode;
+        bool fold;
+    } cases[] = {{Virodad::discreteOutput, true}, {Virodad::stereoFoldOutput, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        TrackFile track{60203, 1};
+        track.extra = R"(, "surroundAzimuthDeg": -15.0)"; // between L and C: both sound
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (load (withGlobal (projectJson ({track}), R"(, "masterLayout": 1)"), set), "");
+        // What the preference and the stream's drain timer do.
+        set.engine.setMasterOutputMode (c.mode);
+        set.engine.monitorTap.enabled = true;
+        play (set.engine);
+
+        constexpr int blocks = 16, n = 256;
+        const auto out = VirodadTest::renderBlocks (set.engine, blocks, n, 6);
+        std::vector<float> frames (2 * blocks * n);
+        ASSERT_EQ (set.engine.monitorTap.pop (frames.data(), blocks * n), blocks * n);
+
+        const int last = blocks * n - 1;
+        float left = out.getSample (0, last), right = out.getSample (1, last);
+        if (c.fold)
+        {
+            ASSERT_GT (std::abs (out.getSample (2, last)), 0.01f) << "the centre speaker sounds";
+            left += h * (out.getSample (2, last) + out.getSample (4, last));
+            right += h * (out.getSample (2, last) + out.getSample (5, last));
+        }
+        EXPECT_GT (std::abs (left), 0.01f);
+        EXPECT_NEAR (frames[(size_t)(2 * last)], left, 1e-5f);
+        EXPECT_NEAR (frames[(size_t)(2 * last + 1)], right, 1e-5f);
+    }
+}
+
+// The master chain as the file lists it: three gain slots of -6.0206 dB each
+// (a half), a soloed slot the only one heard, a muted one passed by.
+TEST_F (HandWrittenProjectEngine, MasterEffectSlotsFollowTheirSoloAndMuteFromTheFile)
+{
+    constexpr float half = -6.0206f;
+    struct Case
+    {
+        const char* name;
+        int soloed, muted;
+        float gain; // of the three, on the track's level
+    } cases[] = {
+        {"all three halve", -1, -1, 0.125f},
+        {"the second soloed", 1, -1, 0.5f},
+        {"the second muted", -1, 1, 0.25f},
+        {"the first soloed, the third muted", 0, 2, 0.5f},
+    };
+
+    Virodad::HeadlessRender::EngineSet dry;
+    ASSERT_EQ (load (projectJson ({{404, 1}}), dry), "");
+    play (dry.engine);
+    const auto unit = middleLevels (VirodadTest::renderBlocks (dry.engine, 100, 512), 20000, 20000);
+    ASSERT_GT (unit.left, 0.1f);
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray slots;
+        const char* uids[] = {"zz9", "aa1", "mm5"};
+        for (int i = 0; i < 3; ++i)
+            slots.add (gainSlot (uids[i], half, c.soloed == i, c.muted == i));
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (load (withGlobal (projectJson ({{404, 1}}), R"(, "masterEffects": [)" + slots.joinIntoString (", ") + "]"),
+                         set),
+                   "")
+            << c.name;
+        play (set.engine);
+        const auto l = middleLevels (VirodadTest::renderBlocks (set.engine, 100, 512), 20000, 20000);
+        EXPECT_NEAR (l.left, c.gain * unit.left, 1e-3f) << c.name;
+        EXPECT_NEAR (l.right, c.gain * unit.right, 1e-3f) << c.name;
+    }
+}
+
+// Master lanes reach the slot their index names: a built-in parameter by its
+// id (the overdrive's output level), the slot's mix by name; a lane for an
+// index beyond the chain or a parameter the slot lacks leaves the sound as the
+// file's states make it.
+TEST_F (HandWrittenProjectEngine, MasterEffectLanesOverrideTheSlotTheyName)
+{
+    struct Case
+    {
+        const char* name;
+        const char* parameterId;
+        float value;
+        float gain; // of the chain, on its level without a lane
+    } cases[] = {
+        {"no lane", nullptr, 0.0f, 1.0f},
+        {"the overdrive's output at +6 dB", "master_effect:0:gainDb", (6.0206f + 12.0f) / 24.0f, 2.0f},
+        {"the gain slot's mix at a quarter", "master_effect:1:slot_mix", 0.25f, (0.75f + 0.25f * 0.5f) / 0.5f},
+        {"a parameter the overdrive lacks", "master_effect:0:cutoff", 0.0f, 1.0f},
+        {"beyond the chain", "master_effect:5:gainDb", 1.0f, 1.0f},
+    };
+
+    writeTone (0.25f);
+    float unit = 0.0f;
+    for (const auto& c : cases)
+    {
+        // A clean overdrive at 0 dB, then a gain slot halving, as the file stores them.
+        juce::String global = R"(, "masterEffects": [{"uid": "od3", "isInternal": true, "internalPluginId": "overdrive",)"
+                              R"( "internalState": {"drive": 0.0, "gainDb": 0.0}}, )"
+                              + gainSlot ("b2", -6.0206f) + "]";
+        if (c.parameterId != nullptr)
+            global << R"(, "masterAutomationLanes": [{"parameterId": ")" << c.parameterId
+                   << R"(", "points": [{"beatPosition": 4.0, "value": )" << c.value
+                   << R"(}, {"beatPosition": 0.0, "value": )" << c.value << "}]}]";
+        Virodad::HeadlessRender::EngineSet set;
+        const auto json = withGlobal (projectJson ({{31, 1}}), global).replace ("project:level.wav", "project:tone.wav");
+        ASSERT_EQ (load (json, set), "") << c.name;
+        play (set.engine);
+        // The level over whole periods (100 samples) in the middle of the clip.
+        const float level = VirodadTest::renderBlocks (set.engine, 100, 512).getRMSLevel (0, 20000, 20000);
+        if (c.parameterId == nullptr)
+        {
+            unit = level;
+            ASSERT_GT (unit, 0.02f);
+        }
+        EXPECT_NEAR (level, c.gain * unit, 0.01f * unit) << c.name;
+    }
+}
+
+// A tape slot on a track delays an impulse by the nominal sampleRate x 480 /
+// 44100 samples beyond the dry track's, fraction and all, at 48 and 96 kHz.
+TEST_F (HandWrittenProjectEngine, ATapeSlotDelaysByTheNominalLatencyAtTheProjectsRate)
+{
+    for (const double sampleRate : {48000.0, 96000.0})
+    {
+        SCOPED_TRACE (sampleRate);
+        // One impulse at sample 1000 of a second of silence, at the render rate.
+        {
+            juce::AudioBuffer<float> impulse (1, (int)sampleRate);
+            impulse.clear();
+            impulse.setSample (0, 1000, 1.0f);
+            const auto file = folder.getChildFile ("impulse.wav");
+            file.deleteFile();
+            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+                file.createOutputStream().release(), sampleRate, 1, 32, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            writer->writeFromAudioSampleBuffer (impulse, 0, impulse.getNumSamples());
+        }
+        const auto projectWith = [&] (const juce::String& extra)
+        {
+            TrackFile track{777, 1};
+            track.extra = extra;
+            return projectJson ({track})
+                .replace ("project:level.wav", "project:impulse.wav")
+                .replace (R"("sampleRate": 44100.0)", R"("sampleRate": )" + juce::String (sampleRate, 1));
+        };
+        // The centre of the impulse heard on the left.
+        const auto centre = [&] (const juce::String& json) -> double
+        {
+            Virodad::HeadlessRender::EngineSet set;
+            EXPECT_EQ (load (json, set, sampleRate), "");
+            play (set.engine);
+            const auto out = VirodadTest::renderBlocks (set.engine, (int)(0.5 * sampleRate / 512), 512);
+            double sum = 0.0, moment = 0.0;
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                sum += out.getSample (0, i), moment += (double)i * out.getSample (0, i);
+            EXPECT_GT (std::abs (sum), 0.1);
+            return moment / sum;
+        };
+        const double dry = centre (projectWith ({}));
+        const double taped = centre (projectWith (
+            R"(, "effects": [{"uid": "t0", "isInternal": true, "internalPluginId": "tape", "internalState":)"
+            R"( {"type": 0, "wow": 0.0, "flutter": 0.0, "drive": 0.0, "noise": 0.0, "tone": 0.0, "age": 0.0}}])"));
+        const double nominal = sampleRate * 480.0 / 44100.0;
+        // The engine may align by the rounded latency it is told; the fraction is the line's own.
+        const double delay = taped - dry;
+        const double aligned = delay - nominal;
+        EXPECT_NEAR (aligned - std::round (aligned), 0.0, 0.02) << "delay " << delay << ", nominal " << nominal;
+        EXPECT_TRUE (std::abs (delay - nominal) < 0.02 || std::abs (delay - (nominal - std::round (nominal))) < 0.02)
+            << "delay " << delay;
+    }
+}
+
+// Prepared for an export's long block, then for a device's short one, then
+// switched to a 7.1.4 master: a block as long as the first, through a bus the
+// file lists before its feeder, sounds on the layout's speakers as short
+// blocks of a 7.1.4 project do and allocates nothing on the render path.
+TEST_F (HandWrittenProjectEngine, ABlockAsLongAsTheLongestPreparedRendersTheSameWithoutAllocating)
+{
+    const TrackFile bus{90210, 3, 0.5f, 0.0f, false, false, {0}, {1.0f}, false};
+    const TrackFile feeder{17, 1, 1.0f, 0.0f, false, false, {90210}, {1.0f}};
+    const auto stereo = projectJson ({bus, feeder});
+    constexpr int longBlock = 4096, total = 8 * longBlock, first = 256;
+
+    Virodad::HeadlessRender::EngineSet reference;
+    ASSERT_EQ (load (withGlobal (stereo, R"(, "masterLayout": 4)"), reference, rate, first), "");
+    play (reference.engine);
+    const auto expected = VirodadTest::renderBlocks (reference.engine, total / first + 1, first, 12);
+    ASSERT_GT (expected.getMagnitude (0, 0, total), 0.1f);
+
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (stereo, set, rate, longBlock), "");
+    set.engine.prepareToPlay (rate, first); // the device's block, after the export's
+    set.engine.applyMasterLayout (4);       // the mixer's layout choice
+    play (set.engine);
+    // The first short block does the render's one-time work; the long ones follow it.
+    VirodadTest::renderBlocks (set.engine, 1, first, 12);
+
+    juce::AudioBuffer<float> got (12, total), block (12, longBlock);
+    juce::MidiBuffer midi;
+    VirodadTest::RealtimeCounts counts;
+    {
+        VirodadTest::RealtimeChecker checker (VirodadTest::RealtimeChecker::Reach::renderPath);
+        for (int b = 0; b < total / longBlock; ++b)
+        {
+            block.clear();
+            set.engine.processBlock (block, midi);
+            for (int ch = 0; ch < 12; ++ch)
+                got.copyFrom (ch, b * longBlock, block, ch, 0, longBlock);
+        }
+        counts = checker.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    EXPECT_GT (got.getMagnitude (0, 0, total), 0.1f);
+    for (int ch = 0; ch < 12; ++ch)
+        for (int i = 0; i < total; i += 97)
+            ASSERT_NEAR (got.getSample (ch, i), expected.getSample (ch, first + i), 1e-5f)
+                << "channel " << ch << " sample " << i;
+}
+} // namespace

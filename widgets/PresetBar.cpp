@@ -229,8 +229,13 @@ void PresetBar::stepPreset (int delta)
     const auto n = (int)entries.size();
     if (n == 0)
         return;
-    const auto wrapped = (((combo.getSelectedId() + n + delta - 1) % n) + n) % n;
-    combo.setSelectedId (wrapped + 1, juce::sendNotificationAsync);
+    combo.setSelectedId (stepPresetComboId (combo.getSelectedId(), n, delta), juce::sendNotificationAsync);
+}
+
+int stepPresetComboId (int selectedId, int count, int step)
+{
+    jassert (count >= 1);
+    return (((selectedId + count + step - 1) % count) + count) % count + 1;
 }
 
 void PresetBar::comboChanged()

@@ -11,6 +11,10 @@
 
 class PresetBrowser;
 
+// The combo id (1-based; 0 when nothing is selected) after a step among count
+// entries, wrapping both ways; count must be at least 1.
+int stepPresetComboId (int selectedId, int count, int step);
+
 // The strip at the top of a built-in device panel: picks, steps through,
 // stars, saves, deletes and browses that device's presets. It reads and
 // writes preset files itself and talks to its owner only through the five

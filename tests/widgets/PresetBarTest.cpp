@@ -102,6 +102,15 @@ TEST_F (PresetBarTest, StepsWrapAroundAndStartFromNothing)
     bar->stepPreset (-1);
     pump();
     EXPECT_EQ (bar->getSelectedPresetName(), "B");
+
+    // The rule itself: combo ids count from 1, 0 when nothing is selected.
+    struct Case
+    {
+        int from, count, step, expected;
+    };
+    const Case comboIds[] {{3, 10, 1, 4}, {10, 10, 1, 1}, {1, 10, -1, 10}, {0, 5, 1, 1}, {0, 5, -1, 4}, {1, 1, 1, 1}};
+    for (const auto& c : comboIds)
+        EXPECT_EQ (stepPresetComboId (c.from, c.count, c.step), c.expected) << c.from << " " << c.count << " " << c.step;
 }
 
 TEST_F (PresetBarTest, ADeviceWithoutPresets)

@@ -169,13 +169,6 @@ int stepProgramIndex (int current, int count, int step)
     return ((from + step) % count + count) % count;
 }
 
-// Only tests call it: the rack's PresetBar::stepPreset applies this rule to its combo box.
-int stepPresetComboId (int selectedId, int count, int step)
-{
-    jassert (count >= 1);
-    return (((selectedId + count + step - 1) % count) + count) % count + 1;
-}
-
 juce::var trackPresetInfoToVar (int trackIndex, const InstrumentPresetListing& listing)
 {
     const auto count = listing.names.size();

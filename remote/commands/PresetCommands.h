@@ -11,9 +11,6 @@ void addPresetCommands (ControlCommandExecutor& executor);
 // The program after stepping from current (negative counts as 0) among count
 // programs, wrapping both ways; count must be at least 1.
 int stepProgramIndex (int current, int count, int step);
-// The preset bar's combo id (1-based; 0 when nothing is selected) after a
-// step among count entries, wrapping both ways; count must be at least 1.
-int stepPresetComboId (int selectedId, int count, int step);
 
 // Stores the track's preset list as the "plugin.preset" topic's latest
 // value, only while some client subscribed to it.

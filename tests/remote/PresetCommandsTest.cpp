@@ -94,10 +94,6 @@ TEST (PresetStepping, WrapsBothWays)
     const Case programs[] {{4, 5, 1, 0}, {0, 5, -1, 4}, {-1, 5, 1, 1}, {-3, 5, -1, 4}, {0, 1, -1, 0}, {2, 5, 1, 3}};
     for (const auto& c : programs)
         EXPECT_EQ (stepProgramIndex (c.from, c.count, c.step), c.expected) << c.from << " " << c.count << " " << c.step;
-    // Combo ids count from 1, 0 when nothing is selected.
-    const Case comboIds[] {{3, 10, 1, 4}, {10, 10, 1, 1}, {1, 10, -1, 10}, {0, 5, 1, 1}, {0, 5, -1, 4}, {1, 1, 1, 1}};
-    for (const auto& c : comboIds)
-        EXPECT_EQ (stepPresetComboId (c.from, c.count, c.step), c.expected) << c.from << " " << c.count << " " << c.step;
 }
 
 TEST (TrackPresetCommands, ListsTheStoresEntriesInOrder)

@@ -44,10 +44,8 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound)
     };
     ringModBox.setTooltip ("How ring-modulation structures are rendered: Off is a plain mix of the two partials, Clean a "
                            "direct multiply, LA32 adds the chip's operand overflow, and Half blends LA32 at 50%");
-    ringModBox.addItem ("Clean", 1);
-    ringModBox.addItem ("LA32", 2);
-    ringModBox.addItem ("Off", 3);
-    ringModBox.addItem ("Half", 4);
+    for (int mode = 0; mode < 4; ++mode)
+        ringModBox.addItem (ringModModeName (mode), mode + 1);
     ringModBox.onChange = [this] {
         if (auto* e = liveEngine(); e != nullptr && !isUpdating)
         {
@@ -57,8 +55,8 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound)
     };
     oscBox.setTooltip ("Synth partial generator: Classic is the oscillator-plus-filter model; LA32 builds the waveform "
                        "from cosine segments the way the chip does, with resonance as an added sine");
-    oscBox.addItem ("Classic", 1);
-    oscBox.addItem ("LA32", 2);
+    for (int generator = 0; generator < 2; ++generator)
+        oscBox.addItem (partialGeneratorName (generator), generator + 1);
     oscBox.onChange = [this] {
         if (auto* e = liveEngine(); e != nullptr && !isUpdating)
         {

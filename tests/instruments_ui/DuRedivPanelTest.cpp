@@ -90,6 +90,25 @@ TEST (DuRedivPanel, ABankFillsThePatchBoxAndAChoiceSelectsItOnce)
     EXPECT_EQ (b.notifications, 2);
 }
 
+// The two mode boxes list the engine's names in its order and a choice stores that mode.
+TEST (DuRedivPanel, ModeBoxesShowTheEnginesNamesAndStoreTheChoice)
+{
+    BoundDuRediv b;
+    auto& ring = b.panel().ringModBox;
+    auto& osc = b.panel().oscBox;
+    ASSERT_EQ (ring.getNumItems(), 4);
+    ASSERT_EQ (osc.getNumItems(), 2);
+    EXPECT_EQ (ring.getItemText (0) + "," + ring.getItemText (1) + "," + ring.getItemText (2) + "," + ring.getItemText (3),
+               "Clean,LA32,Off,Half");
+    EXPECT_EQ (osc.getItemText (0) + "," + osc.getItemText (1), "Classic,LA32");
+    ring.setSelectedId (4, juce::sendNotificationSync);
+    osc.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (b.engine->ringModMode.load(), 3);
+    EXPECT_EQ (b.engine->partialGenerator.load(), 1);
+    EXPECT_EQ (ring.getText(), ringModModeName (b.engine->ringModMode.load()));
+    EXPECT_EQ (osc.getText(), partialGeneratorName (b.engine->partialGenerator.load()));
+}
+
 TEST (DuRedivPanel, DragsReportOnceAndCutOffGesturesStillReachTheStore)
 {
     {

@@ -836,34 +836,28 @@ void TrackInfoComponent::showContextMenu (juce::Point<int> at)
 
     const auto items = buildItems (in);
     juce::PopupMenu menu;
-    std::vector<int> ids, actions;
     for (const auto& item : items)
     {
         if (item.action == separator)
             menu.addSeparator();
         else
             menu.addItem (item.id, item.text, item.enabled);
-        ids.push_back (item.id);
-        actions.push_back ((int) item.action);
     }
     juce::Component::SafePointer<TrackInfoComponent> self (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({at.x, at.y, 1, 1}),
-                        [self, at, multi, affected, ids, actions] (int chosen)
+                        [self, at, multi, affected, items] (int chosen)
                         {
                             if (self != nullptr)
-                                self->handleContextMenuChoice (chosen, at, multi, affected, ids, actions);
+                                self->handleContextMenuChoice (chosen, at, multi, affected, items);
                         });
 }
 
 void TrackInfoComponent::handleContextMenuChoice (int chosen, juce::Point<int> at, bool multi,
-                                                  const std::vector<int>& affected, const std::vector<int>& ids,
-                                                  const std::vector<int>& actions)
+                                                  const std::vector<int>& affected,
+                                                  const std::vector<Virodad::TrackHeaderMenu::Item>& items)
 {
     using namespace Virodad::TrackHeaderMenu;
-    Action action = none;
-    for (size_t i = 0; i < ids.size() && i < actions.size(); ++i)
-        if (chosen > 0 && ids[i] == chosen)
-            action = (Action) actions[i];
+    const Action action = actionFor (items, chosen);
     const juce::Rectangle<int> anchor (at.x, at.y, 1, 1);
     auto call = [] (const auto& fn, auto&&... args)
     {

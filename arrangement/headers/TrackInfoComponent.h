@@ -8,6 +8,7 @@
 // setters and the public members. Message thread only.
 
 #include "arrangement/headers/StripMeterState.h"
+#include "arrangement/headers/TrackHeaderMenu.h"
 #include "arrangement/headers/TrackAutomationOptions.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "widgets/GlyphButtons.h"
@@ -88,8 +89,8 @@ public:
     // The row's context menu at a screen position; answered through the callbacks above.
     void showContextMenu (juce::Point<int> screenPosition);
     void handleContextMenuChoice (int chosenId, juce::Point<int> screenPosition, bool multi,
-                                  const std::vector<int>& affected, const std::vector<int>& itemIds,
-                                  const std::vector<int>& itemActions);
+                                  const std::vector<int>& affected,
+                                  const std::vector<Virodad::TrackHeaderMenu::Item>& items);
 
     // Setters; each repaints what it changes.
     void setTrackIndex (int index);

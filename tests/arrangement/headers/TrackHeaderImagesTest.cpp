@@ -154,7 +154,7 @@ TEST_F (IconPicker, APressOnTheIconOpensThePickerAndAChoiceShowsAndReportsTheFil
     // onIconChosen wins over onIconChanged; the context menu's "Change icon" opens the same picker.
     header->onIconChosen = [&] (int t, const juce::String& n) { log.push_back ("chosen " + std::to_string (t) + " " + n.toStdString()); };
     VirodadTest::pumpMessagesUntil ([] { return openIconPicker() == nullptr; });
-    header->handleContextMenuChoice (1, {10, 10}, false, {4}, {1}, {1}); // item 1, action "Change icon"
+    header->handleContextMenuChoice (1, {10, 10}, false, {4}, {{1, Virodad::TrackHeaderMenu::changeIcon, "Change icon"}});
     picker = openIconPicker();
     ASSERT_NE (picker, nullptr);
     auto& voice = *picker->getGrid().buttons[2];

@@ -64,12 +64,6 @@ TEST (TrackHeaderMenu, ChoicesReachTheHeadersCallbacks)
 
     Inputs in;
     const auto items = buildItems (in);
-    std::vector<int> ids, actions;
-    for (const auto& item : items)
-    {
-        ids.push_back (item.id);
-        actions.push_back ((int) item.action);
-    }
     auto idOf = [&] (Action a)
     {
         for (const auto& item : items)
@@ -77,12 +71,12 @@ TEST (TrackHeaderMenu, ChoicesReachTheHeadersCallbacks)
                 return item.id;
         return -1;
     };
-    header.handleContextMenuChoice (idOf (latencySamples), {}, false, {4}, ids, actions);
-    header.handleContextMenuChoice (idOf (latencyReset), {}, false, {4}, ids, actions);
-    header.handleContextMenuChoice (99, {}, false, {4}, ids, actions);
-    header.handleContextMenuChoice (99, {}, true, {4, 5}, ids, actions);
-    header.handleContextMenuChoice (95, {}, true, {4, 5}, ids, actions);
-    header.handleContextMenuChoice (0, {}, false, {4}, ids, actions);
+    header.handleContextMenuChoice (idOf (latencySamples), {}, false, {4}, items);
+    header.handleContextMenuChoice (idOf (latencyReset), {}, false, {4}, items);
+    header.handleContextMenuChoice (99, {}, false, {4}, items);
+    header.handleContextMenuChoice (99, {}, true, {4, 5}, items);
+    header.handleContextMenuChoice (95, {}, true, {4, 5}, items);
+    header.handleContextMenuChoice (0, {}, false, {4}, items);
     EXPECT_EQ (log, (std::vector<std::string>{"latency 4 2", "latency 4 0", "delete 4", "delete selection", "freeze 2"}));
 }
 } // namespace

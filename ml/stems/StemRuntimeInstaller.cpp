@@ -1,6 +1,7 @@
 #include "ml/stems/StemRuntimeInstaller.h"
 
 #include "Common/AppLog.h"
+#include "Common/ChildOutputLines.h"
 #include "Common/PythonChildProcess.h"
 #include "ml/stems/PipProgressLines.h"
 #include "ml/stems/PrivateFolder.h"
@@ -59,30 +60,37 @@ void StemRuntimeInstaller::addToCombinedOutput (const juce::String& text)
     combinedOutput << text;
 }
 
-void StemRuntimeInstaller::handleInstallOutput (const juce::String& piece)
+void StemRuntimeInstaller::handleInstallOutput (const juce::String& piece, ChildOutputLines& lines)
 {
-    const auto text = piece.trimEnd();
-    if (text.isEmpty())
-        return;
-    if (text == PythonChildProcess::heartbeatMarker)
+    // The markers come between pieces, never inside the child's own output.
+    if (piece == PythonChildProcess::heartbeatMarker)
     {
         log ("VERBOSE", "pip install still running...");
         reportInstallProgress();
         return;
     }
-    for (const auto& raw : juce::StringArray::fromLines (text))
+    if (piece == PythonChildProcess::cancelMarker)
     {
-        const auto line = raw.trim();
-        if (line.isEmpty())
-            continue;
-        log ("VERBOSE", line);
-        // The untrimmed line: pip indents its nested "  Downloading" lines.
-        const auto next = describePipProgressLine (raw.trimCharactersAtEnd ("\r"));
-        if (next.isNotEmpty() && next != status)
-        {
-            status = next;
-            reportInstallProgress();
-        }
+        lines.finish();
+        handleInstallLine (piece);
+        return;
+    }
+    // The pipe's pieces cut lines anywhere: lines are assembled across them.
+    lines.addPiece (piece);
+}
+
+void StemRuntimeInstaller::handleInstallLine (const juce::String& raw)
+{
+    const auto line = raw.trim();
+    if (line.isEmpty())
+        return;
+    log ("VERBOSE", line);
+    // The untrimmed line: pip indents its nested "  Downloading" lines.
+    const auto next = describePipProgressLine (raw);
+    if (next.isNotEmpty() && next != status)
+    {
+        status = next;
+        reportInstallProgress();
     }
 }
 
@@ -96,9 +104,11 @@ bool StemRuntimeInstaller::runInstallStep (const juce::StringArray& command, con
         environment.set ("TMPDIR", stagingFolder.getFullPathName());
     juce::String output;
     int32_t exitCode = -1;
+    ChildOutputLines lines ([this] (const ChildOutputLines::Line& line) { handleInstallLine (line.text); });
     const bool started = PythonChildProcess::run (
-        command, environment, output, exitCode, [this] (const juce::String& piece) { handleInstallOutput (piece); },
+        command, environment, output, exitCode, [this, &lines] (const juce::String& piece) { handleInstallOutput (piece, lines); },
         [this] { return cancelled(); });
+    lines.finish();
     // A failed or killed pip may leave gigabytes behind.
     if (stagingFolder != juce::File() && stagingFolder.isDirectory())
     {

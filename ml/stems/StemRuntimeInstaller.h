@@ -14,6 +14,8 @@
 
 namespace Virodad
 {
+class ChildOutputLines;
+
 class StemRuntimeInstaller
 {
 public:
@@ -42,7 +44,8 @@ private:
     bool downloadChecked (const juce::String& url, const juce::String& digest, const juce::File& destination,
                           const juce::String& failureText);
     bool runInstallStep (const juce::StringArray& command, const juce::String& failureText);
-    void handleInstallOutput (const juce::String& piece);
+    void handleInstallOutput (const juce::String& piece, ChildOutputLines& lines);
+    void handleInstallLine (const juce::String& line);
     void statusStep (const juce::String& text, double fraction);
     void reportInstallProgress();
     void addToCombinedOutput (const juce::String& text);

@@ -223,6 +223,29 @@ TEST_F (StemInstall, WithPipPresentTheTwoInstallsRunIntoThePackagesFolderStagedB
     EXPECT_TRUE (std::any_of (reports.begin(), reports.end(), [] (auto& r) { return r.first == "Downloading torchaudio (2.4 MB)..."; }));
 }
 
+// pip's output reaches the installer in pieces as the pipe gives them: a line
+// cut between two reads is still one line, logged and turned into one status.
+TEST_F (StemInstall, ALineSplitAcrossTwoReadsIsStillOneLine)
+{
+    control.createDirectory();
+    control.getChildFile ("split").replaceWithText ("1");
+    const auto result = install (true);
+    ASSERT_TRUE (result.success) << result.error << "\n" << result.combinedOutput;
+    EXPECT_TRUE (log.contains ("Downloading https://files.example/packages/torchaudio-2.1.0-cp311-linux_x86_64.whl (2.4 MB)"));
+    std::lock_guard<std::mutex> lock (mutex);
+    juce::StringArray statuses;
+    for (const auto& r : reports)
+        statuses.addIfNotAlreadyThere (r.first);
+    EXPECT_TRUE (statuses.contains ("Downloading torchaudio (2.4 MB)...")) << statuses.joinIntoString ("\n");
+    for (const auto& status : statuses)
+    {
+        if (status.startsWith ("Downloading "))
+        {
+            EXPECT_EQ (status, "Downloading torchaudio (2.4 MB)...") << "no status from half a line";
+        }
+    }
+}
+
 TEST_F (StemInstall, MissingPipIsBootstrappedFromAPrivateFolderThatGoesAfterwards)
 {
     const auto result = install (false);

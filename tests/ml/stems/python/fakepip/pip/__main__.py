@@ -1,6 +1,7 @@
 # Stands in for pip: prints pip-like lines, records every call, and fills
 # "--target" with the stand-in packages, or fails or dawdles on demand
-# (files in FAKE_PIP_CONTROL: "fail_<word>" holding an exit code, "slow").
+# (files in FAKE_PIP_CONTROL: "fail_<word>" holding an exit code, "slow",
+# "split" to write the download line in two pieces).
 import json
 import os
 import shutil
@@ -34,7 +35,15 @@ while i < len(args):
     i += 1
 for name in names:
     print("Collecting %s" % name)
-print("  Downloading https://files.example/packages/torchaudio-2.1.0-cp311-linux_x86_64.whl (2.4 MB)")
+download = "  Downloading https://files.example/packages/torchaudio-2.1.0-cp311-linux_x86_64.whl (2.4 MB)"
+if control and os.path.exists(os.path.join(control, "split")):
+    # The line leaves in two writes, far enough apart to be read as two pieces.
+    sys.stdout.write(download[:40])
+    sys.stdout.flush()
+    time.sleep(0.4)
+    sys.stdout.write(download[40:] + "\n")
+else:
+    print(download)
 print("Requirement already satisfied: typing-extensions in ./site")
 sys.stdout.flush()
 if control and os.path.exists(os.path.join(control, "slow")):

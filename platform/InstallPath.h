@@ -10,5 +10,6 @@ namespace Virodad::Platform
 juce::String readInstallPath();
 
 // The application's setting; empty clears it. Callable from any thread.
+// Kept for tests: the installer writes the value, the program only reads it.
 void setInstallPathSetting (const juce::String& path);
 } // namespace Virodad::Platform

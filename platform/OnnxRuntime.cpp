@@ -67,11 +67,11 @@ const OnnxRuntimeLibrary& onnxRuntime()
         const auto beside = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                                 .getSiblingFile (libraryName);
         if (beside.existsAsFile())
-            return openPath (beside.getFullPathName());
+            return openOnnxRuntime (beside);
 #ifdef VIRODAD_ONNXRUNTIME_INSTALLED
         const juce::File installed (VIRODAD_ONNXRUNTIME_INSTALLED);
         if (installed.existsAsFile())
-            return openPath (installed.getFullPathName());
+            return openOnnxRuntime (installed);
 #endif
         return openPath (libraryName);
     }();

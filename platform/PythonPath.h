@@ -8,6 +8,7 @@
 namespace Virodad::Platform
 {
 juce::String readPythonPathSetting();
+// Kept for tests: the installer writes the value, the program only reads it.
 void setPythonPathSetting (const juce::String& path); // empty clears it; any thread
 
 // The interpreter to run, or none when nothing was found.

@@ -92,12 +92,4 @@ void appendUploadResultRecord (const juce::File& logFile, bool sent, const juce:
                             + "\nStatus: " + (sent ? "SENT" : "FAILED") + "\n" + resultText + "\n",
                         false, false, "\r\n");
 }
-
-juce::String reportApplicationName (const juce::String& report)
-{
-    for (const auto& line : juce::StringArray::fromLines (report.substring (0, 4096)))
-        if (line.trim().startsWith ("CRASH REPORT - "))
-            return line.trim().fromFirstOccurrenceOf ("CRASH REPORT - ", false, false).trim();
-    return {};
-}
 } // namespace CrashReporter

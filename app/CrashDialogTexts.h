@@ -24,7 +24,4 @@ juce::String uploadResultText (const UploadResult& result, const juce::File& log
 
 // The upload-result record ("Status: SENT" or "Status: FAILED" and the result text); only when the log exists.
 void appendUploadResultRecord (const juce::File& logFile, bool sent, const juce::String& resultText);
-
-// The application name of a report's title line ("CRASH REPORT - <name>"), or empty.
-juce::String reportApplicationName (const juce::String& report);
 } // namespace CrashReporter

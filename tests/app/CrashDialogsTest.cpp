@@ -250,7 +250,6 @@ TEST (CrashDialogTexts, SummaryKeepsTheExceptionAndFifteenStackLines)
                                             + juce::String::repeatedString ("=", 80) + "\n"));
 
     EXPECT_FALSE (crashMessageText (report, {}).contains ("saved to"));
-    EXPECT_EQ (reportApplicationName (handWrittenReport()), "Virodad");
     UploadResult failed;
     failed.error = "Refused";
     EXPECT_TRUE (uploadResultText (failed, {}).contains ("The crash report is preserved at:\n(log file not available)"));

@@ -24,6 +24,7 @@ public:
     // Where downloads go; tests point it elsewhere.
     juce::File downloadsFolder;
     Virodad::UpdateDownloader& getDownloader() noexcept { return downloader; }
+    // Kept for tests: they press Download as a user would.
     juce::TextButton& downloadButtonRef() noexcept { return download; }
     const juce::Label& statusLabel() const noexcept { return status; }
     const juce::File& savedFile() const noexcept { return saved; }

@@ -46,6 +46,7 @@ public:
     bool readLatest (juce::AudioBuffer<float>& out, int count) const;
 
     int ringLength() const noexcept;
+    // Kept for tests: they check how much prepare() keeps for level matching.
     int captureLength() const noexcept;
     double getSampleRate() const noexcept;
     int channelsInUse() const noexcept;

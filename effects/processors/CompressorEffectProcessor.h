@@ -40,6 +40,7 @@ public:
     bool copyRecentInput (juce::AudioBuffer<float>& out, double& historySampleRate) const;
     InputHistoryRing& inputHistory() noexcept { return history; }
 
+    // Kept for tests (with fadeProgress): they check an engine switch and its crossfade.
     CompressorState::Engine appliedEngine() const noexcept { return engine; }
     bool fading() const noexcept { return fadePosition < 1.0f; }
     float fadeProgress() const noexcept { return fadePosition; }

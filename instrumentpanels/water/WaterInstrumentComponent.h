@@ -54,7 +54,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // Read by tests.
+    // Kept for tests: they read the picture, its areas, the hint and the colour table.
     const juce::Image& getWaterImage() const noexcept { return image; }
     juce::Rectangle<int> getViewSquare() const noexcept { return viewSquare; }
     juce::Rectangle<int> getWaterArea() const noexcept { return waterArea; }

@@ -116,6 +116,7 @@ public:
 
     // The panel's value helpers. Matrix cells are (source 0..3, destination 0..5);
     // poly pressure has no cutoff or resonance cell.
+    // Kept for tests: they read single cells; the panel hands the whole matrix to its view.
     static float readMatrixCell (const PerformanceMatrix& cells, int source, int destination) noexcept;
     static void writeMatrixCell (PerformanceMatrix& cells, int source, int destination, float value) noexcept;
     static juce::String formatMatrixAmount (int destination, float amount);

@@ -83,6 +83,7 @@ public:
     // Read-outs for the panel and tests.
     float getOrbitX() const noexcept { return orbitX.load (std::memory_order_relaxed); }
     float getOrbitY() const noexcept { return orbitY.load (std::memory_order_relaxed); }
+    // Kept for tests: they check the right channel gets tables of its own.
     bool rightTablesDiffer() const noexcept { return rightDiffers.load (std::memory_order_relaxed); }
     const float* currentLevel (int channel, int level) const noexcept
     {

@@ -75,7 +75,8 @@ public:
                                     juce::StringArray& results);
     // The scanner the scans use; found beside the program unless set (tests, portable setups).
     void setScannerFile (const juce::File& file) { scannerOverride = file; }
-    // How long a scanner may stay in one phase before it counts as hung.
+    // How long a scanner may stay in one phase before it counts as hung, and
+    // how often a running scan saves the list. Kept for tests: they shorten both.
     void setScanStallTimeout (int milliseconds) { stallTimeoutMs = milliseconds; }
     void setCheckpointInterval (int milliseconds) { checkpointIntervalMs = milliseconds; }
 

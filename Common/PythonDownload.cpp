@@ -1,9 +1,5 @@
 #include "Common/PythonDownload.h"
 
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 namespace Virodad
 {
 namespace
@@ -51,17 +47,5 @@ juce::StringArray pythonCheckedDownloadCommand (const juce::File& python, const 
                                                 const juce::String& label)
 {
     return {python.getFullPathName(), "-c", downloadProgram, url, sha256, destination.getFullPathName(), label};
-}
-
-juce::File createPrivateTemporaryFolder (const juce::String& prefix)
-{
-    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
-    std::string pattern = (base + "/" + prefix + "-XXXXXX").toStdString();
-    std::vector<char> buffer (pattern.begin(), pattern.end());
-    buffer.push_back (0);
-    // mkdtemp makes the folder 0700 and never reuses an existing name.
-    if (::mkdtemp (buffer.data()) == nullptr)
-        return {};
-    return juce::File (juce::String::fromUTF8 (buffer.data()));
 }
 } // namespace Virodad

@@ -14,9 +14,4 @@ namespace Virodad
 juce::StringArray pythonCheckedDownloadCommand (const juce::File& python, const juce::String& url,
                                                 const juce::String& sha256, const juce::File& destination,
                                                 const juce::String& label);
-
-// A fresh folder in the shared temporary folder that only this user may
-// enter (0700), with an unguessable name; the caller removes it after its
-// step. An empty file when none could be made.
-juce::File createPrivateTemporaryFolder (const juce::String& prefix);
 } // namespace Virodad

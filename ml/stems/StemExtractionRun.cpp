@@ -3,7 +3,7 @@
 #include "Common/AppLog.h"
 #include "Common/PythonChildProcess.h"
 #include "Common/DetachedChild.h"
-#include "ml/stems/PrivateFolder.h"
+#include "Common/PrivateFolder.h"
 #include "ml/stems/PythonPackagesPath.h"
 #include "ml/stems/StemWrapperScript.h"
 

@@ -4,7 +4,7 @@
 #include "Common/ChildOutputLines.h"
 #include "Common/PythonChildProcess.h"
 #include "ml/stems/PipProgressLines.h"
-#include "ml/stems/PrivateFolder.h"
+#include "Common/PrivateFolder.h"
 #include "ml/stems/PythonPackagesPath.h"
 
 namespace Virodad

@@ -1,4 +1,5 @@
 #include "Common/PythonChildProcess.h"
+#include "Common/PrivateFolder.h"
 #include "Common/PythonDownload.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@ using namespace Virodad;
 
 namespace
 {
+juce::File temporaryFolder() { return juce::File::getSpecialLocation (juce::File::tempDirectory); }
+
 // A local https server (self-signed, trusted through SSL_CERT_FILE) serving
 // one file, started as a child for the test's duration.
 struct LocalHttps
 {
-    juce::File folder = createPrivateTemporaryFolder ("download-test");
+    juce::File folder = makeFreshPrivateFolder (temporaryFolder(), "download-test");
     juce::ChildProcess server;
     int port = 0;
     juce::StringPairArray environment;
@@ -59,8 +62,8 @@ struct LocalHttps
 
 TEST (PythonDownload, PrivateFoldersAreFreshAndOwnerOnly)
 {
-    const auto a = createPrivateTemporaryFolder ("bootstrap");
-    const auto b = createPrivateTemporaryFolder ("bootstrap");
+    const auto a = makeFreshPrivateFolder (temporaryFolder(), "bootstrap");
+    const auto b = makeFreshPrivateFolder (temporaryFolder(), "bootstrap");
     ASSERT_TRUE (a.isDirectory());
     EXPECT_NE (a, b);
     struct stat info{};
@@ -80,7 +83,7 @@ TEST (PythonDownload, ChecksumDecidesWhetherTheFileIsKept)
     ASSERT_GT (https.port, 0);
 
     // The checksum, from the interpreter itself.
-    const auto folder = createPrivateTemporaryFolder ("it's a folder");
+    const auto folder = makeFreshPrivateFolder (temporaryFolder(), "it's a folder");
     const auto source = folder.getChildFile ("source.bin");
     source.replaceWithData (content.getData(), content.getSize());
     juce::String digest;

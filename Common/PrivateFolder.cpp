@@ -1,4 +1,4 @@
-#include "ml/stems/PrivateFolder.h"
+#include "Common/PrivateFolder.h"
 
 #include <cerrno>
 #include <sys/stat.h>

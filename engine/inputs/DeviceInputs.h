@@ -68,6 +68,8 @@ InputRoutingMap buildInputRoutingMap (const std::vector<InputTrackView>& tracks,
                                       const std::vector<int32_t>& activeInputs);
 
 // Controller values 0..127 onto a track slot; false when the slot is empty.
+// Kept for tests (with playTrackNoteFromController): nothing maps a controller to
+// these; the shell's CC 7 and 10 go to the channel volume and pan instead.
 bool setTrackVolumeFromController (HostAudioProcessor& engine, int trackIndex, int value);
 bool setTrackPanFromController (HostAudioProcessor& engine, int trackIndex, int value);
 bool setTrackOutputGainFromController (HostAudioProcessor& engine, int trackIndex, int value);

@@ -159,6 +159,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/TypographyChoicesShellTest.cpp
   shell/VisualMixerGhostsShellTest.cpp
   shell/VisualMixerPuckPaintShellTest.cpp
+  shell/WindowDrawnViewsShellTest.cpp
   shell/WindowPartialRepaintShellTest.cpp
   shell/ops/AutomationRecordingTest.cpp
   shell/ops/PluginFileLoadTest.cpp

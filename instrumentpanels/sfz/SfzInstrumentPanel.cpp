@@ -390,6 +390,9 @@ void SfzInstrumentPanel::onEngineTick (SfzInstrumentProcessor& p)
 {
     if (visualizersMuted || !Virodad::isShowingCached (*this))
         return;
+    // A preview note the engine played may have moved what the panel shows.
+    if (p.consumeStateChanged())
+        refreshFromProcessor();
     if (p.getCurrentSfzName().isEmpty() && p.getFailedSfzName().isEmpty())
     {
         statusLabel.setText ("No SFZ loaded", juce::dontSendNotification);

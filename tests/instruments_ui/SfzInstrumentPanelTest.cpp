@@ -304,6 +304,38 @@ TEST (SfzInstrumentPanel, AShownPanelSaysWhenItsSampleSetIsMissing)
     panel.removeFromDesktop();
 }
 
+// A preview note the engine played is a change its panel shows: the next
+// tick of a shown panel reads the engine again, once.
+TEST (SfzInstrumentPanel, APlayedPreviewNoteMakesTheShownPanelReadTheEngineAgain)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    Bound b (knobsConfig());
+    b.panel.addToDesktop (0);
+    b.panel.setVisible (true);
+    b.processor.prepare (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+
+    // Behind the panel's back: the state moves, nothing tells the panel.
+    b.processor.setState (instrumentFxStateToVar ([] {
+        InstrumentFxState s;
+        s.reverb = 0.15f;
+        return s;
+    }()));
+    b.panel.tickNow();
+    EXPECT_NEAR (b.panel.reverbKnob.getValue(), 0.3, 1e-6) << "no change was reported yet";
+
+    b.processor.previewNoteOn (60);
+    block.clear();
+    b.processor.render (block, midi);
+    b.panel.tickNow();
+    EXPECT_NEAR (b.panel.reverbKnob.getValue(), 0.15, 1e-6);
+    EXPECT_FALSE (b.processor.consumeStateChanged()) << "the panel took the change";
+    EXPECT_EQ (b.reports, 0) << "a re-read reports nothing";
+    b.panel.removeFromDesktop();
+}
+
 TEST (SfzInstrumentPanel, AStripNameReleaseOpensRoutingOnTheArrowAndAuditionsElsewhere)
 {
     SfzInstrumentPanel::PopupNameLabel label;

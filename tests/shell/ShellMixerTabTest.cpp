@@ -369,20 +369,16 @@ TEST_F (ShellMixerTabFixture, SaveAsPresetFromTheTrackHeaderOpensTheSameForm)
     const auto& track = shell->getStore().getState().tracks[1];
 
     using namespace Virodad::TrackHeaderMenu;
-    std::vector<int> ids, actions;
+    const auto items = buildItems ({});
     int saveId = 0;
-    for (const auto& item : buildItems ({}))
-    {
-        ids.push_back (item.id);
-        actions.push_back ((int)item.action);
+    for (const auto& item : items)
         if (item.action == savePreset)
             saveId = item.id;
-    }
     ASSERT_NE (saveId, 0);
     const auto blocker = home.getChildFile ("blocker");
     ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
     mixer->trackPresetsFolder = blocker.getChildFile ("presets");
-    header->handleContextMenuChoice (saveId, {300, 300}, false, {1}, ids, actions);
+    header->handleContextMenuChoice (saveId, {300, 300}, false, {1}, items);
     ASSERT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() != nullptr; }));
     auto* form = findTrackPresetForm();
     EXPECT_EQ (form->nameEditor.getText(), track.name);

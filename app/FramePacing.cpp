@@ -1,5 +1,7 @@
 #include "app/FramePacing.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cmath>
 
 namespace Virodad
@@ -7,6 +9,14 @@ namespace Virodad
 double FramePacing::refreshRateOrDefault (std::optional<double> reportedHz)
 {
     return reportedHz.has_value() && *reportedHz > 1.0 ? *reportedHz : 60.0;
+}
+
+void FramePacing::rateUnratedDisplays()
+{
+    // The framework keeps its displays non-const; it hands them out read-only.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    for (auto& display : displays.displays)
+        display.verticalFrequencyHz = refreshRateOrDefault (display.verticalFrequencyHz);
 }
 
 int FramePacing::nextSwapInterval (int current, double meanPaintMs, double refreshHz)

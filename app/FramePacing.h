@@ -23,6 +23,11 @@ public:
     // The rate the pacing assumes for a display: what it reports when above
     // 1 Hz, else 60 (displays without a rate, virtual screens).
     static double refreshRateOrDefault (std::optional<double> reportedHz);
+    // Gives every display that reports no rate that default, so that a window
+    // on it refreshes at 60 Hz (the framework would refresh it at 100 Hz).
+    // Called again after each display refresh (a scale change); a window
+    // takes the rate when it is created or next moved.
+    static void rateUnratedDisplays();
     // The next swap interval (1..6) for a report at the display's refresh rate.
     static int nextSwapInterval (int current, double meanPaintMs, double refreshHz);
     // The next host-side yield in milliseconds (0..250).

@@ -2,6 +2,7 @@
 #include "Common/CrashBreadcrumbs.h"
 #include "Common/ShortLivedThreads.h"
 #include "app/CommandLineSplit.h"
+#include "app/FramePacing.h"
 #include "app/CrashReportProcess.h"
 #include "app/CrashReporter.h"
 #include "app/MainWindowSize.h"
@@ -246,6 +247,7 @@ public:
             write ("[STARTUP] applying global UI scale " + juce::String (options.uiScale, 2) + " (--ui-scale/--uhd)");
             juce::Desktop::getInstance().setGlobalScaleFactor (options.uiScale);
         }
+        Virodad::FramePacing::rateUnratedDisplays(); // before the window's peer takes its refresh rate
         mainWindow = std::make_unique<MainWindow> (getApplicationName(), *processor, *deviceManager, options);
         write ("[STARTUP] main window created DONE");
         setShellAudioInitWarning (mainWindow->getContentComponent(), audio.deviceError);

@@ -306,6 +306,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         if (arrangementPresenter != nullptr)
             arrangementPresenter->queueAutoCrossfade (tracks);
     };
+    Virodad::FramePacing::rateUnratedDisplays(); // for the windows created or moved from here on
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
     Virodad::FramePacing::readPacingSwitch (pacing, rendering->swapPacingEnabled, rendering->yieldPacingEnabled);
     if (!rendering->swapPacingEnabled || !rendering->yieldPacingEnabled)
@@ -369,7 +370,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     {
         auto& desktop = juce::Desktop::getInstance();
         if (std::abs (desktop.getGlobalScaleFactor() - 1.0f) <= 0.01f && std::abs (values.uiScaleFactor - 1.0) > 0.01)
+        {
             desktop.setGlobalScaleFactor ((float)values.uiScaleFactor);
+            Virodad::FramePacing::rateUnratedDisplays();
+        }
     }
     write ("[STARTUP] initCallbacksPart2: panel listeners + loop button set; registering UI clock tasks...");
     registerUiClockTasks();

@@ -30,6 +30,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserPanel.h"
 #include "shell/ShellControlServer.h"
+#include "app/FramePacing.h"
 #include "shell/DiscreteMonitorOutputs.h"
 #include "engine/master/MasterLayoutTable.h"
 
@@ -39,6 +40,7 @@ void AppShell::setUiScaleFactor (double factor)
 {
     values.uiScaleFactor = juce::jlimit (0.5, 2.0, factor);
     juce::Desktop::getInstance().setGlobalScaleFactor ((float)values.uiScaleFactor);
+    Virodad::FramePacing::rateUnratedDisplays();
     saveSettings();
 }
 

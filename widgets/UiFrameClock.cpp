@@ -195,9 +195,9 @@ void UiFrameClock::tick (double now)
     {
         if (stopRequested)
             break;
-        // A copy keeps the entry alive while its callback runs, even if the
-        // callback drops the last handle.
-        const auto entry = entries[i];
+        // Most entries are not due: they are looked at without touching the
+        // shared count, which every pass would otherwise pay for each entry.
+        Entry* entry = entries[i].get();
         if (entry == nullptr || entry->removed || !entry->active || entry->running)
             continue;
         if (entry->nextDueMs < 0.0)
@@ -233,6 +233,9 @@ void UiFrameClock::tick (double now)
         }
 
         entry->yieldCounter = 0;
+        // A copy keeps the entry alive while its callback runs, even if the
+        // callback drops the last handle.
+        const auto keepAlive = entries[i];
         entry->running = true;
         entry->callback();
         entry->running = false;

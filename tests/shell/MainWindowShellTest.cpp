@@ -1210,4 +1210,35 @@ TEST_F (MainWindowShellFixture, TypographyPresetsApplyAndComeBackAtTheNextStart)
     auto fresh = VirodadTest::makeShell (engine, devices, true);
     EXPECT_EQ (fresh->getShellLookAndFeel().getUiFontFamilyKey(), "defaultSans");
 }
+
+// A display that reports no refresh rate (a virtual screen such as this one)
+// refreshes the window at the program's 60 Hz, not the framework's 100 Hz:
+// on an idle window that refresh is most of what the program pays. The
+// program rates the displays before it makes its window, as the shell does.
+TEST_F (MainWindowShellFixture, AWindowOnADisplayWithoutARateRefreshesAt60Hz)
+{
+    auto* shell = VirodadTest::makeShell (engine, devices, true).release();
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentOwned (shell, false);
+    window.setBounds (0, 0, 900, 700);
+    window.setVisible (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->isShowing(); }, 5000));
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (shell->getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    ASSERT_TRUE (display->verticalFrequencyHz.has_value());
+    EXPECT_DOUBLE_EQ (*display->verticalFrequencyHz, shell->currentDisplayRefreshRate());
+    int frames = 0;
+    {
+        juce::VBlankAttachment counter (shell, [&] { ++frames; });
+        pumpMessages (1000);
+    }
+    if (shell->currentDisplayRefreshRate() == 60.0)
+    {
+        EXPECT_LE (frames, 75) << "frames in one second";
+    }
+    EXPECT_GT (frames, 10);
+    window.clearContentComponent();
+}
 } // namespace

@@ -53,7 +53,10 @@ void GainEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     previousBlockDc = s.blockDc;
 
     const bool isModulated = gainRamp != nullptr && gainRamp->usable();
-    const float plain = gainStateDbToLinear (s.gainDb);
+    // Automation writes its value through the registered pointer and marks the
+    // parameter for as long as it holds it; otherwise the stored gain applies.
+    const float gainDb = modulationValues.load (0) >= 0.0f ? std::clamp (modulatedDb, -60.0f, 20.0f) : s.gainDb;
+    const float plain = gainStateDbToLinear (gainDb);
     if (!s.swapChannels && !s.invertLeft && !s.invertRight && !s.blockDc && !isModulated && remaining == 0 &&
         plain == 1.0f && current == 1.0f)
         return;

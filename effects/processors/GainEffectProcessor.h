@@ -13,7 +13,8 @@
 // Hand-over: setState stores the record under the template's mutex (what
 // getState reports) and then the whole record as one atomic 64-bit word,
 // which processBlock loads once per block, so gain and flags always belong to
-// the same state. The modulated gain "gainDb" is read from its ramp only.
+// the same state. The modulated gain "gainDb" is read from its ramp, an
+// automated one from the registered value while automation marks it.
 // Nothing is retired.
 class GainEffectProcessor final : public StatefulEffectProcessor<GainState>
 {
@@ -33,7 +34,7 @@ public:
 
 private:
     std::atomic<uint64_t> working{GainState{}.toWord()};
-    float modulatedDb = 0.0f; // the registered live value; the word stays the source of truth
+    float modulatedDb = 0.0f; // the registered live value automation writes; the word stays the stored state
     ParameterRamp* gainRamp = nullptr;
     std::array<float, dcChannels> dcIn{}, dcOut{};
     double sampleRate = 44100.0;

@@ -206,6 +206,48 @@ TEST_F (HandWrittenProjectEngine, MasterEffectLanesOverrideTheSlotTheyName)
     }
 }
 
+// The gain effect's fader under automation: a track lane and a master lane
+// on "gainDb" set the gain the slot applies, in place of the file's -6 dB.
+TEST_F (HandWrittenProjectEngine, AGainSlotsLaneSetsTheGainItApplies)
+{
+    struct Case
+    {
+        const char* name;
+        bool master;
+        bool lane;
+        float gain; // on the track's level without a slot
+    } cases[] = {
+        {"the track slot as stored", false, false, 0.5f},
+        {"the track slot's lane at -20 dB", false, true, 0.1f},
+        {"the master slot as stored", true, false, 0.5f},
+        {"the master slot's lane at -20 dB", true, true, 0.1f},
+    };
+    Virodad::HeadlessRender::EngineSet dry;
+    ASSERT_EQ (load (projectJson ({{9876, 1}}), dry), "");
+    play (dry.engine);
+    const auto unit = middleLevels (VirodadTest::renderBlocks (dry.engine, 100, 512), 20000, 20000);
+    ASSERT_GT (unit.left, 0.1f);
+
+    for (const auto& c : cases)
+    {
+        const juce::String lane = R"([{"parameterId": ")" + juce::String (c.master ? "master_effect:0:gainDb" : "effect:0:gainDb")
+                                  + R"(", "points": [{"beatPosition": 0.0, "value": 0.5}, {"beatPosition": 4.0, "value": 0.5}]}])";
+        TrackFile track{9876, 1};
+        juce::String global;
+        if (c.master)
+            global = R"(, "masterEffects": [)" + gainSlot ("g1", -6.0206f) + "]"
+                     + (c.lane ? R"(, "masterAutomationLanes": )" + lane : juce::String());
+        else
+            track.extra = R"(, "effects": [)" + gainSlot ("g1", -6.0206f) + "]"
+                          + (c.lane ? R"(, "automationLanes": )" + lane : juce::String());
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (load (withGlobal (projectJson ({track}), global), set), "") << c.name;
+        play (set.engine);
+        const auto l = middleLevels (VirodadTest::renderBlocks (set.engine, 100, 512), 20000, 20000);
+        EXPECT_NEAR (l.left, c.gain * unit.left, 1e-3f) << c.name;
+    }
+}
+
 // A tape slot on a track delays an impulse by the nominal sampleRate x 480 /
 // 44100 samples beyond the dry track's, fraction and all, at 48 and 96 kHz.
 TEST_F (HandWrittenProjectEngine, ATapeSlotDelaysByTheNominalLatencyAtTheProjectsRate)

@@ -356,4 +356,30 @@ TEST_F (WindowDrawnViews, TheCurveEqsDynamicHandleLiesOverItsBandHandle)
                 ++differing;
     EXPECT_GT (differing, 3) << "the dynamic handle is hidden under the band handle";
 }
+
+// The rack's output fader follows the pointer: dragged with Shift held, it
+// moves a tenth as far as the same drag without it.
+TEST_F (WindowDrawnViews, TheRacksOutputFaderDragsFinelyWithShift)
+{
+    ASSERT_TRUE (openWindow (project, true, 1400, 900));
+    auto& rack = openRackOf (2);
+    auto& fader = rack.getOutputFader();
+    ASSERT_TRUE (fader.isShowing());
+    ASSERT_GT (fader.getHeight(), 80);
+    const auto drag = [&] (juce::ModifierKeys held)
+    {
+        const juce::Point<float> from (fader.getWidth() * 0.5f, fader.getHeight() * 0.6f);
+        press (fader, from);
+        const double start = fader.getValue();
+        for (int step = 1; step <= 6; ++step)
+            dragTo (fader, from.translated (0.0f, -5.0f * (float)step), held);
+        release (fader, from.translated (0.0f, -30.0f), held);
+        time += 600;
+        return fader.getValue() - start;
+    };
+    const double plain = drag ({});
+    const double fine = drag (juce::ModifierKeys::shiftModifier);
+    ASSERT_GT (plain, 5.0) << "30 px up moves the fader";
+    EXPECT_NEAR (fine, 0.1 * plain, 0.02 * plain + 0.1);
+}
 } // namespace

@@ -19,8 +19,8 @@ void TrackAnalysisTap::push (int trackIndex, const float* left, const float* rig
     if (right == nullptr)
         right = left;
 
-    constexpr int64_t mask = TrackAnalysisRing::frames - 1;
-    int64_t count = r->writeCount.load (std::memory_order_relaxed);
+    constexpr uint64_t mask = TrackAnalysisRing::frames - 1;
+    uint64_t count = r->writePosition.load (std::memory_order_relaxed);
     float peak = 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
@@ -31,9 +31,9 @@ void TrackAnalysisTap::push (int trackIndex, const float* left, const float* rig
         peak = std::max ({peak, std::abs (l), std::abs (rr)});
         ++count;
     }
-    r->writeCount.store (count, std::memory_order_release);
-    if (threshold.load (std::memory_order_relaxed) < peak)
-        r->lastLoudWriteCount.store (count, std::memory_order_release);
+    r->writePosition.store (count, std::memory_order_release);
+    if (activityThreshold.load (std::memory_order_relaxed) < peak)
+        r->lastActivePosition.store (count, std::memory_order_release);
 }
 
 void TrackAnalysisTap::ensureRings (int count)
@@ -60,13 +60,13 @@ void TrackAnalysisTap::freeRings() noexcept
 uint64_t TrackAnalysisTap::writePosition (int trackIndex) const noexcept
 {
     const auto* r = ring (trackIndex);
-    return r != nullptr ? (uint64_t)r->writeCount.load (std::memory_order_acquire) : 0;
+    return r != nullptr ? r->writePosition.load (std::memory_order_acquire) : 0;
 }
 
 uint64_t TrackAnalysisTap::lastActivePosition (int trackIndex) const noexcept
 {
     const auto* r = ring (trackIndex);
-    return r != nullptr ? (uint64_t)r->lastLoudWriteCount.load (std::memory_order_acquire) : 0;
+    return r != nullptr ? r->lastActivePosition.load (std::memory_order_acquire) : 0;
 }
 
 uint64_t TrackAnalysisTap::readLatest (int trackIndex, int frames, float* outLeft, float* outRight) const noexcept
@@ -81,7 +81,7 @@ uint64_t TrackAnalysisTap::readLatest (int trackIndex, int frames, float* outLef
         std::fill (outRight, outRight + frames, 0.0f);
         return 0;
     }
-    const auto w = (uint64_t)r->writeCount.load (std::memory_order_acquire);
+    const auto w = r->writePosition.load (std::memory_order_acquire);
     const int k = (int)std::min<uint64_t> ((uint64_t)frames, w);
     const int lead = frames - k;
     std::fill (outLeft, outLeft + lead, 0.0f);

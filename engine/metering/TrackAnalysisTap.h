@@ -10,7 +10,7 @@
 // Hand-off: the visual mixer creates a track's ring (ensureRings, message
 // thread) before it enables the tap; the track's mixdown is the one writer
 // (audio thread or a render worker, one track at a time); readers copy the
-// newest frames by writeCount without locks and may see a block half
+// newest frames by writePosition without locks and may see a block half
 // written. Retire rule: rings are freed only by freeRings, from the
 // engine's destructor, when nothing renders any more.
 struct TrackAnalysisRing
@@ -19,8 +19,8 @@ struct TrackAnalysisRing
 
     std::array<float, frames> left{};
     std::array<float, frames> right{};
-    std::atomic<int64_t> writeCount{0};         // frames ever written; frame n at n & (frames - 1)
-    std::atomic<int64_t> lastLoudWriteCount{0}; // writeCount after the last block above the threshold
+    std::atomic<uint64_t> writePosition{0};      // frames ever written; frame n at n & (frames - 1)
+    std::atomic<uint64_t> lastActivePosition{0}; // writePosition after the last block above the threshold
 };
 
 class TrackAnalysisTap
@@ -38,12 +38,11 @@ public:
     void push (int trackIndex, const float* left, const float* right, int numSamples, float leftGain,
                float rightGain) noexcept;
 
-    void setEnabled (int32_t on) noexcept { enabled.store (on); }
+    void setEnabled (bool on) noexcept { enabled.store (on ? 1 : 0); }
     bool isEnabled() const noexcept { return enabled.load (std::memory_order_relaxed) != 0; }
     // A block counts as active when its peak is above this linear amplitude (never negative).
-    void setActivityThreshold (float linear) noexcept { threshold.store (linear > 0.0f ? linear : 0.0f); }
-    void setThreshold (float linear) noexcept { setActivityThreshold (linear); }
-    float getActivityThreshold() const noexcept { return threshold.load (std::memory_order_relaxed); }
+    void setActivityThreshold (float linear) noexcept { activityThreshold.store (linear > 0.0f ? linear : 0.0f); }
+    float getActivityThreshold() const noexcept { return activityThreshold.load (std::memory_order_relaxed); }
 
     // Message thread: creates the rings of tracks 0..count - 1 that have none.
     void ensureRings (int count);
@@ -63,5 +62,5 @@ public:
 private:
     std::array<std::atomic<TrackAnalysisRing*>, maxTracks> rings{};
     std::atomic<int32_t> enabled{0};
-    std::atomic<float> threshold{0.0001f}; // -80 dBFS
+    std::atomic<float> activityThreshold{0.0001f}; // -80 dBFS
 };

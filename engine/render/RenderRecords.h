@@ -210,7 +210,7 @@ struct TrackRenderState
 {
     // Mixdown smoothing; -1 = unset (the next segment starts at its target).
     float smoothedLeft = -1.0f, smoothedRight = -1.0f, smoothedVolume = -1.0f;
-    float smoothedFade = 1.0f, smoothedMute = 1.0f, smoothedWidth = 1.0f;
+    float smoothedFade = 1.0f, smoothedMute = 1.0f;
     float instrumentLoad = 0.0f; // smoothed share of the block's real time the instrument takes
     Virodad::SurroundPanGains lastSurroundGains; // the speaker gains of the last segment
 

@@ -191,9 +191,10 @@ void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, con
     if (buffer.getNumChannels() >= 2 && !liveCallbackSuspended.load (std::memory_order_relaxed))
     {
         const float width = getTrackStereoWidth (result.trackIndex);
-        if (s.smoothedWidth != 1.0f || width != 1.0f)
-            Virodad::applyStereoWidth (buffer, n, s.smoothedWidth, width);
-        s.smoothedWidth = width;
+        const float from = stereoWidths.currentWidth (result.trackIndex);
+        if (from != 1.0f || width != 1.0f)
+            Virodad::applyStereoWidth (buffer, n, from, width);
+        stereoWidths.setCurrentWidth (result.trackIndex, width);
     }
 
     // 9. Peak meter of what the fader lets through.

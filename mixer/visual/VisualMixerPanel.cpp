@@ -37,7 +37,7 @@ VisualMixerPanel::~VisualMixerPanel()
     stopTimer();
     endGesture();
     loudnessMeter.setSource (nullptr);
-    engine.analysisTap.setEnabled (0);
+    engine.analysisTap.setEnabled (false);
     engine.stereoWidths.resetAll();
 }
 
@@ -251,7 +251,7 @@ void VisualMixerPanel::updateAnalysisTaps (bool showing)
     }
     if (arm != tapsArmed)
     {
-        engine.analysisTap.setEnabled (arm ? 1 : 0);
+        engine.analysisTap.setEnabled (arm);
         tapsArmed = arm;
     }
 }

@@ -21,7 +21,7 @@ TEST (TrackAnalysisTap, MonoBlockWritesBothSidesWithTheirGains)
 
     const auto* ring = tap.ring (3);
     ASSERT_NE (ring, nullptr);
-    EXPECT_EQ (ring->writeCount.load(), 3);
+    EXPECT_EQ (ring->writePosition.load(), 3u);
     EXPECT_FLOAT_EQ (ring->left[1], -0.5f);
     EXPECT_FLOAT_EQ (ring->right[1], -2.0f);
     EXPECT_FLOAT_EQ (ring->right[2], 0.5f);
@@ -38,7 +38,7 @@ TEST (TrackAnalysisTap, LongBlockWrapsAndKeepsItsLastFrames)
     tap.push (0, ramp.data(), ramp.data(), 20000, 1.0f, 1.0f);
 
     const auto* ring = tap.ring (0);
-    EXPECT_EQ (ring->writeCount.load(), 20000);
+    EXPECT_EQ (ring->writePosition.load(), 20000u);
     EXPECT_FLOAT_EQ (ring->left[(size_t)(19999 & 16383)], 19999.0f);
     EXPECT_FLOAT_EQ (ring->left[0], 16384.0f) << "frame 16384 overwrote frame 0";
     EXPECT_FLOAT_EQ (ring->left[3615], 19999.0f) << "the newest frame sits just below the oldest kept one";
@@ -50,17 +50,17 @@ TEST (TrackAnalysisTap, OnlyBlocksAboveTheThresholdCountAsLoud)
     TrackAnalysisTap tap;
     tap.ensureRings (1);
     tap.setEnabled (1);
-    tap.setThreshold (0.0f);
+    tap.setActivityThreshold (0.0f);
     const std::vector<float> silent (8, 0.0f);
     std::vector<float> tick (8, 0.0f);
     tick[5] = 1.0e-6f;
 
     tap.push (0, silent.data(), nullptr, 8, 1.0f, 1.0f);
-    EXPECT_EQ (tap.ring (0)->lastLoudWriteCount.load(), 0);
+    EXPECT_EQ (tap.ring (0)->lastActivePosition.load(), 0u);
     tap.push (0, tick.data(), nullptr, 8, 1.0f, 1.0f);
-    EXPECT_EQ (tap.ring (0)->lastLoudWriteCount.load(), 16);
+    EXPECT_EQ (tap.ring (0)->lastActivePosition.load(), 16u);
     tap.push (0, silent.data(), nullptr, 8, 1.0f, 1.0f);
-    EXPECT_EQ (tap.ring (0)->lastLoudWriteCount.load(), 16);
+    EXPECT_EQ (tap.ring (0)->lastActivePosition.load(), 16u);
 }
 
 TEST (TrackAnalysisTap, NoRingOrSwitchedOffDoesNothing)
@@ -69,7 +69,7 @@ TEST (TrackAnalysisTap, NoRingOrSwitchedOffDoesNothing)
     tap.ensureRings (1);
     const std::vector<float> block (4, 1.0f);
     tap.push (0, block.data(), nullptr, 4, 1.0f, 1.0f);
-    EXPECT_EQ (tap.ring (0)->writeCount.load(), 0) << "switched off";
+    EXPECT_EQ (tap.ring (0)->writePosition.load(), 0u) << "switched off";
     tap.setEnabled (1);
     tap.push (1, block.data(), nullptr, 4, 1.0f, 1.0f);
     EXPECT_EQ (tap.ring (1), nullptr);
@@ -91,7 +91,7 @@ TEST (TrackAnalysisTap, TheMixdownFeedsItPostFaderWithoutAllocating)
     EXPECT_TRUE (counts.clean()) << describe (counts);
 
     const auto* ring = engine.analysisTap.ring (0);
-    EXPECT_EQ (ring->writeCount.load(), 8 * 128);
+    EXPECT_EQ (ring->writePosition.load(), 8u * 128u);
     EXPECT_NEAR (ring->left[1000], 1.0f, 1e-6f);
     EXPECT_NEAR (ring->right[1000], 0.0f, 1e-6f);
 }
@@ -181,4 +181,45 @@ TEST (TrackStereoWidthTable, WidthsClampAndResetWithoutAllocating)
     EXPECT_FLOAT_EQ (table.width (6), 1.0f);
     table.resetAll();
     EXPECT_FLOAT_EQ (table.width (5), 1.0f);
+}
+
+namespace
+{
+// Left at 1, right silent, so a narrowed image shows at once.
+class LeftOnlyInstrument : public DcInstrument
+{
+public:
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer&) override
+    {
+        output.clear();
+        juce::FloatVectorOperations::fill (output.getWritePointer (0), 1.0f, output.getNumSamples());
+    }
+};
+} // namespace
+
+TEST (TrackStereoWidthTable, TheMixdownRampsFromTheTablesCurrentWidthAndTheTapHearsTheNarrowedImage)
+{
+    HostAudioProcessor engine;
+    EngineBuilder build (engine, 48000.0, 128);
+    build.instrument (0, std::make_unique<LeftOnlyInstrument>());
+    engine.analysisTap.ensureRings (1);
+    engine.analysisTap.setEnabled (true);
+    EXPECT_FLOAT_EQ (engine.stereoWidths.currentWidth (0), 1.0f);
+    EXPECT_FLOAT_EQ (engine.stereoWidths.currentWidth (200), 1.0f);
+
+    engine.stereoWidths.setWidth (0, 0.0f);
+    renderBlocks (engine, 1);
+    EXPECT_FLOAT_EQ (engine.stereoWidths.currentWidth (0), 0.0f) << "the block ends at the target";
+    const auto mono = renderBlocks (engine, 1);
+    EXPECT_NEAR (mono.getSample (0, 64), mono.getSample (1, 64), 1e-6f);
+    EXPECT_GT (std::abs (mono.getSample (0, 64)), 0.1f);
+    const auto* ring = engine.analysisTap.ring (0);
+    EXPECT_NEAR (ring->left[200], ring->right[200], 1e-6f) << "the width comes before the tap";
+
+    engine.stereoWidths.resetAll();
+    EXPECT_FLOAT_EQ (engine.stereoWidths.currentWidth (0), 0.0f) << "a reset moves targets only";
+    renderBlocks (engine, 1);
+    EXPECT_FLOAT_EQ (engine.stereoWidths.currentWidth (0), 1.0f);
+    const auto wide = renderBlocks (engine, 1);
+    EXPECT_NEAR (wide.getSample (1, 64), 0.0f, 1e-6f) << "full width: the right side silent again";
 }

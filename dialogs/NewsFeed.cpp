@@ -112,39 +112,30 @@ NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, 
                 return result;
             }
             if (item.imageUrl.isNotEmpty())
-                item.image = downloadNewsImage (item.imageUrl);
+                item.image = fetchNewsImage (item.imageUrl);
         }
     return result;
 }
 
-juce::Image downloadNewsImage (const juce::String& url)
+juce::Image fetchNewsImage (const juce::String& url)
 {
+    // Only web addresses: a reply naming a local file reads nothing from this computer.
     if (!url.startsWithIgnoreCase ("https://") && !url.startsWithIgnoreCase ("http://"))
         return {};
     int status = 0;
-    auto stream = juce::URL (url).createInputStream (
-        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (6000).withStatusCode (&status));
+    auto stream = juce::URL (url).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                         .withHttpRequestCmd ("GET")
+                                                         .withConnectionTimeoutMs (6000)
+                                                         .withStatusCode (&status));
     if (stream == nullptr || status != 200)
         return {};
     juce::MemoryBlock data;
     stream->readIntoMemoryBlock (data, 2097152);
+    stream.reset();
     // Longer bodies are cut, not refused; a few bytes are no picture.
     if (data.getSize() <= 4)
         return {};
-    juce::PNGImageFormat png;
-    juce::JPEGImageFormat jpeg;
-    juce::GIFImageFormat gif;
-    for (juce::ImageFileFormat* format : {(juce::ImageFileFormat*) &png, (juce::ImageFileFormat*) &jpeg,
-                                          (juce::ImageFileFormat*) &gif})
-    {
-        juce::MemoryInputStream in (data, false);
-        if (format->canUnderstand (in))
-        {
-            juce::MemoryInputStream decode (data, false);
-            return format->decodeImage (decode);
-        }
-    }
-    return {};
+    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 }
 
 juce::String newsDateText (const juce::String& date)

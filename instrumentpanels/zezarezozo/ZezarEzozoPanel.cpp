@@ -445,6 +445,9 @@ void Panel::timerCallback()
     // A control that lost the mouse never sees its drag end.
     if ((faderDragging || envSliderDragging || knobDragging) && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0)
         finishCutOffDrags();
+    // A note the engine started may have moved what the panel shows.
+    if (auto* e = liveEngine(); e != nullptr && e->consumeStateChanged())
+        refreshFromProcessor();
     updateDisplays();
     updateAftertouchMatrix();
 }

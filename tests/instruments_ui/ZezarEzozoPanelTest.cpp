@@ -102,6 +102,32 @@ TEST (ZezarEzozoPanel, AKnobDragMovesTheEngineEveryStepAndReportsOnceAtItsEnd)
     EXPECT_EQ (b.notifications, 4);
 }
 
+// A note the engine started is a change its panel shows: the next tick reads
+// the engine again, once, and reports nothing.
+TEST (ZezarEzozoPanel, AStartedNoteMakesThePanelReadTheEngineAgain)
+{
+    VirodadTest::TemporaryHome home;
+    BoundPanel b;
+    b.rack->onMadeForNewInstrument(); // a tone to play
+    ASSERT_TRUE (b.engine->hasTone());
+    b.notifications = 0;
+    const double before = b.panel().cutoff.getValue();
+    b.engine->setParameter ("cutoff", 17.0f); // behind the panel's back
+    b.panel().tickNow();
+    EXPECT_DOUBLE_EQ (b.panel().cutoff.getValue(), before) << "no change was reported yet";
+
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    b.engine->syncParameters(); // as the track does before each block
+    b.engine->render (block, midi);
+    b.panel().tickNow();
+    EXPECT_NEAR (b.panel().cutoff.getValue(), 17.0, 1e-4);
+    EXPECT_FALSE (b.engine->consumeStateChanged()) << "the panel took the change";
+    EXPECT_EQ (b.notifications, 0);
+}
+
 TEST (ZezarEzozoPanel, ADragCutOffByDestructionRebindingOrALostMouseStillReachesTheStore)
 {
     {

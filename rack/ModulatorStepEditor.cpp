@@ -4,6 +4,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/ThemedDialog.h"
+#include "widgets/gestures/SyntheticMouseDispatch.h"
 
 namespace Virodad::Rack
 {
@@ -126,7 +127,7 @@ void ModulatorStepEditor::mouseDown (const juce::MouseEvent& e)
 
 bool ModulatorStepEditor::rightDragCounts (const juce::MouseEvent& e) const
 {
-    return e.mouseWasDraggedSinceMouseDown() || e.getDistanceFromDragStart() >= 4;
+    return Virodad::SyntheticMouseDispatch::mouseWasDragged (e) || e.getDistanceFromDragStart() >= 4;
 }
 
 void ModulatorStepEditor::mouseDrag (const juce::MouseEvent& e)

@@ -3,6 +3,7 @@
 #include "store/HarmonyTables.h"
 #include "theme/ThemePalette.h"
 #include "widgets/PianoKeyboardPainter.h"
+#include "widgets/gestures/SyntheticMouseDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,7 @@ void CircleOfFifths::mouseExit (const juce::MouseEvent&)
 
 void CircleOfFifths::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mouseWasDraggedSinceMouseDown() || juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) >= 4)
+    if (Virodad::SyntheticMouseDispatch::mouseWasDragged (e) || juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) >= 4)
         return;
     const auto key = keyAtPoint (e.position);
     if (key.position >= 0 && onKeyClicked)

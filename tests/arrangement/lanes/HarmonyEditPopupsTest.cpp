@@ -2,6 +2,7 @@
 
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
+#include "widgets/gestures/SyntheticMouseDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -198,3 +199,22 @@ TEST (HarmonyEditPopups, Goldens)
     EXPECT_TRUE (VirodadTest::matchesGolden (paint (scalePopup), folder.getChildFile ("scaleEditPopup.png")));
 }
 } // namespace
+
+// A scripted gesture's answer decides while it delivers the release: a drag
+// that came back to its press point is still no click.
+TEST (CircleOfFifths, AScriptedDragBackToThePressPointIsNoClick)
+{
+    CircleOfFifths circle;
+    circle.setBounds (0, 0, 160, 160);
+    int clicks = 0;
+    circle.onKeyClicked = [&] (int, bool) { ++clicks; };
+    const auto at = circle.keyMarkerBounds (2, false).getCentre().toFloat();
+    circle.mouseDown (mouseEventOn (circle, at, juce::ModifierKeys::leftButtonModifier));
+    {
+        const Virodad::SyntheticMouseDispatch::Scope scripted (true);
+        circle.mouseUp (mouseEventOn (circle, at));
+    }
+    EXPECT_EQ (clicks, 0);
+    clickKey (circle, 2, false);
+    EXPECT_EQ (clicks, 1) << "outside a scripted delivery the mouse source decides";
+}

@@ -71,6 +71,17 @@ juce::File writeReceivedAudio (const juce::File& folder, const juce::MemoryBlock
     return file;
 }
 
+// Inside the import's transaction: the shell's sample drop makes the clip,
+// which takes the name when it got the id the state was about to give out.
+void dropSampleAndRenameClip (ControlCommandHost& host, int track, const juce::File& file, double beat,
+                              const juce::String& name, juce::int64 predictedId)
+{
+    auto& store = host.getControlStore();
+    host.dropSampleOnTrack (track, file, beat);
+    if (name.isNotEmpty() && store.getState().findContent (predictedId) != nullptr)
+        renameClip (store, predictedId, name);
+}
+
 juce::var importClip (ControlCommandHost& host, const juce::var& params)
 {
     auto& store = host.getControlStore();
@@ -105,12 +116,8 @@ juce::var importClip (ControlCommandHost& host, const juce::var& params)
     const auto track = trackOrSelection (store, params);
     const auto name = trimmedName (params);
     const auto predicted = store.getState().nextContentId;
-    runInStoreTransaction (store, "Import audio clip", [&]
-    {
-        host.dropSampleOnTrack (track, file, beat);
-        if (name.isNotEmpty() && store.getState().findContent (predicted) != nullptr)
-            renameClip (store, predicted, name);
-    });
+    runInStoreTransaction (store, "Import audio clip",
+                           [&] { dropSampleAndRenameClip (host, track, file, beat, name, predicted); });
 
     auto* data2 = new juce::DynamicObject();
     data2->setProperty ("trackIndex", track);

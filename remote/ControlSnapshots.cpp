@@ -264,6 +264,17 @@ juce::var projectInfoToVar (const VirodadStore::AppState& state, const juce::Str
     return juce::var (info);
 }
 
+juce::var viewStateToVar (const VirodadStore::EditorViewState& view)
+{
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("beatsPerPixel", view.beatsPerPixel);
+    document->setProperty ("scrollPositionBeats", view.scrollPositionBeats);
+    document->setProperty ("gridSnapBeats", view.gridSnapBeats);
+    document->setProperty ("editorMode", view.editorMode);
+    document->setProperty ("editingContentId", view.editingContentId);
+    return juce::var (document);
+}
+
 juce::var undoInfoToVar (const VirodadStore::StateStore& store)
 {
     const auto undoLabels = store.getUndoLabels();

@@ -40,6 +40,9 @@ juce::var transportStateToVar (const VirodadStore::AppState& state, const Transp
 // The project's information; openPath stands in when the state names no file.
 juce::var projectInfoToVar (const VirodadStore::AppState& state, const juce::String& openPath, bool exportInProgress);
 
+// {"beatsPerPixel", "scrollPositionBeats", "gridSnapBeats", "editorMode", "editingContentId"}.
+juce::var viewStateToVar (const VirodadStore::EditorViewState& view);
+
 // The two histories and the position between them, labels newest (next) first.
 juce::var undoInfoToVar (const VirodadStore::StateStore& store);
 

@@ -4,6 +4,7 @@
 
 #include "remote/ControlParams.h"
 #include "remote/ControlReplies.h"
+#include "remote/ControlSnapshots.h"
 #include "store/ActionUndoInfo.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/dispatch/TypedDispatch.h"
@@ -16,17 +17,6 @@ namespace
 {
 using namespace VirodadStore;
 
-juce::DynamicObject* viewState (const EditorViewState& view)
-{
-    auto* document = new juce::DynamicObject();
-    document->setProperty ("beatsPerPixel", view.beatsPerPixel);
-    document->setProperty ("scrollPositionBeats", view.scrollPositionBeats);
-    document->setProperty ("gridSnapBeats", view.gridSnapBeats);
-    document->setProperty ("editorMode", view.editorMode);
-    document->setProperty ("editingContentId", view.editingContentId);
-    return document;
-}
-
 juce::var names (const juce::StringArray& list)
 {
     juce::Array<juce::var> result;
@@ -37,7 +27,8 @@ juce::var names (const juce::StringArray& list)
 
 juce::var fullViewState (ControlCommandHost& host)
 {
-    auto* document = viewState (host.getControlStore().getState().editorView);
+    auto view = viewStateToVar (host.getControlStore().getState().editorView);
+    auto* document = view.getDynamicObject();
     document->setProperty ("followPlayheadMode", followPlayheadModeName (parseFollowPlayheadMode (host.getFollowPlayheadModeText())));
     document->setProperty ("bottomTabs", names (host.getBottomTabNames()));
     document->setProperty ("hiddenBottomTabs", names (host.getHiddenBottomTabNames()));
@@ -53,7 +44,7 @@ juce::var fullViewState (ControlCommandHost& host)
         document->setProperty ("arrangementPlayheadBeat", facts->playheadBeat);
         document->setProperty ("arrangementPlayheadRolling", facts->playheadRolling);
     }
-    return juce::var (document);
+    return view;
 }
 
 juce::var guiLoad (ControlCommandHost& host)
@@ -177,7 +168,7 @@ void addViewCommands (ControlCommandExecutor& executor)
         if (! readStrictNumber (call.params, "beatsPerPixel", value))
             return makeControlError ("INVALID_PARAM", "beatsPerPixel must be numeric");
         dispatchSetZoomAction (store, {value, makeActionUndoInfo ("Zoom", false, false)});
-        return makeControlResult (juce::var (viewState (store.getState().editorView)));
+        return makeControlResult (viewStateToVar (store.getState().editorView));
     });
 
     executor.add ("ui.setScrollPosition", [&store] (const ControlCall& call)
@@ -186,7 +177,7 @@ void addViewCommands (ControlCommandExecutor& executor)
         if (! readStrictNumber (call.params, "scrollPositionBeats", value))
             return makeControlError ("INVALID_PARAM", "scrollPositionBeats must be numeric");
         dispatchSetScrollPositionAction (store, {value, makeActionUndoInfo ("Scroll", false, false)});
-        return makeControlResult (juce::var (viewState (store.getState().editorView)));
+        return makeControlResult (viewStateToVar (store.getState().editorView));
     });
 
     executor.add ("ui.setWindowSize", [&host] (const ControlCall& call)

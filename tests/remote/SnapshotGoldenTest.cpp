@@ -116,3 +116,35 @@ TEST (SnapshotGolden, DocumentsKeepTheirKeysOrderAndTypes)
 }
 } // namespace
 } // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+TEST (SnapshotGolden, TheViewStateDocumentIsTheViewQuerysFirstFiveKeys)
+{
+    VirodadStore::EditorViewState view;
+    view.beatsPerPixel = 0.125;
+    view.scrollPositionBeats = 16.0;
+    view.gridSnapBeats = -1.0;
+    view.editorMode = 2;
+    view.editingContentId = 9;
+    const auto document = viewStateToVar (view);
+    auto* object = document.getDynamicObject();
+    ASSERT_NE (object, nullptr);
+    const auto& properties = object->getProperties();
+    ASSERT_EQ (properties.size(), 5);
+    const char* keys[] {"beatsPerPixel", "scrollPositionBeats", "gridSnapBeats", "editorMode", "editingContentId"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (properties.getName (i).toString(), keys[i]);
+    EXPECT_EQ ((double) document["beatsPerPixel"], 0.125);
+    EXPECT_EQ ((double) document["gridSnapBeats"], -1.0);
+    EXPECT_EQ ((juce::int64) document["editingContentId"], 9);
+
+    DocumentHost host;
+    const auto query = host.data ("ui.getViewState");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (query.getDynamicObject()->getProperties().getName (i).toString(), keys[i]);
+}
+} // namespace
+} // namespace Virodad

@@ -43,7 +43,7 @@ void AppShell::openRequestedProjectIfAny()
         return;
     }
     write ("[STARTUP] opening requested project " + file.getFullPathName());
-    projectLifecycle->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
+    openProjectFile (file);
 }
 
 void AppShell::loadFirstSongForNewVersion()

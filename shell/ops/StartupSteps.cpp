@@ -35,10 +35,16 @@ FirstSongChoice chooseFirstSongCopy (const juce::File& shipped, const juce::File
     if (differs (target))
     {
         target = projectsFolder.getChildFile (shipped.getFileNameWithoutExtension() + " " + key + shipped.getFileExtension());
-        // Numbered by hand: the library's own numbering leaves out the space after a digit ("1.4(2)").
-        for (int n = 2; differs (target); ++n)
-            target = projectsFolder.getChildFile (shipped.getFileNameWithoutExtension() + " " + key + " (" + juce::String (n)
-                                                  + ")" + shipped.getFileExtension());
+        // Then the next free numbered sibling, numbered by hand: the library's
+        // own numbering leaves out the space after a digit ("1.4(2)").
+        if (differs (target))
+        {
+            int n = 2;
+            do
+                target = projectsFolder.getChildFile (shipped.getFileNameWithoutExtension() + " " + key + " ("
+                                                      + juce::String (n++) + ")" + shipped.getFileExtension());
+            while (target.exists());
+        }
     }
     if (target.existsAsFile() || shipped.copyFileTo (target))
         return {target, true};

@@ -83,3 +83,28 @@ TEST (StartupSteps, TheCrashOfferSaysWhereTheReportIs)
                "The crash report could not be sent.\n\nIt is still saved at:\n/home/u/Documents/Virodad_CrashLogs/Virodad_Crash_1.log");
 }
 } // namespace
+
+namespace
+{
+
+// Past the version's own name the copy goes to the next free numbered name,
+// even when an earlier numbered one holds the same song.
+TEST (StartupSteps, TheNumberedCopyTakesTheNextFreeName)
+{
+    const juce::TemporaryFile root;
+    const auto shipped = root.getFile().getChildFile ("install/Projects/FirstSong.kelv");
+    ASSERT_TRUE (shipped.create().wasOk());
+    ASSERT_TRUE (shipped.replaceWithText ("{\"song\": 1}"));
+    const auto projects = root.getFile().getChildFile ("Virodad Projects");
+    ASSERT_TRUE (projects.createDirectory().wasOk());
+    ASSERT_TRUE (projects.getChildFile ("FirstSong.kelv").replaceWithText ("mine"));
+    ASSERT_TRUE (projects.getChildFile ("FirstSong 1.4.kelv").replaceWithText ("mine too"));
+    ASSERT_TRUE (shipped.copyFileTo (projects.getChildFile ("FirstSong 1.4 (2).kelv")));
+    juce::String note;
+    const auto choice = Virodad::StartupSteps::chooseFirstSongCopy (shipped, projects, "1.4", note);
+    EXPECT_TRUE (choice.copied);
+    EXPECT_EQ (choice.file.getFileName(), "FirstSong 1.4 (3).kelv");
+    EXPECT_TRUE (choice.file.hasIdenticalContentTo (shipped));
+    root.getFile().deleteRecursively();
+}
+} // namespace

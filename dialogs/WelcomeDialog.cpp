@@ -183,7 +183,7 @@ WelcomeDialogContent::WelcomeDialogContent (const juce::String& titleText, Quick
         call (settings.onLanguageChanged, settings.language);
     };
 
-    ThemedDialog::setupPrimaryButton (*this, go, TRANS ("Let's go!"), {},
+    ThemedDialog::setupSecondaryButton (*this, go, TRANS ("Let's go!"), {},
                                         [this]
                                         {
                                             if (auto* window = findParentComponentOfClass<juce::DialogWindow>())

@@ -81,3 +81,39 @@ TEST (WelcomeDialog, AFamiliarDawSetsItsBehaviourAndKeys)
     EXPECT_EQ (image.getPixelAt (45, 10).getRed(), 255);
 }
 } // namespace
+
+#include "theme/ThemePalette.h"
+
+namespace
+{
+// "Let's go!" is the dialog's secondary button: the dialog's own quiet colours,
+// not the accent of a confirming button.
+TEST (WelcomeDialog, LetsGoIsTheSecondaryButton)
+{
+    Virodad::WelcomeDialogContent d ("Virodad first-time Setup", {});
+    juce::TextButton* go = nullptr;
+    for (auto* child : d.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Let's go!")
+            go = button;
+    ASSERT_NE (go, nullptr);
+    const auto& dialog = ThemePalette::instance().dialog;
+    EXPECT_EQ (go->findColour (juce::TextButton::buttonColourId), dialog.background.brighter (0.06f));
+    EXPECT_EQ (go->findColour (juce::TextButton::textColourOffId), dialog.subduedText);
+    EXPECT_EQ (go->getComponentID(), juce::String());
+    EXPECT_EQ (go->getBounds(), juce::Rectangle<int> (660 - 24 - 110, 24 + 30 + 10 + 198 + 12, 110, 22));
+
+    juce::Image shot (juce::Image::ARGB, d.getWidth(), d.getHeight(), true);
+    juce::Graphics g (shot);
+    d.paintEntireComponent (g, true);
+    if (const auto folder = juce::File ("/tmp/shots/R6"); folder.isDirectory())
+    {
+        juce::FileOutputStream out (folder.getChildFile ("welcome-dialog.png"));
+        if (out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
+    }
+}
+} // namespace

@@ -82,7 +82,9 @@ bool ContentSidePanels::isContentSidePanelAvailable() const
     const auto* clip = parts.shownClip ? parts.shownClip() : nullptr;
     if (parts.container == nullptr || clip == nullptr)
         return false;
-    return (shows (parts.pianoRoll) && clip->type == TrackContent::notesKind) ||
+    // The roll's side panel is the default one or the roll's own (the arpeggiator) beside it.
+    const bool pianoPanel = parts.pianoSidePanel != nullptr || keepPianoSidePanel;
+    return (shows (parts.pianoRoll) && clip->type == TrackContent::notesKind && pianoPanel) ||
            (shows (parts.sampleEditor) && clip->type == TrackContent::sampleKind);
 }
 

@@ -61,14 +61,16 @@ juce::String AppShell::getTrackInstrumentId (int trackIndex) const
 
 void AppShell::showMixerTrackFilterMenu (juce::Component& target)
 {
-    const int mask = store.getState().project.mixerTrackTypeFilter;
-    Virodad::trackTypeFilterMenu (mask).showMenuAsync (
+    if (mixer == nullptr)
+        return;
+    Virodad::trackTypeFilterMenu (mixer->getPanel().trackTypeFilter).showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&target),
-        [safe = juce::WeakReference<AppShell> (this), mask] (int item)
+        [safe = juce::WeakReference<AppShell> (this)] (int item)
         {
-            if (safe == nullptr || safe->shuttingDown || item == 0)
+            if (safe == nullptr || safe->shuttingDown || item < 1 || item > 4 || safe->mixer == nullptr)
                 return;
-            const int filtered = Virodad::toggledTrackTypeMask (mask, item);
+            // The mask as it is now: a kind hidden meanwhile stays hidden.
+            const int filtered = Virodad::toggledTrackTypeMask (safe->mixer->getPanel().trackTypeFilter, item);
             Virodad::dispatchTrackTypeFilter (safe->store, filtered);
         });
 }

@@ -1,6 +1,6 @@
-// The piano roll's hooks into the running window: the bottom bar's content
-// side-panel toggle is offered for a notes clip, the arpeggiator shows
-// beside the roll and the toggle closes it; a popped-out tab's window keeps
+// The piano roll's hooks into the running window: the arpeggiator shows
+// beside the roll, the bottom bar's content side-panel toggle is offered
+// while it does and closes it; a popped-out tab's window keeps
 // its minimum size on a small screen; the roll's play button previews its
 // clip and a MIDI file dropped on it replaces the clip's notes; its zoom,
 // quantize and harmony choices are kept in the settings and come back at the
@@ -65,14 +65,12 @@ protected:
     }
 };
 
-TEST_F (ContentSidePanelShell, ANotesClipOffersTheToggleWhichClosesTheArpeggiatorBesideTheRoll)
+TEST_F (ContentSidePanelShell, TheToggleIsOfferedWhileTheArpeggiatorShowsBesideTheRollAndClosesIt)
 {
     ASSERT_TRUE (openTheClip());
-    auto* toggle = barButton ("Toggle Content side panel");
-    ASSERT_NE (toggle, nullptr) << "no side-panel toggle beside the tabs for a notes clip";
-    auto* pictured = dynamic_cast<juce::ImageButton*> (toggle);
-    ASSERT_NE (pictured, nullptr);
-    EXPECT_TRUE (pictured->getNormalImage().isValid()) << "drawn with its panel picture";
+    pumpMessages (5);
+    EXPECT_EQ (barButton ("Toggle Content side panel"), nullptr)
+        << "the roll has no side panel of its own to toggle while the arpeggiator is closed";
 
     auto& roll = shell->getPianoRoll();
     auto* arp = find<juce::Button> ([] (juce::Button& b) { return b.getButtonText() == "Arp"; });
@@ -81,6 +79,11 @@ TEST_F (ContentSidePanelShell, ANotesClipOffersTheToggleWhichClosesTheArpeggiato
     ASSERT_TRUE (roll.isArpOpen());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return find<ArpeggiatorPanel>() != nullptr; }, 3000))
         << "the arpeggiator's panel shows nowhere";
+    auto* toggle = barButton ("Toggle Content side panel");
+    ASSERT_NE (toggle, nullptr) << "no side-panel toggle beside the tabs with the arpeggiator beside the roll";
+    auto* pictured = dynamic_cast<juce::ImageButton*> (toggle);
+    ASSERT_NE (pictured, nullptr);
+    EXPECT_TRUE (pictured->getNormalImage().isValid()) << "drawn with its panel picture";
     auto* arpPanel = find<ArpeggiatorPanel>();
     const auto inShell = shell->getLocalArea (arpPanel, arpPanel->getLocalBounds());
     const auto rollArea = shell->getLocalArea (&roll, roll.getLocalBounds());
@@ -97,6 +100,8 @@ TEST_F (ContentSidePanelShell, ANotesClipOffersTheToggleWhichClosesTheArpeggiato
     EXPECT_TRUE (pumpMessagesUntil ([&] { return find<ArpeggiatorPanel>() == nullptr; }, 3000));
     EXPECT_EQ (roll.getEditedNotes().size(), 3u) << "closing drops the arpeggio";
     EXPECT_EQ (shell->getStore().getState().findContent (871)->notesData.size(), 3);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return barButton ("Toggle Content side panel") == nullptr; }, 2000))
+        << "with the arpeggiator gone the toggle goes too";
     screenshot ("content_side_panel_closed");
 }
 
@@ -144,6 +149,11 @@ TEST_F (ContentSidePanelShell, TheArpeggiatorsPreviewOutlivesOtherEditsButGivesW
 TEST_F (ContentSidePanelShell, APoppedOutTabsWindowKeepsItsMinimumSizeOnASmallScreen)
 {
     ASSERT_TRUE (openTheClip());
+    // The arpeggiator beside the roll gives the Content tab a side panel to toggle.
+    auto* arp = find<juce::Button> ([] (juce::Button& b) { return b.getButtonText() == "Arp"; });
+    ASSERT_NE (arp, nullptr);
+    click (*arp);
+    ASSERT_TRUE (shell->getPianoRoll().isArpOpen());
     auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     ASSERT_NE (display, nullptr);
     // A screen 350 points wide: too narrow for the window the set would pick (width - 40),

@@ -142,5 +142,7 @@ TEST (ContentSidePanels, NoPanelIsOfferedWithoutAClipOrForTheWrongKind)
     EXPECT_TRUE (p.panels->isContentSidePanelAvailable());
     p.panels->setPianoSidePanel (nullptr);
     p.showPiano();
-    EXPECT_TRUE (p.panels->isContentSidePanelAvailable()) << "a notes clip in the piano roll is enough";
+    EXPECT_FALSE (p.panels->isContentSidePanelAvailable()) << "a notes clip, but the roll has no side panel";
+    p.panels->keepPianoSidePanel = true; // the roll's own panel (the arpeggiator) beside it
+    EXPECT_TRUE (p.panels->isContentSidePanelAvailable());
 }

@@ -259,3 +259,42 @@ TEST_F (ShellPanelServices, BottomPagesKeepTheirMinimumHeightAndOnlyTheShownOneI
     EXPECT_EQ (mixerPanel.isVisible(), bottom.getCurrentTabName() == "Mixer");
 }
 } // namespace
+
+namespace
+{
+// A kind hidden while the filter menu is open stays hidden when another kind
+// is picked: the pick flips one bit of the mixers' mask as it is then.
+TEST_F (MixerFilterMenu, APickFlipsOneKindOfTheMaskAsItIsWhenPicked)
+{
+    auto& bottom = shell->getBottomTabs();
+    if (!shell->isBottomPanelVisible())
+        shell->toggleBottomPanelVisible();
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Mixer"));
+    shell->resized();
+    juce::ImageButton* filter = nullptr;
+    for (auto* child : shell->getChildren())
+        if (auto* b = dynamic_cast<juce::ImageButton*> (child); b != nullptr && b->getTooltip() == "Filter visible track types")
+            filter = b;
+    ASSERT_NE (filter, nullptr);
+    const auto centre = filter->getLocalBounds().getCentre().toFloat();
+    auto& c = static_cast<juce::Component&> (*filter);
+    c.mouseDown (VirodadTest::mouseEventOn (*filter, centre, juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp (VirodadTest::mouseEventOn (*filter, centre));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findMenuWindow() != nullptr; }, 3000));
+
+    // Bus hidden from elsewhere (a remote client, the other mixer) while the menu is open.
+    VirodadStore::SetMixerTrackTypeFilterAction hideBus;
+    hideBus.filterMask = 7;
+    hideBus.undo = VirodadStore::makeActionUndoInfo ("Set mixer track type filter", false, false);
+    shell->getStore().dispatch (hideBus);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getMixer().getPanel().trackTypeFilter == 7; }, 2000));
+
+    auto* menu = findMenuWindow();
+    ASSERT_NE (menu, nullptr);
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // "Instrument"
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().project.mixerTrackTypeFilter != 7; }, 3000));
+    EXPECT_EQ (shell->getStore().getState().project.mixerTrackTypeFilter, 6) << "instrument hidden, bus still hidden";
+    EXPECT_EQ (shell->getStore().getUndoCount(), 0u);
+}
+} // namespace

@@ -197,6 +197,14 @@ protected:
         return addModulationTarget (id, live, minimum, maximum, mapping);
     }
 
+    // A stored value and its live copy that each block start copies, with no
+    // modulation target of its own. Derived constructors only, like the targets.
+    void addBoundValue (float* base, float* live)
+    {
+        *live = *base;
+        boundPairs.push_back ({base, live});
+    }
+
     // A base the message thread writes while the engine renders: the block
     // start takes it with a relaxed load (each value stands alone; nothing
     // else is published with it). The engine owns both values for its life;

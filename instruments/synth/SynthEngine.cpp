@@ -7,10 +7,14 @@ SynthEngine::SynthEngine()
     for (int i = 0; i < voiceCount; ++i)
         voices.push_back (std::make_unique<SynthVoice>());
     registerTargets();
+    // The matrix amounts reach the render through the block start's copy, as the targets do.
+    for (int r = 0; r < SynthModMatrix::rows; ++r)
+        for (int c = 0; c < SynthModMatrix::columns; ++c)
+            addBoundValue (&matrix.amount[r][c], &liveMatrix[r][c]);
     matrix.amount[2][fixed.modWheelDest] = stored.modWheelAmount;
     matrix.amount[3][fixed.aftertouchDest] = stored.aftertouchAmount;
-    std::copy (&matrix.amount[0][0], &matrix.amount[0][0] + SynthModMatrix::rows * SynthModMatrix::columns,
-               &liveMatrix[0][0]);
+    liveMatrix[2][fixed.modWheelDest] = stored.modWheelAmount;
+    liveMatrix[3][fixed.aftertouchDest] = stored.aftertouchAmount;
 }
 
 SynthEngine::~SynthEngine() = default;

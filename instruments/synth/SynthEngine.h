@@ -30,7 +30,6 @@ public:
     void prepare (double sampleRate, int maximumBlockSize) override;
     void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override;
     void reset() override;
-    void syncParameters() override;
     void setState (const juce::var& state) override;
     juce::var getState() override;
     juce::String getName() override { return "Dizu"; }

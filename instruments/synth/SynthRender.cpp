@@ -80,12 +80,6 @@ void SynthEngine::reset()
     display.velocity = display.key = display.modWheel = display.aftertouch = display.pitchWheel = 0.0f;
 }
 
-void SynthEngine::syncParameters()
-{
-    InternalInstrumentProcessor::syncParameters();
-    std::copy (&matrix.amount[0][0], &matrix.amount[0][0] + rows * columns, &liveMatrix[0][0]);
-}
-
 void SynthEngine::hardStopAll()
 {
     sustainPedal = false;

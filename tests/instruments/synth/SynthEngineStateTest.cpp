@@ -167,3 +167,16 @@ TEST (SynthEngineState, RoundTripsAsATable)
         EXPECT_EQ (juce::JSON::toString (b.getState()), juce::JSON::toString (first)) << text;
     }
 }
+
+#include <type_traits>
+
+// The synth keeps the framework's block start: the matrix amounts are bound
+// pairs it copies like the targets, and the other operations stay the base's.
+TEST (SynthEngineState, OnlyItsOwnOperationsAreOverridden)
+{
+    EXPECT_TRUE ((std::is_same_v<decltype (&SynthEngine::syncParameters), void (InternalInstrumentProcessor::*)()>));
+    EXPECT_TRUE ((std::is_same_v<decltype (&SynthEngine::allNotesOff), void (InternalInstrumentProcessor::*)()>));
+    EXPECT_TRUE ((std::is_same_v<decltype (&SynthEngine::consumeStateChanged), bool (InternalInstrumentProcessor::*)()>));
+    EXPECT_TRUE ((std::is_same_v<decltype (&SynthEngine::getVisualState),
+                                 juce::var (InternalInstrumentProcessor::*) (const juce::var&)>));
+}

@@ -75,8 +75,8 @@ SongExportRequest exportRequest (const CommandOptions& o, const juce::File& targ
     return r;
 }
 
-// Prints "Progress: n%" (or "<label>: n%") once for each ten-point mark the
-// render crosses, whatever the size of its steps.
+// Prints "Progress: n%" (or "<label>: n%"): the start, then at least every
+// ten points, and every call at the end.
 std::function<bool (double)> progressPrinter (bool enabled, const juce::String& label)
 {
     auto last = std::make_shared<int> (-10);
@@ -84,7 +84,7 @@ std::function<bool (double)> progressPrinter (bool enabled, const juce::String& 
     {
         if (!enabled)
             return true;
-        for (int value; (value = progressValueToPrint (fraction, *last)) >= 0;)
+        if (const int value = progressValueToPrint (fraction, *last); value >= 0)
         {
             *last = value;
             out ((label.isEmpty() ? juce::String ("Progress") : label) + ": " + juce::String (value) + "%");
@@ -221,10 +221,13 @@ int progressValueToPrint (double fraction, int lastPrinted)
     const double scaled = std::floor (fraction * 100.0);
     if (std::isnan (scaled))
         return -1;
-    // Before the start counts as the start; past the end as the end.
-    const int p = (int)juce::jlimit (0.0, 100.0, scaled);
-    const int next = juce::jmax (lastPrinted + 10, 0) / 10 * 10;
-    return next <= 100 && p >= next ? next : -1;
+    // Before the start counts as the start, once.
+    if (scaled < 0.0)
+        return lastPrinted <= -10 ? 0 : -1;
+    const int p = (int)juce::jmin (100.0, scaled);
+    if (scaled <= 99.0 && p < lastPrinted + 10)
+        return -1;
+    return p;
 }
 
 juce::String cleanFileNamePart (const juce::String& text)
@@ -392,10 +395,7 @@ bool parseCommandOptions (const juce::StringArray& arguments, int& index, Comman
         (option == "--start" ? o.startSeconds : o.endSeconds) = seconds;
     }
     else if (option == "--quiet" || option == "--progress")
-    {
         o.progressLines = option == "--progress";
-        o.quiet = option == "--quiet";
-    }
     else if (option == "--dither" || option == "--no-dither")
         o.dither = option == "--dither";
     else if (option == "--fold")
@@ -553,8 +553,7 @@ int renderProject (const CommandOptions& options)
         return 1;
     }
 
-    if (!options.quiet)
-        out ("Rendering " + options.projectFile.getFileName() + " -> " + target.getFullPathName());
+    out ("Rendering " + options.projectFile.getFileName() + " -> " + target.getFullPathName());
     auto request = exportRequest (options, target, -1);
     request.pluginsPrepared = true; // by the load, for this export's block
     request.progress = progressPrinter (options.progressLines, {});
@@ -619,8 +618,7 @@ int renderTracks (const CommandOptions& options)
         jobs.push_back ({s, label, file});
     }
 
-    if (!options.quiet)
-        out ("Rendering " + juce::String ((int)slots.size()) + " track(s) to " + options.outputFolder.getFullPathName());
+    out ("Rendering " + juce::String ((int)slots.size()) + " track(s) to " + options.outputFolder.getFullPathName());
     int written = 0;
     for (const auto& job : jobs)
     {
@@ -634,8 +632,7 @@ int renderTracks (const CommandOptions& options)
             return 1;
         }
         ++written;
-        if (!options.quiet)
-            out ("Rendered track: " + job.file.getFullPathName());
+        out ("Rendered track: " + job.file.getFullPathName());
     }
     out ("Rendered " + juce::String (written) + " track(s).");
     releasePagesBeforeTheEnd (options);

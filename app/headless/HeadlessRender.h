@@ -23,7 +23,6 @@ struct CommandOptions
     double startSeconds = -1.0;
     double endSeconds = -1.0;
     bool progressLines = true;
-    bool quiet = false; // "--quiet": errors and the final line only
     bool dither = true;
     juce::String fold = "none";
     bool processEnds = false; // the program's own command: the process ends after it
@@ -51,10 +50,10 @@ int inspectProject (const CommandOptions& options);
 
 juce::String formatExtension (int format);
 
-// The progress callback's decision: the next ten-point mark (0, 10 .. 100)
-// that `fraction` has reached, given the last one printed (starting at -10),
-// or -1 when it reached no further one. Asked again until -1, a jump over
-// several marks prints each of them once.
+// The progress callback's decision: the percentage to print for `fraction`,
+// given the last one printed (starting at -10), or -1 to print nothing: 0 for
+// the first call before the start, then a value at least ten points above the
+// last, and 100 at every call from the end on.
 int progressValueToPrint (double fraction, int lastPrinted);
 
 // "Lead Synth!" -> "Lead_Synth"; nothing usable -> "track".

@@ -312,7 +312,7 @@ TEST_F (ClipTimingRender, AClipsStoredEditsPlayInTheirOrderThenTheReverse)
 }
 
 // The program's own render of the song: the samples of the smallest block,
-// each progress mark printed once.
+// the progress from 0% to 100% at least every ten points.
 TEST_F (ClipTimingRender, TheRenderWritesTheSamplesOfTheSmallestBlock)
 {
     writeSong();
@@ -330,7 +330,13 @@ TEST_F (ClipTimingRender, TheRenderWritesTheSamplesOfTheSmallestBlock)
     for (const auto& line : lines)
         if (line.startsWith ("Progress: "))
             progress.add (line.fromFirstOccurrenceOf ("Progress: ", false, false));
-    EXPECT_EQ (progress.joinIntoString (" "), "0% 10% 20% 30% 40% 50% 60% 70% 80% 90% 100%");
+    // 0% first, then each line at least ten points on, and 100% at the end.
+    ASSERT_GE (progress.size(), 2) << result.output;
+    EXPECT_EQ (progress[0], "0%");
+    EXPECT_EQ (progress[progress.size() - 1], "100%");
+    for (int i = 1; i < progress.size(); ++i)
+        EXPECT_TRUE (progress[i].getIntValue() == 100 || progress[i].getIntValue() >= progress[i - 1].getIntValue() + 10)
+            << progress.joinIntoString (" ");
 
     const auto written = readWholeAudioFile (output);
     const int frames = (int)(4.5 * rate);

@@ -112,17 +112,18 @@ TEST (HeadlessCommandLine, OutputNameAndFormatFollowEachOther)
     EXPECT_EQ (kbps.mp3BitRate, 192000);
 }
 
-// Each ten-point mark once, in order, whatever steps the render reports in:
-// small steps, the large offline block's (0.0512 of this song each), a jump
-// over several marks, calls before the start, repeats of the end and past it.
-TEST (HeadlessCommandLine, ProgressLinesAreEachTenPointMarkOnce)
+// The start once, then a line whenever the render has gone ten points past
+// the last one printed (the value it has reached, not the mark), and every
+// call at the end: small steps, the large offline block's (0.0512 of this
+// song each), calls before the start, repeats of the end and past it.
+TEST (HeadlessCommandLine, ProgressLinesComeEveryTenPointsAndAtEachCallAtTheEnd)
 {
     const auto printedFor = [] (const std::vector<double>& fractions)
     {
         std::vector<int> printed;
         int last = -10;
         for (const double f : fractions)
-            for (int v; (v = progressValueToPrint (f, last)) >= 0;)
+            if (const int v = progressValueToPrint (f, last); v >= 0)
             {
                 printed.push_back (v);
                 last = v;
@@ -137,15 +138,20 @@ TEST (HeadlessCommandLine, ProgressLinesAreEachTenPointMarkOnce)
         fractions.push_back (1.0);
         return fractions;
     };
-    const std::vector<int> all{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
-
-    EXPECT_EQ (printedFor (steps (0.001)), all);
-    EXPECT_EQ (printedFor (steps (0.0512)), all);
-    EXPECT_EQ (printedFor (steps (0.2048)), all);
-    EXPECT_EQ (printedFor ({-0.5, -0.1, 0.0, 0.05, 0.099, 0.1, 0.15, 0.37, 0.995, 1.0, 1.0, 1.7}), all);
-    EXPECT_EQ (printedFor ({0.0, 0.35}), (std::vector<int>{0, 10, 20, 30}));
-    EXPECT_EQ (printedFor ({std::nan (""), 0.0, std::nan (""), 0.1}), (std::vector<int>{0, 10}));
-    EXPECT_EQ (printedFor ({1.0}), all);
+    const struct
+    {
+        std::vector<double> fractions;
+        std::vector<int> printed;
+    } cases[] = {
+        {steps (1.0 / 64.0), {0, 10, 20, 31, 42, 53, 64, 75, 85, 95, 100}},
+        {steps (0.0512), {0, 10, 20, 30, 40, 51, 61, 71, 81, 92, 100}},
+        {{-0.5, -0.1, 0.0, 0.05, 0.099, 0.1, 0.15, 0.37, 0.995, 1.0, 1.0, 1.7}, {0, 10, 37, 99, 100, 100, 100}},
+        {{0.0, 0.35}, {0, 35}},
+        {{std::nan (""), 0.0, std::nan (""), 0.1}, {0, 10}},
+        {{1.0}, {100}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (printedFor (c.fractions), c.printed) << c.fractions.size() << " calls";
 }
 
 TEST (HeadlessCommandLine, TrackFileNamesKeepLettersDigitsDashAndUnderscore)
@@ -249,9 +255,16 @@ TEST_F (HeadlessProgram, RenderWritesTheMixWithProgressAndTheTail)
     for (const auto& line : lines)
         if (line.startsWith ("Progress: "))
             progress.add (line);
-    EXPECT_EQ (progress.joinIntoString (" "), "Progress: 0% Progress: 10% Progress: 20% Progress: 30% Progress: 40% "
-                                              "Progress: 50% Progress: 60% Progress: 70% Progress: 80% Progress: 90% "
-                                              "Progress: 100%");
+    // 0% first, then each line at least ten points on, and 100% at the end.
+    ASSERT_GE (progress.size(), 2) << result.output;
+    EXPECT_EQ (progress[0], "Progress: 0%");
+    EXPECT_EQ (progress[progress.size() - 1], "Progress: 100%");
+    for (int i = 1; i < progress.size(); ++i)
+    {
+        const int before = progress[i - 1].fromFirstOccurrenceOf (": ", false, false).getIntValue();
+        const int now = progress[i].fromFirstOccurrenceOf (": ", false, false).getIntValue();
+        EXPECT_TRUE (now == 100 || now >= before + 10) << progress.joinIntoString (" ");
+    }
     EXPECT_TRUE (lines.contains ("Rendered: " + target.getFullPathName()));
     // Standard output is the report; --verbose shows the log on standard error.
     EXPECT_EQ (lines[0], "Rendering song.kelv -> " + target.getFullPathName());
@@ -373,9 +386,12 @@ TEST_F (HeadlessProgram, RenderTracksWritesOneFilePerTrackThatCanSound)
             lines.add (line);
     const auto first = out.getChildFile ("song_01_Lead_Synth.flac");
     const auto third = out.getChildFile ("song_03_Track_3.flac");
-    // Quiet: only the final line.
-    EXPECT_EQ (lines, (juce::StringArray{"Rendered 2 track(s)."})) << result.output;
-    EXPECT_EQ (result.output, "Rendered 2 track(s).\n");
+    // Quiet: no progress lines, the rest as always.
+    EXPECT_EQ (lines, (juce::StringArray{"Rendering 2 track(s) to " + out.getFullPathName(),
+                                         "Rendered track: " + first.getFullPathName(),
+                                         "Rendered track: " + third.getFullPathName(), "Rendered 2 track(s)."}))
+        << result.output;
+    EXPECT_FALSE (result.output.contains ("%")) << result.output;
     EXPECT_FALSE (out.getChildFile ("song_02_Auto.flac").exists());
 
     double rate = 0;

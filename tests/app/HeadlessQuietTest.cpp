@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 // What a headless render says: nothing about sample sets no track uses, one
-// load problem for a set a track needs and lacks, and with "--quiet" only
-// errors and the final line.
+// load problem for a set a track needs and lacks, and with "--quiet" no
+// progress lines.
 namespace
 {
 using namespace VirodadTest::RoutedProjects;
@@ -58,11 +58,12 @@ TEST_F (HeadlessOutput, SampleSetsNoTrackUsesAreNotMentioned)
     EXPECT_TRUE (result.output.contains ("Rendered: " + output.getFullPathName()));
 }
 
-TEST_F (HeadlessOutput, QuietPrintsOnlyTheFinalLine)
+TEST_F (HeadlessOutput, QuietLeavesOutOnlyTheProgressLines)
 {
     const auto result = render ({{8, 1}}, true);
     ASSERT_EQ (result.code, 0) << result.error;
-    EXPECT_EQ (result.output, "Rendered: " + output.getFullPathName() + "\n");
+    EXPECT_EQ (result.output, "Rendering song.kelv -> " + output.getFullPathName() + "\nRendered: "
+                                  + output.getFullPathName() + "\n");
     EXPECT_EQ (result.error, "");
     EXPECT_TRUE (output.existsAsFile());
 }
@@ -71,7 +72,8 @@ TEST_F (HeadlessOutput, AMissingSampleSetATrackNeedsIsOneLoadProblem)
 {
     const auto quiet = render ({{8, 1}, pianoTrack()}, true);
     ASSERT_EQ (quiet.code, 0) << quiet.error;
-    EXPECT_EQ (quiet.output, "Rendered: " + output.getFullPathName() + "\n");
+    EXPECT_FALSE (quiet.output.contains ("Progress")) << quiet.output;
+    EXPECT_TRUE (quiet.output.endsWith ("Rendered: " + output.getFullPathName() + "\n")) << quiet.output;
     const auto problems = juce::StringArray::fromLines (quiet.error.trimEnd());
     ASSERT_EQ (problems.size(), 1) << quiet.error;
     EXPECT_TRUE (problems[0].startsWith ("Warning: Sample set not found: SalamanderGrandPianoV3_44k.sfz"))

@@ -134,6 +134,9 @@ public:
 
     static int pendingRecorderWork() noexcept;
 
+    // Message thread: frees the takes the audio thread no longer plays.
+    void drainRetiredAuditionBuffers();
+
 private:
     struct Chunk
     {

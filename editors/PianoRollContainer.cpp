@@ -322,6 +322,7 @@ void PianoRollContainer::setOnNotesChanged (std::function<void()> f)
             roll.setPendingUndoLabel (std::exchange (pendingLaneLabel, {}));
         if (roll.onNotesChanged)
             roll.onNotesChanged();
+        refreshLyricDisplay();
         roll.repaint();
     });
     lane.setClipLength (roll.getContentLength());

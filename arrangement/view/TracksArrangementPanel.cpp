@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Arr = Virodad::Arrangement;
 
@@ -224,9 +225,11 @@ void TracksArrangementPanel::resizeRowCount (int count)
         headers.pop_back();
     }
     // A master row shown last stays last: new tracks come above it, however
-    // they were added and however the rows were dragged before.
+    // they were added and however the rows were dragged before; a drop below
+    // the rows asked for the one new track to go below it instead.
+    const bool pinMaster = std::exchange (dragHover.placeNewTrackBelowMaster, false) && rows.masterShown();
     if (count > rows.trackCount() && rows.masterRowPosition >= rows.trackCount())
-        rows.masterRowPosition = Arr::maxTracks;
+        rows.masterRowPosition = pinMaster ? rows.trackCount() : Arr::maxTracks;
     while ((int) lanes.size() < count)
         createTrackComponents ((int) lanes.size());
     rows.rows.resize ((size_t) count);

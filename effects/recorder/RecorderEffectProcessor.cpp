@@ -61,7 +61,11 @@ void RecorderEffectProcessor::setTempo (double bpm)
         tempo.store (bpm);
 }
 
-void RecorderEffectProcessor::setTransportInfo (const TransportInfo& info) { transport = info; }
+void RecorderEffectProcessor::setTransportInfo (const TransportInfo& info)
+{
+    transport = info;
+    beatsPerBar.store (std::max (1, info.timeSignatureNumerator));
+}
 
 void RecorderEffectProcessor::setNonRealtime (bool isNonRealtime)
 {

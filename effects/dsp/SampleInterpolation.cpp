@@ -9,18 +9,18 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-SincPolyphaseTable makeSincPolyphaseTable() noexcept
+PolyphaseTable makePolyphaseTable() noexcept
 {
-    SincPolyphaseTable t;
+    PolyphaseTable t;
     t.build();
     return t;
 }
 
-SincKernelTable makeSincKernelTable() noexcept
+std::array<float, wideKernelSize> makeWideKernel() noexcept
 {
-    SincKernelTable k{};
+    std::array<float, wideKernelSize> k{};
     const double i0 = besselI0 (kaiserBeta);
-    for (int i = 0; i < sincKernelSize; ++i)
+    for (int i = 0; i < wideKernelSize; ++i)
         k[(size_t)i] = (float)kaiserSinc (i * 0.00390625, halfWidth, i0);
     return k;
 }
@@ -55,7 +55,7 @@ double kaiserSinc (double x, double halfWidthZeroCrossings, double i0Beta) noexc
     return besselI0 (kaiserBeta * std::sqrt (1.0 - r * r)) / i0Beta * s;
 }
 
-void SincPolyphaseTable::build() noexcept
+void PolyphaseTable::build() noexcept
 {
     for (auto& row : rows)
         row.fill (0.0f);
@@ -82,8 +82,8 @@ void SincPolyphaseTable::build() noexcept
     }
 }
 
-const SincPolyphaseTable sincPolyphaseTable = makeSincPolyphaseTable();
-const SincKernelTable sincKernelTable = makeSincKernelTable();
+const PolyphaseTable polyphaseTable = makePolyphaseTable();
+const std::array<float, wideKernelSize> wideKernel = makeWideKernel();
 
 float interpolatePolyphase (const float* samples, int count, int n, float frac) noexcept
 {
@@ -95,8 +95,8 @@ float interpolatePolyphase (const float* samples, int count, int n, float frac) 
     const float p = frac * (float)phases;
     const int r = std::min ((int)p, phases - 1);
     const float t = p - (float)r;
-    const auto& a = sincPolyphaseTable.rows[(size_t)r];
-    const auto& b = sincPolyphaseTable.rows[(size_t)(r + 1)];
+    const auto& a = polyphaseTable.rows[(size_t)r];
+    const auto& b = polyphaseTable.rows[(size_t)(r + 1)];
 
     float sum = 0.0f;
     if (n - 7 >= 0 && n + 9 <= count)
@@ -135,7 +135,7 @@ float readAt (const float* samples, int count, double position, double step) noe
         const auto i = (int)d;
         if (i > 2048)
             continue;
-        const double w = sincKernelTable[(size_t)i] + (sincKernelTable[(size_t)(i + 1)] - sincKernelTable[(size_t)i]) * (d - i);
+        const double w = wideKernel[(size_t)i] + (wideKernel[(size_t)(i + 1)] - wideKernel[(size_t)i]) * (d - i);
         sum += samples[std::clamp<int64_t> (k, 0, count - 1)] * w;
         total += w;
     }
@@ -161,7 +161,7 @@ void readAtStereo (const float* left, const float* right, int count, double posi
         const auto i = (int)d;
         if (i > 2048)
             continue;
-        const double w = sincKernelTable[(size_t)i] + (sincKernelTable[(size_t)(i + 1)] - sincKernelTable[(size_t)i]) * (d - i);
+        const double w = wideKernel[(size_t)i] + (wideKernel[(size_t)(i + 1)] - wideKernel[(size_t)i]) * (d - i);
         const auto at = (size_t)std::clamp<int64_t> (k, 0, count - 1);
         sumLeft += left[at] * w;
         sumRight += right[at] * w;

@@ -9,7 +9,7 @@ namespace SampleInterpolation
 {
 constexpr int phases = 128;
 constexpr int taps = 16;
-constexpr int sincKernelSize = 2050; // distances 0 .. 8.00390625 at 1/256
+constexpr int wideKernelSize = 2050; // distances 0 .. 8.00390625 at 1/256
 constexpr double kaiserBeta = 5.0;
 constexpr double halfWidth = 8.0;
 
@@ -21,17 +21,16 @@ double kaiserSinc (double x, double halfWidthZeroCrossings, double i0Beta) noexc
 
 // Row r weighs the 16 samples n - 7 .. n + 8 for a read position r/128 past
 // sample n; each row sums to 1. Row 128 is row 0 moved on by one sample.
-struct SincPolyphaseTable
+struct PolyphaseTable
 {
     std::array<std::array<float, taps>, phases + 1> rows{};
 
     void build() noexcept;
 };
 
-extern const SincPolyphaseTable sincPolyphaseTable;
+extern const PolyphaseTable polyphaseTable;
 // The kernel's right half at 1/256 sample steps; the last two entries are 0.
-using SincKernelTable = std::array<float, sincKernelSize>;
-extern const SincKernelTable sincKernelTable;
+extern const std::array<float, wideKernelSize> wideKernel;
 
 // The sample at n + frac through the 16-tap table (frac 0 .. 1), neighbouring
 // phases blended linearly; indices beyond the ends are clamped.
@@ -52,3 +51,6 @@ namespace Virodad
 // output sample; the position is clamped into the source.
 float interpolateSample (const float* samples, int length, double position, double ratio) noexcept;
 } // namespace Virodad
+
+using SincPolyphaseTable = SampleInterpolation::PolyphaseTable;
+using SincKernelTable = std::array<float, SampleInterpolation::wideKernelSize>;

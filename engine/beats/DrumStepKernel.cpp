@@ -17,7 +17,7 @@ void DrumStepKernel::prepare (double step) noexcept
     const int last = (int)std::floor (radius) + 1;
     taps = std::min ((last - first + 1 + 3) / 4 * 4, maxTaps);
     const double scale = 256.0 / s;
-    const auto& kernel = SampleInterpolation::sincKernelTable;
+    const auto& kernel = SampleInterpolation::wideKernel;
     for (int p = 0; p <= phases; ++p)
     {
         float* row = weights.data() + p * maxTaps;

@@ -29,7 +29,7 @@ TEST (SincKernels, TheBesselSeriesAndTheKernelShape)
 
 TEST (SincKernels, PhaseZeroPicksTheSampleAndEveryPhaseHasUnitGain)
 {
-    const auto& rows = SI::sincPolyphaseTable.rows;
+    const auto& rows = SI::polyphaseTable.rows;
     for (int k = 0; k < 16; ++k)
         EXPECT_NEAR (rows[0][(size_t)k], k == 7 ? 1.0f : 0.0f, 1e-6f) << k;
     for (int k = 0; k < 16; ++k)
@@ -49,7 +49,7 @@ TEST (SincKernels, PhaseZeroPicksTheSampleAndEveryPhaseHasUnitGain)
 
 TEST (SincKernels, TheFineTableIsTheUnnormalisedKernel)
 {
-    const auto& k = SI::sincKernelTable;
+    const auto& k = SI::wideKernel;
     EXPECT_EQ (k[0], 1.0f);
     for (int i = 256; i <= 1792; i += 256)
         EXPECT_NEAR (k[(size_t)i], 0.0f, 1e-7f) << i;

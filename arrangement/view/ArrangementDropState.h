@@ -37,8 +37,6 @@ struct DragHoverState
     int samplerLoadTargetTrack = -1;
     juce::String samplerLoadTargetLabel;
     DropGhost midiDropPreview, sampleDropPreview;
-    // One-shot: the track a drop below the rows is about to make goes below a master row shown last.
-    bool placeNewTrackBelowMaster = false;
 
     // Whether anything the panel paints over its viewports is shown.
     bool showsPanelOverlay() const

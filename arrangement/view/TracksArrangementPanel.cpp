@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace Arr = Virodad::Arrangement;
 
@@ -225,11 +224,9 @@ void TracksArrangementPanel::resizeRowCount (int count)
         headers.pop_back();
     }
     // A master row shown last stays last: new tracks come above it, however
-    // they were added and however the rows were dragged before; a drop below
-    // the rows asked for the one new track to go below it instead.
-    const bool pinMaster = std::exchange (dragHover.placeNewTrackBelowMaster, false) && rows.masterShown();
+    // they were added and however the rows were dragged before.
     if (count > rows.trackCount() && rows.masterRowPosition >= rows.trackCount())
-        rows.masterRowPosition = pinMaster ? rows.trackCount() : Arr::maxTracks;
+        rows.masterRowPosition = Arr::maxTracks;
     while ((int) lanes.size() < count)
         createTrackComponents ((int) lanes.size());
     rows.rows.resize ((size_t) count);

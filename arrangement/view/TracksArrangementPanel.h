@@ -432,8 +432,6 @@ public:
     void handleFilesDroppedAtBeat (const juce::StringArray& files, double beat);
     // The track index a drop at that content y inserts before, or -1 outside the insertion zones.
     int insertionIndexAtY (int contentY) const;
-    // Before a drop below the rows makes a track: a master row shown last stays above it.
-    void markDropBelowMaster (int contentY);
     // The content y of the top of that display position.
     int insertionLineY (int index) const;
     const Virodad::Arrangement::DragHoverState& getDragHover() const noexcept { return dragHover; }

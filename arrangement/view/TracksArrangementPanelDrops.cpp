@@ -438,7 +438,6 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
             return finish (take (Arr::PlaceRecorderTakeIntent{id, u, beat, from, to}));
         if (inside)
             return refuse (true, at);
-        markDropBelowMaster (y);
         return finish (take (Arr::PlaceRecorderTakeIntent{id, -1, beat, from, to}));
     }
     if (carriesNotes (type))
@@ -455,16 +454,12 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
     {
         if (inside)
             return finish (u >= 0 && take (Arr::DropTrackPresetIntent{u, juce::File (path), rows.trackIdAt (u)}));
-        markDropBelowMaster (y);
         return finish (take (Arr::AddTrackFromPresetIntent{juce::File (path)}));
     }
     if (type == "browser_midi")
     {
         if (! inside)
-        {
-            markDropBelowMaster (y);
             return finish (take (Arr::DropMidiFilesAsTracksIntent{juce::StringArray{path}, beat}));
-        }
         return finish (kindOf (u) == instrumentKind && take (Arr::DropMidiFileOnTrackIntent{u, path, beat}));
     }
     if (type == "project_clip")
@@ -484,7 +479,6 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
                                  : take (Arr::InsertTrackWithSampleIntent{path, name, insertAt}));
         if (! inside)
         {
-            markDropBelowMaster (y);
             if (hasBeat)
                 return finish (cloud ? take (Arr::DropCloudSampleAsTrackIntent{path, name})
                                      : take (Arr::DropSampleAsTrackIntent{path, name}));
@@ -520,19 +514,10 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
         if (r >= 0 && kindOf (r) == instrumentKind)
             return finish (take (Arr::DropInstrumentOnTrackIntent{r, path, presetIndex, presetName, uid}));
         if (! inside)
-        {
-            markDropBelowMaster (y);
             return finish (take (Arr::DropInstrumentAsTrackIntent{path, name, presetIndex, presetName, uid}));
-        }
         return u >= 0 ? refuse (false, at) : false;
     }
     return false;
-}
-
-void TracksArrangementPanel::markDropBelowMaster (int contentY)
-{
-    if (contentY >= rows.rowsTotalHeight() && rows.masterShown() && rows.masterRowPosition >= rows.trackCount())
-        dragHover.placeNewTrackBelowMaster = true;
 }
 
 void TracksArrangementPanel::handleFilesDroppedAtBeat (const juce::StringArray& files, double beat)

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace Arr = Virodad::Arrangement;
 
@@ -497,8 +496,6 @@ void TracksArrangementPanel::send (const Arr::ArrangementIntent& intent)
 bool TracksArrangementPanel::addTrack (int kind)
 {
     const int n = rows.trackCount();
-    // The request of a drop below the rows holds for this one track, and never for a bus.
-    const bool pinMaster = std::exchange (dragHover.placeNewTrackBelowMaster, false) && kind != Arr::busKind;
     if (n >= Arr::maxTracks)
     {
         Virodad::ThemedDialog::showMessage (TRANS ("Track limit reached"),
@@ -507,9 +504,7 @@ bool TracksArrangementPanel::addTrack (int kind)
                                    this);
         return false;
     }
-    dragHover.placeNewTrackBelowMaster = pinMaster;
     send (Arr::AddTrackIntent{n, kind});
-    dragHover.placeNewTrackBelowMaster = false;
     // The store answers at once; the new row is the one the user works on next.
     if (rows.trackCount() > n && !isTrackHiddenByFilter (n))
         selectTrack (n, 0);

@@ -221,37 +221,3 @@ TEST_F (PanelPayloadDrops, ADroppedSampleReferencesTheProjectsCopyOfIt)
     EXPECT_EQ (state().trackContents (1)[0]->sampleFilePath, copy.getFullPathName());
 }
 } // namespace
-
-namespace
-{
-// A MIDI file dropped below the rows makes a track under a master row shown
-// last; a track added from the toolbar afterwards still comes after them.
-TEST_F (PanelPayloadDrops, ATrackDroppedBelowTheRowsGoesUnderAMasterRowShownLast)
-{
-    open();
-    const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0, 'M', 'T', 'r', 'k', 0, 0, 0, 13,
-                                   0x00, 0x90, 0x3c, 0x40, 0x83, 0x60, 0x80, 0x3c, 0x40, 0x00, 0xff, 0x2f, 0x00};
-    const auto file = home.getChildFile ("Below.mid");
-    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
-    const auto& rows = panel->getRows();
-    ASSERT_EQ (rows.displayOrder().back(), -1) << "the master row starts last";
-
-    auto& lanes = panel->getLanesContent();
-    const int below = rows.rowsTotalHeight() + 20;
-    ASSERT_LT (below - panel->getLanesViewport().getViewPositionY(), panel->getLanesViewport().getHeight());
-    const auto at = panel->getLocalPoint (&lanes, juce::Point<int> ((int) (2.0 * panel->getPixelsPerBeat()) + 1, below));
-    const juce::DragAndDropTarget::SourceDetails details (payload ({{"type", "browser_midi"}, {"path", file.getFullPathName()}}),
-                                                          nullptr, at);
-    ASSERT_TRUE (panel->isInterestedInDragSource (details));
-    panel->itemDragMove (details);
-    panel->itemDropped (details);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().tracks.size() == 4 && rows.trackCount() == 4; }, 5000))
-        << "no track made";
-    pumpMessages (10);
-    EXPECT_EQ (rows.displayOrder(), (std::vector<int>{0, 1, 2, -1, 3})) << "the new track went above the master row";
-
-    ASSERT_TRUE (panel->addTrack (1));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rows.trackCount() == 5; }, 3000));
-    EXPECT_EQ (rows.displayOrder(), (std::vector<int>{0, 1, 2, -1, 3, 4}));
-}
-} // namespace

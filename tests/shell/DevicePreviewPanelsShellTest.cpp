@@ -53,6 +53,9 @@ TEST_F (DevicePreviewPanelsShell, TheInstrumentButtonShowsThePlayAndStopPictures
     EXPECT_TRUE (samePreviewPicture (panel.previewButton.getNormalImage(), stop)) << "not stop.png";
     panel.setPreviewPlaying (false);
     EXPECT_TRUE (samePreviewPicture (panel.previewButton.getNormalImage(), play));
+    shell->getBrowserPanel().showInstrumentPreview ("Sub", "internal-instrument:sub", {"Synth", "Bass"}, 3);
+    if (panel.getWidth() > 0 && panel.getHeight() > 0)
+        screenshotOf (panel, "instrument-preview-panel", 2.0f);
 }
 
 TEST_F (DevicePreviewPanelsShell, KindTextsAndTooltipsStandAsTheyAreUnderATranslation)

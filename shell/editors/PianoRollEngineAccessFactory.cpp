@@ -21,7 +21,7 @@ PianoRollEngineAccess makePianoRollEngineAccess (HostAudioProcessor& engine, con
     a.getEngineFlag = [e]
     { return e->loopState.active.load() == 1 && e->loopState.kind.load() == LoopStateManager::midiPreview; };
     a.raiseEngineRequest = [e] { e->transportDiscontinuity.store (true); };
-    a.getInteractionSettings = [settings] { return settings; }; // a copy: callers may pass a temporary
+    a.getInteractionSettings = [s = &settings] { return *s; };
     // Both ends written one after the other, the listener told; a running preview keeps going.
     a.setRangeStart = [e] (double start) { e->loopState.rescaleLoop (start, e->loopState.rangeEnd.load(), 1.0); };
     a.setRangeEnd = [e] (double end)

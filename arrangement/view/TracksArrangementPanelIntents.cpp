@@ -267,9 +267,9 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
     header.setStripMeterMode (meterMode);
     header.onStripMeterModeChanged = [this] (Virodad::StripMeterMode mode) { send (Arr::SetStripMeterModeIntent{mode}); };
-    // Headers are translucent over the column's plain fill: kept as opaque pictures.
+    // Headers are translucent over the column's plain fill of the rows: kept as opaque pictures.
     header.setCachedComponentImage (
-        new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.laneBgDark; }));
+        new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.infoBg; }));
     header.onSelect = [this] (int track, juce::ModifierKeys mods)
     {
         if (track < 0)

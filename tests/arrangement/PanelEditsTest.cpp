@@ -1,4 +1,5 @@
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "theme/ThemePalette.h"
 #include "support/MouseEvents.h"
 
 #include <variant>
@@ -574,5 +575,26 @@ TEST_F (PanelFixture, LaneCallbacksSelectTheTrackAndTheClipAndMatchTheMasterWith
     EXPECT_TRUE (lane (0).canMoveClipBetweenTracks (-1, 2)) << "the master row counts as a bus";
     EXPECT_FALSE (lane (0).canMoveClipBetweenTracks (-1, 0));
     EXPECT_FALSE (lane (0).canMoveClipBetweenTracks (0, 2));
+}
+} // namespace
+
+namespace
+{
+// The info column's backing: the rows' area in tracks.infoBg, below it tracks.laneBgDark.
+TEST_F (PanelFixture, TheInfoColumnBacksItsRowsWithTheInfoColour)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& tracks = ThemePalette::instance().app.tracks;
+    ASSERT_NE (tracks.infoBg, tracks.laneBgDark);
+    auto& info = panel.getInfoContent();
+    const int rowsHeight = panel.getRows().rowsTotalHeight();
+    ASSERT_GT (info.getHeight(), rowsHeight + 4);
+    juce::Image image (juce::Image::ARGB, info.getWidth(), info.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        info.paint (g); // the column's own painting, without the headers over it
+    }
+    EXPECT_EQ (image.getPixelAt (4, rowsHeight - 1), tracks.infoBg);
+    EXPECT_EQ (image.getPixelAt (4, rowsHeight + 2), tracks.laneBgDark);
 }
 } // namespace

@@ -286,7 +286,7 @@ juce::File AppShell::getControllerScriptsFolder()
 void AppShell::setPlaybackTimeFont (const juce::String& font)
 {
     values.playbackTimeFont = font;
-    toolbar.playbackTime->setFontChoice (font);
+    toolbar.playbackTime->setFontFamily (font);
     saveSettings();
 }
 

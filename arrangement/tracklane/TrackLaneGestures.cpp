@@ -128,9 +128,9 @@ bool TrackLaneComponent::getClipHandleBounds (juce::int64 clipId, const ClipHand
         }
         case 2: return square (x + std::min (w / 6.0f, 3.0f), 3.0f + b / 2.0f);
         case 3: return square (right - std::min (w / 6.0f, 3.0f), 3.0f + b / 2.0f);
-        // On the fade ends, 2 px inside a clip edge while the fade is 0.
-        case 4: return square (x + fadeIn + (c->fadeInBeats > 0.0 ? 0.0f : 2.0f), 6.0f);
-        case 5: return square (right - fadeOut - (c->fadeOutBeats > 0.0 ? 0.0f : 2.0f), 6.0f);
+        // Exactly on the fade ends, so a drag of n beats gives a fade of n beats.
+        case 4: return square (x + fadeIn, 6.0f);
+        case 5: return square (right - fadeOut, 6.0f);
         case 6: return c->fadeInBeats > 0.0 && square (inCurve.x, inCurve.y);
         case 7: return c->fadeOutBeats > 0.0 && square (outCurve.x, outCurve.y);
         case 8: return square (x + w / 2.0f, bottom - 5.0f);

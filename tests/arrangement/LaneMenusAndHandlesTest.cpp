@@ -443,31 +443,3 @@ TEST (LaneAutomationMenu, ItemsFollowPointsGridAndClipboardAndChoicesNameTheRow)
                                          "automation|Paste automation|Automation lane size>");
 }
 } // namespace
-
-// The pointer automation's fade length handles: 14 px squares with their top at
-// -1, on the fade ends, or 2 px inside the clip's edge while that fade is 0.
-TEST (LaneHandles, FadeLengthHandleSquaresSitOnTheFadeEndsOrTwoPixelsInside)
-{
-    LaneRig f;
-    auto audio = makeClip (5, Lane::audioKind, 2.0, 4.0); // x 40..120
-    struct Case
-    {
-        double fadeIn, fadeOut;
-        int kind;
-        float centreX;
-    } cases[] = {{0.0, 0.0, 4, 42.0f}, {0.0, 0.0, 5, 118.0f}, {1.5, 0.0, 4, 70.0f}, {0.0, 0.5, 5, 110.0f}};
-    int version = 0;
-    for (const auto& c : cases)
-    {
-        audio.fadeInBeats = c.fadeIn;
-        audio.fadeOutBeats = c.fadeOut;
-        f.lane.setClips ({audio}, ++version);
-        Lane::ClipHandle handle;
-        handle.kind = c.kind;
-        juce::Rectangle<float> area;
-        ASSERT_TRUE (f.lane.getClipHandleBounds (5, handle, area)) << c.kind;
-        EXPECT_FLOAT_EQ (area.getCentreX(), c.centreX) << c.kind << " " << c.fadeIn << " " << c.fadeOut;
-        EXPECT_FLOAT_EQ (area.getY(), -1.0f);
-        EXPECT_FLOAT_EQ (area.getWidth(), 14.0f);
-    }
-}

@@ -260,12 +260,25 @@ void AppShell::recordParameterAutomation (int trackIndex, const juce::String& ta
     const auto liveId = targetId.startsWith ("track:") ? targetId.substring (6) : targetId;
     automationWriteEngine.recordValue (trackIndex, liveId, beat, value, juce::Time::getMillisecondCounter(), trackId);
     // A touch pass ends once its control has rested: checked half a second after each move.
+    // The message loop's timers may fire up to a tick early, before the pass has rested
+    // 450 ms; that check is made once more, so the last move's pass never stays open.
+    struct TouchCheck
+    {
+        static void after (juce::WeakReference<AppShell> safe, bool again)
+        {
+            juce::Timer::callAfterDelay (500, [safe, again]
+                                         {
+                                             if (safe == nullptr)
+                                                 return;
+                                             auto& writer = safe->automationWriteEngine;
+                                             writer.commitIdleTouches (juce::Time::getMillisecondCounter());
+                                             if (again && writer.openPassCount() > 0 && writer.getMode() == 1)
+                                                 after (safe, false);
+                                         });
+        }
+    };
     if (mode == 1)
-        juce::Timer::callAfterDelay (500, [safe = juce::WeakReference<AppShell> (this)]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->automationWriteEngine.commitIdleTouches (juce::Time::getMillisecondCounter());
-                                     });
+        TouchCheck::after (this, true);
 }
 
 void AppShell::clearParameterAutomationBuffer()

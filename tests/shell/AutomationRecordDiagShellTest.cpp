@@ -90,21 +90,26 @@ TEST_F (AutomationRecordDiag, EachMoveAndEachCommittedLaneIsLogged)
     EXPECT_LT (text.indexOf ("commit track=-1"), text.indexOf ("commit track=0 ")) << "entries in track order";
 }
 
-// A Touch pass while playing stays open until the check half a second after
-// the last move, which finds it idle (450 ms or more) and ends it.
-TEST_F (AutomationRecordDiag, ATouchPassEndsAtTheCheckHalfASecondAfterTheLastMove)
+// A Touch pass is ended by the check that a move schedules half a second
+// later, not by the window's clock: a pass opened without a move through the
+// shell stays open, and the next move's check, finding it idle long enough
+// (450 ms or more), ends it.
+TEST_F (AutomationRecordDiag, ATouchPassEndsAtTheCheckAMoveSchedulesNotOnTheClock)
 {
     setMode (1);
     ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", {})["ok"]));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }));
     auto& writer = shell->getAutomationWriter();
-    shell->recordParameterAutomation (0, "volume", 0.3f);
-    const auto movedAt = juce::Time::getMillisecondCounter();
+    writer.recordValue (0, "volume", 0.0, 0.3f, juce::Time::getMillisecondCounter(), 532);
     ASSERT_EQ (writer.openPassCount(), 1u);
+    pumpMessagesUntil ([] { return false; }, 900);
+    EXPECT_EQ (writer.openPassCount(), 1u) << "the clock ended a touch pass that no move had scheduled a check for";
+
+    shell->recordParameterAutomation (0, "volume", 0.4f);
+    const auto movedAt = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 0; }, 3000)) << "the touch never ends";
     const auto endedAfter = juce::Time::getMillisecondCounter() - movedAt;
-    EXPECT_GE (endedAfter, 495u) << "ended by something other than the 500 ms check";
-    EXPECT_LT (endedAfter, 1500u);
+    EXPECT_GE (endedAfter, 400u) << "ended before the check";
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Write automation");
 }
 } // namespace

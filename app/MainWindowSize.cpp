@@ -11,6 +11,28 @@ juce::Rectangle<int> mainWindowSize (int requestedWidth, int requestedHeight, ju
     return {juce::jmin (userArea.getWidth(), juce::jmax (w, 800)), juce::jmin (userArea.getHeight(), juce::jmax (h, 600))};
 }
 
+juce::Rectangle<int> mainWindowUserArea (const juce::Array<juce::Displays::Display>& displays,
+                                         juce::Rectangle<int> windowBounds)
+{
+    const juce::Displays::Display* best = nullptr;
+    const juce::Displays::Display* main = nullptr;
+    int bestOverlap = 0;
+    for (const auto& display : displays)
+    {
+        if (display.isMain && main == nullptr)
+            main = &display;
+        const auto overlap = display.totalArea.getIntersection (windowBounds);
+        if (const int area = overlap.getWidth() * overlap.getHeight(); area > bestOverlap)
+        {
+            bestOverlap = area;
+            best = &display;
+        }
+    }
+    if (best == nullptr)
+        best = main != nullptr ? main : (displays.isEmpty() ? nullptr : &displays.getReference (0));
+    return best != nullptr ? best->userArea : juce::Rectangle<int>();
+}
+
 juce::Rectangle<int> savedWindowSize (int savedWidth, int savedHeight, juce::Rectangle<int> userArea)
 {
     if (userArea.isEmpty())

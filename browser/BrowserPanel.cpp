@@ -190,7 +190,6 @@ BrowserPanel::BrowserPanel()
     samplePreview.setButtonImages (transportGlyph (false), transportGlyph (true));
     midiPreview.setButtonImages (transportGlyph (false), transportGlyph (true));
     trackPresetPreview.setButtonImages (transportGlyph (false), transportGlyph (true));
-    instrumentPreview.setPreviewIcons (transportGlyph (false), transportGlyph (true));
     const auto loopImage = Virodad::loadResourceImage ("loop.png");
     samplePreview.setLoopImage (loopImage);
     midiPreview.setLoopImage (loopImage);

@@ -41,7 +41,7 @@ void EffectPreviewPanel::showEffect (const juce::String& name, const juce::Strin
     {
         const char* prefix = isMidi ? "internal-midi-effect:" : "internal-effect:";
         const auto typeId = id.contains (prefix) ? id.fromFirstOccurrenceOf (prefix, false, false) : juce::String();
-        subtitle = juce::translate (isMidi ? "Internal MIDI Effect" : "Internal Audio Effect");
+        subtitle = isMidi ? "Internal MIDI Effect" : "Internal Audio Effect";
         description = juce::translate (isMidi ? midiEffectDescription (typeId) : effectDescription (typeId));
         screenshot = loadResourceImage ("screenshots/" + screenshotName (typeId, isMidi) + ".png");
     }
@@ -49,7 +49,7 @@ void EffectPreviewPanel::showEffect (const juce::String& name, const juce::Strin
     {
         subtitle = hostedDeviceSubtitle (tags);
         if (subtitle.isEmpty())
-            subtitle = juce::translate (isMidi ? "%FORMAT% MIDI Effect" : "%FORMAT% Effect")
+            subtitle = juce::String (isMidi ? "%FORMAT% MIDI Effect" : "%FORMAT% Effect")
                            .replace ("%FORMAT%", pluginFormatDisplayName (id));
         screenshot = {};
     }

@@ -26,7 +26,7 @@ void InstrumentPreviewPanel::showInstrument (const juce::String& name, const juc
     if (id.startsWith ("internal-instrument:"))
     {
         const auto typeId = id.fromFirstOccurrenceOf ("internal-instrument:", false, false);
-        subtitle = juce::translate ("Internal Instrument");
+        subtitle = "Internal Instrument";
         description = juce::translate (instrumentDescription (typeId));
         screenshot = loadResourceImage ("screenshots/" + typeId + ".png");
     }
@@ -34,7 +34,7 @@ void InstrumentPreviewPanel::showInstrument (const juce::String& name, const juc
     {
         subtitle = hostedDeviceSubtitle (tags);
         if (subtitle.isEmpty())
-            subtitle = juce::translate ("%FORMAT% Instrument").replace ("%FORMAT%", pluginFormatDisplayName (id));
+            subtitle = juce::String ("%FORMAT% Instrument").replace ("%FORMAT%", pluginFormatDisplayName (id));
         screenshot = {};
     }
     subtitleLabel.setText (subtitle, juce::dontSendNotification);
@@ -89,7 +89,7 @@ void InstrumentPreviewPanel::updatePreviewButton()
     const auto& image = previewPlaying ? stopImage : playImage;
     if (image.isValid())
         previewButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
-    previewButton.setTooltip (juce::translate (previewPlaying ? "Stop preview" : "Preview instrument"));
+    previewButton.setTooltip (previewPlaying ? "Stop preview" : "Preview instrument");
 }
 
 void InstrumentPreviewPanel::resized()

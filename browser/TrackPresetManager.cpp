@@ -5,6 +5,7 @@
 #include "Common/RegularFile.h"
 #include "Common/SafeJson.h"
 #include "Common/StrictUtf8.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/framework/PresetFolders.h"
 #include "platform/DurableFileReplace.h"
 
@@ -139,22 +140,9 @@ juce::File TrackPresetManager::getUserPresetsFolder()
 
 juce::File TrackPresetManager::getFactoryPresetsFolder()
 {
-    static const juce::File folder = []
-    {
-        auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-        for (int i = 0; i < 9 && dir.getFullPathName().isNotEmpty(); ++i)
-        {
-            const auto presets = dir.getChildFile ("presets");
-            if (presets.getChildFile ("tracks").isDirectory())
-                return presets.getChildFile ("tracks");
-            const auto parent = dir.getParentDirectory();
-            if (parent == dir)
-                break;
-            dir = parent;
-        }
-        return juce::File();
-    }();
-    return folder;
+    // The "tracks" folder of the installed presets, found once for every kind of preset.
+    const auto root = getInstalledPresetsRootFolder();
+    return root == juce::File() ? juce::File() : root.getChildFile ("tracks");
 }
 
 juce::var TrackPresetManager::readTrackFromText (const juce::String& text)

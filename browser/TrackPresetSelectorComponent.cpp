@@ -122,10 +122,10 @@ bool TrackPresetSelectorComponent::canStarItem (int item)
     return valid (item) && Picker::favouritesAvailable();
 }
 
-void TrackPresetSelectorComponent::toggleItemStar (int item)
+bool TrackPresetSelectorComponent::toggleItemStar (int item)
 {
     if (!canStarItem (item))
-        return;
+        return false;
     const auto path = presets[(size_t) item].file.getFullPathName();
     const bool wasStarred = starredPaths.count (path) > 0;
     Picker::favouriteHooks().setFavourite (path, !wasStarred);
@@ -137,6 +137,7 @@ void TrackPresetSelectorComponent::toggleItemStar (int item)
         rebuildEntries();
     else
         repaint();
+    return !wasStarred;
 }
 
 void TrackPresetSelectorComponent::itemChosen (int item)

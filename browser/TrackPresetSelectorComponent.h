@@ -26,7 +26,7 @@ public:
     bool isItemEmphasised (int) override { return false; }
     bool isItemStarred (int item) override;
     void itemChosen (int item) override;
-    void toggleItemStar (int item) override;
+    bool toggleItemStar (int item) override;
     bool canStarItem (int item) override;
 
     Virodad::TrackPresetPicker::StyleSwitch* getStyleSwitch() noexcept { return styleSwitch.get(); }

@@ -14,16 +14,17 @@ bool categoryMatches (const BrowserPanel& panel, const juce::String& category)
     return panel.getSearchText().isNotEmpty() && category.toLowerCase().contains (panel.getSearchText());
 }
 
+// Under the star filter a starred category shows all its presets; the loose ones at the top count on their own stars.
 bool categoryStarred (const BrowserPanel& panel, const juce::String& category)
 {
-    return panel.isStarred (rootStarKey) || (category.isNotEmpty() && panel.isStarred (categoryStarPrefix + category));
+    return panel.isStarredOnly() && category.isNotEmpty() && panel.isStarred (categoryStarPrefix + category);
 }
 } // namespace
 
-bool trackPresetPassesFilter (const BrowserPanel& panel, const TrackPresetManager::PresetEntry& preset,
-                              const juce::String& category)
+bool presetRowPasses (const BrowserPanel& panel, const TrackPresetManager::PresetEntry& preset,
+                      const juce::String& category)
 {
-    return panel.isTrackPresetVisible (preset, categoryMatches (panel, category), categoryStarred (panel, category));
+    return panel.trackPresetPassesFilter (preset, categoryMatches (panel, category), categoryStarred (panel, category));
 }
 
 TrackPresetsRootItem::TrackPresetsRootItem (BrowserPanel& p) : StarredToggleTreeItem (&p), panel (p)
@@ -59,7 +60,7 @@ void TrackPresetsRootItem::rebuildChildren()
         groups[entry.category].push_back (std::move (entry));
     if (const auto loose = groups.find ({}); loose != groups.end())
         for (const auto& preset : loose->second)
-            if (trackPresetPassesFilter (panel, preset, {}))
+            if (presetRowPasses (panel, preset, {}))
                 addSubItem (new TrackPresetLeafItem (panel, preset));
     const bool filtering = panel.getSearchText().isNotEmpty() || panel.isStarredOnly();
     for (auto& [category, presets] : groups)
@@ -67,7 +68,7 @@ void TrackPresetsRootItem::rebuildChildren()
         if (category.isEmpty())
             continue;
         const bool shown = !filtering || std::any_of (presets.begin(), presets.end(), [&, c = category] (const auto& preset)
-                                                      { return trackPresetPassesFilter (panel, preset, c); });
+                                                      { return presetRowPasses (panel, preset, c); });
         if (shown)
             addSubItem (new TrackPresetCategoryItem (panel, category, std::move (presets)));
     }
@@ -102,7 +103,7 @@ void TrackPresetCategoryItem::rebuildChildren()
 {
     clearSubItems();
     for (const auto& preset : presets)
-        if (trackPresetPassesFilter (panel, preset, category))
+        if (presetRowPasses (panel, preset, category))
             addSubItem (new TrackPresetLeafItem (panel, preset));
 }
 

@@ -69,7 +69,7 @@ private:
 };
 
 // Whether a preset of the category shows: the category matched the search
-// or is starred (with its root), else the preset itself passes.
-bool trackPresetPassesFilter (const BrowserPanel& panel, const TrackPresetManager::PresetEntry& preset,
-                              const juce::String& category);
+// or is starred (under the star filter), else the preset itself passes.
+bool presetRowPasses (const BrowserPanel& panel, const TrackPresetManager::PresetEntry& preset,
+                      const juce::String& category);
 } // namespace Virodad::Browser

@@ -78,12 +78,12 @@ juce::File CloudSampleSync::cachedFileForHash (const juce::String& hash) const
     return {};
 }
 
-void CloudSampleSync::ensureStored (const juce::String& hash, const juce::File& file, std::function<void()> recorded)
+void CloudSampleSync::ensureStored (const juce::String& hash, const juce::File& file)
 {
     if (storedBlobHashes.count (hash) > 0 || blobChecksInFlight.count (hash) > 0)
         return;
     blobChecksInFlight.insert (hash);
-    assets.blobExists (hash, [this, token = alive, hash, file, recorded] (bool exists)
+    assets.blobExists (hash, [this, token = alive, hash, file] (bool exists)
     {
         if (!*token)
             return;
@@ -91,21 +91,48 @@ void CloudSampleSync::ensureStored (const juce::String& hash, const juce::File& 
         {
             blobChecksInFlight.erase (hash);
             storedBlobHashes.insert (hash);
-            if (recorded)
-                recorded();
             return;
         }
-        assets.uploadBlob (hash, file, [this, token, hash, recorded] (bool ok, juce::String)
+        assets.uploadBlob (hash, file, [this, token, hash] (bool ok, juce::String)
         {
             if (!*token)
                 return;
             blobChecksInFlight.erase (hash);
             if (ok)
-            {
                 storedBlobHashes.insert (hash);
-                if (recorded)
-                    recorded();
-            }
+        });
+    });
+}
+
+// A clip's hash goes into the store once its blob is known to be there; the
+// snapshot's own confirmations (storedBlobHashes) are left to the snapshot path.
+void CloudSampleSync::storeThenRecord (juce::int64 contentId, const juce::String& hash, const juce::File& file)
+{
+    if (!blobChecksInFlight.insert (hash).second)
+        return;
+    auto record = [this, contentId, hash]
+    {
+        blobChecksInFlight.erase (hash);
+        store.dispatch (VirodadStore::SetContentSampleHashAction{
+            contentId, hash, VirodadStore::makeActionUndoInfoFor<VirodadStore::SetContentSampleHashAction>()});
+    };
+    assets.blobExists (hash, [this, token = alive, hash, file, record] (bool exists)
+    {
+        if (!*token)
+            return;
+        if (exists)
+        {
+            record();
+            return;
+        }
+        assets.uploadBlob (hash, file, [this, token, hash, record] (bool ok, juce::String)
+        {
+            if (!*token)
+                return;
+            if (ok)
+                record();
+            else
+                blobChecksInFlight.erase (hash);
         });
     });
 }
@@ -155,7 +182,7 @@ juce::String CloudSampleSync::augmentJsonWithSampleHashes (const juce::String& p
     };
     visit (tree);
     for (const auto& [hash, file] : found)
-        ensureStored (hash, file, {});
+        ensureStored (hash, file);
     return juce::JSON::toString (tree, true, 15);
 }
 
@@ -216,16 +243,7 @@ void CloudSampleSync::syncSampleAssets (juce::int64 nowMs)
         const auto key = fileKey (file);
         if (const auto known = sampleHashCache.find (key); known != sampleHashCache.end())
         {
-            const auto hash = known->second;
-            ensureStored (hash, file, [this, id = clip.id, hash]
-            {
-                store.dispatch (VirodadStore::SetContentSampleHashAction{id, hash,
-                                                                         VirodadStore::makeActionUndoInfoFor<VirodadStore::SetContentSampleHashAction>()});
-            });
-            // Already stored: record the hash at once.
-            if (storedBlobHashes.count (hash) > 0)
-                store.dispatch (VirodadStore::SetContentSampleHashAction{clip.id, hash,
-                                                                         VirodadStore::makeActionUndoInfoFor<VirodadStore::SetContentSampleHashAction>()});
+            storeThenRecord (clip.id, known->second, file);
             continue;
         }
         if (!sampleHashJobs.insert (key).second)

@@ -42,7 +42,8 @@ public:
 
 private:
     static juce::String fileKey (const juce::File& file);
-    void ensureStored (const juce::String& hash, const juce::File& file, std::function<void()> recorded);
+    void ensureStored (const juce::String& hash, const juce::File& file);
+    void storeThenRecord (juce::int64 contentId, const juce::String& hash, const juce::File& file);
     void refuse (const juce::File& file);
 
     VirodadStore::StateStore& store;

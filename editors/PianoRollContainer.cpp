@@ -164,8 +164,9 @@ void PianoRollContainer::buildToolbar()
     const juce::juce_wchar keys[] = {'x', 'c', 'v'};
     for (int i = 0; i < 3; ++i)
     {
-        auto button = std::make_unique<juce::ShapeButton> (tips[i], juce::Colours::white.withAlpha (0.55f),
-                                                           juce::Colours::white.withAlpha (0.8f), juce::Colours::white);
+        // Faint at rest, brighter under the pointer, full while pressed.
+        auto button = std::make_unique<juce::ShapeButton> (tips[i], juce::Colours::white.withAlpha (0.22f),
+                                                           juce::Colours::white.withAlpha (0.6f), juce::Colours::white);
         button->setShape (clipboardGlyph (i), false, true, false);
         button->setTooltip (tips[i]);
         setCommandIdProperty (*button, commands[i]);
@@ -322,6 +323,7 @@ void PianoRollContainer::setOnNotesChanged (std::function<void()> f)
             roll.setPendingUndoLabel (std::exchange (pendingLaneLabel, {}));
         if (roll.onNotesChanged)
             roll.onNotesChanged();
+        refreshLyricDisplay();
         roll.repaint();
     });
     lane.setClipLength (roll.getContentLength());

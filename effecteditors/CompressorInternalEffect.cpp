@@ -285,13 +285,6 @@ CompressorInternalEffect::CompressorInternalEffect()
         auto* p = getLiveProcessor();
         if (p == nullptr)
             return false;
-        if (p != historyPrepared)
-        {
-            // A newly bound processor keeps the channels beyond the first two for the level match.
-            historyPrepared = p;
-            if (auto* c = dynamic_cast<CompressorEffectProcessor*> (p))
-                c->inputHistory().allocateExtraChannels();
-        }
         const auto m = p->getDynamicsMeter();
         in = m.inputDb;
         reduction = m.reductionDb;

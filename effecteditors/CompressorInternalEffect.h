@@ -67,5 +67,4 @@ protected:
 
 private:
     std::function<void (juce::Rectangle<int>)> sidechainChooser;
-    const void* historyPrepared = nullptr; // compared only, never used to reach the processor
 };

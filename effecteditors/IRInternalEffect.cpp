@@ -1,4 +1,5 @@
 #include "effecteditors/IRInternalEffect.h"
+#include "widgets/MappedControlLayout.h"
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/ImpulseResponseFiles.h"
@@ -34,11 +35,10 @@ void setupKnob (MappedKnob& k, juce::Label& caption, const juce::String& name, d
     k.setTooltip (TRANS (tip));
     k.setColour (juce::Slider::rotarySliderFillColourId, palette.accent.primary);
     k.setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
-    caption.setText (TRANS (name), juce::dontSendNotification);
-    caption.setFont (juce::Font (10.0f));
-    caption.setJustificationType (juce::Justification::centred);
+    k.setColour (juce::Slider::textBoxTextColourId, palette.text.label);
+    k.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    MappedControlHelpers::styleSmallLabel (caption, TRANS (name), palette.text.label, 10.0f, false);
     caption.setBorderSize ({0, 2, 0, 2});
-    caption.setColour (juce::Label::textColourId, palette.text.label);
 }
 // The shared button look for the rows' 28 px "EQ" buttons, whose text would
 // not fit between the usual 8 px margins.
@@ -222,6 +222,7 @@ void IRInternalEffect::setupSlotControls (int s)
     const auto prefix = "slot" + juce::String (s) + "_";
     c.level.parameterId = prefix + "level";
     c.pan.parameterId = prefix + "pan";
+    MappedKnob::stylePanKnob (c.pan);
     c.delay.parameterId = prefix + "delayMs";
 
     fillSlotPresetCombo (c.response);

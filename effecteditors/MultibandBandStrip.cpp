@@ -144,8 +144,6 @@ void MultibandBandStrip::setupKnob (MultibandParam p, double mid, const juce::St
     addAndMakeVisible (c);
     styleEqCaptionLabel (c, caption);
     c.setJustificationType (juce::Justification::centred);
-    // The look draws small label fonts at 12 px: "MAKEUP" is squeezed into its column rather than cut.
-    c.setMinimumHorizontalScale (0.5f);
     c.setInterceptsMouseClicks (false, false);
 }
 

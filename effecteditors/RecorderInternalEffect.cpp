@@ -221,6 +221,17 @@ void RecorderInternalEffect::wireEditor()
         auto* p = bound();
         return p != nullptr ? p->getTempo() : fallbackTempo;
     };
+    e.beatsPerBarProvider = [this]
+    {
+        auto* p = bound();
+        return p != nullptr ? p->getBeatsPerBar() : 4;
+    };
+    // A previewed edit restarts the take's playback from its start.
+    e.onPreviewAudioChanged = [this]
+    {
+        if (auto* p = bound())
+            p->republishAudition();
+    };
     // A paste over the take, or a file dropped or opened in the editor, becomes the take.
     e.onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
@@ -367,7 +378,7 @@ void RecorderInternalEffect::applyEditorBackground()
 
 void RecorderInternalEffect::toolsRequested()
 {
-    if (!toolsShown)
+    if (bound() != nullptr && !toolsShown)
         showTools (true);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "effecteditors/EditorPanelBase.h"
+#include "theme/ThemePalette.h"
+#include "widgets/MappedControlLayout.h"
 
 // The editor of an effect with one continuous control: the amount knob in
 // percent under its name, an optional view below it (shown only when the
@@ -28,9 +30,16 @@ protected:
         k.setComponentID (name);
         k.setTooltip ("How much of the effect is applied.");
         k.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 14);
-        auto& l = *knobControl->label;
-        l.setFont (juce::Font (labelSize, labelBold ? juce::Font::bold : juce::Font::plain));
+        MappedControlHelpers::styleSmallLabel (*knobControl->label, name, juce::Colours::transparentBlack, labelSize,
+                                               labelBold);
+        colourValueBox();
         this->setSize (100, 320);
+    }
+
+    void lookAndFeelChanged() override
+    {
+        AudioRecordEditor<State>::lookAndFeelChanged();
+        colourValueBox();
     }
 
     // After every change of the state record (restore, knob, own controls).
@@ -77,6 +86,11 @@ protected:
     }
 
 private:
+    void colourValueBox()
+    {
+        knobControl->knob->setColour (juce::Slider::textBoxTextColourId, ThemePalette::instance().text.label);
+    }
+
     EditorControls::Control* knobControl = nullptr;
     EditorVisualizer* view = nullptr;
     int contentHeight = 0;

@@ -36,7 +36,7 @@ bool claimEntry (std::array<std::atomic<const juce::AudioProcessor*>, N>& table,
 }
 } // namespace
 
-bool recordCrashedInstance (const juce::AudioProcessor* instance) noexcept
+bool markPluginInstanceCrashed (const juce::AudioProcessor* instance) noexcept
 {
     if (instance == nullptr)
         return false;
@@ -94,7 +94,7 @@ bool processPluginBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<
         return true;
 
     Clap::audioCallDepth() = depth;
-    recordCrashedInstance (&plugin);
+    markPluginInstanceCrashed (&plugin);
     // Nothing of ours may reach the plug-in's code again, timers included.
     if (auto* clap = dynamic_cast<Clap::ClapPluginInstance*> (&plugin))
         clap->detachCrashedPlugin();

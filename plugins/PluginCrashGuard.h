@@ -20,7 +20,7 @@ bool processPluginBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<
 
 // Records an instance as crashed (first free entry, never twice); false when
 // the table is full and the instance is not in it.
-bool recordCrashedInstance (const juce::AudioProcessor* instance) noexcept;
+bool markPluginInstanceCrashed (const juce::AudioProcessor* instance) noexcept;
 bool isCrashedInstance (const juce::AudioProcessor* instance) noexcept;
 int crashedInstanceCount() noexcept;
 int quarantinedInstanceCount() noexcept;

@@ -83,14 +83,13 @@ public:
         // Audio to notes and drums on the embedded models (the runtime opens when first used).
         shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
         setContentOwned (shell, true);
+        write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         // The shell routes the keys its components leave (the clipboard keys among them).
         addKeyListener (shell);
-        write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         setResizable (true, true);
         setResizeLimits (800, 600, 3840, 2160);
 
-        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-        const auto area = display != nullptr ? display->userArea : juce::Rectangle<int>();
+        const auto area = Virodad::mainWindowUserArea (juce::Desktop::getInstance().getDisplays().displays, getBounds());
         const auto size = Virodad::mainWindowSize (options.windowWidth, options.windowHeight, area);
         centreWithSize (size.getWidth(), size.getHeight());
         write ("[STARTUP] MainWindow: centred; calling setVisible(true)...");

@@ -2,6 +2,7 @@
 #include "widgets/SyncButton.h"
 
 #include "rack/ModulatorMidiSources.h"
+#include "widgets/MappedControlLayout.h"
 #include "theme/ThemePalette.h"
 
 namespace Virodad::Rack
@@ -23,13 +24,10 @@ void knob (MappedKnob& k, double lo, double hi, double value, double mid, double
     k.setTooltip (TRANS (tip));
 }
 
+// A small knob label: 10-pt text, centred, in the theme's label colour.
 void label (juce::Label& l, const char* text)
 {
-    l.setText (TRANS (text), juce::dontSendNotification);
-    l.setFont (juce::Font (10.0f));
-    l.setJustificationType (juce::Justification::centredLeft);
-    l.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
-    l.setInterceptsMouseClicks (false, false);
+    MappedControlHelpers::styleSmallLabel (l, TRANS (text), ThemePalette::instance().text.label, 12.0f, false);
     l.setBorderSize ({0, 1, 0, 1});
 }
 
@@ -95,8 +93,6 @@ ModulatorSlotWidgets::ModulatorSlotWidgets (int slotIndex)
     label (smoothLabel, "Smooth");
     label (stepcountLabel, "Steps");
     label (glideLabel, "Glide");
-    for (auto* l : {&attackLabel, &decayLabel, &sustainLabel, &releaseLabel})
-        l->setJustificationType (juce::Justification::centred);
 
     waveform.allowedIds = modulatorWaveformIds();
     waveform.setWaveform (9);

@@ -130,27 +130,19 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
         if (deps.showModulatorSourceMenu)
             deps.showModulatorSourceMenu (area);
     };
-    auto toggle = [this, p = &pane] (bool on, bool solo) {
-        const int index = selectedIndex();
-        if (index < 0)
-            return;
-        auto ref = p->getPaneSlot();
-        ref.owner.trackIndex = index;
-        if (solo)
-        {
-            auto i = makeSlotIntent<SetSlotSoloIntent> (ref);
-            i.soloed = on;
-            send (i);
-        }
-        else
-        {
-            auto i = makeSlotIntent<SetSlotMuteIntent> (ref);
-            i.muted = on;
-            send (i);
-        }
+    // Two toggles are two undo entries: these never merge.
+    pane.onMuteChanged = [this] (bool on) {
+        if (const int index = selectedIndex(); index >= 0)
+            call<void> ("dispatch", deps.dispatch,
+                        VirodadStore::Action (VirodadStore::SetTrackMuteAction{
+                            index, on, VirodadStore::makeActionUndoInfo ("Toggle mute", true, false)}));
     };
-    pane.onMuteChanged = [toggle] (bool on) { toggle (on, false); };
-    pane.onSoloChanged = [toggle] (bool on) { toggle (on, true); };
+    pane.onSoloChanged = [this] (bool on) {
+        if (const int index = selectedIndex(); index >= 0)
+            call<void> ("dispatch", deps.dispatch,
+                        VirodadStore::Action (VirodadStore::SetTrackSoloAction{
+                            index, on, VirodadStore::makeActionUndoInfo ("Toggle solo", true, false)}));
+    };
     lastWiredPane = &pane;
     lastWiredPaneInterface = &pane;
 }

@@ -4,6 +4,7 @@
 #include "rack/RackInstrumentPanel.h"
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
+#include "store/Action.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,9 +20,9 @@ namespace Virodad::Rack
 // Picks the panel of the instrument slot from the registry and the class of
 // the engine the track holds, reuses it while that engine stays (a new engine
 // at the same address is caught by its serial), wires the pane's hooks and
-// the panel's edits and knob automation. The rack writes no state: what the
-// store must hear leaves through `sendIntent`. An unset callback does
-// nothing and is logged once. Lives as long as its owner; message thread only.
+// the panel's edits and knob automation. What the store must hear leaves
+// through `sendIntent`, except the pane's mute and solo, which are dispatched
+// as they are. An unset callback does nothing and is logged once. Lives as long as its owner; message thread only.
 class RackInstrumentPanelController
 {
 public:
@@ -56,8 +57,10 @@ public:
         std::function<void (const juce::String&)> toggleSfzStar;
         std::function<bool()> showStarredSfzOnly;
         std::function<void (bool)> setShowStarredSfzOnly;
-        // Mute, solo and instrument state for the store.
+        // Instrument state for the store.
         std::function<void (const RackIntent&)> sendIntent;
+        // The pane's mute and solo: the store's own actions.
+        std::function<void (const VirodadStore::Action&)> dispatch;
     };
 
     static constexpr const char* automationPrefix = "instrument:";

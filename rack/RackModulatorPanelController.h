@@ -210,6 +210,8 @@ private:
     void createSlotWidgets();
     void wireSlot (int slot);
     void layOutSlot (int slot, bool shown);
+    // One group's controls from its record, quietly; repaints only what changed.
+    void syncSlotControls (int slot);
     std::vector<juce::Component*> liveRoots() const;
     // The slot's connections whose control is alive, as the overlay compares them.
     std::vector<ModulatorDrag::ConnectionTarget> liveConnectionTargets (int slot) const;

@@ -213,7 +213,8 @@ void RackModulatorPanelController::wireSlot (int s)
             return;
         slots[(size_t) s].steps[(size_t) index] = value;
         pushStepsToEngine (s);
-        repaintHost();
+        if (host != nullptr)
+            host->repaint (slotButtonBounds (s));
     };
     w.steps.onPatternReplaced = [this, s] (const float* values, int n) { stepPatternEdited (s, values, n); };
     w.steps.onEditFinished = [this] { notifyModulatorsChanged(); };
@@ -273,44 +274,50 @@ juce::Component* RackModulatorPanelController::findSlotControl (int s, const juc
 
 void RackModulatorPanelController::syncControlsFromSlots()
 {
-    const auto quiet = juce::dontSendNotification;
     for (int s = 0; s < modulatorSlotCount; ++s)
+        syncSlotControls (s);
+}
+
+void RackModulatorPanelController::syncSlotControls (int s)
+{
+    if (s < 0 || s >= modulatorSlotCount || groups[(size_t) s] == nullptr)
+        return;
+    const auto quiet = juce::dontSendNotification;
+    auto& w = *groups[(size_t) s];
+    const auto& r = slots[(size_t) s];
+    w.strength.setValue ((r.connections.empty() ? r.strength : r.connections.front().depth) * 100.0, quiet);
+    w.disable.setButtonText (TRANS (r.disabled ? "Enable" : "Disable"));
+    if (w.waveform.waveformId != r.waveformId)
     {
-        if (groups[(size_t) s] == nullptr)
-            continue;
-        auto& w = *groups[(size_t) s];
-        const auto& r = slots[(size_t) s];
-        w.strength.setValue ((r.connections.empty() ? r.strength : r.connections.front().depth) * 100.0, quiet);
-        w.disable.setButtonText (TRANS (r.disabled ? "Enable" : "Disable"));
         w.waveform.waveformId = r.waveformId;
         w.waveform.repaint();
-        w.sync.setToggleState (r.tempoSync, quiet);
-        w.division.setSelectedId (r.syncDivision, quiet);
-        w.rate.setValue (r.rateHz, quiet);
-        w.steprate.setValue (r.rateHz, quiet);
-        w.retrigger.setToggleState (r.retrigger, quiet);
-        w.retrigger.setTooltip (TRANS (r.type == StepSequencer
-                                           ? "Restart the pattern from step 1 on note-on (off = free-running)"
-                                           : "Reset LFO phase on note-on (off = free-running)"));
-        w.division.setTooltip (TRANS (r.type == StepSequencer ? "The note value one step lasts while Sync is on."
-                                                              : "The note value one cycle lasts while Sync is on."));
-        w.polarity.setToggleState (isModulatorBipolar (r), quiet);
-        w.envvis.setValues (r.attackMs / 1000.0f, r.decayMs / 1000.0f, r.sustain, r.releaseMs / 1000.0f, false);
-        w.attack.setValue (r.attackMs, quiet);
-        w.decay.setValue (r.decayMs, quiet);
-        w.sustain.setValue (r.sustain * 100.0, quiet);
-        w.release.setValue (r.releaseMs, quiet);
-        w.source.setSelectedId (r.midiSource + 1, quiet);
-        w.cc.setValue (r.midiCc, quiet);
-        w.channel.setSelectedId (r.midiChannel + 1, quiet);
-        w.learn.setButtonText (TRANS (learnSlot == s ? "Listening..." : "Learn"));
-        w.smooth.setValue (r.midiSmoothMs, quiet);
-        w.stepcount.setSelectedId (r.stepCount, quiet);
-        w.glide.setValue (r.stepGlideMs, quiet);
-        w.steps.setSteps (r.steps.data(), r.stepCount);
-        w.steps.setBipolar (isModulatorBipolar (r));
-        w.count.setText (juce::String ((int) r.connections.size()), quiet);
     }
+    w.sync.setToggleState (r.tempoSync, quiet);
+    w.division.setSelectedId (r.syncDivision, quiet);
+    w.rate.setValue (r.rateHz, quiet);
+    w.steprate.setValue (r.rateHz, quiet);
+    w.retrigger.setToggleState (r.retrigger, quiet);
+    w.retrigger.setTooltip (TRANS (r.type == StepSequencer
+                                       ? "Restart the pattern from step 1 on note-on (off = free-running)"
+                                       : "Reset LFO phase on note-on (off = free-running)"));
+    w.division.setTooltip (TRANS (r.type == StepSequencer ? "The note value one step lasts while Sync is on."
+                                                          : "The note value one cycle lasts while Sync is on."));
+    w.polarity.setToggleState (isModulatorBipolar (r), quiet);
+    w.envvis.setValues (r.attackMs / 1000.0f, r.decayMs / 1000.0f, r.sustain, r.releaseMs / 1000.0f, false);
+    w.attack.setValue (r.attackMs, quiet);
+    w.decay.setValue (r.decayMs, quiet);
+    w.sustain.setValue (r.sustain * 100.0, quiet);
+    w.release.setValue (r.releaseMs, quiet);
+    w.source.setSelectedId (r.midiSource + 1, quiet);
+    w.cc.setValue (r.midiCc, quiet);
+    w.channel.setSelectedId (r.midiChannel + 1, quiet);
+    w.learn.setButtonText (TRANS (learnSlot == s ? "Listening..." : "Learn"));
+    w.smooth.setValue (r.midiSmoothMs, quiet);
+    w.stepcount.setSelectedId (r.stepCount, quiet);
+    w.glide.setValue (r.stepGlideMs, quiet);
+    w.steps.setSteps (r.steps.data(), r.stepCount);
+    w.steps.setBipolar (isModulatorBipolar (r));
+    w.count.setText (juce::String ((int) r.connections.size()), quiet);
 }
 
 void RackModulatorPanelController::updateRateControlVisibility (int s)
@@ -343,6 +350,8 @@ void RackModulatorPanelController::layOutSlot (int s, bool shown)
         if (auto it = layout.find (name); it != layout.end())
             c->setBounds (it->second);
     w.background.toBack();
+    // The open column shows its record (a kind change applies that kind's defaults).
+    syncSlotControls (s);
 }
 
 void RackModulatorPanelController::pollMidiLearn()

@@ -11,6 +11,7 @@
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "widgets/InternalEffectComponent.h"
@@ -94,10 +95,12 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
     {
         limiter->curve.showCurrentGain (v.currentGain);
         limiter->curve.showInputLevel (v.dynamicsInputDb, v.dynamicsExtra.flag);
-        // The level match reads every channel the input uses.
-        if (auto* processor = dynamic_cast<LimiterEffectProcessor*> (live))
-            processor->inputHistory().allocateExtraChannels();
     }
+    // The level match of either dynamics editor reads every channel the input uses.
+    if (auto* processor = dynamic_cast<LimiterEffectProcessor*> (live))
+        processor->inputHistory().allocateExtraChannels();
+    else if (auto* compressor = dynamic_cast<CompressorEffectProcessor*> (live))
+        compressor->inputHistory().allocateExtraChannels();
 
     // The curve EQ's analyser, rate and live dynamic gains come with each
     // update, as in the detail view; reading the frame keeps the analyser running.

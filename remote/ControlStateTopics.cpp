@@ -15,7 +15,7 @@ void publishControlStateEvents (ControlCommandHost& host)
     const auto& state = host.getControlStore().getState();
     host.publishControlTopic ("transport.state", [&] { return transportStateToVar (state, transportFactsOf (host)); });
     host.publishControlTopic ("track.focus", [&] { return trackFocusToVar (state, host.getSelectedTrackIndex()); });
-    host.publishControlTopic ("host.state", [&] { return hostSnapshot (host); });
+    host.publishControlTopic ("host.state", [&] { return hostSnapshotToVar (host); });
     host.publishControlTopic ("mixer.state", [&] { return mixerState (host); });
 }
 

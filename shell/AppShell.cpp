@@ -278,7 +278,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
-    recentProjects.onChange = [this] { menuItemsChanged(); };
+    recentProjects.onChanged = [this] { menuItemsChanged(); };
     recentProjects.load();
     // The theme file is read now and when the user picks a theme (edits on disk
     // wait for the next start); the user's accent colours stay on top of it.

@@ -14,6 +14,7 @@
 
 #include "browser/BrowserFileKinds.h"
 #include "browser/BrowserPreviewController.h"
+#include "theme/ResourceImages.h"
 #include "cloud/CloudBaseUrl.h"
 #include "cloud/CloudSamplesClient.h"
 #include "sync/EffectAutomationLaneKeeper.h"
@@ -301,6 +302,7 @@ void AppShell::setUpBrowserPreviews()
     panel.getInstrumentPreview().onPreviewRequested = [this] (const juce::String& id, int uniqueId)
     { browserState->browserPreview->previewInstrument (id, uniqueId); };
     panel.getInstrumentPreview().onStopRequested = [this] { browserState->browserPreview->stopInstrumentPreview(); };
+    panel.getInstrumentPreview().setPreviewIcons (Virodad::loadResourceImage ("play.png"), Virodad::loadResourceImage ("stop.png"));
     panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserState->browserPreview->previewTrackPreset (file); };
     panel.getTrackPresetPreview().onStop = [this] { browserState->browserPreview->stopTrackPresetPreview(); };
     panel.onStopPreview = [this] { browserState->browserPreview->stopSamplePreview(); };

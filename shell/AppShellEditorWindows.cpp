@@ -71,6 +71,15 @@ bool isGenericContent (const juce::Component* window)
 }
 
 juce::String trackText (int trackIndex) { return "Track " + juce::String (trackIndex + 1); }
+
+// A built-in effect's own window in front, if one is.
+juce::Component* findActiveEffectDetailWindow (const Windows& windows)
+{
+    for (const auto& [key, entry] : windows.effectWindows)
+        if (entry.showsBuiltInDetail && entry.window != nullptr && isActiveWindow (entry.window.get()))
+            return entry.window.get();
+    return nullptr;
+}
 } // namespace
 
 EffectSlot* AppShell::engineEffectSlot (int trackIndex, int slotIndex)
@@ -581,7 +590,8 @@ juce::Component* AppShell::findActiveTabWindow() const
 
 bool AppShell::isTypingPianoPollingWanted() const
 {
-    return windowActive || findActiveTabWindow() != nullptr || findActiveGenericEditorWindow() != nullptr;
+    return windowActive || findActiveTabWindow() != nullptr || findActiveGenericEditorWindow() != nullptr
+           || findActiveEffectDetailWindow (editorWindows) != nullptr;
 }
 
 juce::Component* AppShell::findTypingPianoFocusWindow()
@@ -590,5 +600,7 @@ juce::Component* AppShell::findTypingPianoFocusWindow()
         return tab;
     if (auto* editor = findActiveGenericEditorWindow())
         return editor;
+    if (auto* detail = findActiveEffectDetailWindow (editorWindows))
+        return detail;
     return this;
 }

@@ -457,6 +457,8 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
     shown->onActivated = [this, safe = juce::Component::SafePointer<juce::Component> (shown)]
     { selectTrackOfEditorWindow (safe.getComponent()); };
     shown->addKeyListener (this);
+    // Key releases there are polled like those of a plug-in window, so no typed note sticks.
+    attachTypingPianoKeys (*shown);
     shown->setVisible (true);
     auto& entry = editorWindows.effectWindows[key];
     entry.window = std::move (window);

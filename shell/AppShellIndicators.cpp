@@ -40,7 +40,7 @@ void AppShell::wireToolbarIndicators()
         if (outputFeed.mayRest (engine.playing.load (std::memory_order_relaxed)))
             v.rest();
     };
-    toolbar.playbackTime->setFontChoice (values.playbackTimeFont);
+    toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
     // The clock's digits follow the transport on every frame while shown; a
     // position that did not move repaints nothing.
     playbackTimeTask = frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this]

@@ -58,6 +58,10 @@ void AppShell::wireRackInstrumentServices()
         const VirodadStore::StateStore::ScopedTransaction step (shell->store, label);
         work();
     };
+    s.dispatch = [safe] (const VirodadStore::Action& action) {
+        if (auto* shell = safe.get())
+            shell->store.dispatch (action);
+    };
     // Later: the request may come from inside a panel the refresh replaces.
     s.refreshRack = [safe] {
         if (auto* shell = safe.get())

@@ -3,6 +3,7 @@
 
 #include "theme/ResourceImages.h"
 #include "shell/OutputScopeView.h"
+#include "shell/ResourcesDirectory.h"
 #include "shell/ShellLayout.h"
 #include "shell/ToolbarText.h"
 #include "widgets/ValueTexts.h"
@@ -10,8 +11,14 @@
 
 namespace Virodad
 {
+// Embedded or themed pictures first; else the loose file in the installation's "Resources" folder.
 std::function<juce::Image (const juce::String&)> MainToolbar::imageLoader = [] (const juce::String& name)
-{ return loadResourceImage (name); };
+{
+    if (auto image = loadResourceImage (name); image.isValid())
+        return image;
+    const auto loose = findResourcesDirectory().getChildFile (name);
+    return loose.existsAsFile() ? juce::ImageCache::getFromFile (loose) : juce::Image();
+};
 
 juce::String getCommandIdProperty (const juce::Component& component)
 {

@@ -57,8 +57,8 @@ void RecentProjectsList::load()
         if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             entries.push_back ({path, {}, {}});
     }
-    if (onChange)
-        onChange();
+    if (onChanged)
+        onChanged();
 }
 
 void RecentProjectsList::removeLocalProject (const juce::String& path)
@@ -70,16 +70,16 @@ void RecentProjectsList::removeLocalProject (const juce::String& path)
     if (entries.size() == before)
         return;
     save();
-    if (onChange)
-        onChange();
+    if (onChanged)
+        onChanged();
 }
 
 void RecentProjectsList::clear()
 {
     entries.clear();
     save();
-    if (onChange)
-        onChange();
+    if (onChanged)
+        onChanged();
 }
 
 void RecentProjectsList::addFile (const juce::File& file)
@@ -94,8 +94,8 @@ void RecentProjectsList::addFile (const juce::File& file)
     while ((int)entries.size() > maxEntries)
         entries.pop_back();
     save();
-    if (onChange)
-        onChange();
+    if (onChanged)
+        onChanged();
 }
 
 void RecentProjectsList::addCloudProject (const juce::String& cloudId, const juce::String& title)
@@ -108,8 +108,8 @@ void RecentProjectsList::addCloudProject (const juce::String& cloudId, const juc
     while ((int)entries.size() > maxEntries)
         entries.pop_back();
     save();
-    if (onChange)
-        onChange();
+    if (onChanged)
+        onChanged();
 }
 
 bool RecentProjectsList::save() const

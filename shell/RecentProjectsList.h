@@ -37,7 +37,7 @@ public:
     bool save() const;
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
-    std::function<void()> onChange;
+    std::function<void()> onChanged;
 
 private:
     juce::File storage;

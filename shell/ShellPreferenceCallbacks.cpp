@@ -17,6 +17,7 @@
 #include "remote/ComputerKeyboardNoteMap.h"
 
 #include "Common/AppLog.h"
+#include "Common/FollowPlayheadMode.h"
 #include "Common/TrackColourThemes.h"
 #include "app/settings/SettingsFormat.h"
 #include "theme/AppearanceChoices.h"
@@ -186,7 +187,6 @@ int modeOf (const juce::String& name, const juce::StringArray& names, int fallba
 }
 
 const juce::StringArray clickSeekNames{"Off", "EmptySpaceOnly", "Anywhere"};
-const juce::StringArray followNames{"Off", "Page", "Continuous"};
 const juce::StringArray monitorNames{"Discrete", "Binaural", "StereoFold"};
 } // namespace
 
@@ -199,11 +199,11 @@ void AppShell::setPlayheadClickSeekMode (int mode)
     saveSettings();
 }
 
-int AppShell::getFollowPlayheadMode() const { return modeOf (values.followPlayheadMode, followNames, 1); }
+int AppShell::getFollowPlayheadMode() const { return Virodad::parseFollowPlayheadMode (values.followPlayheadMode); }
 
 void AppShell::setFollowPlayheadMode (int mode)
 {
-    values.followPlayheadMode = mode == 0 ? "Off" : (mode == 2 ? "Continuous" : "Page");
+    values.followPlayheadMode = Virodad::followPlayheadModeName (mode);
     arrangementPanel->setFollowMode (getFollowPlayheadMode());
     saveSettings();
 }
@@ -288,7 +288,7 @@ juce::File AppShell::getControllerScriptsFolder()
 void AppShell::setPlaybackTimeFont (const juce::String& font)
 {
     values.playbackTimeFont = font;
-    toolbar.playbackTime->setFontChoice (font);
+    toolbar.playbackTime->setFontFamily (font);
     saveSettings();
 }
 

@@ -11,6 +11,12 @@ namespace
 {
 const juce::String tempPrefix ("__move_temp__");
 
+// The master is -1; tracks are 0..127.
+bool namesTrackOrMaster (int trackIndex)
+{
+    return trackIndex >= -1 && trackIndex <= 127;
+}
+
 juce::String prefixFor (int trackIndex)
 {
     return trackIndex < 0 ? "master_effect:" : "effect:";
@@ -64,10 +70,12 @@ int EffectAutomationLaneKeeper::parseSlotIndex (const juce::String& prefix, cons
 std::vector<juce::String> EffectAutomationLaneKeeper::laneIds (int trackIndex) const
 {
     std::vector<juce::String> ids;
+    if (!namesTrackOrMaster (trackIndex))
+        return ids;
     if (trackIndex < 0)
     {
-        // The master lanes live in the project until the engine keeps its own copy.
-        for (const auto& lane : store.getState().project.masterAutomationLanes)
+        // The engine's master lanes are kept on the message thread, where this runs.
+        for (const auto& lane : engine.masterAutomationLanes)
             ids.push_back (lane.parameterId);
         return ids;
     }
@@ -107,19 +115,13 @@ EffectAutomationLaneKeeper::collectLanes (int trackIndex,
     auto describe = [this, trackIndex] (const juce::String& id)
     { return describeParameter ? describeParameter (trackIndex, id) : id; };
 
+    if (!namesTrackOrMaster (trackIndex))
+        return out;
     if (trackIndex < 0)
     {
-        for (const auto& lane : store.getState().project.masterAutomationLanes)
-        {
-            AutomationLane engineLane;
-            engineLane.parameterId = lane.parameterId;
-            engineLane.enabled = lane.enabled;
-            for (const auto& p : *lane.points)
-                engineLane.points.push_back ({p.beatPosition, p.value, p.curve, (std::uint8_t)p.shape});
-            if (!engineLane.points.empty() && predicate (engineLane))
-                out.push_back (
-                    {lane.parameterId, describe (lane.parameterId), (juce::int64)engineLane.points.size(), 0, {}});
-        }
+        for (const auto& lane : engine.masterAutomationLanes)
+            if (!lane.points.empty() && predicate (lane))
+                out.push_back ({lane.parameterId, describe (lane.parameterId), (juce::int64)lane.points.size(), 0, {}});
         return out;
     }
 

@@ -291,7 +291,7 @@ void CommandPalette::paintListBoxItem (int row, juce::Graphics& g, int width, in
     if (item.category.isNotEmpty())
     {
         const int column = juce::jmin (area.getWidth() / 3, 120);
-        g.setColour (palette.dialog.subduedText.withMultipliedAlpha (0.8f));
+        g.setColour (palette.dialog.subduedText.withAlpha (0.8f));
         g.setFont (11.0f);
         g.drawText (item.category.toUpperCase(), area.removeFromRight (column), juce::Justification::centredRight);
         area.removeFromRight (10);

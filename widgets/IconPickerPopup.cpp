@@ -82,7 +82,7 @@ void IconPickerPopup::loadIcons()
     std::printf ("[IconPickerPopup] Found %d icon files\n", files.size());
     for (const auto& file : files)
         if (const auto image = juce::ImageCache::getFromFile (file); image.isValid())
-            addIconButton (file.getFileName(), image);
+            addIconButton (file.getFileNameWithoutExtension(), image);
     resized();
 }
 

@@ -42,9 +42,9 @@ void PlaybackTimeDisplay::setPosition (double newSeconds, int newBar, int newSte
     requestRepaint();
 }
 
-void PlaybackTimeDisplay::setFontChoice (const juce::String& choice)
+void PlaybackTimeDisplay::setFontFamily (const juce::String& key)
 {
-    const auto resolved = Virodad::resolveFontFamilyKey (choice);
+    const auto resolved = Virodad::resolveFontFamilyKey (key);
     if (resolved == fontFamily)
         return;
     fontFamily = resolved;

@@ -16,7 +16,7 @@ public:
     // The stored font choice as the preferences keep it: mapped to a display
     // family key (any other text is "interface"); a new key rebuilds the
     // digits at 32 points, fits them again and repaints.
-    void setFontChoice (const juce::String& choice);
+    void setFontFamily (const juce::String& key);
 
     const juce::String& getFontFamily() const noexcept { return fontFamily; }
     bool isShowingBars() const noexcept { return showsBars; }

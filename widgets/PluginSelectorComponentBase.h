@@ -32,18 +32,16 @@ public:
     bool isItemStarred (int item) override { return valid (item) && options[(size_t) item].starred; }
 
     bool canStarItem (int item) override { return canStar (item); }
-    void toggleItemStar (int item) override { toggleStar (item); }
-
     // A valid entry with a star key, while someone listens for star changes.
     virtual bool canStar (int item)
     {
         return valid (item) && onStarToggled != nullptr && options[(size_t) item].starKey.isNotEmpty();
     }
 
-    virtual void toggleStar (int item)
+    bool toggleItemStar (int item) override
     {
         if (!canStar (item))
-            return;
+            return false;
         auto& option = options[(size_t) item];
         const bool was = option.starred;
         onStarToggled (option.starKey);
@@ -53,6 +51,7 @@ public:
             rebuildEntries();
         else
             repaint();
+        return option.starred;
     }
 
     bool hasFilterRow() override { return typeFilter.getTypes().size() > 1; }

@@ -1,29 +1,12 @@
 #include "widgets/PresetSavePopup.h"
 
 #include "widgets/ThemedDialogLookAndFeel.h"
-
-#include <cmath>
+#include "widgets/ThemedDialogStyles.h"
 
 namespace
 {
 constexpr int margin = 8, rowHeight = 24, rowGap = 6, labelWidth = 72;
 const juce::Colour labelColour{0xff818181};
-
-juce::Font messageFont()
-{
-    return juce::Font (11.0f);
-}
-
-int wrappedHeight (const juce::String& text, int width)
-{
-    if (text.isEmpty())
-        return 0;
-    juce::AttributedString s;
-    s.append (text, messageFont());
-    juce::TextLayout layout;
-    layout.createLayout (s, (float)width);
-    return (int)std::ceil (layout.getHeight());
-}
 } // namespace
 
 PresetSavePopup::PresetSavePopup (const juce::String& name, const juce::String& category,
@@ -96,7 +79,7 @@ void PresetSavePopup::showProblem (const juce::String& message)
     if (message == problem)
         return;
     problem = message;
-    problemHeight = wrappedHeight (message, textWidth);
+    problemHeight = Virodad::ThemedDialog::measureTextWidth (message, textWidth);
     setSize (formWidth, problemHeight > 0 ? 116 + problemHeight : formHeight);
     resized();
     repaint();
@@ -118,11 +101,8 @@ void PresetSavePopup::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff101010));
     if (problem.isEmpty())
         return;
-    juce::AttributedString s;
-    s.append (problem, messageFont(), Virodad::ThemedDialog::getLookAndFeel().findColour (juce::Label::textColourId));
-    juce::TextLayout layout;
-    layout.createLayout (s, (float)problemArea.getWidth());
-    layout.draw (g, problemArea.toFloat());
+    Virodad::ThemedDialog::drawWrappedText (g, problem, problemArea,
+                                            Virodad::ThemedDialog::getLookAndFeel().findColour (juce::Label::textColourId));
 }
 
 void PresetSavePopup::resized()

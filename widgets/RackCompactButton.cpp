@@ -31,15 +31,14 @@ void RackCompactButton::paintRound (juce::Graphics& g, bool over, bool down)
     const auto b = getLocalBounds().toFloat();
     const float d = juce::jmin (b.getWidth(), b.getHeight()) - 2.0f;
     const auto circle = juce::Rectangle<float> (d, d).withCentre (b.getCentre());
-    auto colour = toggleable && toggledOn ? onBackground : offBackground;
+    const auto fill = toggleable && toggledOn ? onBackground : offBackground;
+    auto colour = isEnabled() ? fill : fill.withMultipliedAlpha (0.5f);
     if (down)
         colour = colour.darker (0.2f);
-    if (!isEnabled())
-        colour = colour.withMultipliedAlpha (0.5f);
     g.setColour (colour);
     g.fillEllipse (circle);
-    g.setColour (colour.darker (0.4f).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-    g.drawEllipse (circle, 1.0f);
+    g.setColour (fill.darker (0.4f).withAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.drawEllipse (circle, 0.6f);
     if (over || down)
     {
         g.setColour (colour.darker (0.9f));

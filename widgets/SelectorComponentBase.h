@@ -49,7 +49,8 @@ public:
     virtual bool isItemEmphasised (int item) = 0;
     virtual bool isItemStarred (int item) = 0;
     virtual void itemChosen (int item) = 0;
-    virtual void toggleItemStar (int) {}
+    // Returns the item's new starred state.
+    virtual bool toggleItemStar (int) { return false; }
     virtual bool canStarItem (int) { return false; }
     virtual juce::String getItemBadge (int) { return {}; }
     virtual juce::String getItemTag (int) { return {}; }

@@ -47,6 +47,12 @@ void SharpIconButton::refreshIconImages()
     setImages (true, true, true, rendered, looks[0].opacity, looks[0].overlay, rendered, looks[1].opacity,
                looks[1].overlay, rendered, looks[2].opacity, looks[2].overlay, 0.0f);
 }
+void SharpIconButton::parentHierarchyChanged()
+{
+    refreshIconImages();
+    juce::ImageButton::parentHierarchyChanged();
+}
+
 void SharpIconButton::paint (juce::Graphics& g)
 {
     refreshIconImages();

@@ -30,6 +30,8 @@ public:
     // Refreshes the icon for the display it paints on first, so a move to a
     // display of another scale draws sharp at once.
     void paint (juce::Graphics& g) override;
+    // A new parent may put the button on a display of another scale.
+    void parentHierarchyChanged() override;
 
 private:
     double displayScale() const;

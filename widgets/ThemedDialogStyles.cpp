@@ -163,18 +163,19 @@ juce::TextLayout layoutSmallText (const juce::String& text, float width, juce::C
     return layout;
 }
 
-int measureSmallTextHeight (const juce::String& text, float width)
+int measureTextWidth (const juce::String& text, int width)
 {
     if (text.isEmpty())
         return 0;
-    return (int) std::ceil (layoutSmallText (text, width, ThemePalette::instance().dialog.errorText).getHeight());
+    return (int) std::ceil (
+        layoutSmallText (text, (float) juce::jmax (1, width), ThemePalette::instance().dialog.errorText).getHeight());
 }
 
-void drawSmallText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour)
+void drawWrappedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour)
 {
-    if (text.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+    if (text.isEmpty() || area.isEmpty())
         return;
-    layoutSmallText (text, area.getWidth(), colour).draw (g, area);
+    layoutSmallText (text, (float) area.getWidth(), colour).draw (g, area.toFloat());
 }
 
 void drawThemedTickBox (juce::Graphics& g, juce::Rectangle<float> area, bool ticked, bool enabled)

@@ -525,7 +525,8 @@ void paintNewsHeadlineText (juce::Graphics& g, const juce::String& text, juce::R
     static const juce::Font font (10.5f);
     g.setColour (background.contrasting (highlighted ? 0.82f : 0.45f));
     g.setFont (font);
-    g.drawText (text, area.getX() + 10, area.getY(), juce::jmax (area.getWidth() - 20, 0), area.getHeight(),
-                justification, true);
+    // One line, shrunk to fit rather than cut short.
+    g.drawFittedText (text, area.getX() + 10, area.getY(), juce::jmax (area.getWidth() - 20, 0), area.getHeight(),
+                      justification, 1);
 }
 } // namespace Virodad

@@ -55,13 +55,14 @@ void sortPoints (AutomationLane& lane)
 
 void ArrangementIntentVisitor::operator() (const ToggleTrackAutomationLanesIntent& i) const
 {
-    if (p.deps.toggleAutomationLanes)
+    // -1 is the master; outside the track slots nothing is asked of the shell.
+    if (laneTrackOk (i.trackIndex) && p.deps.toggleAutomationLanes)
         p.deps.toggleAutomationLanes (i.trackIndex, i.show);
 }
 
 void ArrangementIntentVisitor::operator() (const ShowAutomationLaneIntent& i) const
 {
-    if (p.deps.showAutomationLane)
+    if (laneTrackOk (i.trackIndex) && p.deps.showAutomationLane)
         p.deps.showAutomationLane (i.trackIndex, i.parameterId);
 }
 

@@ -149,11 +149,4 @@ std::optional<float> ArrangementPresenter::findAutomationPointValue (int trackIn
     const juce::SpinLock::ScopedLockType lock (track->lanesLock);
     return firstPointNear (track->automationLanes);
 }
-
-juce::String ArrangementPresenter::drumVoiceName (int voiceIndex)
-{
-    static const juce::StringArray names{"Kick",   "Snare",  "Tom Lo", "Tom Mid", "Tom Hi",
-                                         "HiHat1", "HiHat2", "HiHat3", "Cymbal1", "Cymbal2"};
-    return juce::isPositiveAndBelow (voiceIndex, names.size()) ? names[voiceIndex] : juce::String();
-}
 } // namespace Virodad

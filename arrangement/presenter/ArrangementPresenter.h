@@ -176,8 +176,6 @@ public:
     int getCrossfadePassCount() const noexcept { return crossfadePasses; }
     size_t getMiniNotesCacheSize() const noexcept { return miniNotesCache.size(); }
 
-    static juce::String drumVoiceName (int voiceIndex);
-
     // Shared rules of the handlers: the engine track of a slot (null when
     // empty or out of range) and the clip with that id on it.
     Track* engineTrack (int index) const;

@@ -4,27 +4,6 @@
 
 namespace Virodad::Arrangement
 {
-namespace RoutingKeys
-{
-#define VIRODAD_ROUTING_KEY(fn, text)                                                                                  \
-    const juce::Identifier& fn()                                                                                       \
-    {                                                                                                                  \
-        static const juce::Identifier id (text);                                                                       \
-        return id;                                                                                                     \
-    }
-VIRODAD_ROUTING_KEY (activeScene, "activeScene")
-VIRODAD_ROUTING_KEY (drumOutputTargets, "drumOutputTargets")
-VIRODAD_ROUTING_KEY (drumTracks, "drumTracks")
-VIRODAD_ROUTING_KEY (enabled, "enabled")
-VIRODAD_ROUTING_KEY (groupOutputTargets, "groupOutputTargets")
-VIRODAD_ROUTING_KEY (name, "name")
-VIRODAD_ROUTING_KEY (outputs, "outputs")
-VIRODAD_ROUTING_KEY (scene, "scene")
-VIRODAD_ROUTING_KEY (targetId, "targetId")
-VIRODAD_ROUTING_KEY (voiceOutputTargets, "voiceOutputTargets")
-#undef VIRODAD_ROUTING_KEY
-} // namespace RoutingKeys
-
 void OutputTargetCollector::add (int64_t trackId)
 {
     const auto found = indexById.find (trackId);

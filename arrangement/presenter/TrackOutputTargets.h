@@ -5,6 +5,7 @@
 // instrument's auxiliary outputs and the "audio_router" effect's outputs.
 // Its ordinary output bus targets are the caller's. Message thread.
 
+#include "Common/DrumRoutingNames.h"
 #include "store/TrackState.h"
 
 #include <juce_core/juce_core.h>
@@ -26,19 +27,4 @@ struct OutputTargetCollector
 };
 
 void collectTrackOutputTargets (const VirodadStore::TrackState& track, OutputTargetCollector& collector);
-
-// Keys of the device routing documents, made once and shared.
-namespace RoutingKeys
-{
-const juce::Identifier& activeScene();
-const juce::Identifier& drumOutputTargets();
-const juce::Identifier& drumTracks();
-const juce::Identifier& enabled();
-const juce::Identifier& groupOutputTargets();
-const juce::Identifier& name();
-const juce::Identifier& outputs();
-const juce::Identifier& scene();
-const juce::Identifier& targetId();
-const juce::Identifier& voiceOutputTargets();
-} // namespace RoutingKeys
 } // namespace Virodad::Arrangement

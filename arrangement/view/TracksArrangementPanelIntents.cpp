@@ -86,6 +86,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     {
         if (track >= 0 && track != selectedTrack)
             setSelectedTrack (track);
+        setActiveContent (id);
         send (Arr::SelectClipIntent{track, id});
         refreshToolbarState();
     };
@@ -161,7 +162,9 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.canMoveClipBetweenTracks = [this] (int from, int to)
     {
-        return from >= 0 && to >= 0 && to < rows.trackCount() && rows.trackKindAt (from) == rows.trackKindAt (to);
+        // The master row (-1) counts as a bus.
+        return from >= -1 && from < rows.trackCount() && to >= 0 && to < rows.trackCount()
+               && rows.trackKindAt (from) == rows.trackKindAt (to);
     };
     lane.onClipGesturePreview = [this] (int track, juce::int64 id, const TrackLaneComponent::ClipGestureGeometry& g)
     {
@@ -199,6 +202,8 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     { handleFilesDroppedAtBeat (paths, snapBeat (beat)); };
     lane.onAddClipAt = [this] (int track, double beat)
     {
+        // The new clip's track is the one the user works on next.
+        selectTrack (track, 0);
         send (Arr::AddClipAtBeatIntent{track, beat});
     };
     wireLaneMenus (lane);
@@ -262,9 +267,9 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
     header.setStripMeterMode (meterMode);
     header.onStripMeterModeChanged = [this] (Virodad::StripMeterMode mode) { send (Arr::SetStripMeterModeIntent{mode}); };
-    // Headers are translucent over the column's plain fill: kept as opaque pictures.
+    // Headers are translucent over the column's plain fill of the rows: kept as opaque pictures.
     header.setCachedComponentImage (
-        new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.laneBgDark; }));
+        new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.infoBg; }));
     header.onSelect = [this] (int track, juce::ModifierKeys mods)
     {
         if (track < 0)

@@ -102,7 +102,17 @@ public:
     void itemDragMove (const SourceDetails& details) override;
     void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
-    void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
+    void paint (juce::Graphics& g) override
+    {
+        const auto& tracks = ThemePalette::instance().app.tracks;
+        g.fillAll (tracks.laneBgDark);
+        // The rows' own backing, under the headers and the gaps between them.
+        if (const int rowsHeight = std::min (panel.rows.rowsTotalHeight(), getHeight()); rowsHeight > 0)
+        {
+            g.setColour (tracks.infoBg);
+            g.fillRect (0, 0, getWidth(), rowsHeight);
+        }
+    }
     // Where a dragged header would land: a bar with an arrow at each end.
     void paintOverChildren (juce::Graphics& g) override
     {

@@ -585,9 +585,10 @@ void SampleEditorContainer::refreshPlaySampleButton()
 void SampleEditorContainer::lookAndFeelChanged()
 {
     // A theme change: the knobs' private look-and-feel takes the new palette,
-    // the icons its text colour.
+    // the icons its text colour, the file information its label styles.
     applyToolbarIcons();
     styleKnobs();
+    infoView.applyTheme();
     for (auto& knob : pitchKnobs)
         knob->repaint();
 }

@@ -71,7 +71,9 @@ bool SampleEditorContainer::beginOpsPreview()
 void SampleEditorContainer::restorePreviewedOperations (const OpsPreviewState& state)
 {
     auto* clip = getShownClip();
-    if (clip != nullptr && clip->uniqueId == state.contentId && clip->sampleEditOps != state.base)
+    // Only the preview's own list is taken back; a list changed since (an undo elsewhere) stays.
+    if (clip != nullptr && clip->uniqueId == state.contentId && state.shown != state.base
+        && clip->sampleEditOps == state.shown)
     {
         clip->sampleEditOps = state.base;
         reapplyOperations();

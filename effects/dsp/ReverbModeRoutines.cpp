@@ -278,7 +278,7 @@ PlateTailSettings plateTailSettings (int mode, const ReverbShape& shape, const R
     return s;
 }
 
-void ExpanseNetwork::prepare (double sr)
+void ExpanseReverbNetwork::prepare (double sr)
 {
     sampleRate = sr > 0.0 ? sr : 44100.0;
     const int bases[4] = {4801, 6421, 8269, 10007};
@@ -287,7 +287,7 @@ void ExpanseNetwork::prepare (double sr)
     reset();
 }
 
-void ExpanseNetwork::reset() noexcept
+void ExpanseReverbNetwork::reset() noexcept
 {
     for (auto& line : lines)
     {
@@ -299,12 +299,12 @@ void ExpanseNetwork::reset() noexcept
     }
 }
 
-float ExpanseNetwork::baseFor (const ReverbShape& shape) noexcept
+float ExpanseReverbNetwork::baseFor (const ReverbShape& shape) noexcept
 {
     return std::clamp (shape.roomSize * 0.62f + 0.3f, 0.0f, 0.999f);
 }
 
-float ExpanseNetwork::feedbackFor (const ReverbShape& shape) noexcept
+float ExpanseReverbNetwork::feedbackFor (const ReverbShape& shape) noexcept
 {
     const float t = std::clamp (shape.freeze, 0.0f, 1.0f);
     const float base = baseFor (shape);
@@ -314,7 +314,7 @@ float ExpanseNetwork::feedbackFor (const ReverbShape& shape) noexcept
     return std::max (std::min (ceiling, f), base);
 }
 
-void ExpanseNetwork::render (juce::AudioBuffer<float>& wet, const ReverbShape& shape, int n, int numChannels) noexcept
+void ExpanseReverbNetwork::process (juce::AudioBuffer<float>& wet, const ReverbShape& shape, int n, int numChannels) noexcept
 {
     if (n <= 0 || numChannels <= 0 || lines[0].ring.empty())
         return;

@@ -121,12 +121,12 @@ PlateTailSettings plateTailSettings (int mode, const ReverbShape& shape, const R
 
 // The "Expanse" mode: four modulated lines mixed by a Hadamard matrix with
 // damping and DC blockers; overwrites the wet buffer.
-class ExpanseNetwork
+class ExpanseReverbNetwork
 {
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
-    void render (juce::AudioBuffer<float>& wet, const ReverbShape& shape, int numSamples, int numChannels) noexcept;
+    void process (juce::AudioBuffer<float>& wet, const ReverbShape& shape, int numSamples, int numChannels) noexcept;
 
     static float feedbackFor (const ReverbShape& shape) noexcept;
     static float baseFor (const ReverbShape& shape) noexcept;

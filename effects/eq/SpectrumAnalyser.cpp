@@ -18,6 +18,7 @@ void SpectrumAnalyser::prepare (double rate)
 void SpectrumAnalyser::reset() noexcept
 {
     fifoIndex = 0;
+    blockCounter = 0;
     ready.store (false, std::memory_order_relaxed);
     for (auto& b : bins)
         b.store (0.0f, std::memory_order_relaxed);

@@ -381,7 +381,7 @@ void ReverbEffectProcessor::renderPiece (juce::AudioBuffer<float>& io, int chann
                 spring.process (springTailSettings (shape, tuning), block.wet, wetBuffer, channels, n);
                 break;
             case 9:
-                expanse.render (wetBuffer, shape, n, channels);
+                expanse.process (wetBuffer, shape, n, channels);
                 break;
             default:
                 runClassic (io, channels, n, profile);

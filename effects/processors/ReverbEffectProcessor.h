@@ -114,5 +114,5 @@ private:
     ReverbSafetyGuard safety;
     PlateReverbNetwork plate;
     SpringReverbNetwork spring;
-    ExpanseNetwork expanse;
+    ExpanseReverbNetwork expanse;
 };

@@ -52,7 +52,7 @@ void RecorderEffectProcessor::prepareToPlay (double sampleRate, int)
     if (armed.load() && rate != currentRate)
         stopRecording();
     currentRate = rate;
-    audition.drainExpired ([this] { return blocksDone.load(); });
+    drainRetiredAuditionBuffers();
 }
 
 void RecorderEffectProcessor::setTempo (double bpm)
@@ -61,7 +61,11 @@ void RecorderEffectProcessor::setTempo (double bpm)
         tempo.store (bpm);
 }
 
-void RecorderEffectProcessor::setTransportInfo (const TransportInfo& info) { transport = info; }
+void RecorderEffectProcessor::setTransportInfo (const TransportInfo& info)
+{
+    transport = info;
+    beatsPerBar.store (std::max (1, info.timeSignatureNumerator));
+}
 
 void RecorderEffectProcessor::setNonRealtime (bool isNonRealtime)
 {
@@ -71,7 +75,7 @@ void RecorderEffectProcessor::setNonRealtime (bool isNonRealtime)
         playing.store (false);
         pausedPosition.store (-1);
     }
-    audition.drainExpired ([this] { return blocksDone.load(); });
+    drainRetiredAuditionBuffers();
 }
 
 //==============================================================================
@@ -407,10 +411,16 @@ void RecorderEffectProcessor::rebuildProcessedTake (bool force)
     republishAudition();
 }
 
+void RecorderEffectProcessor::drainRetiredAuditionBuffers()
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::drainRetiredAuditionBuffers");
+    audition.drainExpired ([this] { return blocksDone.load(); });
+}
+
 void RecorderEffectProcessor::republishAudition()
 {
     // Retired takes go first, then the current one is handed to the audio thread from the start.
-    audition.drainExpired ([this] { return blocksDone.load(); });
+    drainRetiredAuditionBuffers();
     audition.publish (take, [this] { return blocksDone.load(); });
     position.store (0);
     pausedPosition.store (-1);
@@ -825,7 +835,7 @@ void RecorderEffectProcessor::setState (const juce::var& json)
     }
     if (!armed.load())
         rebuildProcessedTake (false); // the document's edits are heard and placed
-    audition.drainExpired ([this] { return blocksDone.load(); });
+    drainRetiredAuditionBuffers();
 }
 
 juce::var RecorderEffectProcessor::getState() const { return copyState().toVar(); }

@@ -44,6 +44,8 @@ public:
     void setTempo (double bpm) override;
     double getTempo() const override { return tempo.load(); }
     void setTransportInfo (const TransportInfo& info) override;
+    // The transport's time-signature numerator, at least 1 (4 until told): the take editor's bar length.
+    int getBeatsPerBar() const noexcept { return beatsPerBar.load(); }
     void setNonRealtime (bool isNonRealtime) override;
     bool producesSoundWithoutInput() const override { return armed.load() || playing.load(); }
     void setState (const juce::var& state) override;
@@ -52,6 +54,8 @@ public:
     double getSampleRate() const override { return currentRate; }
 
     // Message thread.
+    // Publishes the current take for playback, from its start (also when the take editor previews an edit).
+    void republishAudition();
     bool startRecording();
     void stopRecording();
     bool collectCompletedTake();
@@ -134,6 +138,9 @@ public:
 
     static int pendingRecorderWork() noexcept;
 
+    // Message thread: frees the takes the audio thread no longer plays.
+    void drainRetiredAuditionBuffers();
+
 private:
     struct Chunk
     {
@@ -151,8 +158,6 @@ private:
     void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> source, double rate);
     // Applies the state's edits to the source when they changed since the last build (always when forced).
     void rebuildProcessedTake (bool force);
-    // Publishes the current take for playback (message thread), from its start.
-    void republishAudition();
     void discardEmptyTake();
     void beginAdoptedTake (const juce::String& name);
     // Stops the audition, drops the streamed take file and the take's source
@@ -186,6 +191,7 @@ private:
 
     // Transport copy (audio thread).
     TransportInfo transport;
+    std::atomic<int> beatsPerBar{4};
     std::atomic<double> tempo{120.0};
 
     // Take bookkeeping (message thread).

@@ -10,17 +10,14 @@
 namespace Virodad
 {
 // Owns a preview track taken out of the engine. Destroyed after the engine
-// lock is released: a built-in instrument first renders one silent block
-// with the engine's silencing messages, so its voices end, then the track goes.
+// lock is released (message thread): a built-in instrument first renders one
+// silent block with all notes off and all sound off on every channel, so its
+// voices end, then the track goes.
 class PreviewTrackHolder
 {
 public:
     PreviewTrackHolder() = default;
-    // `silence` is the engine's, built once, and outlives the holder.
-    PreviewTrackHolder (std::unique_ptr<Track> t, const juce::MidiBuffer& silence)
-        : track (std::move (t)), silence (&silence)
-    {
-    }
+    explicit PreviewTrackHolder (std::unique_ptr<Track> t) : track (std::move (t)) {}
     PreviewTrackHolder (PreviewTrackHolder&&) = default;
     PreviewTrackHolder& operator= (PreviewTrackHolder&&) = delete;
     ~PreviewTrackHolder();
@@ -29,7 +26,6 @@ public:
 
 private:
     std::unique_ptr<Track> track;
-    const juce::MidiBuffer* silence = nullptr;
 };
 
 // The temporary track of a track-preset preview. Hand-off: everything here
@@ -41,7 +37,7 @@ struct PreviewTrackSlot
     PreviewTrackSlot();
 
     // Under the engine lock: the track (or none) leaves, the slot is empty.
-    PreviewTrackHolder take (const juce::MidiBuffer& silence);
+    PreviewTrackHolder take();
 
     std::unique_ptr<Track> track;
     juce::MidiBuffer startNotes; // the notes the preview starts with

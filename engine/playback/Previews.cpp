@@ -15,11 +15,16 @@ namespace Virodad
 {
 PreviewTrackHolder::~PreviewTrackHolder()
 {
-    if (track == nullptr || silence == nullptr)
+    if (track == nullptr)
         return;
     if (auto* instrument = track->builtInInstrument)
     {
-        juce::MidiBuffer off (*silence); // the render may change what it is given
+        juce::MidiBuffer off;
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            off.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
+            off.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
+        }
         juce::AudioBuffer<float> scratch (2, 256);
         scratch.clear();
         instrument->render (scratch, off);
@@ -32,11 +37,11 @@ PreviewTrackSlot::PreviewTrackSlot()
     emptyMidi.ensureSize (1024); // room for the closing silence (48 events, 432 bytes) without allocating
 }
 
-PreviewTrackHolder PreviewTrackSlot::take (const juce::MidiBuffer& silence)
+PreviewTrackHolder PreviewTrackSlot::take()
 {
     active.store (false);
     startNotes.clear();
-    return PreviewTrackHolder (std::move (track), silence);
+    return PreviewTrackHolder (std::move (track));
 }
 } // namespace Virodad
 
@@ -73,7 +78,7 @@ void HostAudioProcessor::startTrackPresetPreview (std::unique_ptr<Track> track, 
             std::swap (previewTrack.workBuffer, work);
             std::swap (previewTrack.tailScratch, tail);
         }
-        replaced.emplace (previewTrack.take (silenceControllersMidi));
+        replaced.emplace (previewTrack.take());
         previewTrack.track = std::move (track);
         previewTrack.startNotes.swapWith (notes);
         previewTrack.remainingSamples.store ((int64_t)(durationSeconds * currentSampleRate));
@@ -439,7 +444,7 @@ void HostAudioProcessor::releasePreviewTrack()
     std::optional<Virodad::PreviewTrackHolder> released;
     {
         const juce::ScopedLock sl (engineLock);
-        released.emplace (previewTrack.take (silenceControllersMidi));
+        released.emplace (previewTrack.take());
     }
     // `released` ends its instrument's voices and goes here, outside the lock.
 }

@@ -9,7 +9,7 @@ SfzSelectorComponent::SfzSelectorComponent (std::vector<Entry> entries, bool sho
     : SelectorComponentBase (true, showStarredOnly, std::move (onStarFilterChanged), false),
       sfzEntries (std::move (entries)), onChosen (std::move (chosen)), onStarToggled (std::move (starToggled))
 {
-    rebuildEntries();
+    rebuildRows();
     // A list lower than it is wide keeps a margin at its right; so does one
     // that scrolls, or its scroll bar would cover the last column's stars.
     const int listWidth = getColumnsUsed() * cellWidth;
@@ -17,7 +17,7 @@ SfzSelectorComponent::SfzSelectorComponent (std::vector<Entry> entries, bool sho
     setExtraMargin (getContentHeight() < listWidth || scrolls ? 10 : 0);
 }
 
-void SfzSelectorComponent::rebuildEntries()
+void SfzSelectorComponent::rebuildRows()
 {
     const auto query = getSearchText();
     entries.clear();
@@ -54,7 +54,7 @@ void SfzSelectorComponent::rebuildEntries()
 void SfzSelectorComponent::replaceEntries (std::vector<Entry> entries)
 {
     sfzEntries = std::move (entries);
-    rebuildEntries();
+    rebuildRows();
     repaint();
 }
 
@@ -80,16 +80,17 @@ bool SfzSelectorComponent::canStarItem (int index)
     return valid (index) && onStarToggled != nullptr && sfzEntries[(size_t) index].starKey.isNotEmpty();
 }
 
-void SfzSelectorComponent::toggleItemStar (int index)
+bool SfzSelectorComponent::toggleItemStar (int index)
 {
     if (!canStarItem (index))
-        return;
+        return false;
     auto& e = sfzEntries[(size_t) index];
     onStarToggled (e.starKey);
     const bool wasStarred = e.starred;
     e.starred = !e.starred;
     if (starFilterOn && wasStarred)
-        rebuildEntries();
+        rebuildRows();
     else
         repaint();
+    return e.starred;
 }

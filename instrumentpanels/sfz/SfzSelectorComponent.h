@@ -22,12 +22,15 @@ public:
                           std::function<void (const juce::String& path)> onChosen,
                           std::function<void (const juce::String& starKey)> onStarToggled);
 
-    void rebuildEntries() override;
+    // The base's rebuild: the rows from the entries.
+    void rebuildEntries() override { rebuildRows(); }
+    void rebuildRows();
     bool isItemEmphasised (int) override { return false; }
     bool isItemStarred (int entryIndex) override;
     void itemChosen (int entryIndex) override;
     bool canStarItem (int entryIndex) override;
-    void toggleItemStar (int entryIndex) override;
+    // Returns the new starred state (false when it cannot be starred).
+    bool toggleItemStar (int entryIndex) override;
 
     const std::vector<Entry>& getSfzEntries() const noexcept { return sfzEntries; }
     // A newer list while the pop-up is open: the query, the star filter and

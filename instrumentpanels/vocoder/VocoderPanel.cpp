@@ -3,7 +3,6 @@
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
-#include "theme/ThemedDrawing.h"
 
 #include <cmath>
 
@@ -289,12 +288,6 @@ void VocoderPanel::onEngineTick (VocoderEngine& engine)
     }
     if (changed)
         spectral.repaint();
-}
-
-void VocoderPanel::paint (juce::Graphics& g)
-{
-    // The same ground as the other instrument panels in the rack.
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
 }
 
 void VocoderPanel::resized()

@@ -57,7 +57,6 @@ public:
     void loadInitPresetIfUnnamed();
     void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
     void resized() override;
-    void paint (juce::Graphics&) override;
 
     std::function<std::vector<Virodad::ModulatorSourceEntry>()> sourceListProvider;
     std::function<void (int)> onSourceChosen;

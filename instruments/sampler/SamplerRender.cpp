@@ -274,6 +274,10 @@ void SamplerEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& 
         return;
     }
 
+    // Voices add into the buffer; flag it written even when none sounds.
+    if (output.getNumChannels() > 0)
+        output.setNotClear();
+
     for (auto& v : voices)
     {
         if (fixed.ampEnvBypass != 0)

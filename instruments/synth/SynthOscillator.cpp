@@ -347,8 +347,8 @@ namespace
         case vowel:
         case harmonicScan:
         case pulsar: return additiveSample (dt);
-        case drawbar: return drawbarSample (p, dt);
-        case lfsr: return lfsrSample (dt);
+        case drawbar: return drawbarOscillatorSample (p, dt);
+        case lfsr: return lfsrOscillatorSample (dt);
         case undertone: return undertoneSample (p, dt);
         case mallet: return malletSample (dt);
         case stack: return stackSample (p, dt);

@@ -90,8 +90,8 @@ private:
     double pluckSample() noexcept;
     double additiveSample (double dt) noexcept;
     void designAdditive (double sNorm, double dt) noexcept;
-    double drawbarSample (double p, double dt) noexcept;
-    double lfsrSample (double dt) noexcept;
+    double drawbarOscillatorSample (double p, double dt) noexcept;
+    double lfsrOscillatorSample (double dt) noexcept;
     double undertoneSample (double p, double dt) noexcept;
     double malletSample (double dt) noexcept;
     double stackSample (double p, double dt) noexcept;

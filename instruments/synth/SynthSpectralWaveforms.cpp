@@ -178,7 +178,7 @@ double SynthOscillator::additiveSample (double dt) noexcept
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
-double SynthOscillator::drawbarSample (double p, double dt) noexcept
+double SynthOscillator::drawbarOscillatorSample (double p, double dt) noexcept
 {
     if (!audible (dt))
         return 0.0;
@@ -205,7 +205,7 @@ double SynthOscillator::drawbarSample (double p, double dt) noexcept
     return y;
 }
 
-double SynthOscillator::lfsrSample (double dt) noexcept
+double SynthOscillator::lfsrOscillatorSample (double dt) noexcept
 {
     if (!audible (dt))
         return 0.0;

@@ -189,23 +189,15 @@ void MidiImportDialog::setAllSelected (bool selected)
 
 void MidiImportDialog::showInstrumentPickerForRow (int row)
 {
-    if (row < 0 || row >= (int) instrumentButtons.size())
+    if (row < 0 || row >= (int) instrumentButtons.size() || ! showInstrumentSelector)
         return;
-    juce::PopupMenu menu;
-    for (size_t i = 0; i < options.size(); ++i)
-        menu.addItem ((int) i + 1, options[i].displayName);
-
-    // The popup can outlive the dialog: only a weak reference and the row.
-    juce::WeakReference<MidiImportDialog> weak (this);
-    const auto chosen = [weak, row] (int result)
-    {
-        auto* dialog = weak.get();
-        if (dialog == nullptr || result <= 0 || result > (int) dialog->options.size())
-            return;
-        const auto option = dialog->options[(size_t) result - 1];
-        dialog->applyPickedInstrument (row, option);
-    };
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (instrumentButtons[(size_t) row].get()), chosen);
+    // The selector can outlive the dialog: only a weak reference and the row.
+    showInstrumentSelector (options, instrumentButtons[(size_t) row]->getScreenBounds(),
+                            [weak = juce::WeakReference<MidiImportDialog> (this), row] (const InstrumentOption& choice)
+                            {
+                                if (auto* dialog = weak.get())
+                                    dialog->applyPickedInstrument (row, choice);
+                            });
 }
 
 void MidiImportDialog::finish (bool import)

@@ -85,6 +85,11 @@ public:
     void applyPickedInstrument (int row, const InstrumentOption& choice);
 
     std::function<void (const Result&)> onImport;
+    // The program's instrument selector over the given options, shown at a
+    // screen area; the shell sets it. Without it the instrument buttons do nothing.
+    using InstrumentSelector = std::function<void (const std::vector<InstrumentOption>& items, juce::Rectangle<int> screenArea,
+                                                   std::function<void (const InstrumentOption&)> onChosen)>;
+    InstrumentSelector showInstrumentSelector;
 
     std::vector<TrackRow> rows;
     std::vector<InstrumentOption> options;

@@ -2,7 +2,7 @@
 
 namespace Virodad
 {
-SysExTransferResult sendSysExMessagesPaced (const SysExFile& file, juce::int32 delayMs,
+SysExTransferResult sendSysExMessages (const SysExFile& file, juce::int32 delayMs,
                                         const std::function<bool (const juce::MidiMessage&)>& send,
                                         const std::function<bool()>& shouldStop,
                                         const std::function<void (int, int)>& progress,

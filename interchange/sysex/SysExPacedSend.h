@@ -19,7 +19,7 @@ struct SysExTransferResult
 // The pause after each message but the last is cut into slices of at most
 // 10 ms, so that a cancel takes effect at once even with a long delay.
 // Each callback may be empty; without send every message fails.
-SysExTransferResult sendSysExMessagesPaced (const SysExFile& file, juce::int32 delayMs,
+SysExTransferResult sendSysExMessages (const SysExFile& file, juce::int32 delayMs,
                                         const std::function<bool (const juce::MidiMessage&)>& send,
                                         const std::function<bool()>& shouldStop,
                                         const std::function<void (int sent, int total)>& progress,

@@ -136,7 +136,10 @@ juce::Image MixerPanel::getCustomIcon (const juce::String& name)
     if (const auto cached = customIcons.find (name); cached != customIcons.end())
         return cached->second;
     const auto folder = customIconsFolder == juce::File() ? findCustomIconsFolder() : customIconsFolder;
-    const auto file = folder.getChildFile (name);
+    // The picker names an icon without its extension; older projects kept the whole file name.
+    auto file = folder.getChildFile (name);
+    if (!file.existsAsFile())
+        file = folder.getChildFile (name + ".png");
     if (!file.existsAsFile())
         return {};
     auto image = juce::ImageFileFormat::loadFrom (file);

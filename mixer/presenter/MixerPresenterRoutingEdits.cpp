@@ -2,6 +2,7 @@
 
 #include "mixer/TrackDisplayName.h"
 #include "Common/BeatsMidiOutTarget.h"
+#include "Common/DrumRoutingNames.h"
 #include "store/Action.h"
 #include "store/StateStore.h"
 
@@ -22,8 +23,8 @@ juce::var routerStateCopy (const juce::var& state)
 {
     // An array reads as an object to juce::var: ask for the object itself.
     auto copy = state.getDynamicObject() != nullptr ? state.clone() : juce::var (new juce::DynamicObject());
-    if (!copy.getProperty ("outputs", {}).isArray())
-        copy.getDynamicObject()->setProperty ("outputs", juce::Array<juce::var>());
+    if (!copy.getProperty (Virodad::RoutingKeys::outputs(), {}).isArray())
+        copy.getDynamicObject()->setProperty (Virodad::RoutingKeys::outputs(), juce::Array<juce::var>());
     return copy;
 }
 
@@ -126,20 +127,20 @@ void MixerPresenter::onConnectMidiRoute (const RoutingConnectMidiRouteIntent& i)
     const bool toTrack = i.targetTrackUid.isNotEmpty();
     const auto id = toTrack ? i.targetTrackUid : i.outputDeviceId;
     auto routerState = routerStateCopy (state().tracks[(size_t)index].midiEffects[(size_t)slot].state);
-    auto* outputs = routerState.getProperty ("outputs", {}).getArray();
+    auto* outputs = routerState.getProperty (Virodad::RoutingKeys::outputs(), {}).getArray();
     for (auto& o : *outputs)
-        if ((int)o.getProperty ("type", 0) == (toTrack ? 0 : 1) && o.getProperty ("targetId", {}).toString() == id)
+        if ((int)o.getProperty ("type", 0) == (toTrack ? 0 : 1) && o.getProperty (Virodad::RoutingKeys::targetId(), {}).toString() == id)
         {
-            if ((bool)o.getProperty ("enabled", true))
+            if ((bool)o.getProperty (Virodad::RoutingKeys::enabled(), true))
                 return;
-            o.getDynamicObject()->setProperty ("enabled", true);
+            o.getDynamicObject()->setProperty (Virodad::RoutingKeys::enabled(), true);
             store().dispatch (S::SetMidiEffectStateAction{index, slot, routerState, undoInfo ("Update MIDI effect", true, true)});
             return;
         }
     auto* wanted = new juce::DynamicObject();
-    wanted->setProperty ("enabled", true);
+    wanted->setProperty (Virodad::RoutingKeys::enabled(), true);
     wanted->setProperty ("type", toTrack ? 0 : 1);
-    wanted->setProperty ("targetId", id);
+    wanted->setProperty (Virodad::RoutingKeys::targetId(), id);
     wanted->setProperty ("targetName",
                          toTrack ? targetName : (i.outputDeviceName.isNotEmpty() ? i.outputDeviceName : i.outputDeviceId));
     wanted->setProperty ("remapChannel", 0);
@@ -157,9 +158,9 @@ void MixerPresenter::onDisconnectMidiRoute (const RoutingDisconnectMidiRouteInte
         || t.midiEffects[(size_t)i.routerSlotIndex].internalPluginId != "midi_router")
         return;
     auto routerState = routerStateCopy (t.midiEffects[(size_t)i.routerSlotIndex].state);
-    auto* outputs = routerState.getProperty ("outputs", {}).getArray();
+    auto* outputs = routerState.getProperty (Virodad::RoutingKeys::outputs(), {}).getArray();
     const int before = outputs->size();
-    outputs->removeIf ([&i] (const juce::var& o) { return o.getProperty ("targetId", {}).toString() == i.routerTargetId; });
+    outputs->removeIf ([&i] (const juce::var& o) { return o.getProperty (Virodad::RoutingKeys::targetId(), {}).toString() == i.routerTargetId; });
     if (outputs->size() != before)
         store().dispatch (
             S::SetMidiEffectStateAction{index, i.routerSlotIndex, routerState, undoInfo ("Update MIDI effect", true, true)});

@@ -1,6 +1,7 @@
 #include "mixer/routing/RoutingEditRules.h"
 
 #include "Common/BeatsMidiOutTarget.h"
+#include "Common/DrumRoutingNames.h"
 #include "store/AppState.h"
 
 #include <algorithm>
@@ -51,12 +52,12 @@ std::vector<int> successors (const S::AppState& state, int from)
     {
         if (slot.internalPluginId != "midi_router" || slot.bypass)
             continue;
-        if (const auto* outputs = slot.state.getProperty ("outputs", {}).getArray())
+        if (const auto* outputs = slot.state.getProperty (Virodad::RoutingKeys::outputs(), {}).getArray())
             for (const auto& output : *outputs)
             {
-                if (!(bool)output.getProperty ("enabled", true) || (int)output.getProperty ("type", 0) != 0)
+                if (!(bool)output.getProperty (Virodad::RoutingKeys::enabled(), true) || (int)output.getProperty ("type", 0) != 0)
                     continue;
-                const auto uid = output.getProperty ("targetId", {}).toString();
+                const auto uid = output.getProperty (Virodad::RoutingKeys::targetId(), {}).toString();
                 for (size_t i = 0; i < tracks.size(); ++i)
                     if (uid.isNotEmpty() && tracks[i].trackUid == uid)
                         next.push_back ((int)i);
@@ -153,11 +154,11 @@ void appendListOfLists (const juce::var& value, std::vector<juce::int64>& out)
 void collectOutputTargets (const S::TrackState& track, std::vector<juce::int64>& targets)
 {
     if (track.beatsEngineState.isObject())
-        appendListOfLists (track.beatsEngineState.getProperty ("drumOutputTargets", {}), targets);
+        appendListOfLists (track.beatsEngineState.getProperty (Virodad::RoutingKeys::drumOutputTargets(), {}), targets);
     if (track.internalInstrumentState.isObject())
     {
-        appendListOfLists (track.internalInstrumentState.getProperty ("voiceOutputTargets", {}), targets);
-        appendListOfLists (track.internalInstrumentState.getProperty ("groupOutputTargets", {}), targets);
+        appendListOfLists (track.internalInstrumentState.getProperty (Virodad::RoutingKeys::voiceOutputTargets(), {}), targets);
+        appendListOfLists (track.internalInstrumentState.getProperty (Virodad::RoutingKeys::groupOutputTargets(), {}), targets);
     }
     for (const auto& aux : track.instrumentAuxOutputTargets)
         for (auto id : aux)
@@ -166,10 +167,10 @@ void collectOutputTargets (const S::TrackState& track, std::vector<juce::int64>&
     // Every router output counts, whichever scene it belongs to.
     for (const auto& fx : track.effects)
         if (fx.isInternal && fx.internalPluginId == "audio_router" && fx.internalState.isObject())
-            if (const auto* outputs = fx.internalState.getProperty ("outputs", {}).getArray())
+            if (const auto* outputs = fx.internalState.getProperty (Virodad::RoutingKeys::outputs(), {}).getArray())
                 for (const auto& o : *outputs)
-                    if ((bool)o.getProperty ("enabled", true))
-                        if (const auto id = (juce::int64)o.getProperty ("targetId", 0); id > 0)
+                    if ((bool)o.getProperty (Virodad::RoutingKeys::enabled(), true))
+                        if (const auto id = (juce::int64)o.getProperty (Virodad::RoutingKeys::targetId(), 0); id > 0)
                             targets.push_back (id);
 }
 

@@ -130,8 +130,9 @@ juce::int64 outputTargetIdOf (const Node& node)
         case NodeKind::master: return 0;
         case NodeKind::hardwareOutput:
         {
+            // A negative pair number reads as pair 0.
             const auto n = node.id.fromFirstOccurrenceOf (":", false, false).getLargeIntValue();
-            return n < 0 ? 0 : firstHardwareOutputId - n;
+            return firstHardwareOutputId - juce::jmax<juce::int64> (0, n);
         }
         default: return -1;
     }

@@ -2,6 +2,7 @@
 #include "mixer/TrackDisplayName.h"
 
 #include "Common/BeatsMidiOutTarget.h"
+#include "Common/DrumRoutingNames.h"
 #include "store/AppState.h"
 
 #include <algorithm>
@@ -139,13 +140,6 @@ struct ExtraOutputCollector
         }
     }
 };
-
-juce::String voiceName (int index)
-{
-    static const char* const names[] = {"Kick",   "Snare",  "Tom Lo", "Tom Mid", "Tom Hi",
-                                        "HiHat1", "HiHat2", "HiHat3", "Cymbal1", "Cymbal2"};
-    return index >= 0 && index < 10 ? juce::String (names[index]) : juce::String();
-}
 
 juce::String filterLabel (const S::TrackState& t)
 {
@@ -299,12 +293,12 @@ std::vector<ExtraOutput> collectExtraOutputs (const S::AppState& state, const S:
 {
     ExtraOutputCollector c{state, nodeIdForTrack (t), {}};
     if (t.beatsEngineState.isObject())
-        if (const auto* rows = t.beatsEngineState.getProperty ("drumOutputTargets", {}).getArray())
+        if (const auto* rows = t.beatsEngineState.getProperty (Virodad::RoutingKeys::drumOutputTargets(), {}).getArray())
         {
-            const auto* kit = t.beatsEngineState.getProperty ("drumTracks", {}).getArray();
+            const auto* kit = t.beatsEngineState.getProperty (Virodad::RoutingKeys::drumTracks(), {}).getArray();
             for (int i = 0; i < rows->size(); ++i)
             {
-                const auto name = kit != nullptr && i < kit->size() ? (*kit)[i].getProperty ("name", {}).toString()
+                const auto name = kit != nullptr && i < kit->size() ? (*kit)[i].getProperty (Virodad::RoutingKeys::name(), {}).toString()
                                                                     : juce::String();
                 if (const auto* ids = (*rows)[i].getArray())
                     for (const auto& v : *ids)
@@ -313,8 +307,8 @@ std::vector<ExtraOutput> collectExtraOutputs (const S::AppState& state, const S:
         }
     if (t.internalInstrumentState.isObject())
     {
-        c.addLists (t.internalInstrumentState.getProperty ("voiceOutputTargets", {}), voiceName);
-        c.addLists (t.internalInstrumentState.getProperty ("groupOutputTargets", {}), [] (int) { return juce::String(); });
+        c.addLists (t.internalInstrumentState.getProperty (Virodad::RoutingKeys::voiceOutputTargets(), {}), Virodad::drumVoiceName);
+        c.addLists (t.internalInstrumentState.getProperty (Virodad::RoutingKeys::groupOutputTargets(), {}), [] (int) { return juce::String(); });
     }
     for (size_t i = 0; i < t.instrumentAuxOutputTargets.size(); ++i)
         for (auto id : t.instrumentAuxOutputTargets[i])
@@ -324,17 +318,17 @@ std::vector<ExtraOutput> collectExtraOutputs (const S::AppState& state, const S:
         const auto& fx = t.effects[slot];
         if (!fx.isInternal || fx.internalPluginId != "audio_router" || !fx.internalState.isObject())
             continue;
-        const int activeScene = (int)fx.internalState.getProperty ("activeScene", 0);
-        if (const auto* outputs = fx.internalState.getProperty ("outputs", {}).getArray())
+        const int activeScene = (int)fx.internalState.getProperty (Virodad::RoutingKeys::activeScene(), 0);
+        if (const auto* outputs = fx.internalState.getProperty (Virodad::RoutingKeys::outputs(), {}).getArray())
             for (int j = 0; j < outputs->size(); ++j)
             {
                 const auto& o = (*outputs)[j];
-                if (!o.isObject() || !(bool)o.getProperty ("enabled", true))
+                if (!o.isObject() || !(bool)o.getProperty (Virodad::RoutingKeys::enabled(), true))
                     continue;
-                const auto id = toId (o.getProperty ("targetId", -1));
+                const auto id = toId (o.getProperty (Virodad::RoutingKeys::targetId(), -1));
                 if (id <= 0)
                     continue;
-                c.add (ExtraOutputKind::AudioRouter, id, j, (int)slot, {}, (int)o.getProperty ("scene", 0) == activeScene);
+                c.add (ExtraOutputKind::AudioRouter, id, j, (int)slot, {}, (int)o.getProperty (Virodad::RoutingKeys::scene(), 0) == activeScene);
             }
     }
     return std::move (c.records);
@@ -348,13 +342,13 @@ void addMidiRouterEdges (Snapshot& snap, const S::AppState& state, const S::Trac
         const auto& m = t.midiEffects[slot];
         if (m.internalPluginId != "midi_router" || m.bypass)
             continue;
-        const auto* outputs = m.state.getProperty ("outputs", {}).getArray();
+        const auto* outputs = m.state.getProperty (Virodad::RoutingKeys::outputs(), {}).getArray();
         if (outputs == nullptr)
             continue;
         for (const auto& o : *outputs)
         {
-            const auto targetId = o.getProperty ("targetId", {}).toString();
-            if (!(bool)o.getProperty ("enabled", true) || targetId.isEmpty())
+            const auto targetId = o.getProperty (Virodad::RoutingKeys::targetId(), {}).toString();
+            if (!(bool)o.getProperty (Virodad::RoutingKeys::enabled(), true) || targetId.isEmpty())
                 continue;
             Edge e;
             e.source = node;

@@ -59,7 +59,7 @@ juce::String withoutControlCharacters (const juce::String& text)
 }
 } // namespace
 
-juce::var hostSnapshot (ControlCommandHost& host)
+juce::var hostSnapshotToVar (ControlCommandHost& host)
 {
     const auto& state = host.getControlStore().getState();
     const auto facts = transportFactsOf (host);
@@ -151,7 +151,7 @@ void addHostCommands (ControlCommandExecutor& executor)
 {
     auto& host = executor.getHost();
 
-    executor.add ("host.getSnapshot", [&host] (const ControlCall&) { return makeControlResult (hostSnapshot (host)); });
+    executor.add ("host.getSnapshot", [&host] (const ControlCall&) { return makeControlResult (hostSnapshotToVar (host)); });
     executor.add ("mixer.getState", [&host] (const ControlCall&) { return makeControlResult (mixerState (host)); });
     executor.add ("surround.getState", [&host] (const ControlCall&) { return makeControlResult (surroundState (host)); });
 

@@ -10,7 +10,7 @@ void addHostCommands (ControlCommandExecutor& executor);
 
 // The data of "host.getSnapshot" and "mixer.getState" (also the "host.state"
 // and "mixer.state" topics).
-juce::var hostSnapshot (ControlCommandHost& host);
+juce::var hostSnapshotToVar (ControlCommandHost& host);
 juce::var mixerState (ControlCommandHost& host);
 
 // "#" and six upper-case hex digits: the custom colour when it is 6 or 8 hex

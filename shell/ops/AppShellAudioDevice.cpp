@@ -19,6 +19,8 @@ void AppShell::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source != &devices)
         return;
+    // The new device's outputs are read again on next use.
+    autosaveState->outputChoices.markStale();
     autosaveState->audioSafeModeWatch.deviceChanged (devices.getCurrentAudioDevice() != nullptr);
     handleAudioDeviceChanged();
 }

@@ -182,9 +182,6 @@ void AppShell::uiTickTransportFollowups()
         followEngineFinishedPlaying();
     if (takeRecorder != nullptr && takeRecorder->isCountingIn())
         takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
-    // Touch passes idle for 450 ms end here.
-    if (automationWriteEngine.openPassCount() > 0)
-        automationWriteEngine.commitIdleTouches (juce::Time::getMillisecondCounter());
     // The beats editor's play button follows a solo preview that ends by itself.
     if (beatsEditor != nullptr)
         beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (beatsEditor->getContent()));

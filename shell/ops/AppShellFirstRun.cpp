@@ -99,7 +99,7 @@ void AppShell::createFirstRunProject()
     setState.undo = step ("Update master internal effect", true);
     store.dispatch (setState);
 
-    refreshArrangement();
+    refreshArrangementAndMixerViews();
     selectTrack (0);
 }
 

@@ -16,6 +16,7 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/ops/MidiFileImport.h"
+#include "shell/ops/MidiImportInstrumentSelector.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/ProjectSettingsActions.h"
@@ -186,6 +187,7 @@ void AppShell::showMidiImportDialog (const juce::File& file)
                                                              Virodad::PluginCatalog::findEntries ("Instrument"));
         shell.lastMidiImportInfo = reading.infoText;
         auto dialog = std::make_unique<MidiImportDialog> (reading.candidates, std::move (choices), reading.tempoBpm);
+        dialog->showInstrumentSelector = Virodad::showMidiImportInstrumentSelector;
         dialog->onImport = [safe = juce::WeakReference<AppShell> (&shell), chosen] (const MidiImportDialog::Result& result)
         {
             if (safe != nullptr && ! safe->shuttingDown)

@@ -237,13 +237,18 @@ void AppShell::recordParameterAutomation (int trackIndex, const juce::String& ta
     const auto& state = store.getState();
     const int mode = state.project.automationMode;
     const bool inRange = trackIndex >= -1 && trackIndex < (int)state.tracks.size();
+    const bool recording = engine.recording.load();
+    Virodad::AppLog::verbose ("[RecAutoDiag] recordParameterAutomation track=" + juce::String (trackIndex) + " param="
+                              + targetId + " val=" + juce::String (value) + " gateOk="
+                              + juce::String (recording && mode != 0 && inRange ? 1 : 0)
+                              + " recEnabled=" + juce::String (recording ? 1 : 0) + " autoMode=" + juce::String (mode));
     if (targetId.isEmpty() || mode == 0 || !inRange)
         return;
     const double rate = engine.getEngineSampleRate();
     const double beat = rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : -1.0;
     if (beat < 0.0)
         return;
-    if (engine.recording.load())
+    if (recording)
     {
         automationBuffer.add (trackIndex, targetId, beat, value);
         return;
@@ -254,6 +259,26 @@ void AppShell::recordParameterAutomation (int trackIndex, const juce::String& ta
     const auto trackId = trackIndex >= 0 ? state.tracks[(size_t)trackIndex].trackId : juce::int64 (0);
     const auto liveId = targetId.startsWith ("track:") ? targetId.substring (6) : targetId;
     automationWriteEngine.recordValue (trackIndex, liveId, beat, value, juce::Time::getMillisecondCounter(), trackId);
+    // A touch pass ends once its control has rested: checked half a second after each move.
+    // The message loop's timers may fire up to a tick early, before the pass has rested
+    // 450 ms; that check is made once more, so the last move's pass never stays open.
+    struct TouchCheck
+    {
+        static void after (juce::WeakReference<AppShell> safe, bool again)
+        {
+            juce::Timer::callAfterDelay (500, [safe, again]
+                                         {
+                                             if (safe == nullptr)
+                                                 return;
+                                             auto& writer = safe->automationWriteEngine;
+                                             writer.commitIdleTouches (juce::Time::getMillisecondCounter());
+                                             if (again && writer.openPassCount() > 0 && writer.getMode() == 1)
+                                                 after (safe, false);
+                                         });
+        }
+    };
+    if (mode == 1)
+        TouchCheck::after (this, true);
 }
 
 void AppShell::clearParameterAutomationBuffer()

@@ -12,6 +12,7 @@
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
 #include "shell/ops/AuxOutputRouting.h"
+#include "shell/state/AutosaveState.h"
 #include "store/Action.h"
 #include "shell/ShellControlServer.h"
 
@@ -19,13 +20,7 @@
 
 std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoices()
 {
-    auto* device = devices.getCurrentAudioDevice();
-    if (device == nullptr)
-        return {};
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    devices.getAudioDeviceSetup (setup);
-    // The channels the device runs (the default ones too are named in the set).
-    return Virodad::audioInterfaceOutputChoices (device->getOutputChannelNames(), setup.outputChannels);
+    return autosaveState->outputChoices.get (devices);
 }
 
 // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a

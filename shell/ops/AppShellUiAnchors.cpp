@@ -268,7 +268,14 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             if (terrain == nullptr)
                 return false;
             if (path.kind == Kind::terrainViewport)
-                return !terrain->viewArea.isEmpty() && accept (*terrain, terrain->viewArea.toFloat(), false);
+            {
+                // The view is a part of the panel; the panel is what it names.
+                if (terrain->viewArea.isEmpty())
+                    return false;
+                accept (*terrain, terrain->viewArea.toFloat(), false);
+                report (component, terrain);
+                return true;
+            }
             return acceptWhole (terrain->findControlByName (path.text));
         }
         case Kind::waterVisualiser:

@@ -1,5 +1,6 @@
 #include "shell/ops/AutomationRecording.h"
 
+#include "Common/AppLog.h"
 #include "Common/TargetKeys.h"
 #include "store/actions/AutomationActions.h"
 
@@ -80,6 +81,8 @@ bool AutomationRecordBuffer::commit (VirodadStore::StateStore& store)
         const VirodadStore::StateStore::ScopedTransaction group (store, "Record automation");
         for (auto& [key, points] : entries)
         {
+            AppLog::verbose ("[RecAutoDiag] commit track=" + juce::String (key.first) + " param=" + key.second
+                             + " points=" + juce::String ((int) points.size()));
             if (points.empty())
                 continue;
             double start = points.front().beatPosition, end = start;

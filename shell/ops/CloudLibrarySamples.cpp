@@ -187,8 +187,11 @@ void CloudLibrarySamples::downloadFinished (const juce::String& key, const Cloud
     const auto message = failureMessage (result.statusCode, result.error);
     AppLog::write ("[ERROR] CloudSampleDownload - key='" + key + "' status=" + juce::String (result.statusCode)
                    + " message='" + result.error + "'");
+    // Without the browser the window is closing: the log line is all.
+    if (panel == nullptr)
+        return;
     const auto name = sampleNameOf (key);
-    if (panel != nullptr && indicatorShows (*panel))
+    if (indicatorShows (*panel))
         panel->showCloudSampleError (name, message);
     else if (deps.showMessage)
         deps.showMessage ("Cloud Sample Download Failed", message + "\n\nSample: " + name);

@@ -15,7 +15,7 @@ std::optional<DrumPattern> findKitPattern (HostAudioProcessor& engine, int track
     const auto names = kit->getPatternNames();
     for (int i = 0; i < names.size(); ++i)
     {
-        const auto* stored = names[i].equalsIgnoreCase (name) ? kit->getPattern (i) : nullptr;
+        const auto* stored = names[i] == name ? kit->getPattern (i) : nullptr;
         if (stored == nullptr)
             continue;
         DrumPattern pattern;

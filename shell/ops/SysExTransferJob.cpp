@@ -17,7 +17,7 @@ juce::String SysExTransferJob::statusText (int sent, int total)
 void SysExTransferJob::run()
 {
     setProgress (0.0);
-    result = sendSysExMessagesPaced (
+    result = sendSysExMessages (
         file, delayMs, [this] (const juce::MidiMessage& m) { return claim != nullptr && claim->sendNow (m); },
         [this] { return threadShouldExit(); },
         [this] (int sent, int total)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ops/AudioOutputChoicesCache.h"
 #include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/AutosaveBackups.h"
 
@@ -7,8 +8,9 @@
 
 namespace Virodad
 {
-// The main window's project backups at the chosen interval and its audio
-// safe-mode watch; the last members of the shell, so they go first. Message
+// The main window's project backups at the chosen interval, its audio
+// safe-mode watch and the device's output choices, the last two renewed by a
+// device change; the last members of the shell, so they go first. Message
 // thread (shell/ops/AppShellAutosave.cpp, AppShellAudioDevice.cpp).
 struct ShellAutosaveState
 {
@@ -17,5 +19,6 @@ struct ShellAutosaveState
     bool autosaveFailureTold = false;
     AutosaveBackups autosave;
     AudioSafeModeWatch audioSafeModeWatch;
+    AudioOutputChoicesCache outputChoices;
 };
 } // namespace Virodad

@@ -82,4 +82,22 @@ TEST (MainWindowSize, RequestWithinTheUserArea)
     EXPECT_EQ (Virodad::savedWindowSize (3000, 2000, fhd), juce::Rectangle<int> (1920, 1040));
     EXPECT_EQ (Virodad::savedWindowSize (300, 200, fhd), juce::Rectangle<int> (800, 600));
 }
+
+// The user area the main window is sized in: the display the window overlaps
+// most, else the main display.
+TEST (MainWindowSize, TheDisplayTheWindowOverlapsMostGivesTheArea)
+{
+    juce::Displays::Display left, right;
+    left.isMain = true;
+    right.isMain = false;
+    left.totalArea = {0, 0, 1920, 1080};
+    left.userArea = {0, 0, 1920, 1040};
+    right.totalArea = {1920, 0, 2560, 1440};
+    right.userArea = {1920, 0, 2560, 1400};
+    const juce::Array<juce::Displays::Display> displays{right, left}; // the main one listed last
+    EXPECT_EQ (Virodad::mainWindowUserArea (displays, {1800, 100, 1000, 800}), right.userArea) << "mostly on the right";
+    EXPECT_EQ (Virodad::mainWindowUserArea (displays, {100, 100, 1000, 800}), left.userArea);
+    EXPECT_EQ (Virodad::mainWindowUserArea (displays, {9000, 9000, 10, 10}), left.userArea) << "on none: the main display";
+    EXPECT_EQ (Virodad::mainWindowUserArea ({}, {0, 0, 10, 10}), juce::Rectangle<int>()) << "no display known";
+}
 } // namespace

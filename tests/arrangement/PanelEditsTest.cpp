@@ -1,4 +1,5 @@
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "theme/ThemePalette.h"
 #include "support/MouseEvents.h"
 
 #include <variant>
@@ -193,7 +194,8 @@ TEST_F (PanelFixture, DoubleClicks)
     auto& l = lane (0);
     l.mouseDoubleClick (event (l, {130, 20}, {130, 20}, left, false, 2));
     l.mouseDoubleClick (event (l, {60, 20}, {60, 20}, left, false, 2));
-    EXPECT_EQ (recorder.text(), juce::String ("addClip 0 at 6.5; open 0 11"));
+    // The empty part's track is selected before its clip is added.
+    EXPECT_EQ (recorder.text(), juce::String ("begin Track selected; selectTracks 0 of 0; arm 0 on; end; addClip 0 at 6.5; open 0 11"));
 }
 
 TEST_F (PanelFixture, HeaderClicks)
@@ -446,7 +448,8 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
         const char* sent;
     };
     const Case cases[]{
-        {"empty lane: add clip at the quarter beat", [&] { lane (0).handleTrackMenuResult (1, lane (0).trackMenuContext (65.0f, {})); }, "addClip 0 at 3.25"},
+        {"empty lane: add clip at the quarter beat", [&] { lane (0).handleTrackMenuResult (1, lane (0).trackMenuContext (65.0f, {})); },
+         "begin Track selected; selectTracks 0 of 0; arm 0 on; end; addClip 0 at 3.25"}, // the track first
         {"empty lane: modulator source", [&] { lane (0).handleTrackMenuResult (3, lane (0).trackMenuContext (65.0f, {})); }, "modulatorSource 0 id 701"},
         {"empty lane: paste", [&] { lane (0).handleTrackMenuResult (4, lane (0).trackMenuContext (65.0f, {})); }, "paste 0 at 3.25"},
         {"frozen lane: unfreeze", [&] { lane (1).handleTrackMenuResult (96, lane (1).trackMenuContext (10.0f, {})); }, "unfreeze 1"},
@@ -459,7 +462,7 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
              panel.setTrackRows (rows); // and comes back as the store would answer here
              panel.setTrackClips (0, twoClips, 9);
          },
-         "removeTrack 2 id 703; begin Track selected; selectTracks 0 of 0; arm 0 on; end"},
+         "removeTrack 2 id 703; begin Track selected; selectTracks 0 of 0; end"}, // armed by the add above
         {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); }, "deleteClip 0 11"},
         {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, 0, "volume"); }, "quantizeAutomation 0 volume 1"},
         {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, 0, "volume"); }, "toggleAutomation 0 volume"},
@@ -547,5 +550,51 @@ TEST_F (PanelFixture, FadeGainAndStretchDragsSendTheirIntents)
             << c.gesture << ": one commit and no other edit: " << sent;
         EXPECT_EQ (preview, juce::String (c.lastPreview)) << c.gesture;
     }
+}
+} // namespace
+
+namespace
+{
+// A double click on an empty part of another track selects that track before
+// its clip is added; a pressed clip becomes the panel's active clip; a clip of
+// the master lane may move to a bus track only.
+TEST_F (PanelFixture, LaneCallbacksSelectTheTrackAndTheClipAndMatchTheMasterWithBuses)
+{
+    auto& l = lane (2);
+    l.mouseDoubleClick (event (l, {130, 20}, {130, 20}, left, false, 2));
+    EXPECT_EQ (panel.getSelectedTrack(), 2);
+    EXPECT_TRUE (recorder.text().endsWith ("addClip 2 at 6.5")) << recorder.text();
+    EXPECT_TRUE (recorder.text().contains ("selectTracks 2")) << recorder.text();
+
+    gesture (lane (1), {170, 20}, {170, 20});
+    EXPECT_EQ (panel.getActiveContentId(), 21);
+
+    std::vector<TracksArrangementPanel::TrackRow> rows (3);
+    rows[2].kind = 3;
+    panel.setTrackRows (rows);
+    EXPECT_TRUE (lane (0).canMoveClipBetweenTracks (-1, 2)) << "the master row counts as a bus";
+    EXPECT_FALSE (lane (0).canMoveClipBetweenTracks (-1, 0));
+    EXPECT_FALSE (lane (0).canMoveClipBetweenTracks (0, 2));
+}
+} // namespace
+
+namespace
+{
+// The info column's backing: the rows' area in tracks.infoBg, below it tracks.laneBgDark.
+TEST_F (PanelFixture, TheInfoColumnBacksItsRowsWithTheInfoColour)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& tracks = ThemePalette::instance().app.tracks;
+    ASSERT_NE (tracks.infoBg, tracks.laneBgDark);
+    auto& info = panel.getInfoContent();
+    const int rowsHeight = panel.getRows().rowsTotalHeight();
+    ASSERT_GT (info.getHeight(), rowsHeight + 4);
+    juce::Image image (juce::Image::ARGB, info.getWidth(), info.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        info.paint (g); // the column's own painting, without the headers over it
+    }
+    EXPECT_EQ (image.getPixelAt (4, rowsHeight - 1), tracks.infoBg);
+    EXPECT_EQ (image.getPixelAt (4, rowsHeight + 2), tracks.laneBgDark);
 }
 } // namespace

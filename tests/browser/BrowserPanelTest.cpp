@@ -687,3 +687,25 @@ TEST_F (BrowserPanelTest, TrackPresetsGroupByCategoryInTextOrderAndAStarredCateg
     panel->rebuildTree();
     EXPECT_EQ (child (root(), "tutorials-root"), nullptr);
 }
+
+// Starring the Track Presets folder itself lists the folder under the star
+// filter, but its presets still show only through their own stars or their
+// category's: the folder's star is not handed down.
+TEST_F (BrowserPanelTest, AStarredTrackPresetsFolderDoesNotStarItsPresets)
+{
+    const auto loose = presets.getChildFile ("Loose.json");
+    loose.replaceWithText (R"({"format":"virodad-track-preset","version":1,"meta":{"name":"Loose"},"track":{}})");
+    Virodad::TrackPresetManager::clearEntryCache();
+    panel->setStarredKeys ({"star:folder:track-presets"});
+    panel->setStarredOnly (true);
+    auto* presetsRoot = child (root(), "track-presets-root");
+    ASSERT_NE (presetsRoot, nullptr) << "the starred folder is listed";
+    presetsRoot->setOpen (true);
+    EXPECT_EQ (childIds (presetsRoot).size(), 0) << childIds (presetsRoot).joinIntoString (",");
+
+    panel->setStarredKeys ({"star:folder:track-presets", "star:track-preset:" + loose.getFullPathName()});
+    presetsRoot = child (root(), "track-presets-root");
+    ASSERT_NE (presetsRoot, nullptr);
+    presetsRoot->setOpen (true);
+    EXPECT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-" + loose.getFullPathName()}));
+}

@@ -1,4 +1,5 @@
 #include "browser/TrackPresetManager.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -79,5 +80,31 @@ TEST (TrackPresetManager, DevicesOfAPresetInChainOrder)
     EXPECT_EQ (rows[3].first, "fx");
     EXPECT_EQ (rows[4].second, "Effect");
     EXPECT_TRUE (TrackPresetManager::describeDevices ({}).empty());
+}
+} // namespace
+
+namespace
+{
+// The factory track presets are the "tracks" folder of the installed presets
+// root, the same root the device presets come from: a root recognised by its
+// device folders alone still gives its "tracks" folder.
+TEST (TrackPresetManager, FactoryPresetsComeFromTheInstalledPresetsRoot)
+{
+    juce::TemporaryFile temp;
+    const auto installed = temp.getFile().getChildFile ("presets");
+    ASSERT_TRUE (installed.getChildFile ("internal-delay").createDirectory());
+    writePreset (installed.getChildFile ("tracks/Keys/Rhodes.json"), "Rhodes");
+    const Virodad::ScopedInstalledPresetsRoot root (installed);
+
+    EXPECT_EQ (TrackPresetManager::getFactoryPresetsFolder(), installed.getChildFile ("tracks"));
+    TrackPresetManager::clearEntryCache();
+    const auto list = TrackPresetManager::listPresets();
+    const auto found = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.name == "Rhodes"; });
+    ASSERT_NE (found, list.end());
+    EXPECT_EQ (found->category, "Keys");
+    EXPECT_TRUE (found->isFactory);
+
+    const Virodad::ScopedInstalledPresetsRoot none{juce::File()};
+    EXPECT_EQ (TrackPresetManager::getFactoryPresetsFolder(), juce::File()) << "no installed presets, no factory folder";
 }
 } // namespace

@@ -148,3 +148,31 @@ TEST (CloudSampleSync, ClipsKnownByHashAreFetchedIntoTheCache)
     EXPECT_EQ (cached.loadFileAsString(), bytes);
     EXPECT_EQ (folders.cache.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
+
+// A clip's hash is recorded once its blob is confirmed, through a check of its
+// own: the confirmations the snapshot path keeps are not filled from here, so
+// the next snapshot still asks the store for that blob.
+TEST (CloudSampleSync, AClipsHashIsRecordedWithoutFillingTheSnapshotsConfirmations)
+{
+    Folders folders;
+    BlobStore blobs;
+    VirodadStore::StateStore store;
+    CloudAssetClient assets (blobs.server.baseUrl(), "tok", [] (int) {});
+    CloudSampleSync sync (store, assets, folders.cache);
+    sync.setShareableRoots ({folders.project});
+    const auto file = folders.project.getChildFile ("snare.wav");
+    ASSERT_TRUE (file.replaceWithText ("snare bytes"));
+    auto state = store.getState();
+    state.contents.emplace (7, sampleClip (7, file.getFullPathName()));
+    store.resetState (state);
+
+    const auto hash = Virodad::sha256HexOfFile (file);
+    for (int pass = 0; pass < 8 && store.getState().contents.at (7).sampleHash.isEmpty(); ++pass)
+    {
+        sync.syncSampleAssets (10000 + pass * 2000);
+        VirodadTest::pumpMessages (150);
+    }
+    EXPECT_EQ (store.getState().contents.at (7).sampleHash, hash);
+    EXPECT_EQ (blobs.uploadedPaths(), juce::StringArray ("/v1/assets/blob/" + hash));
+    EXPECT_TRUE (sync.getStoredBlobHashes().empty());
+}

@@ -535,3 +535,31 @@ TEST (PianoRollContainerGolden, NoClipShowsTheVeil)
     const auto image = paintOf (container);
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("pianoRollContainerEmpty.png")));
 }
+
+namespace
+{
+// Cut, copy and paste are drawn faint at rest (0.22), brighter under the pointer (0.6), full when pressed.
+TEST (PianoRollContainer, ClipboardButtonsDrawAtTheirThreeOpacities)
+{
+    PianoRollContainer container;
+    container.setSize (1200, 500);
+    auto& copy = dynamic_cast<juce::ShapeButton&> (container.getClipboardButton (1));
+    copy.setEnabled (true);
+    const auto peak = [&copy] (bool over, bool down)
+    {
+        juce::Image image (juce::Image::ARGB, copy.getWidth(), copy.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            copy.paintButton (g, over, down);
+        }
+        int most = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                most = std::max (most, (int) image.getPixelAt (x, y).getAlpha());
+        return most;
+    };
+    EXPECT_NEAR (peak (false, false), 0.22 * 255, 3);
+    EXPECT_NEAR (peak (true, false), 0.6 * 255, 3);
+    EXPECT_NEAR (peak (false, true), 255, 3);
+}
+} // namespace

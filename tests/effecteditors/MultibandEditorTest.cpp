@@ -760,3 +760,40 @@ TEST_F (MultibandEditor, BadgesReadOutsAndMarksSitWhereThePlotPutsThem)
     EXPECT_NEAR ((float) info.getCentreX(), plot.getCentreX(), 2.0f);
     EditorTest::saveShot (hovered, "MultibandVisualizer_geometry");
 }
+
+// The strip's captions keep the shared caption style: 7 px grey, centred, never
+// squeezed, and each fits its column at that size.
+TEST_F (MultibandEditor, BandStripCaptionsKeepTheCaptionStyleAndFitTheirColumns)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 1000}]})"));
+    auto& strip = panel.bandStrip;
+    std::vector<std::pair<juce::Label*, juce::String>> captions {{&strip.lowCaption, "LOW"}, {&strip.highCaption, "HIGH"}};
+    for (int p = (int) MultibandParam::threshold; p < MultibandParams::count; ++p)
+        captions.push_back ({&strip.knobCaption ((MultibandParam) p), {}});
+    for (auto& [label, text] : captions)
+    {
+        const auto name = label->getText();
+        if (text.isNotEmpty())
+        {
+            EXPECT_EQ (name, text);
+        }
+        EXPECT_FLOAT_EQ (label->getMinimumHorizontalScale(), 1.0f) << name;
+        EXPECT_FLOAT_EQ (label->getFont().getHeight(), 7.0f) << name;
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xff777777)) << name;
+        EXPECT_TRUE (label->getJustificationType() == juce::Justification::centred) << name;
+        EXPECT_LE (label->getFont().getStringWidthFloat (name), (float) label->getWidth()) << name;
+    }
+    juce::Image shot (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        panel.paintEntireComponent (g, true);
+    }
+    juce::File ("/tmp/shots/R9").createDirectory();
+    juce::FileOutputStream out (juce::File ("/tmp/shots/R9/multiband-strip.png"));
+    if (out.openedOk())
+    {
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+}

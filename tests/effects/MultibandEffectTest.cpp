@@ -365,3 +365,58 @@ TEST (MultibandEffect, SixBandsRenderRealtimeSafeWithModulationSidechainDryAndLa
     float bins[96];
     (void)p.copySpectrum (bins);
 }
+
+// The spectrum tap starts counting its every-second block afresh after a reset:
+// with 512-sample stereo blocks the first frame is ready after exactly 8 blocks.
+TEST (MultibandEffect, SpectrumTapRestartsItsBlockSkipOnResetAndPrepare)
+{
+    for (const bool viaPrepare : {false, true})
+    {
+        MultibandEffectProcessor p;
+        p.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> b (2, 512);
+        float bins[96];
+        EXPECT_FALSE (p.copySpectrum (bins));
+        EffectTest::fillSine (b, 1000.0, 48000.0, 0.5f, 0.0, 0);
+        p.processBlock (b); // one counted block: the skip counter stands at 1
+        if (viaPrepare)
+            p.prepareToPlay (48000.0, 512);
+        else
+            p.reset();
+        int blocks = 0;
+        while (!p.copySpectrum (bins) && blocks < 20)
+        {
+            EffectTest::fillSine (b, 1000.0, 48000.0, 0.5f, 0.0, blocks * 512);
+            p.processBlock (b);
+            ++blocks;
+        }
+        EXPECT_EQ (blocks, 8) << (viaPrepare ? "prepare" : "reset");
+    }
+}
+
+// Sub-blocks cut for modulation are processed through views; the block's own
+// buffer and the dry copy are still marked written, since the crossover rings on
+// into a block that arrived cleared.
+TEST (MultibandEffect, ModulatedSubBlocksMarkTheBufferAndTheDryCopyWritten)
+{
+    MultibandEffectProcessor p;
+    p.prepareToPlay (48000.0, 128);
+    p.setState (stateWith ({band (200, 2000, {{"makeup", 6.0}})}));
+    auto* ramp = p.getModulatableParameters()[8].ramp; // band1Makeup
+    ramp->active = true;
+    ramp->pointCount = 5;
+    for (int i = 0; i < 5; ++i)
+        ramp->points[(size_t)i] = 6.0f;
+    juce::AudioBuffer<float> b (2, 128), dry (2, 128);
+    EffectTest::fillSine (b, 500.0, 48000.0, 0.6f, 0.0, 0);
+    dry.makeCopyOf (b, true);
+    p.setDryInputBuffer (&dry);
+    p.processBlock (b);
+    b.clear();
+    dry.clear();
+    p.setDryInputBuffer (&dry);
+    p.processBlock (b);
+    EXPECT_GT (b.getMagnitude (0, 128), 0.0f);
+    EXPECT_FALSE (b.hasBeenCleared());
+    EXPECT_FALSE (dry.hasBeenCleared());
+}

@@ -393,6 +393,7 @@ TEST (RecorderEffect, TakeOperationsReachedFromTheRenderPathAreReported)
              recorder.renderTakeForPlacement (out, rate, -1.0, -1.0);
          }},
         {"syncStateFromDocument", [&] { recorder.syncStateFromDocument ({}); }},
+        {"drainRetiredAuditionBuffers", [&] { recorder.drainRetiredAuditionBuffers(); }},
     };
     for (const auto& c : cases)
     {

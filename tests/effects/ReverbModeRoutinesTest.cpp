@@ -81,18 +81,18 @@ TEST (ReverbModeRoutines, ExpanseFreezeRaisesFeedbackAndLowersInput)
 {
     ReverbShape shape;
     shape.roomSize = 0.5f;
-    const float free = ExpanseNetwork::feedbackFor (shape);
-    EXPECT_FLOAT_EQ (free, ExpanseNetwork::baseFor (shape));
+    const float free = ExpanseReverbNetwork::feedbackFor (shape);
+    EXPECT_FLOAT_EQ (free, ExpanseReverbNetwork::baseFor (shape));
     shape.freeze = 1.0f;
-    const float frozen = ExpanseNetwork::feedbackFor (shape);
+    const float frozen = ExpanseReverbNetwork::feedbackFor (shape);
     const float ceiling = std::pow (10.0f, (0.5f * 3.5f + 1.0f) * 0.16721088f * -3.0f / 45.0f);
-    EXPECT_FLOAT_EQ (frozen, std::max (ceiling, ExpanseNetwork::baseFor (shape)));
-    EXPECT_LT (reverbInputGain (frozen, ExpanseNetwork::baseFor (shape)), 1.0f);
+    EXPECT_FLOAT_EQ (frozen, std::max (ceiling, ExpanseReverbNetwork::baseFor (shape)));
+    EXPECT_LT (reverbInputGain (frozen, ExpanseReverbNetwork::baseFor (shape)), 1.0f);
 }
 
 TEST (ReverbModeRoutines, ExpanseWritesMidOnlyOnMonoAndRunsWithoutAllocating)
 {
-    ExpanseNetwork expanse;
+    ExpanseReverbNetwork expanse;
     expanse.prepare (48000.0);
     ReverbShape shape;
     juce::AudioBuffer<float> mono (1, 256);
@@ -105,7 +105,7 @@ TEST (ReverbModeRoutines, ExpanseWritesMidOnlyOnMonoAndRunsWithoutAllocating)
             mono.clear();
             if (block == 0)
                 mono.setSample (0, 0, 1.0f);
-            expanse.render (mono, shape, 256, 1);
+            expanse.process (mono, shape, 256, 1);
             energy += mono.getRMSLevel (0, 0, 256);
         }
         counts = armed.counts();

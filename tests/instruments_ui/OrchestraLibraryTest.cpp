@@ -223,8 +223,10 @@ TEST (SfzSelector, UnstarringUnderTheFilterRemovesTheRowAndChoosingRunsOnce)
         entries, true, nullptr, [&] (const juce::String& p) { chosen.push_back (p); },
         [&] (const juce::String& k) { toggled.push_back (k); });
     ASSERT_EQ (s.getEntries().size(), 2u);
-    s.toggleItemStar (0);
+    EXPECT_FALSE (s.toggleItemStar (0)) << "its new state: unstarred";
     EXPECT_EQ (toggled, std::vector<juce::String>{"k1"});
+    EXPECT_EQ (rowsOf (s), (std::vector<std::pair<int, juce::String>>{{0, "(no matches)"}}));
+    s.rebuildRows();
     EXPECT_EQ (rowsOf (s), (std::vector<std::pair<int, juce::String>>{{0, "(no matches)"}}));
     s.itemChosen (0);
     s.itemChosen (0);
@@ -232,6 +234,11 @@ TEST (SfzSelector, UnstarringUnderTheFilterRemovesTheRowAndChoosingRunsOnce)
     // Without a star callback or key nothing can be starred.
     SfzSelectorComponent plain (entries, false, nullptr, nullptr, nullptr);
     EXPECT_FALSE (plain.canStarItem (0));
+    EXPECT_FALSE (plain.toggleItemStar (0));
+    entries[0].starred = false;
+    SfzSelectorComponent unfiltered (entries, false, nullptr, nullptr, [&] (const juce::String& k) { toggled.push_back (k); });
+    EXPECT_TRUE (unfiltered.toggleItemStar (0)) << "its new state: starred";
+    EXPECT_TRUE (unfiltered.isItemStarred (0));
 }
 
 // The room right of the list: a short list keeps a 10-px margin, a list as

@@ -190,3 +190,17 @@ TEST (VocoderPanel, NoInitIsWrittenWithOrWithoutAnInstallation)
     BoundVocoder elsewhere;
     EXPECT_FALSE (getInternalEffectPresetFolder ("vocoder").exists()) << "the vocoder ships no preset of its own";
 }
+
+// The panel paints nothing of its own: its 6-pixel margin shows what lies under
+// it, while its children (the spectral display here) draw as before.
+TEST (VocoderPanel, ThePanelItselfPaintsNothing)
+{
+    BoundVocoder b;
+    b.panel->resized();
+    const auto image = paint (*b.panel);
+    for (const auto& at : {juce::Point<int> (2, 2), juce::Point<int> (b.panel->getWidth() - 3, b.panel->getHeight() - 3),
+                           juce::Point<int> (2, b.panel->getHeight() / 2)})
+        EXPECT_EQ (image.getPixelAt (at.x, at.y).getAlpha(), 0) << at.toString();
+    const auto display = b.panel->spectral.getBounds().getCentre();
+    EXPECT_GT (image.getPixelAt (display.x, display.y).getAlpha(), 0);
+}

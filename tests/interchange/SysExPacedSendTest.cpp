@@ -19,7 +19,7 @@ Virodad::SysExFile threeMessages()
 TEST (SysExPacedSend, SendsWithPausesInTenMillisecondSlicesAndNoneAfterTheLast)
 {
     std::vector<juce::String> log;
-    const auto result = Virodad::sendSysExMessagesPaced (
+    const auto result = Virodad::sendSysExMessages (
         threeMessages(), 25,
         [&] (const juce::MidiMessage& m)
         {
@@ -59,7 +59,7 @@ TEST (SysExPacedSend, OutcomeTable)
     {
         SCOPED_TRACE (c.name);
         int sends = 0, queries = 0;
-        const auto result = Virodad::sendSysExMessagesPaced (
+        const auto result = Virodad::sendSysExMessages (
             threeMessages(), 25, [&] (const juce::MidiMessage&) { return ++sends != c.failAtSend; },
             [&] { return ++queries == c.stopAtQuery; }, {}, [] (int) {});
         EXPECT_EQ (result.messagesSent, c.sent);
@@ -70,16 +70,16 @@ TEST (SysExPacedSend, OutcomeTable)
 
 TEST (SysExPacedSend, EmptyCallbacksAndNoMessages)
 {
-    const auto none = Virodad::sendSysExMessagesPaced ({}, 20, {}, {}, {}, {});
+    const auto none = Virodad::sendSysExMessages ({}, 20, {}, {}, {}, {});
     EXPECT_EQ (none.messagesSent, 0);
     EXPECT_FALSE (none.failed);
     EXPECT_FALSE (none.cancelled);
 
-    const auto noSender = Virodad::sendSysExMessagesPaced (threeMessages(), 0, {}, {}, {}, {});
+    const auto noSender = Virodad::sendSysExMessages (threeMessages(), 0, {}, {}, {}, {});
     EXPECT_EQ (noSender.messagesSent, 0);
     EXPECT_TRUE (noSender.failed);
 
-    const auto noSleep = Virodad::sendSysExMessagesPaced (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
+    const auto noSleep = Virodad::sendSysExMessages (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
                                                           {}, {}, {});
     EXPECT_EQ (noSleep.messagesSent, 3);
 }
@@ -90,7 +90,7 @@ TEST (SysExPacedSend, RealTimePacingAndCancel)
 {
     std::vector<double> sendTimes;
     const auto sleepMs = [] (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); };
-    Virodad::sendSysExMessagesPaced (
+    Virodad::sendSysExMessages (
         threeMessages(), 40,
         [&] (const juce::MidiMessage&)
         {
@@ -114,7 +114,7 @@ TEST (SysExPacedSend, RealTimePacingAndCancel)
                                cancelAt = juce::Time::getMillisecondCounterHiRes();
                                stop = true;
                            });
-    const auto result = Virodad::sendSysExMessagesPaced (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
+    const auto result = Virodad::sendSysExMessages (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
                                                          [&] { return stop.load(); }, {}, sleepMs);
     const auto endedAt = juce::Time::getMillisecondCounterHiRes();
     canceller.join();

@@ -74,8 +74,8 @@ TEST (CrashGuard, TheCrashedTableRecordsAnInstanceOnce)
     VirodadTest::QuietProcessor<> a, b;
     const int before = Virodad::crashedInstanceCount();
     EXPECT_FALSE (Virodad::isCrashedInstance (&a));
-    EXPECT_TRUE (Virodad::recordCrashedInstance (&a));
-    EXPECT_TRUE (Virodad::recordCrashedInstance (&a));
+    EXPECT_TRUE (Virodad::markPluginInstanceCrashed (&a));
+    EXPECT_TRUE (Virodad::markPluginInstanceCrashed (&a));
     EXPECT_EQ (Virodad::crashedInstanceCount(), before + 1);
     EXPECT_TRUE (Virodad::isCrashedInstance (&a));
     EXPECT_FALSE (Virodad::isCrashedInstance (&b));
@@ -92,10 +92,10 @@ TEST (CrashGuard, ACrashedInstanceBeyondTheTableIsStillNeverDeleted)
     };
     // The other crashed instances stay alive, as crashed ones do.
     for (int i = Virodad::crashedInstanceCount(); i < Virodad::maxCrashedInstances; ++i)
-        ASSERT_TRUE (Virodad::recordCrashedInstance (new VirodadTest::QuietProcessor<>()));
+        ASSERT_TRUE (Virodad::markPluginInstanceCrashed (new VirodadTest::QuietProcessor<>()));
 
     auto* late = new Counted();
-    EXPECT_TRUE (Virodad::recordCrashedInstance (late));
+    EXPECT_TRUE (Virodad::markPluginInstanceCrashed (late));
     EXPECT_TRUE (Virodad::isCrashedInstance (late));
     destroyPluginInstance (late);
     EXPECT_FALSE (deleted.load()) << "the instance that crashed after the table was full was deleted";

@@ -8,7 +8,9 @@
 #include "effecteditors/FilterInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
+#include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
@@ -763,5 +765,43 @@ TEST (RackBuiltInEditors, ModeSwitchesShowModulationOnTheKnobsEachModeNames)
             EXPECT_LT (back->getPendingProportion(), 0.0f) << "the old parameter has no modulation: no marker";
         }
         (*values)[(size_t) newSlot] = -1.0f;
+    }
+}
+
+// Each refresh of a compressor or limiter slot lets the processor capture every
+// channel its input uses, so the level match can copy a wide input's last second.
+TEST (RackBuiltInEditors, EveryRefreshLetsDynamicsCaptureAllInputChannels)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    CompressorEffectProcessor compressor;
+    LimiterEffectProcessor limiter;
+    const std::vector<std::pair<const char*, InternalEffectProcessor*>> cases = {{"compressor", &compressor},
+                                                                                 {"limiter", &limiter}};
+    for (const auto& [type, processor] : cases)
+    {
+        RackChainComponent chain;
+        chain.setSize (1400, 320);
+        processor->prepareToPlay (48000.0, 512);
+        auto v = audioTrack (0);
+        v.audioSlots.push_back (audioSlot (v.owner, 0, type));
+        v.audioSlots[0].processor = processor;
+        chain.setViewModel (v);
+        juce::AudioBuffer<float> wide (6, 512);
+        for (int c = 0; c < 6; ++c)
+            for (int i = 0; i < 512; ++i)
+                wide.setSample (c, i, 0.1f * (float) (c + 1));
+        auto block = wide;
+        processor->processBlock (block); // the input widens to six channels
+        chain.setViewModel (v);          // the next refresh
+        for (int k = 0; k < 100; ++k)
+        {
+            block = wide;
+            processor->processBlock (block);
+        }
+        auto& history = type == juce::String ("compressor") ? compressor.inputHistory() : limiter.inputHistory();
+        juce::AudioBuffer<float> out;
+        EXPECT_TRUE (history.readLatest (out, 48000)) << type;
+        EXPECT_EQ (out.getNumChannels(), 6) << type;
     }
 }

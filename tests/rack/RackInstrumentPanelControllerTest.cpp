@@ -189,10 +189,12 @@ TEST (RackInstrumentPanelController, ResetToDefaultsSendsANewEnginesStateKeeping
 
 TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)
 {
+    std::vector<VirodadStore::Action> dispatched;
     std::vector<RackIntent> sent;
     int selected = 5;
     RackInstrumentPanelController::Dependencies d;
     d.selectedTrackIndex = [&] { return selected; };
+    d.dispatch = [&] (const VirodadStore::Action& a) { dispatched.push_back (a); };
     d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
     RackInstrumentPanelController controller (d);
     Pane pane;
@@ -200,15 +202,41 @@ TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)
     pane.onMuteChanged (true);
     pane.onMuteChanged (false);
     pane.onSoloChanged (true);
-    const auto mutes = intentsOf<SetSlotMuteIntent> (sent);
-    ASSERT_EQ (mutes.size(), 2u);
-    EXPECT_EQ (mutes[0].owner.trackIndex, 5);
-    EXPECT_TRUE (mutes[0].muted);
-    EXPECT_FALSE (mutes[1].muted);
-    EXPECT_EQ (intentsOf<SetSlotSoloIntent> (sent).size(), 1u);
+    ASSERT_EQ (dispatched.size(), 3u);
+    const struct
+    {
+        bool solo, on;
+    } expected[] = {{false, true}, {false, false}, {true, true}};
+    for (size_t k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE (k);
+        const VirodadStore::ActionVariant& action = dispatched[k];
+        if (expected[k].solo)
+        {
+            const auto* a = std::get_if<VirodadStore::SetTrackSoloAction> (&action);
+            ASSERT_NE (a, nullptr);
+            EXPECT_EQ (a->trackIndex, 5);
+            EXPECT_EQ (a->solo, expected[k].on);
+            EXPECT_EQ (a->undo.label, "Toggle solo");
+            EXPECT_TRUE (a->undo.recordsUndo);
+            EXPECT_FALSE (a->undo.mergeable);
+        }
+        else
+        {
+            const auto* a = std::get_if<VirodadStore::SetTrackMuteAction> (&action);
+            ASSERT_NE (a, nullptr);
+            EXPECT_EQ (a->trackIndex, 5);
+            EXPECT_EQ (a->mute, expected[k].on);
+            EXPECT_EQ (a->undo.label, "Toggle mute");
+            EXPECT_TRUE (a->undo.recordsUndo);
+            EXPECT_FALSE (a->undo.mergeable) << "two toggles make two undo entries";
+        }
+    }
+    EXPECT_TRUE (sent.empty()) << "the store hears them directly";
     selected = -1;
     pane.onMuteChanged (true);
-    EXPECT_EQ (sent.size(), 3u);
+    pane.onSoloChanged (true);
+    EXPECT_EQ (dispatched.size(), 3u);
 }
 
 TEST (RackInstrumentPanelController, TheSamePanelIsKeptForTheSameEngineAndItsHooksReplaced)

@@ -78,3 +78,16 @@ TEST (HostCommands, ControllerLogWritesOneLineWhateverTheClientSends)
 }
 } // namespace
 } // namespace Virodad
+
+namespace Virodad
+{
+// The command's document and the builder the state topic uses are one.
+TEST (HostCommands, TheSnapshotCommandAnswersTheHostSnapshotDocument)
+{
+    SurroundHost host;
+    const auto answered = host.run ("host.getSnapshot")["data"];
+    const auto built = hostSnapshotToVar (host);
+    EXPECT_EQ (juce::JSON::toString (answered, true), juce::JSON::toString (built, true));
+    EXPECT_EQ (built.getDynamicObject()->getProperties().getName (0).toString(), "transport");
+}
+} // namespace Virodad

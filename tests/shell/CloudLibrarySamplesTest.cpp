@@ -26,7 +26,7 @@ struct Library
         browser.setCloudAuthToken ("tok");
         CloudLibrarySamples::Dependencies d;
         d.cacheFolder = [this] { return cache; };
-        d.browser = [this] { return &browser; };
+        d.browser = [this] { return browserGone ? nullptr : &browser; };
         d.showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + ": " + m); };
         d.access = [this] { return CloudLibrarySamples::Access { server.baseUrl(), {}, {}, "tok" }; };
         samples = std::make_unique<CloudLibrarySamples> (std::move (d));
@@ -64,6 +64,7 @@ struct Library
     FakeCloudServer server;
     juce::File cache = juce::File::createTempFile ("library").getChildFile ("cloud");
     BrowserPanel browser;
+    bool browserGone = false;
     juce::StringArray messages;
     std::unique_ptr<CloudLibrarySamples> samples;
 };
@@ -215,4 +216,19 @@ TEST (CloudLibrarySamples, AFailureShowsInTheVisibleIndicatorOrInAMessage)
     EXPECT_EQ (s.browser.getSamplePreview().getTitle(), "snare.wav");
     EXPECT_TRUE (s.browser.getSamplePreview().getErrorText().contains ("sign in again"));
     EXPECT_FALSE (s.cache.getChildFile ("Kit/snare.wav").exists());
+}
+
+// A kept download that fails after the browser has gone (the window is
+// closing) only logs: no message box opens over a closing window.
+TEST (CloudLibrarySamples, AFailureAfterTheBrowserWentOpensNoMessage)
+{
+    Library s (serving (500, "broken"));
+    std::optional<juce::File> got;
+    s.samples->ensureCloudSampleCached ("Kit/tom.wav", [&] (const juce::File& f) { got = f; },
+                                        CloudLibrarySamples::Request::kept);
+    s.browserGone = true;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return s.server.requestCount() >= 1; }, 30000));
+    VirodadTest::pumpMessages (800);
+    EXPECT_FALSE (got.has_value());
+    EXPECT_TRUE (s.messages.isEmpty()) << s.messages.joinIntoString ("|");
 }

@@ -1595,4 +1595,36 @@ TEST_F (EditorWindowsFixture, ABuiltInEffectsWindowFollowsTheMainWindowAndTheAtt
     shell->closeAllEditorWindows();
     shell->setPluginWindowsDetached (true, false);
 }
+// A built-in effect's own window in front plays the typing piano as a generic
+// parameter editor does, and a key let go there is polled, so no note sticks.
+TEST_F (EditorWindowsFixture, PianoKeysPlayFromABuiltInEffectsDetailWindow)
+{
+    store().dispatch (AddInternalEffectAction{1, "eqcurve", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    ASSERT_FALSE (shown->isAttached());
+    ASSERT_TRUE (shell->isKeyboardPianoEnabled());
+
+    auto& piano = shell->getTypingPiano();
+    const int octave = piano.getOctave();
+    shown->toFront (true);
+    shown->getView().grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        if (!shown->isActiveWindow())
+            shown->toFront (true);
+        return shown->isActiveWindow();
+    }, 3000));
+    ASSERT_NE (shown->getPeer(), nullptr);
+    // The main window has given up the activation to it.
+    shell->handleMainWindowActiveChanged (false);
+    EXPECT_TRUE (shell->isTypingPianoPollingWanted());
+    EXPECT_EQ (shell->findTypingPianoFocusWindow(), shown);
+    shown->getPeer()->handleKeyPress (juce::KeyPress ('x'));
+    EXPECT_EQ (piano.getOctave(), octave + 1);
+    piano.shiftOctave (-1);
+    shell->handleMainWindowActiveChanged (true);
+}
 } // namespace

@@ -78,7 +78,7 @@ TEST (IconPickerPopup, AClickHandsTheIconNameOn)
     button.mouseEnter (VirodadTest::mouseEventOn (button, {10.0f, 10.0f}));
     EXPECT_TRUE (button.isHovered());
     button.mouseDown (VirodadTest::mouseEventOn (button, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ (chosen, "icon01.png");
+    EXPECT_EQ (chosen, "icon01"); // the file name without its extension
     root.getFile().deleteRecursively();
 }
 

@@ -57,7 +57,7 @@ protected:
             {"name": "Kick", "file": "kick.wav"}, {"name": "Snare", "file": "snare.wav"}, {"name": "Hat", "file": "hat.wav"}]})"));
         ASSERT_TRUE (kit.getChildFile ("patterns.json").replaceWithText (R"({"patterns": [
             {"name": "Other", "length": 4, "steps": {"Kick": "1111"}},
-            {"name": "virodad beat", "length": 32, "steps": {"Kick": "10001000100010001000100010001000",
+            {"name": "Virodad Beat", "length": 32, "steps": {"Kick": "10001000100010001000100010001000",
                                                              "Hat": "00100010001000100010001000100010"},
              "velocities": {"Hat": "1,1,0.5"}}]})"));
     }

@@ -100,7 +100,7 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         const char* name;
         int track;
         const char* icon;
-    } doors[] = {{"header icon", 0, "guitar.png"}, {"mixer strip menu", 1, "mic.png"}};
+    } doors[] = {{"header icon", 0, "guitar"}, {"mixer strip menu", 1, "mic"}};
     for (const auto& door : doors)
     {
         SCOPED_TRACE (door.name);
@@ -136,9 +136,8 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         for (const auto& b : buttons)
             names.add (b->getIconName());
         EXPECT_GE (buttons.size(), 20u) << names.joinIntoString ("|");
-        for (const char* expected : {"drums.png", "kick.png", "snare.png", "hihat.png", "bass.png", "guitar.png",
-                                     "piano.png", "keys.png", "synth.png", "strings.png", "brass.png", "vocals.png",
-                                     "mic.png", "fx.png"})
+        for (const char* expected : {"drums", "kick", "snare", "hihat", "bass", "guitar", "piano", "keys", "synth",
+                                     "strings", "brass", "vocals", "mic", "fx"})
             EXPECT_TRUE (names.contains (expected)) << expected;
         if (door.track == 0)
             screenshotOf (*picker->findParentComponentOfClass<juce::CallOutBox>(), "track_icon_picker");
@@ -197,7 +196,7 @@ TEST_F (ShippedTrackIcons, AHeaderOfASelectionGivesTheIconToEveryTrackSelected)
     ASSERT_NE (picker, nullptr) << "no icon picker opened";
     IconPickerPopup::IconButton* chosen = nullptr;
     for (const auto& b : picker->getGrid().buttons)
-        if (b->getIconName() == "strings.png")
+        if (b->getIconName() == "strings")
             chosen = b.get();
     ASSERT_NE (chosen, nullptr);
     clickAt (*chosen, chosen->getLocalBounds().getCentre().toFloat());
@@ -205,8 +204,8 @@ TEST_F (ShippedTrackIcons, AHeaderOfASelectionGivesTheIconToEveryTrackSelected)
     pumpMessages (20);
 
     const auto& tracks = shell->getStore().getState().tracks;
-    EXPECT_EQ (tracks[0].iconFileName, "strings.png");
-    EXPECT_EQ (tracks[1].iconFileName, "strings.png") << "the other selected track kept its icon";
-    EXPECT_EQ (panel.getHeader (1)->getIconName(), "strings.png");
+    EXPECT_EQ (tracks[0].iconFileName, "strings");
+    EXPECT_EQ (tracks[1].iconFileName, "strings") << "the other selected track kept its icon";
+    EXPECT_EQ (panel.getHeader (1)->getIconName(), "strings");
 }
 } // namespace

@@ -284,3 +284,32 @@ TEST_F (ToolbarPicturesFixture, TheSingerRenderBarSharesTheStatusRowWhileItRuns)
     EXPECT_EQ (status.getBounds(), fullRow);
 }
 } // namespace
+
+namespace
+{
+// A picture neither embedded nor in the themed resources folder is looked up
+// as a loose file in the installation's "Resources" folder.
+TEST (ToolbarLoosePictures, APictureMissingEverywhereElseComesFromTheResourcesFolder)
+{
+    const juce::TemporaryFile place;
+    const auto root = place.getFile();
+    ASSERT_TRUE (root.createDirectory());
+    const auto resources = root.getChildFile ("Resources");
+    ASSERT_TRUE (resources.createDirectory());
+    juce::Image picture (juce::Image::ARGB, 4, 4, true);
+    picture.clear (picture.getBounds(), juce::Colour (0xff20c040));
+    {
+        juce::FileOutputStream out (resources.getChildFile ("zz_loose_toolbar_picture.png"));
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    root.setAsCurrentWorkingDirectory(); // the third place looked in
+    const auto loaded = Virodad::MainToolbar::imageLoader ("zz_loose_toolbar_picture.png");
+    previous.setAsCurrentWorkingDirectory();
+    ASSERT_TRUE (loaded.isValid());
+    EXPECT_EQ (loaded.getWidth(), 4);
+    EXPECT_EQ (loaded.getPixelAt (1, 1).getARGB(), 0xff20c040u);
+    root.deleteRecursively();
+}
+} // namespace

@@ -77,14 +77,7 @@ TEST_F (KeeperFixture, MoveGoesThroughATemporaryId)
 
 TEST_F (KeeperFixture, MasterUsesItsOwnPrefixAndMidiEffectsIgnoreIt)
 {
-    auto state = store.getState();
-    AutomationLaneState l;
-    l.parameterId = "master_effect:0:gain";
-    l.points = makeSharedAutomationPoints ({{0.0, 0.5f, 0.0f, 0}});
-    AutomationLaneState other = l;
-    other.parameterId = "effect:0:gain";
-    state.project.masterAutomationLanes = {l, other};
-    store.replaceState (state, true);
+    engine.masterAutomationLanes = {engineLane ("master_effect:0:gain"), engineLane ("effect:0:gain")};
 
     keeper.shiftEffectLanesOnInsert (-1, 0, 1);
     EXPECT_EQ (renames, (std::vector<juce::String>{"master_effect:0:gain>master_effect:1:gain"}));
@@ -143,4 +136,27 @@ TEST_F (KeeperFixture, ClipLanesFollowAndListedLanesAreDescribedAndCleared)
     parsed = automationLanesFromVar (store.getState().contents.at (7).clipAutomationData);
     ASSERT_EQ (parsed.size(), 1u);
     EXPECT_EQ (parsed[0].parameterId, "effect:0:cut");
+}
+
+// The master's lanes are the engine's; an index outside -1..127 names nothing.
+TEST_F (KeeperFixture, MasterLanesComeFromTheEngineAndOtherIndicesGiveNothing)
+{
+    engine.masterAutomationLanes = {engineLane ("master_effect:2:mix", 2)};
+    const auto all = [] (const AutomationLane&) { return true; };
+    const auto master = keeper.collectLanes (-1, all);
+    ASSERT_EQ (master.size(), 1u);
+    EXPECT_EQ (master[0].parameterId, "master_effect:2:mix");
+    EXPECT_EQ (master[0].pointCount, 2);
+
+    for (const int outside : {-2, -7, 128, 400})
+    {
+        SCOPED_TRACE (outside);
+        EXPECT_TRUE (keeper.collectLanes (outside, all).empty());
+        keeper.shiftEffectLanesOnInsert (outside, 0, 1);
+        keeper.moveEffectLanes (outside, 0, 3);
+        keeper.shiftEffectLanesOnRemove (outside, 0);
+        EXPECT_TRUE (renames.empty());
+    }
+    keeper.shiftEffectLanesOnRemove (-1, 1);
+    EXPECT_EQ (renames, (std::vector<juce::String>{"master_effect:2:mix>master_effect:1:mix"}));
 }

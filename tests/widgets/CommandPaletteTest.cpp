@@ -1,4 +1,5 @@
 #include "widgets/CommandPalette.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +94,31 @@ TEST (CommandPalette, ReturnClosesFirstThenRunsTheSelectedCommand)
         many.push_back ({"c." + juce::String (i), "C" + juce::String (i), "", "", true});
     palette.setItems (many);
     EXPECT_EQ (palette.getPanelBounds(), juce::Rectangle<int> (180, 87, 640, 272));
+}
+// The category column is drawn in the theme's subdued text colour at alpha
+// 0.8, whatever alpha the theme gives that colour.
+TEST (CommandPalette, TheCategoryIsDrawnAtFourFifthsAlpha)
+{
+    const auto theme = juce::File::createTempFile (".json");
+    ASSERT_TRUE (theme.replaceWithText (
+        R"({"colors": {"dialog": {"subduedText": {"rgb": "#ffffff", "alpha": "#40"}}}})"));
+    ASSERT_TRUE (ThemePalette::loadThemeFile (theme));
+    theme.deleteFile();
+    ASSERT_LT (ThemePalette::instance().dialog.subduedText.getFloatAlpha(), 0.3f);
+
+    CommandPalette palette;
+    palette.setItems ({{"view.zoom", "Zoom", "View", "", true}});
+    juce::Image row (juce::Image::ARGB, 600, 18, true);
+    {
+        juce::Graphics g (row);
+        palette.paintListBoxItem (0, g, 600, 18, false);
+    }
+    // The category stands right-aligned at the row's right end (12 px margin).
+    juce::uint8 strongest = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 600 - 12 - 120; x < 600 - 12; ++x)
+            strongest = std::max (strongest, row.getPixelAt (x, y).getAlpha());
+    ThemePalette::resetToDefaultsForTesting();
+    EXPECT_GT (strongest, 190) << "the category text is fainter than alpha 0.8";
 }
 } // namespace

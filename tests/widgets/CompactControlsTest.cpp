@@ -283,3 +283,88 @@ TEST (MidiRouterOutputs, DuplicatesAreRefused)
     EXPECT_TRUE (retargetRouterOutput (state, 1, "device:t1", {})); // its own target is no duplicate
 }
 } // namespace
+
+#include "widgets/NewsHeadlineButton.h"
+
+namespace
+{
+juce::Image paintedImage (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+
+// The round compact button as its drawing rules give it: the circle in the
+// fill colour (half alpha when disabled), outlined 0.6 px in the fill colour
+// darkened by 0.4 at alpha 1 (0.5 when disabled); no text unless hovered.
+TEST (RackCompactButton, TheRoundStyleDrawsAsItsRulesSay)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    for (const bool enabled : {true, false})
+    {
+        RackCompactButton button ("M");
+        button.style = 1;
+        button.setBounds (0, 0, 22, 18);
+        button.setEnabled (enabled);
+        juce::Image expected (juce::Image::ARGB, 22, 18, true);
+        {
+            juce::Graphics g (expected);
+            const auto circle = juce::Rectangle<float> (16.0f, 16.0f).withCentre ({11.0f, 9.0f});
+            g.setColour (enabled ? button.offBackground : button.offBackground.withMultipliedAlpha (0.5f));
+            g.fillEllipse (circle);
+            g.setColour (button.offBackground.darker (0.4f).withAlpha (enabled ? 1.0f : 0.5f));
+            g.drawEllipse (circle, 0.6f);
+        }
+        EXPECT_EQ (differingPixels (paintedImage (button), expected), 0) << (enabled ? "enabled" : "disabled");
+    }
+}
+
+// A headline longer than the button is drawn on one line shrunk to fit, not cut short.
+TEST (NewsHeadlineButton, ALongHeadlineIsShrunkToFitOnOneLine)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    NewsHeadlineButton button;
+    button.headline = "Virodad 1.5 is out with a new reverb and faster loads";
+    button.setBounds (0, 0, 160, 24);
+    juce::Image expected (juce::Image::ARGB, 160, 24, true);
+    {
+        juce::Graphics g (expected);
+        const auto base = ThemePalette::instance().accent.primary;
+        const auto box = juce::Rectangle<float> (160.0f, 24.0f).reduced (0.5f);
+        g.setColour (base);
+        g.fillRoundedRectangle (box, 5.0f);
+        g.setColour (base.contrasting (0.35f).withAlpha (0.4f));
+        g.drawRoundedRectangle (box, 5.0f, 1.0f);
+        g.setColour (base.contrasting (0.82f));
+        g.setFont (juce::Font (10.5f));
+        g.drawFittedText (button.headline, 10, 0, 140, 24, juce::Justification::centredLeft, 1);
+    }
+    EXPECT_EQ (differingPixels (paintedImage (button), expected), 0);
+}
+
+// Put into a window, the icon is rendered for its size before any paint.
+TEST (SharpIconButton, ANewParentRendersTheIcon)
+{
+    Virodad::SharpIconButton button;
+    juce::Image source (juce::Image::ARGB, 64, 64, true);
+    source.clear (source.getBounds(), juce::Colours::white);
+    button.setSourceImage (source, {}, {}, {});
+    button.setBounds (0, 0, 20, 20);
+    EXPECT_EQ (button.renderedPixelSize(), juce::Point<int>());
+    juce::Component parent;
+    parent.addAndMakeVisible (button);
+    EXPECT_EQ (button.renderedPixelSize(), juce::Point<int> (20, 20));
+    parent.removeChildComponent (&button);
+}
+} // namespace

@@ -63,10 +63,10 @@ TEST (PlaybackTimeDisplay, RepaintsOnlyWhenThePositionMovesAndClickSwitchesMode)
     display.mouseDown (VirodadTest::mouseEventOn (display, {5.0f, 5.0f}));
     EXPECT_TRUE (display.isShowingBars());
 
-    display.setFontChoice ("Comic Sans");
+    display.setFontFamily ("Comic Sans");
     EXPECT_EQ (display.getFontFamily(), "interface");
     const int now = display.getRepaintRequestCount();
-    display.setFontChoice ("interface");
+    display.setFontFamily ("interface");
     EXPECT_EQ (display.getRepaintRequestCount(), now);
 }
 
@@ -93,17 +93,17 @@ TEST (PlaybackTimeDisplay, AFontChoiceRebuildsTheDigitsOnlyWhenItsFamilyChanges)
     {
         SCOPED_TRACE (c.choice);
         const int before = display.getRepaintRequestCount();
-        display.setFontChoice (c.choice);
+        display.setFontFamily (c.choice);
         EXPECT_EQ (display.getFontFamily(), c.family);
         EXPECT_EQ (display.getRepaintRequestCount(), before + (c.repaints ? 1 : 0));
         EXPECT_FLOAT_EQ (display.getMainFont().getHeight(), PlaybackTimeDisplay::baseHeight);
     }
-    display.setFontChoice ("orbitron");
+    display.setFontFamily ("orbitron");
     EXPECT_NE (display.getMainFont().getTypefaceName(), interfaceFace) << "the family's own face";
     display.setSize (50, 40);
     const float narrow = display.getMainFont().getHeight();
     EXPECT_LT (narrow, PlaybackTimeDisplay::baseHeight);
-    display.setFontChoice ("sixtyfour");
+    display.setFontFamily ("sixtyfour");
     EXPECT_LT (display.getMainFont().getHeight(), PlaybackTimeDisplay::baseHeight) << "fitted to the width again";
 }
 

@@ -72,14 +72,15 @@ public:
         dismissEnclosingCallOutBox (this);
     }
     bool canStarItem (int item) override { return items[(size_t) item].canStar; }
-    void toggleItemStar (int item) override
+    bool toggleItemStar (int item) override
     {
         if (!canStarItem (item))
-            return;
+            return false;
         const bool was = items[(size_t) item].starred;
         items[(size_t) item].starred = !was;
         if (starFilterOn && was)
             rebuildEntries();
+        return !was;
     }
     juce::String getItemTag (int item) override { return items[(size_t) item].tag; }
 

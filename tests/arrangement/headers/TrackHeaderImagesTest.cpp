@@ -148,8 +148,8 @@ TEST_F (IconPicker, APressOnTheIconOpensThePickerAndAChoiceShowsAndReportsTheFil
     EXPECT_EQ (picker->getHeight(), 88);
     auto& guitar = *picker->getGrid().buttons[1];
     guitar.mouseDown (mouseEventOn (guitar, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ (header->getIconName(), "guitar.png");
-    EXPECT_EQ (log, (std::vector<std::string>{"changed 4 guitar.png"}));
+    EXPECT_EQ (header->getIconName(), "guitar"); // the icon's name: its file name without the extension
+    EXPECT_EQ (log, (std::vector<std::string>{"changed 4 guitar"}));
 
     // onIconChosen wins over onIconChanged; the context menu's "Change icon" opens the same picker.
     header->onIconChosen = [&] (int t, const juce::String& n) { log.push_back ("chosen " + std::to_string (t) + " " + n.toStdString()); };
@@ -159,7 +159,7 @@ TEST_F (IconPicker, APressOnTheIconOpensThePickerAndAChoiceShowsAndReportsTheFil
     ASSERT_NE (picker, nullptr);
     auto& voice = *picker->getGrid().buttons[2];
     voice.mouseDown (mouseEventOn (voice, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ (log.back(), "chosen 4 voice.png");
+    EXPECT_EQ (log.back(), "chosen 4 voice");
 
     // A choice after the header is gone reaches nobody.
     VirodadTest::pumpMessagesUntil ([] { return openIconPicker() == nullptr; });

@@ -364,3 +364,27 @@ TEST (ArrangementServices, ABounceReachesTheShellInPlaceOrOntoANewTrack)
     presenter.handleIntent (BounceTrackIntent{0});
     EXPECT_EQ (calls, (std::vector<std::string>{"bounce 2 in place", "bounce 1 new track", "bounce 0 in place"}));
 }
+
+namespace
+{
+// The lane services of a track or the master (-1) are asked only for an index of the engine's slots.
+TEST (ArrangementServices, TrackLaneServicesTakeOnlyTheMasterAndTheTrackSlots)
+{
+    using namespace Virodad::Arrangement;
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    store.replaceState (VirodadStore::makeDefaultAppState (3), true);
+    std::vector<std::string> calls;
+    Virodad::ArrangementPresenter::Dependencies deps{engine, store};
+    deps.toggleAutomationLanes = [&calls] (int t, bool) { calls.push_back ("lanes " + std::to_string (t)); };
+    deps.showAutomationLane = [&calls] (int t, const juce::String& id)
+    { calls.push_back ("show " + std::to_string (t) + " " + id.toStdString()); };
+    Virodad::ArrangementPresenter presenter (std::move (deps));
+    const ArrangementIntent intents[] = {ToggleTrackAutomationLanesIntent{127, true}, ToggleTrackAutomationLanesIntent{128, true},
+                                         ToggleTrackAutomationLanesIntent{-2, true}, ShowAutomationLaneIntent{-1, "volume"},
+                                         ShowAutomationLaneIntent{128, "volume"}, ShowAutomationLaneIntent{-5, "pan"}};
+    for (const auto& intent : intents)
+        presenter.handleIntent (intent);
+    EXPECT_EQ (calls, (std::vector<std::string>{"lanes 127", "show -1 volume"}));
+}
+} // namespace

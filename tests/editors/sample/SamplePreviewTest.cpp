@@ -204,3 +204,18 @@ TEST (SamplePitchAnalysis, ACancelledOrAbandonedAnalysisDeliversNothing)
     f.reset(); // the editor goes mid-analysis: the job is joined, its result finds nobody
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
+
+// A popup cancelled after something else changed the clip's operations (an
+// undo from elsewhere) leaves that change alone: only the preview's own list
+// is taken back.
+TEST (SamplePlaytimePreview, ACancelAfterTheClipChangedElsewhereKeepsTheChange)
+{
+    SampleEditorFixture f;
+    ASSERT_TRUE (f.editor.beginOpsPreview());
+    f.editor.previewPitchShift (2.0);
+    f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}}; // an undo from elsewhere
+    f.editor.endOpsPreview (true); // the popup's cancel
+    ASSERT_EQ (f.clip.sampleEditOps.size(), 1u) << "the preview rolled back over the other change";
+    EXPECT_EQ (f.clip.sampleEditOps[0].type, SampleEditOp::reverse);
+    EXPECT_FALSE (f.editor.getOpsPreview().active);
+}

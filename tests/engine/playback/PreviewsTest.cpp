@@ -430,6 +430,29 @@ TEST_F (PreviewFixture, ReleasedPreviewTrackEndsItsVoicesAndGoesAfterTheLock)
     engine.releasePreviewTrack(); // nothing left: nothing happens
 }
 
+namespace
+{
+// All notes off then all sound off on each channel from 1 to 16: what a
+// preview track's instrument gets when the track is replaced or released.
+bool areThePreviewTracksClosingMessages (const std::vector<juce::MidiMessage>& messages)
+{
+    if (messages.size() != 32)
+        return false;
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        const auto& notesOff = messages[(size_t)(channel - 1) * 2];
+        const auto& soundOff = messages[(size_t)(channel - 1) * 2 + 1];
+        if (!notesOff.isControllerOfType (123) || notesOff.getChannel() != channel
+            || notesOff.getControllerValue() != 0 || notesOff.getTimeStamp() != 0.0)
+            return false;
+        if (!soundOff.isControllerOfType (120) || soundOff.getChannel() != channel
+            || soundOff.getControllerValue() != 0 || soundOff.getTimeStamp() != 0.0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 // A preview's voices end with the silencing messages, in its closing block
 // and when a playing preview is released, every time: the first preview's
 // instrument empties the buffer it is given and the second still gets them.
@@ -459,7 +482,7 @@ TEST_F (PreviewFixture, APreviewsVoicesEndWithTheSilencingMessagesEveryTime)
     renderBlocks (engine, 1, block);
     engine.releasePreviewTrack();
     ASSERT_EQ (received->size(), 2u) << "a block and the release's";
-    EXPECT_TRUE (areTheSilencingMessages (received->back()));
+    EXPECT_TRUE (areThePreviewTracksClosingMessages (received->back()));
 }
 
 namespace
@@ -641,4 +664,18 @@ TEST (AuditionTrack, ASamplePreviewPlaysThroughTheAuditionTrackClampedToTheLastT
         const float gain = c.heardThrough == 5 ? 0.5f : 0.25f;
         EXPECT_NEAR (out.getSample (0, 200), gain * centre, 1e-4f) << "stored " << c.stored;
     }
+}
+
+// A second preset preview replaces the first: the first's instrument gets
+// one more block with its closing messages, after the engine lock.
+TEST_F (PreviewFixture, AReplacedPreviewTracksInstrumentEndsItsNotesAndSound)
+{
+    auto* first = new MessageKeepingInstrument();
+    const auto received = first->received;
+    engine.startTrackPresetPreview (presetTrack (first), 2.0);
+    renderBlocks (engine, 1, block);
+    engine.startTrackPresetPreview (presetTrack (new DcInstrument()), 2.0);
+    ASSERT_EQ (received->size(), 2u) << "a block and the replacement's";
+    EXPECT_TRUE (areThePreviewTracksClosingMessages (received->back()));
+    EXPECT_TRUE (engine.previewTrack.active.load());
 }

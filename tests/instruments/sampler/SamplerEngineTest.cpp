@@ -347,3 +347,22 @@ TEST (SamplerEngine, PreviewsRequestNotesAndTheTimedOneEnds)
     for (int v = 0; v < SamplerEngine::voiceCount; ++v)
         EXPECT_NE (e->getVoice (v).note, 72);
 }
+
+// A block with a loaded layer marks the host's buffer as written even when no
+// voice sounds, so a later stage never skips it as silent-and-cleared.
+TEST (SamplerEngine, ARenderedBlockMarksTheBufferNotClearWithoutSoundingVoices)
+{
+    SamplerEngine e;
+    e.prepare (48000.0, 128);
+    ASSERT_TRUE (e.getLayer (0).loaded);
+    for (const int channels : {1, 2})
+    {
+        juce::AudioBuffer<float> out (channels, 128);
+        out.clear();
+        ASSERT_TRUE (out.hasBeenCleared());
+        juce::MidiBuffer midi;
+        e.render (out, midi);
+        EXPECT_FALSE (out.hasBeenCleared()) << channels << " channel(s)";
+        EXPECT_EQ (out.getMagnitude (0, 128), 0.0f);
+    }
+}

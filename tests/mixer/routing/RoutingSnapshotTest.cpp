@@ -431,3 +431,17 @@ TEST (BeatsMidiOutTarget, ReadingAndClearingAsATable)
         }
     }
 }
+
+// A pair number that reads negative counts as pair 0: still a hardware
+// target, never the master's id.
+TEST (RoutingSnapshot, ANegativePairNumberNamesTheFirstPair)
+{
+    using namespace Virodad::RoutingGraph;
+    Node hw;
+    hw.kind = NodeKind::hardwareOutput;
+    for (const auto* id : {"hw:-3", "hw:0"})
+    {
+        hw.id = id;
+        EXPECT_EQ (outputTargetIdOf (hw), -1000000) << id;
+    }
+}

@@ -1,0 +1,32 @@
+#include "Common/DrumRoutingNames.h"
+
+namespace Virodad
+{
+juce::String drumVoiceName (int voiceIndex)
+{
+    static const juce::StringArray names{"Kick",   "Snare",  "Tom Lo", "Tom Mid", "Tom Hi",
+                                         "HiHat1", "HiHat2", "HiHat3", "Cymbal1", "Cymbal2"};
+    return juce::isPositiveAndBelow (voiceIndex, names.size()) ? names[voiceIndex] : juce::String();
+}
+
+namespace RoutingKeys
+{
+#define VIRODAD_ROUTING_KEY(fn, text)                                                                                  \
+    const juce::Identifier& fn()                                                                                       \
+    {                                                                                                                  \
+        static const juce::Identifier id (text);                                                                       \
+        return id;                                                                                                     \
+    }
+VIRODAD_ROUTING_KEY (activeScene, "activeScene")
+VIRODAD_ROUTING_KEY (drumOutputTargets, "drumOutputTargets")
+VIRODAD_ROUTING_KEY (drumTracks, "drumTracks")
+VIRODAD_ROUTING_KEY (enabled, "enabled")
+VIRODAD_ROUTING_KEY (groupOutputTargets, "groupOutputTargets")
+VIRODAD_ROUTING_KEY (name, "name")
+VIRODAD_ROUTING_KEY (outputs, "outputs")
+VIRODAD_ROUTING_KEY (scene, "scene")
+VIRODAD_ROUTING_KEY (targetId, "targetId")
+VIRODAD_ROUTING_KEY (voiceOutputTargets, "voiceOutputTargets")
+#undef VIRODAD_ROUTING_KEY
+} // namespace RoutingKeys
+} // namespace Virodad

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/ClockState.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -31,7 +32,6 @@
 #include "shell/ShellMidiInput.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ops/SingerRenderState.h"
-#include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ClipArchive.h"
 #include "shell/ops/LiveTakeOverlays.h"
@@ -140,7 +140,8 @@ using Virodad::AppLog::write;
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
                     const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
-    : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
+    : clockState (std::make_unique<Virodad::ShellClockState> (e)), engine (e), devices (d),
+      instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
       settings (Virodad::settingsFile(), credentials), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
@@ -169,8 +170,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
       cloud (std::make_unique<Virodad::ShellCloudState>()),
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
-      trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
-      trackHeaderMeters (*trackHeaderMetersHeld),
       claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
       claimedControllers (*claimedControllersHeld),
       projectSamplesHeld (std::make_unique<Virodad::ProjectSampleFiles> (projectStorage)),
@@ -316,7 +315,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     rendering->guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     // The load is measured whatever renders the window; it starts once the shell is built.
-    frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
+    clockState->frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
     juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<AppShell> (this)] {
         if (weak != nullptr && !weak->shuttingDown)
             weak->rendering->guiLoadMonitor.start();
@@ -374,7 +373,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] initCallbacksPart2: panel listeners + loop button set; registering UI clock tasks...");
     registerUiClockTasks();
     // Once the window shows, passes ride on its display refresh.
-    frameClock.followDisplayOf (this);
+    clockState->frameClock.followDisplayOf (this);
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
@@ -571,7 +570,7 @@ void AppShell::tearDown()
         stemsSinger->stemSeparation->shutdown();
     if (stemsSinger->soulXRuntime != nullptr)
         stemsSinger->soulXRuntime->shutdown();
-    clockTasks.clear();
+    clockState->clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();
     if (stateListener != nullptr)
@@ -586,8 +585,8 @@ void AppShell::tearDown()
         rendering->openGLContext->detach();
     rendering->openGLContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
-    frameClock.setBusyPredicate ({});
-    frameClock.followDisplayOf (nullptr);
+    clockState->frameClock.setBusyPredicate ({});
+    clockState->frameClock.followDisplayOf (nullptr);
     stopTimer();
     rendering->guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
@@ -648,7 +647,7 @@ void AppShell::tearDown()
     titleBar.reset();
     rackTask.reset();
     browserState->browserHistoryTask.reset();
-    playbackTimeTask.reset();
+    clockState->playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
     // The archive's queued writes land before the storage decides from what it holds whether it stays.

@@ -20,7 +20,6 @@
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
-#include "engine/notices/EngineNotices.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
 #include "widgets/Splitters.h"
@@ -166,6 +165,8 @@ class AudioSafeModeWatch;
 class AutomationRecordBuffer;
 class AutosaveBackups;
 struct ShellAutosaveState;
+struct ShellClockState;
+struct EngineStatus;
 class ClipArchive;
 class ClipDropFilter;
 class FreezeStatusCache;
@@ -1108,7 +1109,7 @@ public:
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
     void pumpMonitorStream();
-    const Virodad::EngineStatusView::Status& engineTelemetry();
+    const Virodad::EngineStatus& engineTelemetry();
     void uiTickEngineDrains();
     void uiTickCollab();
     void uiTickFpsHud();
@@ -1130,7 +1131,7 @@ public:
     juce::var buildTransportStateJson();
     // A cloud project's sample synchronisation, at most every 1500 ms.
     void pumpCloudSampleSync();
-    Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
+    Virodad::UiFrameClock& getFrameClock() noexcept;
 
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
@@ -1682,7 +1683,8 @@ private:
 
     // Declared in the order they are built; the destructor's tear-down runs
     // first, then the members go in reverse order, the clock last of all.
-    Virodad::UiFrameClock frameClock;
+    // The frame clock and its tasks (shell/state/ClockState.h); the clock last of all.
+    std::unique_ptr<Virodad::ShellClockState> clockState;
     // The application look-and-feel, the default while the shell lives; it
     // goes after every component that draws with it.
     CustomLookAndFeel lookAndFeel;
@@ -1907,13 +1909,6 @@ private:
     std::unique_ptr<Virodad::ShellBackgroundTask> backgroundTaskHeld;
     Virodad::ShellBackgroundTask& backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
-    std::vector<Virodad::UiFrameClock::EntryHandle> clockTasks; // cleared first in the tear-down
-    Virodad::UiFrameClock::EntryHandle playbackTimeTask; // every frame, bound to the time display
-    int metersShownCpu = -1, metersShownMemory = -1;
-    static constexpr double systemMetersPeriodMs = 250.0;
-    double metersSampledAtMs = -1.0e12;
-    std::unique_ptr<Virodad::TrackHeaderMeterFeed> trackHeaderMetersHeld; // the playheads task's header feed
-    Virodad::TrackHeaderMeterFeed& trackHeaderMeters;
     std::unique_ptr<Virodad::ClaimedControllerTable> claimedControllersHeld;
     Virodad::ClaimedControllerTable& claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
@@ -1952,9 +1947,6 @@ private:
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     void showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea);
     juce::Component::SafePointer<juce::Component> shownEqPopup;
-    // The engine values the clock tasks read, copied at most once per frame.
-    Virodad::EngineStatusView engineUiSnapshot{&engine};
-    Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;
     double songLengthBeats = 0.0;
     bool songLengthDirty = true;
     bool windowSizeRestored = false;

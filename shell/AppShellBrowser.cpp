@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/BrowserState.h"
@@ -202,7 +203,7 @@ void AppShell::setUpBrowserPanel()
             rows.push_back ({e.label, e.timeMs, e.isRedo, e.isCurrent, e.isGesture, e.isInitialState, e.sequence});
         browserSlot->setUndoHistoryEvents (std::move (rows));
     };
-    browserState->browserHistoryTask = frameClock.addEntry (
+    browserState->browserHistoryTask = clockState->frameClock.addEntry (
         250, nullptr, false,
         [this]
         {
@@ -315,7 +316,7 @@ void AppShell::setUpBrowserPreviews()
             transportCoordinator->stopEngineOnly();
     };
     panel.onPreviewLoopChanged = [this] (bool looping) { engine.previewLooping.store (looping); };
-    browserState->browserPreviewTask = frameClock.addEntry (
+    browserState->browserPreviewTask = clockState->frameClock.addEntry (
         50, nullptr, false,
         [this]
         {

@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -597,7 +598,7 @@ GuiLoadFacts ShellControlHost::getGuiLoadFacts()
         facts.glYieldMs = shell.getYieldMs();
     }
     facts.displayRefreshHz = shell.currentDisplayRefreshRate();
-    facts.inputYieldCount = (int) shell.frameClock.getInputYieldCount();
+    facts.inputYieldCount = (int) shell.clockState->frameClock.getInputYieldCount();
     return facts;
 }
 } // namespace Virodad

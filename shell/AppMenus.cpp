@@ -2,6 +2,7 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/CloudState.h"
@@ -30,8 +31,8 @@ juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", 
 
 juce::String AppShell::menuText (int number, const juce::String& label, const juce::String& builtInKey) const
 {
-    const auto it = menuCommandIds.find (number);
-    if (it == menuCommandIds.end())
+    const auto it = commands->menuCommandIds.find (number);
+    if (it == commands->menuCommandIds.end())
         return builtInKey.isEmpty() ? label : label + "\t" + builtInKey;
     const auto key = shortcutTextFor (it->second);
     return key.isEmpty() ? label : label + "\t" + key;
@@ -254,13 +255,13 @@ void AppShell::menuItemSelected (int itemId, int)
         menuItemsChanged();
         return;
     }
-    if (const auto it = menuCommandIds.find (itemId); it != menuCommandIds.end())
-        mainCommands.execute (it->second);
+    if (const auto it = commands->menuCommandIds.find (itemId); it != commands->menuCommandIds.end())
+        commands->mainCommands.execute (it->second);
 }
 
 bool AppShell::hasMenuAction (int number) const
 {
-    return inertMenuNumbers.count (number) == 0;
+    return commands->inertMenuNumbers.count (number) == 0;
 }
 
 int AppShell::keyboardTransposition() const { return typingPiano.getTranspose(); }

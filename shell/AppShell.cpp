@@ -1,5 +1,6 @@
 #include "shell/AppShell.h"
 #include "shell/state/ClockState.h"
+#include "shell/state/CommandsState.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -163,6 +164,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
+      commands (std::make_unique<Virodad::ShellCommandsState>()),
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),

@@ -21,7 +21,6 @@
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "theme/CustomLookAndFeel.h"
-#include "widgets/CommandSet.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
 #include "widgets/WidgetLooks.h"
@@ -166,6 +165,9 @@ class AutomationRecordBuffer;
 class AutosaveBackups;
 struct ShellAutosaveState;
 struct ShellClockState;
+struct ShellCommandsState;
+struct CommandInfo;
+class CommandSet;
 struct EngineStatus;
 class ClipArchive;
 class ClipDropFilter;
@@ -350,11 +352,12 @@ public:
     void setUpBrowserDrops();
     // The application's commands (AppCommands.cpp), main and floating-window sets.
     void registerAppCommands();
-    void registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action);
+    void registerNumberedCommand (int number, Virodad::CommandInfo info,
+                                  std::function<juce::var (const juce::var&)> action);
     void registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row);
-    Virodad::CommandSet& getMainCommands() noexcept { return mainCommands; }
-    Virodad::CommandSet& getFloatingWindowCommands() noexcept { return floatingWindowCommands; }
-    const std::map<int, juce::String>& getMenuCommandIds() const noexcept { return menuCommandIds; }
+    Virodad::CommandSet& getMainCommands() noexcept;
+    Virodad::CommandSet& getFloatingWindowCommands() noexcept;
+    const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
     juce::String shortcutTextFor (const juce::String& commandId) const;
     void attachShortcutRegistry();
     // A numbered item's text: its label, a tab and the command's current key (AppMenus.cpp).
@@ -1840,14 +1843,10 @@ private:
     // The arrangement: the tracks tab's first page.
     std::unique_ptr<TracksArrangementPanel> arrangementPanel;
     std::unique_ptr<Virodad::BrowserDropController> browserDropController;
-    // The registry lives longer than the sets that publish into it.
-    Virodad::CommandRegistry commandRegistry;
-    Virodad::CommandSet mainCommands{true}, floatingWindowCommands;
+    // The command registry, sets and menu numbers (shell/state/CommandsState.h).
+    std::unique_ptr<Virodad::ShellCommandsState> commands;
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
-    std::map<int, juce::String> menuCommandIds;
-    // Numbered commands registered without an action: their menu items stay disabled.
-    std::set<int> inertMenuNumbers;
     bool hasMenuAction (int number) const;
     int keyboardTransposition() const;
     int keyboardVelocity() const;

@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/CommandsState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -277,12 +278,12 @@ ControlSurface* ShellControlHost::getControlSurface()
 bool ShellControlHost::runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
 {
     // The host's surface commands and the shell's own (the routing edits), all of the category "UI".
-    const auto commands = shell.mainCommands.getCommands();
+    const auto commands = shell.commands->mainCommands.getCommands();
     const auto known = std::any_of (commands.begin(), commands.end(),
                                     [&method] (const CommandInfo& c) { return c.id == method && c.category == "UI"; });
     if (! known)
         return false;
-    reply = shell.mainCommands.execute (method, params).value;
+    reply = shell.commands->mainCommands.execute (method, params).value;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/UiStateValue.h"
@@ -173,7 +174,7 @@ void AppShell::registerControlSurfaceCommands()
         return;
     for (const auto& command : controlHost->getControlSurfaceCommands())
         // The host goes before the command set; a late run answers nothing.
-        mainCommands.add ({command.id, command.label, "UI"}, {}, [this, run = command.run] (const juce::var& params) {
+        commands->mainCommands.add ({command.id, command.label, "UI"}, {}, [this, run = command.run] (const juce::var& params) {
             return controlHost != nullptr ? run (params) : juce::var (false);
         });
     using Body = juce::var (AppShell::*) (const juce::var&);
@@ -182,7 +183,7 @@ void AppShell::registerControlSurfaceCommands()
         {"ui.routing.disconnect", "Routing: Disconnect", &AppShell::routingDisconnectCommand},
         {"ui.routing.setLevel", "Routing: Set Send Level", &AppShell::routingSetLevelCommand}};
     for (const auto& [id, label, body] : routing)
-        mainCommands.add ({id, label, "UI"}, {}, [this, body = body] (const juce::var& params) { return (this->*body) (params); });
+        commands->mainCommands.add ({id, label, "UI"}, {}, [this, body = body] (const juce::var& params) { return (this->*body) (params); });
 }
 
 void AppShell::zoomFocusedViewToFit()

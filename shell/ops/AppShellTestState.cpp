@@ -4,6 +4,7 @@
 // never runs later.
 
 #include "shell/AppShell.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 
@@ -197,7 +198,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     auto run = [this] (const char* command)
     {
         // Whatever the command did (a disabled one does nothing), it was run.
-        mainCommands.execute (command, juce::var());
+        commands->mainCommands.execute (command, juce::var());
         return Virodad::makeTestOkReply();
     };
     switch (request.kind)

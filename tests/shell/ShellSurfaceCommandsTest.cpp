@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "widgets/CommandSet.h"
 #include "editors/PianoRollComponent.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "widgets/CommandSet.h"
 #include "shell/MainToolbar.h"
 #include "shell/AppShell.h"
 #include "shell/TutorialLessonIndex.h"

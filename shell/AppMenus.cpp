@@ -2,6 +2,7 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -64,7 +65,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             addMenuCommand (menu, 110, "Save to Cloud...");
             menu.addSeparator();
             menu.addItem (109, "Project Info...\tF11");
-            addMenuCommand (menu, 111, "Open Project folder in OS", projectStorage.getProjectFolder().isDirectory());
+            addMenuCommand (menu, 111, "Open Project folder in OS", clipFiles->projectStorage.getProjectFolder().isDirectory());
             juce::PopupMenu recent;
             const auto& entries = recentProjects.getEntries();
             for (int i = 0; i < (int) entries.size() && i < RecentProjectsList::maxEntries; ++i)

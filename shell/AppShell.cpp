@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
 #include "shell/state/CommandsState.h"
 #include "app/StartupOptions.h"
@@ -174,9 +175,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
       claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
       claimedControllers (*claimedControllersHeld),
-      projectSamplesHeld (std::make_unique<Virodad::ProjectSampleFiles> (projectStorage)),
-      projectSamples (*projectSamplesHeld),
-      clipArchiveHeld (std::make_unique<Virodad::ClipArchive>()), clipArchive (*clipArchiveHeld),
+      clipFiles (std::make_unique<Virodad::ShellClipFilesState> ([this] { return resolveProjectsFolder(); })),
       liveTakeOverlaysHeld (std::make_unique<Virodad::LiveTakeOverlays>()), liveTakeOverlays (*liveTakeOverlaysHeld),
       freezeStatusCacheHeld (std::make_unique<Virodad::FreezeStatusCache>()),
       freezeStatusCache (*freezeStatusCacheHeld),
@@ -653,10 +652,10 @@ void AppShell::tearDown()
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
     // The archive's queued writes land before the storage decides from what it holds whether it stays.
-    clipArchive.onWritten = nullptr;
-    clipArchive.onWriteFailed = nullptr;
-    clipArchive.waitForWrites();
-    projectStorage.release(); // an empty storage folder goes with the session
+    clipFiles->clipArchive.onWritten = nullptr;
+    clipFiles->clipArchive.onWriteFailed = nullptr;
+    clipFiles->clipArchive.waitForWrites();
+    clipFiles->projectStorage.release(); // an empty storage folder goes with the session
     setLookAndFeel (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -18,7 +18,6 @@
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/ShellKeyRouting.h"
-#include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/Splitters.h"
@@ -166,6 +165,8 @@ class AutosaveBackups;
 struct ShellAutosaveState;
 struct ShellClockState;
 struct ShellCommandsState;
+struct ShellClipFilesState;
+class ProjectStorage;
 struct CommandInfo;
 class CommandSet;
 struct EngineStatus;
@@ -1009,11 +1010,11 @@ public:
     void resetProjectStorage();
     // A project file about to open takes over the storage this program left for it.
     void takeUpStorageOf (const juce::File& projectFile);
-    juce::File getSamplesFolder() const { return projectStorage.getSamplesFolder(); }
-    juce::File getBackupsFolder() const { return projectStorage.getBackupsFolder(); }
+    juce::File getSamplesFolder() const;
+    juce::File getBackupsFolder() const;
     void openProjectFolder();
-    Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
-    Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
+    Virodad::ProjectStorage& getProjectStorage() noexcept;
+    Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept;
     // Project sample files (shell/ops/AppShellProjectSamples.cpp): an outside file's copy.
     juce::File importSampleIntoProject (const juce::File& source);
     // Records a copy made elsewhere (an import) when the path is given and the copy exists.
@@ -1249,7 +1250,7 @@ public:
     Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
     // The clip's own audio file, else its decoded audio in the project's samples.
     juce::File resolveStemSourceFile (const TrackContent& clip);
-    bool ensureProjectSampleFolders() { return projectStorage.ensure(); }
+    bool ensureProjectSampleFolders();
     juce::File findPythonExecutable() const;
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
     void createSoulXRuntime();
@@ -1471,7 +1472,7 @@ public:
     void importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result);
     int addInstrumentTrackForImport();
     void detectChordsForClip (int trackIndex, TrackContent* clip);
-    const juce::String& getLastMidiImportInfo() const noexcept { return lastMidiImportInfo; }
+    const juce::String& getLastMidiImportInfo() const noexcept;
     // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." and the MIDI export.
     void saveClipAs (int trackIndex, TrackContent* clip);
     void completeSaveClipAs (juce::int64 contentId, const juce::File& chosen);
@@ -1484,7 +1485,7 @@ public:
     juce::File findSampleSaveFolder (const juce::File& sampleFile) const;
     // The project's clips archived in "Clips" after each state change (shell/ops/AppShellClipFiles.cpp).
     void persistProjectClipSnapshots (const VirodadStore::AppState& state);
-    Virodad::ClipArchive& getClipArchive() noexcept { return clipArchive; }
+    Virodad::ClipArchive& getClipArchive() noexcept;
     // An audio clip to a new notes or drums track by transcription (shell/ops/AppShellTranscription.cpp).
     void convertClipToNotesClip (int trackIndex, TrackContent* clip);
     void startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice);
@@ -1499,7 +1500,7 @@ public:
     // it the dialog is launched.
     std::function<void (const Virodad::TranscriptionSource&, std::function<void (Virodad::TranscriptionChoice)>)>
         transcriptionOptionsPrompt;
-    Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept { return rememberedTranscription; }
+    Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept;
 
     // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
     // the commands ask, open their chooser and hand the chosen file to the
@@ -1925,13 +1926,8 @@ private:
     juce::String shownTitle;
 
     // The shell operations' state (shell/ops/AppShell*.cpp).
-    Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
-    std::unique_ptr<Virodad::ProjectSampleFiles> projectSamplesHeld;
-    Virodad::ProjectSampleFiles& projectSamples;
-    std::unique_ptr<Virodad::ClipArchive> clipArchiveHeld;
-    Virodad::ClipArchive& clipArchive;
-    juce::String lastMidiImportInfo;
-    Virodad::TranscriptionChoice rememberedTranscription;
+    // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
+    std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::LiveTakeOverlays> liveTakeOverlaysHeld;

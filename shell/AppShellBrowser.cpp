@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -412,13 +413,13 @@ void AppShell::setUpBrowserDrops()
     // A file the project already copied is referenced through its copy.
     d.resolveSampleFile = [this] (const juce::String& path)
     {
-        if (const auto known = projectSamples.knownCopyOf (path); known.existsAsFile())
+        if (const auto known = clipFiles->projectSamples.knownCopyOf (path); known.existsAsFile())
             return known;
         return juce::File (path);
     };
     d.addProjectSample = [this] (int, int64_t, const juce::String& path) { browserState->deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
-    projectSamples.onProjectSample = [this] (const juce::File& file)
+    clipFiles->projectSamples.onProjectSample = [this] (const juce::File& file)
     { browserState->deviceCatalogue.addProjectSample (file.getFullPathName()); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     {

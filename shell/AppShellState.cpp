@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -157,7 +158,7 @@ void AppShell::buildContentEditors()
     contentEditors.wireEditorCallbacks (sampleEditor.get());
     contentEditors.setSampleEditorSidePanel (&sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*sampleEditor, store, &engine);
-    sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
+    sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return clipFiles->projectSamples.knownCopyOf (path); };
     sampleEditor->onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
         // An opened file takes the way of a dropped one.
@@ -170,7 +171,7 @@ void AppShell::buildContentEditors()
         // The pasted audio becomes a file of the project, then the clip's source.
         if (r.audio == nullptr || !(r.sampleRate > 0.0))
             return;
-        const auto file = projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
+        const auto file = clipFiles->projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
         Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
     };
@@ -243,7 +244,7 @@ void AppShell::buildContentEditors()
         const double seconds = audio.getNumSamples() / rate;
         const double tempo = engine.tempo.load();
         const double beats = juce::jmax (seconds * (tempo > 0.0 ? tempo / 60.0 : 2.0), 0.25);
-        const auto file = projectSamples.writeClipSampleFile (contentId, name, audio, rate, 16);
+        const auto file = clipFiles->projectSamples.writeClipSampleFile (contentId, name, audio, rate, 16);
         if (!file.existsAsFile())
             return;
         const auto undo = [] (const char* label) { return VirodadStore::makeActionUndoInfo (label, true, false); };
@@ -435,13 +436,13 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     h.refreshCollaboratorLocks = [this] { refreshLockOverlays(); };
     h.archiveProjectClips = [this] (const VirodadStore::AppState& state) { persistProjectClipSnapshots (state); };
     h.publishControlStateEvents = [this] (const VirodadStore::AppState&) { publishControlStateEvents(); };
-    clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
-    clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
+    clipFiles->clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? clipFiles->projectStorage.getClipsFolder() : juce::File(); };
+    clipFiles->clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {
         browserState->deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
                                           written.file.getFullPathName());
     };
-    clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
+    clipFiles->clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
                                     const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
     h.describeUiTimings = [this]
     {
@@ -610,7 +611,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     {
         // The old storage is released as the project it served; the new one serves an untitled one.
         resetProjectStorage();
-        projectStorage.setProjectPath ({});
+        clipFiles->projectStorage.setProjectPath ({});
         // Remote clients learn of the new project as of any other.
         if (controlHost != nullptr)
             controlHost->publishProjectState();
@@ -626,7 +627,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     };
     c.onProjectSaved = [this] (const juce::String& path)
     {
-        projectStorage.setProjectPath (path);
+        clipFiles->projectStorage.setProjectPath (path);
         menuItemsChanged();
     };
     return c;

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
 #include "shell/state/CommandsState.h"
@@ -169,6 +170,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),
+      tabSets (std::make_unique<Virodad::ShellTabSetsState>()),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
       cloud (std::make_unique<Virodad::ShellCloudState>()),
@@ -549,7 +551,7 @@ void AppShell::tearDown()
         browserSlot->removeMouseListener (this);
     if (arrangementPanel != nullptr)
         arrangementPanel->removeMouseListener (this);
-    bottomTabs.removeMouseListener (this);
+    tabSets->bottomTabs.removeMouseListener (this);
     NoteSelector::setDefaultDeviceManager (nullptr);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
@@ -600,8 +602,8 @@ void AppShell::tearDown()
     // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
     values.poppedOutTabs = poppedOutTabsToSave();
     closeAllEditorWindows();
-    bottomTabs.closeAllWindows (false);
-    tracksTabSet.closeAllWindows();
+    tabSets->bottomTabs.closeAllWindows (false);
+    tabSets->tracksTabSet.closeAllWindows();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     dialogs->settingsDialogs.reset();
     saveSettings();

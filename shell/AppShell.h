@@ -3,14 +3,11 @@
 #include "app/settings/SettingsFile.h"
 #include "rack/RackIntent.h"
 #include "platform/CredentialStore.h"
-#include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellLayout.h"
-#include "shell/ShellTabStrip.h"
-#include "widgets/PoppableTabSet.h"
 #include "shell/StateSyncShell.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
@@ -166,6 +163,8 @@ struct ShellAutosaveState;
 struct ShellClockState;
 struct ShellCommandsState;
 struct ShellClipFilesState;
+struct ShellTabSetsState;
+class ShellTabStrip;
 class ProjectStorage;
 struct CommandInfo;
 class CommandSet;
@@ -236,7 +235,7 @@ public:
     // The window's parts.
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
-    Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
+    Virodad::ShellTabStrip& getBottomTabs() noexcept;
     juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept;
@@ -1318,7 +1317,7 @@ public:
     void applyClosedBottomTabs();
     int findBottomTabIndex (const juce::String& tabName) const;
     // The selected bottom tab's name, empty when none is selected.
-    juce::String getCurrentBottomTabName() const { return bottomTabs.getCurrentTabName(); }
+    juce::String getCurrentBottomTabName() const;
     bool isTabPoppedOut (const juce::String& tabName) const;
     // The "Content" tab, or its window when it is out, to the front.
     void showContentTab();
@@ -1880,17 +1879,8 @@ private:
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     // The shell's own animations (a refused drop flying back); it ends them when it goes.
     juce::ComponentAnimator panelAnimator;
-    // The pop-out bookkeeping of the bottom tab bar (its strip's seam points at
-    // it, so it is made before the strip and outlives it) and of the routing
-    // view, whose host is the arrangement.
-    // The bottom tabs' pages (Content, Rack, Mixer, Visual Mixer, Inputs, EQ),
-    // each laid out at least its minimum height and clipped below it; they
-    // outlive the strip and the windows that show them.
-    std::array<Virodad::BottomPanelClipWrapper, 6> bottomPanelClips{
-        {Virodad::BottomPanelClipWrapper{320}, Virodad::BottomPanelClipWrapper{340}, Virodad::BottomPanelClipWrapper{438},
-         Virodad::BottomPanelClipWrapper{438}, Virodad::BottomPanelClipWrapper{340}, Virodad::BottomPanelClipWrapper{340}}};
-    Virodad::PoppableTabSet bottomTabSet, tracksTabSet;
-    Virodad::ShellTabStrip bottomTabs{"bottom"};
+    // The bottom tabs' pages, the two tab sets and the bottom strip (shell/state/TabSetsState.h).
+    std::unique_ptr<Virodad::ShellTabSetsState> tabSets;
     // The "EQ" tab's page and its view; the view goes before the page and the tabs.
     std::unique_ptr<Virodad::EffectDetailTabHost> eqTabHostHeld;
     Virodad::EffectDetailTabHost& eqTabHost;

@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
@@ -359,8 +360,8 @@ void AppShell::setUpBrowserDrops()
     d.refreshViews = [this] { refreshArrangement(); };
     d.showRack = [this]
     {
-        if (const int index = bottomTabs.indexOfTab ("Rack"); index >= 0)
-            bottomTabs.setCurrentTabIndex (index);
+        if (const int index = tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)
+            tabSets->bottomTabs.setCurrentTabIndex (index);
     };
     d.loadInternalInstrument = [this] (int track, const juce::String& id) { loadInternalInstrument (track, id); };
     d.replaceInstrument = [this] (int track, const juce::String& path, int uid) { replaceInstrumentOnTrack (track, path, uid); };
@@ -407,8 +408,8 @@ void AppShell::setUpBrowserDrops()
     {
         if (tab == 0)
             showContentTab();
-        else if (tab > 0 && tab < bottomTabs.getNumTabs())
-            bottomTabs.setCurrentTabIndex (tab);
+        else if (tab > 0 && tab < tabSets->bottomTabs.getNumTabs())
+            tabSets->bottomTabs.setCurrentTabIndex (tab);
     };
     // A file the project already copied is referenced through its copy.
     d.resolveSampleFile = [this] (const juce::String& path)

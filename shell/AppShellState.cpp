@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -678,7 +679,7 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     placeBottomBarButtons();
     refreshRackView();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
-    if (bottomEqView == nullptr && bottomTabs.poppedOutTabNames().contains ("EQ"))
+    if (bottomEqView == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
         ensureBottomEqView();
     refreshEqDetailView (bottomEqView.get());
     syncEffectDetailWindows();
@@ -687,13 +688,13 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
 Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
 {
     Virodad::BottomBarContext context;
-    context.bottomPanelVisible = values.bottomPanelVisible && bottomTabs.isVisible();
-    context.currentTab = bottomTabs.getCurrentTabName();
-    context.tabCanOpenInWindow = bottomTabs.canPopOut (context.currentTab);
+    context.bottomPanelVisible = values.bottomPanelVisible && tabSets->bottomTabs.isVisible();
+    context.currentTab = tabSets->bottomTabs.getCurrentTabName();
+    context.tabCanOpenInWindow = tabSets->bottomTabs.canPopOut (context.currentTab);
     context.contentSidePanelOffered = sidePanels != nullptr && sidePanels->isContentSidePanelAvailable();
-    context.rackTabExists = bottomTabs.indexOfTab ("Rack") >= 0;
+    context.rackTabExists = tabSets->bottomTabs.indexOfTab ("Rack") >= 0;
     context.rackShowsMasterChain = rackShowsMaster;
-    const auto bar = bottomTabs.getBounds().withHeight (bottomTabs.getTabBarDepth());
+    const auto bar = tabSets->bottomTabs.getBounds().withHeight (tabSets->bottomTabs.getTabBarDepth());
     return Virodad::placeBottomBarButtons (context, bar);
 }
 
@@ -701,7 +702,7 @@ void AppShell::placeBottomBarButtons()
 {
     bottomBarButtons.apply (bottomBarButtonPlaces());
     // The popped-out tabs' header buttons follow their twins beside the tab bar.
-    bottomTabSet.refreshHeaderControls();
+    tabSets->bottomTabSet.refreshHeaderControls();
 }
 
 // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
@@ -821,9 +822,9 @@ void AppShell::clearActiveContentEditors()
     refreshArrangement();
     // An empty "Content" tab is not what the user is left looking at. The tab
     // itself stays: opening a clip and the control API select it by name.
-    if (bottomTabs.getCurrentTabName() == "Content" && !bottomTabs.poppedOutTabNames().contains ("Content"))
-        if (const int index = bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
-            bottomTabs.setCurrentTabIndex (index, false);
+    if (tabSets->bottomTabs.getCurrentTabName() == "Content" && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+        if (const int index = tabSets->bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
+            tabSets->bottomTabs.setCurrentTabIndex (index, false);
     if (beatsBinding != nullptr)
     {
         beatsBinding->bindContent (nullptr);

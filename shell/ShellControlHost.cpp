@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/CommandsState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
@@ -467,7 +468,7 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
     if (surfaceName == "rack")
         return shell.rackTab.get();
     if (surfaceName == "editor-tabs")
-        return &shell.bottomTabs;
+        return &shell.tabSets->bottomTabs;
     if (surfaceName == "visual-mixer")
         return shell.mixer != nullptr ? &shell.mixer->getVisualMixer() : nullptr;
     if (surfaceName == "routing")

@@ -6,6 +6,7 @@
 #include "engine/master/MasterOutputRenderer.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -350,8 +351,8 @@ void AppShell::uiTickFloatingWindows()
     for (auto& [key, window] : editorWindows.midiEffectWindows)
         gather (window.get());
     // The windows of popped-out tabs: the bottom set's, then the tracks set's.
-    bottomTabSet.forEachWindow (gather);
-    tracksTabSet.forEachWindow (gather);
+    tabSets->bottomTabSet.forEachWindow (gather);
+    tabSets->tracksTabSet.forEachWindow (gather);
     for (auto& window : shown)
         if (window != nullptr)
             window->syncWithOwner();

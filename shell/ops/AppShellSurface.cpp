@@ -2,6 +2,7 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "editors/PianoRollContainer.h"
@@ -76,7 +77,7 @@ juce::String AppShell::getActivePanelName() const { return panelName (activePane
 void AppShell::cycleActivePanel (bool reverse)
 {
     // Stops: 0 browser, 1 tracks area, 2 "Content", 3 "Rack", 4 "Mixer".
-    const auto tab = bottomTabs.getCurrentTabName();
+    const auto tab = tabSets->bottomTabs.getCurrentTabName();
     const int current = activePanel == 1 ? 0 : activePanel == 0 ? 1 : tab == "Content" ? 2 : tab == "Mixer" ? 4 : 3;
     std::vector<int> stops;
     if (values.browserPanelVisible)
@@ -84,7 +85,7 @@ void AppShell::cycleActivePanel (bool reverse)
     stops.push_back (1);
     const char* const tabs[] = {"Content", "Rack", "Mixer"};
     for (int i = 0; i < 3; ++i)
-        if (values.bottomPanelVisible && bottomTabs.indexOfTab (tabs[i]) >= 0)
+        if (values.bottomPanelVisible && tabSets->bottomTabs.indexOfTab (tabs[i]) >= 0)
             stops.push_back (2 + i);
     if (stops.size() < 2)
         return;
@@ -102,7 +103,7 @@ void AppShell::cycleActivePanel (bool reverse)
         return;
     }
     setActivePanel (2);
-    bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab (tabs[next - 2]));
+    tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab (tabs[next - 2]));
 }
 
 void AppShell::publishUiState()
@@ -120,19 +121,19 @@ void AppShell::publishControlStateEvents()
 }
 
 
-int AppShell::findBottomTabIndex (const juce::String& tabName) const { return bottomTabs.indexOfTab (tabName); }
+int AppShell::findBottomTabIndex (const juce::String& tabName) const { return tabSets->bottomTabs.indexOfTab (tabName); }
 
 bool AppShell::isTabPoppedOut (const juce::String& tabName) const
 {
     return tabName.isNotEmpty()
-           && (bottomTabs.poppedOutTabNames().contains (tabName) || tracksTabSet.isPoppedOut (tabName));
+           && (tabSets->bottomTabs.poppedOutTabNames().contains (tabName) || tabSets->tracksTabSet.isPoppedOut (tabName));
 }
 
 void AppShell::showContentTab()
 {
-    if (bottomTabs.poppedOutTabNames().contains ("Content"))
+    if (tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
     {
-        if (auto* set = tabSetOf (bottomTabs))
+        if (auto* set = tabSetOf (tabSets->bottomTabs))
             set->bringToFront ("Content");
         return;
     }
@@ -146,7 +147,7 @@ void AppShell::showRoutingView (bool routing)
 {
     using View = TracksArrangementPanel::TrackAreaView;
     // Docking back shows the routing view by itself.
-    if (routing && tracksTabSet.dockTab ("Routing"))
+    if (routing && tabSets->tracksTabSet.dockTab ("Routing"))
         return;
     if (!routing || arrangementPanel->isParentOf (&mixer->getRoutingPanel()))
         arrangementPanel->setViewMode (routing ? View::Routing : View::Tracks);
@@ -189,7 +190,7 @@ void AppShell::registerControlSurfaceCommands()
 void AppShell::zoomFocusedViewToFit()
 {
     auto* window = getActivePoppedOutTabWindow();
-    const bool inContent = (activePanel == 2 && bottomTabs.getCurrentTabName() == "Content")
+    const bool inContent = (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == "Content")
                            || (window != nullptr && isInPoppedOutContentTab (window));
     auto* editor = inContent ? contentEditors.getActiveEditor() : nullptr;
     const auto shown = editor != nullptr && editor->getComponent()->isShowing() ? editor->getEditorId() : juce::String();
@@ -206,7 +207,7 @@ int AppShell::collapseAllTarget() const
     const auto workingIn = [this] (const juce::String& tab, const juce::Component* view)
     {
         return (isBottomTabOpen (tab) && view != nullptr && view->hasKeyboardFocus (true))
-               || (activePanel == 2 && bottomTabs.getCurrentTabName() == tab);
+               || (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == tab);
     };
     if (activePanel == 0)
         return collapseTracks;

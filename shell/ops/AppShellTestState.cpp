@@ -4,6 +4,7 @@
 // never runs later.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -175,8 +176,8 @@ juce::String AppShell::getTestTrackCoordsJson (int index)
 
 juce::String AppShell::getTestUiStateJson()
 {
-    const int current = bottomTabs.getCurrentTabIndex();
-    const auto names = bottomTabs.getTabNames();
+    const int current = tabSets->bottomTabs.getCurrentTabIndex();
+    const auto names = tabSets->bottomTabs.getTabNames();
     juce::Array<juce::var> tabs, windows;
     for (const auto& name : names)
         tabs.add (name);
@@ -186,8 +187,8 @@ juce::String AppShell::getTestUiStateJson()
         if (auto* window = desktop.getComponent (i); window != nullptr && window->isShowing())
             windows.add (object ({{"name", window->getName()}, {"title", window->getName()}, {"modal", window == modal}}));
     return Virodad::testReplyText (object ({{"currentTab", current >= 0 && current < names.size() ? names[current] : juce::String()},
-                                            {"bottomPanelVisible", bottomTabs.isVisible()},
-                                            {"bottomTabs", tabs},
+                                            {"bottomPanelVisible", tabSets->bottomTabs.isVisible()},
+                                            {"tabSets->bottomTabs", tabs},
                                             {"windows", windows}}));
 }
 
@@ -222,7 +223,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     {
         if (!selectBottomTabByName (request.text))
             return Virodad::makeTestErrorReply ("Unknown tab: " + request.text);
-        const auto name = bottomTabs.getCurrentTabName();
+        const auto name = tabSets->bottomTabs.getCurrentTabName();
         return Virodad::makeTestOkReply ([name] (juce::DynamicObject& o) { o.setProperty ("currentTab", name); });
     }
     default: return {};

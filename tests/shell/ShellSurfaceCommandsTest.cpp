@@ -3,6 +3,7 @@
 #include "editors/PianoRollComponent.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "store/StateStore.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "widgets/CommandSet.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

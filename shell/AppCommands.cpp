@@ -3,6 +3,7 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -2,6 +2,8 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/RecentProjectsList.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"

@@ -3,6 +3,16 @@
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
 #include "shell/state/CommandsState.h"
+#include "app/settings/SettingsFile.h"
+#include "platform/CredentialStore.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/ShellLayout.h"
+#include "theme/CustomLookAndFeel.h"
+#include "widgets/Splitters.h"
+#include "widgets/TooltipProvider.h"
+#include "widgets/WidgetLooks.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -143,17 +153,23 @@ using Virodad::AppLog::write;
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
                     const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
-    : clockState (std::make_unique<Virodad::ShellClockState> (e)), engine (e), devices (d),
+    : clockState (std::make_unique<Virodad::ShellClockState> (e)),
+      lookAndFeelHeld (std::make_unique<CustomLookAndFeel>()), lookAndFeel (*lookAndFeelHeld), engine (e), devices (d),
       instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
+      credentialsHeld (std::make_unique<Virodad::FileCredentialStore> (Virodad::defaultCredentialFile())),
+      credentials (*credentialsHeld),
+      settingsHeld (std::make_unique<Virodad::SettingsFile> (Virodad::settingsFile(), credentials)), settings (*settingsHeld),
+      valuesHeld (std::make_unique<Virodad::SettingsValues>()), values (*valuesHeld),
+      contextHeld (std::make_unique<Virodad::SettingsContext>()), context (*contextHeld), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
       dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorials (std::make_unique<Virodad::ShellTutorialState>()),
       rendering (std::make_unique<Virodad::ShellRenderState>()),
       replayPath (replay), storeHeld (std::make_unique<VirodadStore::StateStore>()), store (*storeHeld),
       effectLaneKeeperHeld (std::make_unique<VirodadStore::EffectAutomationLaneKeeper> (engine, store)),
       effectLaneKeeper (*effectLaneKeeperHeld),
+      recentProjectsHeld (std::make_unique<RecentProjectsList>()), recentProjects (*recentProjectsHeld),
       savedBaselineHeld (std::make_unique<VirodadStore::AppState>()), savedBaseline (*savedBaselineHeld),
       editorWindowsHeld (std::make_unique<Virodad::PluginEditorWindows>()), editorWindows (*editorWindowsHeld),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
@@ -163,7 +179,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
       pianoRoll (*pianoRollHeld), gridSnap (std::make_unique<Virodad::ShellGridSnapState>()),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
+      contentEditorsHeld (std::make_unique<Virodad::ContentEditorContainer>()), contentEditors (*contentEditorsHeld),
+      tooltipWindowHeld (std::make_unique<Virodad::TooltipProvider> (this, 1500)), tooltipWindow (*tooltipWindowHeld),
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
+      toolbarLookAndFeelHeld (std::make_unique<RawFontLookAndFeel>()), toolbarLookAndFeel (*toolbarLookAndFeelHeld),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
       commands (std::make_unique<Virodad::ShellCommandsState>()),
@@ -174,6 +193,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
       cloud (std::make_unique<Virodad::ShellCloudState>()),
+      verticalSplitterHeld (std::make_unique<VerticalSplitter>()), verticalSplitter (*verticalSplitterHeld),
+      horizontalSplitterHeld (std::make_unique<HorizontalSplitter>()), horizontalSplitter (*horizontalSplitterHeld),
+      workSplitHeld (std::make_unique<Virodad::ShellLayout::WorkAreaSplit>()), workSplit (*workSplitHeld),
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
       claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
       claimedControllers (*claimedControllersHeld),
@@ -183,6 +205,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       freezeStatusCache (*freezeStatusCacheHeld),
       automationBufferHeld (std::make_unique<Virodad::AutomationRecordBuffer>()),
       automationBuffer (*automationBufferHeld),
+      automationWriteEngineHeld (std::make_unique<Virodad::AutomationWriteEngine>()),
+      automationWriteEngine (*automationWriteEngineHeld),
       clipDropFilterHeld (std::make_unique<Virodad::ClipDropFilter>()), clipDropFilter (*clipDropFilterHeld),
       typingPianoHeld (std::make_unique<Virodad::TypingPianoKeys>()), typingPiano (*typingPianoHeld),
       autosaveState (std::make_unique<Virodad::ShellAutosaveState>())

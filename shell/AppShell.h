@@ -1,25 +1,15 @@
 #pragma once
 
-#include "app/settings/SettingsFile.h"
 #include "rack/RackIntent.h"
-#include "platform/CredentialStore.h"
-#include "shell/ContentEditorContainer.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
-#include "shell/RecentProjectsList.h"
-#include "shell/ShellLayout.h"
 #include "shell/StateSyncShell.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
-#include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/MidiRecorderVisitor.h"
-#include "theme/CustomLookAndFeel.h"
-#include "widgets/Splitters.h"
-#include "widgets/TooltipProvider.h"
-#include "widgets/WidgetLooks.h"
 #include "widgets/UiFrameClock.h"
 #include "cloud/collab/CollabSocket.h"
 
@@ -195,6 +185,28 @@ namespace Virodad::WhatsAppChat
 struct Attachment;
 }
 class PresetBar;
+class CustomLookAndFeel;
+class RawFontLookAndFeel;
+class VerticalSplitter;
+class HorizontalSplitter;
+class RecentProjectsList;
+namespace Virodad
+{
+class AutomationWriteEngine;
+class ContentEditorContainer;
+class IContentEditor;
+class FileCredentialStore;
+class SettingsFile;
+class TooltipProvider;
+struct ConfiguredMidiPort;
+struct PianoRollInteraction;
+struct SettingsContext;
+struct SettingsValues;
+namespace ShellLayout
+{
+struct WorkAreaSplit;
+}
+} // namespace Virodad
 
 // The main window's content and the controller of the application: the
 // settings, the notices, the OpenGL renderer, the store with the one state
@@ -252,8 +264,8 @@ public:
     // Shows or hides the browser and lays out; the focus and "ui.state" stay as they are.
     void setBrowserVisible (bool visible);
     void toggleBottomPanelVisible();
-    bool isBrowserVisible() const noexcept { return values.browserPanelVisible; }
-    bool isBottomPanelVisible() const noexcept { return values.bottomPanelVisible; }
+    bool isBrowserVisible() const noexcept;
+    bool isBottomPanelVisible() const noexcept;
     // "bottom:" and "tracks:" entries of the tabs now in windows.
     juce::StringArray listPoppedOutTabs() const;
     void restorePoppedOutTabs();
@@ -324,7 +336,7 @@ public:
     // The undo history list's pick: walks there step by step and refreshes its views.
     void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
     void setKeyboardPianoEnabled (bool on);
-    bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
+    bool isKeyboardPianoEnabled() const noexcept;
     // Stored, shown on its button and saved when it changed.
     void setCountInEnabled (bool on);
     // The toolbar's pictures follow their buttons' states (shell/ToolbarButtonImages.cpp).
@@ -741,10 +753,10 @@ public:
     void setUseProjectAbsoluteColors (bool on);
     void setShowFps (bool on);
     // Kept in the credential store, never in the settings file.
-    const juce::String& getRemotePassword() const noexcept { return settings.remotePassword; }
-    bool hasRemotePassword() const noexcept { return settings.remotePassword.isNotEmpty(); }
+    const juce::String& getRemotePassword() const noexcept;
+    bool hasRemotePassword() const noexcept;
     void setRemotePassword (const juce::String& password);
-    const juce::String& getAiServiceToken() const noexcept { return settings.aiServiceToken; }
+    const juce::String& getAiServiceToken() const noexcept;
     void setAiServiceToken (const juce::String& token);
     // Click on the playhead ruler: 0 off, 1 on empty space only, 2 anywhere.
     int getPlayheadClickSeekMode() const;
@@ -778,10 +790,7 @@ public:
     const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
     // The piano roll's interaction preferences: stored, the roll's tool set
     // from the default tool (0 multitool, 1 pencil), saved.
-    const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept
-    {
-        return values.pianoRollInteraction;
-    }
+    const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept;
     void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
     // Appearance: each stores its normalised value, applies it and saves when asked.
     void setClipContentColor (const juce::String& text, bool save);
@@ -1690,7 +1699,8 @@ private:
     std::unique_ptr<Virodad::ShellClockState> clockState;
     // The application look-and-feel, the default while the shell lives; it
     // goes after every component that draws with it.
-    CustomLookAndFeel lookAndFeel;
+    std::unique_ptr<CustomLookAndFeel> lookAndFeelHeld; // held so its header stays out of this one
+    CustomLookAndFeel& lookAndFeel;
     std::unique_ptr<Virodad::ShellTitleBar> titleBar;
     HostAudioProcessor& engine;
     juce::AudioDeviceManager& devices;
@@ -1703,10 +1713,15 @@ private:
     juce::String pendingLaunchProject;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
-    Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
-    Virodad::SettingsFile settings;
-    Virodad::SettingsValues values;
-    Virodad::SettingsContext context;
+    // The preferences: the credential store, the settings file, its values and its context.
+    std::unique_ptr<Virodad::FileCredentialStore> credentialsHeld;
+    Virodad::FileCredentialStore& credentials;
+    std::unique_ptr<Virodad::SettingsFile> settingsHeld;
+    Virodad::SettingsFile& settings;
+    std::unique_ptr<Virodad::SettingsValues> valuesHeld;
+    Virodad::SettingsValues& values;
+    std::unique_ptr<Virodad::SettingsContext> contextHeld;
+    Virodad::SettingsContext& context;
     std::unique_ptr<ToastNotification> toast;
     // The MIDI devices and the live MIDI recording (shell/state/MidiState.h).
     std::unique_ptr<Virodad::ShellMidiState> midiState;
@@ -1743,7 +1758,8 @@ private:
     // Keeps effect automation lanes with their slots when slots move; holds only the engine and the store.
     std::unique_ptr<VirodadStore::EffectAutomationLaneKeeper> effectLaneKeeperHeld;
     VirodadStore::EffectAutomationLaneKeeper& effectLaneKeeper;
-    RecentProjectsList recentProjects;
+    std::unique_ptr<RecentProjectsList> recentProjectsHeld;
+    RecentProjectsList& recentProjects;
     std::unique_ptr<VirodadStore::AppState> savedBaselineHeld;
     VirodadStore::AppState& savedBaseline;
     // Shared by every editor window; made before and kept after them.
@@ -1799,7 +1815,8 @@ private:
     // (none: not yet placed), clamped anew whenever the window changes.
     std::unique_ptr<Virodad::ClipInfoPanel> clipInfoPanel;
     std::optional<juce::Rectangle<int>> clipInfoBounds;
-    Virodad::ContentEditorContainer contentEditors;
+    std::unique_ptr<Virodad::ContentEditorContainer> contentEditorsHeld;
+    Virodad::ContentEditorContainer& contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
     std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
@@ -1825,12 +1842,14 @@ private:
 
     // The window's parts: the tooltip window, the toolbar, the status line
     // and the panels with their tab strips and splitters.
-    Virodad::TooltipProvider tooltipWindow{this, 1500};
+    std::unique_ptr<Virodad::TooltipProvider> tooltipWindowHeld;
+    Virodad::TooltipProvider& tooltipWindow;
     // Feeds the toolbar's output view on its tick; outlives the view.
     std::unique_ptr<Virodad::OutputVisualizerFeed> outputFeedHeld;
     Virodad::OutputVisualizerFeed& outputFeed;
     // The tempo and volume labels keep their own fonts; outlives the toolbar.
-    RawFontLookAndFeel toolbarLookAndFeel;
+    std::unique_ptr<RawFontLookAndFeel> toolbarLookAndFeelHeld;
+    RawFontLookAndFeel& toolbarLookAndFeel;
     std::unique_ptr<Virodad::MainToolbar> toolbarHeld; // held so its header stays out of this one
     Virodad::MainToolbar& toolbar;
     // After the toolbar whose buttons it sets, so it goes first.
@@ -1893,9 +1912,12 @@ private:
     // The cloud account, projects, collaboration overlays and lobby (shell/state/CloudState.h).
     std::unique_ptr<Virodad::ShellCloudState> cloud;
     void layoutCollabOverlays();
-    VerticalSplitter verticalSplitter;
-    HorizontalSplitter horizontalSplitter;
-    Virodad::ShellLayout::WorkAreaSplit workSplit;
+    std::unique_ptr<VerticalSplitter> verticalSplitterHeld;
+    VerticalSplitter& verticalSplitter;
+    std::unique_ptr<HorizontalSplitter> horizontalSplitterHeld;
+    HorizontalSplitter& horizontalSplitter;
+    std::unique_ptr<Virodad::ShellLayout::WorkAreaSplit> workSplitHeld;
+    Virodad::ShellLayout::WorkAreaSplit& workSplit;
     std::unique_ptr<Virodad::ShellBackgroundTask> backgroundTaskHeld;
     Virodad::ShellBackgroundTask& backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
@@ -1943,7 +1965,8 @@ private:
     Virodad::FreezeStatusCache& freezeStatusCache;
     std::unique_ptr<Virodad::AutomationRecordBuffer> automationBufferHeld;
     Virodad::AutomationRecordBuffer& automationBuffer;
-    Virodad::AutomationWriteEngine automationWriteEngine;
+    std::unique_ptr<Virodad::AutomationWriteEngine> automationWriteEngineHeld;
+    Virodad::AutomationWriteEngine& automationWriteEngine;
     int lastAutomationWriteMode = 2; // the writing mode the toggle brings back
     void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).

@@ -3,6 +3,8 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"

@@ -5,6 +5,7 @@
 // piano keeps playing while a generic parameter editor has the keys.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

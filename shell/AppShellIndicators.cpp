@@ -2,6 +2,7 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -3,6 +3,7 @@
 // the labels of instruments and audio inputs. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"

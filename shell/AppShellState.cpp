@@ -2,6 +2,10 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"

@@ -2,6 +2,8 @@
 // windows, where those go, and docking back.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "theme/CustomLookAndFeel.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/BottomBarButtons.h"

@@ -3,6 +3,10 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "widgets/Splitters.h"
+#include "shell/ShellLayout.h"
+#include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/StemsSingerState.h"
 #include "store/StateStore.h"
@@ -166,6 +170,10 @@ void AppShell::setBrowserVisible (bool visible)
     resized();
     menuItemsChanged();
 }
+
+bool AppShell::isBrowserVisible() const noexcept { return values.browserPanelVisible; }
+
+bool AppShell::isBottomPanelVisible() const noexcept { return values.bottomPanelVisible; }
 
 void AppShell::toggleBrowserVisible()
 {

@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/CommandsState.h"
 #include "shell/state/ClockState.h"

@@ -4,6 +4,8 @@
 
 #include "theme/RackColours.h"
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "theme/CustomLookAndFeel.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -3,6 +3,7 @@
 // back at their place in the canonical order, and kept in "hiddenBottomTabs".
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 
 #include "theme/ThemePalette.h"

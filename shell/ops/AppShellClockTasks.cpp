@@ -4,6 +4,8 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"

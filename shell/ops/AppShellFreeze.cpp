@@ -2,6 +2,8 @@
 // behind its progress window, and the one undo step a finished freeze makes.
 
 #include "shell/AppShell.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/ContentEditorContainer.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -3,6 +3,8 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

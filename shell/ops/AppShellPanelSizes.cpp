@@ -2,6 +2,8 @@
 // arrangement above gives or takes the difference.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ShellLayout.h"
 #include "shell/state/TabSetsState.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/sample/SampleEditorContainer.h"

@@ -3,6 +3,7 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/StemsSingerState.h"
 #include "shell/ops/SingerRenderWorkerState.h"

@@ -2,6 +2,8 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"

@@ -2,6 +2,7 @@
 // count-in, and the tuning fork's reference frequency.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

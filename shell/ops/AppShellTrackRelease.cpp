@@ -3,6 +3,7 @@
 // up one index.
 
 #include "shell/AppShell.h"
+#include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"

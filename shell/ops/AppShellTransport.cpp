@@ -3,6 +3,8 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -3,6 +3,7 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/ShellControlHost.h"
 #include "shell/UiStateValue.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "rack/RackIntent.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/StateSyncShell.h"
@@ -67,6 +66,9 @@ namespace Rack
 {
 class RackPresenter;
 class RackTabComponent;
+struct CopyEffectSlotsIntent;
+struct RackIntent;
+struct RackOwner;
 }
 class ArrangementPresenter;
 class BeatsEditorStoreBinding;

@@ -7,6 +7,7 @@
 #include "app/audio/TestAudioDevice.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "shell/ProjectLifecycleController.h"

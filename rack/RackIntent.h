@@ -70,7 +70,7 @@ struct SendMidiRecorderTakeToTrackIntent : RackSlotRef {};
 // stops, and the transport with it.
 struct StopLoopPreviewIntent : RackSlotRef {};
 
-using RackIntent = std::variant<AddSlotIntent, DropBrowserPluginIntent, RemoveSlotIntent, MoveSlotIntent,
+using RackIntentVariant = std::variant<AddSlotIntent, DropBrowserPluginIntent, RemoveSlotIntent, MoveSlotIntent,
                                 ReplaceSlotIntent, ShowSlotContextMenuIntent, SelectSlotIntent,
                                 CopyEffectSlotsIntent, PasteEffectSlotsIntent, DeleteEffectSlotsIntent,
                                 ToggleCollapsedIntent, ToggleAllCollapsedIntent, ToggleEditorIntent,
@@ -86,6 +86,15 @@ using RackIntent = std::variant<AddSlotIntent, DropBrowserPluginIntent, RemoveSl
                                 SendRecorderExcerptToTrackIntent, OpenMidiRecorderTakeIntent,
                                 SaveMidiRecorderTakeIntent, SendMidiRecorderTakeToTrackIntent,
                                 StopLoopPreviewIntent>;
+
+// The variant of the intents above, as a class of its own so that a reader
+// can declare it without this header. std::visit, std::get, std::get_if,
+// std::holds_alternative and index() work as on the plain variant.
+struct RackIntent : RackIntentVariant
+{
+    using RackIntentVariant::RackIntentVariant;
+    using RackIntentVariant::operator=;
+};
 
 // Builds a slot intent with its reference filled in.
 template <typename Intent>
@@ -109,3 +118,15 @@ public:
     virtual void handleIntent (const RackIntent& intent) = 0;
 };
 } // namespace Virodad::Rack
+
+// Lets std::variant_size_v and std::variant_alternative_t name RackIntent itself.
+template <>
+struct std::variant_size<Virodad::Rack::RackIntent> : std::variant_size<Virodad::Rack::RackIntentVariant>
+{
+};
+
+template <std::size_t Index>
+struct std::variant_alternative<Index, Virodad::Rack::RackIntent>
+    : std::variant_alternative<Index, Virodad::Rack::RackIntentVariant>
+{
+};

@@ -3,6 +3,8 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/DialogState.h"
@@ -40,8 +42,8 @@ K key (int code, int mods = 0) { return K (code, juce::ModifierKeys (mods), 0); 
 
 void AppShell::registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action)
 {
-    menuCommandIds[number] = info.id;
-    mainCommands.add (std::move (info), {}, std::move (action));
+    commands->menuCommandIds[number] = info.id;
+    commands->mainCommands.add (std::move (info), {}, std::move (action));
 }
 
 void AppShell::registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row)
@@ -99,13 +101,19 @@ void AppShell::jumpToMarker (bool next)
         seekToBeat (target);
 }
 
+Virodad::CommandSet& AppShell::getMainCommands() noexcept { return commands->mainCommands; }
+
+Virodad::CommandSet& AppShell::getFloatingWindowCommands() noexcept { return commands->floatingWindowCommands; }
+
+const std::map<int, juce::String>& AppShell::getMenuCommandIds() const noexcept { return commands->menuCommandIds; }
+
 // The application's commands (AppCommands.cpp): the main set publishes
 // them; the floating-window set holds only bindings that reach them
 // through the registry.
 void AppShell::registerAppCommands()
 {
     using Virodad::CommandInfo;
-    mainCommands.setPublishToRegistry (true);
+    commands->mainCommands.setPublishToRegistry (true);
     const auto nothing = [] (const juce::var&) { return juce::var(); };
     const auto run = [] (std::function<void()> f)
     {
@@ -115,7 +123,7 @@ void AppShell::registerAppCommands()
             return juce::var();
         };
     };
-    auto& mc = mainCommands;
+    auto& mc = commands->mainCommands;
 
     registerNumberedCommand (100, {"file.new", "New Project", "File"}, run ([this] { newProject(); }));
     registerNumberedCommand (106, {"file.open", "Open Project", "File"}, run ([this] { openProject(); }));
@@ -245,7 +253,7 @@ void AppShell::registerAppCommands()
     {
         registerNumberedCommand (number, {id, label, "Help"}, action ? run (action) : Virodad::CommandSet::Action (nothing));
         if (!action)
-            inertMenuNumbers.insert (number);
+            commands->inertMenuNumbers.insert (number);
     }
     mc.add ({"transport.togglePlay", "Play/Stop Playback", "Transport"}, {}, [this] (const juce::var& argument) {
         const bool space = argument.toString() == "space";
@@ -342,7 +350,7 @@ void AppShell::registerAppCommands()
              {key ('y', ctrl), "edit.redo", nullptr},
              {key ('z', ctrl | shift), "edit.redo", nullptr},
              {key ('k', ctrl), "settings.toggleKeyboardPiano", nullptr}})
-        floatingWindowCommands.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
+        commands->floatingWindowCommands.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
 }
 
 juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
@@ -352,8 +360,8 @@ juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
 
 void AppShell::attachShortcutRegistry()
 {
-    shortcuts.registerSet (&mainCommands, {});
-    shortcuts.registerSet (&floatingWindowCommands, {});
+    shortcuts.registerSet (&commands->mainCommands, {});
+    shortcuts.registerSet (&commands->floatingWindowCommands, {});
     shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
     if (arrangementPanel != nullptr)
         shortcuts.registerSet (&arrangementPanel->getCommands(), "arrangement");

@@ -2,6 +2,10 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/state/ClipFilesState.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/CloudState.h"
@@ -30,8 +34,8 @@ juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", 
 
 juce::String AppShell::menuText (int number, const juce::String& label, const juce::String& builtInKey) const
 {
-    const auto it = menuCommandIds.find (number);
-    if (it == menuCommandIds.end())
+    const auto it = commands->menuCommandIds.find (number);
+    if (it == commands->menuCommandIds.end())
         return builtInKey.isEmpty() ? label : label + "\t" + builtInKey;
     const auto key = shortcutTextFor (it->second);
     return key.isEmpty() ? label : label + "\t" + key;
@@ -63,7 +67,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             addMenuCommand (menu, 110, "Save to Cloud...");
             menu.addSeparator();
             menu.addItem (109, "Project Info...\tF11");
-            addMenuCommand (menu, 111, "Open Project folder in OS", projectStorage.getProjectFolder().isDirectory());
+            addMenuCommand (menu, 111, "Open Project folder in OS", clipFiles->projectStorage.getProjectFolder().isDirectory());
             juce::PopupMenu recent;
             const auto& entries = recentProjects.getEntries();
             for (int i = 0; i < (int) entries.size() && i < RecentProjectsList::maxEntries; ++i)
@@ -254,13 +258,13 @@ void AppShell::menuItemSelected (int itemId, int)
         menuItemsChanged();
         return;
     }
-    if (const auto it = menuCommandIds.find (itemId); it != menuCommandIds.end())
-        mainCommands.execute (it->second);
+    if (const auto it = commands->menuCommandIds.find (itemId); it != commands->menuCommandIds.end())
+        commands->mainCommands.execute (it->second);
 }
 
 bool AppShell::hasMenuAction (int number) const
 {
-    return inertMenuNumbers.count (number) == 0;
+    return commands->inertMenuNumbers.count (number) == 0;
 }
 
 int AppShell::keyboardTransposition() const { return typingPiano.getTranspose(); }

@@ -1,4 +1,18 @@
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/ClipFilesState.h"
+#include "shell/state/ClockState.h"
+#include "shell/state/CommandsState.h"
+#include "app/settings/SettingsFile.h"
+#include "platform/CredentialStore.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/ShellLayout.h"
+#include "theme/CustomLookAndFeel.h"
+#include "widgets/Splitters.h"
+#include "widgets/TooltipProvider.h"
+#include "widgets/WidgetLooks.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -31,7 +45,6 @@
 #include "shell/ShellMidiInput.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ops/SingerRenderState.h"
-#include "shell/ops/TrackHeaderMeterFeed.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ClipArchive.h"
 #include "shell/ops/LiveTakeOverlays.h"
@@ -140,16 +153,23 @@ using Virodad::AppLog::write;
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
                     const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
-    : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
+    : clockState (std::make_unique<Virodad::ShellClockState> (e)),
+      lookAndFeelHeld (std::make_unique<CustomLookAndFeel>()), lookAndFeel (*lookAndFeelHeld), engine (e), devices (d),
+      instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
+      credentialsHeld (std::make_unique<Virodad::FileCredentialStore> (Virodad::defaultCredentialFile())),
+      credentials (*credentialsHeld),
+      settingsHeld (std::make_unique<Virodad::SettingsFile> (Virodad::settingsFile(), credentials)), settings (*settingsHeld),
+      valuesHeld (std::make_unique<Virodad::SettingsValues>()), values (*valuesHeld),
+      contextHeld (std::make_unique<Virodad::SettingsContext>()), context (*contextHeld), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
       dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorials (std::make_unique<Virodad::ShellTutorialState>()),
       rendering (std::make_unique<Virodad::ShellRenderState>()),
       replayPath (replay), storeHeld (std::make_unique<VirodadStore::StateStore>()), store (*storeHeld),
       effectLaneKeeperHeld (std::make_unique<VirodadStore::EffectAutomationLaneKeeper> (engine, store)),
       effectLaneKeeper (*effectLaneKeeperHeld),
+      recentProjectsHeld (std::make_unique<RecentProjectsList>()), recentProjects (*recentProjectsHeld),
       savedBaselineHeld (std::make_unique<VirodadStore::AppState>()), savedBaseline (*savedBaselineHeld),
       editorWindowsHeld (std::make_unique<Virodad::PluginEditorWindows>()), editorWindows (*editorWindowsHeld),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
@@ -159,28 +179,34 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
       pianoRoll (*pianoRollHeld), gridSnap (std::make_unique<Virodad::ShellGridSnapState>()),
       sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
+      contentEditorsHeld (std::make_unique<Virodad::ContentEditorContainer>()), contentEditors (*contentEditorsHeld),
+      tooltipWindowHeld (std::make_unique<Virodad::TooltipProvider> (this, 1500)), tooltipWindow (*tooltipWindowHeld),
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
+      toolbarLookAndFeelHeld (std::make_unique<RawFontLookAndFeel>()), toolbarLookAndFeel (*toolbarLookAndFeelHeld),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
+      commands (std::make_unique<Virodad::ShellCommandsState>()),
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
       stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),
+      tabSets (std::make_unique<Virodad::ShellTabSetsState>()),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
       cloud (std::make_unique<Virodad::ShellCloudState>()),
+      verticalSplitterHeld (std::make_unique<VerticalSplitter>()), verticalSplitter (*verticalSplitterHeld),
+      horizontalSplitterHeld (std::make_unique<HorizontalSplitter>()), horizontalSplitter (*horizontalSplitterHeld),
+      workSplitHeld (std::make_unique<Virodad::ShellLayout::WorkAreaSplit>()), workSplit (*workSplitHeld),
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
-      trackHeaderMetersHeld (std::make_unique<Virodad::TrackHeaderMeterFeed>()),
-      trackHeaderMeters (*trackHeaderMetersHeld),
       claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
       claimedControllers (*claimedControllersHeld),
-      projectSamplesHeld (std::make_unique<Virodad::ProjectSampleFiles> (projectStorage)),
-      projectSamples (*projectSamplesHeld),
-      clipArchiveHeld (std::make_unique<Virodad::ClipArchive>()), clipArchive (*clipArchiveHeld),
+      clipFiles (std::make_unique<Virodad::ShellClipFilesState> ([this] { return resolveProjectsFolder(); })),
       liveTakeOverlaysHeld (std::make_unique<Virodad::LiveTakeOverlays>()), liveTakeOverlays (*liveTakeOverlaysHeld),
       freezeStatusCacheHeld (std::make_unique<Virodad::FreezeStatusCache>()),
       freezeStatusCache (*freezeStatusCacheHeld),
       automationBufferHeld (std::make_unique<Virodad::AutomationRecordBuffer>()),
       automationBuffer (*automationBufferHeld),
+      automationWriteEngineHeld (std::make_unique<Virodad::AutomationWriteEngine>()),
+      automationWriteEngine (*automationWriteEngineHeld),
       clipDropFilterHeld (std::make_unique<Virodad::ClipDropFilter>()), clipDropFilter (*clipDropFilterHeld),
       typingPianoHeld (std::make_unique<Virodad::TypingPianoKeys>()), typingPiano (*typingPianoHeld),
       autosaveState (std::make_unique<Virodad::ShellAutosaveState>())
@@ -317,7 +343,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     rendering->guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     // The load is measured whatever renders the window; it starts once the shell is built.
-    frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
+    clockState->frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
     juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<AppShell> (this)] {
         if (weak != nullptr && !weak->shuttingDown)
             weak->rendering->guiLoadMonitor.start();
@@ -378,7 +404,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] initCallbacksPart2: panel listeners + loop button set; registering UI clock tasks...");
     registerUiClockTasks();
     // Once the window shows, passes ride on its display refresh.
-    frameClock.followDisplayOf (this);
+    clockState->frameClock.followDisplayOf (this);
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
@@ -553,7 +579,7 @@ void AppShell::tearDown()
         browserSlot->removeMouseListener (this);
     if (arrangementPanel != nullptr)
         arrangementPanel->removeMouseListener (this);
-    bottomTabs.removeMouseListener (this);
+    tabSets->bottomTabs.removeMouseListener (this);
     NoteSelector::setDefaultDeviceManager (nullptr);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
@@ -575,7 +601,7 @@ void AppShell::tearDown()
         stemsSinger->stemSeparation->shutdown();
     if (stemsSinger->soulXRuntime != nullptr)
         stemsSinger->soulXRuntime->shutdown();
-    clockTasks.clear();
+    clockState->clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();
     if (stateListener != nullptr)
@@ -590,8 +616,8 @@ void AppShell::tearDown()
         rendering->openGLContext->detach();
     rendering->openGLContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
-    frameClock.setBusyPredicate ({});
-    frameClock.followDisplayOf (nullptr);
+    clockState->frameClock.setBusyPredicate ({});
+    clockState->frameClock.followDisplayOf (nullptr);
     stopTimer();
     rendering->guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
@@ -604,8 +630,8 @@ void AppShell::tearDown()
     // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
     values.poppedOutTabs = poppedOutTabsToSave();
     closeAllEditorWindows();
-    bottomTabs.closeAllWindows (false);
-    tracksTabSet.closeAllWindows();
+    tabSets->bottomTabs.closeAllWindows (false);
+    tabSets->tracksTabSet.closeAllWindows();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     dialogs->settingsDialogs.reset();
     saveSettings();
@@ -652,14 +678,14 @@ void AppShell::tearDown()
     titleBar.reset();
     rackTask.reset();
     browserState->browserHistoryTask.reset();
-    playbackTimeTask.reset();
+    clockState->playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
     // The archive's queued writes land before the storage decides from what it holds whether it stays.
-    clipArchive.onWritten = nullptr;
-    clipArchive.onWriteFailed = nullptr;
-    clipArchive.waitForWrites();
-    projectStorage.release(); // an empty storage folder goes with the session
+    clipFiles->clipArchive.onWritten = nullptr;
+    clipFiles->clipArchive.onWriteFailed = nullptr;
+    clipFiles->clipArchive.waitForWrites();
+    clipFiles->projectStorage.release(); // an empty storage folder goes with the session
     setLookAndFeel (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -1,31 +1,14 @@
 #pragma once
 
-#include "app/settings/SettingsFile.h"
-#include "rack/RackIntent.h"
-#include "platform/CredentialStore.h"
-#include "shell/ShellSmallComponents.h"
-#include "shell/ContentEditorContainer.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
-#include "shell/RecentProjectsList.h"
-#include "shell/ShellLayout.h"
-#include "shell/ShellTabStrip.h"
-#include "widgets/PoppableTabSet.h"
 #include "shell/StateSyncShell.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
-#include "shell/AutomationWriteEngine.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/ShellKeyRouting.h"
-#include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderVisitor.h"
-#include "engine/notices/EngineNotices.h"
-#include "theme/CustomLookAndFeel.h"
-#include "widgets/CommandSet.h"
-#include "widgets/Splitters.h"
-#include "widgets/TooltipProvider.h"
-#include "widgets/WidgetLooks.h"
 #include "widgets/UiFrameClock.h"
 #include "cloud/collab/CollabSocket.h"
 
@@ -83,6 +66,9 @@ namespace Rack
 {
 class RackPresenter;
 class RackTabComponent;
+struct CopyEffectSlotsIntent;
+struct RackIntent;
+struct RackOwner;
 }
 class ArrangementPresenter;
 class BeatsEditorStoreBinding;
@@ -166,6 +152,15 @@ class AudioSafeModeWatch;
 class AutomationRecordBuffer;
 class AutosaveBackups;
 struct ShellAutosaveState;
+struct ShellClockState;
+struct ShellCommandsState;
+struct ShellClipFilesState;
+struct ShellTabSetsState;
+class ShellTabStrip;
+class ProjectStorage;
+struct CommandInfo;
+class CommandSet;
+struct EngineStatus;
 class ClipArchive;
 class ClipDropFilter;
 class FreezeStatusCache;
@@ -192,6 +187,28 @@ namespace Virodad::WhatsAppChat
 struct Attachment;
 }
 class PresetBar;
+class CustomLookAndFeel;
+class RawFontLookAndFeel;
+class VerticalSplitter;
+class HorizontalSplitter;
+class RecentProjectsList;
+namespace Virodad
+{
+class AutomationWriteEngine;
+class ContentEditorContainer;
+class IContentEditor;
+class FileCredentialStore;
+class SettingsFile;
+class TooltipProvider;
+struct ConfiguredMidiPort;
+struct PianoRollInteraction;
+struct SettingsContext;
+struct SettingsValues;
+namespace ShellLayout
+{
+struct WorkAreaSplit;
+}
+} // namespace Virodad
 
 // The main window's content and the controller of the application: the
 // settings, the notices, the OpenGL renderer, the store with the one state
@@ -232,7 +249,7 @@ public:
     // The window's parts.
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
-    Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
+    Virodad::ShellTabStrip& getBottomTabs() noexcept;
     juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept;
@@ -249,8 +266,8 @@ public:
     // Shows or hides the browser and lays out; the focus and "ui.state" stay as they are.
     void setBrowserVisible (bool visible);
     void toggleBottomPanelVisible();
-    bool isBrowserVisible() const noexcept { return values.browserPanelVisible; }
-    bool isBottomPanelVisible() const noexcept { return values.bottomPanelVisible; }
+    bool isBrowserVisible() const noexcept;
+    bool isBottomPanelVisible() const noexcept;
     // "bottom:" and "tracks:" entries of the tabs now in windows.
     juce::StringArray listPoppedOutTabs() const;
     void restorePoppedOutTabs();
@@ -321,7 +338,7 @@ public:
     // The undo history list's pick: walks there step by step and refreshes its views.
     void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
     void setKeyboardPianoEnabled (bool on);
-    bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
+    bool isKeyboardPianoEnabled() const noexcept;
     // Stored, shown on its button and saved when it changed.
     void setCountInEnabled (bool on);
     // The toolbar's pictures follow their buttons' states (shell/ToolbarButtonImages.cpp).
@@ -349,11 +366,12 @@ public:
     void setUpBrowserDrops();
     // The application's commands (AppCommands.cpp), main and floating-window sets.
     void registerAppCommands();
-    void registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action);
+    void registerNumberedCommand (int number, Virodad::CommandInfo info,
+                                  std::function<juce::var (const juce::var&)> action);
     void registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row);
-    Virodad::CommandSet& getMainCommands() noexcept { return mainCommands; }
-    Virodad::CommandSet& getFloatingWindowCommands() noexcept { return floatingWindowCommands; }
-    const std::map<int, juce::String>& getMenuCommandIds() const noexcept { return menuCommandIds; }
+    Virodad::CommandSet& getMainCommands() noexcept;
+    Virodad::CommandSet& getFloatingWindowCommands() noexcept;
+    const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
     juce::String shortcutTextFor (const juce::String& commandId) const;
     void attachShortcutRegistry();
     // A numbered item's text: its label, a tab and the command's current key (AppMenus.cpp).
@@ -737,10 +755,10 @@ public:
     void setUseProjectAbsoluteColors (bool on);
     void setShowFps (bool on);
     // Kept in the credential store, never in the settings file.
-    const juce::String& getRemotePassword() const noexcept { return settings.remotePassword; }
-    bool hasRemotePassword() const noexcept { return settings.remotePassword.isNotEmpty(); }
+    const juce::String& getRemotePassword() const noexcept;
+    bool hasRemotePassword() const noexcept;
     void setRemotePassword (const juce::String& password);
-    const juce::String& getAiServiceToken() const noexcept { return settings.aiServiceToken; }
+    const juce::String& getAiServiceToken() const noexcept;
     void setAiServiceToken (const juce::String& token);
     // Click on the playhead ruler: 0 off, 1 on empty space only, 2 anywhere.
     int getPlayheadClickSeekMode() const;
@@ -774,10 +792,7 @@ public:
     const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
     // The piano roll's interaction preferences: stored, the roll's tool set
     // from the default tool (0 multitool, 1 pencil), saved.
-    const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept
-    {
-        return values.pianoRollInteraction;
-    }
+    const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept;
     void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
     // Appearance: each stores its normalised value, applies it and saves when asked.
     void setClipContentColor (const juce::String& text, bool save);
@@ -1005,11 +1020,11 @@ public:
     void resetProjectStorage();
     // A project file about to open takes over the storage this program left for it.
     void takeUpStorageOf (const juce::File& projectFile);
-    juce::File getSamplesFolder() const { return projectStorage.getSamplesFolder(); }
-    juce::File getBackupsFolder() const { return projectStorage.getBackupsFolder(); }
+    juce::File getSamplesFolder() const;
+    juce::File getBackupsFolder() const;
     void openProjectFolder();
-    Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
-    Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
+    Virodad::ProjectStorage& getProjectStorage() noexcept;
+    Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept;
     // Project sample files (shell/ops/AppShellProjectSamples.cpp): an outside file's copy.
     juce::File importSampleIntoProject (const juce::File& source);
     // Records a copy made elsewhere (an import) when the path is given and the copy exists.
@@ -1108,7 +1123,7 @@ public:
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
     void pumpMonitorStream();
-    const Virodad::EngineStatusView::Status& engineTelemetry();
+    const Virodad::EngineStatus& engineTelemetry();
     void uiTickEngineDrains();
     void uiTickCollab();
     void uiTickFpsHud();
@@ -1130,7 +1145,7 @@ public:
     juce::var buildTransportStateJson();
     // A cloud project's sample synchronisation, at most every 1500 ms.
     void pumpCloudSampleSync();
-    Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
+    Virodad::UiFrameClock& getFrameClock() noexcept;
 
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
@@ -1245,7 +1260,7 @@ public:
     Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
     // The clip's own audio file, else its decoded audio in the project's samples.
     juce::File resolveStemSourceFile (const TrackContent& clip);
-    bool ensureProjectSampleFolders() { return projectStorage.ensure(); }
+    bool ensureProjectSampleFolders();
     juce::File findPythonExecutable() const;
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
     void createSoulXRuntime();
@@ -1313,7 +1328,7 @@ public:
     void applyClosedBottomTabs();
     int findBottomTabIndex (const juce::String& tabName) const;
     // The selected bottom tab's name, empty when none is selected.
-    juce::String getCurrentBottomTabName() const { return bottomTabs.getCurrentTabName(); }
+    juce::String getCurrentBottomTabName() const;
     bool isTabPoppedOut (const juce::String& tabName) const;
     // The "Content" tab, or its window when it is out, to the front.
     void showContentTab();
@@ -1467,7 +1482,7 @@ public:
     void importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result);
     int addInstrumentTrackForImport();
     void detectChordsForClip (int trackIndex, TrackContent* clip);
-    const juce::String& getLastMidiImportInfo() const noexcept { return lastMidiImportInfo; }
+    const juce::String& getLastMidiImportInfo() const noexcept;
     // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." and the MIDI export.
     void saveClipAs (int trackIndex, TrackContent* clip);
     void completeSaveClipAs (juce::int64 contentId, const juce::File& chosen);
@@ -1480,7 +1495,7 @@ public:
     juce::File findSampleSaveFolder (const juce::File& sampleFile) const;
     // The project's clips archived in "Clips" after each state change (shell/ops/AppShellClipFiles.cpp).
     void persistProjectClipSnapshots (const VirodadStore::AppState& state);
-    Virodad::ClipArchive& getClipArchive() noexcept { return clipArchive; }
+    Virodad::ClipArchive& getClipArchive() noexcept;
     // An audio clip to a new notes or drums track by transcription (shell/ops/AppShellTranscription.cpp).
     void convertClipToNotesClip (int trackIndex, TrackContent* clip);
     void startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice);
@@ -1495,7 +1510,7 @@ public:
     // it the dialog is launched.
     std::function<void (const Virodad::TranscriptionSource&, std::function<void (Virodad::TranscriptionChoice)>)>
         transcriptionOptionsPrompt;
-    Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept { return rememberedTranscription; }
+    Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept;
 
     // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
     // the commands ask, open their chooser and hand the chosen file to the
@@ -1682,10 +1697,12 @@ private:
 
     // Declared in the order they are built; the destructor's tear-down runs
     // first, then the members go in reverse order, the clock last of all.
-    Virodad::UiFrameClock frameClock;
+    // The frame clock and its tasks (shell/state/ClockState.h); the clock last of all.
+    std::unique_ptr<Virodad::ShellClockState> clockState;
     // The application look-and-feel, the default while the shell lives; it
     // goes after every component that draws with it.
-    CustomLookAndFeel lookAndFeel;
+    std::unique_ptr<CustomLookAndFeel> lookAndFeelHeld; // held so its header stays out of this one
+    CustomLookAndFeel& lookAndFeel;
     std::unique_ptr<Virodad::ShellTitleBar> titleBar;
     HostAudioProcessor& engine;
     juce::AudioDeviceManager& devices;
@@ -1698,10 +1715,15 @@ private:
     juce::String pendingLaunchProject;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
-    Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
-    Virodad::SettingsFile settings;
-    Virodad::SettingsValues values;
-    Virodad::SettingsContext context;
+    // The preferences: the credential store, the settings file, its values and its context.
+    std::unique_ptr<Virodad::FileCredentialStore> credentialsHeld;
+    Virodad::FileCredentialStore& credentials;
+    std::unique_ptr<Virodad::SettingsFile> settingsHeld;
+    Virodad::SettingsFile& settings;
+    std::unique_ptr<Virodad::SettingsValues> valuesHeld;
+    Virodad::SettingsValues& values;
+    std::unique_ptr<Virodad::SettingsContext> contextHeld;
+    Virodad::SettingsContext& context;
     std::unique_ptr<ToastNotification> toast;
     // The MIDI devices and the live MIDI recording (shell/state/MidiState.h).
     std::unique_ptr<Virodad::ShellMidiState> midiState;
@@ -1738,7 +1760,8 @@ private:
     // Keeps effect automation lanes with their slots when slots move; holds only the engine and the store.
     std::unique_ptr<VirodadStore::EffectAutomationLaneKeeper> effectLaneKeeperHeld;
     VirodadStore::EffectAutomationLaneKeeper& effectLaneKeeper;
-    RecentProjectsList recentProjects;
+    std::unique_ptr<RecentProjectsList> recentProjectsHeld;
+    RecentProjectsList& recentProjects;
     std::unique_ptr<VirodadStore::AppState> savedBaselineHeld;
     VirodadStore::AppState& savedBaseline;
     // Shared by every editor window; made before and kept after them.
@@ -1794,7 +1817,8 @@ private:
     // (none: not yet placed), clamped anew whenever the window changes.
     std::unique_ptr<Virodad::ClipInfoPanel> clipInfoPanel;
     std::optional<juce::Rectangle<int>> clipInfoBounds;
-    Virodad::ContentEditorContainer contentEditors;
+    std::unique_ptr<Virodad::ContentEditorContainer> contentEditorsHeld;
+    Virodad::ContentEditorContainer& contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
     std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
@@ -1820,12 +1844,14 @@ private:
 
     // The window's parts: the tooltip window, the toolbar, the status line
     // and the panels with their tab strips and splitters.
-    Virodad::TooltipProvider tooltipWindow{this, 1500};
+    std::unique_ptr<Virodad::TooltipProvider> tooltipWindowHeld;
+    Virodad::TooltipProvider& tooltipWindow;
     // Feeds the toolbar's output view on its tick; outlives the view.
     std::unique_ptr<Virodad::OutputVisualizerFeed> outputFeedHeld;
     Virodad::OutputVisualizerFeed& outputFeed;
     // The tempo and volume labels keep their own fonts; outlives the toolbar.
-    RawFontLookAndFeel toolbarLookAndFeel;
+    std::unique_ptr<RawFontLookAndFeel> toolbarLookAndFeelHeld;
+    RawFontLookAndFeel& toolbarLookAndFeel;
     std::unique_ptr<Virodad::MainToolbar> toolbarHeld; // held so its header stays out of this one
     Virodad::MainToolbar& toolbar;
     // After the toolbar whose buttons it sets, so it goes first.
@@ -1838,14 +1864,10 @@ private:
     // The arrangement: the tracks tab's first page.
     std::unique_ptr<TracksArrangementPanel> arrangementPanel;
     std::unique_ptr<Virodad::BrowserDropController> browserDropController;
-    // The registry lives longer than the sets that publish into it.
-    Virodad::CommandRegistry commandRegistry;
-    Virodad::CommandSet mainCommands{true}, floatingWindowCommands;
+    // The command registry, sets and menu numbers (shell/state/CommandsState.h).
+    std::unique_ptr<Virodad::ShellCommandsState> commands;
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
-    std::map<int, juce::String> menuCommandIds;
-    // Numbered commands registered without an action: their menu items stay disabled.
-    std::set<int> inertMenuNumbers;
     bool hasMenuAction (int number) const;
     int keyboardTransposition() const;
     int keyboardVelocity() const;
@@ -1878,17 +1900,8 @@ private:
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     // The shell's own animations (a refused drop flying back); it ends them when it goes.
     juce::ComponentAnimator panelAnimator;
-    // The pop-out bookkeeping of the bottom tab bar (its strip's seam points at
-    // it, so it is made before the strip and outlives it) and of the routing
-    // view, whose host is the arrangement.
-    // The bottom tabs' pages (Content, Rack, Mixer, Visual Mixer, Inputs, EQ),
-    // each laid out at least its minimum height and clipped below it; they
-    // outlive the strip and the windows that show them.
-    std::array<Virodad::BottomPanelClipWrapper, 6> bottomPanelClips{
-        {Virodad::BottomPanelClipWrapper{320}, Virodad::BottomPanelClipWrapper{340}, Virodad::BottomPanelClipWrapper{438},
-         Virodad::BottomPanelClipWrapper{438}, Virodad::BottomPanelClipWrapper{340}, Virodad::BottomPanelClipWrapper{340}}};
-    Virodad::PoppableTabSet bottomTabSet, tracksTabSet;
-    Virodad::ShellTabStrip bottomTabs{"bottom"};
+    // The bottom tabs' pages, the two tab sets and the bottom strip (shell/state/TabSetsState.h).
+    std::unique_ptr<Virodad::ShellTabSetsState> tabSets;
     // The "EQ" tab's page and its view; the view goes before the page and the tabs.
     std::unique_ptr<Virodad::EffectDetailTabHost> eqTabHostHeld;
     Virodad::EffectDetailTabHost& eqTabHost;
@@ -1901,19 +1914,15 @@ private:
     // The cloud account, projects, collaboration overlays and lobby (shell/state/CloudState.h).
     std::unique_ptr<Virodad::ShellCloudState> cloud;
     void layoutCollabOverlays();
-    VerticalSplitter verticalSplitter;
-    HorizontalSplitter horizontalSplitter;
-    Virodad::ShellLayout::WorkAreaSplit workSplit;
+    std::unique_ptr<VerticalSplitter> verticalSplitterHeld;
+    VerticalSplitter& verticalSplitter;
+    std::unique_ptr<HorizontalSplitter> horizontalSplitterHeld;
+    HorizontalSplitter& horizontalSplitter;
+    std::unique_ptr<Virodad::ShellLayout::WorkAreaSplit> workSplitHeld;
+    Virodad::ShellLayout::WorkAreaSplit& workSplit;
     std::unique_ptr<Virodad::ShellBackgroundTask> backgroundTaskHeld;
     Virodad::ShellBackgroundTask& backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
-    std::vector<Virodad::UiFrameClock::EntryHandle> clockTasks; // cleared first in the tear-down
-    Virodad::UiFrameClock::EntryHandle playbackTimeTask; // every frame, bound to the time display
-    int metersShownCpu = -1, metersShownMemory = -1;
-    static constexpr double systemMetersPeriodMs = 250.0;
-    double metersSampledAtMs = -1.0e12;
-    std::unique_ptr<Virodad::TrackHeaderMeterFeed> trackHeaderMetersHeld; // the playheads task's header feed
-    Virodad::TrackHeaderMeterFeed& trackHeaderMeters;
     std::unique_ptr<Virodad::ClaimedControllerTable> claimedControllersHeld;
     Virodad::ClaimedControllerTable& claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
@@ -1931,13 +1940,8 @@ private:
     juce::String shownTitle;
 
     // The shell operations' state (shell/ops/AppShell*.cpp).
-    Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
-    std::unique_ptr<Virodad::ProjectSampleFiles> projectSamplesHeld;
-    Virodad::ProjectSampleFiles& projectSamples;
-    std::unique_ptr<Virodad::ClipArchive> clipArchiveHeld;
-    Virodad::ClipArchive& clipArchive;
-    juce::String lastMidiImportInfo;
-    Virodad::TranscriptionChoice rememberedTranscription;
+    // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
+    std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::LiveTakeOverlays> liveTakeOverlaysHeld;
@@ -1952,9 +1956,6 @@ private:
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     void showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea);
     juce::Component::SafePointer<juce::Component> shownEqPopup;
-    // The engine values the clock tasks read, copied at most once per frame.
-    Virodad::EngineStatusView engineUiSnapshot{&engine};
-    Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;
     double songLengthBeats = 0.0;
     bool songLengthDirty = true;
     bool windowSizeRestored = false;
@@ -1966,7 +1967,8 @@ private:
     Virodad::FreezeStatusCache& freezeStatusCache;
     std::unique_ptr<Virodad::AutomationRecordBuffer> automationBufferHeld;
     Virodad::AutomationRecordBuffer& automationBuffer;
-    Virodad::AutomationWriteEngine automationWriteEngine;
+    std::unique_ptr<Virodad::AutomationWriteEngine> automationWriteEngineHeld;
+    Virodad::AutomationWriteEngine& automationWriteEngine;
     int lastAutomationWriteMode = 2; // the writing mode the toggle brings back
     void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).

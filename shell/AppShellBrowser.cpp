@@ -3,6 +3,11 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/ClipFilesState.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/BrowserState.h"
@@ -203,7 +208,7 @@ void AppShell::setUpBrowserPanel()
             rows.push_back ({e.label, e.timeMs, e.isRedo, e.isCurrent, e.isGesture, e.isInitialState, e.sequence});
         browserSlot->setUndoHistoryEvents (std::move (rows));
     };
-    browserState->browserHistoryTask = frameClock.addEntry (
+    browserState->browserHistoryTask = clockState->frameClock.addEntry (
         250, nullptr, false,
         [this]
         {
@@ -317,7 +322,7 @@ void AppShell::setUpBrowserPreviews()
             transportCoordinator->stopEngineOnly();
     };
     panel.onPreviewLoopChanged = [this] (bool looping) { engine.previewLooping.store (looping); };
-    browserState->browserPreviewTask = frameClock.addEntry (
+    browserState->browserPreviewTask = clockState->frameClock.addEntry (
         50, nullptr, false,
         [this]
         {
@@ -359,8 +364,8 @@ void AppShell::setUpBrowserDrops()
     d.refreshViews = [this] { refreshArrangement(); };
     d.showRack = [this]
     {
-        if (const int index = bottomTabs.indexOfTab ("Rack"); index >= 0)
-            bottomTabs.setCurrentTabIndex (index);
+        if (const int index = tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)
+            tabSets->bottomTabs.setCurrentTabIndex (index);
     };
     d.loadInternalInstrument = [this] (int track, const juce::String& id) { loadInternalInstrument (track, id); };
     d.replaceInstrument = [this] (int track, const juce::String& path, int uid) { replaceInstrumentOnTrack (track, path, uid); };
@@ -407,19 +412,19 @@ void AppShell::setUpBrowserDrops()
     {
         if (tab == 0)
             showContentTab();
-        else if (tab > 0 && tab < bottomTabs.getNumTabs())
-            bottomTabs.setCurrentTabIndex (tab);
+        else if (tab > 0 && tab < tabSets->bottomTabs.getNumTabs())
+            tabSets->bottomTabs.setCurrentTabIndex (tab);
     };
     // A file the project already copied is referenced through its copy.
     d.resolveSampleFile = [this] (const juce::String& path)
     {
-        if (const auto known = projectSamples.knownCopyOf (path); known.existsAsFile())
+        if (const auto known = clipFiles->projectSamples.knownCopyOf (path); known.existsAsFile())
             return known;
         return juce::File (path);
     };
     d.addProjectSample = [this] (int, int64_t, const juce::String& path) { browserState->deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
-    projectSamples.onProjectSample = [this] (const juce::File& file)
+    clipFiles->projectSamples.onProjectSample = [this] (const juce::File& file)
     { browserState->deviceCatalogue.addProjectSample (file.getFullPathName()); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     {

@@ -2,6 +2,8 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/DialogState.h"

@@ -5,6 +5,8 @@
 // piano keeps playing while a generic parameter editor has the keys.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -342,8 +344,8 @@ void AppShell::setEffectEditorShown (int slotIndex, bool show, int trackIndex)
 {
     if (trackIndex == INT_MIN)
         trackIndex = engine.currentTrackIndex;
-    if (bottomTabs.indexOfTab ("Rack") >= 0)
-        bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Rack"));
+    if (tabSets->bottomTabs.indexOfTab ("Rack") >= 0)
+        tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab ("Rack"));
     if (show)
     {
         ensureEffectEditor (slotIndex, trackIndex);
@@ -362,8 +364,8 @@ void AppShell::setMidiEffectEditorShown (int slotIndex, bool show, int trackInde
 {
     if (trackIndex == INT_MIN)
         trackIndex = engine.currentTrackIndex;
-    if (bottomTabs.indexOfTab ("Rack") >= 0)
-        bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Rack"));
+    if (tabSets->bottomTabs.indexOfTab ("Rack") >= 0)
+        tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab ("Rack"));
     if (show)
     {
         ensureMidiEffectEditor (slotIndex, trackIndex);
@@ -582,10 +584,10 @@ juce::Component* AppShell::findActiveGenericEditorWindow() const
 
 juce::Component* AppShell::findActiveTabWindow() const
 {
-    if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (bottomTabs.getPopOutSeam()))
+    if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (tabSets->bottomTabs.getPopOutSeam()))
         if (auto* window = seam->getSet().getActiveWindow())
             return window;
-    return tracksTabSet.getActiveWindow();
+    return tabSets->tracksTabSet.getActiveWindow();
 }
 
 bool AppShell::isTypingPianoPollingWanted() const

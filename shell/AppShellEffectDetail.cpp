@@ -4,6 +4,8 @@
 // state re-binds the views to the slot's processor through its alive token.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -294,16 +296,16 @@ void AppShell::showEffectDetailTab (int trackIndex, const juce::String& slotName
     }
     refreshEqDetailView (bottomEqView.get());
 
-    if (bottomTabs.poppedOutTabNames().contains ("EQ"))
+    if (tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
     {
-        if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (bottomTabs.getPopOutSeam()))
+        if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (tabSets->bottomTabs.getPopOutSeam()))
             seam->getSet().bringToFront ("EQ");
         return;
     }
-    if (bottomTabs.indexOfTab ("EQ") < 0)
-        bottomTabs.addPage ("EQ", bottomPanelClips[5]);
-    if (const int index = bottomTabs.indexOfTab ("EQ"); index != bottomTabs.getCurrentTabIndex())
-        bottomTabs.setCurrentTabIndex (index);
+    if (tabSets->bottomTabs.indexOfTab ("EQ") < 0)
+        tabSets->bottomTabs.addPage ("EQ", tabSets->bottomPanelClips[5]);
+    if (const int index = tabSets->bottomTabs.indexOfTab ("EQ"); index != tabSets->bottomTabs.getCurrentTabIndex())
+        tabSets->bottomTabs.setCurrentTabIndex (index);
     setBottomPanelVisible (true);
 }
 
@@ -360,16 +362,16 @@ void AppShell::refreshEqDetailView (Virodad::EffectDetailView* view)
 void AppShell::closeEqDetailTab()
 {
     const bool wasVisible = values.bottomPanelVisible;
-    if (bottomTabs.poppedOutTabNames().contains ("EQ"))
+    if (tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
         dockPoppedOutTab ("EQ");
-    if (const int index = bottomTabs.indexOfTab ("EQ"); index >= 0)
+    if (const int index = tabSets->bottomTabs.indexOfTab ("EQ"); index >= 0)
     {
-        const bool wasCurrent = bottomTabs.getCurrentTabIndex() == index;
-        bottomTabs.removeTab (index);
+        const bool wasCurrent = tabSets->bottomTabs.getCurrentTabIndex() == index;
+        tabSets->bottomTabs.removeTab (index);
         if (wasCurrent)
         {
-            const int rack = bottomTabs.indexOfTab ("Rack");
-            bottomTabs.setCurrentTabIndex (rack >= 0 ? rack : 0);
+            const int rack = tabSets->bottomTabs.indexOfTab ("Rack");
+            tabSets->bottomTabs.setCurrentTabIndex (rack >= 0 ? rack : 0);
         }
     }
     eqTabHost.setContent (nullptr);

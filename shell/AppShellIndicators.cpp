@@ -2,6 +2,8 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
@@ -43,7 +45,7 @@ void AppShell::wireToolbarIndicators()
     toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
     // The clock's digits follow the transport on every frame while shown; a
     // position that did not move repaints nothing.
-    playbackTimeTask = frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this]
+    clockState->playbackTimeTask = clockState->frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this]
     {
         if (!engineStateBeingLoaded())
             updatePlaybackTime();

@@ -2,6 +2,7 @@
 // and lets the controller drivers follow the opened inputs. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
 

@@ -3,6 +3,8 @@
 // the labels of instruments and audio inputs. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
 
@@ -23,25 +25,25 @@ juce::String instrumentDisplayNameFor (const juce::String& instrumentId)
     return found->second.displayName;
 }
 
-bool AppShell::isContentTabActive() const { return bottomTabs.getCurrentTabName() == "Content"; }
+bool AppShell::isContentTabActive() const { return tabSets->bottomTabs.getCurrentTabName() == "Content"; }
 
 void AppShell::ensureContentTabSelected()
 {
-    if (bottomTabs.poppedOutTabNames().contains ("Content"))
+    if (tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
         return;
-    Virodad::ensureContentTab (bottomTabs);
-    if (const auto index = bottomTabs.indexOfTab ("Content"); index >= 0)
-        bottomTabs.setCurrentTabIndex (index);
+    Virodad::ensureContentTab (tabSets->bottomTabs);
+    if (const auto index = tabSets->bottomTabs.indexOfTab ("Content"); index >= 0)
+        tabSets->bottomTabs.setCurrentTabIndex (index);
 }
 
 // The current tab's content height for the menus and the panel, and for
 // the control API's "fit" (the mixer's strips want more there).
-int AppShell::getFitHeightForCurrentTab() const { return naturalBottomTabHeight (bottomTabs.getCurrentTabName()); }
+int AppShell::getFitHeightForCurrentTab() const { return naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName()); }
 
 int AppShell::getControlFitHeightForCurrentTab() const
 {
     // The control API's "fit" gives the mixer's strips their full height.
-    return bottomTabs.getCurrentTabName() == "Mixer" ? 493 : getFitHeightForCurrentTab();
+    return tabSets->bottomTabs.getCurrentTabName() == "Mixer" ? 493 : getFitHeightForCurrentTab();
 }
 
 int AppShell::getEditFocusKind() const
@@ -52,7 +54,7 @@ int AppShell::getEditFocusKind() const
     {
         if (isTabPoppedOut (tab))
             return view != nullptr && view->hasKeyboardFocus (true);
-        return activePanel == 2 && bottomTabs.getCurrentTabName() == tab;
+        return activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == tab;
     };
     if (inUse ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
         return 2;

@@ -1,6 +1,7 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "sync/EffectAutomationLaneKeeper.h"
@@ -197,7 +198,7 @@ void AppShell::wireRack()
             setInstrumentModulatorSource (t, id);
     };
     // Live readings: every tick while the tab shows, every eighth while hidden.
-    rackTask = frameClock.addEntry (
+    rackTask = clockState->frameClock.addEntry (
         33, nullptr, false,
         [this]
         {

@@ -3,6 +3,8 @@
 // steps, the modulator source menu and a rack refresh.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellControlHost.h"
@@ -40,8 +42,8 @@ void AppShell::wireRackInstrumentServices()
     // The instrument's editor lives in the Rack tab.
     s.openInSynthTab = [safe] {
         if (auto* shell = safe.get())
-            if (const int index = shell->bottomTabs.indexOfTab ("Rack"); index >= 0)
-                shell->bottomTabs.setCurrentTabIndex (index);
+            if (const int index = shell->tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)
+                shell->tabSets->bottomTabs.setCurrentTabIndex (index);
     };
     s.showStatusMessage = [safe] (const juce::String& text) {
         if (auto* shell = safe.get())

@@ -2,6 +2,12 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -157,7 +163,7 @@ void AppShell::buildContentEditors()
     contentEditors.wireEditorCallbacks (sampleEditor.get());
     contentEditors.setSampleEditorSidePanel (&sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*sampleEditor, store, &engine);
-    sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
+    sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return clipFiles->projectSamples.knownCopyOf (path); };
     sampleEditor->onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
         // An opened file takes the way of a dropped one.
@@ -170,7 +176,7 @@ void AppShell::buildContentEditors()
         // The pasted audio becomes a file of the project, then the clip's source.
         if (r.audio == nullptr || !(r.sampleRate > 0.0))
             return;
-        const auto file = projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
+        const auto file = clipFiles->projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
         Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
     };
@@ -243,7 +249,7 @@ void AppShell::buildContentEditors()
         const double seconds = audio.getNumSamples() / rate;
         const double tempo = engine.tempo.load();
         const double beats = juce::jmax (seconds * (tempo > 0.0 ? tempo / 60.0 : 2.0), 0.25);
-        const auto file = projectSamples.writeClipSampleFile (contentId, name, audio, rate, 16);
+        const auto file = clipFiles->projectSamples.writeClipSampleFile (contentId, name, audio, rate, 16);
         if (!file.existsAsFile())
             return;
         const auto undo = [] (const char* label) { return VirodadStore::makeActionUndoInfo (label, true, false); };
@@ -435,13 +441,13 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     h.refreshCollaboratorLocks = [this] { refreshLockOverlays(); };
     h.archiveProjectClips = [this] (const VirodadStore::AppState& state) { persistProjectClipSnapshots (state); };
     h.publishControlStateEvents = [this] (const VirodadStore::AppState&) { publishControlStateEvents(); };
-    clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
-    clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
+    clipFiles->clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? clipFiles->projectStorage.getClipsFolder() : juce::File(); };
+    clipFiles->clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {
         browserState->deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
                                           written.file.getFullPathName());
     };
-    clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
+    clipFiles->clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
                                     const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
     h.describeUiTimings = [this]
     {
@@ -610,7 +616,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     {
         // The old storage is released as the project it served; the new one serves an untitled one.
         resetProjectStorage();
-        projectStorage.setProjectPath ({});
+        clipFiles->projectStorage.setProjectPath ({});
         // Remote clients learn of the new project as of any other.
         if (controlHost != nullptr)
             controlHost->publishProjectState();
@@ -626,7 +632,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     };
     c.onProjectSaved = [this] (const juce::String& path)
     {
-        projectStorage.setProjectPath (path);
+        clipFiles->projectStorage.setProjectPath (path);
         menuItemsChanged();
     };
     return c;
@@ -677,7 +683,7 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     placeBottomBarButtons();
     refreshRackView();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
-    if (bottomEqView == nullptr && bottomTabs.poppedOutTabNames().contains ("EQ"))
+    if (bottomEqView == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
         ensureBottomEqView();
     refreshEqDetailView (bottomEqView.get());
     syncEffectDetailWindows();
@@ -686,13 +692,13 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
 Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
 {
     Virodad::BottomBarContext context;
-    context.bottomPanelVisible = values.bottomPanelVisible && bottomTabs.isVisible();
-    context.currentTab = bottomTabs.getCurrentTabName();
-    context.tabCanOpenInWindow = bottomTabs.canPopOut (context.currentTab);
+    context.bottomPanelVisible = values.bottomPanelVisible && tabSets->bottomTabs.isVisible();
+    context.currentTab = tabSets->bottomTabs.getCurrentTabName();
+    context.tabCanOpenInWindow = tabSets->bottomTabs.canPopOut (context.currentTab);
     context.contentSidePanelOffered = sidePanels != nullptr && sidePanels->isContentSidePanelAvailable();
-    context.rackTabExists = bottomTabs.indexOfTab ("Rack") >= 0;
+    context.rackTabExists = tabSets->bottomTabs.indexOfTab ("Rack") >= 0;
     context.rackShowsMasterChain = rackShowsMaster;
-    const auto bar = bottomTabs.getBounds().withHeight (bottomTabs.getTabBarDepth());
+    const auto bar = tabSets->bottomTabs.getBounds().withHeight (tabSets->bottomTabs.getTabBarDepth());
     return Virodad::placeBottomBarButtons (context, bar);
 }
 
@@ -700,7 +706,7 @@ void AppShell::placeBottomBarButtons()
 {
     bottomBarButtons.apply (bottomBarButtonPlaces());
     // The popped-out tabs' header buttons follow their twins beside the tab bar.
-    bottomTabSet.refreshHeaderControls();
+    tabSets->bottomTabSet.refreshHeaderControls();
 }
 
 // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
@@ -820,9 +826,9 @@ void AppShell::clearActiveContentEditors()
     refreshArrangement();
     // An empty "Content" tab is not what the user is left looking at. The tab
     // itself stays: opening a clip and the control API select it by name.
-    if (bottomTabs.getCurrentTabName() == "Content" && !bottomTabs.poppedOutTabNames().contains ("Content"))
-        if (const int index = bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
-            bottomTabs.setCurrentTabIndex (index, false);
+    if (tabSets->bottomTabs.getCurrentTabName() == "Content" && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+        if (const int index = tabSets->bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
+            tabSets->bottomTabs.setCurrentTabIndex (index, false);
     if (beatsBinding != nullptr)
     {
         beatsBinding->bindContent (nullptr);

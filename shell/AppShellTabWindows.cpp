@@ -2,6 +2,9 @@
 // windows, where those go, and docking back.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "theme/CustomLookAndFeel.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/BottomBarButtons.h"
 #include "shell/FloatingPluginWindow.h"
@@ -44,7 +47,7 @@ void AppShell::buildTabPopOuts()
     // clocks and analysis taps rest while their own component is hidden.
     const auto followWrappers = [this]
     {
-        for (auto& wrapper : bottomPanelClips)
+        for (auto& wrapper : tabSets->bottomPanelClips)
             if (auto* page = wrapper.getContent(); page != nullptr && page->isVisible() != wrapper.isVisible())
                 page->setVisible (wrapper.isVisible());
     };
@@ -91,12 +94,12 @@ void AppShell::buildTabPopOuts()
         set.setHooks (std::move (hooks));
     };
 
-    setUp (bottomTabSet, bottomTabs, true);
-    for (int i = 0; i < bottomTabs.getNumTabs(); ++i)
+    setUp (tabSets->bottomTabSet, tabSets->bottomTabs, true);
+    for (int i = 0; i < tabSets->bottomTabs.getNumTabs(); ++i)
     {
-        auto* page = bottomTabs.getTabContentComponent (i);
+        auto* page = tabSets->bottomTabs.getTabContentComponent (i);
         Virodad::PoppableTabSet::Spec spec;
-        spec.name = bottomTabs.getTabNames()[i];
+        spec.name = tabSets->bottomTabs.getTabNames()[i];
         spec.content = page;
         spec.preferredContentHeight = bottomWindowContentHeight;
         if (spec.name == "Rack")
@@ -146,9 +149,9 @@ void AppShell::buildTabPopOuts()
                 copyButtonLook (bottomBarButtons.trackTypeFilter, *b, alpha, 1.0f);
             };
         }
-        bottomTabSet.add (std::move (spec));
+        tabSets->bottomTabSet.add (std::move (spec));
     }
-    bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (bottomTabSet));
+    tabSets->bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (tabSets->bottomTabSet));
 
     // The routing view lives in the arrangement, which is its host: leaving
     // for a window withdraws it there, coming back offers it again and shows it.
@@ -183,21 +186,21 @@ void AppShell::buildTabPopOuts()
         if (shuttingDown)
             return;
         resized();
-        repaint (bottomTabs.getBounds());
+        repaint (tabSets->bottomTabs.getBounds());
     };
-    tracksTabSet.setHooks (std::move (routingHooks));
+    tabSets->tracksTabSet.setHooks (std::move (routingHooks));
     Virodad::PoppableTabSet::Spec routing;
     routing.name = "Routing";
     routing.content = &mixer->getRoutingPanel();
-    tracksTabSet.add (std::move (routing));
+    tabSets->tracksTabSet.add (std::move (routing));
     if (arrangementPanel != nullptr)
         arrangementPanel->onOpenInWindow = [this]
         {
-            if (!shuttingDown && tracksTabSet.popOut ("Routing"))
+            if (!shuttingDown && tabSets->tracksTabSet.popOut ("Routing"))
                 saveSettings();
         };
 
-    bottomTabs.onCurrentTabChanged = [this, followWrappers] (const juce::String& name)
+    tabSets->bottomTabs.onCurrentTabChanged = [this, followWrappers] (const juce::String& name)
     {
         if (shuttingDown)
             return;
@@ -229,7 +232,7 @@ std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& ta
                 if (bottomSet)
                     safe->dockPoppedOutTab (tabName);
                 else
-                    safe->tracksTabSet.dockTab (tabName);
+                    safe->tabSets->tracksTabSet.dockTab (tabName);
                 safe->saveSettings();
             });
     };
@@ -263,12 +266,12 @@ void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const
 // bar's "Open in window" button pops the shown bottom tab out.
 bool AppShell::popOutCurrentBottomTab()
 {
-    return popOutBottomTab (bottomTabs.getCurrentTabName());
+    return popOutBottomTab (tabSets->bottomTabs.getCurrentTabName());
 }
 
 bool AppShell::dockPoppedOutTab (const juce::String& tabName)
 {
-    const bool docked = bottomTabs.dock (tabName);
+    const bool docked = tabSets->bottomTabs.dock (tabName);
     if (docked)
         resized();
     return docked;
@@ -278,15 +281,15 @@ bool AppShell::dockPoppedOutTab (const juce::String& tabName)
 void AppShell::dockAllPoppedOutTabs()
 {
     bool docked = false;
-    for (const auto& name : bottomTabs.poppedOutTabNames())
-        docked = bottomTabs.dock (name) || docked;
+    for (const auto& name : tabSets->bottomTabs.poppedOutTabNames())
+        docked = tabSets->bottomTabs.dock (name) || docked;
     if (docked)
         resized();
 }
 
 bool AppShell::popOutBottomTab (const juce::String& tabName)
 {
-    if (shuttingDown || !bottomTabs.canPopOut (tabName) || !bottomTabs.popOut (tabName))
+    if (shuttingDown || !tabSets->bottomTabs.canPopOut (tabName) || !tabSets->bottomTabs.popOut (tabName))
         return false;
     saveSettings();
     return true;
@@ -294,23 +297,23 @@ bool AppShell::popOutBottomTab (const juce::String& tabName)
 
 juce::TopLevelWindow* AppShell::getActivePoppedOutTabWindow() const
 {
-    if (auto* set = poppableSetOf (bottomTabs))
+    if (auto* set = poppableSetOf (tabSets->bottomTabs))
         if (auto* window = set->getActiveWindow())
             return window;
-    return tracksTabSet.getActiveWindow();
+    return tabSets->tracksTabSet.getActiveWindow();
 }
 
 bool AppShell::isInPoppedOutContentTab (juce::Component* component) const
 {
-    const auto* set = poppableSetOf (bottomTabs);
+    const auto* set = poppableSetOf (tabSets->bottomTabs);
     return set != nullptr && set->tabNameForComponent (component) == "Content";
 }
 
 bool AppShell::isInPoppedOutTabWindow (juce::Component* component) const
 {
-    const auto* set = poppableSetOf (bottomTabs);
+    const auto* set = poppableSetOf (tabSets->bottomTabs);
     return (set != nullptr && set->tabNameForComponent (component).isNotEmpty())
-           || tracksTabSet.tabNameForComponent (component).isNotEmpty();
+           || tabSets->tracksTabSet.tabNameForComponent (component).isNotEmpty();
 }
 
 juce::StringArray AppShell::poppedOutTabsToSave() const

@@ -3,6 +3,7 @@
 // piano roll's hold-B pencil. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"

@@ -3,6 +3,11 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "widgets/Splitters.h"
+#include "shell/ShellLayout.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/state/StemsSingerState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -95,12 +100,12 @@ void AppShell::buildPanels()
         {"Content", &contentEditors},       {"Rack", rackTab.get()},
         {"Mixer", &mixer->getPanel()},      {"Visual Mixer", &mixer->getVisualMixer()},
         {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTabHost}};
-    for (size_t i = 0; i < bottomPanelClips.size(); ++i)
+    for (size_t i = 0; i < tabSets->bottomPanelClips.size(); ++i)
     {
-        bottomPanelClips[i].setContent (pages[i].second);
-        bottomTabs.addPage (pages[i].first, bottomPanelClips[i]);
+        tabSets->bottomPanelClips[i].setContent (pages[i].second);
+        tabSets->bottomTabs.addPage (pages[i].first, tabSets->bottomPanelClips[i]);
     }
-    addAndMakeVisible (bottomTabs);
+    addAndMakeVisible (tabSets->bottomTabs);
 
     verticalSplitter.onWidthChanged = [this] (int x)
     {
@@ -166,6 +171,10 @@ void AppShell::setBrowserVisible (bool visible)
     menuItemsChanged();
 }
 
+bool AppShell::isBrowserVisible() const noexcept { return values.browserPanelVisible; }
+
+bool AppShell::isBottomPanelVisible() const noexcept { return values.bottomPanelVisible; }
+
 void AppShell::toggleBrowserVisible()
 {
     setBrowserVisible (!values.browserPanelVisible);
@@ -204,9 +213,9 @@ juce::StringArray AppShell::listPoppedOutTabs() const
 {
     // "bottom:" entries first, then the routing set's as "tracks:".
     juce::StringArray list;
-    for (const auto& name : bottomTabs.poppedOutTabNames())
-        list.add (bottomTabs.stripName + ":" + name);
-    for (const auto& name : tracksTabSet.getPoppedOutNames())
+    for (const auto& name : tabSets->bottomTabs.poppedOutTabNames())
+        list.add (tabSets->bottomTabs.stripName + ":" + name);
+    for (const auto& name : tabSets->tracksTabSet.getPoppedOutNames())
         list.add ("tracks:" + name);
     return list;
 }
@@ -226,10 +235,10 @@ void AppShell::restorePoppedOutTabs()
         const auto name = entry.fromFirstOccurrenceOf (":", false, false);
         if (name.isEmpty() || !entry.containsChar (':'))
             continue;
-        if (prefix == bottomTabs.stripName)
-            bottomTabs.popOut (name);
+        if (prefix == tabSets->bottomTabs.stripName)
+            tabSets->bottomTabs.popOut (name);
         else if (prefix == "tracks")
-            tracksTabSet.popOut (name);
+            tabSets->tracksTabSet.popOut (name);
     }
 }
 
@@ -312,7 +321,7 @@ void AppShell::paintOverChildren (juce::Graphics& g)
         g.excludeClipRegion (inside->getBounds());
     Virodad::PanelFocusOverlay overlay;
     overlay.panels = {arrangementPanel->getBounds(), values.browserPanelVisible ? browserSlot->getBounds() : juce::Rectangle<int>(),
-                      values.bottomPanelVisible ? bottomTabs.getBounds() : juce::Rectangle<int>()};
+                      values.bottomPanelVisible ? tabSets->bottomTabs.getBounds() : juce::Rectangle<int>()};
     overlay.activePanel = activePanel;
     overlay.dimPercent = values.focusDimPercent;
     overlay.outline = ThemePalette::instance().accent.primary;
@@ -356,8 +365,8 @@ void AppShell::resized()
     horizontalSplitter.minPosition = areas.splitterMin;
     horizontalSplitter.maxPosition = areas.splitterMax;
     horizontalSplitter.position = areas.splitterPosition;
-    bottomTabs.setVisible (in.bottomShown);
-    bottomTabs.setBounds (areas.bottom);
+    tabSets->bottomTabs.setVisible (in.bottomShown);
+    tabSets->bottomTabs.setBounds (areas.bottom);
     // The sizes to save follow the layout only once the stored ones are in
     // use, so an early layout in a small window cannot overwrite them.
     if (workSplit.viewSettingsApplied && in.bottomShown && areas.work.getHeight() >= 200)

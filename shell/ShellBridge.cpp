@@ -1,6 +1,7 @@
 #include "shell/ShellBridge.h"
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 
 namespace
 {

@@ -8,6 +8,10 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/CommandsState.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -276,12 +280,12 @@ ControlSurface* ShellControlHost::getControlSurface()
 bool ShellControlHost::runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
 {
     // The host's surface commands and the shell's own (the routing edits), all of the category "UI".
-    const auto commands = shell.mainCommands.getCommands();
+    const auto commands = shell.commands->mainCommands.getCommands();
     const auto known = std::any_of (commands.begin(), commands.end(),
                                     [&method] (const CommandInfo& c) { return c.id == method && c.category == "UI"; });
     if (! known)
         return false;
-    reply = shell.mainCommands.execute (method, params).value;
+    reply = shell.commands->mainCommands.execute (method, params).value;
     return true;
 }
 
@@ -465,7 +469,7 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
     if (surfaceName == "rack")
         return shell.rackTab.get();
     if (surfaceName == "editor-tabs")
-        return &shell.bottomTabs;
+        return &shell.tabSets->bottomTabs;
     if (surfaceName == "visual-mixer")
         return shell.mixer != nullptr ? &shell.mixer->getVisualMixer() : nullptr;
     if (surfaceName == "routing")
@@ -597,7 +601,7 @@ GuiLoadFacts ShellControlHost::getGuiLoadFacts()
         facts.glYieldMs = shell.getYieldMs();
     }
     facts.displayRefreshHz = shell.currentDisplayRefreshRate();
-    facts.inputYieldCount = (int) shell.frameClock.getInputYieldCount();
+    facts.inputYieldCount = (int) shell.clockState->frameClock.getInputYieldCount();
     return facts;
 }
 } // namespace Virodad

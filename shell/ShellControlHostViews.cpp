@@ -6,6 +6,8 @@
 #include "engine/master/MasterOutputRenderer.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "sync/EffectAutomationLaneKeeper.h"
@@ -114,7 +116,7 @@ juce::StringArray ShellControlHost::getHiddenBottomTabNames()
 
 juce::Array<juce::var> ShellControlHost::listShellCommands()
 {
-    auto commands = shell.commandRegistry.listCommands();
+    auto commands = shell.commands->commandRegistry.listCommands();
     std::sort (commands.begin(), commands.end(), [] (const CommandInfo& a, const CommandInfo& b) { return a.id < b.id; });
     juce::Array<juce::var> listed;
     for (const auto& command : commands)
@@ -130,9 +132,9 @@ juce::Array<juce::var> ShellControlHost::listShellCommands()
 
 RegisteredCommandOutcome ShellControlHost::runRegisteredCommand (const juce::String& id, const juce::var& params, juce::var& value)
 {
-    if (! shell.commandRegistry.contains (id))
+    if (! shell.commands->commandRegistry.contains (id))
         return RegisteredCommandOutcome::notRegistered;
-    const auto result = shell.commandRegistry.execute (id, params);
+    const auto result = shell.commands->commandRegistry.execute (id, params);
     if (! result.succeeded)
         return RegisteredCommandOutcome::notHandled;
     value = result.value;

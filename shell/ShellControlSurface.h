@@ -2,6 +2,7 @@
 
 #include "remote/ControlSurface.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "browser/BrowserPanel.h"

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/CommandsState.h"
 
 namespace
 {
@@ -27,6 +28,6 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
 // popped-out window try the floating-window bindings first.
 bool AppShell::runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow)
 {
-    return (fromTabWindow && floatingWindowCommands.handleKeyPress (key, pass)) || mainCommands.handleKeyPress (key, pass);
+    return (fromTabWindow && commands->floatingWindowCommands.handleKeyPress (key, pass)) || commands->mainCommands.handleKeyPress (key, pass);
 }
 

@@ -1,6 +1,7 @@
 #include "plugins/PluginCatalog.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "widgets/MidiEffectPicker.h"
 #include "rack/RackTabComponent.h"

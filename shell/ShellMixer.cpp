@@ -7,6 +7,7 @@
 #include "instruments/InternalInstrumentProcessor.h"
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellMeterModes.h"

@@ -3,6 +3,7 @@
 // track-kind filter and the open device's per-input entries. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/CloudState.h"

@@ -2,6 +2,7 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/AutosaveState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -158,6 +159,10 @@ void AppShell::setShowFps (bool on)
     saveSettings();
 }
 
+const juce::String& AppShell::getRemotePassword() const noexcept { return settings.remotePassword; }
+
+bool AppShell::hasRemotePassword() const noexcept { return settings.remotePassword.isNotEmpty(); }
+
 void AppShell::setRemotePassword (const juce::String& password)
 {
     if (password == settings.remotePassword)
@@ -168,6 +173,8 @@ void AppShell::setRemotePassword (const juce::String& password)
         controlServer->getServer().setPassword (password);
     saveSettings();
 }
+
+const juce::String& AppShell::getAiServiceToken() const noexcept { return settings.aiServiceToken; }
 
 void AppShell::setAiServiceToken (const juce::String& token)
 {
@@ -290,6 +297,11 @@ void AppShell::setPlaybackTimeFont (const juce::String& font)
     values.playbackTimeFont = font;
     toolbar.playbackTime->setFontFamily (font);
     saveSettings();
+}
+
+const Virodad::PianoRollInteraction& AppShell::getPianoRollInteractionSettings() const noexcept
+{
+    return values.pianoRollInteraction;
 }
 
 void AppShell::setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings)

@@ -4,6 +4,9 @@
 
 #include "theme/RackColours.h"
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "theme/CustomLookAndFeel.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -211,10 +214,10 @@ void AppShell::setPluginWindowsDetached (bool on, bool save)
     {
         closePluginEditorWindows();
         bool docked = false;
-        for (const auto& name : bottomTabs.poppedOutTabNames())
-            docked = bottomTabs.dock (name) || docked;
-        for (const auto& name : tracksTabSet.getPoppedOutNames())
-            docked = tracksTabSet.dockTab (name) || docked;
+        for (const auto& name : tabSets->bottomTabs.poppedOutTabNames())
+            docked = tabSets->bottomTabs.dock (name) || docked;
+        for (const auto& name : tabSets->tracksTabSet.getPoppedOutNames())
+            docked = tabSets->tracksTabSet.dockTab (name) || docked;
         if (docked)
             resized();
     }

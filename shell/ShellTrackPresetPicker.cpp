@@ -1,5 +1,6 @@
 #include "browser/TrackPresetPicker.h"
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "browser/BrowserPanel.h"
 #include "widgets/SelectorComponentBase.h"
 

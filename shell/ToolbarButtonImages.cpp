@@ -3,6 +3,7 @@
 // thread only.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/MainToolbar.h"
 

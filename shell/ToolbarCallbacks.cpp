@@ -3,6 +3,8 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/BottomBarButtonSet.h"
@@ -340,6 +342,8 @@ void AppShell::showKeyboardSettingsPopup()
     juce::CallOutBox::launchAsynchronously (makeKeyboardSettingsPopup(), toolbar.keyboardSettingsArrow.getScreenBounds(),
                                             nullptr);
 }
+
+bool AppShell::isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
 
 void AppShell::setKeyboardPianoEnabled (bool on)
 {

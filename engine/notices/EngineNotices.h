@@ -16,29 +16,35 @@ class HostAudioProcessor;
 // notice shown when no audio device is open. Message thread only.
 namespace Virodad
 {
+// The engine's status as the UI clock tasks read it; at namespace level so
+// that a reader can declare it without this header.
+struct EngineStatus
+{
+    static constexpr int maxRows = 128;
+    using LevelPair = std::pair<float, float>; // left, right
+
+    EngineStateSnapshot snapshot;
+    double positionSeconds = 0.0;
+    bool playing = false, recording = false;
+    double loopEndSeconds = -1.0; // -1: none
+    LevelPair masterPeak{}, masterRmsSlow{}, masterRmsFast{};
+    double cpuLoad = 0.0;
+    int32_t rowCount = 0;
+    std::array<LevelPair, maxRows> trackPeak{}, trackRmsSlow{}, trackRmsFast{};
+    std::array<float, maxRows> automatedVolume{};
+    std::array<float, maxRows> automatedPan{};
+    std::array<int32_t, maxRows> nonFiniteCounts{};
+    int32_t masterNonFiniteCount = 0;
+};
+
 // A cached copy of the engine's status for the UI clock tasks.
 class EngineStatusView
 {
 public:
-    static constexpr int maxRows = 128;
+    static constexpr int maxRows = EngineStatus::maxRows;
 
-    using LevelPair = std::pair<float, float>; // left, right
-
-    struct Status
-    {
-        EngineStateSnapshot snapshot;
-        double positionSeconds = 0.0;
-        bool playing = false, recording = false;
-        double loopEndSeconds = -1.0; // -1: none
-        LevelPair masterPeak{}, masterRmsSlow{}, masterRmsFast{};
-        double cpuLoad = 0.0;
-        int32_t rowCount = 0;
-        std::array<LevelPair, maxRows> trackPeak{}, trackRmsSlow{}, trackRmsFast{};
-        std::array<float, maxRows> automatedVolume{};
-        std::array<float, maxRows> automatedPan{};
-        std::array<int32_t, maxRows> nonFiniteCounts{};
-        int32_t masterNonFiniteCount = 0;
-    };
+    using LevelPair = EngineStatus::LevelPair;
+    using Status = EngineStatus;
 
     explicit EngineStatusView (HostAudioProcessor* engineToWatch) : engine (engineToWatch) {}
 

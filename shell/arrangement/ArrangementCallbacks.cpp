@@ -3,6 +3,10 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
@@ -59,8 +63,8 @@ void AppShell::buildArrangement()
     d.showRackTab = [this]
     {
         rackShowsMaster = false;
-        if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
-            bottomTabs.setCurrentTabIndex (tab);
+        if (const int tab = tabSets->bottomTabs.indexOfTab ("Rack"); tab >= 0)
+            tabSets->bottomTabs.setCurrentTabIndex (tab);
         refreshRackView();
     };
     d.refreshRackTab = [this] { refreshRackView(); };
@@ -352,10 +356,10 @@ void AppShell::buildContentEditorPresenter()
     c.clearNoteSelection = [this] { pianoRoll.getRoll().deselectAll(); };
     c.ensureContentTab = [this]
     {
-        Virodad::ensureContentTab (bottomTabs);
-        if (!bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
-                bottomTabs.setCurrentTabIndex (tab);
+        Virodad::ensureContentTab (tabSets->bottomTabs);
+        if (!tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
+                tabSets->bottomTabs.setCurrentTabIndex (tab);
     };
     c.showContentTab = [this] { showContentTab(); };
     c.pianoRoll = &pianoRoll;
@@ -411,12 +415,12 @@ void AppShell::buildContentEditorPresenter()
     // A tab put back is shown; one already there only when the clip changed.
     c.revealContentTab = [this] (bool changed)
     {
-        const bool added = Virodad::ensureContentTab (bottomTabs);
-        if ((changed || added) && !bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
-                bottomTabs.setCurrentTabIndex (tab, false);
+        const bool added = Virodad::ensureContentTab (tabSets->bottomTabs);
+        if ((changed || added) && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
+                tabSets->bottomTabs.setCurrentTabIndex (tab, false);
     };
-    c.hideContentTab = [this] { Virodad::hideContentTab (bottomTabs, getDefaultBottomTabName()); };
+    c.hideContentTab = [this] { Virodad::hideContentTab (tabSets->bottomTabs, getDefaultBottomTabName()); };
     contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 

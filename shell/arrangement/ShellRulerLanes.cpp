@@ -2,6 +2,7 @@
 // lane, handed to the arrangement panel with each change. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/ShellMixer.h"
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"

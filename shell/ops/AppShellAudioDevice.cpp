@@ -4,6 +4,7 @@
 // the mixer names the new device's inputs and outputs.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/AutosaveState.h"
 #include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/InputSourceMenus.h"

@@ -2,6 +2,7 @@
 // off the message thread (AutosaveBackups), and the clock task that asks.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/state/AutosaveState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

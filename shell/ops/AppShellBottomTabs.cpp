@@ -3,6 +3,8 @@
 // back at their place in the canonical order, and kept in "hiddenBottomTabs".
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
 
 #include "theme/ThemePalette.h"
 #include "widgets/PoppableTabSet.h"
@@ -16,17 +18,21 @@ Virodad::PoppableTabSet* bottomSetOf (const Virodad::ShellTabStrip& strip)
 }
 } // namespace
 
+Virodad::ShellTabStrip& AppShell::getBottomTabs() noexcept { return tabSets->bottomTabs; }
+
+juce::String AppShell::getCurrentBottomTabName() const { return tabSets->bottomTabs.getCurrentTabName(); }
+
 juce::String AppShell::getDefaultBottomTabName() const
 {
-    if (bottomTabs.indexOfTab ("Rack") >= 0)
+    if (tabSets->bottomTabs.indexOfTab ("Rack") >= 0)
         return "Rack";
-    const auto names = bottomTabs.getTabNames();
+    const auto names = tabSets->bottomTabs.getTabNames();
     return names.isEmpty() ? juce::String() : names[0];
 }
 
 bool AppShell::isBottomTabOpen (const juce::String& name) const
 {
-    return bottomTabs.indexOfTab (name) >= 0 || bottomTabs.poppedOutTabNames().contains (name);
+    return tabSets->bottomTabs.indexOfTab (name) >= 0 || tabSets->bottomTabs.poppedOutTabNames().contains (name);
 }
 
 bool AppShell::isBottomTabClosed (const juce::String& name) const
@@ -41,21 +47,21 @@ void AppShell::setBottomTabClosed (const juce::String& name, bool closed)
     if (!Virodad::PoppableTabSet::isClosableTab (name))
         return;
     values.hiddenBottomTabs = Virodad::withBottomTabHidden (values.hiddenBottomTabs, name, closed);
-    auto* set = bottomSetOf (bottomTabs);
+    auto* set = bottomSetOf (tabSets->bottomTabs);
     if (closed)
     {
         const bool panelWasVisible = values.bottomPanelVisible;
-        if (bottomTabs.poppedOutTabNames().contains (name))
-            bottomTabs.dock (name);
-        Virodad::removeTabByName (bottomTabs, name, getDefaultBottomTabName());
+        if (tabSets->bottomTabs.poppedOutTabNames().contains (name))
+            tabSets->bottomTabs.dock (name);
+        Virodad::removeTabByName (tabSets->bottomTabs, name, getDefaultBottomTabName());
         if (!panelWasVisible && values.bottomPanelVisible)
             values.bottomPanelVisible = false;
     }
     else if (!isBottomTabOpen (name) && set != nullptr && set->getContent (name) != nullptr)
     {
-        Virodad::insertBottomTabInCanonicalOrder (bottomTabs, name, ThemePalette::instance().app.pluginWindow.background,
+        Virodad::insertBottomTabInCanonicalOrder (tabSets->bottomTabs, name, ThemePalette::instance().app.pluginWindow.background,
                                                   set->getContent (name));
-        bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab (name), true);
+        tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab (name), true);
         values.bottomPanelVisible = true;
     }
     saveSettings();
@@ -70,16 +76,16 @@ bool AppShell::selectBottomTabByName (const juce::String& name)
         return false;
     if (const auto known = Virodad::canonicalHideableBottomTabName (name); known.isNotEmpty() && isBottomTabClosed (known))
         setBottomTabClosed (known, false);
-    const auto shown = bottomTabs.getTabNames();
+    const auto shown = tabSets->bottomTabs.getTabNames();
     for (int i = 0; i < shown.size(); ++i)
         if (shown[i].equalsIgnoreCase (name))
         {
-            bottomTabs.setCurrentTabIndex (i);
+            tabSets->bottomTabs.setCurrentTabIndex (i);
             return true;
         }
-    for (const auto& popped : bottomTabs.poppedOutTabNames())
+    for (const auto& popped : tabSets->bottomTabs.poppedOutTabNames())
         if (popped.equalsIgnoreCase (name))
-            if (auto* set = bottomSetOf (bottomTabs))
+            if (auto* set = bottomSetOf (tabSets->bottomTabs))
                 return set->bringToFront (popped);
     return false;
 }
@@ -87,6 +93,6 @@ bool AppShell::selectBottomTabByName (const juce::String& name)
 void AppShell::applyClosedBottomTabs()
 {
     for (const auto& name : values.hiddenBottomTabs)
-        if (bottomTabs.indexOfTab (name) >= 0)
-            Virodad::removeTabByName (bottomTabs, name, getDefaultBottomTabName());
+        if (tabSets->bottomTabs.indexOfTab (name) >= 0)
+            Virodad::removeTabByName (tabSets->bottomTabs, name, getDefaultBottomTabName());
 }

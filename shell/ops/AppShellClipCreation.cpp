@@ -3,6 +3,7 @@
 // its editor in the Content tab.
 
 #include "shell/AppShell.h"
+#include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"

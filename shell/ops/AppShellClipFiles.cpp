@@ -4,6 +4,7 @@
 // moved over the target. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ops/ClipArchive.h"
@@ -317,17 +318,19 @@ juce::File AppShell::findSampleSaveFolder (const juce::File& sampleFile) const
 {
     if (sampleFile == juce::File())
         return {};
-    if (const auto outside = projectSamples.outsideSourceOf (sampleFile); outside.isNotEmpty())
+    if (const auto outside = clipFiles->projectSamples.outsideSourceOf (sampleFile); outside.isNotEmpty())
         if (const auto folder = juce::File (outside).getParentDirectory(); folder.isDirectory())
             return folder;
     const auto folder = sampleFile.getParentDirectory();
-    if (! folder.isDirectory() || folder == projectStorage.getSamplesFolder() || folder == projectStorage.getClipsFolder()
-        || folder == projectStorage.getBackupsFolder())
+    if (! folder.isDirectory() || folder == clipFiles->projectStorage.getSamplesFolder() || folder == clipFiles->projectStorage.getClipsFolder()
+        || folder == clipFiles->projectStorage.getBackupsFolder())
         return {};
     return folder;
 }
 
+Virodad::ClipArchive& AppShell::getClipArchive() noexcept { return clipFiles->clipArchive; }
+
 void AppShell::persistProjectClipSnapshots (const VirodadStore::AppState& state)
 {
-    clipArchive.persist (state);
+    clipFiles->clipArchive.persist (state);
 }

@@ -4,6 +4,7 @@
 // own clip clipboard, so every step is undoable. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"

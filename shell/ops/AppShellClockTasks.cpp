@@ -4,6 +4,10 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -49,10 +53,10 @@ using Virodad::AppLog::write;
 
 void AppShell::registerUiClockTasks()
 {
-    clockTasks.clear();
+    clockState->clockTasks.clear();
     // The tick's first act: the cached engine status goes stale.
-    frameClock.setFrameStartHook ([this] { engineUiSnapshot.markDirty(); });
-    engineUiSnapshot.setCpuLoadSource ([this]
+    clockState->frameClock.setFrameStartHook ([this] { clockState->engineUiSnapshot.markDirty(); });
+    clockState->engineUiSnapshot.setCpuLoadSource ([this]
                                        { return devices.getCurrentAudioDevice() != nullptr ? devices.getCpuUsage() : 0.0; });
 
     struct Task
@@ -79,8 +83,8 @@ void AppShell::registerUiClockTasks()
         {"nonFiniteAudioScan", 250, &AppShell::uiTickNonFiniteAudioScan},
     };
     for (const auto& task : tasks)
-        clockTasks.push_back (
-            frameClock.addEntry (task.periodMs, nullptr, false, [this, body = task.body]
+        clockState->clockTasks.push_back (
+            clockState->frameClock.addEntry (task.periodMs, nullptr, false, [this, body = task.body]
             {
                 if (!engineStateBeingLoaded())
                     (this->*body)();
@@ -95,16 +99,18 @@ bool AppShell::engineStateBeingLoaded() const noexcept
     return engine.projectLoadInProgress.load (std::memory_order_acquire);
 }
 
-const Virodad::EngineStatusView::Status& AppShell::engineTelemetry()
+Virodad::UiFrameClock& AppShell::getFrameClock() noexcept { return clockState->frameClock; }
+
+const Virodad::EngineStatus& AppShell::engineTelemetry()
 {
-    if (!engineUiSnapshot.isDirty())
-        return engineUiSnapshot.current();
+    if (!clockState->engineUiSnapshot.isDirty())
+        return clockState->engineUiSnapshot.current();
     // Rows for every state track, also one whose index lies beyond the list.
     const auto& tracks = store.getState().tracks;
     int rows = (int)tracks.size();
     for (const auto& track : tracks)
         rows = juce::jmax (rows, track.index + 1);
-    return engineUiSnapshot.refresh (rows);
+    return clockState->engineUiSnapshot.refresh (rows);
 }
 
 void AppShell::uiTickEngineDrains()
@@ -255,7 +261,7 @@ void AppShell::quitWhenPlaybackFinished()
         return;
     Virodad::AppLog::write ("Playback finished, exiting...");
     // Nothing more of this pass runs on a window that is going away.
-    frameClock.abortCurrentTick();
+    clockState->frameClock.abortCurrentTick();
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
 }
@@ -344,8 +350,8 @@ void AppShell::uiTickFloatingWindows()
     for (auto& [key, window] : editorWindows.midiEffectWindows)
         gather (window.get());
     // The windows of popped-out tabs: the bottom set's, then the tracks set's.
-    bottomTabSet.forEachWindow (gather);
-    tracksTabSet.forEachWindow (gather);
+    tabSets->bottomTabSet.forEachWindow (gather);
+    tabSets->tracksTabSet.forEachWindow (gather);
     for (auto& window : shown)
         if (window != nullptr)
             window->syncWithOwner();
@@ -370,18 +376,18 @@ void AppShell::uiTickMeters()
     // The toolbar's meters sample four times a second (reading the working
     // set opens a file) and change only when their shown figures do.
     const auto nowMs = juce::Time::getMillisecondCounterHiRes();
-    if (nowMs >= metersSampledAtMs && nowMs - metersSampledAtMs < systemMetersPeriodMs)
+    if (nowMs >= clockState->metersSampledAtMs && nowMs - clockState->metersSampledAtMs < clockState->systemMetersPeriodMs)
         return;
-    metersSampledAtMs = nowMs;
+    clockState->metersSampledAtMs = nowMs;
     // Without a running device there is no engine figure: the process's share of the machine stands in.
     const auto cpu = devices.getCurrentAudioDevice() != nullptr ? (float)devices.getCpuUsage()
                                                                 : toolbar.systemMeters.sampleProcessCpuShare();
     const auto memory = (float)Virodad::processWorkingSetMb();
     const int shownCpu = juce::roundToInt (cpu * 100.0f), shownMemory = juce::roundToInt (memory);
-    if (shownCpu == metersShownCpu && shownMemory == metersShownMemory)
+    if (shownCpu == clockState->metersShownCpu && shownMemory == clockState->metersShownMemory)
         return;
-    metersShownCpu = shownCpu;
-    metersShownMemory = shownMemory;
+    clockState->metersShownCpu = shownCpu;
+    clockState->metersShownMemory = shownMemory;
     toolbar.systemMeters.setFigures (cpu, memory, (double)juce::SystemStats::getMemorySizeInMegabytes());
 }
 
@@ -394,7 +400,7 @@ void AppShell::uiTickPlayheads()
     updateToolbarIndicators();
     updateContentEditorPlayheads();
     updateArrangementPlayhead();
-    trackHeaderMeters.tick (*arrangementPanel, status, engine, store.getState());
+    clockState->trackHeaderMeters.tick (*arrangementPanel, status, engine, store.getState());
     Virodad::offerSidechainLevels (engine, store.getState());
 }
 
@@ -411,7 +417,7 @@ void AppShell::uiTickInstrumentCrashScan()
 void AppShell::uiTickNonFiniteAudioScan()
 {
     const auto& status = engineTelemetry();
-    const auto notices = Virodad::scanNonFiniteAudio (nonFiniteLimiter, status, engine, store.getState(),
+    const auto notices = Virodad::scanNonFiniteAudio (clockState->nonFiniteLimiter, status, engine, store.getState(),
                                                       juce::Time::getMillisecondCounterHiRes() / 1000.0);
     for (const auto& notice : notices)
         write (notice.logLine);

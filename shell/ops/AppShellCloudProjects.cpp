@@ -3,6 +3,8 @@
 // the project loader. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/RecentProjectsList.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/BrowserState.h"

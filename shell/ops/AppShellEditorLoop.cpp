@@ -3,6 +3,7 @@
 // undo step. Times arrive in seconds within the clip.
 
 #include "shell/AppShell.h"
+#include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 

@@ -3,6 +3,7 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/AutomationWriteEngine.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/CloudState.h"

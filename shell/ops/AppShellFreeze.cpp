@@ -2,6 +2,9 @@
 // behind its progress window, and the one undo step a finished freeze makes.
 
 #include "shell/AppShell.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ops/ProjectSampleFiles.h"
@@ -240,7 +243,7 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
                     item.file.deleteFile();
                     return;
                 }
-                shell.projectSamples.registerProjectSampleFile (item.file);
+                shell.clipFiles->projectSamples.registerProjectSampleFile (item.file);
                 if (toNewTrack && !shell.ensureTrackCapacity (1))
                     return;
                 const auto& tempo = shell.engine.getTempoMap();

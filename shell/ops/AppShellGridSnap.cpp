@@ -6,6 +6,7 @@
 // which restore a grid snap of their own, are brought back to it.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "shell/state/GridSnapState.h"
 #include "editors/PianoRollContainer.h"

@@ -2,6 +2,7 @@
 // in the inputs panel; the settings keep them per device. Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/ops/InputSourceMenus.h"
 
 #include "engine/inputs/DeviceInputs.h"

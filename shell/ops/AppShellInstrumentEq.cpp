@@ -3,6 +3,7 @@
 // instrument and its new state recorded in the store as a mergeable step.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 

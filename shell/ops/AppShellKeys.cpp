@@ -3,6 +3,9 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -56,10 +59,10 @@ bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
     if (!arrow || key.getModifiers().isAnyModifierKeyDown() || mixer == nullptr || isTextInputEventContext (nullptr))
         return false;
     // Only while the user works in the mixer: its own window, or the bottom tabs showing it.
-    const bool addressed = bottomTabs.poppedOutTabNames().contains ("Mixer")
+    const bool addressed = tabSets->bottomTabs.poppedOutTabNames().contains ("Mixer")
                                ? mixer->getPanel().hasKeyboardFocus (true)
-                               : values.bottomPanelVisible && bottomTabs.hasKeyboardFocus (true)
-                                     && bottomTabs.getCurrentTabName() == "Mixer";
+                               : values.bottomPanelVisible && tabSets->bottomTabs.hasKeyboardFocus (true)
+                                     && tabSets->bottomTabs.getCurrentTabName() == "Mixer";
     if (!addressed)
         return false;
     // Left and Right step the mixer's selection through its shown channels and the master.
@@ -136,7 +139,7 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
         auto* active = contentEditors.getActiveEditor();
         if (editor == nullptr || active == nullptr || active->getComponent() != editor)
             return false;
-        if (activePanel == 2 && bottomTabs.getCurrentTabName() == "Content")
+        if (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == "Content")
             return true;
         return originating != nullptr && isInPoppedOutTabWindow (originating) && editor->isShowing();
     };

@@ -4,6 +4,7 @@
 // notes clips into the harmony lane. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ProjectLifecycleController.h"
@@ -90,6 +91,8 @@ void AppShell::applyMidiFileMusicalData (const juce::MidiFile& file)
     if (! data.chords.empty())
         VirodadStore::dispatchSetHarmonyChordEventsAction (store, VirodadStore::SetHarmonyChordEventsAction{data.chords, recorded ("Edit harmony chords")});
 }
+
+const juce::String& AppShell::getLastMidiImportInfo() const noexcept { return clipFiles->lastMidiImportInfo; }
 
 void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, double beat)
 {
@@ -185,7 +188,7 @@ void AppShell::showMidiImportDialog (const juce::File& file)
         }
         auto choices = Virodad::midiImportInstrumentChoices (InternalInstrumentRegistry::instance().listAvailable(),
                                                              Virodad::PluginCatalog::findEntries ("Instrument"));
-        shell.lastMidiImportInfo = reading.infoText;
+        shell.clipFiles->lastMidiImportInfo = reading.infoText;
         auto dialog = std::make_unique<MidiImportDialog> (reading.candidates, std::move (choices), reading.tempoBpm);
         dialog->showInstrumentSelector = Virodad::showMidiImportInstrumentSelector;
         dialog->onImport = [safe = juce::WeakReference<AppShell> (&shell), chosen] (const MidiImportDialog::Result& result)

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ops/MidiRecorderService.h"
@@ -35,7 +37,7 @@ void AppShell::makeMidiRecorderService()
 {
     Virodad::MidiRecorderHost host;
     host.projectFolder = [this]
-    { return ensureProjectStorage() ? projectStorage.getProjectFolder() : juce::File(); };
+    { return ensureProjectStorage() ? clipFiles->projectStorage.getProjectFolder() : juce::File(); };
     host.trackName = [this] (int trackIndex)
     {
         const auto& tracks = store.getState().tracks;

@@ -3,6 +3,9 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
@@ -78,7 +81,7 @@ void AppShell::buildShellOperations()
         auto* device = devices.getCurrentAudioDevice();
         return device != nullptr ? device->getOutputLatencyInSamples() : 0;
     };
-    services.samples = &projectSamples;
+    services.samples = &clipFiles->projectSamples;
     services.liveMidi = &midiState->liveMidiRecording;
     services.automationPending = [this] { return !automationBuffer.isEmpty(); };
     services.clearAutomation = [this] { clearParameterAutomationBuffer(); };
@@ -121,7 +124,7 @@ void AppShell::buildShellOperations()
             store.dispatch (SetInternalEffectStateAction{track, slot, state, makeActionUndoInfo ("Update internal effect", true, true)});
     };
     recorderHost.tellUser = [this] (const juce::String& text) { showToast (text); };
-    recorderHost.announceSampleFile = [this] (const juce::File& file) { projectSamples.registerProjectSampleFile (file); };
+    recorderHost.announceSampleFile = [this] (const juce::File& file) { clipFiles->projectSamples.registerProjectSampleFile (file); };
     recorderHost.dropFile = [this] (const juce::File& file, int track, double beat)
     {
         if (browserDropController == nullptr || !file.existsAsFile())
@@ -155,17 +158,27 @@ void AppShell::buildShellOperations()
         });
 }
 
+juce::File AppShell::getSamplesFolder() const { return clipFiles->projectStorage.getSamplesFolder(); }
+
+juce::File AppShell::getBackupsFolder() const { return clipFiles->projectStorage.getBackupsFolder(); }
+
+Virodad::ProjectStorage& AppShell::getProjectStorage() noexcept { return clipFiles->projectStorage; }
+
+Virodad::ProjectSampleFiles& AppShell::getProjectSampleFiles() noexcept { return clipFiles->projectSamples; }
+
+bool AppShell::ensureProjectSampleFolders() { return clipFiles->projectStorage.ensure(); }
+
 bool AppShell::ensureProjectStorage()
 {
-    return projectStorage.ensure();
+    return clipFiles->projectStorage.ensure();
 }
 
 void AppShell::resetProjectStorage()
 {
-    projectSamples.clear();
+    clipFiles->projectSamples.clear();
     // The archive's queued writes land first: the storage decides from what it holds whether it stays.
-    clipArchive.reset();
-    projectStorage.reset();
+    clipFiles->clipArchive.reset();
+    clipFiles->projectStorage.reset();
 }
 
 // A project file about to open: a storage this program left for it takes
@@ -173,43 +186,43 @@ void AppShell::resetProjectStorage()
 void AppShell::takeUpStorageOf (const juce::File& projectFile)
 {
     const auto path = projectFile.getFullPathName();
-    clipArchive.waitForWrites(); // a clip file on its way counts as written
+    clipFiles->clipArchive.waitForWrites(); // a clip file on its way counts as written
     // The storage of the project open before keeps what was written to it: the
     // opened project never copies its samples there.
-    if (!projectStorage.isUnused())
+    if (!clipFiles->projectStorage.isUnused())
         resetProjectStorage();
     // Only a storage nothing was written to yet gives way: files in it belong to this run.
-    if (projectStorage.isUnused() && projectStorage.getProjectFolder() != juce::File())
+    if (clipFiles->projectStorage.isUnused() && clipFiles->projectStorage.getProjectFolder() != juce::File())
     {
         auto earlier = Virodad::StorageSessions::finishedStorageFor (resolveProjectsFolder(), path);
         if (earlier == juce::File())
             earlier = Virodad::StorageSessions::finishedStorageFor (Virodad::ProjectStorage::defaultProjectsFolder(), path);
-        if (earlier != juce::File() && earlier != projectStorage.getProjectFolder())
+        if (earlier != juce::File() && earlier != clipFiles->projectStorage.getProjectFolder())
         {
             clearProjectSampleMaps();
-            projectStorage.setProjectPath (path);
-            if (projectStorage.adopt (earlier))
+            clipFiles->projectStorage.setProjectPath (path);
+            if (clipFiles->projectStorage.adopt (earlier))
             {
-                Virodad::StorageSessions::sweepBackupTemporaries (projectStorage.getBackupsFolder());
-                const int kept = clipArchive.adoptFiles (projectStorage.getClipsFolder());
+                Virodad::StorageSessions::sweepBackupTemporaries (clipFiles->projectStorage.getBackupsFolder());
+                const int kept = clipFiles->clipArchive.adoptFiles (clipFiles->projectStorage.getClipsFolder());
                 Virodad::AppLog::write ("[Storage] " + path + " takes up its earlier storage "
                                         + earlier.getFullPathName() + " (" + juce::String (kept) + " archived clips kept)");
             }
             return;
         }
     }
-    projectStorage.setProjectPath (path);
+    clipFiles->projectStorage.setProjectPath (path);
 }
 
 void AppShell::openProjectFolder()
 {
-    const auto folder = projectStorage.getProjectFolder();
+    const auto folder = clipFiles->projectStorage.getProjectFolder();
     if (!folder.isDirectory() && !ensureProjectStorage())
     {
         Virodad::ThemedDialog::showMessage ("Project Folder", "No active project storage folder is available.", this);
         return;
     }
-    const auto shown = projectStorage.getProjectFolder();
+    const auto shown = clipFiles->projectStorage.getProjectFolder();
     if (!shown.isDirectory())
     {
         Virodad::ThemedDialog::showMessage ("Project Folder", "The project folder does not exist:\n" + shown.getFullPathName(),

@@ -4,6 +4,7 @@
 // the user picks it.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "widgets/ModulatorSourceEntry.h"

@@ -2,6 +2,9 @@
 // arrangement above gives or takes the difference.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ShellLayout.h"
+#include "shell/state/TabSetsState.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 
@@ -21,7 +24,7 @@ void AppShell::setBottomPanelHeight (int requestedHeight)
 {
     if (!values.bottomPanelVisible)
         return;
-    const int shared = bottomTabs.getHeight() + arrangementPanel->getHeight();
+    const int shared = tabSets->bottomTabs.getHeight() + arrangementPanel->getHeight();
     const int arrangement = shared - requestedHeight;
     workSplit.arrangementHeight = values.tracksPanelHeight = arrangement < 1 ? 0 : arrangement;
     resized();
@@ -29,7 +32,7 @@ void AppShell::setBottomPanelHeight (int requestedHeight)
 
 void AppShell::fitBottomPanelToContent()
 {
-    setBottomPanelHeight (bottomTabs.getTabBarDepth() + naturalBottomTabHeight (bottomTabs.getCurrentTabName()));
+    setBottomPanelHeight (tabSets->bottomTabs.getTabBarDepth() + naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName()));
 }
 
 void AppShell::setArrangementHeight (int height)

@@ -4,6 +4,7 @@
 // brought into the roll scrolls it to its notes once the roll has its size.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/ContentEditorBase.h"

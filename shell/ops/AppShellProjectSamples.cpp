@@ -3,6 +3,7 @@
 // and a clip's source replaced as one undo step. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "shell/state/BrowserState.h"
 
@@ -12,12 +13,12 @@
 // file to use inside the project for an outside one; empty on failure.
 juce::File AppShell::importSampleIntoProject (const juce::File& source)
 {
-    return projectSamples.importSample (source);
+    return clipFiles->projectSamples.importSample (source);
 }
 
 void AppShell::rememberSampleCopy (const juce::String& sourcePath, const juce::File& copy)
 {
-    projectSamples.rememberCopy (sourcePath, copy);
+    clipFiles->projectSamples.rememberCopy (sourcePath, copy);
 }
 
 void AppShell::adoptProjectSampleFiles()
@@ -28,7 +29,7 @@ void AppShell::adoptProjectSampleFiles()
         for (const auto* clip : state.trackContents (t))
             if (clip->type == VirodadStore::ContentState::Type::Sample && clip->sampleFilePath.isNotEmpty())
                 if (const juce::File file (clip->sampleFilePath); file.existsAsFile())
-                    projectSamples.registerProjectSampleFile (file);
+                    clipFiles->projectSamples.registerProjectSampleFile (file);
 }
 
 void AppShell::refreshProjectBrowserLists()
@@ -40,7 +41,7 @@ void AppShell::refreshProjectBrowserLists()
 
 void AppShell::clearProjectSampleMaps()
 {
-    projectSamples.clear();
+    clipFiles->projectSamples.clear();
     browserState->deviceCatalogue.clearProjectSamples();
     browserState->deviceCatalogue.clearProjectClips();
 }
@@ -61,14 +62,14 @@ void AppShell::replaceSampleSource (const Virodad::SampleSourceReplacement& requ
         file = importSampleIntoProject (source);
         if (!file.existsAsFile())
             file = source;
-        projectSamples.registerProjectSampleFile (file);
+        clipFiles->projectSamples.registerProjectSampleFile (file);
     }
     else
     {
         const auto* audio = request.audio.get();
         if (audio == nullptr || audio->getNumChannels() < 1 || audio->getNumSamples() < 1 || !(request.sampleRate > 0.0))
             return;
-        file = projectSamples.writeClipSampleFile (request.contentId, request.clipName, *audio, request.sampleRate, 16);
+        file = clipFiles->projectSamples.writeClipSampleFile (request.contentId, request.clipName, *audio, request.sampleRate, 16);
         if (file == juce::File())
             return;
         if (seconds <= 0.0)

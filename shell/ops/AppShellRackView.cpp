@@ -3,6 +3,7 @@
 // effects' editor windows. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -15,7 +16,7 @@
 
 void AppShell::refreshRackTabIfShown()
 {
-    if (!(isTabPoppedOut ("Rack") || bottomTabs.getCurrentTabName() == "Rack"))
+    if (!(isTabPoppedOut ("Rack") || tabSets->bottomTabs.getCurrentTabName() == "Rack"))
         return;
     if (rackShowsMaster)
         refreshRackPresenterAndView();
@@ -43,8 +44,8 @@ void AppShell::refreshRackForActiveTrack()
 void AppShell::showMasterRack()
 {
     rackShowsMaster = true;
-    if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
-        bottomTabs.setCurrentTabIndex (tab);
+    if (const int tab = tabSets->bottomTabs.indexOfTab ("Rack"); tab >= 0)
+        tabSets->bottomTabs.setCurrentTabIndex (tab);
     refreshRackPresenterAndView();
 }
 

@@ -4,6 +4,7 @@
 // above 8 MiB, and the drop controller makes the tracks in one undo step.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ops/ProjectSampleFiles.h"
@@ -19,14 +20,14 @@
 juce::File AppShell::planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned)
 {
     copyPlanned = false;
-    if (!source.existsAsFile() || !projectStorage.ensure())
+    if (!source.existsAsFile() || !clipFiles->projectStorage.ensure())
         return {};
-    const auto samples = projectStorage.getSamplesFolder();
+    const auto samples = clipFiles->projectStorage.getSamplesFolder();
     if (!samples.isDirectory())
         return {};
     if (source.getParentDirectory() == samples)
         return source;
-    if (const auto known = projectSamples.knownCopyOf (source.getFullPathName()); known.existsAsFile())
+    if (const auto known = clipFiles->projectSamples.knownCopyOf (source.getFullPathName()); known.existsAsFile())
         return known;
     auto stem = juce::File::createLegalFileName (source.getFileNameWithoutExtension());
     if (stem.isEmpty())

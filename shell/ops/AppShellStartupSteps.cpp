@@ -3,6 +3,8 @@
 // crash report the previous run left and to open what it backed up unsaved.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ops/ProjectStorage.h"
 #include "sync/ProjectLoadRequest.h"
 
 #include "Common/AppLog.h"

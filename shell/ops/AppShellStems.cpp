@@ -3,6 +3,8 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/ClipFilesState.h"
 #include "shell/state/StemsSingerState.h"
 #include "shell/ops/SingerRenderWorkerState.h"
 #include "shell/LoadingOverlay.h"
@@ -42,8 +44,8 @@ bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::StemFil
     const juce::File stemFile (stem.path);
     if (!stemFile.existsAsFile())
         return false;
-    projectSamples.registerProjectSampleFile (stemFile);
-    auto file = projectSamples.importSample (stemFile);
+    clipFiles->projectSamples.registerProjectSampleFile (stemFile);
+    auto file = clipFiles->projectSamples.importSample (stemFile);
     if (!file.existsAsFile())
         file = stemFile;
     juce::AudioFormatManager formats;
@@ -301,7 +303,7 @@ juce::File AppShell::resolveStemSourceFile (const TrackContent& clip)
     {
         const auto* audio = decoded[i].first;
         if (audio != nullptr && audio->getNumChannels() > 0 && audio->getNumSamples() > 0 && decoded[i].second > 0.0)
-            return projectSamples.writeClipSampleFile (clip.uniqueId, name + suffixes[i], *audio, decoded[i].second, 16);
+            return clipFiles->projectSamples.writeClipSampleFile (clip.uniqueId, name + suffixes[i], *audio, decoded[i].second, 16);
     }
     return {};
 }

@@ -2,6 +2,10 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/UiStateValue.h"
@@ -75,7 +79,7 @@ juce::String AppShell::getActivePanelName() const { return panelName (activePane
 void AppShell::cycleActivePanel (bool reverse)
 {
     // Stops: 0 browser, 1 tracks area, 2 "Content", 3 "Rack", 4 "Mixer".
-    const auto tab = bottomTabs.getCurrentTabName();
+    const auto tab = tabSets->bottomTabs.getCurrentTabName();
     const int current = activePanel == 1 ? 0 : activePanel == 0 ? 1 : tab == "Content" ? 2 : tab == "Mixer" ? 4 : 3;
     std::vector<int> stops;
     if (values.browserPanelVisible)
@@ -83,7 +87,7 @@ void AppShell::cycleActivePanel (bool reverse)
     stops.push_back (1);
     const char* const tabs[] = {"Content", "Rack", "Mixer"};
     for (int i = 0; i < 3; ++i)
-        if (values.bottomPanelVisible && bottomTabs.indexOfTab (tabs[i]) >= 0)
+        if (values.bottomPanelVisible && tabSets->bottomTabs.indexOfTab (tabs[i]) >= 0)
             stops.push_back (2 + i);
     if (stops.size() < 2)
         return;
@@ -101,7 +105,7 @@ void AppShell::cycleActivePanel (bool reverse)
         return;
     }
     setActivePanel (2);
-    bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab (tabs[next - 2]));
+    tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab (tabs[next - 2]));
 }
 
 void AppShell::publishUiState()
@@ -119,19 +123,19 @@ void AppShell::publishControlStateEvents()
 }
 
 
-int AppShell::findBottomTabIndex (const juce::String& tabName) const { return bottomTabs.indexOfTab (tabName); }
+int AppShell::findBottomTabIndex (const juce::String& tabName) const { return tabSets->bottomTabs.indexOfTab (tabName); }
 
 bool AppShell::isTabPoppedOut (const juce::String& tabName) const
 {
     return tabName.isNotEmpty()
-           && (bottomTabs.poppedOutTabNames().contains (tabName) || tracksTabSet.isPoppedOut (tabName));
+           && (tabSets->bottomTabs.poppedOutTabNames().contains (tabName) || tabSets->tracksTabSet.isPoppedOut (tabName));
 }
 
 void AppShell::showContentTab()
 {
-    if (bottomTabs.poppedOutTabNames().contains ("Content"))
+    if (tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
     {
-        if (auto* set = tabSetOf (bottomTabs))
+        if (auto* set = tabSetOf (tabSets->bottomTabs))
             set->bringToFront ("Content");
         return;
     }
@@ -145,7 +149,7 @@ void AppShell::showRoutingView (bool routing)
 {
     using View = TracksArrangementPanel::TrackAreaView;
     // Docking back shows the routing view by itself.
-    if (routing && tracksTabSet.dockTab ("Routing"))
+    if (routing && tabSets->tracksTabSet.dockTab ("Routing"))
         return;
     if (!routing || arrangementPanel->isParentOf (&mixer->getRoutingPanel()))
         arrangementPanel->setViewMode (routing ? View::Routing : View::Tracks);
@@ -173,7 +177,7 @@ void AppShell::registerControlSurfaceCommands()
         return;
     for (const auto& command : controlHost->getControlSurfaceCommands())
         // The host goes before the command set; a late run answers nothing.
-        mainCommands.add ({command.id, command.label, "UI"}, {}, [this, run = command.run] (const juce::var& params) {
+        commands->mainCommands.add ({command.id, command.label, "UI"}, {}, [this, run = command.run] (const juce::var& params) {
             return controlHost != nullptr ? run (params) : juce::var (false);
         });
     using Body = juce::var (AppShell::*) (const juce::var&);
@@ -182,13 +186,13 @@ void AppShell::registerControlSurfaceCommands()
         {"ui.routing.disconnect", "Routing: Disconnect", &AppShell::routingDisconnectCommand},
         {"ui.routing.setLevel", "Routing: Set Send Level", &AppShell::routingSetLevelCommand}};
     for (const auto& [id, label, body] : routing)
-        mainCommands.add ({id, label, "UI"}, {}, [this, body = body] (const juce::var& params) { return (this->*body) (params); });
+        commands->mainCommands.add ({id, label, "UI"}, {}, [this, body = body] (const juce::var& params) { return (this->*body) (params); });
 }
 
 void AppShell::zoomFocusedViewToFit()
 {
     auto* window = getActivePoppedOutTabWindow();
-    const bool inContent = (activePanel == 2 && bottomTabs.getCurrentTabName() == "Content")
+    const bool inContent = (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == "Content")
                            || (window != nullptr && isInPoppedOutContentTab (window));
     auto* editor = inContent ? contentEditors.getActiveEditor() : nullptr;
     const auto shown = editor != nullptr && editor->getComponent()->isShowing() ? editor->getEditorId() : juce::String();
@@ -205,7 +209,7 @@ int AppShell::collapseAllTarget() const
     const auto workingIn = [this] (const juce::String& tab, const juce::Component* view)
     {
         return (isBottomTabOpen (tab) && view != nullptr && view->hasKeyboardFocus (true))
-               || (activePanel == 2 && bottomTabs.getCurrentTabName() == tab);
+               || (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == tab);
     };
     if (activePanel == 0)
         return collapseTracks;

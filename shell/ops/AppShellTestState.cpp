@@ -4,6 +4,8 @@
 // never runs later.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 
@@ -174,8 +176,8 @@ juce::String AppShell::getTestTrackCoordsJson (int index)
 
 juce::String AppShell::getTestUiStateJson()
 {
-    const int current = bottomTabs.getCurrentTabIndex();
-    const auto names = bottomTabs.getTabNames();
+    const int current = tabSets->bottomTabs.getCurrentTabIndex();
+    const auto names = tabSets->bottomTabs.getTabNames();
     juce::Array<juce::var> tabs, windows;
     for (const auto& name : names)
         tabs.add (name);
@@ -185,8 +187,8 @@ juce::String AppShell::getTestUiStateJson()
         if (auto* window = desktop.getComponent (i); window != nullptr && window->isShowing())
             windows.add (object ({{"name", window->getName()}, {"title", window->getName()}, {"modal", window == modal}}));
     return Virodad::testReplyText (object ({{"currentTab", current >= 0 && current < names.size() ? names[current] : juce::String()},
-                                            {"bottomPanelVisible", bottomTabs.isVisible()},
-                                            {"bottomTabs", tabs},
+                                            {"bottomPanelVisible", tabSets->bottomTabs.isVisible()},
+                                            {"tabSets->bottomTabs", tabs},
                                             {"windows", windows}}));
 }
 
@@ -197,7 +199,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     auto run = [this] (const char* command)
     {
         // Whatever the command did (a disabled one does nothing), it was run.
-        mainCommands.execute (command, juce::var());
+        commands->mainCommands.execute (command, juce::var());
         return Virodad::makeTestOkReply();
     };
     switch (request.kind)
@@ -221,7 +223,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     {
         if (!selectBottomTabByName (request.text))
             return Virodad::makeTestErrorReply ("Unknown tab: " + request.text);
-        const auto name = bottomTabs.getCurrentTabName();
+        const auto name = tabSets->bottomTabs.getCurrentTabName();
         return Virodad::makeTestOkReply ([name] (juce::DynamicObject& o) { o.setProperty ("currentTab", name); });
     }
     default: return {};

@@ -2,6 +2,8 @@
 // count-in, and the tuning fork's reference frequency.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/MainToolbar.h"
@@ -27,7 +29,7 @@ void AppShell::wireToolbarMenus()
         browserSlot->addMouseListener (this, true);
     if (arrangementPanel != nullptr)
         arrangementPanel->addMouseListener (this, true);
-    bottomTabs.addMouseListener (this, true);
+    tabSets->bottomTabs.addMouseListener (this, true);
 }
 
 void AppShell::mouseDown (const juce::MouseEvent& event)
@@ -42,7 +44,7 @@ void AppShell::mouseDown (const juce::MouseEvent& event)
             return setActivePanel (1);
         if (c == arrangementPanel.get())
             return setActivePanel (0);
-        if (c == &bottomTabs)
+        if (c == &tabSets->bottomTabs)
             return setActivePanel (2);
     }
 }

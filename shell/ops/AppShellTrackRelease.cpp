@@ -3,6 +3,8 @@
 // up one index.
 
 #include "shell/AppShell.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/state/TabSetsState.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -32,9 +34,9 @@ void AppShell::releaseTrackClipsFromEditors (int trackIndex)
     activeContent = nullptr;
     arrangementPanel->setActiveContent (0);
     // The tab itself stays (opening a clip selects it by name); an empty one is not left in front.
-    if (!isTabPoppedOut ("Content") && bottomTabs.getCurrentTabName() == "Content")
-        if (const int fallback = bottomTabs.indexOfTab (getDefaultBottomTabName()); fallback >= 0)
-            bottomTabs.setCurrentTabIndex (fallback, false);
+    if (!isTabPoppedOut ("Content") && tabSets->bottomTabs.getCurrentTabName() == "Content")
+        if (const int fallback = tabSets->bottomTabs.indexOfTab (getDefaultBottomTabName()); fallback >= 0)
+            tabSets->bottomTabs.setCurrentTabIndex (fallback, false);
     renumberEditorWindowsAfterTrackRemoval (trackIndex);
     pianoRoll.setActive (false);
     sampleEditor->setActive (false);

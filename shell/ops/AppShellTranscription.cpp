@@ -4,6 +4,7 @@
 // as one undo step "Create a pianoroll track".
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 
@@ -127,6 +128,11 @@ juce::String baseNameOf (const VirodadStore::ContentState& clip)
 }
 } // namespace
 
+Virodad::TranscriptionChoice& AppShell::getRememberedTranscriptionChoice() noexcept
+{
+    return clipFiles->rememberedTranscription;
+}
+
 // An audio clip to a new notes or drums track through a background
 // transcription job (shell/ops/AppShellTranscription.cpp).
 void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
@@ -192,7 +198,7 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
         return;
     }
     auto options = std::make_unique<Virodad::ClipToMidiOptionsContent> (
-        rememberedTranscription, Virodad::ClipToMidiOptionsContent::Availability{static_cast<bool> (transcriptionBackend.notes),
+        clipFiles->rememberedTranscription, Virodad::ClipToMidiOptionsContent::Availability{static_cast<bool> (transcriptionBackend.notes),
                                                                                  static_cast<bool> (transcriptionBackend.drums),
                                                                                  hasInstrument ("drums")});
     options->onConvert = std::move (answer);
@@ -201,7 +207,7 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
 
 void AppShell::startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice)
 {
-    auto& remembered = rememberedTranscription;
+    auto& remembered = clipFiles->rememberedTranscription;
     remembered.drums = choice.drums;
     const auto weak = juce::WeakReference<AppShell> (this);
     if (choice.drums)

@@ -3,6 +3,9 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/BrowserState.h"
@@ -51,9 +54,9 @@ juce::String focusedPanelName (const juce::Component& browser, const juce::Compo
 
 Virodad::PlaySource AppShell::resolvePlaySource() const
 {
-    const auto panel = focusedPanelName (*browserSlot, bottomTabs);
+    const auto panel = focusedPanelName (*browserSlot, tabSets->bottomTabs);
     Virodad::PlaySourceInputs in;
-    in.contentEditorFocused = (panel == "bottom" && bottomTabs.getCurrentTabName() == "Content")
+    in.contentEditorFocused = (panel == "bottom" && tabSets->bottomTabs.getCurrentTabName() == "Content")
                               || isInPoppedOutContentTab (getActivePoppedOutTabWindow());
     in.browserActive = panel == "browser";
     const auto& state = store.getState();
@@ -79,7 +82,7 @@ void AppShell::togglePlayback (const char* source)
     const juce::int64 contentId = clipMode && !selected.empty() ? selected.front() : 0;
     Virodad::AppLog::write (juce::String ("[Play] source=") + source + " owner=" + juce::String ((int)mode)
                             + " contentId=" + juce::String (contentId)
-                            + " activePanel=" + focusedPanelName (*browserSlot, bottomTabs));
+                            + " activePanel=" + focusedPanelName (*browserSlot, tabSets->bottomTabs));
     startPlayback (mode, contentId);
 }
 

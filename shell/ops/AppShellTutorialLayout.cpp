@@ -3,6 +3,8 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
+#include "shell/state/TabSetsState.h"
 #include "shell/ShellControlHost.h"
 #include "shell/UiStateValue.h"
 
@@ -24,9 +26,9 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             changed.add ("browser " + report);
     };
 
-    if (needs.routingTab && tracksTabSet.isPoppedOut ("Routing"))
+    if (needs.routingTab && tabSets->tracksTabSet.isPoppedOut ("Routing"))
     {
-        tracksTabSet.dockTab ("Routing");
+        tabSets->tracksTabSet.dockTab ("Routing");
         changed.add ("dock Routing");
     }
     // The lanes come back whatever the lesson needs: its targets are laid out there.
@@ -67,9 +69,9 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
     const auto selectedTab = getCurrentBottomTabName();
     for (const auto& tab : needs.bottomTabs)
     {
-        if (bottomTabs.poppedOutTabNames().contains (tab))
+        if (tabSets->bottomTabs.poppedOutTabNames().contains (tab))
         {
-            bottomTabs.dock (tab);
+            tabSets->bottomTabs.dock (tab);
             changed.add ("dock " + tab);
         }
         // Only the tabs a user can close come back; other names are never made up.
@@ -80,8 +82,8 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
                 changed.add ("show " + tab);
         }
     }
-    if (const auto index = bottomTabs.indexOfTab (selectedTab); index >= 0 && bottomTabs.getCurrentTabIndex() != index)
-        bottomTabs.setCurrentTabIndex (index);
+    if (const auto index = tabSets->bottomTabs.indexOfTab (selectedTab); index >= 0 && tabSets->bottomTabs.getCurrentTabIndex() != index)
+        tabSets->bottomTabs.setCurrentTabIndex (index);
 
     if (! changed.isEmpty())
         Virodad::AppLog::write ("[Tutorial] layout prepared: " + changed.joinIntoString (", "));

@@ -3,6 +3,7 @@
 // path answers false, never a guessed rectangle.
 
 #include "shell/AppShell.h"
+#include "shell/state/TabSetsState.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/BeatsAnchor.h"
 #include "shell/MainToolbar.h"
@@ -94,7 +95,7 @@ juce::Component* AppShell::findNamedUiControl (const juce::String& name)
     if (name == "mixer")
         return mixer != nullptr ? &mixer->getPanel() : nullptr;
     if (name == "bottom" || name == "editor")
-        return &bottomTabs;
+        return &tabSets->bottomTabs;
     if (name == "rack")
         return rackTab.get();
     return nullptr;
@@ -193,7 +194,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::bottomTab:
         {
             const auto index = findBottomTabIndex (path.text);
-            return index >= 0 && acceptWhole (bottomTabs.getTabbedButtonBar().getTabButton (index));
+            return index >= 0 && acceptWhole (tabSets->bottomTabs.getTabbedButtonBar().getTabButton (index));
         }
         case Kind::tracksView:
         {

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "widgets/CommandSet.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

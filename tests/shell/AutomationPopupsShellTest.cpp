@@ -5,6 +5,8 @@
 // automation writer.
 
 #include "ShellMaker.h"
+#include "shell/AutomationWriteEngine.h"
+#include "widgets/CommandSet.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/MainToolbar.h"
 #include "arrangement/headers/TrackAutomationOptions.h"

@@ -5,6 +5,7 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

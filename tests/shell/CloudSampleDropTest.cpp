@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "shell/ShellTabStrip.h"
 #include "ShellMaker.h"
 
 #include "browser/BrowserCloudItems.h"

@@ -3,6 +3,7 @@
 // callback returns, and the keyboard focus comes back to the box.
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ShellTabStrip.h"
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"

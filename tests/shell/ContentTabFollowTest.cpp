@@ -1,6 +1,7 @@
 #include "editors/PianoRollContainer.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ProjectLifecycleController.h"
 #include "editors/PianoRollContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"

@@ -3,6 +3,7 @@
 // which builds the terrain and robot panels and the curve EQ's editor.
 
 #include "effects/editors/InternalEffectPresetManager.h"
+#include "shell/ShellTabStrip.h"
 #include "effects/editors/PresetFolders.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"

@@ -3,6 +3,7 @@
 // window takes the keys back, so a shortcut works without a click first.
 
 #include "shell/ProjectLifecycleController.h"
+#include "widgets/CommandSet.h"
 #include "shell/ProjectWindowFixture.h"
 #include "support/DesktopWindows.h"
 

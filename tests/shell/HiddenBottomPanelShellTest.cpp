@@ -3,6 +3,8 @@
 // into a panel that is shown again.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "shell/ShellTabStrip.h"
+#include "widgets/CommandSet.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/FloatingPluginWindow.h"

@@ -5,6 +5,7 @@
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/TrackPresetSavePopup.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

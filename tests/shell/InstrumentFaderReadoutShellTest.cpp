@@ -1,4 +1,5 @@
 #include "rack/RackSlotHost.h"
+#include "shell/ShellTabStrip.h"
 #include "rack/RackTabComponent.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"

@@ -3,6 +3,7 @@
 // mixer, the visual mixer and the routing graph, and the playhead colour.
 
 #include "arrangement/headers/TrackInfoComponent.h"
+#include "widgets/CommandSet.h"
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "mixer/panel/MixerPanel.h"

@@ -3,6 +3,7 @@
 // errors in the program's own message boxes.
 
 #include "interchange/midi/MidiImportDialog.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"

@@ -8,6 +8,7 @@
 // Audio Settings.
 
 #include "support/WatchedChild.h"
+#include "shell/ShellTabStrip.h"
 #include "mixer/panel/MixerPanel.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"

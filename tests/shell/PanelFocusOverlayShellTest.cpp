@@ -2,6 +2,7 @@
 // the focus-dimming preference, a thin accent outline round the active one.
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ShellTabStrip.h"
 #include "mixer/panel/MixerPanel.h"
 #include "shell/ProjectWindowFixture.h"
 

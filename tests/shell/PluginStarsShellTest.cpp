@@ -3,6 +3,7 @@
 // and a star clicked there reaches the browser (and is saved with it).
 
 #include "browser/BrowserPanel.h"
+#include "widgets/CommandSet.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/PluginDatabase.h"

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "widgets/CommandSet.h"
 #include "app/StartupOptions.h"
 #include "shell/ProjectLifecycleController.h"
 

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include "engine/EffectSlot.h"

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ShellTabStrip.h"
 
 #include "rack/RackInstrumentPanelController.h"
 #include "rack/RackSlotHost.h"

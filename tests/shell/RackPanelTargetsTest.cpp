@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ShellTabStrip.h"
 
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/durediv/DuRedivRackPanel.h"

@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
 #include "ShellMaker.h"
 

@@ -1,4 +1,5 @@
 #include "ProjectWindowFixture.h"
+#include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
 #include "shell/ops/InputSourceMenus.h"
 #include "ShellMaker.h"

@@ -8,6 +8,7 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"

@@ -5,6 +5,7 @@
 // drums pattern helper's one undo step.
 
 #include "app/audio/TestAudioDevice.h"
+#include "shell/ShellTabStrip.h"
 #include "app/settings/SettingsFile.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/visual/VisualMixerPanel.h"

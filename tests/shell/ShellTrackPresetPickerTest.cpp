@@ -4,6 +4,7 @@
 #include "browser/TrackPresetDialog.h"
 #include "browser/TrackPresetSelectorComponent.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"

@@ -2,6 +2,7 @@
 #include "shell/MainToolbar.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "store/StateStore.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"

@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "shell/ShellTabStrip.h"
 
 #include "browser/BrowserPreviewController.h"
 #include "instrumentpanels/slicer/SlicerPanel.h"

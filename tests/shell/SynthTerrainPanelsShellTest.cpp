@@ -3,6 +3,7 @@
 // controls read or clicked as a user meets them.
 
 #include "arrangement/headers/TrackInfoComponent.h"
+#include "shell/ShellTabStrip.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"

@@ -3,6 +3,7 @@
 // the rack shown; the display carries its own level scale.
 
 #include "arrangement/headers/TrackInfoComponent.h"
+#include "shell/ShellTabStrip.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "rack/RackSlotHost.h"

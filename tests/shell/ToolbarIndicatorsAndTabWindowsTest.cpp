@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
+#include "widgets/CommandSet.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"

@@ -1,6 +1,8 @@
 #include "ShellMaker.h"
+#include "widgets/CommandSet.h"
 #include "shell/MainToolbar.h"
 #include "shell/AppShell.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"

@@ -4,6 +4,7 @@
 // not the meters, and a deleted track's trail goes.
 
 #include "mixer/visual/VisualMixerPanel.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ProjectWindowFixture.h"
 #include "store/actions/TrackActions.h"
 

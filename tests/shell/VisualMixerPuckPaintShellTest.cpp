@@ -2,6 +2,7 @@
 // by hand, the Visual Mixer tab shown, the panel's picture read back.
 
 #include "mixer/visual/VisualMixerPanel.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ProjectWindowFixture.h"
 #include "support/MouseEvents.h"
 

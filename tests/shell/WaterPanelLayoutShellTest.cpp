@@ -3,6 +3,7 @@
 // slider ends before it, so every part of the slider can be reached.
 
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ShellTabStrip.h"
 
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "rack/RackSlotHost.h"

@@ -1,4 +1,5 @@
 #include "OpsShellFixture.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ops/AutomationRecording.h"
 #include "editors/PianoRollContainer.h"
 #include "arrangement/headers/TrackAutomationOptions.h"

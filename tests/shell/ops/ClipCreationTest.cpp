@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ClipCreation.h"
 #include "store/actions/ClipActions.h"

@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/ProjectStorage.h"
 #include "shell/ops/ClipArchive.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"

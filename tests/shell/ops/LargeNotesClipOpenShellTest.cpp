@@ -4,6 +4,7 @@
 // the loader has just built (a later edit still does).
 
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/ProjectStorage.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/ClipArchive.h"

@@ -1,4 +1,5 @@
 #include "effects/midirecorder/MidiRecorderMidiProcessor.h"
+#include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/MidiTakeBackupWriter.h"
 #include "shell/ops/OpsShellFixture.h"

@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ShellTabStrip.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/PianoRollNotes.h"
 #include "shell/ops/PianoRollCommit.h"

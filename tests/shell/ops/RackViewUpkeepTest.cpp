@@ -1,4 +1,5 @@
 #include "OpsShellFixture.h"
+#include "shell/ShellTabStrip.h"
 
 #include "shell/ops/EffectDetailSlots.h"
 #include "theme/ThemePalette.h"

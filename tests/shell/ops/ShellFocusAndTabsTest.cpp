@@ -1,4 +1,5 @@
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ShellTabStrip.h"
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"

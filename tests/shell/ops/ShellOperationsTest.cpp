@@ -1,4 +1,5 @@
 #include "Common/AppLog.h"
+#include "shell/ops/ProjectStorage.h"
 #include "shell/ops/PlaySource.h"
 #include "Common/RenderPathGuard.h"
 #include "shell/AppShell.h"

@@ -364,7 +364,7 @@ void MidiRecorderNoteView::paintOverChildren (juce::Graphics& g)
     {
         const auto box = statusBox (statusText);
         g.setColour (palette.border.panel.withAlpha (0.82f));
-        g.fillRoundedRectangle (box.toFloat(), 3.0f);
+        g.fillRect (box);
         g.setColour (palette.text.bright.withAlpha (faded ? 0.45f : 0.8f));
         g.setFont (juce::Font (11.0f));
         g.drawText (statusText, box.reduced (4, 0), juce::Justification::centredRight, true);

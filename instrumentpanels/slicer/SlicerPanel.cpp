@@ -3,7 +3,6 @@
 #include "effects/NonstandardCondition.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
-#include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/MappedKnobSync.h"
 
@@ -452,7 +451,6 @@ void SlicerPanel::onMutedChanged (bool muted)
 
 void SlicerPanel::paint (juce::Graphics& g)
 {
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
     const int W = juce::jmax (0, getWidth() - 8), H = juce::jmax (0, getHeight() - 8);
     juce::ignoreUnused (H);
     // The divider sits on the row resized left for it: under the info line or the detail band.

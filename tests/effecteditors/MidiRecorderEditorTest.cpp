@@ -368,3 +368,32 @@ TEST (MidiRecorderEditor, ScreenshotsAndGoldenWhileRecording)
     processor.setStateDirty (false);
     panel.setLookAndFeel (nullptr);
 }
+
+// The status label's box is a plain rectangle (the placeholder's is the rounded
+// one): its corner pixel takes the panel fill like the rest of the box.
+TEST (MidiRecorderNoteView, TheStatusLabelSitsInAPlainBox)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    MidiRecorderNoteView view;
+    view.setSize (400, 200);
+    view.setTake (takeOf ({{60, 100, 1, 0.0, 1.0}}));
+    const auto shot = [&view]
+    {
+        juce::Image image (juce::Image::ARGB, 400, 200, true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto without = shot();
+    const juce::String text ("1 notes  1.00 beats");
+    view.setStatusText (text);
+    const auto with = shot();
+    const int width = juce::Font (11.0f).getStringWidth (text) + 10;
+    const juce::Rectangle<int> box (400 - 4 - width, 200 - 3 - 14, width, 14);
+    const auto expected = without.getPixelAt (box.getX(), box.getY())
+                              .interpolatedWith (ThemePalette::instance().border.panel, 0.82f);
+    const auto corner = with.getPixelAt (box.getX(), box.getY());
+    for (auto [a, b] : {std::pair<int, int> {corner.getRed(), expected.getRed()}, {corner.getGreen(), expected.getGreen()},
+                        {corner.getBlue(), expected.getBlue()}})
+        EXPECT_NEAR (a, b, 3) << corner.toDisplayString (true) << " vs " << expected.toDisplayString (true);
+}

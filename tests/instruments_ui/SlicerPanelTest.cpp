@@ -166,3 +166,16 @@ TEST (SlicerPanel, ADroppedCloudSampleLoadsTheFileTheRacksCacheGives)
     VirodadTest::pumpMessages (50);
     EXPECT_EQ (asked.size(), 2);
 }
+
+// The panel draws only its dividers: a margin pixel away from them stays
+// transparent, a divider pixel carries 0xff2a2a35.
+TEST (SlicerPanel, ThePanelDrawsOnlyItsDividers)
+{
+    BoundSlicer b;
+    b.panel->resized();
+    const auto image = paint (*b.panel);
+    EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (b.panel->getWidth() - 2, b.panel->getHeight() - 2).getAlpha(), 0);
+    const int y = b.panel->infoLabel.getBottom() + 3;
+    EXPECT_EQ (image.getPixelAt (6, y), juce::Colour (0xff2a2a35));
+}

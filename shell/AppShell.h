@@ -647,6 +647,8 @@ public:
     void addTrackFromDialog (const AddTrackConfig& config);
     void showPreferencesDialog();
     void showAudioSettingsDialog();
+    // The plug-in settings window, created once and kept; with scan, a search for new plug-ins.
+    void showPluginSettings (bool scan);
     void openMidiSettings();
     // Once per settings file, never in test mode: the flag is saved before the dialog opens.
     void showWelcomeDialogOnFirstStart();

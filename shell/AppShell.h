@@ -187,6 +187,10 @@ namespace Virodad::WhatsAppChat
 struct Attachment;
 }
 class PresetBar;
+namespace ProjectPersistence
+{
+struct LoadIssue;
+}
 class CustomLookAndFeel;
 class RawFontLookAndFeel;
 class VerticalSplitter;
@@ -665,6 +669,8 @@ public:
     void showFeedbackDialog();
     void showNewsDialog();
     void showSupportDialog();
+    // A loaded project's issues, listed in their window.
+    void showProjectLoadIssuesDialog (const std::vector<ProjectPersistence::LoadIssue>& issues);
     // The toolbar's headline from the release channel's news; the newest refresh wins.
     void refreshNewsHeadline();
     int getNewsHeadlineGeneration() const noexcept;

@@ -221,11 +221,8 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { toggleCommandPalette(); }));
     registerNumberedCommand (899, {"settings.audio", "Audio Settings", "Settings"}, run ([this] { showAudioSettingsDialog(); }));
     registerNumberedCommand (900, {"settings.midi", "MIDI Settings", "Settings"}, run ([this] { openMidiSettings(); }));
-    registerNumberedCommand (901, {"settings.plugins", "Plugin Settings", "Settings"}, run ([this] {
-                                 if (auto* settingsDialogs = dialogs->settingsDialogs.get())
-                                     if (auto* window = settingsDialogs->ensurePluginSettingsWindow (true))
-                                         window->toFront (true);
-                             }));
+    registerNumberedCommand (901, {"settings.plugins", "Plugin Settings", "Settings"},
+                             run ([this] { showPluginSettings (false); }));
     registerNumberedCommand (903, {"settings.preferences", "Preferences", "Settings"}, run ([this] { showPreferencesDialog(); }));
     registerNumberedCommand (904, {"settings.toggleKeyboardPiano", "Enable Keyboard Piano", "Settings"},
                              run ([this] { setKeyboardPianoEnabled (!values.keyboardPianoEnabled); }));

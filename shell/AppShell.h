@@ -187,6 +187,10 @@ namespace Virodad::WhatsAppChat
 struct Attachment;
 }
 class PresetBar;
+namespace ProjectPersistence
+{
+struct LoadIssue;
+}
 class CustomLookAndFeel;
 class RawFontLookAndFeel;
 class VerticalSplitter;
@@ -647,6 +651,8 @@ public:
     void addTrackFromDialog (const AddTrackConfig& config);
     void showPreferencesDialog();
     void showAudioSettingsDialog();
+    // The plug-in settings window, created once and kept; with scan, a search for new plug-ins.
+    void showPluginSettings (bool scan);
     void openMidiSettings();
     // Once per settings file, never in test mode: the flag is saved before the dialog opens.
     void showWelcomeDialogOnFirstStart();
@@ -663,6 +669,8 @@ public:
     void showFeedbackDialog();
     void showNewsDialog();
     void showSupportDialog();
+    // A loaded project's issues, listed in their window.
+    void showProjectLoadIssuesDialog (const std::vector<ProjectPersistence::LoadIssue>& issues);
     // The toolbar's headline from the release channel's news; the newest refresh wins.
     void refreshNewsHeadline();
     int getNewsHeadlineGeneration() const noexcept;

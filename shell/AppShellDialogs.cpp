@@ -2,6 +2,7 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "shell/ProjectLoadErrorsDialog.h"
 #include "app/settings/SettingsFile.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
@@ -267,6 +268,11 @@ void AppShell::refreshNewsHeadline()
 void AppShell::showSupportDialog()
 {
     launchDialog (Virodad::SupportDialog::makeContent(), TRANS ("Support"), false, this);
+}
+
+void AppShell::showProjectLoadIssuesDialog (const ProjectPersistence::LoadIssueList& issues)
+{
+    launchDialog (std::make_unique<ProjectLoadErrorsDialog> (issues), TRANS ("Project Load Issues"), true, this);
 }
 
 void AppShell::showLicenseAgreement()

@@ -315,6 +315,20 @@ void AppShell::showAudioSettingsDialog()
         settingsDialogs->showAudioSettingsDialog();
 }
 
+// The plug-in settings window, created once and kept; with scan, a search for new plug-ins from the default paths.
+void AppShell::showPluginSettings (bool scan)
+{
+    auto* settingsDialogs = dialogs->settingsDialogs.get();
+    if (settingsDialogs == nullptr)
+        return;
+    auto* dialog = settingsDialogs->ensurePluginSettingsWindow (true);
+    if (dialog == nullptr)
+        return;
+    dialog->toFront (true);
+    if (scan)
+        dialog->startBackgroundScan (true); // restores the default paths, then searches for new plug-ins
+}
+
 void AppShell::showPreferencesDialog()
 {
     if (auto* settingsDialogs = dialogs->settingsDialogs.get())

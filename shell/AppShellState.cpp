@@ -51,7 +51,6 @@
 #include "remote/ControlReplies.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AutoMuteFailedPlugins.h"
-#include "shell/ProjectLoadErrorsDialog.h"
 #include "shell/RecordingPianoRoll.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlHost.h"
@@ -593,7 +592,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onShowLoadIssues = [safe = juce::WeakReference<AppShell> (this)] (const ProjectPersistence::LoadIssueList& issues)
     {
         if (auto* shell = safe.get())
-            shell->launchDialog (std::make_unique<ProjectLoadErrorsDialog> (issues), TRANS ("Project Load Issues"), true, shell);
+            shell->showProjectLoadIssuesDialog (issues);
     };
     c.onLog = [] (const juce::String& line) { write (line); };
     c.onSavedBaselineChanged = [this] (const VirodadStore::AppState& state) { savedBaseline = state; };

@@ -152,13 +152,7 @@ void AppShell::registerAppCommands()
                              }));
     registerNumberedCommand (200, {"edit.undo", "Undo", "Edit"}, [this] (const juce::var&) { return juce::var (performUndo()); });
     registerNumberedCommand (201, {"edit.redo", "Redo", "Edit"}, [this] (const juce::var&) { return juce::var (performRedo()); });
-    registerNumberedCommand (206, {"edit.showUndoHistory", "Show Undo History", "Edit"}, run ([this] {
-                                 if (!values.browserPanelVisible)
-                                     toggleBrowserVisible();
-                                 setActivePanel (1);
-                                 refreshUndoHistoryView();
-                                 browserSlot->setMode (BrowserPanel::Project);
-                             }));
+    registerNumberedCommand (206, {"edit.showUndoHistory", "Show Undo History", "Edit"}, run ([this] { showUndoHistory(); }));
     registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, run ([this] { startActionRecording(); }));
     registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
     registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { replayActionTrace(); }));
@@ -218,7 +212,7 @@ void AppShell::registerAppCommands()
         cycleActivePanel (argument.toString() == "reverse");
         return juce::var();
     });
-    registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { toggleCommandPalette(); }));
+    registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { showCommandPalette(); }));
     registerNumberedCommand (899, {"settings.audio", "Audio Settings", "Settings"}, run ([this] { showAudioSettingsDialog(); }));
     registerNumberedCommand (900, {"settings.midi", "MIDI Settings", "Settings"}, run ([this] { openMidiSettings(); }));
     registerNumberedCommand (901, {"settings.plugins", "Plugin Settings", "Settings"},
@@ -404,7 +398,7 @@ std::vector<Virodad::CommandPaletteItem> AppShell::buildCommandPaletteItems() co
     return items;
 }
 
-void AppShell::toggleCommandPalette()
+void AppShell::showCommandPalette()
 {
     if (commandPalette == nullptr)
     {

@@ -384,7 +384,7 @@ public:
                          bool ticked = false, const juce::String& builtInKey = {}) const;
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
-    void showCommandPalette() { toggleCommandPalette(); }
+    void showCommandPalette();
     // Ruler lanes by row: 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony.
     bool isLaneVisible (int row) const;
     void setLaneVisible (int row, bool visible);
@@ -414,6 +414,7 @@ public:
     static juce::File findIconsResourcesFolder();
     // The icon picker for several tracks; the choice is one undo step for all.
     void showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
+    void showTrackIconPicker (int trackIndex, juce::Rectangle<int> screenArea);
     // Colour pop-ups and the MIDI input menu (shell/ops/AppShellTrackPickers.cpp), one undo step each.
     void showTrackColorPicker (int trackIndex, juce::Rectangle<int> screenArea);
     void showMultiTrackColorPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
@@ -1019,6 +1020,7 @@ public:
     // The one history list over store steps and plug-in gestures.
     std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
     void refreshUndoHistoryView();
+    void showUndoHistory(); // the browser opens on its project page with the history
     void updateUndoRedoButtons();
     std::function<void (const std::vector<Virodad::HistoryEvent>&)> onUndoHistoryList;
     std::function<void (const juce::String&)> onUndoHistoryMemoryText;
@@ -1889,7 +1891,6 @@ private:
     bool acceptTransportKey (int kind);
     void seekToBeat (double beat);
     void jumpToMarker (bool next);
-    void toggleCommandPalette();
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;

@@ -8,6 +8,8 @@
 #include "shell/state/CloudState.h"
 #include "shell/MainToolbar.h"
 #include "shell/UndoHistoryNavigation.h"
+#include "browser/BrowserPanel.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/UndoHistoryList.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -149,4 +151,13 @@ void AppShell::navigateToHistoryEvent (const Virodad::HistoryEvent& event)
     refreshUndoHistoryView();
     updateUndoRedoButtons();
     updateToolbarFromState (store.getState());
+}
+
+void AppShell::showUndoHistory()
+{
+    if (!values.browserPanelVisible)
+        toggleBrowserVisible();
+    setActivePanel (1);
+    refreshUndoHistoryView();
+    browserSlot->setMode (BrowserPanel::Project);
 }

@@ -124,7 +124,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     };
     hooks.showMidiInputMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showMidiInputMenu (i, area); };
     hooks.showTrackColorPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showTrackColorPicker (i, area); };
-    hooks.showTrackIconPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showMultiTrackIconPicker ({i}, area); };
+    hooks.showTrackIconPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showTrackIconPicker (i, area); };
     hooks.showMultiTrackColorPicker = [sh] (const std::vector<int>& v, juce::Rectangle<int> area) {
         sh->showMultiTrackColorPicker (v, area);
     };

@@ -50,3 +50,11 @@ void AppShell::setTrackIcons (const std::vector<int>& trackIndices, const juce::
         store.dispatch (a);
     }
 }
+
+// One track's icon picker; an index that names no track slot opens nothing.
+void AppShell::showTrackIconPicker (int trackIndex, juce::Rectangle<int> screenArea)
+{
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
+        return;
+    showMultiTrackIconPicker ({trackIndex}, screenArea);
+}

@@ -208,4 +208,20 @@ TEST_F (ShippedTrackIcons, AHeaderOfASelectionGivesTheIconToEveryTrackSelected)
     EXPECT_EQ (tracks[1].iconFileName, "strings") << "the other selected track kept its icon";
     EXPECT_EQ (panel.getHeader (1)->getIconName(), "strings");
 }
+
+// One track's picker, as the mixer's strip asks for it: an index that names
+// no track slot opens nothing.
+TEST_F (ShippedTrackIcons, OneTracksPickerOpensOnlyForATrackSlot)
+{
+    ASSERT_TRUE (openWindow (project));
+    const juce::Rectangle<int> area (200, 200, 20, 20);
+    for (const int index : {-1, 128, 500})
+    {
+        shell->showTrackIconPicker (index, area);
+        pumpMessages (50);
+        EXPECT_EQ (openPicker(), nullptr) << index;
+    }
+    shell->showTrackIconPicker (1, area);
+    EXPECT_NE (waitForPicker(), nullptr);
+}
 } // namespace

@@ -365,6 +365,18 @@ TEST (KeyboardSettingsPopup, ChangesBecomeTheSettingsMenusItems)
         EXPECT_EQ (Virodad::kbSettingsMenuItem (c.setting, c.value), c.item) << c.value;
 }
 
+// The undo history command brings a hidden browser back on its project page.
+TEST_F (BrowserShellTest, TheUndoHistoryCommandShowsTheBrowsersProjectPage)
+{
+    if (shell->isBrowserVisible())
+        shell->getMainCommands().execute ("view.toggleBrowser");
+    shell->getBrowserPanel().setMode (BrowserPanel::Library);
+    shell->getMainCommands().execute ("edit.showUndoHistory");
+    EXPECT_TRUE (shell->isBrowserVisible());
+    EXPECT_EQ (shell->getActivePanel(), 1);
+    EXPECT_EQ (shell->getBrowserPanel().getMode(), (int)BrowserPanel::Project);
+}
+
 TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
 {
     shell->getMainCommands().execute ("view.commandPalette");

@@ -77,6 +77,22 @@ void EffectSlot::keepDryCopy (const juce::AudioBuffer<float>& buffer) noexcept
     copyShared (scratchA, buffer);
 }
 
+namespace
+{
+// A built-in effect's block: tempo, transport, then the dry copy (only while
+// the mix is part-wet), then the block itself.
+void runBuiltInBlock (InternalEffectProcessor& processor, juce::AudioBuffer<float>& buffer, double bpm,
+                      const TransportInfo* transport, const juce::AudioBuffer<float>* dry) noexcept
+{
+    processor.setTempo (bpm);
+    if (transport != nullptr)
+        processor.setTransportInfo (*transport);
+    if (dry != nullptr)
+        processor.setDryInputBuffer (dry);
+    processor.processBlock (buffer);
+}
+} // namespace
+
 void EffectSlot::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, double bpm,
                           const TransportInfo* transport) noexcept
 {
@@ -148,8 +164,9 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     if (isBuiltIn)
     {
         if (auto* processor = builtInProcessor.get(); processor != nullptr && isPointerSane (processor))
-            processor->setDryInputBuffer (&scratchA);
-        processInternal (buffer, bpm, transport);
+            runBuiltInBlock (*processor, buffer, bpm, transport, &scratchA);
+        else
+            processInternal (buffer, bpm, transport);
     }
     else
     {
@@ -189,10 +206,7 @@ void EffectSlot::processInternal (juce::AudioBuffer<float>& buffer, double bpm,
         return;
     }
 
-    processor->setTempo (bpm);
-    if (transport != nullptr)
-        processor->setTransportInfo (*transport);
-    processor->processBlock (buffer);
+    runBuiltInBlock (*processor, buffer, bpm, transport, nullptr);
 }
 
 bool EffectSlot::runHosted (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept

@@ -137,7 +137,10 @@ void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationV
         if (slot == nullptr || !slot->isBuiltIn || slot->builtInProcessor == nullptr)
             continue;
 
+        // A state that came for this block is taken now, so it cannot
+        // overwrite the automated value later in the block.
         auto& processor = *slot->builtInProcessor;
+        processor.applyPendingState();
         const auto& parameters = processor.getModulatableParameters();
         for (int p = 0; p < (int)parameters.size(); ++p)
             if (parameters[(size_t)p].value != nullptr

@@ -159,7 +159,10 @@ void Run::scanOneType (const juce::PluginDescription& d)
 
 void Run::scan()
 {
-    const juce::File path (juce::File::getCurrentWorkingDirectory().getChildFile (options.pluginPath));
+    // An empty path names no file (the working folder is not what was asked for).
+    const juce::File path (options.pluginPath.isEmpty()
+                               ? juce::File()
+                               : juce::File::getCurrentWorkingDirectory().getChildFile (options.pluginPath));
     if (!path.exists())
     {
         log ("[ERROR] Plugin file not found: " + options.pluginPath);
@@ -245,7 +248,7 @@ int scannerMain (const juce::StringArray& arguments)
     juce::ScopedJuceInitialiser_GUI gui;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-    if (arguments.isEmpty() || arguments[0].isEmpty())
+    if (arguments.isEmpty())
     {
         std::puts ("{\"error\": \"No plugin path provided\"}");
         std::fflush (stdout);

@@ -109,6 +109,8 @@ TEST_F (ZurozuvuTest, FilesThatAreNoPluginOrMissing)
         const char* type;
     } cases[] = {
         {dir().getChildFile ("missing.clap").getFullPathName(), 1, "Plugin file not found", ""},
+        // An empty first argument is still a path: it names no file.
+        {"", 1, "Plugin file not found", ""},
         {textClap.getFullPathName(), 0, "The plugin file could not be loaded: Failed to load ", "Invalid"},
         {textVst3.getFullPathName(), 0, "Incompatible CPU architecture - it is not a Linux binary for this CPU (",
          "Incompatible"},

@@ -108,8 +108,7 @@ bool HostAudioProcessor::stopAudioRecording()
         if (lane.isTruncated())
             Virodad::AppLog::write ("[RECORDING] take on lane " + juce::String (i) + " (track " +
                                     juce::String (lane.getTrackIndex()) +
-                                    ") TRUNCATED at its buffer capacity - the tail of the take was discarded (" +
-                                    juce::String (lane.getDroppedSamples()) + " samples)");
+                                    ") TRUNCATED at its buffer capacity - the tail of the take was discarded");
     }
     return ok;
 }

@@ -1,3 +1,4 @@
+#include "Common/AppLog.h"
 #include "engine/HostAudioProcessor.h"
 #include "support/realtime/RealtimeChecker.h"
 
@@ -292,5 +293,28 @@ TEST (AudioRecordingLaneStream, StoppingDrainsEverythingQueuedIntoTheFile)
     reader->read (&onDisk, 0, 90000, 0, true, false);
     EXPECT_EQ (onDisk.getSample (0, 89999), generated (0, 89999));
     EXPECT_EQ (onDisk.getSample (0, 30000), generated (0, 30000));
+}
+TEST_F (AudioRecording, AStopLogsATruncatedTakeInTheExactWords)
+{
+    const auto previous = Virodad::AppLog::getLogFile();
+    juce::TemporaryFile log (".log");
+    Virodad::AppLog::setLogFile (log.getFile());
+    ASSERT_EQ (engine.startAudioRecording ({{5, -1, false}}, false, 0.0, false), 1);
+    feed (40);
+    engine.stopAudioRecording();
+    Virodad::AppLog::setLogFile (previous);
+
+    juce::StringArray lines;
+    lines.addLines (log.getFile().loadFileAsString());
+    int found = 0;
+    for (const auto& line : lines)
+        if (line.contains ("[RECORDING] take on lane"))
+        {
+            ++found;
+            EXPECT_TRUE (line.endsWith ("[RECORDING] take on lane 0 (track 5) TRUNCATED at its buffer capacity - "
+                                        "the tail of the take was discarded"))
+                << line;
+        }
+    EXPECT_EQ (found, 1);
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 // A value that is not finite keeps the previous setting.
-void GainReductionKernel::setPeakReduction (float amount) noexcept
+void GainReductionKernel::setThreshold (float amount) noexcept
 {
     threshold = limitFinite (amount, 0.0f, 1.0f, threshold);
 }
@@ -15,7 +15,7 @@ void GainReductionKernel::setMakeupGainDb (float db) noexcept
     makeupGainDb = limitFinite (db, 0.0f, 40.0f, makeupGainDb);
 }
 
-float GainReductionKernel::primeMakeupGain (float db) noexcept
+float GainReductionKernel::primeGain (float db) noexcept
 {
     const float g = GainReduction::dbToGain (limitFinite (db, 0.0f, 40.0f, 0.0f));
     if (!primed)

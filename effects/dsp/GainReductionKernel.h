@@ -42,10 +42,14 @@ struct Meters
 class GainReductionKernel
 {
 public:
-    void setPeakReduction (float amount) noexcept;
+    // The threshold amount, 0..1.
+    void setThreshold (float amount) noexcept;
     void setMakeupGainDb (float db) noexcept;
     // Linear gain of the clamped dB; sets the ramp directly while it is not primed.
-    float primeMakeupGain (float db) noexcept;
+    float primeGain (float db) noexcept;
+    // The compressor drives these kernels and its opto engine alike under these names.
+    void setPeakReduction (float amount) noexcept { setThreshold (amount); }
+    float primeMakeupGain (float db) noexcept { return primeGain (db); }
     // Ramp length of the next makeup change; consumed by the next process call.
     void setGainRampLength (int samples) noexcept { rampOverride = samples; }
     void beginBlock() noexcept;

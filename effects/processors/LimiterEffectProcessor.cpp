@@ -267,14 +267,14 @@ void LimiterEffectProcessor::processLegacy (juce::AudioBuffer<float>& buffer)
     const auto plan = planSubBlocks ({thresholdRamp, gainRamp});
     const bool gainModulated = modulated (gainRamp);
     if (gainModulated)
-        legacy.primeMakeupGain (gainRamp->points[0]);
+        legacy.primeGain (gainRamp->points[0]);
 
     legacy.beginBlock();
     forEachSubBlock (buffer, plan.driver != nullptr ? plan.count : 1,
                      [&] (juce::AudioBuffer<float>& view, int j)
                      {
-                         legacy.setPeakReduction (modulated (thresholdRamp) ? segmentMean (thresholdRamp, j)
-                                                                        : liveThreshold);
+                         legacy.setThreshold (modulated (thresholdRamp) ? segmentMean (thresholdRamp, j)
+                                                                    : liveThreshold);
                          legacy.setMakeupGainDb (gainModulated ? segmentEnd (gainRamp, j) : liveGain);
                          if (gainModulated)
                              legacy.setGainRampLength (view.getNumSamples());

@@ -26,12 +26,12 @@ TEST (LegacyOptoKernel, ThresholdCurveOfBothModes)
 {
     LegacyOptoKernel k;
     k.setLimitMode (true);
-    k.setPeakReduction (0.0f);
+    k.setThreshold (0.0f);
     EXPECT_FLOAT_EQ (k.thresholdDb(), -12.0f);
     k.setLimitMode (false);
-    k.setPeakReduction (1.0f);
+    k.setThreshold (1.0f);
     EXPECT_FLOAT_EQ (k.thresholdDb(), -45.0f); // -45.5 clamped
-    k.setPeakReduction (0.0f);
+    k.setThreshold (0.0f);
     EXPECT_NEAR (k.thresholdDb(), -13.0f, 1e-5f);
 }
 
@@ -54,7 +54,7 @@ TEST (LegacyOptoKernel, LoudInputInLimitModeIsReduced)
     LegacyOptoKernel k;
     k.prepare (48000.0);
     k.setLimitMode (true);
-    k.setPeakReduction (0.5f); // -27 dB
+    k.setThreshold (0.5f); // -27 dB
     juce::AudioBuffer<float> b (2, 4800);
     EffectTest::fillSine (b, 200.0, 48000.0, 0.9f);
     k.process (b);
@@ -84,7 +84,7 @@ TEST (VcaCompressorKernel, DetectsOnTwelveChannelsAndGainsAllTwenty)
 {
     VcaCompressorKernel k;
     k.prepare (48000.0);
-    k.setPeakReduction (1.0f);
+    k.setThreshold (1.0f);
     juce::AudioBuffer<float> b (20, 2048);
     b.clear();
     juce::AudioBuffer<float> loud (1, 2048);

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/hosting/LatencyChangeListener.h"
 #include "engine/render/RenderState.h"
+#include "engine/routing/LatencyPlan.h"
 
 #include "Common/MasterLayout.h"
 #include "Common/RenderPathGuard.h"
@@ -30,12 +31,7 @@ void HostAudioProcessor::forEachHostedPlugin (const std::function<void (juce::Au
 
 int32_t HostAudioProcessor::trackPluginLatencySamples (const Track& track)
 {
-    int64_t latency = 0;
-    if (track.hostedInstrument != nullptr && !track.instrumentCrashed.load())
-        latency += std::max (0, track.hostedInstrument->getLatencySamples());
-    if (!track.chainBypassedForLatencyScan())
-        latency += effectChainLatency (track.effectChain.readForMessageThread().get());
-    return (int32_t)std::min<int64_t> (latency, std::numeric_limits<int32_t>::max());
+    return Virodad::trackPluginLatencySamples (track); // the latency plan's own sum
 }
 
 void HostAudioProcessor::refreshLatencyPlanIfChanged()

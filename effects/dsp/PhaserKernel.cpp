@@ -86,10 +86,6 @@ void PhaserKernel::process (juce::AudioBuffer<float>& buffer, int mode, float ra
     const bool flanger = mode == 1 || mode == 2, phaser = mode == 0 || mode == 2;
     const float offset = 0.25f * (std::isfinite (width) ? juce::jlimit (0.0f, 1.0f, width) : 0.5f);
     const double increment = std::isfinite (rateHz) ? rateHz / sampleRate : 0.0;
-    const auto q = (float)sweepOctaves (sampleRate);
-    const auto shortest = (float)(0.0005 * sampleRate), longest = (float)(0.007 * sampleRate);
-    const auto piOverSr = (float)(3.14159265358979323846 / sampleRate);
-    const auto topFrequency = (float)(0.49 * sampleRate);
 
     for (int i = 0; i < n; ++i)
     {
@@ -114,15 +110,11 @@ void PhaserKernel::process (juce::AudioBuffer<float>& buffer, int mode, float ra
             if (phaser)
             {
                 if (update)
-                    ch.target = 200.0f * std::exp ((t * depthSmoothed + 1.0f) * 0.5f * q);
+                    ch.target = (float)sweepFrequency (t, depthSmoothed, sampleRate);
                 ch.frequency += (ch.target - ch.frequency) * frequencyCoefficient;
                 if (update)
                     for (int k = 0; k < stageCount; ++k)
-                    {
-                        const float fk = std::min (topFrequency, ch.frequency * std::pow (1.15f, (float)k));
-                        const float g = std::tan (fk * piOverSr);
-                        ch.a[(size_t)k] = (g - 1.0f) / (g + 1.0f);
-                    }
+                        ch.a[(size_t)k] = stageCoefficient (ch.frequency, k, sampleRate);
                 v = x + feedbackSmoothed * saturate (juce::jlimit (-3.0f, 3.0f, ch.last));
                 for (int k = 0; k < stageCount; ++k)
                 {
@@ -134,8 +126,7 @@ void PhaserKernel::process (juce::AudioBuffer<float>& buffer, int mode, float ra
             }
             if (flanger)
             {
-                const float delay =
-                    juce::jlimit (1.0f, 2046.0f, (t * depthSmoothed + 1.0f) * (longest - shortest) * 0.5f + shortest);
+                const float delay = flangerDelay (t, depthSmoothed, sampleRate);
                 float position = (float)writeIndex - delay;
                 if (position < 0.0f)
                     position += 2048.0f;

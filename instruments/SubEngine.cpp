@@ -222,6 +222,10 @@ void SubEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi
     k.driveOn = live.drive > 0.001f;
     volumeTarget = live.volume;
 
+    // The output counts as written even when no note sounds in this block.
+    for (int ch = 0; ch < std::min (32, output.getNumChannels()); ++ch)
+        output.getWritePointer (ch);
+
     int position = 0;
     for (const auto metadata : midi)
     {

@@ -162,3 +162,14 @@ TEST_F (Sub, RenderNeitherAllocatesNorBlocks)
     EXPECT_TRUE (counts.clean());
     EXPECT_FALSE (block.hasBeenCleared());
 }
+
+TEST_F (Sub, ABlockWithoutANoteStillMarksTheBufferAsWritten)
+{
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    juce::MidiBuffer none;
+    sub.syncParameters();
+    sub.render (block, none);
+    EXPECT_FALSE (block.hasBeenCleared());
+    EXPECT_EQ (block.getMagnitude (0, 256), 0.0f);
+}

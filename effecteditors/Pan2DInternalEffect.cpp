@@ -103,10 +103,10 @@ void Pan2DVisualizer::paintPicture (juce::Graphics& g)
     const float d = tremolo ? juce::jlimit (0.0f, 1.0f, shown.spread) : shown.spread;
     auto wrap = [] (float u) { return u - std::floor (u); };
     auto curveA = [&] (float t) {
-        const float s = pan2dShape (wrap (t), shown.roundness);
+        const float s = pan2DPathShape (wrap (t), shown.roundness);
         return tremolo ? d * (1.0f - s) : 1.0f - d * s;
     };
-    auto curveB = [&] (float t) { return d * (1.0f - pan2dShape (wrap (t + shown.offset), shown.roundness)); };
+    auto curveB = [&] (float t) { return d * (1.0f - pan2DPathShape (wrap (t + shown.offset), shown.roundness)); };
     auto stroke = [&] (auto&& f, juce::Colour c) {
         juce::Path path;
         for (int i = 0; i < 200; ++i)

@@ -22,7 +22,7 @@ float limited01 (float v) noexcept
 }
 } // namespace
 
-float pan2dShape (float phase, float roundness) noexcept
+float pan2DPathShape (float phase, float roundness) noexcept
 {
     float c = phase - std::floor (phase);
     if (!std::isfinite (c))
@@ -101,9 +101,9 @@ void Pan2DKernel::process (juce::AudioBuffer<float>& buffer, float spread, float
         phase += speedSmoothed / sampleRate;
         while (phase > 1.0)
             phase -= 1.0;
-        const float a = pan2dShape ((float)phase, roundnessSmoothed);
+        const float a = pan2DPathShape ((float)phase, roundnessSmoothed);
         const float b = offsetSmoothed != 0.0f
-                            ? pan2dShape (std::fmod (offsetSmoothed + (float)phase, 1.0f), roundnessSmoothed)
+                            ? pan2DPathShape (std::fmod (offsetSmoothed + (float)phase, 1.0f), roundnessSmoothed)
                             : a;
         const float s = spreadSmoothed;
         if (mode == 1)

@@ -9,7 +9,7 @@
 
 // The path of the Pan 2D LFO at a phase: triangle (roundness 0), raised
 // cosine (1/3), rounded square (2/3), an eight-point pattern (1); 0..1.
-float pan2dShape (float phase, float roundness) noexcept;
+float pan2DPathShape (float phase, float roundness) noexcept;
 
 // What the kernel last ran with, for the editor's picture; the fields must
 // agree, so they travel together.

@@ -134,7 +134,7 @@ TEST (Pan2D, PathShapesAtChosenPhases)
         {0.125f, 1.0f, 0.65458155f}, {1.25f, 0.0f, 0.5f},       {-0.75f, 0.0f, 0.5f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (pan2dShape (c.phase, c.roundness), c.expected, 1e-5f) << c.phase << " " << c.roundness;
+        EXPECT_NEAR (pan2DPathShape (c.phase, c.roundness), c.expected, 1e-5f) << c.phase << " " << c.roundness;
 }
 
 TEST (Pan2D, TremoloSwingsBetweenOneMinusSpreadAndOne)

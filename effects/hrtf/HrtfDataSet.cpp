@@ -142,10 +142,11 @@ bool HrtfAvailabilityProbe::looksUsable (const juce::File& file)
 
 bool HrtfAvailabilityProbe::check (const juce::Array<juce::File>& candidates)
 {
-    if (found)
-        return true;
-    found = std::any_of (candidates.begin(), candidates.end(), [] (const juce::File& f) { return looksUsable (f); });
-    return found;
+    if (answer < 0)
+        answer = std::any_of (candidates.begin(), candidates.end(), [] (const juce::File& f) { return looksUsable (f); })
+                     ? 1
+                     : 0;
+    return answer == 1;
 }
 
 //==============================================================================

@@ -46,9 +46,9 @@ struct HrtfSearchRoots
     juce::File workingDirectory;
 };
 
-// Answers whether a usable file exists. A found file is remembered; an
-// absent one is looked for again on the next call, so a file installed while
-// the program runs is found. Message thread only.
+// Answers whether a usable file exists. The first answer, yes or no, is kept
+// for the life of the probe, so editors that ask on every refresh cost no
+// file access. Message thread only.
 class HrtfAvailabilityProbe
 {
 public:
@@ -56,7 +56,7 @@ public:
     static bool looksUsable (const juce::File& file);
 
 private:
-    bool found = false;
+    int answer = -1; // -1 not yet probed, else 0 or 1
 };
 
 // The measured head-related impulse responses, resampled to a working rate

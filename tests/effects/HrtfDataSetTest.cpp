@@ -265,17 +265,34 @@ TEST_F (HrtfData, EnsureLoadedRetriesUntilAFileAppears)
     EXPECT_TRUE (set.ensureLoadedFrom ({file}));
 }
 
-TEST_F (HrtfData, TheProbeFindsAFileInstalledAfterANegativeAnswer)
+TEST_F (HrtfData, TheProbeKeepsItsFirstAnswerForTheRun)
 {
-    HrtfAvailabilityProbe probe;
     const auto file = folder.getChildFile ("kemar.bin");
-    EXPECT_FALSE (probe.check ({file}));
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool usable;
+    };
+    const Case cases[] = {{"version 2", hrtfFile (48000, 4, {{0, 1}}, 2), false},
+                          {"three bytes", juce::MemoryBlock ("HRT", 3), false},
+                          {"a good file", smallHrtfFile(), true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        write ("kemar.bin", c.bytes);
+        HrtfAvailabilityProbe fresh;
+        EXPECT_EQ (fresh.check ({file}), c.usable);
+    }
+
+    HrtfAvailabilityProbe probe;
     write ("kemar.bin", hrtfFile (48000, 4, {{0, 1}}, 2));
-    EXPECT_FALSE (probe.check ({file})) << "version 2 is not usable";
-    write ("kemar.bin", juce::MemoryBlock ("HRT", 3));
     EXPECT_FALSE (probe.check ({file}));
     write ("kemar.bin", smallHrtfFile());
-    EXPECT_TRUE (probe.check ({file}));
+    EXPECT_FALSE (probe.check ({file})) << "a negative answer is kept for the run";
+
+    HrtfAvailabilityProbe found;
+    EXPECT_TRUE (found.check ({file}));
     file.deleteFile();
-    EXPECT_TRUE (probe.check ({file})) << "a found file is remembered";
+    EXPECT_TRUE (found.check ({file})) << "a positive answer is kept too";
 }

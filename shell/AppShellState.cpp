@@ -9,6 +9,7 @@
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
+#include "theme/AppearanceChoices.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/state/GridSnapState.h"
@@ -91,6 +92,7 @@ void AppShell::initializeStateStore()
     auto& sync = stateListener->getSyncHolder();
     projectLifecycle = std::make_unique<Virodad::ProjectLifecycleController> (
         *this, engine, sync->formatManager(), store, sync, recentProjects, makeProjectCallbacks());
+    projectLifecycle->setTrackPalette (&Virodad::currentTrackColoursArgb());
     controlHost = std::make_unique<Virodad::ShellControlHost> (*this);
 
     ClipMoveController::Callbacks clipCallbacks;

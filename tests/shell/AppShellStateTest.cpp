@@ -226,11 +226,23 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
     ASSERT_NE (engine.getTrack (1), nullptr);
     EXPECT_EQ (engine.getTrack (1)->volume, 0.25f);
 
-    // Titled now: "Save" writes at once, and the same project gives the same file.
+    // Titled now: "Save" writes at once, and the same project gives the same
+    // file, but for the track colours the reopen took from the file's "color"
+    // as the tracks' own (the legacy colours are on in a plain open).
     const auto first = saved.loadFileAsString();
     shell->saveProject();
     EXPECT_EQ (launched.size(), 3);
-    EXPECT_EQ (saved.loadFileAsString(), first);
+    auto again = juce::JSON::parse (saved.loadFileAsString());
+    ASSERT_EQ (again["tracks"].size(), 2);
+    for (int i = 0; i < again["tracks"].size(); ++i)
+    {
+        auto* track = again["tracks"][i].getDynamicObject();
+        ASSERT_NE (track, nullptr);
+        EXPECT_EQ (track->getProperty ("customColor").toString(), track->getProperty ("color").toString());
+        EXPECT_EQ (track->getProperty ("color").toString().length(), 6);
+        track->removeProperty ("customColor");
+    }
+    EXPECT_EQ (juce::JSON::toString (again, true), juce::JSON::toString (juce::JSON::parse (first), true));
 }
 
 TEST_F (ShellStateFixture, QuittingAsksOnlyWhenSomethingIsUnsaved)

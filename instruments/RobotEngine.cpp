@@ -103,10 +103,16 @@ void RobotEngine::setRowNote (int row, int note) noexcept
         phraseNote[static_cast<std::size_t> (row)].store (juce::jlimit (0, 127, note));
 }
 
-void RobotEngine::ensurePhraseCache (int phrase)
+void RobotEngine::refreshPhrase (int phrase)
 {
     cache.setVoice (pitch, formantShift, speed, sampleRate);
     cache.refreshPhrase (phrase);
+}
+
+void RobotEngine::rebuildPhrase (int phrase)
+{
+    cache.setVoice (pitch, formantShift, speed, sampleRate);
+    cache.rebuildPhrase (phrase);
 }
 
 void RobotEngine::setState (const juce::var& state)

@@ -42,7 +42,7 @@ public:
     void setSelectedPhrase (int index) noexcept { selectedPhrase.store (juce::jlimit (0, 7, index)); }
     void requestPreview (int phrase, bool wholeSentence, float speed) noexcept;
     // The panel's edits, message thread: single stores the block reads, clamped
-    // as setState clamps; no phrase is re-rendered here (see ensurePhraseCache).
+    // as setState clamps; no phrase is re-rendered here (see refreshPhrase).
     struct VoiceValues
     {
         float pitch = 80.0f, formantShift = 1.0f, speed = 1.0f, volumeDb = -3.0980392f, reverb = 0.3f, delay = 0.0f;
@@ -53,7 +53,16 @@ public:
     void setRowNote (int row, int note) noexcept;
     void setWholeSentence (bool on) noexcept { wholeSentence.store (on); }
     // Message thread: renders the phrase again when its cache no longer matches the voice.
-    void ensurePhraseCache (int phrase);
+    void refreshPhrase (int phrase);
+    // Message thread: renders the phrase with the current voice and publishes it.
+    void rebuildPhrase (int phrase);
+    // Any thread: the phrase's published cache, null for an index outside 0..7.
+    std::shared_ptr<const RobotPhraseCache::PhraseCache> getPhraseCache (int phrase) const
+    {
+        return cache.getPhraseCache (phrase);
+    }
+    // Message thread: frees what the audio thread handed back.
+    void collectRetired() { cache.collectRetired(); }
     double getPlaybackRate() const noexcept { return playbackRate; }
     const SpeechClipPlayer& getPlayer() const noexcept { return player; }
     // The last 512 output samples (mono) and the ring position they were

@@ -117,7 +117,7 @@ RobotPanel::RobotPanel()
             if (auto* e = liveEngine())
             {
                 e->phrases().setPhraseText (i, text);
-                e->ensurePhraseCache (i);
+                e->refreshPhrase (i);
             }
             updatePlayButtons();
             notify();
@@ -127,7 +127,7 @@ RobotPanel::RobotPanel()
             if (e == nullptr || e->phrases().getPhraseText (i).isEmpty())
                 return;
             e->setSelectedPhrase (i);
-            e->ensurePhraseCache (i);
+            e->refreshPhrase (i);
             e->requestPreview (i, true, e->getVoiceValues().speed);
             highlightPhraseRow (i);
         };
@@ -417,7 +417,7 @@ void RobotPanel::onEngineTick (RobotEngine& engine)
     // A control that lost the mouse never sees its drag end.
     if (isDragging && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0)
         finishCutOffDrag();
-    engine.phrases().collectRetired();
+    engine.collectRetired();
     const auto v = engine.getVoiceValues();
     const auto now = juce::Time::getMillisecondCounter();
     if (v.pitch != lastPitch || v.formantShift != lastFormant || v.speed != lastSpeed)
@@ -432,7 +432,7 @@ void RobotPanel::onEngineTick (RobotEngine& engine)
     {
         // 250 ms after the voice stopped moving: the selected phrase sounds as it is set.
         voiceRenderPending = false;
-        engine.ensurePhraseCache (engine.getSelectedPhrase());
+        engine.refreshPhrase (engine.getSelectedPhrase());
     }
     const bool loaded = cmuDictionary().loaded.load();
     if (loaded != phonemesReady)
@@ -490,7 +490,7 @@ void RobotPanel::updateSyllableDisplay (RobotEngine& engine, bool loaded)
     if (selected != cachedPhraseIndex || text != cachedPhraseText || cachedSyllables.isEmpty())
     {
         cachedSyllables.clear();
-        if (auto cache = engine.phrases().getPhraseCache (selected))
+        if (auto cache = engine.getPhraseCache (selected))
             for (const auto& s : cache->syllableTexts)
                 cachedSyllables.add (s);
         if (cachedSyllables.isEmpty())

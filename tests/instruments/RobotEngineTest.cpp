@@ -133,3 +133,24 @@ TEST (RobotEngine, ControllerTwoSelectsAPhrase)
         EXPECT_EQ (e.getSelectedPhrase(), phrase) << value;
     }
 }
+
+TEST (RobotEngine, PhraseCachesAreRebuiltRefreshedAndReadThroughTheEngine)
+{
+    RobotEngine e;
+    e.prepare (44100.0, 256);
+    e.phrases().setPhraseText (3, "robot");
+    EXPECT_NE (e.getPhraseCache (3)->text, "robot"); // set without a render
+
+    e.refreshPhrase (3); // stale: rendered again
+    const auto first = e.getPhraseCache (3);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->text, "robot");
+    e.refreshPhrase (3); // fresh: kept
+    EXPECT_EQ (e.getPhraseCache (3), first);
+
+    e.rebuildPhrase (3); // always a new cache
+    EXPECT_NE (e.getPhraseCache (3), first);
+    EXPECT_EQ (e.getPhraseCache (3)->text, "robot");
+    EXPECT_EQ (e.getPhraseCache (8), nullptr);
+    e.collectRetired();
+}

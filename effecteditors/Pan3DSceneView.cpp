@@ -8,7 +8,7 @@
 Pan3DSceneView::Pan3DSceneView()
 {
     setOpaque (false);
-    rebuildSources();
+    rebuildSourceMarkers();
 }
 
 void Pan3DSceneView::setSourcePositions (float lx, float ly, float lz, float rx, float ry, float rz)
@@ -19,11 +19,11 @@ void Pan3DSceneView::setSourcePositions (float lx, float ly, float lz, float rx,
         return;
     left = {lx, ly, lz};
     right = {rx, ry, rz};
-    rebuildSources();
+    rebuildSourceMarkers();
     repaint();
 }
 
-void Pan3DSceneView::rebuildSources()
+void Pan3DSceneView::rebuildSourceMarkers()
 {
     // The panner's x is the listener's right, y the front, z the height.
     const auto& p = ThemePalette::instance();
@@ -39,7 +39,7 @@ void Pan3DSceneView::setMono (bool shouldBeMono)
     if (mono == shouldBeMono)
         return;
     mono = shouldBeMono;
-    rebuildSources();
+    rebuildSourceMarkers();
     repaint();
 }
 

@@ -21,7 +21,7 @@ public:
     // the sources are rebuilt and the scene repainted.
     void setSourcePositions (float lx, float ly, float lz, float rx, float ry, float rz);
     // The renderer's source list from the positions and the mono flag.
-    void rebuildSources();
+    void rebuildSourceMarkers();
     // Rebuilds and repaints when the flag changed.
     void setMono (bool shouldBeMono);
     bool isMono() const noexcept { return mono; }

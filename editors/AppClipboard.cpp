@@ -1,6 +1,6 @@
 #include "editors/AppClipboard.h"
 
-void AppClipboard::markAsTrackContent()
+void AppClipboard::clearClipReferences()
 {
     kind = 1;
     notes.clear();
@@ -8,7 +8,7 @@ void AppClipboard::markAsTrackContent()
     audioSampleRate = 0.0;
 }
 
-void AppClipboard::clear()
+void AppClipboard::clearAll()
 {
     kind = 0;
     notes.clear();
@@ -26,7 +26,7 @@ bool AppClipboard::hasAudio() const noexcept
 
 void AppClipboard::setAudio (juce::AudioBuffer<float> copied, double sampleRate)
 {
-    clear();
+    clearAll();
     kind = 3;
     audio = std::move (copied);
     audioSampleRate = sampleRate;

@@ -33,9 +33,9 @@ struct AppClipboard
 
     // Kind 1; the notes and the audio are emptied, the slot lists stay (not
     // offered meanwhile).
-    void markAsTrackContent();
+    void clearClipReferences();
     // Kind 0 and every payload emptied (a project load).
-    void clear();
+    void clearAll();
 };
 
 AppClipboard& appClipboard();

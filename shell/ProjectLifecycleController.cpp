@@ -263,9 +263,9 @@ void ProjectLifecycleController::finishLoadPhaseRestoreTracks (std::shared_ptr<F
     if (ctx->request.resetClipboard)
     {
         if (ctx->state.editorView.clipboardContents.empty())
-            appClipboard().clear();
+            appClipboard().clearAll();
         else
-            appClipboard().markAsTrackContent();
+            appClipboard().clearClipReferences();
     }
 
     if (ctx->request.adoptAsProjectFile)

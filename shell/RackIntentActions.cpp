@@ -235,7 +235,7 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                     }
                 if (audio.empty() && midiSlots.empty())
                     return {};
-                clipboard.clear();
+                clipboard.clearAll();
                 clipboard.kind = midi ? 5 : 4;
                 clipboard.effectSlots = std::move (audio);
                 clipboard.midiEffectSlots = std::move (midiSlots);

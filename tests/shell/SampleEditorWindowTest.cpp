@@ -744,7 +744,7 @@ TEST_F (SampleEditorWindow, ARunningPreviewPlaysTheEditedAudio)
 // The waveform's menu offers only what can be done where it was opened.
 TEST_F (SampleEditorWindow, TheWaveformMenuEnablesWhatTheClickAllows)
 {
-    appClipboard().clear();
+    appClipboard().clearAll();
     ASSERT_NE (openOn ("cuts.wav", 120.0, "[0, 44100]"), nullptr);
     auto& editor = shell->getSampleEditor();
     auto& view = editor.getWaveformView();
@@ -774,7 +774,7 @@ TEST_F (SampleEditorWindow, TheWaveformMenuEnablesWhatTheClickAllows)
     EXPECT_EQ (enabledAt (3.5), "Cut|Copy|Trim to selection|Create sample clip from selection|Add slice here");
     editor.copySelection();
     EXPECT_EQ (enabledAt (3.5), "Cut|Copy|Paste|Trim to selection|Create sample clip from selection|Add slice here");
-    appClipboard().clear();
+    appClipboard().clearAll();
 }
 // A sung note's menu in the pitch view: "Auto" names the nearest tone of the
 // chosen scale, the four groups are split by separators, and what cannot be
@@ -1198,7 +1198,7 @@ TEST_F (SampleEditorWindow, StereoAudioPastedIntoAMonoClipIsMixedDown)
     for (const int at : {100, 44100, 80000})
         EXPECT_NEAR (audio.getSample (0, at), 0.2f, 1.0e-3f) << "at " << at;
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Paste sample");
-    appClipboard().clear();
+    appClipboard().clearAll();
 }
 
 // Dragging a selection's end past its start stops a millisecond short of it

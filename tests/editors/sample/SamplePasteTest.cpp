@@ -72,7 +72,7 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
     std::vector<Virodad::SampleReplaceRequest> replaced;
     f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest& r) { replaced.push_back (r); };
 
-    appClipboard().clear();
+    appClipboard().clearAll();
     EXPECT_FALSE (f.editor.pasteClipboardAudio()) << "an empty clipboard";
     f.select (0.5, 0.625); // the click at 0.5 s and 999 samples after it
     ASSERT_TRUE (f.editor.copySelection());
@@ -93,7 +93,7 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
     f.editor.onSampleReplace = nullptr;
     EXPECT_FALSE (f.editor.pasteClipboardAudio());
     EXPECT_EQ (steps.size(), 1u);
-    appClipboard().clear();
+    appClipboard().clearAll();
 }
 
 // The sample editor's copy lives on the one application clipboard as kind 3;
@@ -105,7 +105,7 @@ TEST (SamplePaste, ACopyIsTheSharedClipboardsAudioUntilAnotherKindTakesIt)
     f.editor.onRunUndoableEdit = [&] (const juce::String&, std::function<void()> step) { step(); };
     f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest&) { ++pastes; };
     auto& board = appClipboard();
-    board.clear();
+    board.clearAll();
     board.effectSlots.resize (1);
     f.select (0.5, 0.625);
     ASSERT_TRUE (f.editor.copySelection());
@@ -122,8 +122,8 @@ TEST (SamplePaste, ACopyIsTheSharedClipboardsAudioUntilAnotherKindTakesIt)
     };
     const Case cases[] = {
         {"notes", [] { Virodad::PianoRollComponent::setClipboardNotes ({{60, 100, 0.0, 1.0, 0.0, false}}, 0.0); }, 2},
-        {"clips", [&] { board.markAsTrackContent(); }, 1},
-        {"a project load", [&] { board.clear(); }, 0},
+        {"clips", [&] { board.clearClipReferences(); }, 1},
+        {"a project load", [&] { board.clearAll(); }, 0},
         {"effect slots", [&] { board.kind = 4; }, 4}, // the audio left behind is not offered
     };
     for (const auto& c : cases)
@@ -141,5 +141,5 @@ TEST (SamplePaste, ACopyIsTheSharedClipboardsAudioUntilAnotherKindTakesIt)
         EXPECT_FALSE (f.editor.pasteClipboardAudio()) << c.what;
         EXPECT_EQ (pastes, before) << c.what;
     }
-    board.clear();
+    board.clearAll();
 }

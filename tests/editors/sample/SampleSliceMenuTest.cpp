@@ -33,12 +33,12 @@ TEST (SampleSliceMenu, MarkersAreAddedAndDeletedWhereClickedAndTheRestGoesToTheE
             deleteEnabled = it.getItem().isEnabled;
     EXPECT_FALSE (deleteEnabled);
 
-    appClipboard().clear();
+    appClipboard().clearAll();
     f.select (0.25, 0.5);
     Virodad::handleSliceContextMenu (f.editor, view, 11, 0, -1);
     EXPECT_TRUE (appClipboard().hasAudio());
     Virodad::handleSliceContextMenu (f.editor, view, 13, 0, -1);
     ASSERT_FALSE (f.reports.empty());
     EXPECT_EQ (f.reports.back().label, "Trim selection");
-    appClipboard().clear();
+    appClipboard().clearAll();
 }

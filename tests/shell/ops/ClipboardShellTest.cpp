@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         OpsShellFixture::SetUp();
-        appClipboard().clear();
+        appClipboard().clearAll();
         engine.setRateAndBufferSizeDetails (48000.0, 512);
         engine.prepareToPlay (48000.0, 512);
         for (int t = 0; t < 3; ++t)
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        appClipboard().clear();
+        appClipboard().clearAll();
         OpsShellFixture::TearDown();
     }
     juce::int64 clip (int track, double start)
@@ -217,7 +217,7 @@ protected:
     void SetUp() override
     {
         OpsShellFixture::SetUp();
-        appClipboard().clear();
+        appClipboard().clearAll();
         auto stored = VirodadStore::makeDefaultAppState (6);
         const juce::int64 trackIds[] = {8806, 8803, 8801, 8810, 8802, 8805};
         for (size_t i = 0; i < 6; ++i)
@@ -252,7 +252,7 @@ protected:
     }
     void TearDown() override
     {
-        appClipboard().clear();
+        appClipboard().clearAll();
         OpsShellFixture::TearDown();
     }
     void select (std::vector<juce::int64> which)

@@ -374,14 +374,13 @@ void ReverbEffectProcessor::renderPiece (juce::AudioBuffer<float>& io, int chann
             case 1:
             case 7:
             case 8:
-                plate.process (plateTailSettings (block.mode, shape, tuning, plate.loopTime()), block.width, block.wet,
-                               wetBuffer, channels, n);
+                renderPlate (wetBuffer, shape, tuning, n, channels);
                 break;
             case 3:
-                spring.process (springTailSettings (shape, tuning), block.wet, wetBuffer, channels, n);
+                renderSpring (wetBuffer, shape, tuning, n, channels);
                 break;
             case 9:
-                expanse.process (wetBuffer, shape, n, channels);
+                renderExpanse (wetBuffer, shape, n, channels);
                 break;
             default:
                 runClassic (io, channels, n, profile);
@@ -403,6 +402,39 @@ void ReverbEffectProcessor::renderPiece (juce::AudioBuffer<float>& io, int chann
         for (int i = 0; i < n; ++i)
             out[i] = block.dry * out[i] + w[i];
     }
+}
+
+void ReverbEffectProcessor::applyModulatedDiffusion (juce::AudioBuffer<float>& wet, const ReverbModeTuning& tuning,
+                                                     int numSamples, int numChannels) noexcept
+{
+    modulatedAllPasses.apply (wet, tuning, numSamples, numChannels);
+}
+
+void ReverbEffectProcessor::applyModeTone (juce::AudioBuffer<float>& wet, int mode, const ReverbModeTuning& tuning,
+                                           float damping, int numSamples, int numChannels) noexcept
+{
+    toneStage.apply (wet, mode, tuning, damping, numSamples, numChannels);
+}
+
+void ReverbEffectProcessor::renderSpring (juce::AudioBuffer<float>& wet, const ReverbShape& shape,
+                                          const ReverbModeTuning& tuning, int numSamples, int numChannels) noexcept
+{
+    // The spring network scales its channels by 3 x wet itself.
+    spring.process (springTailSettings (shape, tuning), shape.wet, wet, numChannels, numSamples);
+}
+
+void ReverbEffectProcessor::renderPlate (juce::AudioBuffer<float>& wet, const ReverbShape& shape,
+                                         const ReverbModeTuning& tuning, int numSamples, int numChannels) noexcept
+{
+    // The plate network ends with the mid/side width and 3 x wet stage (applyReverbWidthAndLevel).
+    plate.process (plateTailSettings (block.mode, shape, tuning, plate.loopTime()), shape.width, shape.wet, wet,
+                   numChannels, numSamples);
+}
+
+void ReverbEffectProcessor::renderExpanse (juce::AudioBuffer<float>& wet, const ReverbShape& shape, int numSamples,
+                                           int numChannels) noexcept
+{
+    expanse.process (wet, shape, numSamples, numChannels);
 }
 
 void ReverbEffectProcessor::runClassic (const juce::AudioBuffer<float>& input, int channels, int n,
@@ -465,8 +497,8 @@ void ReverbEffectProcessor::runClassic (const juce::AudioBuffer<float>& input, i
     else
         classic.processStereo (wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1), n);
 
-    modulatedAllPasses.apply (wetBuffer, profile.tuning(), n, channels);
-    toneStage.apply (wetBuffer, mode, profile.tuning(), block.damping, n, channels);
+    applyModulatedDiffusion (wetBuffer, profile.tuning(), n, channels);
+    applyModeTone (wetBuffer, mode, profile.tuning(), block.damping, n, channels);
 
     if (mode == 5)
     {

@@ -86,6 +86,17 @@ private:
     void renderPiece (juce::AudioBuffer<float>& io, int channels, int numSamples) noexcept;
     void runClassic (const juce::AudioBuffer<float>& input, int channels, int numSamples,
                      const ReverbModeProfile& profile) noexcept;
+    // The block routines, each in place on the wet buffer (a copy of the input).
+    void applyModulatedDiffusion (juce::AudioBuffer<float>& wet, const ReverbModeTuning& tuning, int numSamples,
+                                  int numChannels) noexcept;
+    void applyModeTone (juce::AudioBuffer<float>& wet, int mode, const ReverbModeTuning& tuning, float damping,
+                        int numSamples, int numChannels) noexcept;
+    void renderSpring (juce::AudioBuffer<float>& wet, const ReverbShape& shape, const ReverbModeTuning& tuning,
+                       int numSamples, int numChannels) noexcept;
+    void renderPlate (juce::AudioBuffer<float>& wet, const ReverbShape& shape, const ReverbModeTuning& tuning,
+                      int numSamples, int numChannels) noexcept;
+    void renderExpanse (juce::AudioBuffer<float>& wet, const ReverbShape& shape, int numSamples,
+                        int numChannels) noexcept;
     void changeMode (int from, int to) noexcept;
     void clearEngines() noexcept;
     void clearDiffusers() noexcept;

@@ -64,7 +64,6 @@ PluginDetailsDialog::PluginDetailsDialog (const PluginListModel::PluginInfo& row
 
     for (auto* button : {&closeButton, &copyButton, &folderButton, &scanButton, &removeButton})
         button->setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
-    disableToggle.setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
 
     closeButton.onClick = [this] { closeWindow(); };
     copyButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (info.path); };
@@ -172,7 +171,7 @@ PluginDetailsDialog::PluginDetailsDialog (const PluginListModel::PluginInfo& row
 PluginDetailsDialog::~PluginDetailsDialog()
 {
     for (juce::Component* c : std::initializer_list<juce::Component*>{&closeButton, &copyButton, &folderButton,
-                                                                      &scanButton, &removeButton, &disableToggle})
+                                                                      &scanButton, &removeButton})
         c->setLookAndFeel (nullptr);
 }
 

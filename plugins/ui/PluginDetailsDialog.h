@@ -5,6 +5,7 @@
 // each action calls one of its creator's callbacks. Works on a copy of the row.
 
 #include "plugins/ui/PluginListModel.h"
+#include "widgets/ThemedButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,6 +57,6 @@ private:
     juce::ImageComponent screenshot;
     juce::TextButton closeButton{"Close"}, copyButton{"Copy Path"}, folderButton{"Open Folder"},
         scanButton{"Scan Only"}, removeButton{"Remove"};
-    juce::ToggleButton disableToggle{"Disable plugin (skip scans)"};
+    Virodad::ThemedControls::Checkbox disableToggle{"Disable plugin (skip scans)"};
     juce::ComboBox typeBox;
 };

@@ -1,7 +1,9 @@
 #include "plugins/DatabaseFolderFixture.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/ui/PluginDetailsDialog.h"
+#include "plugins/ui/PluginManagerColours.h"
 #include "plugins/ui/PluginSettingsDialog.h"
+#include "widgets/ThemedButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +173,35 @@ TEST_F (ManagerFixture, ADamagedDatabaseIsReportedAndKept)
     EXPECT_TRUE (manager.getStatusText().startsWith ("The plugin list could not be read; it was kept as plugins.damaged-"));
     EXPECT_TRUE (manager.getListModel().plugins.empty());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "plugins.damaged-*.json").size(), 1);
+}
+
+TEST (PluginDetails, TheDisableToggleIsTheThemedCheckboxOverAPaintedTable)
+{
+    auto r = row ("Synth", "/p/Synth.vst3", "Crashed");
+    r.error = "The scanner process died";
+    PluginDetailsDialog dialog (r, {}, {}, {}, {});
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::Checkbox*> (&dialog.getDisableToggle()), nullptr);
+
+    juce::Image image (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        dialog.paintEntireComponent (g, true);
+    }
+    const auto shots = juce::File ("/tmp/shots/A");
+    if (shots.isDirectory())
+        if (auto out = shots.getChildFile ("plugin-details.png").createOutputStream())
+        {
+            out->setPosition (0);
+            out->truncate();
+            juce::PNGImageFormat().writeImageToStream (image, *out);
+        }
+
+    // The table starts 15 + 40 from the top; its rows 5 px lower, 24 px each; odd rows have their own fill.
+    const auto& colours = Virodad::pluginManagerColours();
+    const auto even = image.getPixelAt (18, 55 + 5 + 12), odd = image.getPixelAt (18, 55 + 5 + 24 + 12);
+    EXPECT_EQ (even.withAlpha (1.0f), colours.detailsTableBg.withAlpha (1.0f));
+    if (colours.detailsRowAlt != colours.detailsTableBg)
+    {
+        EXPECT_NE (odd, even);
+    }
 }

@@ -1,6 +1,7 @@
 #include "instrumentpanels/orchestra/OrchestraPanel.h"
 #include "instrumentpanels/orchestra/SfzLibraryCache.h"
 
+#include "theme/ControlDrawing.h"
 #include "theme/ResourceImages.h"
 #include "Common/GainTaper.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -13,28 +14,6 @@
 
 namespace
 {
-// The choose buttons' look: a down chevron instead of text.
-class ArrowButtonLF : public Virodad::ThemedControls::InstrumentButtonLF
-{
-public:
-    void drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool) override
-    {
-        const auto area = b.getLocalBounds().toFloat().withSizeKeepingCentre (8.0f, 4.0f);
-        juce::Path chevron;
-        chevron.startNewSubPath (area.getX(), area.getY());
-        chevron.lineTo (area.getCentreX(), area.getBottom());
-        chevron.lineTo (area.getRight(), area.getY());
-        g.setColour (b.findColour (b.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId));
-        g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
-};
-
-ArrowButtonLF& arrowLook()
-{
-    static ArrowButtonLF look;
-    return look;
-}
-
 void setUpImageButton (juce::ImageButton& button, const juce::String& resource, const juce::String& tooltip)
 {
     const auto image = Virodad::loadResourceImage (resource);
@@ -60,6 +39,19 @@ juce::String shownSfzName (const juce::String& path)
 }
 } // namespace
 
+void OrchestraPanel::ArrowButtonLF::drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool)
+{
+    Virodad::drawDropdownChevron (g, b.getLocalBounds().toFloat(),
+                                  b.findColour (b.getToggleState() ? juce::TextButton::textColourOnId
+                                                                   : juce::TextButton::textColourOffId));
+}
+
+OrchestraPanel::ArrowButtonLF& OrchestraPanel::ArrowButtonLF::instance()
+{
+    static ArrowButtonLF look;
+    return look;
+}
+
 OrchestraPanel::OrchestraPanel()
 {
     const auto& palette = ThemePalette::instance();
@@ -76,7 +68,7 @@ OrchestraPanel::OrchestraPanel()
         r.name.setJustificationType (juce::Justification::centredLeft);
         r.name.setColour (juce::Label::textColourId, juce::Colour (0xffd0d0d0));
         r.name.setInterceptsMouseClicks (false, false);
-        r.choose.setLookAndFeel (&arrowLook());
+        r.choose.setLookAndFeel (&ArrowButtonLF::instance());
         r.choose.onClick = [this, i] { showSfzPopup (i); };
 
         PanelControls::setupRotaryKnob (r.volume, "Vol", 0.0, 2.0, 1.0);

@@ -77,6 +77,15 @@ public:
     juce::ImageButton settingsButton;
     void tick() { tickNow(); }
 
+    // The choose buttons' look: the shared down chevron instead of text. One
+    // function-local instance serves all rows.
+    class ArrowButtonLF : public Virodad::ThemedControls::InstrumentButtonLF
+    {
+    public:
+        void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+        static ArrowButtonLF& instance();
+    };
+
 private:
     class RowContainer : public juce::Component
     {

@@ -298,6 +298,7 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport, b
             applyMasterAutomationValues (values, *chain);
 
         const auto info = Virodad::effectTransportInfo (transport);
+        const auto reportingBefore = Virodad::slotsReportingLatency (*chain);
         if (const auto badSlot = renderMasterEffectSlots (*chain, master, render->masterSlotMidi, nullptr, true,
                                                           transport.bpm, transport.sampleRate, info, false, -1);
             badSlot != 0)
@@ -305,6 +306,9 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport, b
             masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
             masterNonFiniteSource = badSlot;
         }
+        // A master slot that starts reporting latency moves the reference latency: the plan is refreshed.
+        if (Virodad::slotsStartedReportingLatency (*chain, reportingBefore))
+            latencyRefreshRequested.store (true, std::memory_order_release);
         if (Virodad::clearIfNonFinite (master, n))
         {
             masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);

@@ -218,10 +218,7 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
     releaseUnautomatedOverrides (*chain);
 
     // A slot that starts reporting latency asks for a new latency plan.
-    uint64_t reportingBefore = 0;
-    for (int i = 0; i < std::min ((int)chain->size(), 64); ++i)
-        if (const auto* slot = (*chain)[(size_t)i]; slot != nullptr && slot->latencyReported)
-            reportingBefore |= 1ull << i;
+    const auto reportingBefore = slotsReportingLatency (*chain);
 
     const auto info = effectTransportInfo (t);
     EffectChainRun run;
@@ -239,14 +236,30 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
     run.output = output;
     const auto badSlot = renderEffectSlots (*chain, run);
 
-    for (int i = 0; i < std::min ((int)chain->size(), 64); ++i)
-        if (auto* slot = (*chain)[(size_t)i]; slot != nullptr && slot->hasProcessor())
+    if (slotsStartedReportingLatency (*chain, reportingBefore) && stage.latencyRefresh != nullptr)
+        stage.latencyRefresh->store (true, std::memory_order_release);
+    return badSlot;
+}
+
+uint64_t slotsReportingLatency (const EffectChainPayload& chain) noexcept
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < std::min ((int)chain.size(), 64); ++i)
+        if (const auto* slot = chain[(size_t)i]; slot != nullptr && slot->latencyReported)
+            bits |= 1ull << i;
+    return bits;
+}
+
+bool slotsStartedReportingLatency (const EffectChainPayload& chain, uint64_t before) noexcept
+{
+    bool started = false;
+    for (int i = 0; i < std::min ((int)chain.size(), 64); ++i)
+        if (auto* slot = chain[(size_t)i]; slot != nullptr && slot->hasProcessor())
         {
             slot->latencyReported = slot->latencySamples() > 0;
-            if (slot->latencyReported && (reportingBefore & (1ull << i)) == 0 && stage.latencyRefresh != nullptr)
-                stage.latencyRefresh->store (true, std::memory_order_release);
+            started = started || (slot->latencyReported && (before & (1ull << i)) == 0);
         }
-    return badSlot;
+    return started;
 }
 
 uint64_t slotMeterKey (const void* slot) noexcept

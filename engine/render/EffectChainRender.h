@@ -53,6 +53,13 @@ const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext*
 // Returns the id of the first slot whose output had to be cleared, or 0.
 int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun& run) noexcept;
 
+// The first 64 slots that reported latency after their last render, one bit each.
+uint64_t slotsReportingLatency (const EffectChainPayload& chain) noexcept;
+
+// After a render: each slot notes whether it reports latency now; true when one
+// of the first 64 started to since `before` was taken, so the plan is refreshed.
+bool slotsStartedReportingLatency (const EffectChainPayload& chain, uint64_t before) noexcept;
+
 // Slot mix and pan automation (kinds 16-19) into the slot's overrides.
 void applyEffectSlotMixPanAutomation (EffectSlot& slot, int kind, float value) noexcept;
 

@@ -386,3 +386,18 @@ TEST_F (SlotAutomationFixture, MasterEffectSlotsFollowSoloMuteAndNameTheBadSlot)
         EXPECT_NEAR (bus.getSample (1, 0), c.expected, 1e-6f) << c.name;
     }
 }
+
+TEST_F (SlotAutomationFixture, MasterSlotThatStartsReportingLatencyAsksForOneRefresh)
+{
+    dcTrack (0);
+    build.graph();
+    build.play();
+    renderBlocks (engine, 2);
+    EXPECT_FALSE (engine.latencyRefreshRequested.load());
+
+    build.effect (-1, std::make_unique<DelayEffect> (32));
+    renderBlocks (engine, 1);
+    EXPECT_TRUE (engine.latencyRefreshRequested.exchange (false));
+    renderBlocks (engine, 3);
+    EXPECT_FALSE (engine.latencyRefreshRequested.load());
+}

@@ -62,16 +62,34 @@ void InstrumentLifecycleRepository::rebindModulators (Track* track, const TrackS
     track->modulationTargetsVersion = 1;
 }
 
+// Before every instrument change: no published route may still write into
+// the values of the instrument that goes (they are freed a few blocks after
+// the bridge moves to the new one), and the next rebind runs.
+void InstrumentLifecycleRepository::clearInstrumentModulation (Track& t)
+{
+    if (auto* bridge = t.instrumentBridge.get())
+    {
+        bridge->beginFlagEdit();
+        if (bridge->editingFlags != nullptr)
+            for (size_t i = 0; i < bridge->editingFlags->flags.size(); ++i)
+                bridge->setFlag ((int) i, 0);
+    }
+    t.resetModulationTargets();
+    if (auto* bridge = t.instrumentBridge.get())
+        bridge->publishActiveFlags();
+}
+
 void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackState& s,
                                                           const SyncStatusCallback& status)
 {
     if (s.instrumentPluginPath == t.loadedInstrumentPath)
         return;
 
-    engine.setCurrentTrack (s.index);
     t.loadedInstrumentPath = s.instrumentPluginPath;
     if (s.instrumentPluginPath.isEmpty())
     {
+        clearInstrumentModulation (t);
+        engine.setCurrentTrack (s.index);
         engine.setInstrument (nullptr);
         t.instrumentName = {};
         t.instrumentLoadFailed = false;
@@ -90,6 +108,8 @@ void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackS
         instanceSource != nullptr
             ? instanceSource->take (s.instrumentPluginPath, s.instrumentPluginUniqueId, error)
             : createHostedPluginInstance (formats, s.instrumentPluginPath, s.instrumentPluginUniqueId, error);
+    clearInstrumentModulation (t);
+    engine.setCurrentTrack (s.index);
     if (instance != nullptr)
     {
         const auto name = instance->getName();
@@ -120,7 +140,7 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
         // Without a successor the instrument is deleted under the lock, its
         // routes dropped first (rebound by the caller without it).
         const juce::ScopedLock sl (engine.getEngineLock());
-        t.resetModulationTargets();
+        clearInstrumentModulation (t);
         delete std::exchange (t.builtInInstrument, nullptr);
         t.builtInInstrumentId = {};
         return;
@@ -153,7 +173,7 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
         // Retire rule: `previous` is deleted after the lock; the caller binds
         // the modulators to the new instrument in this pass.
         const juce::ScopedLock sl (engine.getEngineLock());
-        t.resetModulationTargets();
+        clearInstrumentModulation (t);
         previous = std::exchange (t.builtInInstrument, instance.release());
         t.builtInInstrumentId = s.internalInstrumentId; // an unknown id is not tried again
         if (t.builtInInstrument != nullptr)

@@ -45,6 +45,7 @@ private:
     void syncInternalInstrument (Track& track, const TrackState& state);
     void syncBeatsEngine (Track& track, const TrackState& state);
     void removeBeatsEngine (Track& track);
+    void clearInstrumentModulation (Track& track);
 
     HostAudioProcessor& engine;
     juce::AudioPluginFormatManager& formats;

@@ -212,3 +212,39 @@ TEST_F (InstrumentFixture, UndoingTheFirstEditOfAFreshInstrumentReturnsItToItsSt
     sync.syncToEngine (state);
     EXPECT_EQ (juce::JSON::toString (second->getState()), juce::JSON::toString (edited));
 }
+
+// A modulator on a hosted instrument's parameter: when the instrument is
+// replaced, the published routes follow the new one's parameter and none is
+// left writing into the old one's values.
+TEST_F (InstrumentFixture, AHostedInstrumentSwapRebindsItsModulators)
+{
+    state.tracks[0].instrumentModulatorSlots = juce::JSON::parse (
+        R"([{"slot": 1, "type": 4, "stepCount": 2, "steps": [1, 1], "tempoSync": false, "rateHz": 1,
+             "connections": [{"paramId": "vst:0", "depth": 0.5}]}])");
+    const auto routedTarget = [&]() -> const float*
+    {
+        const auto table = track().modulators.targets.readForMessageThread();
+        if (table == nullptr || table->modulators[1].routeCount != 1)
+            return nullptr;
+        return table->modulators[1].routes[0].target;
+    };
+
+    for (const juce::String path : {"/p/FirstParams.mock", "/p/SecondParams.mock", "/p/ThirdParams.mock"})
+    {
+        SCOPED_TRACE (path);
+        state.tracks[0].instrumentPluginPath = path;
+        sync.syncToEngine (state);
+        ASSERT_NE (track().hostedInstrument, nullptr);
+        ASSERT_NE (track().instrumentBridge, nullptr);
+        ASSERT_EQ (track().hostedInstrument->getParameters().size(), 2) << track().hostedInstrument->getName();
+        ASSERT_EQ (track().instrumentBridge->targets.size(), 2u);
+        EXPECT_EQ (routedTarget(), track().instrumentBridge->targets[0].target)
+            << "the route does not write into the current instrument's parameter";
+    }
+
+    // Removed: no route is left into the values of the instrument that went.
+    state.tracks[0].instrumentPluginPath = {};
+    sync.syncToEngine (state);
+    EXPECT_EQ (track().hostedInstrument, nullptr);
+    EXPECT_EQ (routedTarget(), nullptr);
+}

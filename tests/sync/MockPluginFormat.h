@@ -30,7 +30,11 @@ inline bool isHeldByAnyThread (juce::CriticalSection* lock)
 class MockPlugin : public VirodadTest::QuietProcessor<juce::AudioPluginInstance>
 {
 public:
-    explicit MockPlugin (juce::String n) : pluginName (std::move (n)) {}
+    explicit MockPlugin (juce::String n, int parameterCount = 0) : pluginName (std::move (n))
+    {
+        for (int i = 0; i < parameterCount; ++i)
+            addHostedParameter (std::make_unique<Parameter> ("p" + juce::String (i)));
+    }
 
     const juce::String getName() const override { return pluginName; }
     void prepareToPlay (double, int) override { ++prepares; }
@@ -43,11 +47,26 @@ public:
     int prepares = 0;
 
 private:
+    struct Parameter : juce::AudioPluginInstance::HostedParameter
+    {
+        explicit Parameter (juce::String parameterId) : id (std::move (parameterId)) {}
+        juce::String getParameterID() const override { return id; }
+        float getValue() const override { return value; }
+        void setValue (float v) override { value = v; }
+        float getDefaultValue() const override { return 0.5f; }
+        juce::String getName (int) const override { return id; }
+        juce::String getLabel() const override { return {}; }
+        float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+        juce::String id;
+        float value = 0.5f;
+    };
+
     juce::String pluginName;
 };
 
 // The test format: creates a MockPlugin for any path that does not contain
-// "fail", and records where each creation ran.
+// "fail" (with two parameters when it contains "params"), and records where
+// each creation ran.
 class MockPluginFormat : public juce::AudioPluginFormat
 {
 public:
@@ -82,7 +101,9 @@ private:
         if (d.fileOrIdentifier.contains ("fail"))
             callback (nullptr, "");
         else
-            callback (std::make_unique<MockPlugin> (juce::File (d.fileOrIdentifier).getFileNameWithoutExtension()), {});
+            callback (std::make_unique<MockPlugin> (juce::File (d.fileOrIdentifier).getFileNameWithoutExtension(),
+                                                    d.fileOrIdentifier.containsIgnoreCase ("params") ? 2 : 0),
+                      {});
     }
 
     juce::CriticalSection* engineLock;

@@ -76,6 +76,7 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         action.fadeInCurveY = inCurve;
         action.fadeOutCurveY = outCurve;
         // An automatic fade stays automatic; it counts as sized by the user once its length moved.
+        // A handle moved again and again in a row is one undo step.
         if (const auto* stored = store.getState().findContent (id))
         {
             const auto sized = [] (bool isAuto, bool wasSized, double before, double after)
@@ -86,7 +87,7 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
             action.fadeOutUserSized =
                 sized (stored->fadeOutIsAuto, stored->fadeOutUserSized, stored->fadeOutBeats, fadeOut);
         }
-        action.undo = VirodadStore::makeActionUndoInfo ("Adjust clip fades", true, false);
+        action.undo = VirodadStore::makeActionUndoInfo ("Adjust clip fades", true, true);
         store.dispatch (action);
         edited();
     };

@@ -205,3 +205,15 @@ TEST (SampleEditorStoreBinding, ThePitchControlsLayTheSidePanelOutOnce)
     w.editor.onPitchControlsEnabled();
     EXPECT_EQ (w.editor.getSidePanelLayoutCount(), before + 1);
 }
+
+// A fade handle moved twice in a row is one undo step, back to where it started.
+TEST (SampleEditorStoreBinding, FadeAdjustmentsInARowMergeIntoOneUndoStep)
+{
+    SampleWorld w;
+    w.editor.onClipFadesCommitted (40, 0.5, 0.25, 0.3f, 0.7f);
+    w.editor.onClipFadesCommitted (40, 0.75, 0.25, 0.3f, 0.7f);
+    EXPECT_DOUBLE_EQ (w.store.getState().contents.at (40).fadeInBeats, 0.75);
+    EXPECT_EQ (w.store.getUndoLabels(), juce::StringArray ({"Adjust clip fades"}));
+    w.undo();
+    EXPECT_DOUBLE_EQ (w.store.getState().contents.at (40).fadeInBeats, 0.0);
+}

@@ -84,7 +84,7 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
         load.kitName = kitName;
         load.undo = undoEntry ("Load drumkit");
         store.dispatch (load);
-        recordEngineState (clipId, false);
+        recordEngineState (clipId, true);
     };
     editor.onOutputGainChanged = [this] (juce::int64 clipId, float) { recordEngineState (clipId, true); };
     editor.onKitEdited = [this] (juce::int64 clipId) { recordEngineState (clipId, true); };

@@ -124,6 +124,18 @@ const juce::StringArray harmonyGuides{"scale", "off", "chords", "both"};
 const juce::StringArray octaveNames{"C4", "C3", "C5"};
 const juce::StringArray backupIntervals{"Never", "Every 1 minutes", "Every 5 minutes", "Every 10 minutes",
                                         "Every 15 minutes"};
+// By the number the theme palette takes: 0 the theme's own colour.
+const juce::StringArray playheadSources{"Theme", "Primary", "Secondary", "Tertiary", "Custom"};
+
+int readPlayheadColourSource (const juce::String& stored)
+{
+    const auto value = stored.trim();
+    // Files written before the names were stored kept the number.
+    if (value.length() == 1 && value.containsOnly ("01234"))
+        return value.getIntValue();
+    return juce::jmax (0, playheadSources.indexOf (value, true));
+}
+
 const juce::StringArray timeFonts{"interface", "orbitron",  "sixtyfour", "silkscreen",
                                   "firaSans",  "interSans", "monospaceUi"};
 
@@ -501,8 +513,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
         !v.pluginWindowsDetachedSeeded || !r.has ("pluginWindowsDetached") || readSettingsFlag (r.text ("pluginWindowsDetached"));
     v.pluginWindowsDetachedSeeded = true;
     r.flag ("lv2EmbedGuis", v.lv2EmbedGuis, true);
-    r.integer ("playheadColorSource", v.playheadColorSource, 0);
-    v.playheadColorSource = juce::jlimit (0, 4, v.playheadColorSource);
+    v.playheadColorSource = readPlayheadColourSource (r.text ("playheadColorSource"));
     r.colour ("playheadCustomColor", v.playheadCustomColor, 0);
     r.flag ("clipLoopOnEdgeDrag", v.clipLoopOnEdgeDrag, true);
     r.flag ("clipEdgeSnap", v.clipEdgeSnap, true);
@@ -696,7 +707,7 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
     flag ("clipEdgeSnap", v.clipEdgeSnap);
     flag ("clipAutoCrossfade", v.clipAutoCrossfade);
     flag ("lv2EmbedGuis", v.lv2EmbedGuis);
-    integer ("playheadColorSource", v.playheadColorSource);
+    text ("playheadColorSource", playheadSources[juce::jlimit (0, 4, v.playheadColorSource)]);
     colour ("playheadCustomColor", v.playheadCustomColor);
     flag ("checkForUpdatesAtStartup", v.checkForUpdatesAtStartup);
     text ("releaseChannel", v.releaseChannel);

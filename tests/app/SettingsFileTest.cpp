@@ -494,3 +494,38 @@ TEST (SettingsFormat, TypographyTextsAreReadThroughTheTypographyNormaliser)
     }
 }
 } // namespace
+
+// The playhead colour source is stored by name; each name reads back to the
+// number the theme palette takes, any other text is the theme's own colour.
+TEST (SettingsFormat, PlayheadColourSourceIsStoredByName)
+{
+    const char* names[] = {"Theme", "Primary", "Secondary", "Tertiary", "Custom"};
+    for (int source = 0; source <= 4; ++source)
+    {
+        SettingsValues v;
+        v.playheadColorSource = source;
+        const auto root = writeSettings (v, {});
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getStringAttribute ("playheadColorSource"), names[source]);
+        EXPECT_EQ (loadFromText (root->toString()).playheadColorSource, source) << names[source];
+    }
+
+    const struct
+    {
+        const char* stored;
+        int expected;
+    } cases[] = {{"primary", 1}, {"CUSTOM", 4}, {"Tertiary", 3}, {"Accent", 0}, {"", 0},
+                 // Files this program wrote before kept the number.
+                 {"2", 2}, {"4", 4}, {"9", 0}};
+    for (const auto& c : cases)
+    {
+        const auto v = loadFromText (juce::String ("<VirodadSettings playheadColorSource=\"") + c.stored
+                                     + "\"/>");
+        EXPECT_EQ (v.playheadColorSource, c.expected) << c.stored;
+    }
+    SettingsValues absent;
+    absent.playheadColorSource = 3;
+    const auto root = juce::parseXML ("<VirodadSettings/>");
+    readSettings (*root, absent, {});
+    EXPECT_EQ (absent.playheadColorSource, 0) << "absent: the theme's own colour";
+}

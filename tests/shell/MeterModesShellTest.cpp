@@ -265,7 +265,7 @@ TEST_F (MeterModesShellFixture, ThePlayheadColourPreferenceReachesThePaletteAndT
     EXPECT_EQ (palette.playheadColorSource, 4);
     EXPECT_EQ (palette.playheadCustomColor, custom);
     EXPECT_EQ (palette.playheadColour(), custom);
-    EXPECT_EQ (savedAttribute ("playheadColorSource"), "4");
+    EXPECT_EQ (savedAttribute ("playheadColorSource"), "Custom") << "stored by name";
 
     const auto generation = ThemePalette::instance().generation;
     shell->setPlayheadColourPreference (4, custom, false);

@@ -3,6 +3,7 @@
 #include "Common/LargeHeapSteps.h"
 #include "Common/RenderPathGuard.h"
 #include "effects/dsp/ZeroPageAllocator.h"
+#include "engine/ChainModulators.h"
 #include "engine/midi/MidiEffectChainRender.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/EffectChainRender.h"
@@ -279,9 +280,8 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport, b
     // The master chain sees only the MIDI the block render put there.
     if (const auto* chain = masterChain.readForAudio(); chain != nullptr && !chain->empty() && !graphAsleep)
     {
-        for (auto* slot : *chain)
-            if (slot != nullptr)
-                Virodad::advanceModulators (slot->modulators, transport, nullptr, n);
+        // The modulators hear what the chain hears: the MIDI of the master lanes.
+        runChainModulators (*chain, transport.bpm, transport.startBeat, transport.playing, &r.masterSlotMidi, n);
 
         // A surround master only keeps the chain's modulators in time.
         if (masterLayoutId != 0)

@@ -401,3 +401,28 @@ TEST_F (SlotAutomationFixture, MasterSlotThatStartsReportingLatencyAsksForOneRef
     renderBlocks (engine, 3);
     EXPECT_FALSE (engine.latencyRefreshRequested.load());
 }
+
+// The master chain's modulators hear the chain's MIDI: a controller that the
+// master lanes send reaches a MIDI-controller modulator of a master slot.
+TEST_F (SlotAutomationFixture, MasterSlotModulatorsHearTheMasterChainsMidi)
+{
+    dcTrack (0);
+    auto& slot = build.effect (-1, std::make_unique<AutomatableGain>(), 5);
+    auto& config = slot.modulators.configs[0];
+    config.type = ModulatorConfig::midiControllerType;
+    config.midiSource = 7; // a controller number
+    config.midiCc = 20;
+    config.midiSmoothMs = 0.0f;
+    config.midiSourceRevision.fetch_add (1);
+
+    AutomationLane l;
+    l.parameterId = "instrument:midi:cc:20";
+    l.points.push_back ({0.0, 1.0f});
+    engine.masterAutomationLanes.push_back (l);
+    engine.publishMasterAutomationLanes();
+    build.graph();
+    build.play();
+
+    renderBlocks (engine, 3);
+    EXPECT_FLOAT_EQ (slot.modulators.configs[0].output, 1.0f);
+}

@@ -6,6 +6,8 @@
 #include "platform/ResourceFolders.h"
 #include "store/actions/TrackActions.h"
 #include "rack/RackTabComponent.h"
+#include "mixer/panel/MixerPanel.h"
+#include "shell/ShellMixer.h"
 
 // Track icons (TrackIconCallbacks.cpp). The folder whose "custom_icons"
 // folder holds the icons, by the resources folder candidates.
@@ -49,6 +51,9 @@ void AppShell::setTrackIcons (const std::vector<int>& trackIndices, const juce::
         a.undo = VirodadStore::makeActionUndoInfo ("Set track icon", true, false);
         store.dispatch (a);
     }
+    // The strips read the chosen icons afresh.
+    if (mixer != nullptr)
+        mixer->getPanel().forgetCustomIcons();
 }
 
 // One track's icon picker; an index that names no track slot opens nothing.

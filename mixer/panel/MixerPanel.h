@@ -231,6 +231,8 @@ public:
     // A custom track icon by file name, read once and kept; none for an empty
     // name, and a missing or unreadable file is tried again at the next call.
     juce::Image getCustomIcon (const juce::String& name);
+    // Drops the kept custom icons: the next paint reads each file again.
+    void forgetCustomIcons() { customIcons.clear(); }
     // Where custom icons are read; empty: the resources folder's "custom_icons".
     juce::File customIconsFolder;
 

@@ -1,6 +1,8 @@
 #include "shell/AppShell.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
+#include "mixer/panel/MixerPanel.h"
+#include "shell/ShellMixer.h"
 #include "widgets/IconPickerPopup.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -122,4 +124,21 @@ TEST_F (TrackIconFixture, OneChoiceForThreeTracksIsOneUndoStep)
     store.dispatch (VirodadStore::UndoAction{});
     for (const auto& t : store.getState().tracks)
         EXPECT_EQ (t.iconFileName, "");
+}
+
+// An icon chosen for tracks is read again by the mixer, so a file changed on
+// disk since the mixer last drew it shows as it is now.
+TEST_F (TrackIconFixture, AChoiceMakesTheMixerReadTheIconsAgain)
+{
+    const juce::TemporaryFile root;
+    const auto icons = makeIconsFolder (root.getFile(), 1).getChildFile ("custom_icons");
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->getStore().replaceState (VirodadStore::makeDefaultAppState (2), true);
+    auto& mixer = shell->getMixer().getPanel();
+    mixer.customIconsFolder = icons;
+    ASSERT_EQ (mixer.getCustomIcon ("icon00").getPixelAt (8, 8), juce::Colour (0xff102030));
+    writePng (icons.getChildFile ("icon00.png"), juce::Colours::orange);
+    shell->setTrackIcons ({1}, "icon00");
+    EXPECT_EQ (mixer.getCustomIcon ("icon00").getPixelAt (8, 8), juce::Colours::orange);
+    root.getFile().deleteRecursively();
 }

@@ -3,6 +3,8 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
 #include "app/settings/SettingsFile.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
@@ -43,14 +45,40 @@ bool isEditorWindowOf (const Virodad::PluginEditorWindows& windows, const juce::
 }
 } // namespace
 
+namespace
+{
+// Text input: a text editor (read-only ones too: their copy key copies their
+// text), a code editor, or a label whose editor is open, or inside one.
+bool countsAsTextInput (const juce::Component* component)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+    {
+        if (dynamic_cast<const juce::TextEditor*> (c) != nullptr || dynamic_cast<const juce::CodeEditorComponent*> (c) != nullptr)
+            return true;
+        if (auto* label = dynamic_cast<const juce::Label*> (c); label != nullptr && label->getCurrentTextEditor() != nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool holdsFocusedTextInput (const juce::Component& component)
+{
+    if (component.hasKeyboardFocus (true) && countsAsTextInput (&component))
+        return true;
+    for (auto* child : component.getChildren())
+        if (child->hasKeyboardFocus (true) && holdsFocusedTextInput (*child))
+            return true;
+    return false;
+}
+} // namespace
+
 bool AppShell::isTextInputEventContext (const juce::Component* originating)
 {
-    // The focused component decides; without one, the component the key came from.
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    for (auto* c = focused != nullptr ? focused : originating; c != nullptr; c = c->getParentComponent())
-        if (auto* editor = dynamic_cast<const juce::TextEditor*> (c))
-            return !editor->isReadOnly();
-    return false;
+    if (countsAsTextInput (originating) || countsAsTextInput (focused))
+        return true;
+    const auto* from = originating != nullptr ? originating : focused;
+    return from != nullptr && holdsFocusedTextInput (*from->getTopLevelComponent());
 }
 
 bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)

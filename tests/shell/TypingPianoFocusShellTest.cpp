@@ -87,4 +87,44 @@ TEST_F (TypingPianoFocus, AStatusMessageStaysAtLeastAQuarterSecond)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return status.getText().startsWith ("Instrument: "); }, 3000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, 250.0);
 }
+
+// Keys typed into text stay text: a focused text editor (read-only ones too,
+// whose copy key copies their text), a label whose editor is open, or the
+// editor the key came from; then the piano does not play.
+TEST_F (TypingPianoFocus, TextInputKeepsTheKeysFromThePiano)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& arrangement = shell->getArrangementPanel();
+
+    juce::TextEditor readOnly;
+    readOnly.setReadOnly (true);
+    readOnly.setText ("a log line");
+    juce::Label name;
+    name.setEditable (true);
+    name.setText ("Clip name", juce::dontSendNotification);
+    juce::TextEditor unfocused;
+    for (auto* c : std::initializer_list<juce::Component*>{&readOnly, &name, &unfocused})
+    {
+        c->setBounds (10, 10, 120, 24);
+        shell->addAndMakeVisible (*c);
+    }
+
+    readOnly.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return readOnly.hasKeyboardFocus (false); }, 3000));
+    EXPECT_TRUE (AppShell::isTextInputEventContext (nullptr)) << "a read-only text editor";
+    EXPECT_FALSE (shell->shouldRouteKeysToTypingPiano (nullptr));
+
+    name.showEditor();
+    ASSERT_NE (name.getCurrentTextEditor(), nullptr);
+    EXPECT_TRUE (AppShell::isTextInputEventContext (&name)) << "a label whose editor is open";
+    name.hideEditor (true);
+
+    arrangement.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.hasKeyboardFocus (true); }, 3000));
+    EXPECT_FALSE (AppShell::isTextInputEventContext (nullptr));
+    EXPECT_TRUE (AppShell::isTextInputEventContext (&unfocused)) << "the key came from a text editor";
+    EXPECT_TRUE (shell->shouldRouteKeysToTypingPiano (nullptr));
+    for (auto* c : std::initializer_list<juce::Component*>{&readOnly, &name, &unfocused})
+        shell->removeChildComponent (c);
+}
 } // namespace

@@ -136,3 +136,33 @@ TEST_F (SyncRenderFixture, AnEffectsSendBeforeTheFaderReachesTheBusItNamesByTheP
     EXPECT_NEAR (out.getSample (0, last), 0.5f, 1.0e-4f); // the track itself, after its fader, all left
     EXPECT_NEAR (out.getSample (1, last), 0.5f, 1.0e-4f); // the send at half, before the fader, through the bus
 }
+
+// The song's end that playback stops at follows the state while it plays: a
+// song end moved later during playback lets the transport run on to it.
+TEST (SyncSongEnd, ASongEndMovedWhilePlayingIsWhereTheTransportStops)
+{
+    HostAudioProcessor engine;
+    VirodadTest::EngineBuilder build{engine, 48000.0, 128};
+    StateStoreSync sync{engine};
+    auto state = makeDefaultAppState (1);
+    state.tracks[0].armed = false;
+    sync.syncToEngine (state);
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        engine.play(); // an empty song: one bar, 2 s at 120 BPM
+    }
+    VirodadTest::renderBlocks (engine, 10);
+    ASSERT_TRUE (engine.playing.load());
+
+    state.project.songEndBeat = 16.0; // 8 s
+    sync.syncToEngine (state);
+    VirodadTest::renderBlocks (engine, 3 * 48000 / 128); // past the old end
+    EXPECT_TRUE (engine.playing.load());
+    EXPECT_FALSE (engine.stoppedAtEnd.load());
+
+    state.project.songEndBeat = 8.0; // 4 s: behind the playhead's next block soon
+    sync.syncToEngine (state);
+    VirodadTest::renderBlocks (engine, 2 * 48000 / 128);
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_TRUE (engine.stoppedAtEnd.load());
+}

@@ -62,7 +62,7 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         VirodadStore::SetSampleGainAction action;
         action.contentId = id;
         action.gain = gain;
-        action.undo = VirodadStore::makeActionUndoInfo ("Set sample gain", true, false);
+        action.undo = VirodadStore::makeActionUndoInfo ("Set sample gain", true, true);
         store.dispatch (action);
         edited();
     };

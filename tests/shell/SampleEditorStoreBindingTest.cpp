@@ -217,3 +217,15 @@ TEST (SampleEditorStoreBinding, FadeAdjustmentsInARowMergeIntoOneUndoStep)
     w.undo();
     EXPECT_DOUBLE_EQ (w.store.getState().contents.at (40).fadeInBeats, 0.0);
 }
+
+// Gain drags one after another make one undo step, as the gain knob's do.
+TEST (SampleEditorStoreBinding, GainChangesInARowMergeIntoOneStep)
+{
+    SampleWorld w;
+    w.editor.onSampleGainCommitted (40, 2.0f);
+    w.editor.onSampleGainCommitted (40, 1.5f);
+    EXPECT_FLOAT_EQ (w.store.getState().contents.at (40).sampleGain, 1.5f);
+    EXPECT_EQ (w.store.getUndoLabels(), juce::StringArray ({"Set sample gain"}));
+    w.undo();
+    EXPECT_FLOAT_EQ (w.clip().sampleGain, 1.0f);
+}

@@ -126,6 +126,10 @@ bool TracksArrangementPanel::nudgeClipsOrScroll (bool left)
                          if (c.selected)
                              items.push_back ({l.trackIndex, c.contentId, c.startBeat});
                  });
+    // Nothing selected: the clip open in the editor moves instead.
+    if (items.empty())
+        if (const auto* active = getActiveClip())
+            items.push_back ({activeContentTrack, active->contentId, active->startBeat});
     if (items.empty())
         return scrollByBar (left);
     const double step = snapBeats > 0.0 ? snapBeats : 1.0;

@@ -208,8 +208,14 @@ TEST (ArrangementCommands, ShiftArrowsNudgeTheSelectedClipsNotBeforeBeatZero)
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::rightKey, shift, 0)));
     EXPECT_EQ (rig.text(), "moveOne 21 at 4");
 
-    // Without any selected clip the lanes scroll by a bar (4 beats at 20 px) instead.
+    // Nothing selected: the active clip moves.
     rig.panel.setTrackClips (1, {clip (21, 3.0, false)}, 6);
+    rig.panel.setActiveContent (21);
+    EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::rightKey, shift, 0)));
+    EXPECT_EQ (rig.text(), "moveOne 21 at 4");
+    rig.panel.setActiveContent (0);
+
+    // Without any selected or active clip the lanes scroll by a bar (4 beats at 20 px) instead.
     rig.panel.setPixelsPerBeat (20.0);
     rig.panel.getLanesViewport().setViewPosition (0, 0);
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::rightKey, shift, 0)));

@@ -82,8 +82,7 @@ void TracksArrangementPanel::wireCommonLaneCallbacks (TrackLaneComponent& lane)
     lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
     lane.formatAutomationValue = [this] (int track, const juce::String& id, float value)
     {
-        return formatAutomationValue ? formatAutomationValue (track, id, value)
-                                     : juce::String (juce::roundToInt (value * 100.0f)) + "%";
+        return formatAutomationValue ? formatAutomationValue (track, id, value) : juce::String();
     };
     lane.parseAutomationValue = [this] (int track, const juce::String& id, const juce::String& text)
     { return parseAutomationValue ? parseAutomationValue (track, id, text) : std::optional<float>(); };

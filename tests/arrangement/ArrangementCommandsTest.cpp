@@ -265,4 +265,18 @@ TEST (ArrangementCommands, AHeadersArmClickIsExclusiveUnlessShiftOrCtrlAndMonito
     EXPECT_EQ (monitor (0, true), "");
     EXPECT_EQ (monitor (3, true), "");
 }
+
+// Without the owner's formatter a lane's value text is empty (the lane then
+// shows none) and its parser reads nothing; with them the owner answers.
+TEST (ArrangementCommands, AutomationValueTextsComeFromTheOwnerOnly)
+{
+    Rig rig;
+    auto* lane = rig.panel.getLane (0);
+    ASSERT_NE (lane, nullptr);
+    EXPECT_EQ (lane->formatAutomationValue (0, "volume", 0.5f), "");
+    EXPECT_FALSE (lane->parseAutomationValue (0, "volume", "3 dB").has_value());
+    rig.panel.formatAutomationValue = [] (int track, const juce::String& id, float value)
+    { return juce::String (track) + id + juce::String (value, 1); };
+    EXPECT_EQ (lane->formatAutomationValue (0, "volume", 0.5f), "0volume0.5");
+}
 } // namespace

@@ -174,8 +174,10 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound)
     copyDebugButton.setButtonText ("D");
     copyDebugButton.setTooltip ("Copy patch and gain-knob info to the clipboard");
     copyDebugButton.onClick = [this] {
-        juce::SystemClipboard::copyTextToClipboard (
-            buildDebugReport (liveEngine(), oscBox.getText(), ringModBox.getText(), summaryLines));
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        juce::SystemClipboard::copyTextToClipboard (buildDebugReport (e, oscBox.getText(), ringModBox.getText(), summaryLines));
         showTransient (juce::translate ("Debug info copied to clipboard"), 40);
     };
     ThemedControls::setupInstrumentToggle (chorusBypassButton, "C");
@@ -325,11 +327,13 @@ void Panel::timerCallback()
     if (statusHoldTicks > 0 && --statusHoldTicks == 0)
         statusLabel.setText (liveEngine() != nullptr ? liveEngine()->getStatusText() : juce::String(), juce::dontSendNotification);
     std::array<float, 4> levels{};
-    if (auto* e = liveEngine())
+    auto* e = liveEngine();
+    if (e != nullptr)
         levels = e->getPartialLevels();
+    // Unbound, any level still shown goes at once; bound, small moves are skipped.
     bool changed = false;
     for (size_t i = 0; i < 4; ++i)
-        changed = changed || std::abs (levels[i] - partialLevels[i]) > 0.002f;
+        changed = changed || (e != nullptr ? std::abs (levels[i] - partialLevels[i]) > 0.002f : partialLevels[i] != 0.0f);
     if (!changed)
         return;
     partialLevels = levels;

@@ -245,3 +245,18 @@ TEST (DuRedivPanel, GoldenImagesFreshAndEdited)
         juce::PNGImageFormat().writeImageToStream (edited, out);
     }
 }
+
+TEST (DuRedivPanel, UnboundTheDebugButtonIsInertAndTinyLevelsFallToZero)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Panel panel;
+    panel.setSize (Panel::panelWidth, 300);
+    panel.copyDebugButton.onClick();
+    EXPECT_EQ (panel.statusLabel.getText(), juce::String());
+    EXPECT_EQ (panel.statusHoldTicks, 0);
+    // Without an engine any level still shown goes, however small.
+    panel.partialLevels = {0.001f, 0.0f, 0.0015f, 0.0f};
+    panel.tickNow();
+    for (auto level : panel.partialLevels)
+        EXPECT_EQ (level, 0.0f);
+}

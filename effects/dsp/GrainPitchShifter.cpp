@@ -8,7 +8,7 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 }
 
-void GrainPitchShifter::prepare (double sr, double ratio, double maxRatio, const Configuration& c)
+void GrainPitchShifter::prepare (double sr, double ratio, double maxRatio, const Config& c)
 {
     jitter = std::clamp (c.jitter, 0.0f, 0.5f);
     sine = c.sineWindow;
@@ -43,6 +43,7 @@ void GrainPitchShifter::setRatio (double ratio) noexcept
 void GrainPitchShifter::reset() noexcept
 {
     std::fill (ring.begin(), ring.end(), 0.0f);
+    writeIndex = 0;
     phase[0] = 0.0;
     phase[1] = 0.5;
     random = 0x9e3779b9u;
@@ -71,7 +72,7 @@ float GrainPitchShifter::readAt (double d) const noexcept
     return ring[(size_t)i0] + (ring[(size_t)i1] - ring[(size_t)i0]) * t;
 }
 
-float GrainPitchShifter::process (float x) noexcept
+float GrainPitchShifter::processSample (float x) noexcept
 {
     if (ring.empty())
         return 0.0f;

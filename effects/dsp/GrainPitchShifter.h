@@ -9,18 +9,18 @@
 class GrainPitchShifter
 {
 public:
-    struct Configuration
+    struct Config
     {
         int grainLength44k = 3600; // grain length in samples at 44.1 kHz
         float jitter = 0.25f;      // 0..0.5
         bool sineWindow = true;    // false: raised cosine
     };
 
-    void prepare (double sampleRate, double ratio, double maxRatio, const Configuration& configuration);
+    void prepare (double sampleRate, double ratio, double maxRatio, const Config& config);
     void reset() noexcept;
     // A new ratio without a new prepare: kept within the ratio range the ring was sized for.
     void setRatio (double ratio) noexcept;
-    float process (float x) noexcept;
+    float processSample (float x) noexcept;
 
     // Kept for tests: they check the grain and delay sizes per rate.
     int grainLength() const noexcept { return baseGrain; }

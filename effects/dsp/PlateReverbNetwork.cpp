@@ -29,7 +29,7 @@ void PlateReverbNetwork::prepare (double newSampleRate)
     const double phases[4] = {0.0, 0.0, pi / 2.0, 3.0 * pi / 4.0};
     for (size_t i = 0; i < 4; ++i)
         lfo[i].setup (sampleRate, rates[i], phases[i]);
-    const GrainPitchShifter::Configuration grains{1200, 0.0f, false};
+    const GrainPitchShifter::Config grains{1200, 0.0f, false};
     for (size_t i = 0; i < 4; ++i)
     {
         const double ratio = i % 2 == 0 ? 4.0 : 2.0;
@@ -115,8 +115,8 @@ void PlateReverbNetwork::process (const PlateTailSettings& settings, float width
         float b = L[line3163].output();
         if (shimmer > 0.0f)
         {
-            const float shiftedA = (shifters[0].process (a) + shifters[1].process (a)) * 0.70710677f;
-            const float shiftedB = (shifters[2].process (b) + shifters[3].process (b)) * 0.70710677f;
+            const float shiftedA = (shifters[0].processSample (a) + shifters[1].processSample (a)) * 0.70710677f;
+            const float shiftedB = (shifters[2].processSample (b) + shifters[3].processSample (b)) * 0.70710677f;
             shimmerLowPass[0] += shimmerCoefficient * (shiftedA - shimmerLowPass[0]);
             shimmerLowPass[1] += shimmerCoefficient * (shiftedB - shimmerLowPass[1]);
             a = shimmerWet * shimmerLowPass[0] + shimmerDry * a;

@@ -347,7 +347,7 @@ void SlicerEngine::previewNoteOff (int note)
 void SlicerEngine::prepare (double rate, int)
 {
     sampleRate = rate > 0.0 ? rate : 44100.0;
-    GrainPitchShifter::Configuration configuration;
+    GrainPitchShifter::Config configuration;
     configuration.grainLength44k = 600; // short grains: a slice's ends smear by a fraction of one
     configuration.jitter = 0.1f;
     for (auto& s : shifters)
@@ -528,9 +528,9 @@ void SlicerEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& m
                 renderVoices (dryLeft, dryRight, k);
                 for (int i = 0; i < k; ++i)
                 {
-                    left[position + done + i] += shifters[0].process (dryLeft[i]);
+                    left[position + done + i] += shifters[0].processSample (dryLeft[i]);
                     if (right != nullptr)
-                        right[position + done + i] += shifters[1].process (dryRight[i]);
+                        right[position + done + i] += shifters[1].processSample (dryRight[i]);
                 }
             }
         }

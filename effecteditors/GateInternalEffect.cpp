@@ -254,6 +254,7 @@ GateInternalEffect::GateInternalEffect() : AudioRecordEditor ("gate")
         knob.setTooltip (k.tip);
         knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 14);
         knob.setColour (juce::Slider::rotarySliderFillColourId, pal.app.visualizer.waveformLeft);
+        knob.setColour (juce::Slider::textBoxTextColourId, pal.text.label);
         c.find (k.name)->label->setFont (juce::Font (10.0f, juce::Font::bold));
     }
     history.onThresholdDragged = [this] (float db) {

@@ -133,3 +133,29 @@ TEST (GateEditor, LayoutRowsAndCollapse)
     }
 }
 } // namespace
+
+TEST (GateEditor, KnobValuesUseTheLabelTextColour)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    GateInternalEffect gate;
+    const auto label = ThemePalette::instance().text.label;
+    ASSERT_NE (label, ThemePalette::instance().text.bright);
+    for (const char* name : {"Threshold", "Hysteresis", "Reduction", "Attack", "Hold", "Release"})
+    {
+        std::function<juce::Slider* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Slider* {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->getName() == name)
+                    return slider;
+                if (auto* inner = find (*child))
+                    return inner;
+            }
+            return nullptr;
+        };
+        auto* knob = find (gate);
+        ASSERT_NE (knob, nullptr) << name;
+        EXPECT_EQ (knob->findColour (juce::Slider::textBoxTextColourId), label) << name;
+        EXPECT_EQ (knob->findColour (juce::Slider::rotarySliderOutlineColourId), ThemePalette::instance().knob.arcBackground) << name;
+        EXPECT_EQ (knob->findColour (juce::Slider::rotarySliderFillColourId), ThemePalette::instance().app.visualizer.waveformLeft) << name;
+    }
+}

@@ -1,5 +1,7 @@
 #include "widgets/NoteNaming.h"
 
+#include "widgets/ValueTexts.h"
+
 namespace Virodad::NoteNaming
 {
 namespace
@@ -23,10 +25,8 @@ int getOctaveOffset()
 
 juce::String noteName (int note)
 {
-    if (note < 0 || note > 127)
-        return "--";
-    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    return juce::String (names[note % 12]) + juce::String (octaveOffset + note / 12);
+    // One naming rule for the whole program.
+    return noteNameWithOctave (note);
 }
 
 void setOctaveNumbering (const juce::String& numbering)

@@ -1177,8 +1177,7 @@ void SampleEditorContainer::requestDeferredContentRevalidation()
 void SampleEditorContainer::reloadContent()
 {
     ++reloads;
-    readShownClip();
-    resyncPitchNotesFromClip();
+    readShownClipAndTell();
 }
 
 void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
@@ -1186,7 +1185,21 @@ void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
     if (renderedId == 0 || renderedId != contentId)
         return;
     ++adoptedRenders;
+    readShownClipAndTell();
+}
+
+void SampleEditorContainer::readShownClipAndTell()
+{
+    // A clip the look-up no longer finds leaves the editor showing nothing.
+    if (contentId != 0 && (!contentProvider || contentProvider (contentId) == nullptr))
+    {
+        setContent (0);
+        return;
+    }
+    const auto before = shownAudio;
     readShownClip();
+    if (shownAudio != before && onShownAudioChanged)
+        onShownAudioChanged (contentId);
     resyncPitchNotesFromClip();
 }
 

@@ -573,6 +573,8 @@ private:
     int layoutOperationsPanel (juce::Rectangle<int> area, bool place);
     void showViewModeControls();
     void readShownClip();
+    // Reload or a replaced render: reads the clip again and tells the owner when its audio changed.
+    void readShownClipAndTell();
     void refreshSampleInfo();
     void reportEdit (TrackContent& clip);
     void handleDragged (int mode, const ClipHandleValues& values, bool final);

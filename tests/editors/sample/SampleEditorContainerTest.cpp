@@ -745,3 +745,34 @@ TEST (SampleEditorExport, ARangePastTheAudioIsReportedAndNothingWritten)
     f.editor.exportRange (file, 0.0, 0.0);
     EXPECT_EQ (ExportFixture::framesIn (file), fixtureLength) << "equal ends: the whole clip";
 }
+
+TEST (SampleEditorContainer, AReloadWithNewAudioTellsTheOwnerAndAClipGoneShowsNothing)
+{
+    SampleEditorFixture f;
+    std::vector<juce::int64> reloaded;
+    f.editor.onShownAudioChanged = [&] (juce::int64 id) { reloaded.push_back (id); };
+
+    f.editor.reloadContent(); // the same audio: nothing to tell
+    EXPECT_TRUE (reloaded.empty());
+
+    const struct
+    {
+        const char* door;
+        std::function<void()> run;
+    } cases[] = {{"reloadContent", [&] { f.editor.reloadContent(); }},
+                 {"clipAudioReplaced", [&] { f.editor.clipAudioReplaced (f.clip.uniqueId); }}};
+    for (const auto& c : cases)
+    {
+        reloaded.clear();
+        f.clip.setSourceAudio (sineWithClick (2), fixtureRate);
+        f.clip.rebuildProcessedAudio();
+        c.run();
+        ASSERT_EQ (reloaded.size(), 1u) << c.door;
+        EXPECT_EQ (reloaded[0], f.clip.uniqueId) << c.door;
+        EXPECT_EQ (f.editor.getContent(), f.clip.uniqueId) << c.door;
+    }
+
+    f.editor.contentProvider = [] (juce::int64) -> TrackContent* { return nullptr; };
+    f.editor.reloadContent();
+    EXPECT_EQ (f.editor.getContent(), 0);
+}

@@ -15,13 +15,12 @@ constexpr int titleRowHeight = 22;
 constexpr int iconSize = 21, iconStep = 27;
 
 // Folders first, then samples, each through the search and starred-only
-// filters when there is a panel; showAll keeps every row a search would drop.
+// filters when there is a panel.
 void appendCloudChildren (BrowserPanel* owner, const std::shared_ptr<CloudSamplesModel>& model, juce::TreeViewItem& parent,
-                          const juce::String& prefix, bool showAll)
+                          const juce::String& prefix)
 {
     const auto listing = model->listFolder (prefix);
-    const auto search = owner != nullptr ? owner->getSearchText() : juce::String();
-    const bool searching = search.isNotEmpty() && !showAll;
+    const bool searching = owner != nullptr && owner->getSearchText().isNotEmpty();
     for (const auto& name : listing.folders)
     {
         const auto childKey = prefix + name + "/";
@@ -31,15 +30,7 @@ void appendCloudChildren (BrowserPanel* owner, const std::shared_ptr<CloudSample
             && !owner->passesStarFilter (owner->isStarred ("star:cloud-folder:" + childKey),
                                          owner->cloudFolderHasStarred (model.get(), childKey)))
             continue;
-        // A folder found by its own name, description or tags lists all it holds.
-        bool ownMatch = showAll || name.toLowerCase().contains (search);
-        if (const auto it = model->folders.find (childKey); !ownMatch && it != model->folders.end())
-        {
-            ownMatch = it->second.description.toLowerCase().contains (search);
-            for (const auto& tag : it->second.tags)
-                ownMatch = ownMatch || tag.toLowerCase().contains (search);
-        }
-        parent.addSubItem (new CloudSampleFolderItem (owner, model, childKey, name, ownMatch && search.isNotEmpty()));
+        parent.addSubItem (new CloudSampleFolderItem (owner, model, childKey, name));
     }
     for (const auto& sample : listing.samples)
     {
@@ -62,8 +53,8 @@ void drawIcon (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int>
 // ---- folders
 
 CloudSampleFolderItem::CloudSampleFolderItem (BrowserPanel* o, std::shared_ptr<CloudSamplesModel> m,
-                                              const juce::String& key, const juce::String& name, bool all)
-    : StarredToggleTreeItem (o), model (std::move (m)), folderKey (key), displayName (name), showAll (all)
+                                              const juce::String& key, const juce::String& name)
+    : StarredToggleTreeItem (o), model (std::move (m)), folderKey (key), displayName (name)
 {
     setStarKey ("star:cloud-folder:" + key);
     setDrawsInLeftMargin (true);
@@ -126,7 +117,7 @@ void CloudSampleFolderItem::rebuildChildren()
 {
     clearSubItems();
     if (model != nullptr)
-        appendCloudChildren (owner, model, *this, folderKey, showAll);
+        appendCloudChildren (owner, model, *this, folderKey);
 }
 
 void CloudSampleFolderItem::paintTagChips (juce::Graphics& g, int x, int y, int blockWidth,
@@ -424,7 +415,7 @@ void CloudSamplesRootItem::rebuildChildren()
     else if (model->status.isNotEmpty())
         addSubItem (new CloudStatusItem (owner, juce::translate ("Error") + ": " + model->status));
     else if (!model->files.empty())
-        appendCloudChildren (owner, model, *this, {}, false);
+        appendCloudChildren (owner, model, *this, {});
     else
         addSubItem (new CloudStatusItem (owner, juce::translate ("No cloud samples found.")));
 }

@@ -32,10 +32,8 @@ private:
 class CloudSampleFolderItem : public StarredToggleTreeItem
 {
 public:
-    // showAll: the folder was found by its own name, description or tags, so
-    // it lists all it holds rather than only what matches the search.
     CloudSampleFolderItem (BrowserPanel* owner, std::shared_ptr<CloudSamplesModel> model, const juce::String& folderKey,
-                           const juce::String& displayName, bool showAll = false);
+                           const juce::String& displayName);
     bool mightContainSubItems() override { return true; }
     juce::String getUniqueName() const override { return "cloud-folder-" + folderKey; }
     int getItemHeight() const override;
@@ -63,7 +61,6 @@ private:
     std::shared_ptr<CloudSamplesModel> model;
     juce::String folderKey, displayName;
     juce::Rectangle<int> playArea, youtubeArea, soundcloudArea;
-    bool showAll;
 };
 
 // A cloud sample ("cloud-file-" + key): dragged as a "cloud_sample"; its

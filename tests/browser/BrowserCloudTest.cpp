@@ -462,3 +462,31 @@ TEST_F (BrowserCloudTest, ClicksOnAWaveformStartThePreviewThereThenSeekIt)
     juce::ModifierKeys::currentModifiers = {};
     panel->removeFromDesktop();
 }
+
+TEST_F (BrowserCloudTest, AFolderFoundByItsDescriptionStillListsOnlyWhatMatches)
+{
+    FakeCloudServer server ([] (const auto& r, int) { return serve (r); });
+    panel->setCloudCredentials (server.baseUrl(), "user", "pass", cache);
+    panel->setMode (BrowserPanel::Cloud);
+    ASSERT_TRUE (waitForListing());
+    struct Case
+    {
+        const char* search;
+        juce::StringArray drumsChildren;
+    };
+    // "punchy" is only in the folder's description, "kick" in one file name.
+    for (const auto& c : {Case{"punchy", {}}, Case{"kick", {"cloud-file-Drums/Kick 1.wav"}}})
+    {
+        panel->getSearchBox().setText (c.search, true);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel->getSearchText() == c.search; }, 5000));
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+            [&] { return childIds (root()) == juce::StringArray ("cloud-folder-Drums/"); }, 5000))
+            << c.search;
+        panel->rebuildTree();
+        auto* drums = child (root(), "cloud-folder-Drums/");
+        ASSERT_NE (drums, nullptr) << c.search;
+        drums->setOpen (false);
+        drums->setOpen (true);
+        EXPECT_EQ (childIds (drums), c.drumsChildren) << c.search;
+    }
+}

@@ -10,12 +10,3 @@ juce::uint32 now()
 }
 } // namespace BrowserClock
 
-bool BrowserEventThrottle::accept()
-{
-    const auto t = BrowserClock::now();
-    if (any && t - lastMs <= 219)
-        return false;
-    any = true;
-    lastMs = t;
-    return true;
-}

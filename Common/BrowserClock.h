@@ -12,14 +12,3 @@ extern std::function<juce::uint32()> nowMs;
 
 juce::uint32 now();
 } // namespace BrowserClock
-
-// Accepts an event only when more than 219 ms passed since the last accepted one.
-class BrowserEventThrottle
-{
-public:
-    bool accept();
-
-private:
-    bool any = false;
-    juce::uint32 lastMs = 0;
-};

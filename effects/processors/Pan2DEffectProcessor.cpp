@@ -1,5 +1,6 @@
 #include "effects/processors/Pan2DEffectProcessor.h"
 
+#include "Common/SharedConstants.h"
 #include "effects/dsp/ModulationShapes.h"
 
 #include <cmath>
@@ -7,7 +8,6 @@
 namespace
 {
 constexpr float twoPi = 6.28318530717958647692f;
-const float inverseTanh25 = 1.0f / std::tanh (2.5f);
 constexpr float pattern[8] = {0.27745479f, 0.65458155f, 0.47956055f, 0.23474479f,
                               0.60067141f, 0.11670100f, 0.91032273f, 0.26349279f};
 
@@ -31,7 +31,7 @@ float pan2DPathShape (float phase, float roundness) noexcept
     const float d = limited01 (roundness);
     const float t = std::abs (std::fmod (2.0f * c, 2.0f) - 1.0f);
     const float cosine = (std::cos (theta) + 1.0f) * 0.5f;
-    const float square = (std::tanh (2.5f * std::cos (theta)) * inverseTanh25 + 1.0f) * 0.5f;
+    const float square = (std::tanh (2.5f * std::cos (theta)) * TanhCurveNorm + 1.0f) * 0.5f;
     if (d < 1.0f / 3.0f)
         return t + (cosine - t) * smoothstep (std::min (3.0f * d, 1.0f));
     if (d < 2.0f / 3.0f)

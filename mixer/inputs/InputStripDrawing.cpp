@@ -2,6 +2,7 @@
 
 #include "theme/ControlDrawing.h"
 #include "theme/PeakMeter.h"
+#include "theme/SharedColours.h"
 
 #include <cmath>
 
@@ -68,11 +69,11 @@ void drawInputMeter (juce::Graphics& g, juce::Rectangle<int> area, float level, 
     for (int db : {0, -6, -12, -24, -36, -48, -72})
     {
         const int y = yFor ((float)db);
-        g.setColour (juce::Colour (0x55000000));
+        g.setColour (InputMeterColours::scaleTick);
         g.fillRect (inner.getX(), y, inner.getWidth(), 1);
         if (!scale.isEmpty())
         {
-            g.setColour (juce::Colour (0xb8ffffff));
+            g.setColour (InputMeterColours::scaleLabel);
             g.drawText (juce::String (db), scale.getX() + 2, y - 5, 18, 10, juce::Justification::centredLeft, false);
         }
     }
@@ -80,7 +81,7 @@ void drawInputMeter (juce::Graphics& g, juce::Rectangle<int> area, float level, 
     if (held > 0.0f && toDb (held) > -72.0f)
     {
         const int y = juce::jlimit (meter.getY() + 2, inner.getBottom() - 2, yFor (toDb (held)));
-        g.setColour (juce::Colour (0xff666666));
+        g.setColour (InputMeterColours::peakLine);
         g.fillRect (bar.getX(), y, bar.getWidth(), 2);
     }
     g.setColour (juce::Colour (0x662b3446));

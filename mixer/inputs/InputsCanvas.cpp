@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "mixer/inputs/InputStripDrawing.h"
 #include "mixer/inputs/InputsPanel.h"
+#include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -105,7 +106,7 @@ void InputsPanel::paintStrip (juce::Graphics& g, const StripLayout& l)
         const int x = l.peakArea.getCentreX() - (w + 14) / 2;
         const juce::Rectangle<float> light ((float)x, (float)(l.peakArea.getY() + (l.peakArea.getHeight() - 8) / 2), 8.0f, 8.0f);
         const auto offFill = p.button.backgroundIdle.withSaturation (0.0f).darker (0.6f);
-        g.setColour (clipped ? juce::Colour (0xffd64040) : offFill);
+        g.setColour (clipped ? InputMeterColours::alert : offFill);
         g.fillEllipse (light);
         g.setColour (clipped ? juce::Colour (0xff442222) : offFill.brighter (0.35f));
         g.drawEllipse (light, 1.0f);
@@ -195,7 +196,7 @@ void InputsPanel::paintStrip (juce::Graphics& g, const StripLayout& l)
             else
                 inner.removeFromRight (8);
             if (u.armed)
-                dot (juce::Colour (0xffd64040));
+                dot (InputMeterColours::alert);
             else
                 inner.removeFromRight (8);
             g.setColour (p.text.bright);

@@ -4,6 +4,7 @@
 #include "engine/inputs/DeviceInputs.h"
 #include "dialogs/AddTrackDialog.h"
 #include "store/StateStore.h"
+#include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "theme/TrackHeaderIcons.h"
 #include "widgets/ColorPickerPopup.h"
@@ -312,7 +313,7 @@ juce::Colour InputsPanel::stripPanelColour (const StripLayout& l) const
 {
     const auto bg = ::ThemePalette::instance().background.gradientStart;
     auto it = inputColours.find (l.input.channel);
-    const auto strip = it != inputColours.end() ? juce::Colour (it->second) : juce::Colour (0xff3a3a3a);
+    const auto strip = it != inputColours.end() ? juce::Colour (it->second) : InputMeterColours::trackFallback;
     return bg.withSaturation (bg.getSaturation() * 0.2f).overlaidWith (strip.withAlpha (0.34f)).darker (0.6f);
 }
 

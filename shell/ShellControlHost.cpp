@@ -362,7 +362,10 @@ bool ShellControlHost::findPluginInDatabase (const juce::String& path, int uid, 
     return true;
 }
 
-bool ShellControlHost::canShowAutomationLane (int trackIndex) { return shell.engine.getTrack (trackIndex) != nullptr; }
+bool ShellControlHost::canShowAutomationLane (int trackIndex)
+{
+    return shell.arrangementPanel != nullptr && shell.engine.getTrack (trackIndex) != nullptr;
+}
 
 void ShellControlHost::dismissModalComponents()
 {
@@ -374,6 +377,8 @@ void ShellControlHost::dismissModalComponents()
 
 PanelMenuOutcome ShellControlHost::showTrackAutomationMenu (int trackIndex)
 {
+    if (shell.arrangementPanel == nullptr)
+        return PanelMenuOutcome::noPanel;
     auto* header = shell.arrangementPanel->getHeader (trackIndex);
     if (header == nullptr)
         return PanelMenuOutcome::noTarget;

@@ -84,21 +84,13 @@ bool ShellControlHost::hasOpenAutomationPicker() { return AutomationParamSelecto
 void ShellControlHost::setAutomationPickerSearchText (const juce::String& text)
 {
     if (auto* picker = AutomationParamSelectorComponent::getOpenPicker())
-        picker->setSearchText (text);
+        picker->setSearchTextNow (text);
 }
 
 bool ShellControlHost::pickAutomationPickerRow (const juce::String& lowerCaseText)
 {
     auto* picker = AutomationParamSelectorComponent::getOpenPicker();
-    if (picker == nullptr)
-        return false;
-    for (const auto& entry : picker->getEntries())
-        if (entry.kind == 2 && entry.label.toLowerCase().contains (lowerCaseText))
-        {
-            picker->itemChosen (entry.itemIndex); // dismisses the picker, then chooses
-            return true;
-        }
-    return false;
+    return picker != nullptr && picker->pickFirstMatching (lowerCaseText);
 }
 
 bool ShellControlHost::isBottomPanelVisible() { return shell.isBottomPanelVisible(); }

@@ -56,3 +56,14 @@ void AutomationParamSelectorComponent::itemChosen (int item)
     if (callback)
         callback (chosen);
 }
+
+bool AutomationParamSelectorComponent::pickFirstMatching (const juce::String& lowerCaseText)
+{
+    const int entry = findEntryByName (lowerCaseText);
+    if (entry < 0)
+        return false;
+    itemChosen (getEntries()[(size_t) entry].itemIndex); // dismisses the picker, then chooses
+    return true;
+}
+
+void AutomationParamSelectorComponent::setSearchTextNow (const juce::String& text) { setSearchText (text); }

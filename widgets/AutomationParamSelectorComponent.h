@@ -28,6 +28,13 @@ public:
     void itemChosen (int item) override;
     juce::String getItemTag (int item) override;
 
+    // Chooses the first option row whose lower-cased label contains the
+    // lower-cased text, as a click would; false when none does.
+    bool pickFirstMatching (const juce::String& lowerCaseText);
+    // Shows the text in the search field and filters at once, without the
+    // typing pause.
+    void setSearchTextNow (const juce::String& text);
+
 private:
     std::vector<Option> options;
     std::function<void (const Option&)> onChosen;

@@ -136,6 +136,9 @@ private:
     {
         int stage = 5;
         double value = 0, target = 0, slope = 0;
+
+        // One sample at the engine's envelope values, sample rate and time scale.
+        void advance (const Engine& e, double fs, double timeScale) noexcept;
     };
     struct Voice
     {
@@ -168,6 +171,9 @@ private:
         double envTimeScale = 1;
         CvFollower filterCv, pitchCv;
         double pitchTimeScale = 1;
+
+        // Begins the release with the engine's envelope values.
+        void release (const Engine& e, double fs) noexcept;
     };
     struct FilterBlockParams
     {
@@ -198,8 +204,6 @@ private:
     void updateEnvelopeParameters (const Snapshot& s) noexcept;
     FilterBlockParams computeFilterBlockParameters (const Snapshot& s) const noexcept;
     void startVoice (Voice& v, int note, int velocity) noexcept;
-    void releaseVoice (Voice& v) noexcept;
-    void advanceFollower (CvFollower& f, double timeScale) noexcept;
     double renderVoiceSample (Voice& v, double pitchFactor, double lfo, const BlockValues& b) noexcept;
     Voice& chooseVoice() noexcept;
     void restartLfoDelayIfIdle() noexcept;

@@ -121,7 +121,7 @@ void Engine::noteOff (int note) noexcept
         {
             v.keyHeld = false;
             if (!sustain)
-                releaseVoice (v);
+                v.release (*this, sampleRate);
         }
 }
 
@@ -373,7 +373,7 @@ void Engine::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
             sustain = false;
             for (auto& v : voices)
                 if (v.active && !v.keyHeld && !v.releasing)
-                    releaseVoice (v);
+                    v.release (*this, sampleRate);
         }
         else if (m.isPitchWheel())
             bend = (m.getPitchWheelValue() - 8192) / 8192.0;

@@ -192,49 +192,49 @@ void Engine::startVoice (Voice& v, int n, int vel) noexcept
     v.controlCountdown = 0;
 }
 
-void Engine::releaseVoice (Voice& v) noexcept
+void Engine::Voice::release (const Engine& e, double fs) noexcept
 {
-    v.releasing = true;
-    v.envStage = 4;
-    v.envTarget = 0.0;
-    v.envCoef = std::exp (-ln100 / std::max (1.0, K4 * T4 * v.envTimeScale * sampleRate));
-    v.filterCv.stage = 4;
-    v.filterCv.target = 0.0;
-    v.filterCv.slope = -1.0 / std::max (1.0, v.envTimeScale * F4 * sampleRate);
-    v.pitchCv.stage = 4;
-    v.pitchCv.target = 0.0;
-    v.pitchCv.slope = -1.0 / std::max (1.0, v.pitchTimeScale * F4 * sampleRate);
+    releasing = true;
+    envStage = 4;
+    envTarget = 0.0;
+    envCoef = std::exp (-ln100 / std::max (1.0, e.K4 * e.T4 * envTimeScale * fs));
+    filterCv.stage = 4;
+    filterCv.target = 0.0;
+    filterCv.slope = -1.0 / std::max (1.0, envTimeScale * e.F4 * fs);
+    pitchCv.stage = 4;
+    pitchCv.target = 0.0;
+    pitchCv.slope = -1.0 / std::max (1.0, pitchTimeScale * e.F4 * fs);
 }
 
-void Engine::advanceFollower (CvFollower& f, double ts) noexcept
+void Engine::CvFollower::advance (const Engine& e, double fs, double ts) noexcept
 {
-    if (f.stage == 3 || f.stage == 5)
+    if (stage == 3 || stage == 5)
         return;
-    f.value += f.slope;
-    if (!((f.slope >= 0.0 && f.value >= f.target) || (f.slope < 0.0 && f.value <= f.target)))
+    value += slope;
+    if (!((slope >= 0.0 && value >= target) || (slope < 0.0 && value <= target)))
         return;
-    f.value = f.target;
-    switch (f.stage)
+    value = target;
+    switch (stage)
     {
         case 0:
-            f.stage = 1;
-            f.target = C2;
-            f.slope = (C1 <= C2 ? 1.0 : -1.0) / std::max (1.0, ts * F2 * sampleRate);
+            stage = 1;
+            target = e.C2;
+            slope = (e.C1 <= e.C2 ? 1.0 : -1.0) / std::max (1.0, ts * e.F2 * fs);
             break;
         case 1:
-            f.stage = 2;
-            f.target = C3;
-            f.slope = (C2 <= C3 ? 1.0 : -1.0) / std::max (1.0, ts * F3 * sampleRate);
+            stage = 2;
+            target = e.C3;
+            slope = (e.C2 <= e.C3 ? 1.0 : -1.0) / std::max (1.0, ts * e.F3 * fs);
             break;
         case 2:
-            f.stage = 3;
-            f.target = C3;
-            f.slope = 0.0;
+            stage = 3;
+            target = e.C3;
+            slope = 0.0;
             break;
         case 4:
-            f.stage = 5;
-            f.value = 0.0;
-            f.slope = 0.0;
+            stage = 5;
+            value = 0.0;
+            slope = 0.0;
             break;
         default:
             break;
@@ -289,8 +289,8 @@ double Engine::renderVoiceSample (Voice& v, double pitchFactor, double lfo, cons
     }
     if (s.hasCvFall)
     {
-        advanceFollower (v.filterCv, v.envTimeScale);
-        advanceFollower (v.pitchCv, v.pitchTimeScale);
+        v.filterCv.advance (*this, fs, v.envTimeScale);
+        v.pitchCv.advance (*this, fs, v.pitchTimeScale);
     }
 
     double fc = b.filter.cutoffHz;

@@ -4,7 +4,7 @@ namespace Virodad
 {
 juce::String pluginFormatNameForPath (const juce::String& path)
 {
-    if (path.startsWithIgnoreCase ("AudioUnit:"))
+    if (path.startsWith ("AudioUnit:"))
         return "AU";
     if (path.endsWithIgnoreCase (".vst3"))
         return "VST3";

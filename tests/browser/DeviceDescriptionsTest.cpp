@@ -40,6 +40,7 @@ TEST (DeviceDescriptions, FormatWords)
     const std::pair<const char*, const char*> cases[] = {
         {"/p/Synth.VST3", "VST3"},  {"/p/comp.vst3", "VST3"}, {"AudioUnit:aufx,abcd", "AU"}, {"/p/a.clap", "CLAP"},
         {"/p/b.LV2", "LV2"},        {"C:/p/c.dll", "Plugin"}, {"", "Plugin"},
+        {"audiounit:aufx,abcd", "Plugin"}, // the Audio Unit prefix is matched as written
     };
     for (const auto& [id, word] : cases)
         EXPECT_EQ (pluginFormatDisplayName (id), word) << id;

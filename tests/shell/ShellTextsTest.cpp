@@ -104,7 +104,7 @@ TEST (TargetKeys, MidiControllerTargets)
 
 TEST (PluginFormatNames, FormatsAndNaturalOrder)
 {
-    const std::pair<const char*, const char*> cases[] = {{"/x/Synth.VST3", "VST3"}, {"AudioUnit:aumu,abcd.vst3", "AU"}, {"audiounit:aumu,abcd", "AU"},
+    const std::pair<const char*, const char*> cases[] = {{"/x/Synth.VST3", "VST3"}, {"AudioUnit:aumu,abcd.vst3", "AU"}, {"audiounit:aumu,abcd", ""},
                                                          {"/x/a.clap", "CLAP"},     {"/x/b.lv2", "LV2"},
                                                          {"C:/x/c.dll", ""}};
     for (const auto& [path, name] : cases)

@@ -8,6 +8,7 @@
 #include "browser/TrackPresetTreeItems.h"
 #include "browser/TutorialTreeItems.h"
 
+#include "theme/ControlDrawing.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
@@ -119,25 +120,10 @@ void paintFolderRowBackground (juce::Graphics& g, juce::TreeViewItem& item, int 
     paintRowBackground (g, width, height, selected, hovered);
     if (item.mightContainSubItems())
     {
-        auto grey = juce::Colour (0xff6b6b6b);
-        g.setColour (hovered ? grey.brighter (0.4f) : grey);
+        const auto grey = juce::Colour (0xff6b6b6b);
         const auto rowHeight = chevronRowHeight > 0 ? std::min (chevronRowHeight, height) : height;
-        const auto box = juce::Rectangle<float> ((float)(width - 33), 0.0f, 14.0f, (float)(rowHeight - 2))
-                             .withSizeKeepingCentre (8.0f, 8.0f);
-        juce::Path chevron;
-        if (item.isOpen())
-        {
-            chevron.startNewSubPath (box.getX(), box.getY() + 2.0f);
-            chevron.lineTo (box.getCentreX(), box.getBottom() - 2.0f);
-            chevron.lineTo (box.getRight(), box.getY() + 2.0f);
-        }
-        else
-        {
-            chevron.startNewSubPath (box.getX() + 2.0f, box.getY());
-            chevron.lineTo (box.getRight() - 2.0f, box.getCentreY());
-            chevron.lineTo (box.getX() + 2.0f, box.getBottom());
-        }
-        g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        drawDisclosureChevron (g, juce::Rectangle<float> ((float)(width - 33), 0.0f, 14.0f, (float)(rowHeight - 2)),
+                               hovered ? grey.brighter (0.4f) : grey, !item.isOpen());
     }
 }
 

@@ -38,9 +38,9 @@ juce::Rectangle<int> comboTextZone (juce::Rectangle<int>& r)
 }
 
 // Only tests call it: every chevron shown today points down; kept for the right-pointing form.
-void drawChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool pointRight)
+void drawDisclosureChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool closed)
 {
-    if (!pointRight)
+    if (!closed)
     {
         drawDropdownChevron (g, r, colour);
         return;

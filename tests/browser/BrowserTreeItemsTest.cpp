@@ -5,6 +5,7 @@
 
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "theme/ControlDrawing.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -392,5 +393,35 @@ TEST (UndoHistoryCurrentStep, IsTheLastDoneStepElseTheFirstInitialState)
         panel.setUndoHistoryEvents (c.events);
         EXPECT_EQ (panel.getUndoHistoryModel()->currentIndex, c.current) << c.what;
         EXPECT_EQ (panel.getUndoHistoryModel()->events.size(), c.events.size()) << c.what;
+    }
+}
+
+TEST (BrowserRowDrawing, AFolderRowsChevronIsTheSharedDisclosureChevron)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const int w = 200, h = 24;
+    for (const bool open : {false, true})
+    {
+        Holder folder;
+        folder.setOpen (open);
+        juce::Image row (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (row);
+            paintFolderRowBackground (g, folder, w, h, false, false);
+        }
+        juce::Image expected (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (expected);
+            g.reduceClipRegion (0, 0, w, h - 2);
+            g.setColour (juce::Colour (0xff191919));
+            g.fillRect (0, 0, w, h - 2);
+            Virodad::drawDisclosureChevron (g, {(float) (w - 33), 0.0f, 14.0f, (float) (h - 2)}, juce::Colour (0xff6b6b6b),
+                                            !open);
+        }
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += row.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << (open ? "open" : "closed");
     }
 }

@@ -41,6 +41,8 @@ public:
     int getSelectedPhrase() const noexcept { return selectedPhrase.load(); }
     void setSelectedPhrase (int index) noexcept { selectedPhrase.store (juce::jlimit (0, 7, index)); }
     void requestPreview (int phrase, bool wholeSentence, float speed) noexcept;
+    // The value a pending preview request carries (1 when none is pending).
+    float getPendingPreviewSpeed() const noexcept { return pendingPreviewSpeed.load(); }
     // The panel's edits, message thread: single stores the block reads, clamped
     // as setState clamps; no phrase is re-rendered here (see refreshPhrase).
     struct VoiceValues

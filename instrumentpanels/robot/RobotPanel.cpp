@@ -12,6 +12,7 @@
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/MappedKnobSync.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 
 #include <cmath>
 #include <system_error>
@@ -117,7 +118,7 @@ RobotPanel::RobotPanel()
             if (auto* e = liveEngine())
             {
                 e->phrases().setPhraseText (i, text);
-                e->refreshPhrase (i);
+                e->rebuildPhrase (i);
             }
             updatePlayButtons();
             notify();
@@ -128,7 +129,7 @@ RobotPanel::RobotPanel()
                 return;
             e->setSelectedPhrase (i);
             e->refreshPhrase (i);
-            e->requestPreview (i, true, e->getVoiceValues().speed);
+            e->requestPreview (i, true, previewVelocity);
             highlightPhraseRow (i);
         };
         for (auto* s : {&row.pitch, &row.volume, &row.pan})
@@ -222,6 +223,7 @@ RobotPanel::RobotPanel()
         label->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*label);
     }
+    wholeSentence.setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
     wholeSentence.setButtonText (juce::translate ("Sing whole sentence"));
     wholeSentence.setTooltip (juce::translate ("One MIDI note speaks a whole sentence. Each row's trigger note selects it."));
     wholeSentence.onClick = [this] {
@@ -241,6 +243,7 @@ RobotPanel::~RobotPanel()
 {
     finishCutOffDrag();
     stopTimer();
+    wholeSentence.setLookAndFeel (nullptr);
 }
 
 void RobotPanel::startPhonemeLoading()

@@ -22,6 +22,8 @@ class RobotPanel : public Virodad::RackHostedInstrumentPanel<RobotEngine>
 public:
     static constexpr int panelWidth = 500;
     static constexpr int rowHeight = 27;
+    // A row's play button previews its whole phrase this firmly.
+    static constexpr float previewVelocity = 0.7f;
 
     // How the dictionary thread is started; tests replace it to make it fail.
     static std::function<void()>& phonemeThreadStarter();

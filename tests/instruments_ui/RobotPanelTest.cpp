@@ -12,6 +12,7 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "widgets/NoteSelector.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 #include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
 
@@ -330,4 +331,41 @@ TEST (RobotPanel, TheNotePickerMarksTheOtherRowsAndANotePlayedIntoTheRobotPicks)
     EXPECT_EQ (b.engine.getState()["phraseNote4"], storedBefore);
     if ((picker = openNotePicker()) != nullptr)
         closeNotePicker (picker);
+}
+
+// A row's play button previews at its own fixed strength, whatever the voice's
+// speed; the whole-sentence switch wears the themed check-box look.
+TEST (RobotPanel, PlayPreviewsAtSevenTenthsAndTheSwitchIsThemed)
+{
+    cmuDictionary().ensureLoaded();
+    BoundRobot b;
+    b.panel->tickNow();
+    for (const double voiceSpeed : {1.0, 2.5, 0.4})
+    {
+        b.panel->speed.setValue (voiceSpeed, juce::sendNotificationSync);
+        auto& row = b.panel->rows[2];
+        row.text = "good morning";
+        row.onTextChanged ("good morning");
+        row.onPlay();
+        EXPECT_EQ (b.engine.phrases().pendingPreviewPhrase.load(), 2);
+        EXPECT_FLOAT_EQ (b.engine.getPendingPreviewSpeed(), 0.7f) << voiceSpeed;
+    }
+
+    // Committing a phrase renders it again even when its text stayed the same,
+    // so the spoken position starts at its first syllable.
+    b.engine.phrases().syllableCounter[2].store (1);
+    b.panel->rows[2].onTextChanged ("good morning");
+    EXPECT_EQ (b.engine.phrases().syllableCounter[2].load(), 0);
+
+    EXPECT_EQ (&b.panel->wholeSentence.getLookAndFeel(),
+               static_cast<juce::LookAndFeel*> (&Virodad::ThemedDialog::getLookAndFeel()));
+    b.panel->setSize (RobotPanel::panelWidth, 300);
+    const auto image = paint (*b.panel);
+    juce::File ("/tmp/shots/H").createDirectory();
+    if (auto stream = juce::File ("/tmp/shots/H/robot-panel.png").createOutputStream())
+    {
+        stream->setPosition (0);
+        stream->truncate();
+        juce::PNGImageFormat().writeImageToStream (image, *stream);
+    }
 }

@@ -294,8 +294,14 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
                                                                                secondsToX (selectionEnd),
                                                                                (float)getHeight()),
-                                palette.accent.secondary, dark, dragMode == dragNewSelection);
+                                palette.accent.secondary, dark, false);
     }
+    // A new selection being dragged is shaded again over the span the pointer covers.
+    if (dragMode == dragNewSelection && dragCurrentX >= 0.0f)
+        drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (juce::jmin (dragPressX, dragCurrentX), 0.0f,
+                                                                           juce::jmax (dragPressX, dragCurrentX),
+                                                                           (float)getHeight()),
+                                palette.accent.secondary, dark, true);
 
     if (loopStart >= 0.0)
     {
@@ -1229,6 +1235,7 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
         dragMode = dragNewSelection;
         dragAnchor = t;
         dragPressX = e.position.x;
+        dragCurrentX = -1.0f;
         setSelection (-1.0, -1.0);
         reportSelection (false);
     }
@@ -1312,7 +1319,10 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
     else if (dragMode == dragSelectionEnd)
         setSelection (dragAnchor, juce::jmin (getLengthSeconds(), juce::jmax (t, dragAnchor + 0.001)));
     else
+    {
+        dragCurrentX = e.position.x;
         setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
+    }
     reportSelection (false);
 }
 

@@ -265,7 +265,7 @@ private:
     int draggedMarker = -1;
     bool selectionStartFollowsMarker = false, selectionEndFollowsMarker = false;
     double dragAnchor = 0.0;
-    float dragPressX = 0.0f;
+    float dragPressX = 0.0f, dragCurrentX = -1.0f; // -1: the pointer has not moved yet
     bool clipRecording = false;
     bool showClipHandles = true;
     void paintPlayRegion (juce::Graphics& g);

@@ -1,0 +1,57 @@
+#include "editors/sample/SampleEditorFixture.h"
+#include "support/MouseEvents.h"
+#include "theme/AppearanceChoices.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+
+namespace
+{
+juce::Colour pixelAt (Virodad::SampleEditorContainer::WaveformComponent& view, float x)
+{
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    return image.getPixelAt ((int)x, 1); // the top row, clear of the waveform
+}
+
+int distance (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+           + std::abs (a.getBlue() - b.getBlue());
+}
+} // namespace
+
+// While a new selection is dragged, the dragged span gets its 30 % shade on
+// top of the selection's own shade (20 % in the dark mode, 28 % in the light).
+TEST (SampleSelectionShade, ADraggedSelectionIsShadedOverTheSelectionShade)
+{
+    for (const bool dark : {true, false})
+    {
+        Virodad::setDarkColourMode (dark);
+        SampleEditorFixture f;
+        auto& view = f.editor.getWaveformView();
+        const float x0 = view.secondsToX (0.2), x1 = view.secondsToX (0.6), inside = view.secondsToX (0.4);
+        const auto background = pixelAt (view, view.secondsToX (0.9));
+
+        view.mouseDown (mouseEventOn (view, {x0, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+        view.mouseDrag (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+        const auto dragging = pixelAt (view, inside);
+        view.mouseUp (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}));
+        ASSERT_TRUE (f.editor.hasValidSelection());
+        const auto settled = pixelAt (view, inside);
+
+        const auto accent = ThemePalette::instance().accent.secondary;
+        const auto tint = accent.withMultipliedSaturation (1.5f).withMultipliedBrightness (0.75f);
+        EXPECT_LE (distance (settled, background.overlaidWith (tint.withAlpha (dark ? 0.2f : 0.28f))), 3)
+            << "dark " << dark;
+        EXPECT_LE (distance (dragging, settled.overlaidWith (tint.withAlpha (0.3f))), 3)
+            << "dark " << dark << ": " << dragging.toDisplayString (true) << " over " << settled.toDisplayString (true);
+        EXPECT_EQ (pixelAt (view, view.secondsToX (0.9)), background) << "outside the selection nothing changes";
+    }
+    Virodad::setDarkColourMode (true);
+}

@@ -232,19 +232,20 @@ SampleEditorContainer::SampleEditorContainer()
     showWriteError = [this] (const juce::String& title, const juce::String& message)
     { ThemedDialog::showMessage (title, message, this); };
     showNotice = showWriteError;
-    chooseFileToOpen = [] (const juce::File& start, std::function<void (const juce::File&)> chosen)
+    // The chooser lives in the editor, so its answer never outlives it.
+    chooseFileToOpen = [this] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
-        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File...", start,
-                                                            "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
-        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
+        openChooser = std::make_unique<juce::FileChooser> ("Open Audio File...", start,
+                                                           "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
+        openChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                  [chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
-    chooseFileToSave = [] (const juce::String& title, const juce::File& suggested,
-                           std::function<void (const juce::File&)> chosen)
+    chooseFileToSave = [this] (const juce::String& title, const juce::File& suggested,
+                               std::function<void (const juce::File&)> chosen)
     {
-        auto chooser = std::make_shared<juce::FileChooser> (title, suggested, "*.wav;*.flac;*.ogg;*.mp3");
-        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                              [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
+        openChooser = std::make_unique<juce::FileChooser> (title, suggested, "*.wav;*.flac;*.ogg;*.mp3");
+        openChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                                  [chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
     setWantsKeyboardFocus (true);
     updateToggleStates();
@@ -1257,6 +1258,14 @@ void SampleEditorContainer::setLoopRange (double startSeconds, double endSeconds
     loopStart = startSeconds;
     loopEnd = endSeconds;
     waveform->setLoopRange (startSeconds, endSeconds);
+}
+
+void SampleEditorContainer::contentRemoved (juce::int64 removedId)
+{
+    if (removedId == 0 || removedId != contentId)
+        return;
+    openChooser.reset(); // a chooser for a clip that is gone closes
+    detachIfShowing (removedId);
 }
 
 void SampleEditorContainer::detachIfShowing (juce::int64 removedId)

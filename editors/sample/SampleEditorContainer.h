@@ -422,6 +422,8 @@ public:
     std::function<void (const juce::String& title, const juce::File& suggested,
                         std::function<void (const juce::File&)> chosen)>
         chooseFileToSave;
+    // The one file chooser the default ways above keep open: a new one replaces it, a removed clip drops it.
+    const juce::FileChooser* getOpenFileChooser() const noexcept { return openChooser.get(); }
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
@@ -512,7 +514,7 @@ public:
     void setLoopRange (double startSeconds, double endSeconds) override;
     bool hasLoopRange() const override { return loopStart >= 0.0 && loopEnd > loopStart; }
     int getKindCode() const override { return 2; }
-    void contentRemoved (juce::int64 removedId) override { detachIfShowing (removedId); }
+    void contentRemoved (juce::int64 removedId) override;
     // Lets go of the clip (its audio included) when it is the one shown.
     void detachIfShowing (juce::int64 contentId);
     void setTrackColour (juce::Colour colour) override;
@@ -575,6 +577,7 @@ private:
     void readShownClip();
     // Reload or a replaced render: reads the clip again and tells the owner when its audio changed.
     void readShownClipAndTell();
+    std::unique_ptr<juce::FileChooser> openChooser;
     void refreshSampleInfo();
     void reportEdit (TrackContent& clip);
     void handleDragged (int mode, const ClipHandleValues& values, bool final);

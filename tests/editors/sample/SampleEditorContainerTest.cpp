@@ -3,6 +3,7 @@
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SamplePopupBoxes.h"
+#include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
 #include "theme/AppearanceChoices.h"
 
@@ -774,5 +775,23 @@ TEST (SampleEditorContainer, AReloadWithNewAudioTellsTheOwnerAndAClipGoneShowsNo
 
     f.editor.contentProvider = [] (juce::int64) -> TrackContent* { return nullptr; };
     f.editor.reloadContent();
+    EXPECT_EQ (f.editor.getContent(), 0);
+}
+
+TEST (SampleEditorContainer, OneFileChooserAtATimeAndARemovedClipClosesIt)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    SampleEditorFixture f;
+    EXPECT_EQ (f.editor.getOpenFileChooser(), nullptr);
+    f.editor.saveSample();
+    const auto* first = f.editor.getOpenFileChooser();
+    ASSERT_NE (first, nullptr);
+    f.editor.exportClip();
+    EXPECT_NE (f.editor.getOpenFileChooser(), nullptr);
+    f.editor.contentRemoved (f.clip.uniqueId + 1); // another clip: the chooser stays
+    EXPECT_NE (f.editor.getOpenFileChooser(), nullptr);
+    f.editor.contentRemoved (f.clip.uniqueId);
+    EXPECT_EQ (f.editor.getOpenFileChooser(), nullptr);
     EXPECT_EQ (f.editor.getContent(), 0);
 }

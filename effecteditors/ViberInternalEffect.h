@@ -12,6 +12,7 @@ class ViberLfoVisualizer : public EditorVisualizer
 {
 public:
     static constexpr int clockHz = 30;
+    ~ViberLfoVisualizer() override { stopTimer(); }
     ViberLfoVisualizer() : EditorVisualizer (clockHz) {}
     // The drawn settings; repaints when one of them changed.
     void setTargets (const UniVibeState& s);

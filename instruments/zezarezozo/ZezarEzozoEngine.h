@@ -209,6 +209,7 @@ private:
     void restartLfoDelayIfIdle() noexcept;
     void renderVoices (juce::AudioBuffer<float>& buffer, int from, int to, const BlockValues& b) noexcept;
     void processChorus (juce::AudioBuffer<float>& buffer) noexcept;
+    double readChorusDelay (double delaySamples) const noexcept;
     void applyMasterLevel (juce::AudioBuffer<float>& buffer) noexcept;
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;

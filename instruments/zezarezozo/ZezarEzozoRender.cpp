@@ -206,6 +206,19 @@ void Engine::renderVoices (juce::AudioBuffer<float>& buffer, int from, int to, c
     }
 }
 
+// The chorus line read t samples behind the write index, linearly interpolated;
+// the current sample is already stored, so a delay of 0 returns it.
+double Engine::readChorusDelay (double t) const noexcept
+{
+    const int length = (int)chorusLine.size();
+    double position = chorusWrite - t;
+    while (position < 0.0)
+        position += length;
+    const int i = (int)position;
+    const double f = position - i;
+    return chorusLine[(size_t)i] * (1.0 - f) + chorusLine[(size_t)((i + 1) % length)] * f;
+}
+
 void Engine::processChorus (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
@@ -238,22 +251,13 @@ void Engine::processChorus (juce::AudioBuffer<float>& buffer) noexcept
     const double D = sampleRate * current->chorusBaseDelay;
     const double A = std::min (sampleRate * depth * 0.5, D - 2.0);
     const double wetStep = 0.5 / std::max (1.0, sampleRate * 0.005);
-    auto read = [&] (double t)
-    {
-        double position = chorusWrite - t;
-        while (position < 0.0)
-            position += length;
-        const int i = (int)position;
-        const double f = position - i;
-        return chorusLine[(size_t)i] * (1.0 - f) + chorusLine[(size_t)((i + 1) % length)] * f;
-    };
     for (int i = 0; i < n; ++i)
     {
         chorusWet += std::clamp (target - chorusWet, -wetStep, wetStep);
         const double x = left[i];
         chorusLine[(size_t)chorusWrite] = (float)x;
         const double o = std::sin (chorusPhase);
-        const double l = read (D + o * A), r = read (D - o * A);
+        const double l = readChorusDelay (D + o * A), r = readChorusDelay (D - o * A);
         chorusPhase += d * twoPi / sampleRate;
         left[i] = (float)(l * chorusWet + x * (1.0 - chorusWet));
         if (right != nullptr)

@@ -268,8 +268,14 @@ public:
     // the panel is gone, or dismissed menus (0), do nothing.
     juce::PopupMenu makeChannelMenu (int row);
     void applyChannelChoice (int row, juce::int64 trackId, int itemId, juce::Rectangle<int> area);
-    juce::PopupMenu makeSendsMenu (int trackIndex, std::vector<juce::int64>& offered);
-    void applySendsChoice (juce::int64 sourceTrackId, const std::vector<juce::int64>& offered, int itemId);
+    // The targets a sends menu offered, in item order: tracks from id 100 and
+    // audio-interface outputs (encoded target ids) from id 1000.
+    struct SendsMenuTargets
+    {
+        std::vector<juce::int64> tracks, outputs;
+    };
+    juce::PopupMenu makeSendsMenu (int trackIndex, SendsMenuTargets& offered);
+    void applySendsChoice (juce::int64 sourceTrackId, const SendsMenuTargets& offered, int itemId);
     juce::PopupMenu makeMasterOutputMenu (std::vector<int>& channels);
     juce::PopupMenu makeStripMeterModeMenu() const;
     void applyStripMeterModeChoice (int itemId);

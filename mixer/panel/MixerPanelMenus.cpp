@@ -200,9 +200,9 @@ void MixerPanel::showEmptyAreaContextMenu (juce::Point<int> screenPoint)
     });
 }
 
-juce::PopupMenu MixerPanel::makeSendsMenu (int a, std::vector<juce::int64>& offered)
+juce::PopupMenu MixerPanel::makeSendsMenu (int a, SendsMenuTargets& offered)
 {
-    offered.clear();
+    offered = {};
     const auto& s = store.getState();
     juce::PopupMenu m;
     if (a < 0 || a >= (int)s.tracks.size())
@@ -222,9 +222,9 @@ juce::PopupMenu MixerPanel::makeSendsMenu (int a, std::vector<juce::int64>& offe
             continue;
         if (!has (t.trackId) && Virodad::RoutingEditRules::wouldCreateRoutingCycle (s, source.trackId, t.trackId))
             continue;
-        m.addItem (100 + (int)offered.size(), Virodad::trackDisplayName (t) + " Bus",
+        m.addItem (100 + (int)offered.tracks.size(), Virodad::trackDisplayName (t) + " Bus",
                    true, has (t.trackId));
-        offered.push_back (t.trackId);
+        offered.tracks.push_back (t.trackId);
     }
     const auto choices = getOutputChannelChoices ? getOutputChannelChoices() : std::vector<std::pair<int, juce::String>>{};
     if (!choices.empty())
@@ -235,33 +235,29 @@ juce::PopupMenu MixerPanel::makeSendsMenu (int a, std::vector<juce::int64>& offe
         {
             const auto id = choices[i].first < 0 ? juce::int64{0} : -1000000 - (juce::int64)choices[i].first;
             m.addItem (1000 + (int)i, choices[i].second, true, has (id));
+            offered.outputs.push_back (id);
         }
     }
     return m;
 }
 
-void MixerPanel::applySendsChoice (juce::int64 sourceTrackId, const std::vector<juce::int64>& offered, int itemId)
+// The targets are the ones the menu showed: the interface's outputs may have
+// changed while it was open.
+void MixerPanel::applySendsChoice (juce::int64 sourceTrackId, const SendsMenuTargets& offered, int itemId)
 {
     if (itemId == 1)
         sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, 0});
     else if (itemId == 2)
         sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, -1});
-    else if (itemId >= 100 && itemId - 100 < (int)offered.size())
-        sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, offered[(size_t)(itemId - 100)]});
-    else if (itemId >= 1000 && getOutputChannelChoices)
-    {
-        const auto choices = getOutputChannelChoices();
-        if (itemId - 1000 < (int)choices.size())
-        {
-            const int channel = choices[(size_t)(itemId - 1000)].first;
-            sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, channel < 0 ? 0 : -1000000 - (juce::int64)channel});
-        }
-    }
+    else if (itemId >= 100 && itemId - 100 < (int)offered.tracks.size())
+        sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, offered.tracks[(size_t)(itemId - 100)]});
+    else if (itemId >= 1000 && itemId - 1000 < (int)offered.outputs.size())
+        sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, offered.outputs[(size_t)(itemId - 1000)]});
 }
 
 void MixerPanel::showSendsMenu (int trackIndex, juce::Rectangle<int> screenArea)
 {
-    auto offered = std::make_shared<std::vector<juce::int64>>();
+    auto offered = std::make_shared<SendsMenuTargets>();
     auto menu = makeSendsMenu (trackIndex, *offered);
     if (menu.getNumItems() == 0)
         return;

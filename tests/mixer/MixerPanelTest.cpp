@@ -423,9 +423,9 @@ TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
     // Sends: master, none, the other tracks that make no loop.
     const auto a = rig.state().tracks[0].trackId, b = rig.state().tracks[1].trackId;
     rig.send (ToggleOutputBusTargetIntent{b, a}); // track 2 feeds track 1
-    std::vector<juce::int64> offered;
+    MixerPanel::SendsMenuTargets offered;
     rig.panel->makeSendsMenu (0, offered);
-    EXPECT_EQ (offered, std::vector<juce::int64>{rig.state().tracks[2].trackId}); // track 2 would close a loop
+    EXPECT_EQ (offered.tracks, std::vector<juce::int64>{rig.state().tracks[2].trackId}); // track 2 would close a loop
     rig.panel->applySendsChoice (a, offered, 100);
     EXPECT_EQ (rig.state().tracks[0].effectOutputBusTargets.back(), rig.state().tracks[2].trackId);
 
@@ -641,4 +641,31 @@ TEST (MixerMenus, TheDelayTrimInputShowsTheLatenciesAndSendsClampedSamplesForThe
     seen.clear();
     rig.panel->applyDelayChoice (987654321, 1);
     EXPECT_TRUE (seen.empty());
+}
+
+// An audio-interface item routes to the output the menu showed, even when the
+// interface's outputs changed while the menu was open.
+TEST (MixerMenus, SendsMenuInterfaceItemsKeepTheOutputsTheyShowed)
+{
+    PanelRig rig (2);
+    rig.refresh();
+    rig.panel->getOutputChannelChoices = [] { return std::vector<std::pair<int, juce::String>>{{0, "Out 1/2"}, {2, "Out 3/4"}}; };
+    MixerPanel::SendsMenuTargets offered;
+    auto menu = rig.panel->makeSendsMenu (0, offered);
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.add (juce::String (it.getItem().itemID) + ":" + it.getItem().text);
+    EXPECT_EQ (texts.joinIntoString ("|"), "1:Master Bus|2:None (sidechain only)|0:Route to Track Bus|100:" + rig.state().tracks[1].name
+                                               + " Bus|0:Route to Audio Interface|1000:Out 1/2|1001:Out 3/4");
+
+    rig.panel->getOutputChannelChoices = [] { return std::vector<std::pair<int, juce::String>>{{4, "Out 5/6"}, {6, "Out 7/8"}}; };
+    const auto source = rig.state().tracks[0].trackId;
+    rig.panel->applySendsChoice (source, offered, 1001);
+    const auto& targets = rig.state().tracks[0].effectOutputBusTargets;
+    EXPECT_NE (std::find (targets.begin(), targets.end(), juce::int64 {-1000002}), targets.end());
+    EXPECT_EQ (std::find (targets.begin(), targets.end(), juce::int64 {-1000006}), targets.end());
+    const auto before = targets;
+    rig.panel->applySendsChoice (source, offered, 1002); // never offered
+    EXPECT_EQ (rig.state().tracks[0].effectOutputBusTargets, before);
 }

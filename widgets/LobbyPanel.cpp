@@ -248,7 +248,10 @@ juce::Rectangle<int> LobbyPanel::getPreviewButtonArea (int visibleIndex) const
 
 void LobbyPanel::stateChanged()
 {
-    const int top = cards->getHeight() == state.cardListHeight() ? cardViewport.getViewPositionY() : 0;
+    // A new catalog starts at its first card; other changes keep the place.
+    const bool newCatalog = shownCatalogGeneration != state.getCatalogGeneration();
+    shownCatalogGeneration = state.getCatalogGeneration();
+    const int top = !newCatalog && cards->getHeight() == state.cardListHeight() ? cardViewport.getViewPositionY() : 0;
     cards->setSize (cardViewport.getMaximumVisibleWidth(), state.cardListHeight());
     cardViewport.setViewPosition (0, top);
     cards->repaint();

@@ -62,6 +62,7 @@ private:
     juce::TextEditor searchBox;
     std::unique_ptr<CardList> cards;
     juce::Viewport cardViewport;
+    int shownCatalogGeneration = -1;
     ChatMessageList chatList; // the shared chat bubbles
     juce::Viewport chatViewport;
     juce::TextEditor chatEntry;

@@ -25,6 +25,7 @@ void LobbyViewState::setCatalog (std::vector<LobbyProjectCard> newCards)
     selected = -1;
     loading = false;
     cards = std::move (newCards);
+    ++catalogGeneration;
     refilter();
     refreshStatusText();
     changed();

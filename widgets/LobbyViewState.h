@@ -95,6 +95,8 @@ public:
     // The index among the visible cards; -1 when the project is not shown.
     int visibleIndexOf (const juce::String& projectId) const;
     int cardListHeight() const noexcept { return juce::jmax (1, (int)visibleCards.size()) * cardPitch + 8; }
+    // Moves with every new catalog, so the view can show it from its first card.
+    int getCatalogGeneration() const noexcept { return catalogGeneration; }
     int onlineListHeight() const noexcept { return juce::jmax (1, (int)online.size()) * onlinePitch + 6; }
 
 private:
@@ -105,6 +107,7 @@ private:
     bool signedOut = true, loading = false;
     juce::String search;
     std::vector<LobbyProjectCard> cards, visibleCards;
+    int catalogGeneration = 0;
     std::vector<LobbyOnlineRow> online;
     std::vector<LobbyChatRow> chat;
     int selected = -1;

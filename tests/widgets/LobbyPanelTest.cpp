@@ -171,3 +171,25 @@ TEST (LobbyPanel, PreviewButtonsAndProgressOnTheirCards)
     EXPECT_FALSE (near (image.getPixelAt (coverLeft + 80, barY)));
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("lobbyPanelPreview.png")));
 }
+
+// A new catalog (another sort order or search) is shown from its first card,
+// even when it holds as many cards as the one it replaces.
+TEST (LobbyPanel, ANewCatalogScrollsTheCardListToTheTop)
+{
+    Fixture f;
+    const auto many = [] (const char* prefix)
+    {
+        std::vector<LobbyProjectCard> cards;
+        for (int i = 0; i < 12; ++i)
+            cards.push_back (card ((juce::String (prefix) + juce::String (i)).toRawUTF8(), "ana", "Ambient", 0xff16a085, 90));
+        return cards;
+    };
+    f.state.setCatalog (many ("Trending "));
+    auto& viewport = f.view.getCardViewport();
+    viewport.setViewPosition (0, 400);
+    ASSERT_GT (viewport.getViewPositionY(), 0);
+    f.state.setSearchText ({}); // other changes keep the position
+    EXPECT_GT (viewport.getViewPositionY(), 0);
+    f.state.setCatalog (many ("Newest "));
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+}

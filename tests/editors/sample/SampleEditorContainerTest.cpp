@@ -794,4 +794,8 @@ TEST (SampleEditorContainer, OneFileChooserAtATimeAndARemovedClipClosesIt)
     f.editor.contentRemoved (f.clip.uniqueId);
     EXPECT_EQ (f.editor.getOpenFileChooser(), nullptr);
     EXPECT_EQ (f.editor.getContent(), 0);
+    // Nothing of the closed dialogs may linger for the next test.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }

@@ -28,6 +28,7 @@ juce::StringArray controlServerHostNames (bool networkAccessAllowed)
 namespace
 {
 constexpr int waitSliceMs = 25;
+constexpr int requestHeadWaitMs = 50; // each wait for more of an HTTP request head
 constexpr int authFailuresBeforeClose = 5;
 constexpr int banFailures = 20;
 constexpr juce::uint32 banWindowMs = 10 * 60 * 1000;
@@ -317,7 +318,7 @@ bool WebSocketControlServer::performHandshake (ClientConn& client)
             log ("[WS CONTROL] Handshake timed out");
             return false;
         }
-        const int ready = stream.waitUntilReady (true, waitSliceMs);
+        const int ready = stream.waitUntilReady (true, requestHeadWaitMs);
         if (ready < 0)
             return false;
         if (ready == 0)

@@ -103,6 +103,17 @@ void ContentEditorPresenter::selectContent (int trackIndex, juce::int64 contentI
     // selection when the state is applied (showContentInEditors).
     if (clip != nullptr && clip->type == TrackContent::notesKind && deps.pianoRoll != nullptr && deps.showNotesContent)
         deps.showNotesContent (clip);
+    // A clip that is gone, or of a kind no editor edits, leaves the empty roll in front.
+    const bool editable = clip != nullptr
+                          && (clip->type == TrackContent::notesKind || clip->type == TrackContent::sampleKind
+                              || clip->type == TrackContent::beatsKind);
+    if (!editable && deps.pianoRoll != nullptr)
+    {
+        deps.pianoRoll->setActive (true);
+        deps.pianoRoll->setTitle ({});
+        if (deps.container != nullptr)
+            deps.container->showPianoRoll();
+    }
     if (deps.ensureContentTab)
         deps.ensureContentTab();
     if (deps.updateSidePanels && deps.store != nullptr)

@@ -291,3 +291,37 @@ TEST (ContentEditorPresenter, APickedNotesClipShowsAtOnceAndTheSidePanelsFollowE
     store.replaceState (noLoop, false);
     EXPECT_EQ (run ([&] { presenter.showContentInEditors (&gtr); }), "");
 }
+
+// Picking a clip that has gone meanwhile selects no clip but still picks its
+// track and leaves the empty piano roll in front.
+TEST (ContentEditorPresenter, AGoneClipLeavesTheEmptyRollInFront)
+{
+    Rig r;
+    VirodadStore::StateStore store;
+    store.replaceState (stateWith ({Type::Sample}, {}), true);
+    auto& vox = r.clip (41, TrackContent::sampleKind, "Vox");
+    int pickedTrack = -1, tabs = 0;
+    ContentEditorPresenter::Dependencies d;
+    d.store = &store;
+    d.container = &r.container;
+    d.pianoRoll = &r.roll;
+    d.sampleEditor = &r.sample;
+    d.beatsEditor = &r.beats;
+    d.findContent = [&] (juce::int64 id) -> TrackContent* { return id == 41 ? &vox : nullptr; };
+    d.selectTrackByIndex = [&] (int t) { pickedTrack = t; };
+    d.ensureContentTab = [&] { ++tabs; };
+    ContentEditorPresenter presenter (std::move (d));
+
+    r.roll.setTitle ("Keys");
+    r.roll.setActive (false);
+    r.container.showSampleEditor();
+    const auto undoBefore = store.getUndoCount();
+    presenter.selectContent (3, 999);
+    EXPECT_EQ (pickedTrack, 3);
+    EXPECT_EQ (tabs, 1);
+    EXPECT_TRUE (r.roll.isActive());
+    EXPECT_EQ (r.roll.getTitle(), juce::String());
+    EXPECT_TRUE (r.container.isPianoRollActive());
+    EXPECT_TRUE (store.getState().editorView.selectedContentIds.empty()) << "no clip is selected";
+    EXPECT_EQ (store.getUndoCount(), undoBefore);
+}

@@ -175,7 +175,7 @@ void DelayVisualizer::paintPicture (juce::Graphics& g)
         const int k = (int) std::ceil (12.0 / (step / total * plot.getWidth()));
         const double gridStep = juce::jmax (k, 1) * step;
         g.setColour (VisualizerLook::gridColour);
-        for (double t = gridStep; t < total; t += gridStep)
+        for (double t = 0.0; t < total; t += gridStep) // every multiple, the start included
             g.drawVerticalLine ((int) ((float) t / total * plot.getWidth() + plot.getX()), plot.getY(), plot.getBottom());
     }
     const auto a = ThemePalette::instance().accent.primary.brighter (0.3f);

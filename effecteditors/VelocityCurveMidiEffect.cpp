@@ -66,9 +66,9 @@ void VelocityCurveMidiEffect::layoutBody (juce::Rectangle<int> body)
     row.removeFromRight (juce::jmin (6, row.getWidth()));
     hint.setBounds (row);
     body.removeFromBottom (juce::jmin (8, body.getHeight()));
-    // The curve is square, centred in what is left.
+    // The curve is square, at the top of what is left and centred across it.
     const int side = juce::jmin (body.getWidth(), body.getHeight());
-    curve.setBounds (body.withSizeKeepingCentre (side, side));
+    curve.setBounds (body.getX() + (body.getWidth() - side) / 2, body.getY(), side, side);
 }
 
 void VelocityCurveMidiEffect::updateEnabledStates()
@@ -95,7 +95,10 @@ void VelocityCurveMidiEffect::visibilityChanged()
 void VelocityCurveMidiEffect::pollProcessorHits (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs)
 {
     if (processor == nullptr)
+    {
+        seenProcessor = nullptr; // the slot holds something else now
         return;
+    }
     if (processor != seenProcessor)
     {
         seenProcessor = processor;

@@ -1170,3 +1170,43 @@ TEST (AeroKnobs, SetKnobValueWritesTheModesFields)
     s.setKnobValue (5, 80.0);
     EXPECT_EQ (juce::JSON::toString (s.toVar()), before);
 }
+
+// In a tall panel the square curve sits at the top of its space, centred
+// across; a slot that is no velocity-curve processor forgets the one it read.
+TEST_F (EditorRules, VelocityCurveSitsAtTheTopAndAForeignSlotForgetsTheProcessor)
+{
+    VelocityCurveMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 700);
+    auto* bar = e.getPresetBar();
+    ASSERT_NE (bar, nullptr);
+    const auto c = e.curve.getBounds();
+    EXPECT_EQ (c.getWidth(), c.getHeight());
+    EXPECT_EQ (c.getY(), bar->getBottom() + 8) << "the curve starts right under the preset bar's gap";
+    EXPECT_LE (c.getBottom() + 8, e.resetButton.getY());
+    if (auto out = juce::File ("/tmp/shots/H/velocity-curve-tall.png"); out.getParentDirectory().isDirectory())
+        if (auto stream = out.createOutputStream())
+        {
+            stream->setPosition (0);
+            stream->truncate();
+            juce::PNGImageFormat().writeImageToStream (e.createComponentSnapshot (e.getLocalBounds()), *stream);
+        }
+
+    VelocityCurveMidiProcessor p;
+    p.prepareToPlay (48000.0);
+    p.applyPendingState();
+    auto play = [&p] (int velocity) {
+        juce::MidiBuffer b;
+        b.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) velocity), 0);
+        p.processMidi (b, 120.0, 0.0, 512);
+    };
+    e.pollProcessorHits (&p, 1000);
+    play (90);
+    e.pollProcessorHits (nullptr, 1000); // the slot now holds something else
+    play (91);
+    e.pollProcessorHits (&p, 1000);
+    EXPECT_TRUE (e.curve.recentHits.empty()) << "coming back counts as a new processor: only its count is taken";
+    play (92);
+    e.pollProcessorHits (&p, 1000);
+    ASSERT_EQ (e.curve.recentHits.size(), 1u);
+    EXPECT_NEAR (e.curve.recentHits.back().inputVelocity, 92.0f / 127.0f, 1e-6f);
+}

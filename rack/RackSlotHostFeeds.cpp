@@ -14,10 +14,12 @@
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
+#include "effecteditors/VisualizerInternalEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
 #include "rack/SlotGateMeter.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedKnob.h"
@@ -115,6 +117,8 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
         gate->setMeterReadings (gateMeterOf (v));
     else if (auto* tuner = dynamic_cast<TunerInternalEffect*> (&editor))
         tuner->setReading (v.tunerReading[0], v.tunerReading[1], v.tunerReading[2], v.tunerNote, v.tunerValid);
+    else if (auto* visualizer = dynamic_cast<VisualizerInternalEffect*> (&editor))
+        visualizer->setProcessor (dynamic_cast<VisualizerEffectProcessor*> (v.processor));
 
     // The curve EQ's and the multiband's analyser, rate and live dynamic gains
     // come with each update, as in the detail view; reading the frame keeps

@@ -4,6 +4,7 @@
 #include "effecteditors/GateInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
+#include "effecteditors/VisualizerInternalEffect.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
 #include "support/MessagePump.h"
@@ -73,7 +74,7 @@ TEST_F (RackReadingFeeds, SlotReadingsReachTheirPanelsThroughTheRacksRefresh)
     auto& rack = shell->getRackTab();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().hasRack; }));
     const auto owner = rack.getViewModel().owner;
-    const char* const types[] = {"tuner", "gate", "compressor", "multiband"};
+    const char* const types[] = {"tuner", "gate", "compressor", "multiband", "visualizer"};
     for (const auto* type : types)
     {
         DropBrowserPluginIntent drop{owner, RackSlotKind::AudioEffect, juce::String ("internal-effect:") + type, "", -1};
@@ -113,5 +114,11 @@ TEST_F (RackReadingFeeds, SlotReadingsReachTheirPanelsThroughTheRacksRefresh)
 
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return compressor->curve.getMeterRepaints() > 0; }));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return multiband->graph.spectrumHeld; }));
+
+    // The visualizer is handed its slot's processor and makes its oscilloscope.
+    auto* visualizer = dynamic_cast<VisualizerInternalEffect*> (panelOf ("visualizer"));
+    ASSERT_NE (visualizer, nullptr);
+    EXPECT_EQ (visualizer->getLiveProcessor(), slotOf ("visualizer")->processor);
+    EXPECT_NE (visualizer->getScope(), nullptr);
 }
 } // namespace

@@ -72,6 +72,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/DialogDoorsShellTest.cpp
   shell/DiscreteMonitoringShellTest.cpp
   shell/DrumsTrackBeatsEditorShellTest.cpp
+  shell/DuplicateTrackLiveDeviceStateShellTest.cpp
   shell/EditStepsShellTest.cpp
   shell/EditorWindowsShellTest.cpp
   shell/ExitAfterPlayShellTest.cpp

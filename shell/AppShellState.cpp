@@ -679,8 +679,13 @@ juce::int64 AppShell::getStateGeneration() const
 
 void AppShell::refreshRackViews (const VirodadStore::AppState&)
 {
+    refreshRackTabIfShown(); // a hidden rack catches up on the clock's slower pass
+    refreshBeatsEditorTrackChoices();
+    refreshInstrumentOutputTargets();
+    if (mixer != nullptr)
+        mixer->getPanel().repaint();
+    // The tab bar's buttons and the EQ views follow the same state.
     placeBottomBarButtons();
-    refreshRackView();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
     if (bottomEqView == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
         ensureBottomEqView();

@@ -141,7 +141,7 @@ public:
     void showSamplePreview (const juce::File& file, const juce::String& displayName);
     void showSamplePreviewStatus (const juce::String& title);
     void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }
-    void showSampleDownloading (const juce::String& title);
+    void showSamplePreviewPlaceholder (const juce::String& title, const juce::String& cloudKey);
     // ---- the cloud sample library (BrowserPanelCloud.cpp)
     // The service, the account from the environment and the cache folder;
     // in Cloud mode the list is asked for at once.

@@ -709,3 +709,23 @@ TEST_F (BrowserPanelTest, AStarredTrackPresetsFolderDoesNotStarItsPresets)
     presetsRoot->setOpen (true);
     EXPECT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-" + loose.getFullPathName()}));
 }
+
+// The half-minute memory figure only repaints the history folder's row: the
+// events under it are the same items, so a selected one stays selected.
+TEST_F (BrowserPanelTest, TheUndoMemoryFigureRepaintsTheHistoryFolderWithoutRebuildingIt)
+{
+    panel->setUndoHistoryEvents ({{"Initial State", 0, false, false, false, true, 0}, {"Add track", 1000, false, true, false, false, 1}});
+    panel->setMode (BrowserPanel::Project);
+    auto* history = child (root(), "undo-history-root");
+    ASSERT_NE (history, nullptr);
+    ASSERT_TRUE (history->isOpen());
+    ASSERT_EQ (history->getNumSubItems(), 2);
+    auto* event = history->getSubItem (1);
+    event->setSelected (true, true);
+
+    panel->setUndoHistoryMemoryText ("3.2 MB");
+    ASSERT_EQ (history->getNumSubItems(), 2);
+    EXPECT_EQ (history->getSubItem (1), event);
+    EXPECT_TRUE (event->isSelected());
+    EXPECT_EQ (panel->getTree().getNumSelectedItems(), 1);
+}

@@ -103,6 +103,11 @@ void AppShell::initializeStateStore()
     clipCallbacks.refreshClipAutomationView = [this] { updateClipAutomationUi(); };
     clipCallbacks.clipRemoved = [this] (const TrackContent* clip) { forgetRemovedContent (clip); };
     clipCallbacks.activeClipChanged = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
+    clipCallbacks.contentLayoutChanged = [this] (int, juce::int64)
+    {
+        if (arrangementPanel != nullptr)
+            arrangementPanel->updateContentLayout();
+    };
     clipMoveController = std::make_unique<ClipMoveController> (engine, store, stateSync, currentTrackIndex,
                                                                activeContent, std::move (clipCallbacks));
 

@@ -71,7 +71,6 @@ void BeatsEditorContainer::ScrollBarSync::scrollBarMoved (juce::ScrollBar*, doub
 //==============================================================================
 BeatsEditorContainer::BeatsEditorContainer()
 {
-    const auto& theme = ThemePalette::instance();
     addAndMakeVisible (toolbar);
     addAndMakeVisible (header);
     addAndMakeVisible (rowViewport);
@@ -134,9 +133,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     {
         auto& button = *toolButtons[(size_t)t];
         setUpImageButton (button, toolImages[t], toolTips[t], 0.85f);
-        const auto image = resourceImage (toolImages[t]);
-        button.setImages (false, true, true, image, 0.85f, {}, image, 1.0f, {}, image, 1.0f,
-                          theme.accent.primary.withAlpha (0.9f));
+        button.setClickingTogglesState (true);
         button.onClick = [this, t] { chooseTool (t); };
     }
     drawTool.setToggleState (true, juce::dontSendNotification);

@@ -1,0 +1,106 @@
+#include "editors/beats/BeatsEditorContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
+#include "shell/ShellMaker.h"
+#include "store/StateStore.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "support/MessagePump.h"
+#include "sync/SyncTestSupport.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A drums track with one beats clip, opened in the content tab.
+class BeatsToolbarToolButtons : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        shell = VirodadTest::makeShell (engine, devices, false);
+        shell->setSize (1400, 800);
+        auto state = VirodadStore::makeDefaultAppState (2);
+        state.tracks[1].type = VirodadStore::TrackState::Type::Drums;
+        auto& store = shell->getStore();
+        store.replaceState (state, true);
+        VirodadStore::CreateContentAction create;
+        create.trackIndex = 1;
+        create.type = 3;
+        create.lengthBeats = 4.0;
+        create.name = "Beat";
+        create.contentId = store.nextEntityId();
+        store.dispatch (create);
+        SyncTest::drainCommands (engine);
+        VirodadStore::SelectContentAction select;
+        select.contentId = create.contentId;
+        store.dispatch (select);
+        VirodadTest::pumpMessages (50);
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        VirodadTest::pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    BeatsEditorContainer* editor()
+    {
+        auto* active = shell->getContentEditorContainer()->getActiveEditor();
+        return active != nullptr ? dynamic_cast<BeatsEditorContainer*> (active->getComponent()) : nullptr;
+    }
+
+    static juce::Colour leftEdgePixel (juce::Component& button)
+    {
+        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+        juce::Graphics g (image);
+        button.paintEntireComponent (g, false);
+        return image.getPixelAt (2, button.getHeight() / 2);
+    }
+};
+} // namespace
+
+TEST_F (BeatsToolbarToolButtons, TheToolThatIsOnShowsTheAccentPillAndAClickMovesIt)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    const auto accent = ThemePalette::instance().accent.primary;
+
+    auto& draw = beats->getToolButton (0);
+    auto& velocity = beats->getToolButton (1);
+    ASSERT_EQ (draw.getWidth(), 24);
+    EXPECT_TRUE (draw.getToggleState());
+    EXPECT_EQ (leftEdgePixel (draw), accent) << "the pill fills the button inset by one pixel";
+    EXPECT_NE (leftEdgePixel (velocity), accent) << "an off tool paints only its image";
+
+    velocity.triggerClick();
+    VirodadTest::pumpMessages (10);
+    EXPECT_TRUE (velocity.getToggleState());
+    EXPECT_FALSE (draw.getToggleState());
+    EXPECT_EQ (beats->getGrid().getTool(), 1);
+    EXPECT_EQ (leftEdgePixel (velocity), accent);
+    EXPECT_NE (leftEdgePixel (draw), accent);
+
+    // A click on the tool that is on keeps it on.
+    velocity.triggerClick();
+    VirodadTest::pumpMessages (10);
+    EXPECT_TRUE (velocity.getToggleState());
+
+    // A picture of the toolbar for a look by eye, when asked for.
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::Image shot (juce::Image::ARGB, beats->getWidth(), 48, true);
+        juce::Graphics g (shot);
+        beats->paintEntireComponent (g, false);
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("beats-toolbar.png"));
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+}

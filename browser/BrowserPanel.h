@@ -211,7 +211,7 @@ public:
     bool deviceMatchesSearch (const DeviceEntry& entry) const;
     bool folderMatchesSearch (const juce::File& folder);
     bool trackPresetsMatchSearch() const;
-    bool trackPresetPassesFilter (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
+    bool isTrackPresetVisible (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
                                bool categoryStarred) const;
     bool pathMatchesSearch (const juce::String& key) const;
     bool cloudFolderMatchesSearch (const Virodad::Browser::CloudSamplesModel& model, const juce::String& folderKey,

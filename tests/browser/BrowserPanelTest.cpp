@@ -729,3 +729,34 @@ TEST_F (BrowserPanelTest, TheUndoMemoryFigureRepaintsTheHistoryFolderWithoutRebu
     EXPECT_TRUE (event->isSelected());
     EXPECT_EQ (panel->getTree().getNumSelectedItems(), 1);
 }
+
+// A track preset row shows when its category matched the search or its own
+// name holds the text, and under the star filter when it or its category is starred.
+TEST_F (BrowserPanelTest, ATrackPresetIsVisibleByItsCategoryOrItsOwnNameAndStar)
+{
+    Virodad::TrackPresetManager::PresetEntry entry;
+    entry.name = "Bright Lead";
+    entry.category = "Leads";
+    entry.file = presets.getChildFile ("Leads/Bright.json");
+    struct Case
+    {
+        const char* search;
+        bool starredOnly, starred, categoryMatched, categoryStarred, visible;
+    };
+    const Case cases[] = {
+        {"", false, false, false, false, true},   {"bright", false, false, false, false, true},
+        {"pad", false, false, false, false, false}, {"pad", false, false, true, false, true},
+        {"", true, false, false, false, false},   {"", true, true, false, false, true},
+        {"", true, false, false, true, true},     {"pad", true, true, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.search) + (c.starredOnly ? " starred-only" : "") + (c.starred ? " starred" : ""));
+        panel->getSearchBox().setText (c.search, false);
+        panel->getSearchBox().onTextChange();
+        panel->setStarredKeys (c.starred ? std::set<juce::String> {"star:track-preset:" + entry.file.getFullPathName()}
+                                         : std::set<juce::String>());
+        panel->setStarredOnly (c.starredOnly);
+        EXPECT_EQ (panel->isTrackPresetVisible (entry, c.categoryMatched, c.categoryStarred), c.visible);
+    }
+}

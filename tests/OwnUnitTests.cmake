@@ -152,6 +152,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/TrackHeaderMetersShellTest.cpp
   shell/TrackHeaderMoreItemsShellTest.cpp
   shell/TrackHeaderSelectionShellTest.cpp
+  shell/TrackHeaderStripDetailsShellTest.cpp
   shell/TrackHeadersNarrowColumnTest.cpp
   shell/TrackLaneMenuShellTest.cpp
   shell/TrackRenameLookShellTest.cpp

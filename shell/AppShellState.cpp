@@ -16,6 +16,7 @@
 #include "shell/StateUiApplier.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ops/PlaySource.h"
+#include "shell/ops/TakeRecorder.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"
@@ -495,7 +496,17 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
                 if (safe == nullptr || safe->shuttingDown)
                     return;
                 safe->stalePlay = false;
-                safe->followEngineFinishedPlaying();
+                // A take the transport left behind ends as a stop ends it, never silently.
+                if (safe->takeRecorder != nullptr && (safe->takeRecorder->isActive() || safe->takeRecorder->isCountingIn()))
+                {
+                    safe->followEngineFinishedPlaying();
+                    return;
+                }
+                // Only the store's flag is stale: it stops at its own return position.
+                VirodadStore::StopAction stop;
+                stop.positionBeats = -1.0;
+                stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+                safe->store.dispatch (stop);
             });
     };
     h.lastRecording = &lastRecording;

@@ -1,5 +1,7 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/Track.h"
+#include "support/MouseEvents.h"
 #include "shell/AppShell.h"
 #include "shell/ShellMaker.h"
 #include "store/StateStore.h"
@@ -14,7 +16,7 @@
 namespace
 {
 // A drums track with one beats clip, opened in the content tab.
-class BeatsToolbarToolButtons : public VirodadTest::ShellHomeFixture
+class BeatsEditorDetails : public VirodadTest::ShellHomeFixture
 {
 protected:
     HostAudioProcessor engine;
@@ -67,7 +69,7 @@ protected:
 };
 } // namespace
 
-TEST_F (BeatsToolbarToolButtons, TheToolThatIsOnShowsTheAccentPillAndAClickMovesIt)
+TEST_F (BeatsEditorDetails, TheToolThatIsOnShowsTheAccentPillAndAClickMovesIt)
 {
     auto* beats = editor();
     ASSERT_NE (beats, nullptr);
@@ -103,4 +105,32 @@ TEST_F (BeatsToolbarToolButtons, TheToolThatIsOnShowsTheAccentPillAndAClickMoves
         if (out.openedOk())
             juce::PNGImageFormat().writeImageToStream (shot, out);
     }
+}
+
+// The row under a point is y / 31 truncated toward zero: a pencil stroke
+// dragged just above the grid keeps painting the top row.
+TEST_F (BeatsEditorDetails, APencilStrokeDraggedJustAboveTheGridPaintsTheTopRow)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    auto& grid = beats->getGrid();
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto clipId = beats->getContent();
+    TrackContent* clip = nullptr;
+    for (auto* c : engine.getTrack (1)->contents)
+        if (c->uniqueId == clipId)
+            clip = c;
+    ASSERT_NE (clip, nullptr);
+    auto& steps = clip->beatsStepData->steps;
+    ASSERT_GE (beats->getNumRowControls(), 1);
+    beats->newEmptyPattern();
+    ASSERT_FALSE (steps[0][0]);
+    ASSERT_FALSE (steps[0][1]);
+
+    grid.mouseDown (VirodadTest::mouseEventOn (grid, { 10.0f, 10.0f }, left));
+    grid.mouseDrag (VirodadTest::mouseEventOn (grid, { 38.0f, -5.0f }, left));
+    grid.mouseUp (VirodadTest::mouseEventOn (grid, { 38.0f, -5.0f }, left));
+
+    EXPECT_TRUE (steps[0][0]);
+    EXPECT_TRUE (steps[0][1]) << "the drag at y -5 is over row 0, step 1";
 }

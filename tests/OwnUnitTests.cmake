@@ -111,6 +111,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/PanelFocusOverlayShellTest.cpp
   shell/PanelPayloadDropsShellTest.cpp
   shell/PianoRollControllerLaneShellTest.cpp
+  shell/PianoRollNoteDrawShellTest.cpp
   shell/PianoRollPaintingShellTest.cpp
   shell/TrackVolumeRepaintsShellTest.cpp
   shell/PianoRollViewRangeShellTest.cpp

@@ -504,6 +504,7 @@ void BeatsEditorContainer::applyPattern (int index)
 void BeatsEditorContainer::rebuildTrackControls()
 {
     rowControls.clear();
+    lastHitCounters.fill (0);
     const int rows = engineLive() ? engine->getNumRows() : 0;
     for (int i = 0; i < rows; ++i)
     {
@@ -598,11 +599,7 @@ void BeatsEditorContainer::rebuildTrackControls()
             if (reorderSource >= 0)
                 later ([] (BeatsEditorContainer& c) { c.finishRowReorder(); });
         };
-        control->onHover = [this] (int row)
-        {
-            highlightRow (row);
-            grid.setHoverRow (row);
-        };
+        control->onHover = [this] (int row) { highlightRow (row); };
         control->setBounds (0, i * rowHeight, rowColumnWidth, rowHeight);
         rowColumn.addAndMakeVisible (control);
         lastHitCounters[(size_t)i] = engine->getHitCounter (i);
@@ -618,6 +615,7 @@ void BeatsEditorContainer::auditionRow (int row)
 
 void BeatsEditorContainer::highlightRow (int row)
 {
+    grid.setHoverRow (row);
     if (row == highlightedRow)
         return;
     highlightedRow = row;

@@ -134,3 +134,20 @@ TEST_F (BeatsEditorDetails, APencilStrokeDraggedJustAboveTheGridPaintsTheTopRow)
     EXPECT_TRUE (steps[0][0]);
     EXPECT_TRUE (steps[0][1]) << "the drag at y -5 is over row 0, step 1";
 }
+
+// One highlight for both sides: a row lit from the row column lights the
+// grid's band, and binding the engine again clears both.
+TEST_F (BeatsEditorDetails, TheRowHighlightIsSharedWithTheGridAndClearedOnRebinding)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    ASSERT_GE (beats->getNumRowControls(), 1);
+    auto* row = beats->getRowControl (0);
+    row->mouseEnter (VirodadTest::mouseEventOn (*row, { 100.0f, 10.0f }));
+    EXPECT_TRUE (row->isHighlighted());
+    EXPECT_EQ (beats->getGrid().getHoverRow(), 0);
+
+    beats->setEngine (beats->getBoundEngine());
+    EXPECT_EQ (beats->getGrid().getHoverRow(), -1);
+    EXPECT_FALSE (beats->getRowControl (0)->isHighlighted());
+}

@@ -173,10 +173,28 @@ void TakeRecorder::deleteClip (juce::int64 contentId, bool undoable)
     s.store.dispatch (del);
 }
 
+void TakeRecorder::logTakeStartTiming() const
+{
+    const double rate = s.engine.getEngineSampleRate();
+    const int output = s.outputLatencySamples ? s.outputLatencySamples() : 0;
+    const int offsetMs = s.liveMidi != nullptr ? s.liveMidi->getMidiRecordOffsetMs() : 0;
+    const auto earlier = s.liveMidi != nullptr
+                             ? s.liveMidi->getEffectiveEarlierSamples()
+                             : juce::jmax (0, output) + (rate > 0.0 ? (int) std::llround (offsetMs * 0.001 * rate) : 0);
+    const auto& plan = s.engine.getLatencyPlan();
+    log ("[MIDI TIMING] take start: rate=" + juce::String (rate) + " outputLatencySamples=" + juce::String (output)
+         + " userOffsetMs=" + juce::String (offsetMs) + " effectiveEarlierSamples=" + juce::String (earlier)
+         + " pluginPathSamples=" + juce::String (plan.maxPathLatency) + " masterSamples=" + juce::String (plan.referenceLatency));
+    if (const auto device = s.deviceTimingText ? s.deviceTimingText() : juce::String(); device.isNotEmpty())
+        log ("[MIDI TIMING] " + device);
+}
+
 bool TakeRecorder::start()
 {
     if (active)
         return false;
+    // Every start logs its timing, also one that finds nothing to record.
+    logTakeStartTiming();
     midiTargets.clear();
     audioTargets.clear();
     truncatedTracks.clear();
@@ -193,10 +211,6 @@ bool TakeRecorder::start()
     }
 
     const double rate = s.engine.getEngineSampleRate();
-    // The MIDI intake logs the take's timing itself when it records MIDI.
-    if (s.liveMidi == nullptr || tracks.midi.empty())
-        log ("[MIDI TIMING] take start: rate=" + juce::String (rate) + " outputLatencySamples="
-             + juce::String (s.outputLatencySamples ? s.outputLatencySamples() : 0));
 
     // A take lands on the song's timeline, never in a clip's loop preview.
     const auto previewKind = s.engine.loopState.kind.load();

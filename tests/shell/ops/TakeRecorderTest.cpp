@@ -406,3 +406,27 @@ TEST (LiveAudioTakePreview, AClipStartingLaterIsAtLeastOneBeatAndFewerSamplesSta
     EXPECT_TRUE (rig.playsTheCapture (*second));
     EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
 }
+
+// Every start writes the take's timing line, with the user's offset and the
+// compensation it gives, and the open device's line; also a start that finds
+// nothing to record.
+TEST (TakeRecorder, EveryStartLogsItsTimingAndTheOpenDevice)
+{
+    TakeRig rig ({Type::Audio}, {false});
+    juce::StringArray lines;
+    juce::String status;
+    Virodad::TakeRecorder::Services services{rig.store, rig.engine};
+    services.log = [&lines] (const juce::String& line) { lines.add (line); };
+    services.showStatus = [&status] (const juce::String& text) { status = text; };
+    services.outputLatencySamples = [] { return 64; };
+    services.deviceTimingText = [] { return juce::String ("device=Interface type=ALSA bufferSamples=128"); };
+    Virodad::TakeRecorder recorder (std::move (services));
+    EXPECT_FALSE (recorder.start());
+    EXPECT_EQ (status, "No tracks armed for recording");
+    ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith ("[MIDI TIMING] take start: rate=")) << lines[0];
+    EXPECT_TRUE (lines[0].contains (" outputLatencySamples=64 userOffsetMs=0 effectiveEarlierSamples=64 pluginPathSamples="))
+        << lines[0];
+    EXPECT_TRUE (lines[0].contains (" masterSamples=")) << lines[0];
+    EXPECT_EQ (lines[1], "[MIDI TIMING] device=Interface type=ALSA bufferSamples=128");
+}

@@ -234,8 +234,13 @@ bool TakeRecorder::start()
         for (const int t : tracks.audio)
         {
             const auto id = createTakeClip (t, 1, startBeat);
+            // An empty sample that is there: the take's audio fills it as it comes.
             if (auto* clip = s.findEngineClip ? s.findEngineClip (id) : nullptr)
+            {
                 clip->sampleRate = rate > 0.0 ? rate : 44100.0;
+                clip->sampleLengthSeconds = 0.0;
+                clip->sampleLoaded = true;
+            }
             audioTargets.push_back ({t, id, startBeat, -1, false});
         }
     }

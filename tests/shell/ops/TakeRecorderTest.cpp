@@ -430,3 +430,19 @@ TEST (TakeRecorder, EveryStartLogsItsTimingAndTheOpenDevice)
     EXPECT_TRUE (lines[0].contains (" masterSamples=")) << lines[0];
     EXPECT_EQ (lines[1], "[MIDI TIMING] device=Interface type=ALSA bufferSamples=128");
 }
+
+// An audio take's clip holds an empty sample from the start, at the device's rate.
+TEST (TakeRecorder, AnAudioTakeClipStartsAsAnEmptyLoadedSample)
+{
+    TakeRig rig ({Type::Audio}, {true});
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    ASSERT_EQ (rig.recorder->getAudioTargets().size(), 1u);
+    auto* clip = rig.sync.findEngineContent (rig.recorder->getAudioTargets()[0].contentId);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_TRUE (clip->sampleLoaded);
+    EXPECT_EQ (clip->sampleRate, rate);
+    EXPECT_EQ (clip->sampleLengthSeconds, 0.0);
+    rig.render (20, 0.0f);
+    rig.recorder->stop();
+}

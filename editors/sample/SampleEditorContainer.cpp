@@ -149,8 +149,7 @@ void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rec
 }
 
 SampleEditorContainer::SampleEditorContainer()
-    : UiClockedTimer (this, UiClockedTimer::ownerBound),
-      waveform (std::make_unique<WaveformComponent>()),
+    : waveform (std::make_unique<WaveformComponent>()),
       waveViewport (*waveform),
       levelMeter (std::make_unique<SampleLevelMeter>()),
       cachedLufs (-std::numeric_limits<float>::infinity())

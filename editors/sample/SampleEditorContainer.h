@@ -41,7 +41,6 @@ namespace Virodad
 class SampleEditorContainer : public ContentEditorBase,
                               public juce::FileDragAndDropTarget,
                               public juce::DragAndDropTarget,
-                              private UiClockedTimer,
                               private juce::ScrollBar::Listener
 {
 public:
@@ -543,7 +542,6 @@ public:
 
 private:
     void registerSampleEditorCommands();
-    void timerCallback() override;
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void visibleRangeChanged (double start, double end);
     void updateZoomSlider();

@@ -11,6 +11,7 @@
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
+#include "effecteditors/PhaserInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
@@ -18,6 +19,7 @@
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "rack/SlotGateMeter.h"
@@ -119,6 +121,8 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
         tuner->setReading (v.tunerReading[0], v.tunerReading[1], v.tunerReading[2], v.tunerNote, v.tunerValid);
     else if (auto* visualizer = dynamic_cast<VisualizerInternalEffect*> (&editor))
         visualizer->setProcessor (dynamic_cast<VisualizerEffectProcessor*> (v.processor));
+    else if (auto* phaser = dynamic_cast<PhaserInternalEffect*> (&editor))
+        phaser->setProcessor (dynamic_cast<PhaserEffectProcessor*> (v.processor));
 
     // The curve EQ's and the multiband's analyser, rate and live dynamic gains
     // come with each update, as in the detail view; reading the frame keeps

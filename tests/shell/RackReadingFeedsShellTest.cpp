@@ -3,6 +3,7 @@
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/GateInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
+#include "effecteditors/PhaserInternalEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
 #include "effecteditors/VisualizerInternalEffect.h"
 #include "rack/RackSlotHost.h"
@@ -74,7 +75,7 @@ TEST_F (RackReadingFeeds, SlotReadingsReachTheirPanelsThroughTheRacksRefresh)
     auto& rack = shell->getRackTab();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().hasRack; }));
     const auto owner = rack.getViewModel().owner;
-    const char* const types[] = {"tuner", "gate", "compressor", "multiband", "visualizer"};
+    const char* const types[] = {"tuner", "gate", "compressor", "multiband", "visualizer", "phaser"};
     for (const auto* type : types)
     {
         DropBrowserPluginIntent drop{owner, RackSlotKind::AudioEffect, juce::String ("internal-effect:") + type, "", -1};
@@ -120,5 +121,12 @@ TEST_F (RackReadingFeeds, SlotReadingsReachTheirPanelsThroughTheRacksRefresh)
     ASSERT_NE (visualizer, nullptr);
     EXPECT_EQ (visualizer->getLiveProcessor(), slotOf ("visualizer")->processor);
     EXPECT_NE (visualizer->getScope(), nullptr);
+
+    // The phaser's display follows its slot's processor and takes its rate.
+    auto* phaser = dynamic_cast<PhaserInternalEffect*> (panelOf ("phaser"));
+    ASSERT_NE (phaser, nullptr);
+    EXPECT_EQ (phaser->getLiveProcessor(), slotOf ("phaser")->processor);
+    slotOf ("phaser")->processor->prepareToPlay (96000.0, 512);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return phaser->response.getSampleRate() == 96000.0; }));
 }
 } // namespace

@@ -989,7 +989,7 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
     {
         if (std::abs (values.gain - was.gain) > 1.0e-5f)
         {
-            if (clip->sampleNormalize && reapplyOperations()) // a normalised clip's audio depends on its gain
+            if (clip->sampleNormalize && rebuildShownAudio()) // a normalised clip's audio depends on its gain
                 clip = getShownClip (false);
             if (clip != nullptr && onSampleGainCommitted)
                 onSampleGainCommitted (clip->uniqueId, values.gain);
@@ -1199,7 +1199,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
 {
     if (id == contentId)
         return;
-    undoScalePreview();
+    endScalePreview();
     endOpsPreview (true);
     contentId = id;
     autoFit = true; // a new clip opens whole

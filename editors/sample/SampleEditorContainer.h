@@ -159,7 +159,7 @@ public:
     const std::shared_ptr<const juce::AudioBuffer<float>>& getShownAudio() const noexcept { return shownAudio; }
     double getShownLengthSeconds() const noexcept { return shownLengthSeconds; }
     TrackContent* getShownClip (bool onlyWithAudio = true);
-    bool reapplyOperations();
+    bool rebuildShownAudio();
 
     //==============================================================================
     // Zoom in pixels per hundredth of a second; a new clip, and a resize while
@@ -207,7 +207,7 @@ public:
     void applyDenoise (float strength);
     void applyScale (float gainDb);
     void previewScale (float gainDb);
-    void undoScalePreview();
+    void endScalePreview();
     void cancelScalePreview();
     bool copySelection();
     void cutSelection();
@@ -244,7 +244,7 @@ public:
     void stretchToProjectBpm();
     // Tells the user something; a test replaces it.
     std::function<void (const juce::String& title, const juce::String& message)> showNotice;
-    void performEdit (const juce::String& label, std::function<void()> step);
+    void runUndoableEdit (const juce::String& label, std::function<void()> step);
 
     // Selection in seconds; -1/-1 = none.
     void setSelectionAndNotify (double startSec, double endSec);

@@ -148,6 +148,16 @@ TrackPresetDialog::PreviewPane::Layout TrackPresetDialog::PreviewPane::layout() 
     return l;
 }
 
+void TrackPresetDialog::PreviewPane::drawTagChips (juce::Graphics& g, juce::Rectangle<int>& area, const PreviewPane& pane,
+                                                   int count)
+{
+    const juce::Font font (11.0f);
+    const auto flow = layoutTagChips (pane.tags, count, font, area, pane.getHeight());
+    for (size_t i = 0; i < flow.chips.size(); ++i)
+        drawPresetChip (g, flow.chips[i], pane.tags[(int) i], ThemePalette::instance().accent.primary, font);
+    area.removeFromTop (flow.usedHeight);
+}
+
 void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
 {
     const auto& p = ThemePalette::instance();
@@ -195,7 +205,10 @@ void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
             drawPresetChip (g, flow.chips[i], texts[(int) i], colourOf ((int) i), small);
     };
     if (!l.tags.isEmpty())
-        flowChips (l.tags, tags, [&p] (int) { return p.accent.primary; });
+    {
+        auto tagArea = l.tags;
+        drawTagChips (g, tagArea, *this, tags.size());
+    }
     if (!chain.empty() && !l.heading.isEmpty())
     {
         g.setColour (p.text.muted);

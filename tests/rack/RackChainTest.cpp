@@ -480,3 +480,33 @@ TEST (RackChain, CellPicturesAreRedrawnOnlyWhenTheyChange)
     EXPECT_EQ (host->getBodyRenderCount(), drawn + 3);
     Virodad::setSlotSidebarGlobalColour (ThemePalette::instance().rackSidebarDefault);
 }
+
+// The three menus carry exactly the separators their layouts have: none in the
+// MIDI-effect and background menus, and in the audio-effect menu only the ones
+// that set off "Sidechain source..." and "Open in window".
+TEST (RackChain, MenusHaveOnlyTheirOwnSeparators)
+{
+    Chain c;
+    juce::StringArray items;
+    c.chain.showMenu = [&] (juce::PopupMenu& m, juce::Rectangle<int>, std::function<void (int)>) {
+        items.clear();
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+            items.add (it.getItem().isSeparator ? juce::String ("---") : it.getItem().text);
+    };
+    auto v = instrumentTrack (1, 1);
+    v.audioSlots[0].isInternal = true;
+    v.audioSlots[0].internalPluginId = "eqcurve";
+    v.midiSlots[0].isInternal = true;
+    c.show (v);
+
+    auto audio = makeSlotIntent<ShowSlotContextMenuIntent> (c.chain.getViewModel().audioSlots[0].ref());
+    c.chain.showSlotContextMenu (audio);
+    EXPECT_EQ (items.joinIntoString ("|"), "Cut|Copy|Paste|Replace effect...|Delete|Select all|---|Open in window");
+
+    auto midi = makeSlotIntent<ShowSlotContextMenuIntent> (c.chain.getViewModel().midiSlots[0].ref());
+    c.chain.showSlotContextMenu (midi);
+    EXPECT_EQ (items.joinIntoString ("|"), "Cut|Copy|Paste|Replace MIDI effect|Reset to defaults|Delete|Select all");
+
+    c.chain.showRackContextMenu ({10, 10, 1, 1});
+    EXPECT_EQ (items.joinIntoString ("|"), "Cut|Copy|Paste|Delete|Select all|Collapse all");
+}

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class EditorControls;
@@ -61,6 +62,19 @@ public:
     }
     bool areModulatorsOpen() const noexcept { return modulatorsOpen; }
     static int getCollapsedWidth() noexcept { return 26; }
+    // The n-th slot of a chain showing the same device under one name: from 2
+    // on the number follows the title. The slot host sets it.
+    int instanceNumber = 1;
+    void setInstanceNumber (int n)
+    {
+        n = n < 2 ? 1 : n;
+        if (std::exchange (instanceNumber, n) != n)
+            repaint();
+    }
+    juce::String numberedTitle (const juce::String& name) const
+    {
+        return instanceNumber >= 2 && name.isNotEmpty() ? name + " " + juce::String (instanceNumber) : name;
+    }
     // Width of the expanded panel content.
     virtual int getPanelWidth() const { return panelWidth; }
     void setPanelWidth (int width) { panelWidth = juce::jmax (0, width); }

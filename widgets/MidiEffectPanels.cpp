@@ -186,6 +186,7 @@ void HumanizerMidiEffect::paint (juce::Graphics& g)
 
 ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Scale & Chord")
 {
+    accentColour = juce::Colour (0xff7a55aa);
     juce::StringArray scales;
     for (const auto& sc : scaleChordScales)
         scales.add (sc.name);

@@ -276,3 +276,11 @@ TEST (ScaleChordPanel, TheKeyboardLightsPlayedNotesAndMarksTheRoots)
     EXPECT_TRUE (panel.getKeyboardRect().isEmpty());
 }
 } // namespace
+
+// The scale-and-chord panel comes in its own violet until the slot host gives
+// it the slot's colour.
+TEST (ScaleChordPanel, StartsInItsOwnAccent)
+{
+    ScaleChordMidiEffect panel;
+    EXPECT_EQ (panel.accentColour, juce::Colour (0xff7a55aa));
+}

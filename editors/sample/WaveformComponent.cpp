@@ -318,27 +318,7 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         paintPlayRegion (g);
     if (handleLengthBeats > 0.0 && showClipHandles)
     {
-        const auto geometry = handleGeometry();
-        const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
-        const float left = (float)geometry.audioStartX, right = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
-        g.setColour (palette.text.bright.withAlpha (0.12f));
-        const float h = (float)getHeight();
-        if (handles.fadeInBeats > 0.0)
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, 0.0f, (float)(left + handles.fadeInBeats * ppb), h));
-        if (handles.fadeOutBeats > 0.0)
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom ((float)(right - handles.fadeOutBeats * ppb), 0.0f, right, h));
-        for (int mode : {dragFadeIn, dragFadeOut, dragGain, dragFadeInCurve, dragFadeOutCurve})
-        {
-            if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0)
-                || (mode == dragGain && clipRecording))
-                continue;
-            const auto r = handleBounds (mode);
-            g.setColour (mode == dragGain ? palette.accent.tertiary : palette.text.bright);
-            if (mode >= dragFadeInCurve && mode <= dragFadeOutCurve)
-                g.fillEllipse (r);
-            else
-                g.fillRect (r);
-        }
+        paintClipHandles (g);
     }
 
     // The first marker is the sample start and is not drawn; with the slice
@@ -362,8 +342,62 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
     }
     paintGainReadout (g);
     paintPlayhead (g);
+    g.setColour (juce::Colour (0xff2a2a2a));
+    g.fillRect (getWidth() - 1, 0, 1, getHeight());
     paintHoverLine (g);
     paintOverlayTexts (g);
+}
+
+void SampleEditorContainer::WaveformComponent::paintClipHandles (juce::Graphics& g)
+{
+    const auto geometry = handleGeometry();
+    const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
+    const float start = (float)geometry.audioStartX, end = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
+    const float h = (float)getHeight();
+    // A fade's shape: down the clip edge, then back up along the curve through its handle.
+    const auto shade = [&g, h] (float edgeX, float innerX, juce::Point<float> through)
+    {
+        if (std::abs (innerX - edgeX) <= 1.0f)
+            return;
+        const juce::Point<float> from (edgeX, h), to (innerX, 0.0f);
+        const auto control = through * 2.0f - (from + to) * 0.5f;
+        juce::Path curve;
+        curve.startNewSubPath (from);
+        curve.quadraticTo (control, to);
+        juce::Path area;
+        area.startNewSubPath (edgeX, 0.0f);
+        area.lineTo (from);
+        area.quadraticTo (control, to);
+        area.closeSubPath();
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillPath (area);
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
+        g.strokePath (curve, juce::PathStrokeType (1.2f));
+    };
+    shade (start, start + (float)(handles.fadeInBeats * ppb), handleCentre (dragFadeInCurve));
+    shade (end, end - (float)(handles.fadeOutBeats * ppb), handleCentre (dragFadeOutCurve));
+
+    const auto square = [&g] (juce::Rectangle<float> r, float fill, float outline)
+    {
+        g.setColour (juce::Colours::white.withAlpha (fill));
+        g.fillRect (r);
+        g.setColour (juce::Colours::white.withAlpha (outline));
+        g.drawRect (r, 1.0f);
+    };
+    square (handleBounds (dragFadeIn), 0.85f, 1.0f);
+    square (handleBounds (dragFadeOut), 0.85f, 1.0f);
+    for (int mode : {dragFadeInCurve, dragFadeOutCurve})
+    {
+        if ((mode == dragFadeInCurve ? handles.fadeInBeats : handles.fadeOutBeats) <= 0.0)
+            continue;
+        const auto r = handleBounds (mode);
+        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        g.fillEllipse (r);
+        g.setColour (juce::Colours::white);
+        g.drawEllipse (r, 1.0f);
+    }
+    if (!clipRecording)
+        square (handleBounds (dragGain), dragMode == dragGain ? 0.95f : 0.85f, 1.0f);
 }
 
 void SampleEditorContainer::WaveformComponent::paintPlayRegion (juce::Graphics& g)
@@ -389,8 +423,8 @@ juce::String SampleEditorContainer::WaveformComponent::gainText (float gain)
 {
     if (std::abs (gain - 1.0f) <= 0.001f)
         return "0.0 dB";
-    // Silence reads as the -100 dB floor.
-    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (juce::jmax (gain, 1.0e-5f)));
+    // Gains below 0.0001 read as 0.0001 (-80 dB); -100 dB is the floor.
+    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (juce::jmax (gain, 1.0e-4f)));
     return juce::String (db, 1) + " dB";
 }
 
@@ -407,11 +441,11 @@ void SampleEditorContainer::WaveformComponent::paintGainReadout (juce::Graphics&
     const auto text = gainReadoutText();
     if (text.isEmpty())
         return;
-    const auto handle = handleBounds (dragGain);
+    const auto handle = handleCentre (dragGain);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.setFont (10.0f);
-    // Below the pointer's own read-out, which sits at the top beside its line.
-    g.drawText (text, juce::Rectangle<float> (handle.getCentreX() - 40.0f, handle.getBottom() + gainReadoutGap, 80.0f, 16.0f),
+    // A 16-px strip whose bottom is 18 px above the view's.
+    g.drawText (text, juce::Rectangle<float> (handle.x - 40.0f, (float)getHeight() - 18.0f - 16.0f, 80.0f, 16.0f),
                 juce::Justification::centred, false);
 }
 
@@ -498,7 +532,7 @@ void SampleEditorContainer::WaveformComponent::paintPlayhead (juce::Graphics& g)
     if (playheadSeconds < 0.0)
         return;
     g.setColour (ThemePalette::instance().playheadColour());
-    g.fillRect (juce::roundToInt (secondsToX (playheadSeconds)), 0, 1, getHeight());
+    g.fillRect (juce::roundToInt (secondsToX (playheadSeconds)) - 1, 0, 2, getHeight()); // 2 px, centred
 }
 
 void SampleEditorContainer::WaveformComponent::setPlayheadSeconds (double seconds)
@@ -931,41 +965,58 @@ void SampleEditorContainer::WaveformComponent::setShowClipHandles (bool shown)
     repaint();
 }
 
-juce::Rectangle<float> SampleEditorContainer::WaveformComponent::handleBounds (int mode) const
+juce::Point<float> SampleEditorContainer::WaveformComponent::handleCentre (int mode) const
 {
-    constexpr float size = 9.0f;
     const auto g = handleGeometry();
     const double ppb = g.pixelsPerSecond * g.secondsPerBeat;
-    const float fadeInX = (float)(g.audioStartX + handles.fadeInBeats * ppb);
-    const float fadeOutX = (float)(g.audioStartX + (g.lengthBeats - handles.fadeOutBeats) * ppb);
-    const auto curveY = [this] (float curve) { return (float)getHeight() * (1.0f - (curve + 0.5f) * 0.5f); };
-    // Kept whole inside the view, so a handle at the very edge can still be grabbed.
-    const auto box = [this] (float cx, float cy)
-    { return juce::Rectangle<float> (size, size).withCentre ({cx, cy}).constrainedWithin (getLocalBounds().toFloat()); };
+    const float start = (float)g.audioStartX, end = (float)(g.audioStartX + g.lengthBeats * ppb);
+    const float fadeInX = (float)(start + handles.fadeInBeats * ppb);
+    const float fadeOutX = (float)(end - handles.fadeOutBeats * ppb);
+    const auto curveY = [this] (float curve) { return (float)getHeight() * (1.0f - (curve * 0.5f + 0.25f)); };
     switch (mode)
     {
-    case dragFadeIn: return box (fadeInX, size * 0.5f + 1.0f);
-    case dragFadeOut: return box (fadeOutX, size * 0.5f + 1.0f);
-    case dragFadeInCurve: return box ((float)g.audioStartX + (fadeInX - (float)g.audioStartX) * 0.5f, curveY (handles.fadeInCurve));
-    case dragFadeOutCurve:
-        return box (fadeOutX + ((float)(g.audioStartX + g.lengthBeats * ppb) - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve));
-    case dragGain: return box ((float)getWidth() * 0.5f, size * 0.5f + 1.0f);
+    case dragFadeIn: return {fadeInX, 3.0f};
+    case dragFadeOut: return {fadeOutX, 3.0f};
+    case dragFadeInCurve: return {start + (fadeInX - start) * 0.5f, curveY (handles.fadeInCurve)};
+    case dragFadeOutCurve: return {fadeOutX + (end - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve)};
+    case dragGain: return {(start + end) * 0.5f, (float)getHeight() - 5.0f};
     default: return {};
     }
 }
 
+juce::Rectangle<float> SampleEditorContainer::WaveformComponent::handleBounds (int mode) const
+{
+    // Length and gain handles are 6-px squares (the length ones hang from the
+    // top edge); curve handles are 8-px circles.
+    const float size = mode == dragFadeInCurve || mode == dragFadeOutCurve ? 8.0f : 6.0f;
+    if (mode < dragFadeIn || mode > dragGain)
+        return {};
+    return juce::Rectangle<float> (size, size).withCentre (handleCentre (mode));
+}
+
 int SampleEditorContainer::WaveformComponent::handleAt (juce::Point<float> p) const
 {
-    if (audio == nullptr || handleLengthBeats <= 0.0 || !showClipHandles)
+    if (audio == nullptr || handleLengthBeats <= 0.0 || !showClipHandles || viewMode == pitchMode)
         return dragNone;
-    for (int mode : {dragGain, dragFadeIn, dragFadeOut, dragFadeInCurve, dragFadeOutCurve})
+    const auto distance = [&p, this] (int mode) { return p.getDistanceFrom (handleCentre (mode)); };
+    const float curveIn = handles.fadeInBeats > 0.0 ? distance (dragFadeInCurve) : 1.0e9f;
+    const float curveOut = handles.fadeOutBeats > 0.0 ? distance (dragFadeOutCurve) : 1.0e9f;
+    if (curveIn <= 8.0f && ! (curveOut <= 8.0f && curveOut < curveIn))
+        return dragFadeInCurve;
+    if (curveOut <= 8.0f)
+        return dragFadeOutCurve;
+    const auto g = handleGeometry();
+    const float start = (float)g.audioStartX, end = (float)(g.audioStartX + g.lengthBeats * g.pixelsPerSecond * g.secondsPerBeat);
+    if (p.y <= 14.0f && p.x >= start - 10.0f && p.x <= end + 10.0f)
     {
-        if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0)
-            || (mode == dragGain && clipRecording))
-            continue;
-        if (handleBounds (mode).expanded (2.0f).contains (p))
-            return mode;
+        const float in = std::abs (p.x - handleCentre (dragFadeIn).x), out = std::abs (p.x - handleCentre (dragFadeOut).x);
+        if (in <= 10.0f && ! (out <= 10.0f && out < in))
+            return dragFadeIn;
+        if (out <= 10.0f)
+            return dragFadeOut;
     }
+    if (!clipRecording && distance (dragGain) <= 9.0f)
+        return dragGain;
     return dragNone;
 }
 

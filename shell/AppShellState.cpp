@@ -746,6 +746,7 @@ void AppShell::stopTransport()
     // A stop ends a count-in and a running take before the engine stops.
     cancelPendingCountIn();
     stopRecordingAndCommitTakes();
+    clearPianoRollActiveKeys(); // the keyboard's lit keys go dark with the transport
     Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
     TransportCoordinator (engine, store).stopEngineAndSyncStore();
 }

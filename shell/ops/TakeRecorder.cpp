@@ -317,7 +317,10 @@ TakeRecorder::Outcome TakeRecorder::stop()
         return Outcome::none;
     const double stopBeat = currentBeat();
     if (s.liveMidi != nullptr && s.liveMidi->isActive())
-        perNoteExpressionSeen = s.liveMidi->stop (stopBeat);
+        perNoteExpressionSeen = s.liveMidi->stop (stopBeat); // logs the take's MIDI timing
+    else // a take without MIDI received none
+        log ("[MIDI TIMING] take end: timestampEvents=0 fallbackEvents=0 driverToBlockAgeMs=" + juce::String (0.0, 2) + ".."
+             + juce::String (0.0, 2));
 
     bool recorded = false;
     for (const auto& target : midiTargets)

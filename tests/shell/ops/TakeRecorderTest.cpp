@@ -446,3 +446,15 @@ TEST (TakeRecorder, AnAudioTakeClipStartsAsAnEmptyLoadedSample)
     rig.render (20, 0.0f);
     rig.recorder->stop();
 }
+
+// A take without MIDI still writes the take-end timing line, with nothing counted.
+TEST (TakeRecorder, AnAudioTakeLogsItsTimingEndToo)
+{
+    TakeRig rig ({Type::Audio}, {true});
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    rig.render (20, 0.5f);
+    rig.recorder->stop();
+    EXPECT_TRUE (rig.logLines.contains ("[MIDI TIMING] take end: timestampEvents=0 fallbackEvents=0 driverToBlockAgeMs=0.00..0.00"))
+        << rig.logLines.joinIntoString ("\n");
+}

@@ -642,7 +642,7 @@ void SampleEditorContainer::WaveformComponent::paintPitch (juce::Graphics& g)
     if (splitPreviewShown)
     {
         // Where an Alt-click would split the note under the pointer.
-        g.setColour (ThemePalette::instance().text.bright.withAlpha (0.8f));
+        g.setColour (juce::Colours::white.withAlpha (0.75f));
         g.fillRect (juce::Rectangle<float> (splitPreviewX - 0.5f, 0.0f, 1.0f, (float)getHeight()));
     }
 }

@@ -975,7 +975,7 @@ TEST_F (SampleEditorWindow, APitchlessClipIsFlaggedAsLowConfidenceOnceAnalysed)
     pumpMessages (20);
     // The warning banner's outline, in the top 40 px of the lane.
     const auto image = view.createComponentSnapshot (view.getLocalBounds());
-    const auto warn = ThemePalette::instance().freeze.stale;
+    const juce::Colour warn (0xffffaa00); // the banner's amber
     int outline = 0;
     for (int y = 0; y < juce::jmin (40, image.getHeight()); ++y)
         for (int x = 0; x < image.getWidth(); ++x)

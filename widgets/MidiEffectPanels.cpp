@@ -229,6 +229,7 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
          {"Humanize", "Nudges the chord notes off the grid at random, so the chord sounds played rather than programmed."}});
     styleMidiEffectKnobs (controls);
     setState (getDefaultState());
+    setSize (340, 320);
 }
 
 void ScaleChordMidiEffect::setState (const juce::var& state)

@@ -234,7 +234,7 @@ SampleEditorContainer::SampleEditorContainer()
     chooseFileToOpen = [] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
         auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File...", start,
-                                                            "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
+                                                            "*.wav;*.mp3;*.flac;*.ogg;*.aif;*.aiff");
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };

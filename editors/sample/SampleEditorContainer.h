@@ -244,7 +244,11 @@ public:
     void stretchToProjectBpm();
     // Tells the user something; a test replaces it.
     std::function<void (const juce::String& title, const juce::String& message)> showNotice;
-    void runUndoableEdit (const juce::String& label, std::function<void()> step);
+    // A labelled edit handed to the owner's edit wrapper, or run directly
+    // without one; runUndoableEdit is the same call under the name the
+    // selection commands use.
+    void performEdit (const juce::String& label, std::function<void()> step);
+    void runUndoableEdit (const juce::String& label, std::function<void()> step) { performEdit (label, std::move (step)); }
 
     // Selection in seconds; -1/-1 = none.
     void setSelectionAndNotify (double startSec, double endSec);

@@ -204,6 +204,8 @@ void SampleEditorContainer::exportSelection()
 void SampleEditorContainer::saveSample()
 {
     auto* clip = getShownClip();
+    if (clip == nullptr)
+        return;
     const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("sample"));
     chooseFile (*this, "Save Sample As...", name, lastFolder,
                 [this] (const juce::File& f) { handleChosenFile (WriteKind::saveSample, f, 0.0, 0.0); });
@@ -212,6 +214,8 @@ void SampleEditorContainer::saveSample()
 void SampleEditorContainer::saveSelection()
 {
     auto* clip = getShownClip();
+    if (clip == nullptr || !hasValidSelection())
+        return;
     const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection"));
     chooseFile (*this, "Save Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)

@@ -240,7 +240,7 @@ void SampleEditorContainer::showDenoisePopup()
 }
 
 //==============================================================================
-void SampleEditorContainer::runUndoableEdit (const juce::String& label, std::function<void()> step)
+void SampleEditorContainer::performEdit (const juce::String& label, std::function<void()> step)
 {
     if (onRunUndoableEdit)
         onRunUndoableEdit (label, std::move (step));
@@ -306,7 +306,7 @@ void SampleEditorContainer::trimToSelection()
     if (getShownClip() == nullptr || !hasValidSelection())
         return;
     const auto [a, b] = getSelection();
-    runUndoableEdit ("Trim selection",
+    performEdit ("Trim selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::trim, a, b, 0.0f, 0}, "Trim selection"))

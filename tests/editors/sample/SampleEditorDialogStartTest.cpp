@@ -23,6 +23,7 @@ TEST (SampleEditorDialogStart, FoldersSelectionRuleAndDraggedNames)
     EXPECT_EQ (openedAt, juce::File::getSpecialLocation (juce::File::userMusicDirectory));
 
     f.editor.exportSelection();
+    f.editor.saveSelection();
     EXPECT_EQ (saves, 0) << "no selection, no dialog";
     f.editor.exportClip();
     ASSERT_EQ (saves, 1);

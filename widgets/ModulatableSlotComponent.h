@@ -159,8 +159,17 @@ public:
 
     // The slot's bypass (drawn as muted); editors grey their controls.
     void setBypassed (bool bypassed);
-    // The rules run again after the bypass changed.
+    // Every button inside the panel takes the muted look of the bypass, then
+    // the rules run again.
     void updateMutedLook();
+
+    // The panel's own menu, opened by a right press when the owner gave no
+    // menu callback: "Replace MIDI effect" (1, only with a replace callback)
+    // and "Reset to defaults" (4).
+    juce::PopupMenu makeContextMenu() const;
+    void showContextMenu (juce::Rectangle<int> screenArea);
+    // What a chosen item does (the menu's answer comes here).
+    void applyContextMenuResult (int result);
 
     // Below the title row, beside the strip, inset by 4.
     juce::Rectangle<int> getContentBounds() const;

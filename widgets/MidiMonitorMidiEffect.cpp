@@ -347,10 +347,11 @@ void MidiMonitorMidiEffect::releaseHeldPreviewNote()
 {
     if (previewNote < 0)
         return;
-    const int note = previewNote;
+    const int note = previewNote, channel = previewChannel;
     previewNote = -1;
+    previewChannel = 1;
     if (onPreviewNote)
-        onPreviewNote (note, false, previewChannel);
+        onPreviewNote (note, false, channel);
     repaint();
 }
 

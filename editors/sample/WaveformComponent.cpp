@@ -584,8 +584,45 @@ void SampleEditorContainer::WaveformComponent::setPitchNotes (std::vector<PitchL
     laneNotes = std::move (notes);
     retuneCurve = std::move (curve);
     pitchStale = stale;
-    if (hoveredNote >= (int)laneNotes.size())
-        hoveredNote = -1;
+    hoveredNote = -1;
+
+    // Selected ids that name no note any more leave the selection.
+    std::vector<int> kept;
+    for (const int id : selectedNotes)
+        if (std::any_of (laneNotes.begin(), laneNotes.end(), [id] (const PitchLaneNote& n) { return n.id == id; }))
+            kept.push_back (id);
+    if (kept.size() != selectedNotes.size())
+        setPitchSelection (std::move (kept), true);
+
+    // The axis fits the notes (else the voiced frames) with 4 semitones to
+    // spare, at least an octave; a running note drag keeps it still.
+    if (dragMode != dragPitchNotes)
+    {
+        double lo = 1.0e9, hi = -1.0e9;
+        for (const auto& n : laneNotes)
+        {
+            lo = std::min ({lo, n.detectedMidi, n.shownMidi});
+            hi = std::max ({hi, n.detectedMidi, n.shownMidi});
+        }
+        if (laneNotes.empty() && contour != nullptr)
+            for (const auto& f : contour->frames)
+                if (f.f0Hz > 0.0f && f.clarity >= 0.5f)
+                {
+                    const double midi = 69.0 + 12.0 * std::log2 (f.f0Hz / 440.0);
+                    lo = std::min (lo, midi);
+                    hi = std::max (hi, midi);
+                }
+        if (lo > hi)
+            lo = 48.0, hi = 72.0;
+        double bottom = std::floor (lo) - 4.0, top = std::ceil (hi) + 4.0;
+        while (top - bottom < 12.0)
+        {
+            bottom -= 1.0;
+            top += 1.0;
+        }
+        bottomMidi = juce::jlimit (0.0, 120.0, bottom);
+        topMidi = std::max (bottomMidi + 1.0, std::min (top, 127.0));
+    }
     if (viewMode == pitchMode)
         repaint();
 }

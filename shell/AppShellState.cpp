@@ -57,6 +57,7 @@
 #include "shell/ShellControlHost.h"
 #include "shell/StateSyncCallbacks.h"
 #include "sync/TransportCoordinator.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "ml/singer/SoulXLocalRuntimeController.h"
 #include "ml/stems/StemSeparationController.h"
 #include "shell/ContentEditorPresenter.h"
@@ -734,9 +735,25 @@ void AppShell::placeBottomBarButtons()
 void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (bottomBarButtonPlaces().rackBypassAll); }
 
 //==============================================================================
+// The shell's stop: a count-in and a running take end, the engine stops
+// when it plays, recorded or stopped at the song end, and the store follows.
 void AppShell::stopPlayback()
 {
-    stopTransport();
+    cancelPendingCountIn();
+    const bool wasRecording = takeRecorder != nullptr && takeRecorder->isActive();
+    if (wasRecording)
+        stopRecordingAndCommitTakes();
+    TransportCoordinator transport (engine, store);
+    VirodadStore::StopAction action;
+    action.positionBeats = -1.0;
+    action.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+    if (const auto beat = transport.stopReturnBeat())
+        action.positionBeats = *beat;
+    Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
+    if (engine.playing.load() || wasRecording || engine.stoppedAtEnd.load())
+        transport.stopEngineOnly();
+    clearPianoRollActiveKeys(); // the keyboard's lit keys go dark with the transport
+    store.dispatch (action);
 }
 
 // A count-in, a take and the engine stopped, the store following (the

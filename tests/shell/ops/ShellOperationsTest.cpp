@@ -373,3 +373,30 @@ TEST_F (ShellOperations, StoppingPutsOutThePianoRollsLitKeys)
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
     }
 }
+
+// The shell's own stop stops the engine alone and then dispatches the store's
+// stop; the stop button's stop has the coordinator do both.
+TEST_F (ShellOperations, TheShellsStopStopsTheEngineAloneAndTheStopButtonThroughTheCoordinator)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    for (const bool toolbar : {false, true})
+    {
+        SCOPED_TRACE (toolbar ? "stop button" : "stopPlayback");
+        logFile.deleteFile();
+        shell->togglePlayback ("space");
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+        if (toolbar)
+            shell->handleStopButton();
+        else
+            shell->stopPlayback();
+        EXPECT_FALSE (engine.playing.load());
+        EXPECT_FALSE (shell->getStore().getState().transport.playing);
+        EXPECT_EQ (logHas ("[Transport] stopEngineOnly (wasPlaying=1)"), !toolbar);
+        EXPECT_EQ (logHas ("[Transport] stopEngineAndSyncStore (wasPlaying=1)"), toolbar);
+    }
+    // Stopped already: the store is told, the engine is left alone.
+    logFile.deleteFile();
+    shell->stopPlayback();
+    EXPECT_FALSE (logHas ("stopEngineOnly"));
+    EXPECT_FALSE (logHas ("stopEngineAndSyncStore"));
+}

@@ -37,7 +37,7 @@ juce::Rectangle<int> comboTextZone (juce::Rectangle<int>& r)
     return r;
 }
 
-// Only tests call it: every chevron shown today points down; kept for the right-pointing form.
+// Down unless pointRight; the drop-down button draws its chevron through it.
 void drawChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool pointRight)
 {
     if (!pointRight)

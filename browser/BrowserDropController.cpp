@@ -270,7 +270,7 @@ void BrowserDropController::setSamplerSamplePath (juce::var& state, const juce::
         }
 }
 
-void BrowserDropController::handleSampleDropOnInstrument (int track, const juce::String& filePath)
+void BrowserDropController::handleSampleDropOnInstrument (int track, const juce::String& filePath, const juce::String&)
 {
     const juce::File file (filePath);
     if (!validTrack (track) || trackKind (track) != (int) Kind::Instrument || !file.existsAsFile())

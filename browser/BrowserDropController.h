@@ -142,7 +142,7 @@ public:
     virtual void handleSampleDrop (int track, const juce::String& filePath, double beat);
     virtual void handleSampleDropOnContent (int track, int64_t contentId, const juce::String& filePath);
     virtual void handleSampleDropOnTrack (int track, const juce::String& filePath, const juce::String& sampleName);
-    virtual void handleSampleDropOnInstrument (int track, const juce::String& filePath);
+    virtual void handleSampleDropOnInstrument (int track, const juce::String& filePath, const juce::String& sampleName);
     virtual void handleSampleDropToNewTrack (const juce::String& filePath, const juce::String& sampleName);
     virtual void handleSampleDropToNewSamplerTrack (const juce::String& filePath, const juce::String& sampleName);
     virtual void handleSampleDropToInsertedTrack (const juce::String& filePath, const juce::String& sampleName,

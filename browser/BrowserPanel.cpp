@@ -400,8 +400,11 @@ void BrowserPanel::setUndoHistoryMemoryText (const juce::String& text)
     if (undoHistory->memoryText == text)
         return;
     undoHistory->memoryText = text;
+    // Only the folder's row shows the figure: its events (and a selected one) stay.
     if (mode == Project && root != nullptr && !rebuilding)
-        refreshChild (root.get(), "undo-history-root");
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (root->getSubItem (i)->getUniqueName() == "undo-history-root")
+                root->getSubItem (i)->repaintItem();
 }
 
 void BrowserPanel::setUndoHistoryEvents (std::vector<UndoHistoryEvent> events)
@@ -654,10 +657,10 @@ void BrowserPanel::showSamplePreviewStatus (const juce::String& title)
     resized();
 }
 
-void BrowserPanel::showSampleDownloading (const juce::String& title)
+void BrowserPanel::showSamplePreviewPlaceholder (const juce::String& title, const juce::String& cloudKey)
 {
     hideAllPreviews (false, true, true, true);
-    samplePreview.showDownloading (title);
+    samplePreview.showDownloading (title, cloudKey);
     samplePreview.setVisible (true);
     resized();
 }

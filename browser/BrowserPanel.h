@@ -141,7 +141,7 @@ public:
     void showSamplePreview (const juce::File& file, const juce::String& displayName);
     void showSamplePreviewStatus (const juce::String& title);
     void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }
-    void showSampleDownloading (const juce::String& title);
+    void showSamplePreviewPlaceholder (const juce::String& title, const juce::String& cloudKey);
     // ---- the cloud sample library (BrowserPanelCloud.cpp)
     // The service, the account from the environment and the cache folder;
     // in Cloud mode the list is asked for at once.
@@ -211,7 +211,7 @@ public:
     bool deviceMatchesSearch (const DeviceEntry& entry) const;
     bool folderMatchesSearch (const juce::File& folder);
     bool trackPresetsMatchSearch() const;
-    bool trackPresetPassesFilter (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
+    bool isTrackPresetVisible (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
                                bool categoryStarred) const;
     bool pathMatchesSearch (const juce::String& key) const;
     bool cloudFolderMatchesSearch (const Virodad::Browser::CloudSamplesModel& model, const juce::String& folderKey,

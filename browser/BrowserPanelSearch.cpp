@@ -102,7 +102,7 @@ bool BrowserPanel::trackPresetsMatchSearch() const
     return false;
 }
 
-bool BrowserPanel::trackPresetPassesFilter (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
+bool BrowserPanel::isTrackPresetVisible (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
                                          bool categoryStarred) const
 {
     if (searchText.isNotEmpty() && !categoryMatched && !entry.name.toLowerCase().contains (searchText))

@@ -207,7 +207,7 @@ void BrowserPreviewController::handleCloudSampleClicked (const juce::String& key
         // until the fetch refuses it.
         const auto cached = CloudSamplesClient::cacheTargetForKey (deps.getCloudCacheFolder(), key);
         if (cached == juce::File() || !cached.existsAsFile())
-            browserPanel->showSampleDownloading (name);
+            browserPanel->showSamplePreviewPlaceholder (name, key);
     }
     if (!deps.fetchCloudSample)
         return;

@@ -72,6 +72,7 @@ void SamplePreviewPanel::showFile (const juce::File& file, const juce::String& d
         return;
     }
     currentFile = file;
+    pendingCloudKey.clear();
     titleLabel.setText (displayName.isNotEmpty() ? displayName : file.getFileName(), juce::dontSendNotification);
     errorText.clear();
     loadPeaksFromFile (file);
@@ -84,6 +85,7 @@ void SamplePreviewPanel::showFile (const juce::File& file, const juce::String& d
 void SamplePreviewPanel::showError (const juce::String& title, const juce::String& error)
 {
     currentFile = juce::File();
+    pendingCloudKey.clear();
     clearWaveform();
     playheadFraction = -1.0;
     downloadProgress = -1.0f;
@@ -94,9 +96,10 @@ void SamplePreviewPanel::showError (const juce::String& title, const juce::Strin
     repaint();
 }
 
-void SamplePreviewPanel::showDownloading (const juce::String& title)
+void SamplePreviewPanel::showDownloading (const juce::String& title, const juce::String& cloudKey)
 {
     showError (title, {});
+    pendingCloudKey = cloudKey;
     downloadProgress = 0.0f;
     repaint();
 }
@@ -104,6 +107,7 @@ void SamplePreviewPanel::showDownloading (const juce::String& title)
 void SamplePreviewPanel::clear()
 {
     currentFile = juce::File();
+    pendingCloudKey.clear();
     clearWaveform();
     playheadFraction = -1.0;
     downloadProgress = -1.0f;

@@ -52,7 +52,9 @@ public:
     void showFile (const juce::File& file, const juce::String& displayName);
     void showError (const juce::String& title, const juce::String& error);
     void showStatus (const juce::String& status) { showError (status, {}); }
-    void showDownloading (const juce::String& title);
+    // A cloud sample on its way: its title, and the key it is fetched under.
+    void showDownloading (const juce::String& title, const juce::String& cloudKey);
+    const juce::String& getPendingCloudKey() const noexcept { return pendingCloudKey; }
     void clear();
     // The fetch's progress 0..1; -1 ends the download display.
     void setDownloadProgress (float progress);
@@ -110,6 +112,7 @@ private:
     bool isStereo = false;
     double durationSeconds = 0.0, playheadFraction = -1.0;
     float downloadProgress = -1.0f;
+    juce::String pendingCloudKey;
     bool playing = false, looping = false;
     juce::Image playImage, stopImage, loopImage;
     std::map<juce::String, BrowserPanelHelpers::CachedWaveform> cache;

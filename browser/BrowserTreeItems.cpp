@@ -122,7 +122,7 @@ void paintFolderRowBackground (juce::Graphics& g, juce::TreeViewItem& item, int 
     {
         const auto grey = juce::Colour (0xff6b6b6b);
         const auto rowHeight = chevronRowHeight > 0 ? std::min (chevronRowHeight, height) : height;
-        drawDisclosureChevron (g, juce::Rectangle<float> ((float)(width - 33), 0.0f, 14.0f, (float)(rowHeight - 2)),
+        drawChevron (g, juce::Rectangle<float> ((float)(width - 33), 0.0f, 14.0f, (float)(rowHeight - 2)),
                                hovered ? grey.brighter (0.4f) : grey, !item.isOpen());
     }
 }

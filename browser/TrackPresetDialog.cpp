@@ -98,7 +98,7 @@ void TrackPresetDialog::PreviewPane::setEntry (const PresetEntry* entry)
         tags = entry->tags;
         isFactory = entry->isFactory;
         // Read again at every selection; a missing or bad file gives no chain.
-        chain = TrackPresetManager::describeDevices (TrackPresetManager::readTrackFromFile (entry->file));
+        chain = TrackPresetManager::describeDeviceChain (TrackPresetManager::readTrackObject (entry->file));
     }
     repaint();
 }
@@ -148,6 +148,16 @@ TrackPresetDialog::PreviewPane::Layout TrackPresetDialog::PreviewPane::layout() 
     return l;
 }
 
+void TrackPresetDialog::PreviewPane::drawTagChips (juce::Graphics& g, juce::Rectangle<int>& area, const PreviewPane& pane,
+                                                   int count)
+{
+    const juce::Font font (11.0f);
+    const auto flow = layoutTagChips (pane.tags, count, font, area, pane.getHeight());
+    for (size_t i = 0; i < flow.chips.size(); ++i)
+        drawPresetChip (g, flow.chips[i], pane.tags[(int) i], ThemePalette::instance().accent.primary, font);
+    area.removeFromTop (flow.usedHeight);
+}
+
 void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
 {
     const auto& p = ThemePalette::instance();
@@ -195,7 +205,10 @@ void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
             drawPresetChip (g, flow.chips[i], texts[(int) i], colourOf ((int) i), small);
     };
     if (!l.tags.isEmpty())
-        flowChips (l.tags, tags, [&p] (int) { return p.accent.primary; });
+    {
+        auto tagArea = l.tags;
+        drawTagChips (g, tagArea, *this, tags.size());
+    }
     if (!chain.empty() && !l.heading.isEmpty())
     {
         g.setColour (p.text.muted);

@@ -46,6 +46,9 @@ public:
         Layout layout() const;
         // The colour of a chain chip of the given kind.
         static juce::Colour chainColour (const juce::String& kind);
+        // Draws the first count of the pane's tags as chips flowing into the
+        // area, whose top then moves down past the rows used.
+        static void drawTagChips (juce::Graphics& g, juce::Rectangle<int>& area, const PreviewPane& pane, int count);
         void paint (juce::Graphics&) override;
 
     private:

@@ -75,8 +75,8 @@ TrackPresetPreviewPanel::TrackPresetPreviewPanel()
 
 void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 {
-    previewFile = file;
-    const auto track = TrackPresetManager::readTrackFromFile (file);
+    currentFile = file;
+    const auto track = TrackPresetManager::readTrackObject (file);
     if (!track.isObject())
     {
         clear();
@@ -87,7 +87,7 @@ void TrackPresetPreviewPanel::showPreset (const juce::File& file)
     type = juce::translate (type.substring (0, 1).toUpperCase() + type.substring (1));
     typeLabel.setText (juce::translate ("%TYPE% Track").replace ("%TYPE%", type), juce::dontSendNotification);
     chips.clearQuick();
-    for (const auto& [kind, name] : TrackPresetManager::describeDevices (track))
+    for (const auto& [kind, name] : TrackPresetManager::describeDeviceChain (track))
         chips.add ({kind, name});
     descriptionLabel.setText (describeMeta (file), juce::dontSendNotification);
     resized();
@@ -96,7 +96,7 @@ void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 
 void TrackPresetPreviewPanel::clear()
 {
-    previewFile = juce::File();
+    currentFile = juce::File();
     for (auto* l : {&titleLabel, &typeLabel, &descriptionLabel})
         l->setText ({}, juce::dontSendNotification);
     chips.clearQuick();
@@ -139,8 +139,8 @@ void TrackPresetPreviewPanel::playClicked()
         }
         return;
     }
-    if (onPlay && previewFile.existsAsFile())
-        onPlay (previewFile);
+    if (onPlay && currentFile.existsAsFile())
+        onPlay (currentFile);
 }
 
 void TrackPresetPreviewPanel::refreshPlayButton()

@@ -28,7 +28,7 @@ public:
     bool isPlaying() const noexcept { return playing; }
     void setButtonImages (const juce::Image& play, const juce::Image& stop);
 
-    const juce::File& getCurrentFile() const noexcept { return previewFile; }
+    const juce::File& getCurrentFile() const noexcept { return currentFile; }
     const juce::Array<DeviceChip>& getChips() const noexcept { return chips; }
     // The chips painted last, in order: fewer than getChips() when the area is short.
     const juce::Array<juce::Rectangle<int>>& getDrawnChipBounds() const noexcept { return drawnChips; }
@@ -51,7 +51,7 @@ private:
 
     juce::Image playImage, stopImage;
     bool playing = false;
-    juce::File previewFile;
+    juce::File currentFile;
     juce::Array<DeviceChip> chips;
     juce::Array<juce::Rectangle<int>> drawnChips;
 };

@@ -24,7 +24,7 @@ bool categoryStarred (const BrowserPanel& panel, const juce::String& category)
 bool presetRowPasses (const BrowserPanel& panel, const TrackPresetManager::PresetEntry& preset,
                       const juce::String& category)
 {
-    return panel.trackPresetPassesFilter (preset, categoryMatches (panel, category), categoryStarred (panel, category));
+    return panel.isTrackPresetVisible (preset, categoryMatches (panel, category), categoryStarred (panel, category));
 }
 
 TrackPresetsRootItem::TrackPresetsRootItem (BrowserPanel& p) : StarredToggleTreeItem (&p), panel (p)

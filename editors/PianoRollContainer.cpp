@@ -262,6 +262,11 @@ void PianoRollContainer::wireSurface()
     roll.onHorizontalZoomChanged = [this] {
         lane.setClipLength (roll.getContentLength());
         loopBar.setSize (roll.getWidth(), loopBar.getHeight());
+        if (lyricsViewport.isVisible())
+        {
+            lyricsBar.setSize (roll.getWidth(), lyricsBar.getHeight());
+            lyricsBar.setPixelsPerBeat (roll.getHorizontalZoom() * 50.0);
+        }
         syncZoomSliders();
         updateScrollBars();
     };

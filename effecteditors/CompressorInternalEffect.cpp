@@ -36,17 +36,8 @@ CompressorState withEngine (CompressorState s, CompressorState::Engine e)
 
 // ---- curve ----
 
-CompressorCurveVisualizer::CompressorCurveVisualizer() : EditorVisualizer (30) {}
-
-bool CompressorCurveVisualizer::advance()
-{
-    float in = 0.0f, reduction = 0.0f;
-    bool point = false;
-    if (readLiveMeter == nullptr || !readLiveMeter (in, reduction, point))
-        return false;
-    setMeters (in, reduction, point);
-    return false;
-}
+// The meters come from the rack's refresh (setMeterReadings): no clock here.
+CompressorCurveVisualizer::CompressorCurveVisualizer() = default;
 
 bool CompressorCurveVisualizer::setCurve (CompressorState::Engine e, float p, float g)
 {
@@ -281,16 +272,6 @@ CompressorInternalEffect::CompressorInternalEffect()
     extButton.onClick = choose;
     extButton.onSecondaryClick = choose;
     addChildComponent (extButton);
-    curve.readLiveMeter = [this] (float& in, float& reduction, bool& point) {
-        auto* p = getLiveProcessor();
-        if (p == nullptr)
-            return false;
-        const auto m = p->getDynamicsMeter();
-        in = m.inputDb;
-        reduction = m.reductionDb;
-        point = m.valid;
-        return true;
-    };
     setVisualizer (curve, 0);
     setSize (parts.row.width, 320);
     setState (getDefaultState());

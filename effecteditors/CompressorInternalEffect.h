@@ -22,10 +22,7 @@ public:
     int getMeterRepaints() const noexcept { return meterRepaints; }
     CompressorState::Engine getEngine() const noexcept { return engine; }
 
-    std::function<bool (float&, float&, bool&)> readLiveMeter;
-
 protected:
-    bool advance() override;
     void paintPicture (juce::Graphics& g) override;
 
 private:

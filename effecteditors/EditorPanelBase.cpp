@@ -64,7 +64,8 @@ void EditorPanelParts::paintFrame (juce::Graphics& g, const ModulatableSlotCompo
     paintSlotTitleColumn (g, column, accent.isTransparent() ? p.accent.primary : accent, {}, selected);
     g.setColour (selected ? juce::Colour (0xffe0e0e0) : juce::Colour (0xff464646));
     g.drawRoundedRectangle (b, 4.0f, 1.0f);
-    sidebar.paintTitle (g, panel.getLocalBounds(), row.displayName, RackSidebarComponent::columnWidth, 24, 40);
+    sidebar.paintTitle (g, panel.getLocalBounds(), panel.numberedTitle (row.displayName), RackSidebarComponent::columnWidth,
+                        24, 40);
     if (!collapsed)
     {
         g.setColour (p.text.bright.withAlpha (0.9f));

@@ -11,20 +11,12 @@ constexpr double historyMs = 5000.0;
 constexpr double gapMs = 250.0;
 } // namespace
 
-GateHistoryVisualizer::GateHistoryVisualizer() : EditorVisualizer (30)
+// Readings arrive from the rack's refresh (setMeterReadings): no clock here.
+GateHistoryVisualizer::GateHistoryVisualizer()
 {
     setInterceptsMouseClicks (true, false);
     setTitle ("Gate signal history");
     setDescription ("Drag the threshold line above the noise and below the sounds you want to keep.");
-}
-
-bool GateHistoryVisualizer::advance()
-{
-    GateMeterReading r;
-    if (readLiveMeter == nullptr || !readLiveMeter (r))
-        return false;
-    pushMeter (r, juce::Time::getMillisecondCounterHiRes());
-    return false; // pushMeter repaints itself
 }
 
 void GateHistoryVisualizer::pushMeter (const GateMeterReading& r, double nowMs)
@@ -260,13 +252,6 @@ GateInternalEffect::GateInternalEffect() : AudioRecordEditor ("gate")
     history.onThresholdDragged = [this] (float db) {
         if (auto* t = parts.controls.find ("Threshold"))
             t->knob->setValue (db, juce::sendNotificationSync);
-    };
-    // Each frame the bound processor's reading goes in through setMeterReadings,
-    // the door a reading from elsewhere would use too.
-    history.readLiveMeter = [this] (GateMeterReading&) {
-        if (auto* p = getLiveProcessor())
-            setMeterReadings (p->getGateMeter());
-        return false;
     };
     setVisualizer (history, 0);
     setSize (parts.row.width, 320);

@@ -35,8 +35,6 @@ public:
     juce::String stateText() const;
 
     std::function<void (float)> onThresholdDragged;
-    // Where the live reading comes from on each tick; false when unbound.
-    std::function<bool (GateMeterReading&)> readLiveMeter;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -44,7 +42,6 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 protected:
-    bool advance() override;
     void paintPicture (juce::Graphics& g) override;
 
 private:

@@ -111,7 +111,6 @@ MultibandInternalEffect::MultibandInternalEffect()
     addChildComponent (openInWindowButton);
     setState (getDefaultState());
     addPresetBar ([this] (const juce::var& preset) { loadPreset (preset); });
-    feed.startTimerHz (30);
 }
 
 void MultibandInternalEffect::loadPreset (const juce::var& preset)
@@ -125,20 +124,6 @@ void MultibandInternalEffect::loadPreset (const juce::var& preset)
     afterStateRead();
     graph.clampSelectedBand();
     publishStateToOwner();
-}
-
-void MultibandInternalEffect::pollProcessor()
-{
-    auto* p = dynamic_cast<MultibandEffectProcessor*> (getLiveProcessor());
-    if (p == nullptr || isCollapsed())
-        return;
-    if (!isHostedInDetailView())
-    {
-        std::array<float, 96> frame{};
-        graph.setSampleRate (p->getSampleRate());
-        const bool ready = p->copySpectrum (frame.data());
-        updateSpectrum (frame.data(), ready);
-    }
 }
 
 void MultibandInternalEffect::showReduction (float db)

@@ -69,20 +69,10 @@ private:
     void loadPreset (const juce::var& preset);
     void showReduction (float db);
     bool sidechainActive = false;
-    void pollProcessor();
     int listenBand = -1;
     float stripReductionDb = 0.0f;
     int laidOutBands = -1;
     std::vector<std::unique_ptr<MultibandBandMappedControl>> bandControls;
-
-    // The rack's feed: spectrum (unless a detail view feeds it) and band
-    // meters from the bound processor, while the panel shows.
-    struct ProcessorFeed : Virodad::UiClockedTimer
-    {
-        explicit ProcessorFeed (MultibandInternalEffect& o) : UiClockedTimer (&o, ownerBound), owner (o) {}
-        void timerCallback() override { owner.pollProcessor(); }
-        MultibandInternalEffect& owner;
-    } feed{*this};
 
 public:
     // The gain reduction of the selected band the strip shows, as last taken.

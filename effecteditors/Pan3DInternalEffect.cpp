@@ -7,6 +7,7 @@
 #include "Common/SyncDivision.h"
 #include "effects/hrtf/HrtfDataSet.h"
 #include "theme/ThemePalette.h"
+#include "widgets/MappedControlLayout.h"
 
 Pan3DInternalEffect::HrtfLookup& Pan3DInternalEffect::hrtfLookup()
 {
@@ -32,15 +33,23 @@ Pan3DInternalEffect::Pan3DInternalEffect()
     using S = Pan3DState;
     c.addMappedChoice ("Mode", {"Orbit", "Weave", "Rise", "Ping-Pong", "Figure-8", "Swing", "Scatter", "Carousel", "Drift"},
                        "pan3d/mode", 1, [this] { return record.preset; }, [this] (double v) { setPreset ((int) v); });
-    c.addToggle ("Mono Input", [this] { return record.monoInput ? 1.0 : 0.0; },
-                 [this] (double v) {
-                     record.monoInput = v >= 0.5;
-                     scene.setMono (record.monoInput);
-                 });
+    auto& mono = c.addInstrumentToggle ("Mono Input", [this] { return record.monoInput ? 1.0 : 0.0; },
+                                        [this] (double v) {
+                                            record.monoInput = v >= 0.5;
+                                            scene.setMono (record.monoInput);
+                                        });
+    // The caption above names it; the switch itself stays short.
+    mono.toggle->setButtonText ("Mono");
+    monoLabel.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+    addAndMakeVisible (monoLabel);
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
     auto& speed = addValueKnob (c, record, "Speed", &S::speed, 0.01, 10.0, 0.1, " Hz", 2);
     speed.shownWhen = [this] { return !record.tempoSync; };
     speed.knob->setSkewFactorFromMidPoint (2.0); // slow orbits get most of the travel
+    // Its caption stays while Sync swaps the knob for the division box, so the panel owns it.
+    speed.label.reset();
+    speedLabel.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+    addAndMakeVisible (speedLabel);
     c.addKnob ("Strength", 0.0, 100.0, 100.0, " %", 0, [this] { return record.strength * 100.0; },
                [this] (double v) { record.strength = (float) (v / 100.0); });
     c.nameParameters ({{"Speed", "speed"}, {"Strength", "strength"}});
@@ -50,10 +59,28 @@ Pan3DInternalEffect::Pan3DInternalEffect()
          {"Strength", "How pronounced the 3D positioning is. Lower values keep the sound closer to plain stereo."},
          {"Sync", "Lock the rate to the project tempo instead of setting it in hertz."},
          {"Mono Input", "Sum the input to mono before positioning it, so the original stereo image does not blur the movement."}});
+    styleCaptions();
     setState (getDefaultState());
     scene.setSourcePositions (record.lx, record.ly, record.lz, record.rx, record.ry, record.rz);
     startTimerHz (clockHz);
     setSize (365, 320);
+}
+
+void Pan3DInternalEffect::styleCaptions()
+{
+    const auto keep = juce::Colours::transparentBlack; // each caption keeps its own colour
+    auto styleOne = [keep] (juce::Label& label, juce::Justification justification) {
+        MappedControlHelpers::styleLabel (label, label.getText(), keep, 11.0f, true);
+        label.setJustificationType (justification);
+    };
+    monoLabel.setText ("Mono Input", juce::dontSendNotification);
+    styleOne (monoLabel, juce::Justification::centredLeft);
+    speedLabel.setText ("Speed", juce::dontSendNotification);
+    styleOne (speedLabel, juce::Justification::centred);
+    for (const auto* name : {"Mode", "Strength"})
+        if (auto* control = parts.controls.find (name); control != nullptr && control->label != nullptr)
+            styleOne (*control->label, juce::String (name) == "Mode" ? juce::Justification::centredLeft
+                                                                     : juce::Justification::centred);
 }
 
 void Pan3DInternalEffect::setState (const juce::var& state)
@@ -132,6 +159,9 @@ void Pan3DInternalEffect::applyPanelRules()
         hrtfWarning.setVisible (shown);
     if (scene.isVisible() == isCollapsed())
         scene.setVisible (!isCollapsed());
+    for (auto* caption : {&speedLabel, &monoLabel})
+        if (caption->isVisible() == isCollapsed())
+            caption->setVisible (!isCollapsed());
     scene.setEnabled (!isDrawnMuted());
     scene.setMutedByPanel (isDrawnMuted());
 }
@@ -158,14 +188,14 @@ void Pan3DInternalEffect::layoutBody (juce::Rectangle<int> body)
         auto block = takeTop (body, 71);
         auto strip = takeTop (block, 11);
         place (c, "Sync", strip.removeFromRight (juce::jmin (40, strip.getWidth())));
-        placeLabel (c, "Speed", strip);
+        speedLabel.setBounds (strip);
         takeTop (block, 2);
         place (c, "Speed", block.withSizeKeepingCentre (juce::jmin (60, block.getWidth()), juce::jmin (60, block.getHeight())));
         place (c, "Division", block.withSizeKeepingCentre (columnWidth, juce::jmin (24, block.getHeight())));
     }
     takeTop (body, 7);
-    // The switch carries its "Mono Input" caption itself: the label's row stays free.
-    takeTop (body, 11 + 4);
+    monoLabel.setBounds (takeTop (body, 11));
+    takeTop (body, 4);
     place (c, "Mono Input", takeTop (body, 22));
     takeTop (body, 7);
     {

@@ -53,10 +53,12 @@ private:
     void timerCallback() override;
     // The sync switch: the rate knob and the division box trade places.
     void updateSyncVisibility() { resized(); }
+    // The four captions: 11 px bold; the rate and strength ones centred.
+    void styleCaptions();
     bool hrtfAvailable = false;
     float orbitAngle = 0.0f;
     double lastTickMs = 0.0;
     Pan3DSceneView scene;
-    juce::Label hrtfWarning;
+    juce::Label hrtfWarning, speedLabel, monoLabel;
     static constexpr int sceneWidth = 213, clockHz = 20;
 };

@@ -222,6 +222,14 @@ void PhaserInternalEffect::applyPanelRules()
         b->setEnabled (!isDrawnMuted() && hasStages());
 }
 
+void PhaserInternalEffect::setProcessor (PhaserEffectProcessor* processor)
+{
+    if (static_cast<InternalEffectProcessor*> (processor) != getLiveProcessor())
+        setBoundProcessor (processor);
+    if (auto* live = dynamic_cast<PhaserEffectProcessor*> (getLiveProcessor()))
+        response.setSampleRate (live->getSampleRate());
+}
+
 void PhaserInternalEffect::onClockTick (double ms)
 {
     if (isDrawnMuted() || !response.isShowing())

@@ -3,6 +3,8 @@
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/PhaserState.h"
 
+class PhaserEffectProcessor;
+
 // The magnitude response at the phaser's current sweep position, from a
 // model of its all-pass chain and the flanger's delay, with a marker for
 // every notch stage. Repaints only when the sweep moved.
@@ -13,6 +15,7 @@ public:
     bool setSweep (float phase, float leftHz, float rightHz);
     void setSampleRate (double rate) noexcept { sampleRate = rate > 0.0 ? rate : 48000.0; }
     double responseAt (double frequency, float lfo) const;
+    double getSampleRate() const noexcept { return sampleRate; }
     float getPhase() const noexcept { return phase; }
     float getLeftHz() const noexcept { return leftHz; }
     int getMode() const noexcept { return mode; }
@@ -35,6 +38,9 @@ class PhaserInternalEffect : public AudioRecordEditor<PhaserState>
 {
 public:
     PhaserInternalEffect();
+    // The rack hands over the slot's processor (or none) on each refresh; the
+    // display follows its live sweep and takes its sample rate at once.
+    void setProcessor (PhaserEffectProcessor* processor);
     // One clock step of `ms`: the processor's live sweep when bound, else the panel's own LFO at 120 BPM.
     void onClockTick (double ms);
     PhaserResponseVisualizer response;

@@ -36,15 +36,6 @@ juce::String tunerCentsText (float cents, float frequency)
     return "In tune (" + juce::String (frequency, 1) + " Hz)";
 }
 
-void TunerInternalEffect::ReadingFeed::timerCallback()
-{
-    auto* p = owner.getLiveProcessor();
-    if (p == nullptr)
-        return;
-    const auto r = p->getTunerReading();
-    owner.setReading (r.frequencyHz, r.cents, r.confidence, r.note, r.valid && r.note >= 0);
-}
-
 TunerInternalEffect::TunerInternalEffect() : AudioRecordEditor ("tuner")
 {
     auto& c = parts.controls;
@@ -97,7 +88,6 @@ TunerInternalEffect::TunerInternalEffect() : AudioRecordEditor ("tuner")
     setAccentColour (p.internalEffects.tuner);
     setSize (parts.row.width, 320);
     setState (getDefaultState());
-    feed.startTimerHz (30);
 }
 
 void TunerInternalEffect::writeReference()

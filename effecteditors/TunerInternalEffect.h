@@ -2,7 +2,6 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/TunerState.h"
-#include "widgets/UiFrameClock.h"
 
 #include <array>
 
@@ -21,6 +20,8 @@ public:
 
     TunerInternalEffect();
 
+    // The rack hands over the slot's latest reading on each refresh; the
+    // panel has no clock of its own.
     void setReading (float frequency, float cents, float clarity, int noteIndex, bool active);
     const Reading& getReading() const noexcept { return reading; }
     // Wheel steps on the reference field: 1 Hz, 0.1 Hz with Shift.
@@ -49,15 +50,6 @@ private:
     bool general() const noexcept { return record.tuningMode == 1; }
     void updateReadingDisplay();
     void writeReference();
-
-    // Takes the bound processor's latest reading on the UI clock while the
-    // panel shows; the reading is the processor's own copy, read as a whole.
-    struct ReadingFeed : Virodad::UiClockedTimer
-    {
-        explicit ReadingFeed (TunerInternalEffect& o) : UiClockedTimer (&o, ownerBound), owner (o) {}
-        void timerCallback() override;
-        TunerInternalEffect& owner;
-    } feed{*this};
 
     Reading reading;
     juce::Rectangle<float> gauge;

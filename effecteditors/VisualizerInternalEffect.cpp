@@ -56,18 +56,31 @@ VisualizerInternalEffect::~VisualizerInternalEffect()
         scope->removeMouseListener (&clickPause);
 }
 
-void VisualizerInternalEffect::syncProcessor()
+void VisualizerInternalEffect::setProcessor (VisualizerEffectProcessor* processor)
 {
     auto* live = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor());
-    if (live == processorSeen && (live != nullptr) == (scope != nullptr))
+    if (processor == live && live == processorSeen)
         return;
+    if (processor != live)
+        setBoundProcessor (processor); // rebinds through boundProcessorChanged
+    else
+        boundProcessorChanged();
+}
+
+void VisualizerInternalEffect::dropScope()
+{
+    if (scope == nullptr)
+        return;
+    scope->removeMouseListener (&clickPause);
+    scope.reset();
+}
+
+void VisualizerInternalEffect::boundProcessorChanged()
+{
+    auto* live = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor());
     processorSeen = live;
     canvas.clearCopies();
-    if (scope != nullptr)
-    {
-        scope->removeMouseListener (&clickPause);
-        scope.reset();
-    }
+    dropScope();
     if (live != nullptr)
     {
         // The source looks the processor up on every step, so a processor gone meanwhile is never read.
@@ -198,7 +211,14 @@ void VisualizerInternalEffect::applyPanelRules()
 
 void VisualizerInternalEffect::onClockTick()
 {
-    syncProcessor();
+    // A processor destroyed since it was bound takes its oscilloscope with it.
+    if (processorSeen != nullptr && getLiveProcessor() == nullptr)
+    {
+        processorSeen = nullptr;
+        canvas.clearCopies();
+        dropScope();
+        pushTargets();
+    }
     if (ThemePalette::instance().generation != scopeColoursGeneration)
         applyScopeColours();
     auto* p = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor());

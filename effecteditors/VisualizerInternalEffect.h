@@ -36,8 +36,10 @@ public:
     EffectResizeHandle resizeHandle;
     // The oscilloscope of the bound processor (none without one).
     TriggeredScope* getScope() const noexcept { return scope.get(); }
-    // Takes the rack's current processor: a new one resets every copy and makes a new oscilloscope.
-    void syncProcessor();
+    // The rack hands over the slot's processor (or none) on each refresh: the
+    // same live one again changes nothing; another resets every copy and
+    // makes a new oscilloscope at once.
+    void setProcessor (VisualizerEffectProcessor* processor);
     // Listens to the oscilloscope: a click on the trace toggles pause.
     ScopeClickPause clickPause;
 
@@ -57,6 +59,9 @@ private:
     void applyVisibility();
     void applyScopeColours();
     void paintOverChildren (juce::Graphics& g) override;
+    // Any binding of the panel (the rack, a detail view) takes effect here.
+    void boundProcessorChanged() override;
+    void dropScope();
 
     struct Clock : Virodad::UiClockedTimer
     {

@@ -86,7 +86,7 @@ SfzInstrumentProcessor::SfzInstrumentProcessor (const SfzInstrumentConfig& c) : 
     {
         for (int j = 0; j < numElementParams; ++j)
             baseElement[g][j] = liveElement[g][j] = elementSpecs[j].defaultValue;
-        groupLevels[g] = g < groupCount() ? config.groups[(size_t)g].defaultLevel : 1.0f;
+        groupLevels[g] = 1.0f;
         groupHits[g].store (0);
         groupPreviewNote[g] = -1;
     }
@@ -624,14 +624,14 @@ int SfzInstrumentProcessor::modulationIndexOf (const juce::String& id) const
     return -1;
 }
 
-void SfzInstrumentProcessor::beginModulationBlock() { std::fill (std::begin (modCurrent), std::end (modCurrent), false); }
+void SfzInstrumentProcessor::beginModulationBlock() { std::fill (std::begin (modCurrent), std::end (modCurrent), 0); }
 
 int SfzInstrumentProcessor::setModulationValue (const juce::String& id, float value)
 {
     const int index = modulationIndexOf (id);
     if (index < 0)
         return -1;
-    modCurrent[index] = true;
+    setBit (modCurrent, index, true);
     modDisplay[index] = juce::jlimit (0.0f, 1.0f, value);
     return index;
 }
@@ -639,18 +639,16 @@ int SfzInstrumentProcessor::setModulationValue (const juce::String& id, float va
 void SfzInstrumentProcessor::endModulationBlock()
 {
     for (int i = 0; i < numModulationIndices; ++i)
-    {
-        if (modPrevious[i] && !modCurrent[i])
+        if (bitOf (modPrevious, i) && !bitOf (modCurrent, i))
             modDisplay[i] = -1.0f;
-        modPrevious[i] = modCurrent[i];
-    }
+    std::copy (std::begin (modCurrent), std::end (modCurrent), std::begin (modPrevious));
 }
 
 void SfzInstrumentProcessor::clearModulation()
 {
     std::fill (std::begin (modDisplay), std::end (modDisplay), -1.0f);
-    std::fill (std::begin (modCurrent), std::end (modCurrent), false);
-    std::fill (std::begin (modPrevious), std::end (modPrevious), false);
+    std::fill (std::begin (modCurrent), std::end (modCurrent), 0);
+    std::fill (std::begin (modPrevious), std::end (modPrevious), 0);
 }
 
 float SfzInstrumentProcessor::getModulationValue (const juce::String& id)

@@ -149,8 +149,10 @@ private:
     std::atomic<bool> synced {false};
 
     float modDisplay[numModulationIndices];
-    bool modCurrent[numModulationIndices] {};
-    bool modPrevious[numModulationIndices] {};
+    // Which indices were set this block and the block before, a bit each.
+    static constexpr int modFlagWords = (numModulationIndices + 63) / 64; // 5
+    std::uint64_t modCurrent[modFlagWords] {};
+    std::uint64_t modPrevious[modFlagWords] {};
 
     // Output groups.
     std::vector<juce::AudioBuffer<float>> groupBuffers;

@@ -12,6 +12,9 @@ namespace
 struct CatalogState
 {
     std::mutex mutex;
+    // The folder has a lock of its own: the file names are asked for without
+    // the catalogue's lock, also by code that already holds it.
+    std::mutex folderMutex;
     juce::File folder;
     bool loaded = false;
     juce::int64 loadedModificationTime = 0;
@@ -25,10 +28,13 @@ CatalogState& catalog()
     return state;
 }
 
-juce::File folderLocked (const CatalogState& state)
+juce::File folderOf (CatalogState& state)
 {
-    if (state.folder != juce::File())
-        return state.folder;
+    {
+        const std::lock_guard<std::mutex> lock (state.folderMutex);
+        if (state.folder != juce::File())
+            return state.folder;
+    }
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Virodad");
 }
 
@@ -117,9 +123,7 @@ PluginCatalogContents buildPluginCatalog (const juce::var& database)
 
 juce::File PluginCatalog::databaseFile()
 {
-    auto& state = catalog();
-    const std::lock_guard<std::mutex> lock (state.mutex);
-    return folderLocked (state).getChildFile ("plugins.json");
+    return folderOf (catalog()).getChildFile ("plugins.json");
 }
 
 juce::File PluginCatalog::scanIncompleteMarkerFile()
@@ -131,7 +135,10 @@ void PluginCatalog::setFolder (const juce::File& folder)
 {
     auto& state = catalog();
     const std::lock_guard<std::mutex> lock (state.mutex);
-    state.folder = folder;
+    {
+        const std::lock_guard<std::mutex> folderLock (state.folderMutex);
+        state.folder = folder;
+    }
     state.loaded = false;
 }
 
@@ -209,7 +216,7 @@ void PluginCatalog::clear()
 void PluginCatalog::ensureLoaded()
 {
     auto& state = catalog();
-    const auto file = folderLocked (state).getChildFile ("plugins.json");
+    const auto file = folderOf (state).getChildFile ("plugins.json");
     if (!file.existsAsFile())
     {
         state.contents = {};

@@ -27,8 +27,10 @@ std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<BuiltInDevic
 
 void appendHosted (std::vector<BuiltInDeviceInfo>& out, const std::vector<ScannedPlugin>& plugins)
 {
-    for (size_t i = 0; i < plugins.size(); ++i)
-        out.push_back (hostedDeviceInfo (plugins[i], (int) i));
+    // The catalogue's plug-in id: a drop stores it with the slot, where it picks
+    // one plug-in of a file that holds several.
+    for (const auto& plugin : plugins)
+        out.push_back (hostedDeviceInfo (plugin, plugin.uid));
 }
 
 // Raised for a whole refresh, so the panel rebuilds its tree once at the end.

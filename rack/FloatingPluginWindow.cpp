@@ -1,6 +1,7 @@
 #include "rack/FloatingPluginWindow.h"
 
 #include "Common/AppLog.h"
+#include "plugins/clap/ClapPluginEditor.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogLookAndFeel.h"
 
@@ -39,6 +40,15 @@ public:
     {
         auto r = start.withSize (juce::jmax (0, start.getWidth() + e.getDistanceFromDragStartX()),
                                  juce::jmax (0, start.getHeight() + e.getDistanceFromDragStartY()));
+        // An editor with sizes of its own answers the content size the drag asks for.
+        if (auto* editor = dynamic_cast<Virodad::HostedEditorSizeNegotiator*> (window.getContentComponent()))
+        {
+            const auto border = window.getContentComponentBorder();
+            const auto [w, h] = editor->negotiateEditorSize (juce::jmax (1, r.getWidth() - border.getLeftAndRight()),
+                                                             juce::jmax (1, r.getHeight() - border.getTopAndBottom()));
+            if (w > 0 && h > 0)
+                r.setSize (w + border.getLeftAndRight(), h + border.getTopAndBottom());
+        }
         if (auto* c = window.getConstrainer())
             c->setBoundsForComponent (&window, r, false, false, true, true);
         else

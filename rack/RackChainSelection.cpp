@@ -165,10 +165,8 @@ void RackChainComponent::showSlotContextMenu (const ShowSlotContextMenuIntent& i
     menu.addItem (1, "Cut");
     menu.addItem (2, "Copy");
     menu.addItem (3, "Paste", clip == clipboardAudioSlots);
-    menu.addSeparator();
     menu.addItem (4, "Replace effect...");
     menu.addItem (5, "Delete");
-    menu.addSeparator();
     menu.addItem (6, "Select all", !viewModel.audioSlots.empty());
     const bool sidechain = !viewModel.isMaster
                            && ((slot.processor != nullptr && slot.processor->acceptsSidechain()) || slot.hostedSidechainInput);
@@ -206,12 +204,10 @@ void RackChainComponent::showMidiEffectContextMenu (const ShowSlotContextMenuInt
     menu.addItem (1, "Cut");
     menu.addItem (2, "Copy");
     menu.addItem (3, "Paste", clip == clipboardMidiSlots);
-    menu.addSeparator();
     menu.addItem (4, "Replace MIDI effect");
     if (viewModel.midiSlots[(size_t) i.slotIndex].isInternal)
         menu.addItem (7, "Reset to defaults");
     menu.addItem (5, "Delete");
-    menu.addSeparator();
     menu.addItem (6, "Select all", !viewModel.midiSlots.empty());
     juce::WeakReference<RackChainComponent> self (this);
     const auto anchor = i.anchor;
@@ -308,10 +304,8 @@ void RackChainComponent::showRackContextMenu (juce::Rectangle<int> anchor)
     menu.addItem (1, "Cut", !indices.empty());
     menu.addItem (2, "Copy", !indices.empty());
     menu.addItem (3, "Paste", pasteEnabled);
-    menu.addSeparator();
     menu.addItem (5, "Delete", !indices.empty());
     menu.addItem (6, "Select all", !viewModel.audioSlots.empty());
-    menu.addSeparator();
     menu.addItem (7, allCollapsed ? "Expand all" : "Collapse all", anySlots);
     juce::WeakReference<RackChainComponent> self (this);
     const auto owner = viewModel.owner;

@@ -450,16 +450,16 @@ void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPan
             return;
     if (pane.customPanelId.isEmpty())
         return;
-    // A new engine's state, as one undoable step; a sample set the track
-    // plays stays (the defaults are of the sound, not of the samples).
+    // A new engine's default look, as one undoable step; a sample set the
+    // track plays stays (the defaults are of the sound, not of the samples).
     const auto fresh = InternalInstrumentRegistry::instance().create (pane.customPanelId);
     if (fresh == nullptr)
         return;
-    auto state = fresh->getState();
+    const auto current = engine->getState();
+    auto state = fresh->getVisualState (current);
     if (state.getDynamicObject() != nullptr)
     {
         state = state.clone();
-        const auto current = engine->getState();
         if (current.hasProperty ("sfzFile"))
             state.getDynamicObject()->setProperty ("sfzFile", current["sfzFile"]);
     }

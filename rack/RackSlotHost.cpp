@@ -301,6 +301,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     editor->setSelected (selected);
     editor->setMappingContext (v.owner.isMaster(), v.owner.trackId);
     editor->setSlotIndex (v.slotIndex);
+    editor->setInstanceNumber (v.instanceNumber);
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
     return true;
@@ -362,6 +363,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     }
     editor->setBypassed (v.bypassed);
     editor->slotIndex = v.slotIndex;
+    editor->setInstanceNumber (v.instanceNumber);
     if (editor->selected != selected)
     {
         editor->selected = selected;

@@ -4,16 +4,25 @@
 // runtime provider), so a stale one shows for one refresh only.
 #include "rack/RackSlotHost.h"
 
+#include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
+#include "effecteditors/GateInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
+#include "effecteditors/MultibandInternalEffect.h"
+#include "effecteditors/PhaserInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
+#include "effecteditors/TunerInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
+#include "effecteditors/VisualizerInternalEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
+#include "rack/SlotGateMeter.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/MappedKnobSync.h"
@@ -102,19 +111,32 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
     else if (auto* compressor = dynamic_cast<CompressorEffectProcessor*> (live))
         compressor->inputHistory().allocateExtraChannels();
 
-    // The curve EQ's analyser, rate and live dynamic gains come with each
-    // update, as in the detail view; reading the frame keeps the analyser running.
-    // (The multiband panel polls its own processor.)
-    if (auto* eq = dynamic_cast<EQCurveInternalEffect*> (&editor))
+    // The panels that show the slot's meters and readings have no clock of
+    // their own: each refresh of the rack hands them the latest values.
+    if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (&editor))
+        compressor->setMeterReadings (v.dynamicsInputDb, v.dynamicsExtra.value, v.dynamicsExtra.flag);
+    else if (auto* gate = dynamic_cast<GateInternalEffect*> (&editor))
+        gate->setMeterReadings (gateMeterOf (v));
+    else if (auto* tuner = dynamic_cast<TunerInternalEffect*> (&editor))
+        tuner->setReading (v.tunerReading[0], v.tunerReading[1], v.tunerReading[2], v.tunerNote, v.tunerValid);
+    else if (auto* visualizer = dynamic_cast<VisualizerInternalEffect*> (&editor))
+        visualizer->setProcessor (dynamic_cast<VisualizerEffectProcessor*> (v.processor));
+    else if (auto* phaser = dynamic_cast<PhaserInternalEffect*> (&editor))
+        phaser->setProcessor (dynamic_cast<PhaserEffectProcessor*> (v.processor));
+
+    // The curve EQ's and the multiband's analyser, rate and live dynamic gains
+    // come with each update, as in the detail view; reading the frame keeps
+    // the analyser running.
+    if (dynamic_cast<EQCurveInternalEffect*> (&editor) != nullptr || dynamic_cast<MultibandInternalEffect*> (&editor) != nullptr)
     {
         std::array<float, 96> frame {};
         bool newFrame = false;
         if (live != nullptr && live->hasSpectrum())
         {
-            eq->setSpectrumSampleRate (live->getSampleRate());
+            editor.setSpectrumSampleRate (live->getSampleRate());
             newFrame = live->copySpectrum (frame.data());
         }
-        eq->updateSpectrum (frame.data(), newFrame);
+        editor.updateSpectrum (frame.data(), newFrame);
     }
 }
 

@@ -147,6 +147,7 @@ struct InstrumentPresetListing
     juce::StringArray names;
     juce::StringArray categories; // built-in only, one per name
     int current = -1;             // -1: none chosen
+    juce::String currentName;     // built-in only: the current preset's name, possibly one no entry has
 };
 
 // What opening a menu of a panel gave.

@@ -166,10 +166,15 @@ void AppShell::registerAppCommands()
                              run ([this] { runClipboardCommand ('a', false, [this] { selectAllTrackContent(); }); }));
     registerNumberedCommand (848, {"view.toggleBrowser", "Browser", "View"}, run ([this] { toggleBrowserVisible(); }));
     registerNumberedCommand (849, {"view.toggleContext", "Context Panel", "View"}, run ([this] { toggleBottomPanelVisible(); }));
-    registerNumberedCommand (872, {"view.uiScaleIncrease", "Zoom In", "View"},
-                             run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor + 0.01) * 100.0) / 100.0); }));
-    registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"},
-                             run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0); }));
+    // The View menu enables Zoom In and Zoom Out by the factor: it is told after each step.
+    registerNumberedCommand (872, {"view.uiScaleIncrease", "Zoom In", "View"}, run ([this] {
+                                 setUiScaleFactor (std::round ((values.uiScaleFactor + 0.01) * 100.0) / 100.0);
+                                 menuItemsChanged();
+                             }));
+    registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"}, run ([this] {
+                                 setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0);
+                                 menuItemsChanged();
+                             }));
     registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { zoomFocusedViewToFit(); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
                // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.

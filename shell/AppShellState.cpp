@@ -17,6 +17,7 @@
 #include "shell/StateUiApplier.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ops/PlaySource.h"
+#include "shell/ops/TakeRecorder.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/RenderState.h"
@@ -57,6 +58,7 @@
 #include "shell/ShellControlHost.h"
 #include "shell/StateSyncCallbacks.h"
 #include "sync/TransportCoordinator.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "ml/singer/SoulXLocalRuntimeController.h"
 #include "ml/stems/StemSeparationController.h"
 #include "shell/ContentEditorPresenter.h"
@@ -105,6 +107,11 @@ void AppShell::initializeStateStore()
     clipCallbacks.refreshClipAutomationView = [this] { updateClipAutomationUi(); };
     clipCallbacks.clipRemoved = [this] (const TrackContent* clip) { forgetRemovedContent (clip); };
     clipCallbacks.activeClipChanged = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
+    clipCallbacks.contentLayoutChanged = [this] (int, juce::int64)
+    {
+        if (arrangementPanel != nullptr)
+            arrangementPanel->updateContentLayout();
+    };
     clipMoveController = std::make_unique<ClipMoveController> (engine, store, stateSync, currentTrackIndex,
                                                                activeContent, std::move (clipCallbacks));
 
@@ -492,7 +499,17 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
                 if (safe == nullptr || safe->shuttingDown)
                     return;
                 safe->stalePlay = false;
-                safe->followEngineFinishedPlaying();
+                // A take the transport left behind ends as a stop ends it, never silently.
+                if (safe->takeRecorder != nullptr && (safe->takeRecorder->isActive() || safe->takeRecorder->isCountingIn()))
+                {
+                    safe->followEngineFinishedPlaying();
+                    return;
+                }
+                // Only the store's flag is stale: it stops at its own return position.
+                VirodadStore::StopAction stop;
+                stop.positionBeats = -1.0;
+                stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+                safe->store.dispatch (stop);
             });
     };
     h.lastRecording = &lastRecording;
@@ -681,8 +698,13 @@ juce::int64 AppShell::getStateGeneration() const
 
 void AppShell::refreshRackViews (const VirodadStore::AppState&)
 {
+    refreshRackTabIfShown(); // a hidden rack catches up on the clock's slower pass
+    refreshBeatsEditorTrackChoices();
+    refreshInstrumentOutputTargets();
+    if (mixer != nullptr)
+        mixer->getPanel().repaint();
+    // The tab bar's buttons and the EQ views follow the same state.
     placeBottomBarButtons();
-    refreshRackView();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
     if (bottomEqView == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
         ensureBottomEqView();
@@ -715,9 +737,25 @@ void AppShell::placeBottomBarButtons()
 void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (bottomBarButtonPlaces().rackBypassAll); }
 
 //==============================================================================
+// The shell's stop: a count-in and a running take end, the engine stops
+// when it plays, recorded or stopped at the song end, and the store follows.
 void AppShell::stopPlayback()
 {
-    stopTransport();
+    cancelPendingCountIn();
+    const bool wasRecording = takeRecorder != nullptr && takeRecorder->isActive();
+    if (wasRecording)
+        stopRecordingAndCommitTakes();
+    TransportCoordinator transport (engine, store);
+    VirodadStore::StopAction action;
+    action.positionBeats = -1.0;
+    action.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+    if (const auto beat = transport.stopReturnBeat())
+        action.positionBeats = *beat;
+    Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
+    if (engine.playing.load() || wasRecording || engine.stoppedAtEnd.load())
+        transport.stopEngineOnly();
+    clearPianoRollActiveKeys(); // the keyboard's lit keys go dark with the transport
+    store.dispatch (action);
 }
 
 // A count-in, a take and the engine stopped, the store following (the
@@ -727,6 +765,7 @@ void AppShell::stopTransport()
     // A stop ends a count-in and a running take before the engine stops.
     cancelPendingCountIn();
     stopRecordingAndCommitTakes();
+    clearPianoRollActiveKeys(); // the keyboard's lit keys go dark with the transport
     Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
     TransportCoordinator (engine, store).stopEngineAndSyncStore();
 }

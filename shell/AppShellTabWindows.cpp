@@ -206,6 +206,9 @@ void AppShell::buildTabPopOuts()
             return;
         followWrappers();
         placeBottomBarButtons();
+        // A rack that changed while hidden catches up as its tab comes forward.
+        if (name == "Rack")
+            refreshRackTabIfShown();
         // The EQ view is made when its tab first shows.
         if (name == "EQ" && bottomEqView == nullptr)
             showEffectDetailTab (currentTrackIndex, {});

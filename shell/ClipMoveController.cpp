@@ -138,7 +138,7 @@ void ClipMoveController::cloneClipToTrack (int sourceTrack, juce::int64 contentI
 
 void ClipMoveController::deleteClip (int trackIndex, const TrackContent* clip)
 {
-    juce::ignoreUnused (trackIndex, currentTrackIndex);
+    juce::ignoreUnused (currentTrackIndex);
     // A clip still being recorded belongs to the take until it ends.
     if (clip == nullptr || clip->uniqueId == 0 || clip->isRecording)
         return;
@@ -149,9 +149,13 @@ void ClipMoveController::deleteClip (int trackIndex, const TrackContent* clip)
     // The editors let go before the sync destroys the engine clip.
     if (clip == activeClip && callbacks.activeClipChanged)
         callbacks.activeClipChanged (nullptr);
+    // The engine clip goes with the dispatch: only its id is used after it.
+    const auto contentId = clip->uniqueId;
     VirodadStore::DeleteContentAction a;
-    a.contentId = clip->uniqueId;
+    a.contentId = contentId;
     a.undo = undoStep ("Delete clip");
     store.dispatch (a);
     refreshAfterEdit();
+    if (callbacks.contentLayoutChanged)
+        callbacks.contentLayoutChanged (trackIndex, contentId);
 }

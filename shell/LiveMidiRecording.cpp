@@ -52,13 +52,7 @@ void LiveMidiRecording::start (std::vector<MidiRecordingController::RecordingLan
     resetMidiInputReadCursors();
     recorder.active = true;
     engine.setMidiCaptureEnabled (true);
-    startTimerHz (60);
-    AppLog::write ("[MIDI TIMING] take start: rate=" + juce::String (engine.getEngineSampleRate()) +
-                   " outputLatencySamples=" + juce::String (outputLatencySamples ? outputLatencySamples() : 0) +
-                   " userOffsetMs=" + juce::String (offsetMs) +
-                   " effectiveEarlierSamples=" + juce::String (getEffectiveEarlierSamples()) +
-                   " pluginPathSamples=" + juce::String (engine.getLatencyPlan().maxPathLatency) +
-                   " masterSamples=" + juce::String (engine.getLatencyPlan().referenceLatency));
+    startTimerHz (60); // the take recorder logs the take's timing at its start
 }
 
 void LiveMidiRecording::drainTrackMidiInputRecording()

@@ -341,9 +341,11 @@ void MainToolbar::showRecording (bool recording)
     if (recording == recordingShown)
         return;
     recordingShown = recording;
-    applyButtonPicture (recordButton,
-                        toolbarImages[recording && toolbarImages[recOnImage].isValid() ? recOnImage : recOffImage],
-                        {0.6f, 1.0f, 0.5f});
+    // Each picture has its own opacities; a missing picture changes nothing.
+    if (recording)
+        applyButtonPicture (recordButton, toolbarImages[recOnImage], {0.8f, 1.0f, 0.6f});
+    else
+        applyButtonPicture (recordButton, toolbarImages[recOffImage], {0.6f, 1.0f, 0.5f});
 }
 
 void MainToolbar::setLabelLookAndFeel (juce::LookAndFeel* look)

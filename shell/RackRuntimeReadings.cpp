@@ -1,5 +1,6 @@
 #include "shell/RackRuntimeReadings.h"
 
+#include "rack/SlotGateMeter.h"
 #include "shell/SlotKeyInput.h"
 
 #include <algorithm>
@@ -106,6 +107,13 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
         out.dynamicsOutputDb = finiteOr (meter.outputDb, -60.0f);
         out.dynamicsExtra.value = finiteOr (meter.reductionDb, 0.0f);
         out.dynamicsExtra.flag = meter.valid;
+        // The gate's and the tuner's panels show what the slot last measured.
+        Rack::storeGateMeter (out, processor->getGateMeter());
+        const auto tuner = processor->getTunerReading();
+        out.tunerReading = {finiteOr (tuner.frequencyHz, 0.0f), finiteOr (tuner.cents, 0.0f),
+                            finiteOr (tuner.confidence, 0.0f)};
+        out.tunerNote = tuner.note;
+        out.tunerValid = tuner.valid;
     }
 }
 

@@ -85,20 +85,26 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
     listing.builtIn = instrumentId.isNotEmpty();
     if (!listing.builtIn)
         return listing;
-    // The current track's entries are what its preset bar in the rack shows.
+    // The current track's entries are what its preset bar in the rack shows
+    // (none while no bar shows); the current one is the last of the bar's name.
     if (trackIndex == shell.engine.currentTrackIndex)
+    {
         if (auto* bar = shell.getActiveInstrumentPresetBar())
         {
+            listing.currentName = bar->getSelectedPresetName();
             for (const auto& entry : bar->getEntries())
             {
+                if (listing.currentName.isNotEmpty() && entry.name == listing.currentName)
+                    listing.current = listing.names.size();
                 listing.names.add (entry.name);
                 listing.categories.add (entry.category);
             }
-            listing.current = bar->getSelectedIndex();
-            return listing;
         }
+        return listing;
+    }
     const auto& state = shell.store.getState().tracks[static_cast<size_t> (trackIndex)].internalInstrumentState;
     const auto currentName = state.getProperty ("presetName", {}).toString();
+    listing.currentName = currentName;
     for (const auto& entry : listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId}))
     {
         // The last entry of that name: a user preset may repeat a factory one's.

@@ -1,4 +1,5 @@
 #include "shell/ShellMixer.h"
+#include "Common/PluginDisplayName.h"
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "engine/EffectSlot.h"
@@ -46,6 +47,17 @@ void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, juce::AudioD
     panel.onResetInputs = [sh] { sh->resetInputSettings(); };
 }
 
+// A slot as the sidechain chooser names it: the name it was given, else the
+// built-in effect's id, else the plug-in's name from its path.
+juce::String sidechainTargetName (const S::EffectSlotState& slot)
+{
+    if (slot.name.isNotEmpty())
+        return slot.name;
+    if (slot.isInternal)
+        return slot.internalPluginId;
+    return displayNameFromPluginPath (slot.pluginPath);
+}
+
 // Read on the message thread under the chain's lock, which the sync holds
 // only while it swaps slots.
 std::vector<Mixer::SidechainTargetOption> sidechainTargetsOf (HostAudioProcessor& engine, const S::AppState& state, int index)
@@ -62,7 +74,7 @@ std::vector<Mixer::SidechainTargetOption> sidechainTargetsOf (HostAudioProcessor
         {
             const auto* slot = track->effectSlots[i];
             if (slot != nullptr && slotTakesKeyInput (*slot))
-                options.push_back ({i, MixerPresenter::effectSlotLabel (stored.effects[(size_t)i])});
+                options.push_back ({i, sidechainTargetName (stored.effects[(size_t)i])});
         }
     }
     if (track->builtInInstrument != nullptr && track->builtInInstrument->usesModulatorInput())

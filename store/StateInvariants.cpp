@@ -208,8 +208,10 @@ EdgeTable buildRoutingEdges (const AppState& state, const std::unordered_map<Id,
             if (! (id.isInt() || id.isInt64() || id.isDouble()))
                 return;
             const auto target = (Id) (juce::int64) id;
-            if (target > 0 && indexOfId.count (target) != 0
-                && std::find (targets.begin(), targets.end(), target) == targets.end())
+            if (target > 0 && target == track.trackId)
+                report (issues, "routing_self_edge", "TrackId " + str (track.trackId) + " routes to itself.");
+            else if (target > 0 && indexOfId.count (target) != 0
+                     && std::find (targets.begin(), targets.end(), target) == targets.end())
                 targets.push_back (target);
         };
 
@@ -223,8 +225,9 @@ EdgeTable buildRoutingEdges (const AppState& state, const std::unordered_map<Id,
                     for (const auto& id : *ids)
                         addRoute (id);
 
-        // A repeated id (already reported) keeps the edges of its last track.
-        edges[track.trackId] = std::move (targets);
+        // Only positive ids are nodes; a repeated id (already reported) keeps the edges of its last track.
+        if (track.trackId > 0)
+            edges[track.trackId] = std::move (targets);
     }
 
     return edges;
@@ -310,7 +313,7 @@ void checkRoutingCycle (const AppState& state, const EdgeTable& edges, Issues& i
 
     for (const auto& track : state.tracks)
     {
-        if (! search.isUnvisited (track.trackId) || ! search.visit (track.trackId))
+        if (track.trackId <= 0 || ! search.isUnvisited (track.trackId) || ! search.visit (track.trackId))
             continue;
 
         juce::StringArray ids;

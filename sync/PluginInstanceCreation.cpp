@@ -65,11 +65,12 @@ std::unique_ptr<juce::AudioPluginInstance> createOnThisThread (juce::AudioPlugin
         d.fileOrIdentifier = entry.fileOrIdentifier;
         d.manufacturerName = entry.manufacturer;
         d.pluginFormatName = entry.format;
-        d.uniqueId = d.deprecatedUid = uid;
+        // The entry's id picks the type inside a file that holds several.
+        d.uniqueId = d.deprecatedUid = entry.uid;
         if (auto instance = create (formats, d, error))
         {
             Virodad::AppLog::write ("[PluginLoad] direct create from plugin DB: '" + d.name + "' (" +
-                                    d.pluginFormatName + " uid=" + juce::String (uid) + ")");
+                                    d.pluginFormatName + " uid=" + juce::String (entry.uid) + ")");
             return instance;
         }
         Virodad::AppLog::write ("[PluginLoad] plugin-DB direct create failed for '" + d.name + "' (" + error +

@@ -72,6 +72,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/DialogDoorsShellTest.cpp
   shell/DiscreteMonitoringShellTest.cpp
   shell/DrumsTrackBeatsEditorShellTest.cpp
+  shell/DuplicateTrackLiveDeviceStateShellTest.cpp
   shell/EditStepsShellTest.cpp
   shell/EditorWindowsShellTest.cpp
   shell/ExitAfterPlayShellTest.cpp
@@ -110,6 +111,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/PanelFocusOverlayShellTest.cpp
   shell/PanelPayloadDropsShellTest.cpp
   shell/PianoRollControllerLaneShellTest.cpp
+  shell/PianoRollNoteDrawShellTest.cpp
   shell/PianoRollPaintingShellTest.cpp
   shell/TrackVolumeRepaintsShellTest.cpp
   shell/PianoRollViewRangeShellTest.cpp
@@ -151,6 +153,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/TrackHeaderMetersShellTest.cpp
   shell/TrackHeaderMoreItemsShellTest.cpp
   shell/TrackHeaderSelectionShellTest.cpp
+  shell/TrackHeaderStripDetailsShellTest.cpp
   shell/TrackHeadersNarrowColumnTest.cpp
   shell/TrackLaneMenuShellTest.cpp
   shell/TrackRenameLookShellTest.cpp

@@ -37,10 +37,10 @@ juce::Rectangle<int> comboTextZone (juce::Rectangle<int>& r)
     return r;
 }
 
-// Only tests call it: every chevron shown today points down; kept for the right-pointing form.
-void drawDisclosureChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool closed)
+// Down unless pointRight; the drop-down button and the browser's folder rows draw their chevrons through it.
+void drawChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool pointRight)
 {
-    if (!closed)
+    if (!pointRight)
     {
         drawDropdownChevron (g, r, colour);
         return;

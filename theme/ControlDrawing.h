@@ -12,9 +12,9 @@ juce::Rectangle<int> comboArrowZone (juce::Rectangle<int> box);
 // Cuts the arrow zone and an 8-pixel left margin off r; returns what is left.
 juce::Rectangle<int> comboTextZone (juce::Rectangle<int>& r);
 
-// The disclosure chevron of folder rows, centred in r and stroked 1.5 px:
-// pointing right (4 x 8) while closed, down (8 x 4, as drawDropdownChevron) while open.
-void drawDisclosureChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool closed);
+// A chevron centred in r and stroked 1.5 px: pointing right (4 x 8) when pointRight (a closed
+// folder row), else down as drawDropdownChevron.
+void drawChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool pointRight);
 
 // The tick's stroke outline for a box of the given size (thickness 0.15 x size by default).
 juce::Path makeTickPath (float size);

@@ -314,8 +314,9 @@ void InternalEffectComponent::paintOverlay (juce::Graphics& g) const
     Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f, 1.0f, isDrawnMuted() ? 0.2f : 1.0f);
 }
 
-void InternalEffectComponent::paintTitle (juce::Graphics& g, const juce::String& title) const
+void InternalEffectComponent::paintTitle (juce::Graphics& g, const juce::String& name) const
 {
+    const auto title = numberedTitle (name);
     g.setColour (ThemePalette::instance().text.title);
     g.setFont (juce::Font (12.0f, juce::Font::bold));
     const auto bounds = getLocalBounds();

@@ -186,6 +186,7 @@ void HumanizerMidiEffect::paint (juce::Graphics& g)
 
 ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Scale & Chord")
 {
+    accentColour = juce::Colour (0xff7a55aa);
     juce::StringArray scales;
     for (const auto& sc : scaleChordScales)
         scales.add (sc.name);
@@ -228,6 +229,7 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
          {"Humanize", "Nudges the chord notes off the grid at random, so the chord sounds played rather than programmed."}});
     styleMidiEffectKnobs (controls);
     setState (getDefaultState());
+    setSize (340, 320);
 }
 
 void ScaleChordMidiEffect::setState (const juce::var& state)

@@ -51,6 +51,7 @@ juce::String channelText (int channel)
 
 MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("MIDI Monitor")
 {
+    accentColour = juce::Colour (0xff35c47e);
     viewBox.addItem ("Active Notes", 1);
     viewBox.addItem ("Raw Data", 2);
     viewBox.setSelectedId (1, juce::dontSendNotification);
@@ -89,6 +90,7 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("M
     };
     channelBox.setTooltip ("The MIDI channel that notes played on the keyboard are sent on.");
     addAndMakeVisible (channelBox);
+    setSize (380, 320);
 }
 
 MidiMonitorMidiEffect::~MidiMonitorMidiEffect()
@@ -345,10 +347,11 @@ void MidiMonitorMidiEffect::releaseHeldPreviewNote()
 {
     if (previewNote < 0)
         return;
-    const int note = previewNote;
+    const int note = previewNote, channel = previewChannel;
     previewNote = -1;
+    previewChannel = 1;
     if (onPreviewNote)
-        onPreviewNote (note, false, previewChannel);
+        onPreviewNote (note, false, channel);
     repaint();
 }
 
@@ -620,18 +623,16 @@ void MidiMonitorMidiEffect::paintRawLog (juce::Graphics& g, juce::Rectangle<int>
         g.drawText ("No MIDI data yet", rowsArea, juce::Justification::centred, true);
         return;
     }
-    // A paused log stays readable but shows it takes nothing in.
-    const float alpha = capturing ? 1.0f : 0.55f;
     const int rows = juce::jmin (rowsArea.getHeight() / listRowHeight, (int)log.size() - listScroll);
     for (int r = 0; r < rows; ++r)
     {
         const auto& entry = log[log.size() - 1 - (size_t)(listScroll + r)];
         const int y = rowsTop + r * listRowHeight;
-        g.setColour (logTypeColour (entry.type).withMultipliedAlpha (alpha));
+        g.setColour (logTypeColour (entry.type));
         g.drawText (entry.typeText, left[0], y, widths[0], listRowHeight, juce::Justification::centredLeft, true);
-        g.setColour (juce::Colour (0xffb4b4b4).withMultipliedAlpha (alpha));
+        g.setColour (juce::Colour (0xffb4b4b4));
         g.drawText (entry.dataText, left[1], y, widths[1], listRowHeight, juce::Justification::centredLeft, true);
-        g.setColour (juce::Colour (0xff909090).withMultipliedAlpha (alpha));
+        g.setColour (juce::Colour (0xff909090));
         g.drawText (channelText (entry.channel), left[2], y, widths[2], listRowHeight,
                     juce::Justification::centredLeft, true);
     }

@@ -3,6 +3,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/ThemedButtons.h"
 #include "widgets/SlotFramePainters.h"
 
 int ModulatorStripContract::getModulatorAreaWidth (int) const { return 0; }
@@ -97,7 +98,46 @@ void InternalMidiEffectComponent::setBypassed (bool bypassed)
     repaint();
 }
 
-void InternalMidiEffectComponent::updateMutedLook() { updateEnabledStates(); }
+void InternalMidiEffectComponent::updateMutedLook()
+{
+    Virodad::ThemedControls::applyMutedLookRecursively (*this, isSlotMuted());
+    updateEnabledStates();
+}
+
+juce::PopupMenu InternalMidiEffectComponent::makeContextMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Replace MIDI effect", onReplaceRequested != nullptr);
+    menu.addItem (4, "Reset to defaults");
+    return menu;
+}
+
+void InternalMidiEffectComponent::showContextMenu (juce::Rectangle<int> screenArea)
+{
+    juce::Component::SafePointer<InternalMidiEffectComponent> self (this);
+    makeContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea), [self] (int result) {
+        if (self != nullptr)
+            self->applyContextMenuResult (result);
+    });
+}
+
+void InternalMidiEffectComponent::applyContextMenuResult (int result)
+{
+    if (result == 1)
+    {
+        if (auto replace = onReplaceRequested)
+            replace();
+        return;
+    }
+    if (result != 4)
+        return;
+    const auto defaults = getDefaultState();
+    if (defaults.isVoid())
+        return;
+    setState (defaults);
+    if (onStateChanged)
+        onStateChanged (getState());
+}
 
 bool InternalMidiEffectComponent::isSlotMuted() const
 {
@@ -145,8 +185,11 @@ void InternalMidiEffectComponent::mouseDown (const juce::MouseEvent& e)
     dragArmed = true;
     if (e.mods.isPopupMenu())
     {
+        const juce::Rectangle<int> at (e.getScreenX(), e.getScreenY(), 1, 1);
         if (onContextMenuRequested)
-            onContextMenuRequested ({e.getScreenX(), e.getScreenY(), 1, 1});
+            onContextMenuRequested (at);
+        else
+            showContextMenu (at);
         return;
     }
     beginBackgroundPress (e, selected, true);

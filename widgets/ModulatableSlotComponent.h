@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class EditorControls;
@@ -61,6 +62,19 @@ public:
     }
     bool areModulatorsOpen() const noexcept { return modulatorsOpen; }
     static int getCollapsedWidth() noexcept { return 26; }
+    // The n-th slot of a chain showing the same device under one name: from 2
+    // on the number follows the title. The slot host sets it.
+    int instanceNumber = 1;
+    void setInstanceNumber (int n)
+    {
+        n = n < 2 ? 1 : n;
+        if (std::exchange (instanceNumber, n) != n)
+            repaint();
+    }
+    juce::String numberedTitle (const juce::String& name) const
+    {
+        return instanceNumber >= 2 && name.isNotEmpty() ? name + " " + juce::String (instanceNumber) : name;
+    }
     // Width of the expanded panel content.
     virtual int getPanelWidth() const { return panelWidth; }
     void setPanelWidth (int width) { panelWidth = juce::jmax (0, width); }
@@ -145,8 +159,17 @@ public:
 
     // The slot's bypass (drawn as muted); editors grey their controls.
     void setBypassed (bool bypassed);
-    // The rules run again after the bypass changed.
+    // Every button inside the panel takes the muted look of the bypass, then
+    // the rules run again.
     void updateMutedLook();
+
+    // The panel's own menu, opened by a right press when the owner gave no
+    // menu callback: "Replace MIDI effect" (1, only with a replace callback)
+    // and "Reset to defaults" (4).
+    juce::PopupMenu makeContextMenu() const;
+    void showContextMenu (juce::Rectangle<int> screenArea);
+    // What a chosen item does (the menu's answer comes here).
+    void applyContextMenuResult (int result);
 
     // Below the title row, beside the strip, inset by 4.
     juce::Rectangle<int> getContentBounds() const;

@@ -44,7 +44,8 @@ void SharpIconButton::refreshIconImages()
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImageWithin (source, 0, 0, size.x, size.y, juce::RectanglePlacement::centred);
     }
-    setImages (true, true, true, rendered, looks[0].opacity, looks[0].overlay, rendered, looks[1].opacity,
+    // The button keeps its own bounds: the rendered pixels are drawn scaled into them.
+    setImages (false, true, true, rendered, looks[0].opacity, looks[0].overlay, rendered, looks[1].opacity,
                looks[1].overlay, rendered, looks[2].opacity, looks[2].overlay, 0.0f);
 }
 void SharpIconButton::parentHierarchyChanged()

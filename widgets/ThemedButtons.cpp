@@ -238,7 +238,7 @@ void MenuButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     auto colour = buttonTextColour (*this);
     if (isColourSpecified (juce::ComboBox::arrowColourId))
         colour = findColour (juce::ComboBox::arrowColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.45f);
-    drawDropdownChevron (g, chevronZone (getLocalBounds()).toFloat(), colour);
+    drawChevron (g, chevronZone (getLocalBounds()).toFloat(), colour, false);
 }
 
 DropdownButton::DropdownButton (const juce::String& text) : MenuButton (text)

@@ -6,7 +6,9 @@
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "browser/TrackPresetPicker.h"
 #include "theme/ThemePalette.h"
+#include "widgets/CommandShortcuts.h"
 #include "widgets/EditableClipNameLabel.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 #include "widgets/IconPickerPopup.h"
 
 namespace
@@ -62,6 +64,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     trackKind = isMaster ? 3 : 0;
     nameLabel.setText (isMaster ? juce::String ("Master") : "Track " + juce::String (trackIndex + 1),
                        juce::dontSendNotification);
+    nameLabel.setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
     nameLabel.setFont (juce::Font (12.0f));
     nameLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     nameLabel.setBorderSize ({});
@@ -91,9 +94,9 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
         b->setClickingTogglesState (false);
     if (! isMaster)
     {
-        muteButton.getProperties().set ("commandId", "arrangement.toggleMute");
-        soloButton.getProperties().set ("commandId", "arrangement.toggleSolo");
-        armButton.getProperties().set ("commandId", "arrangement.toggleArm");
+        Virodad::setCommandIdProperty (muteButton, "arrangement.toggleMute");
+        Virodad::setCommandIdProperty (soloButton, "arrangement.toggleSolo");
+        Virodad::setCommandIdProperty (armButton, "arrangement.toggleArm");
     }
     for (auto* b : std::initializer_list<MixerStyleButton*>{&muteButton, &soloButton, &armButton, &monitorButton, &fxButton, &automationButton})
         addChildComponent (b);
@@ -169,13 +172,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     panKnob.setValue (0.0, juce::dontSendNotification);
     panKnob.setDoubleClickReturnValue (true, 0.0);
     panKnob.setTooltip ("Stereo position - double-click to centre, right-click to link a MIDI controller.");
-    // The pan look: the rack's pan colours, applied now and on every look change.
-    panKnob.customColours = [this]
-    {
-        panKnob.setColour (juce::Slider::rotarySliderFillColourId, palette().app.trackKnobs.panFill);
-        panKnob.setColour (juce::Slider::thumbColourId, palette().app.trackKnobs.panThumb);
-    };
-    panKnob.customColours();
+    MappedKnob::stylePanKnob (panKnob);
 
     volumeKnob.onDragStart = [this]
     {
@@ -226,6 +223,7 @@ TrackInfoComponent::~TrackInfoComponent()
     if (dragging)
         rowDragActive = false;
     nameLabel.removeMouseListener (this);
+    nameLabel.setLookAndFeel (nullptr);
     armButton.removeMouseListener (&armBtnListener);
 }
 
@@ -460,8 +458,9 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
     const bool onSelf = event.eventComponent == this;
     const bool right = e.mods.isPopupMenu();
     const bool modifierPress = ! isMaster && ! right && (e.mods.isShiftDown() || e.mods.isCtrlDown());
+    const bool plain = ! e.mods.isAnyModifierKeyDown();
 
-    if (onSelf && ! right && ! modifierPress && iconBounds.contains (e.getPosition()))
+    if (onSelf && ! right && plain && iconBounds.contains (e.getPosition()))
     {
         showIconPicker();
         return;
@@ -483,12 +482,14 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
             showContextMenu (e.getScreenPosition());
         return;
     }
-    if (event.eventComponent == &nameLabel && ! modifierPress)
+    if (! plain)
+        return;
+    if (event.eventComponent == &nameLabel)
     {
         if (onNameClicked)
             onNameClicked (trackIndex);
     }
-    else if (e.x < stripWidth && ! modifierPress && onColourStripClicked)
+    else if (e.x < stripWidth && onColourStripClicked)
     {
         onColourStripClicked (trackIndex, localAreaToGlobal (juce::Rectangle<int> (0, 0, stripWidth, getHeight())));
     }
@@ -532,7 +533,7 @@ void TrackInfoComponent::mouseUp (const juce::MouseEvent&)
 
 void TrackInfoComponent::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (! event.mods.isLeftButtonDown() && ! event.mods.isAnyModifierKeyDown() && event.mods.isPopupMenu())
+    if (! event.mods.isLeftButtonDown())
         return;
     if (event.eventComponent == &nameLabel && ! collapsed && ! isMaster)
         return; // the label renames

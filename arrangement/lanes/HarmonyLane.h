@@ -94,7 +94,8 @@ public:
     // Scale-row menu choices: 1 add, 2 hide, 3 edit, 4 delete.
     void handleScaleMenuResult (int itemId, double scaleBeat, double clickBeat);
 
-    // What a double-click or an editor would open; the lane applies only on the editor's answer.
+    // A seam for tests: when set, what a double-click or a menu would open goes
+    // here instead of a popup; the lane applies only on the editor's answer.
     std::function<void (juce::int64 id, const Virodad::HarmonyChordEvent&)> onOpenChordEditor;
     std::function<void (double beat, const Virodad::HarmonyScaleEvent&)> onOpenScaleEditor;
 

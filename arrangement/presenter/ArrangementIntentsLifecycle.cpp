@@ -3,9 +3,15 @@
 
 #include "arrangement/presenter/ArrangementIntentHandlers.h"
 
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/framework/InternalMidiEffectProcessor.h"
+#include "engine/EffectSlot.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/MidiEffectSlot.h"
+#include "engine/PluginStateText.h"
 #include "engine/Track.h"
 #include "engine/beats/KitBeatsEngine.h"
+#include "instruments/InternalInstrumentProcessor.h"
 #include "widgets/ThemedDialog.h"
 
 #include <algorithm>
@@ -104,6 +110,42 @@ void ArrangementIntentVisitor::operator() (const RemoveTracksIntent& i) const
         p.deps.syncTrackCount();
 }
 
+namespace
+{
+// The live state of a track's devices, over what the store last heard.
+void refreshFromEngine (TrackState& snapshot, Track& track)
+{
+    // A quarantined plug-in is not asked again: its stored state stands.
+    if (track.hostedInstrument != nullptr && ! track.instrumentCrashed.load())
+        snapshot.instrumentPluginStateBase64 = pluginStateToBase64 (track.hostedInstrument);
+    if (track.builtInInstrument != nullptr)
+        snapshot.internalInstrumentState = track.builtInInstrument->getState();
+    snapshot.instrumentModulatorSlots = track.modulatorState;
+    snapshot.instrumentModulatorsPanelOpen = track.instrumentModulatorsPanelOpen;
+    {
+        const juce::SpinLock::ScopedLockType lock (track.effectChainLock);
+        for (int i = 0; i < track.effectSlots.size() && i < (int) snapshot.effects.size(); ++i)
+        {
+            auto* slot = track.effectSlots[i];
+            if (slot == nullptr)
+                continue;
+            auto& stored = snapshot.effects[(size_t) i];
+            stored.modulatorSlots = slot->modulatorState;
+            stored.modulatorsPanelOpen = slot->modulatorsPanelOpen;
+            if (slot->isBuiltIn)
+                stored.internalState = slot->builtInProcessor != nullptr ? slot->builtInProcessor->getState() : juce::var();
+            else if (slot->hostedPlugin != nullptr && ! slot->crashed)
+                stored.pluginStateBase64 = pluginStateToBase64 (slot->hostedPlugin);
+        }
+    }
+    const juce::SpinLock::ScopedLockType lock (track.midiChainLock);
+    for (int i = 0; i < track.midiEffectSlots.size() && i < (int) snapshot.midiEffects.size(); ++i)
+        if (auto* slot = track.midiEffectSlots[i])
+            snapshot.midiEffects[(size_t) i].state =
+                slot->builtInProcessor != nullptr ? slot->builtInProcessor->getState() : juce::var();
+}
+} // namespace
+
 void ArrangementIntentVisitor::operator() (const DuplicateTrackIntent& i) const
 {
     const auto& state = p.deps.store.getState();
@@ -123,11 +165,7 @@ void ArrangementIntentVisitor::operator() (const DuplicateTrackIntent& i) const
 
     // Devices change their state without telling the store: take what the engine holds now.
     if (auto* track = (t < 128) ? p.engineTrack (t) : nullptr)
-    {
-        action.trackSnapshot.instrumentModulatorsPanelOpen = track->instrumentModulatorsPanelOpen;
-        if (! track->modulatorState.isVoid())
-            action.trackSnapshot.instrumentModulatorSlots = track->modulatorState;
-    }
+        refreshFromEngine (action.trackSnapshot, *track);
     send (std::move (action), "Duplicate track", UndoKind::undoable);
     if (p.deps.syncTrackCount)
         p.deps.syncTrackCount();

@@ -13,11 +13,6 @@ void repaintMarks (juce::Component& c, const std::vector<OverlayMark>& marks)
         c.repaint (m.area.expanded (2));
 }
 
-juce::Colour textOn (juce::Colour fill)
-{
-    const auto& theme = ThemePalette::instance();
-    return fill.getPerceivedBrightness() > 0.6f ? theme.app.tracks.laneBgDark : theme.text.bright;
-}
 } // namespace
 
 CollabOverlayLayer::CollabOverlayLayer()
@@ -53,59 +48,57 @@ void CollabOverlayLayer::setGeometry (OverlayGeometry g)
 void CollabOverlayLayer::update()
 {
     repaintMarks (*this, marks);
-    marks = layoutOverlayMarks (cursors, locks, geometry, Virodad::smallUiFont());
+    marks = layoutOverlayMarks (cursors, locks, geometry, labelFont());
     repaintMarks (*this, marks);
     setVisible (!marks.empty());
 }
 
 void CollabOverlayLayer::paint (juce::Graphics& g)
 {
-    const auto font = Virodad::smallUiFont();
-    g.setFont (font);
+    g.setFont (labelFont());
     for (const auto& m : marks)
     {
         const auto area = m.area.toFloat();
         switch (m.kind)
         {
-            case OverlayMark::Kind::trackLock:
             case OverlayMark::Kind::clipLock:
             {
-                // The user's own locks only outlined; another's tinted as well.
-                const auto box = area.reduced (m.mine ? 1.5f : 2.0f); // the stroke on whole pixels
-                if (!m.mine)
-                {
-                    g.setColour (m.colour.withAlpha (0.16f));
-                    g.fillRoundedRectangle (box, 3.0f);
-                }
-                g.setColour (m.colour.withAlpha (m.mine ? 0.55f : 0.9f));
-                g.drawRoundedRectangle (box, 3.0f, m.mine ? 1.0f : 2.0f);
+                // A tint over the clip and a padlock badge at its top left; the user's own dimmed.
+                const float x = m.x, y = area.getY();
+                const float width = std::max (2.0f, area.getRight() - x);
+                g.setColour (m.colour.withAlpha (m.dimmed ? 0.06f : 0.12f));
+                g.fillRect (juce::Rectangle<float> (x, y, width, area.getHeight()));
+                const float alpha = m.dimmed ? 0.5f : 1.0f;
+                g.setColour (m.colour.withAlpha (alpha));
+                g.fillRect (juce::Rectangle<float> (x + 3.0f, y + 3.0f, 16.0f, 16.0f));
+                g.setColour (juce::Colours::white.withAlpha (alpha));
+                g.drawRoundedRectangle ({x + 8.0f, y + 7.0f, 6.0f, 6.5f}, 2.5f, 1.1f);
+                g.fillRoundedRectangle ({x + 7.0f, y + 10.5f, 8.0f, 5.5f}, 1.0f);
                 break;
             }
             case OverlayMark::Kind::playhead:
-                g.setColour (m.colour.withAlpha (0.85f));
-                g.fillRect (area.withWidth (1.5f));
+                g.setColour (m.colour.withAlpha (0.5f));
+                g.fillRect (juce::Rectangle<float> (m.x, area.getY(), 1.5f, area.getHeight()));
                 break;
             case OverlayMark::Kind::cursor:
             {
-                const float x = area.getX(), y = area.getY(), size = 10.0f;
-                juce::Path arrow;
-                arrow.startNewSubPath (x, y);
-                arrow.lineTo (x, y + size + 3.0f);
-                arrow.lineTo (x + 3.5f, y + size - 0.5f);
-                arrow.lineTo (x + size - 1.0f, y + size - 1.0f);
-                arrow.closeSubPath();
+                const float x = m.x, y = (float) m.area.getY() - 1.0f;
+                juce::Path flag;
+                flag.addTriangle (x, y + 2.0f, x + 7.0f, y + 2.0f, x, y + 11.0f);
                 g.setColour (m.colour);
-                g.fillPath (arrow);
-                g.setColour (ThemePalette::instance().app.tracks.laneBgDark);
-                g.strokePath (arrow, juce::PathStrokeType (1.0f));
-                const auto tag = juce::Rectangle<float> (x + size + 2.0f, y + size * 0.5f, area.getRight() - (x + size + 2.0f), 15.0f);
-                g.setColour (m.colour);
-                g.fillRoundedRectangle (tag, 3.0f);
-                g.setColour (textOn (m.colour));
-                g.drawText (m.label, tag.reduced (4.0f, 0.0f), juce::Justification::centredLeft, true);
+                g.fillPath (flag);
+                const juce::Rectangle<float> tag (x + 6.0f, y + 1.0f, labelFont().getStringWidthFloat (m.label) + 8.0f, 13.0f);
+                g.fillRoundedRectangle (tag, 2.0f);
+                g.setColour (juce::Colours::white);
+                g.drawText (m.label, tag, juce::Justification::centred, false);
                 break;
             }
         }
     }
+}
+
+juce::Font CollabOverlayLayer::labelFont()
+{
+    return juce::Font (10.0f);
 }
 } // namespace Virodad::Arrangement

@@ -29,6 +29,8 @@ public:
 
 private:
     void update();
+    // The names' face: 10 points.
+    static juce::Font labelFont();
 
     std::vector<RemoteCursor> cursors;
     std::vector<LockOverlay> locks;

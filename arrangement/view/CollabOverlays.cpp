@@ -6,16 +6,17 @@ namespace Virodad::Arrangement
 {
 namespace
 {
-constexpr int labelHeight = 15, labelPadding = 4, cursorSize = 10;
-
-int xOf (double beat, double ppb)
-{
-    return (int) std::floor (std::max (0.0, beat) * ppb);
-}
+constexpr float tagHeight = 13.0f, tagPadding = 8.0f;
 
 juce::Rectangle<int> rowOf (const OverlayGeometry& geometry, int track)
 {
     return geometry.rowBounds && track >= 0 ? geometry.rowBounds (track) : juce::Rectangle<int>();
+}
+
+// The smallest whole-pixel box around a float area.
+juce::Rectangle<int> covering (juce::Rectangle<float> area)
+{
+    return area.getSmallestIntegerContainer();
 }
 } // namespace
 
@@ -27,51 +28,52 @@ std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cu
     const auto& dragged = geometry.draggedClip;
     for (const auto& lock : locks)
     {
-        const bool followsDrag = lock.isClip && dragged.clipId != 0 && lock.clipId == dragged.clipId;
+        if (!lock.isClip || lock.clipId == 0)
+            continue;
+        const bool followsDrag = dragged.clipId != 0 && lock.clipId == dragged.clipId;
         const auto row = rowOf (geometry, followsDrag ? dragged.track : lock.trackIndex);
         if (row.isEmpty())
             continue;
+        const double start = followsDrag ? dragged.startBeat : lock.clipStartBeat;
+        const float x = (float) (start * ppb), width = std::max (2.0f, (float) (lock.clipLengthBeats * ppb));
         OverlayMark mark;
+        mark.kind = OverlayMark::Kind::clipLock;
         mark.colour = lock.colour;
-        mark.mine = lock.mine;
-        if (lock.isClip)
-        {
-            const double start = followsDrag ? dragged.startBeat : lock.clipStartBeat;
-            const int x0 = xOf (start, ppb);
-            const int x1 = std::max (x0 + 2, xOf (start + lock.clipLengthBeats, ppb));
-            mark.kind = OverlayMark::Kind::clipLock;
-            mark.area = juce::Rectangle<int>::leftTopRightBottom (x0, row.getY(), x1, row.getBottom());
-        }
-        else
-        {
-            mark.kind = OverlayMark::Kind::trackLock;
-            mark.area = row;
-        }
+        mark.dimmed = lock.mine;
+        mark.x = x;
+        mark.area = covering ({x, (float) row.getY(), width, (float) row.getHeight()});
         marks.push_back (mark);
     }
     for (const auto& cursor : cursors)
     {
-        const auto labelWidth = (int) std::ceil (labelFont.getStringWidthFloat (cursor.displayName)) + 2 * labelPadding;
         if (cursor.hasPlayhead)
         {
-            OverlayMark mark;
-            mark.kind = OverlayMark::Kind::playhead;
-            mark.colour = cursor.colour;
-            mark.area = {xOf (cursor.playheadBeat, ppb), 0, 2, geometry.height};
-            marks.push_back (mark);
+            const float x = (float) (cursor.playheadBeat * ppb);
+            if (x >= 0.0f && x <= (float) geometry.width)
+            {
+                OverlayMark mark;
+                mark.kind = OverlayMark::Kind::playhead;
+                mark.colour = cursor.colour;
+                mark.x = x;
+                mark.area = covering ({x, 0.0f, 1.5f, (float) geometry.height});
+                marks.push_back (mark);
+            }
         }
         if (cursor.hasCursor)
         {
             const auto row = rowOf (geometry, cursor.cursorTrack);
             if (row.isEmpty())
                 continue;
-            // The arrow's tip at the beat, its name tag beside it.
-            const int x = xOf (cursor.cursorBeat, ppb), y = row.getCentreY() - cursorSize / 2;
+            // The flag at the row's top at the beat, the name tag beside it.
+            const float x = (float) (cursor.cursorBeat * ppb), y = (float) row.getY();
+            const float tagWidth = labelFont.getStringWidthFloat (cursor.displayName) + tagPadding;
             OverlayMark mark;
             mark.kind = OverlayMark::Kind::cursor;
             mark.colour = cursor.colour;
             mark.label = cursor.displayName;
-            mark.area = {x, y, cursorSize + 2 + labelWidth, std::max (cursorSize, labelHeight) + cursorSize / 2};
+            mark.x = x;
+            mark.area = covering (juce::Rectangle<float> (x, y + 1.0f, 6.0f + tagWidth, tagHeight)
+                                      .getUnion ({x, y + 2.0f, 7.0f, 9.0f}));
             marks.push_back (mark);
         }
     }

@@ -22,7 +22,6 @@ struct OverlayMark
 {
     enum class Kind
     {
-        trackLock,
         clipLock,
         playhead,
         cursor
@@ -30,14 +29,16 @@ struct OverlayMark
     Kind kind = Kind::cursor;
     juce::Rectangle<int> area; // everything the mark paints, its label included
     juce::Colour colour;
-    bool mine = false;
+    bool dimmed = false; // the user's own lock
     juce::String label;
+    float x = 0.0f; // a playhead's or a name's beat position, unrounded
 };
 
 struct OverlayGeometry
 {
     double pixelsPerBeat = 20.0;
     int height = 0; // of the lanes' content: playheads run its full height
+    int width = 0;  // of the lanes' content: no playhead line outside it
     // A track's row in the lanes' content; empty when it is hidden or unknown.
     std::function<juce::Rectangle<int> (int track)> rowBounds;
     // A clip being dragged onto another row: its lock is drawn where the drag is.
@@ -50,8 +51,9 @@ struct OverlayGeometry
     } draggedClip;
 };
 
-// Locks first, so the pointers stay on top of them. Marks outside every row
-// (a hidden track, an unknown index) are left out.
+// Clip locks first, so the pointers stay on top of them. Marks outside every
+// row (a hidden track, an unknown index) are left out; track locks draw
+// nothing here (only clips carry a lock mark).
 std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cursors, const std::vector<LockOverlay>& locks,
                                              const OverlayGeometry& geometry, const juce::Font& labelFont);
 } // namespace Virodad::Arrangement

@@ -19,6 +19,7 @@ void TracksArrangementPanel::placeCollabOverlay()
     Virodad::Arrangement::OverlayGeometry geometry;
     geometry.pixelsPerBeat = pixelsPerBeat;
     geometry.height = lanesContent->getHeight();
+    geometry.width = lanesContent->getWidth();
     geometry.rowBounds = [this] (int track)
     {
         auto* lane = getLane (track);

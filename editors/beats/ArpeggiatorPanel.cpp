@@ -7,18 +7,18 @@ namespace Virodad
 {
 ArpeggiatorPanel::ArpeggiatorPanel()
 {
-    const auto& palette = ThemePalette::instance();
+    // The labels' greys are fixed; the ground and the controls follow the theme.
     titleLabel.setFont (juce::Font (14.0f, juce::Font::bold));
     titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.setColour (juce::Label::textColourId, palette.dialog.titleText);
+    titleLabel.setColour (juce::Label::textColourId, juce::Colours::lightgrey);
     for (auto* label : {&patternLabel, &rateLabel, &octavesLabel, &gateLabel, &velocityLabel})
     {
         label->setFont (juce::Font (11.0f));
-        label->setColour (juce::Label::textColourId, palette.dialog.subduedText);
+        label->setColour (juce::Label::textColourId, juce::Colours::grey);
     }
     infoLabel.setFont (juce::Font (10.0f));
     infoLabel.setJustificationType (juce::Justification::centredLeft);
-    infoLabel.setColour (juce::Label::textColourId, palette.collab.textFaint);
+    infoLabel.setColour (juce::Label::textColourId, juce::Colours::darkgrey);
     for (auto* label : {&titleLabel, &patternLabel, &rateLabel, &octavesLabel, &gateLabel, &velocityLabel, &infoLabel})
         addAndMakeVisible (*label);
 

@@ -36,5 +36,5 @@ void MuteSoloMixerButtonLF::drawButtonText (juce::Graphics& g, juce::TextButton&
 {
     g.setColour (b.findColour (b.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId));
     g.setFont (11.5f);
-    g.drawFittedText (b.getButtonText(), b.getLocalBounds(), juce::Justification::centred, 1);
+    g.drawText (b.getButtonText(), b.getLocalBounds(), juce::Justification::centred, true);
 }

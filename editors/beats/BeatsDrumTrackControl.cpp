@@ -90,6 +90,7 @@ void BeatsDrumTrackControl::BeatsNameLabel::mouseDrag (const juce::MouseEvent& e
 
 void BeatsDrumTrackControl::BeatsNameLabel::mouseUp (const juce::MouseEvent& e)
 {
+    juce::Label::mouseUp (e);
     if (auto* parent = getParentComponent())
         parent->mouseUp (e.getEventRelativeTo (parent));
     if (e.mods.isRightButtonDown() || e.mods.isPopupMenu() || e.getDistanceFromDragStart() > 5)

@@ -71,7 +71,6 @@ void BeatsEditorContainer::ScrollBarSync::scrollBarMoved (juce::ScrollBar*, doub
 //==============================================================================
 BeatsEditorContainer::BeatsEditorContainer()
 {
-    const auto& theme = ThemePalette::instance();
     addAndMakeVisible (toolbar);
     addAndMakeVisible (header);
     addAndMakeVisible (rowViewport);
@@ -134,9 +133,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     {
         auto& button = *toolButtons[(size_t)t];
         setUpImageButton (button, toolImages[t], toolTips[t], 0.85f);
-        const auto image = resourceImage (toolImages[t]);
-        button.setImages (false, true, true, image, 0.85f, {}, image, 1.0f, {}, image, 1.0f,
-                          theme.accent.primary.withAlpha (0.9f));
+        button.setClickingTogglesState (true);
         button.onClick = [this, t] { chooseTool (t); };
     }
     drawTool.setToggleState (true, juce::dontSendNotification);
@@ -507,6 +504,7 @@ void BeatsEditorContainer::applyPattern (int index)
 void BeatsEditorContainer::rebuildTrackControls()
 {
     rowControls.clear();
+    lastHitCounters.fill (0);
     const int rows = engineLive() ? engine->getNumRows() : 0;
     for (int i = 0; i < rows; ++i)
     {
@@ -601,11 +599,7 @@ void BeatsEditorContainer::rebuildTrackControls()
             if (reorderSource >= 0)
                 later ([] (BeatsEditorContainer& c) { c.finishRowReorder(); });
         };
-        control->onHover = [this] (int row)
-        {
-            highlightRow (row);
-            grid.setHoverRow (row);
-        };
+        control->onHover = [this] (int row) { highlightRow (row); };
         control->setBounds (0, i * rowHeight, rowColumnWidth, rowHeight);
         rowColumn.addAndMakeVisible (control);
         lastHitCounters[(size_t)i] = engine->getHitCounter (i);
@@ -621,6 +615,7 @@ void BeatsEditorContainer::auditionRow (int row)
 
 void BeatsEditorContainer::highlightRow (int row)
 {
+    grid.setHoverRow (row);
     if (row == highlightedRow)
         return;
     highlightedRow = row;

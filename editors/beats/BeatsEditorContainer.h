@@ -54,8 +54,8 @@ private:
 // with their undo labels. It dispatches nothing itself. Message thread only.
 class BeatsEditorContainer : public juce::Component,
                              public Virodad::IContentEditor,
-                             public juce::FileDragAndDropTarget,
                              public juce::DragAndDropTarget,
+                             public juce::FileDragAndDropTarget,
                              private Virodad::UiClockedTimer
 {
 public:
@@ -311,7 +311,7 @@ private:
     juce::ImageButton playButton, newKitButton, saveKitButton, newPatternButton, savePatternButton, clearButton,
         settingsButton;
     Virodad::ThemedControls::ComboBox kitList, patternList, repeatList;
-    juce::ImageButton drawTool, velocityTool, panTool, selectTool;
+    Virodad::ThemedControls::ToolButton drawTool, velocityTool, panTool, selectTool;
     std::array<juce::ImageButton*, 4> toolButtons{&drawTool, &velocityTool, &panTool, &selectTool};
     ToolGroupDivider dividerOne, dividerTwo;
     Virodad::ThemedControls::Button removeSteps{"-4"}, addSteps{"+4"}, addDrum{"+"};

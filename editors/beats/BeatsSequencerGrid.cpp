@@ -253,7 +253,7 @@ void BeatsSequencerGrid::beginRectangle (const juce::MouseEvent& e, int mode)
     const int steps = stepCount();
     const int step = nearestStepAtX (e.x, cellWidth, steps);
     const int row = e.y / rowHeight;
-    if (steps > 0 && e.y >= 0 && row < rowCount())
+    if (steps > 0 && row >= 0 && row < rowCount())
     {
         rectangleMode = mode;
         rectangleLastStep = steps - 1;
@@ -323,7 +323,7 @@ void BeatsSequencerGrid::setValueAt (juce::Point<int> position)
 {
     auto* c = clip();
     const int step = stepAtX (position.x, cellWidth);
-    const int row = position.y >= 0 ? position.y / rowHeight : -1;
+    const int row = position.y / rowHeight;
     const int steps = stepCount();
     if (c == nullptr || step < 0 || step >= steps || row < 0 || row >= rowCount())
         return;
@@ -359,7 +359,7 @@ void BeatsSequencerGrid::mouseDown (const juce::MouseEvent& e)
         return setValueAt (e.getPosition());
 
     const int step = stepAtX (e.x, cellWidth);
-    const int row = e.y >= 0 ? e.y / rowHeight : -1;
+    const int row = e.y / rowHeight;
     if (step < 0 || step >= stepCount() || row < 0 || row >= rowCount())
         return;
     auto& grid = *clip()->beatsStepData;
@@ -388,7 +388,8 @@ void BeatsSequencerGrid::mouseDrag (const juce::MouseEvent& e)
     if (tool != pencilTool || !painting)
         return;
     const int step = stepAtX (e.x, cellWidth);
-    const int row = e.y >= 0 ? e.y / rowHeight : -1;
+    // Truncating toward zero: a drag up to 30 pixels above the grid stays on the top row.
+    const int row = e.y / rowHeight;
     if (step < 0 || step >= stepCount() || row < 0 || row >= rowCount())
         return;
     if (step == lastPaintedStep && row == lastPaintedRow)
@@ -420,7 +421,7 @@ void BeatsSequencerGrid::mouseUp (const juce::MouseEvent&)
 
 void BeatsSequencerGrid::mouseMove (const juce::MouseEvent& e)
 {
-    const int row = e.y >= 0 ? e.y / rowHeight : -1;
+    const int row = e.y / rowHeight;
     if (row != hoverRow)
     {
         setHoverRow (row);

@@ -70,6 +70,7 @@ public:
     void setPlayheadStep (int step);
     int getPlayheadStep() const noexcept { return playheadStep; }
     void setHoverRow (int row);
+    int getHoverRow() const noexcept { return hoverRow; }
 
     // The clip's steps and the engine's rows across and down.
     void resizeToContent();

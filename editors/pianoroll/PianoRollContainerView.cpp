@@ -210,6 +210,7 @@ void PianoRollContainer::syncHorizontalViewports()
     const auto x = viewport.getViewPositionX();
     laneViewport.setViewPosition (x, 0);
     loopBarViewport.setViewPosition (x, 0);
+    lyricsViewport.setViewPosition (x, 0);
 }
 
 void PianoRollContainer::syncZoomSliders()
@@ -316,7 +317,7 @@ void PianoRollContainer::zoomVerticalAt (double factor, int viewportY)
 
 bool PianoRollContainer::isOverScrollableArea (const juce::MouseEvent& e) const
 {
-    const juce::Component* areas[] = {&viewport, &loopBarViewport, &laneViewport};
+    const juce::Component* areas[] = {&viewport, &loopBarViewport, &laneViewport, &lyricsViewport};
     for (auto* area : areas)
         if (e.eventComponent == area || area->isParentOf (e.eventComponent))
             return true;

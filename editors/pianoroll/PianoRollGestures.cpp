@@ -234,16 +234,19 @@ void PianoRollComponent::beginRubberBand (const juce::MouseEvent& e)
 void PianoRollComponent::addNoteAt (juce::Point<float> p)
 {
     const int root = juce::jlimit (0, 127, pitchForY (p.y));
-    const double step = gridStepBeats();
-    // A new note starts on the grid line at or before the pointer.
-    const double raw = std::max (beatForX (p.x), 0.0);
-    const double start = step > 0.0 ? std::max (snapBeat (raw - step * 0.5 + 1e-9), 0.0) : raw;
+    const double start = std::max (snapBeat (beatForX (p.x)), 0.0);
     const double length = lastLength > 0.0 ? lastLength : 2.0;
     const auto context = Harmony::harmonyContextAt (harmony, Harmony::localToTimelineBeat (start, shownOrigin(),
                                                                                           geometry.offsetBeats),
                                                     keyRoot, projectScaleType, Harmony::GuideMode::Both);
+    // One click is one step, unless a gesture already holds its transaction open.
+    const bool opened = beginEditTransaction ("Add note");
     const auto first = notes.size();
     addNotesAt (root, Harmony::stampIntervalsAt (chordKind, root, context), start, length);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
+    if (opened && onEndUndoTransaction)
+        onEndUndoTransaction();
     for (auto i = first; i < notes.size(); ++i)
         playNotePreview (notes[i].noteNumber, notes[i].velocity, 150);
 }
@@ -270,8 +273,6 @@ void PianoRollComponent::addNoteAndDragLength (juce::Point<float> p)
         onBeginUndoTransaction ("Add note");
     addTransaction = true;
     addNoteAt (p);
-    refreshAfterNotesEdited();
-    notifySelectionChanged();
     dragMode = newNoteDrag;
     anchorNote = (int)notes.size() - 1;
     downPos = p;
@@ -803,16 +804,10 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         selected = bandStartSelection;
         bandRect = {};
         dragMode = noDrag;
-        if (onBeginUndoTransaction)
-            onBeginUndoTransaction ("Add Note");
         const auto before = notes.size();
         addNoteAt (downPos);
         if (notes.size() > before)
             justCreatedNote = (int) before; // a double-click that follows drags its length
-        refreshAfterNotesEdited();
-        notifySelectionChanged();
-        if (onEndUndoTransaction)
-            onEndUndoTransaction();
         return;
     }
 

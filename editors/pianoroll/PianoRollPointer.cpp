@@ -236,13 +236,7 @@ void PianoRollComponent::doubleClickAt (const juce::MouseEvent& e)
         clickDrawsPending = dragDrawsPending = false;
         if (prefs.doubleClickEmpty == 0)
         {
-            if (onBeginUndoTransaction)
-                onBeginUndoTransaction ("Add Note");
             addNoteAt (e.position);
-            refreshAfterNotesEdited();
-            notifySelectionChanged();
-            if (onEndUndoTransaction)
-                onEndUndoTransaction();
         }
         else if (prefs.doubleClickEmpty == 1)
             addNoteAndDragLength (e.position);

@@ -164,13 +164,14 @@ void PianoRollContainer::refreshSingingControls()
         createSampleButton.setTooltip (singerUnavailableText);
     }
 
-    // All of them stay disabled and hidden, the lyrics toggle too: this
-    // build renders no singing voice, so nothing here may take input.
+    // All of them stay hidden; all but the lyrics toggle stay disabled, and
+    // it is enabled only while a notes clip is shown with the singer there.
     for (auto* c : getSingingControls())
     {
         c->setEnabled (false);
         c->setVisible (false);
     }
+    singingToggle.setEnabled (singerAvailable && roll.contentId != 0);
 }
 
 void PianoRollContainer::refreshLyricDisplay()

@@ -149,8 +149,7 @@ void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rec
 }
 
 SampleEditorContainer::SampleEditorContainer()
-    : UiClockedTimer (this, UiClockedTimer::ownerBound),
-      waveform (std::make_unique<WaveformComponent>()),
+    : waveform (std::make_unique<WaveformComponent>()),
       waveViewport (*waveform),
       levelMeter (std::make_unique<SampleLevelMeter>()),
       cachedLufs (-std::numeric_limits<float>::infinity())
@@ -236,7 +235,7 @@ SampleEditorContainer::SampleEditorContainer()
     chooseFileToOpen = [this] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
         openChooser = std::make_unique<juce::FileChooser> ("Open Audio File...", start,
-                                                           "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
+                                                           "*.wav;*.mp3;*.flac;*.ogg;*.aif;*.aiff");
         openChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                   [chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
@@ -991,7 +990,7 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
     {
         if (std::abs (values.gain - was.gain) > 1.0e-5f)
         {
-            if (clip->sampleNormalize && reapplyOperations()) // a normalised clip's audio depends on its gain
+            if (clip->sampleNormalize && rebuildShownAudio()) // a normalised clip's audio depends on its gain
                 clip = getShownClip (false);
             if (clip != nullptr && onSampleGainCommitted)
                 onSampleGainCommitted (clip->uniqueId, values.gain);
@@ -1214,7 +1213,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
 {
     if (id == contentId)
         return;
-    undoScalePreview();
+    endScalePreview();
     endOpsPreview (true);
     contentId = id;
     autoFit = true; // a new clip opens whole

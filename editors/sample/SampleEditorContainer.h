@@ -41,7 +41,6 @@ namespace Virodad
 class SampleEditorContainer : public ContentEditorBase,
                               public juce::FileDragAndDropTarget,
                               public juce::DragAndDropTarget,
-                              private UiClockedTimer,
                               private juce::ScrollBar::Listener
 {
 public:
@@ -160,7 +159,7 @@ public:
     const std::shared_ptr<const juce::AudioBuffer<float>>& getShownAudio() const noexcept { return shownAudio; }
     double getShownLengthSeconds() const noexcept { return shownLengthSeconds; }
     TrackContent* getShownClip (bool onlyWithAudio = true);
-    bool reapplyOperations();
+    bool rebuildShownAudio();
 
     //==============================================================================
     // Zoom in pixels per hundredth of a second; a new clip, and a resize while
@@ -208,7 +207,7 @@ public:
     void applyDenoise (float strength);
     void applyScale (float gainDb);
     void previewScale (float gainDb);
-    void undoScalePreview();
+    void endScalePreview();
     void cancelScalePreview();
     bool copySelection();
     void cutSelection();
@@ -245,7 +244,11 @@ public:
     void stretchToProjectBpm();
     // Tells the user something; a test replaces it.
     std::function<void (const juce::String& title, const juce::String& message)> showNotice;
+    // A labelled edit handed to the owner's edit wrapper, or run directly
+    // without one; runUndoableEdit is the same call under the name the
+    // selection commands use.
     void performEdit (const juce::String& label, std::function<void()> step);
+    void runUndoableEdit (const juce::String& label, std::function<void()> step) { performEdit (label, std::move (step)); }
 
     // Selection in seconds; -1/-1 = none.
     void setSelectionAndNotify (double startSec, double endSec);
@@ -545,7 +548,6 @@ public:
 
 private:
     void registerSampleEditorCommands();
-    void timerCallback() override;
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void visibleRangeChanged (double start, double end);
     void updateZoomSlider();

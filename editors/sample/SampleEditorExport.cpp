@@ -165,8 +165,11 @@ void chooseFile (SampleEditorContainer& editor, const juce::String& title, const
 {
     if (!editor.chooseFileToSave)
         return;
-    const auto start = editor.resolveSamplePath (lastFolder);
-    const auto folder = start == lastFolder || start.isDirectory() ? start : start.getParentDirectory();
+    // Without a folder used before, the dialogs start in the user's Documents.
+    const auto fallback = lastFolder != juce::File() ? lastFolder
+                                                     : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto start = editor.resolveSamplePath (fallback);
+    const auto folder = start == fallback || start.isDirectory() ? start : start.getParentDirectory();
     juce::Component::SafePointer<SampleEditorContainer> self (&editor);
     editor.chooseFileToSave (title, folder.getChildFile (name + ".wav"),
                              [self, onChosen = std::move (onChosen)] (const juce::File& chosen)
@@ -180,6 +183,8 @@ void chooseFile (SampleEditorContainer& editor, const juce::String& title, const
 void SampleEditorContainer::exportClip()
 {
     auto* clip = getShownClip();
+    if (clip == nullptr)
+        return;
     const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("clip"));
     chooseFile (*this, "Export Clip As...", name, lastFolder,
                 [this] (const juce::File& f) { handleChosenFile (WriteKind::exportClip, f, 0.0, 0.0); });
@@ -188,6 +193,8 @@ void SampleEditorContainer::exportClip()
 void SampleEditorContainer::exportSelection()
 {
     auto* clip = getShownClip();
+    if (clip == nullptr || !hasValidSelection())
+        return;
     const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection"));
     chooseFile (*this, "Export Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)
@@ -197,6 +204,8 @@ void SampleEditorContainer::exportSelection()
 void SampleEditorContainer::saveSample()
 {
     auto* clip = getShownClip();
+    if (clip == nullptr)
+        return;
     const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("sample"));
     chooseFile (*this, "Save Sample As...", name, lastFolder,
                 [this] (const juce::File& f) { handleChosenFile (WriteKind::saveSample, f, 0.0, 0.0); });
@@ -205,6 +214,8 @@ void SampleEditorContainer::saveSample()
 void SampleEditorContainer::saveSelection()
 {
     auto* clip = getShownClip();
+    if (clip == nullptr || !hasValidSelection())
+        return;
     const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection"));
     chooseFile (*this, "Save Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)

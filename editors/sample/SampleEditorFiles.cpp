@@ -11,9 +11,14 @@ namespace Virodad
 {
 namespace
 {
+bool hasAudioExtension (const juce::File& file)
+{
+    return file.hasFileExtension ("wav;mp3;flac;aiff;ogg;aif");
+}
+
 bool isAudioFile (const juce::File& file)
 {
-    return file.existsAsFile() && file.hasFileExtension ("wav;aif;aiff;flac;ogg;mp3");
+    return file.existsAsFile() && hasAudioExtension (file);
 }
 } // namespace
 
@@ -79,7 +84,9 @@ void SampleEditorContainer::openAudioFile()
         return;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     const auto shown = contentId;
-    chooseFileToOpen (resolveSamplePath (lastFolder), [self, shown] (const juce::File& file)
+    const auto start = lastFolder != juce::File() ? lastFolder
+                                                  : juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    chooseFileToOpen (resolveSamplePath (start), [self, shown] (const juce::File& file)
     {
         // Loaded only into the clip the chooser was opened for.
         if (auto* editor = self.getComponent(); editor != nullptr && editor->contentId == shown && file.existsAsFile())
@@ -123,8 +130,9 @@ bool SampleEditorContainer::isInterestedInFileDrag (const juce::StringArray& fil
 {
     if (!canTakeAFile() || !onAudioFileDropped)
         return false;
+    // The names decide here; the drop itself takes only a file that exists.
     for (const auto& path : files)
-        if (isAudioFile (juce::File (path)))
+        if (juce::File::isAbsolutePath (path) && hasAudioExtension (juce::File (path)))
             return true;
     return false;
 }

@@ -27,7 +27,7 @@ std::pair<int, int> sampleRange (const TrackContent& clip, double start, double 
 
 } // namespace
 
-bool SampleEditorContainer::reapplyOperations()
+bool SampleEditorContainer::rebuildShownAudio()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     if (clip == nullptr || clip->type != TrackContent::sampleKind)
@@ -73,11 +73,11 @@ bool SampleEditorContainer::applySampleEditOp (const SampleEditOp& op, const juc
         return false;
     beginUndoableSampleEdit (label);
     addSampleEditOp (clip->sampleEditOps, op);
-    if (!reapplyOperations())
+    if (!rebuildShownAudio())
     {
         // Left in the list would make the next edit render it again.
         clip->sampleEditOps.pop_back();
-        reapplyOperations();
+        rebuildShownAudio();
         pendingReport = false;
         pendingLabel.clear();
         return false;
@@ -94,12 +94,12 @@ bool SampleEditorContainer::commitOperationList (TrackContent& clip, const Sampl
     if (clip.sampleEditOps != newList)
     {
         clip.sampleEditOps = newList;
-        if (!reapplyOperations())
+        if (!rebuildShownAudio())
         {
             pendingReport = false;
             pendingLabel.clear();
             clip.sampleEditOps = oldList;
-            reapplyOperations();
+            rebuildShownAudio();
             return false;
         }
     }
@@ -122,7 +122,7 @@ void SampleEditorContainer::applyPlaybackFlags()
     clip->sampleRemoveDc = removeDc;
     clip->sampleReversePolarity = polarity;
     clip->sampleNormalize = normalize;
-    if (reapplyOperations() && onPlaybackFlagsChanged)
+    if (rebuildShownAudio() && onPlaybackFlagsChanged)
         onPlaybackFlagsChanged (clip->uniqueId, reverse, removeDc, polarity, normalize);
 }
 
@@ -138,7 +138,7 @@ void SampleEditorContainer::applyProjectBpmStretch (double newLengthSeconds)
                                { return op.type == SampleEditOp::resample || op.type == SampleEditOp::timeStretch; }),
                ops.end());
     ops.push_back ({SampleEditOp::timeStretch, 0.0, 0.0, (float)newLengthSeconds, 1});
-    if (!reapplyOperations())
+    if (!rebuildShownAudio())
     {
         pendingReport = false;
         pendingLabel.clear();
@@ -170,10 +170,10 @@ void SampleEditorContainer::previewScale (float gainDb)
     auto* clip = getShownClip();
     if (clip == nullptr)
     {
-        undoScalePreview();
+        endScalePreview();
         return;
     }
-    undoScalePreview();
+    endScalePreview();
     if (std::abs (gainDb) >= 0.001f)
     {
         clip->sampleEditOps.push_back ({SampleEditOp::scale, selectionStart, selectionEnd, gainDb, 0});
@@ -182,12 +182,12 @@ void SampleEditorContainer::previewScale (float gainDb)
         scalePreviewStart = selectionStart;
         scalePreviewEnd = selectionEnd;
     }
-    reapplyOperations();
+    rebuildShownAudio();
     if (onPreviewAudioChanged)
         onPreviewAudioChanged();
 }
 
-void SampleEditorContainer::undoScalePreview()
+void SampleEditorContainer::endScalePreview()
 {
     if (!scalePreviewActive)
         return;
@@ -206,10 +206,10 @@ void SampleEditorContainer::cancelScalePreview()
     if (!scalePreviewActive)
         return;
     const auto previewed = scalePreviewId;
-    undoScalePreview();
+    endScalePreview();
     if (previewed == contentId)
     {
-        reapplyOperations();
+        rebuildShownAudio();
         if (onPreviewAudioChanged)
             onPreviewAudioChanged();
     }
@@ -279,7 +279,7 @@ void SampleEditorContainer::cutSelection()
         return;
     copySelection();
     const auto [a, b] = getSelection();
-    performEdit ("Cut selection",
+    runUndoableEdit ("Cut selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Cut selection"))
@@ -293,7 +293,7 @@ void SampleEditorContainer::deleteSelection()
     if (getShownClip() == nullptr || !hasValidSelection())
         return;
     const auto [a, b] = getSelection();
-    performEdit ("Delete selection",
+    runUndoableEdit ("Delete selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Delete selection"))
@@ -337,7 +337,7 @@ bool SampleEditorContainer::pasteClipboardAudio()
     replacement.sampleRate = rate;
     replacement.durationSeconds = replacement.audio->getNumSamples() / rate;
     replacement.name = clip->name;
-    performEdit ("Paste sample", [this, replacement, first, length, rate]
+    runUndoableEdit ("Paste sample", [this, replacement, first, length, rate]
     {
         onSampleReplace (replacement);
         setSelectionAndNotify (first / rate, (first + length) / rate);

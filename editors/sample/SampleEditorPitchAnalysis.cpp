@@ -11,11 +11,6 @@
 
 namespace Virodad
 {
-namespace
-{
-constexpr int progressRateHz = 20;
-}
-
 bool SampleEditorContainer::pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const
 {
     identity = clip.sourceContentId != 0 ? clip.sourceContentId : clip.uniqueId;
@@ -62,9 +57,21 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
                                                    {
                                                        if (auto* editor = self.getComponent())
                                                            editor->pitchAnalysisFinished (request, key);
+                                                   },
+                                                   [self, request] (float p)
+                                                   {
+                                                       juce::MessageManager::callAsync ([self, request, p]
+                                                       {
+                                                           // Only the newest request's progress shows.
+                                                           auto* editor = self.getComponent();
+                                                           if (editor == nullptr || request != editor->pitchRequest)
+                                                               return;
+                                                           editor->pitchProgress = juce::jlimit (0.0f, 1.0f, p);
+                                                           if (editor->isPitchAnalysisRunning())
+                                                               editor->waveform->setPitchProgress (editor->pitchProgress);
+                                                       });
                                                    });
     waveform->setPitchProgress (0.0f);
-    startTimerHz (progressRateHz);
 }
 
 void SampleEditorContainer::cancelPitchAnalysis()
@@ -74,7 +81,6 @@ void SampleEditorContainer::cancelPitchAnalysis()
     pitchJob.reset();
     pitchInFlight.clear();
     waveform->setPitchProgress (-1.0f);
-    stopTimer();
 }
 
 void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::String& key)
@@ -82,7 +88,6 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
     pitchInFlight.removeString (key);
     if (request != pitchRequest)
         return; // a newer analysis was started
-    stopTimer();
     pitchProgress = 1.0f;
     if (auto* clip = getShownClip())
     {
@@ -199,18 +204,4 @@ void SampleEditorContainer::updatePitchSelectionControls()
         onPitchControlsEnabled();
 }
 
-void SampleEditorContainer::timerCallback()
-{
-    if (pitchJob == nullptr)
-    {
-        stopTimer();
-        return;
-    }
-    const float p = juce::jlimit (0.0f, 1.0f, pitchJob->getProgress());
-    if (p >= 1.0f || p - pitchProgress >= 0.02f)
-    {
-        pitchProgress = p;
-        waveform->setPitchProgress (p);
-    }
-}
 } // namespace Virodad

@@ -76,7 +76,7 @@ void SampleEditorContainer::restorePreviewedOperations (const OpsPreviewState& s
         && clip->sampleEditOps == state.shown)
     {
         clip->sampleEditOps = state.base;
-        reapplyOperations();
+        rebuildShownAudio();
         if (onPreviewAudioChanged)
             onPreviewAudioChanged();
     }
@@ -104,10 +104,10 @@ bool SampleEditorContainer::applyPreviewOps (const SampleEditOpList& list)
     if (clip->sampleEditOps != list)
     {
         clip->sampleEditOps = opsPreview.shown = list;
-        if (!reapplyOperations())
+        if (!rebuildShownAudio())
         {
             clip->sampleEditOps = opsPreview.shown = opsPreview.base;
-            reapplyOperations();
+            rebuildShownAudio();
             return false;
         }
     }
@@ -173,7 +173,7 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
         return;
     }
     const juce::String label = stretch ? "Stretch clip playtime" : "Resample clip playtime";
-    performEdit (label, [this, p, newList, newLength, label]
+    runUndoableEdit (label, [this, p, newList, newLength, label]
     {
         auto* shown = getShownClip();
         if (shown == nullptr || shown->uniqueId != p.contentId || !commitOperationList (*shown, newList, p.base, label))

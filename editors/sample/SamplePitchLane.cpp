@@ -35,13 +35,12 @@ bool contains (const std::vector<int>* ids, int id)
 
 void paintRows (juce::Graphics& g, const PitchLaneGeometry& geo, double top, double bottom, float left, float right)
 {
-    const auto& palette = ThemePalette::instance();
     for (int n = (int)std::floor (bottom); n <= (int)std::ceil (top) - 1; ++n)
     {
         const float y0 = geo.yOf (n + 1), y1 = geo.yOf (n);
-        g.setColour (isBlackKey (n) ? palette.app.tracks.laneBgDark : palette.app.tracks.editorGridBgAlt);
+        g.setColour (juce::Colour (isBlackKey (n) ? 0xff0c0c0c : 0xff121212));
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, y0, right, y1));
-        g.setColour (n % 12 == 0 ? palette.app.grid.beatLine : palette.app.grid.quarterLine);
+        g.setColour (juce::Colour (n % 12 == 0 ? 0xff2e2e2e : 0xff1b1b1b));
         g.fillRect (left, std::round (y1) - 1.0f, right - left, 1.0f);
     }
 }
@@ -119,7 +118,7 @@ void paintContour (juce::Graphics& g, const PitchLaneGeometry& geo, const PitchL
         else
             correctedOpen = false;
     }
-    g.setColour (palette.text.bright.withAlpha (in.stale ? 0.25f : 0.45f));
+    g.setColour (juce::Colours::white.withAlpha (in.stale ? 0.25f : 0.45f));
     g.strokePath (detected, juce::PathStrokeType (1.2f));
     if (!corrected.isEmpty())
     {
@@ -151,7 +150,7 @@ void paintNotes (juce::Graphics& g, const PitchLaneGeometry& geo, const PitchLan
             dash.lineTo (box.getRight() - 2.0f, y);
             const float lengths[] = {3.0f, 2.5f};
             juce::PathStrokeType (1.0f).createDashedStroke (dash, dash, lengths, 2);
-            g.setColour (palette.text.bright.withAlpha (0.55f));
+            g.setColour (juce::Colours::white.withAlpha (0.55f));
             g.fillPath (dash);
         }
         auto fill = note.corrected ? edit : in.waveColour;
@@ -163,7 +162,7 @@ void paintNotes (juce::Graphics& g, const PitchLaneGeometry& geo, const PitchLan
         g.fillRoundedRectangle (box, 3.0f);
         if (selected)
         {
-            g.setColour (palette.text.bright.withAlpha (0.9f));
+            g.setColour (juce::Colours::white.withAlpha (0.9f));
             g.drawRoundedRectangle (box, 3.0f, 1.4f);
         }
         else
@@ -188,7 +187,7 @@ void paintNoteLabels (juce::Graphics& g, const PitchLaneGeometry& geo, const Pit
             continue;
         if (box.getWidth() > 34.0f)
         {
-            g.setColour (palette.text.bright.withAlpha (0.85f));
+            g.setColour (juce::Colours::white.withAlpha (0.85f));
             g.setFont (9.5f);
             g.drawText (pitchLaneNoteName ((int)std::lround (note.shownMidi)) + (note.edited ? " *" : ""),
                         box.reduced (4.0f, 0.0f), juce::Justification::centredLeft, true);
@@ -201,7 +200,7 @@ void paintNoteLabels (juce::Graphics& g, const PitchLaneGeometry& geo, const Pit
             const juce::Font font (10.5f);
             const auto badge = juce::Rectangle<float> (box.getX(), box.getY() - 22.0f,
                                                        (float)font.getStringWidth (text) + 24.0f, 17.0f);
-            g.setColour (palette.app.pluginWindow.background.withAlpha (0.94f));
+            g.setColour (juce::Colour (0xf0111111));
             g.fillRoundedRectangle (badge, 3.0f);
             g.setColour (palette.accent.primary);
             g.drawRoundedRectangle (badge, 3.0f, 1.0f);
@@ -214,10 +213,9 @@ void paintNoteLabels (juce::Graphics& g, const PitchLaneGeometry& geo, const Pit
 // Key names at the left: C always, other white keys only where rows are tall enough.
 void paintGutter (juce::Graphics& g, const PitchLaneGeometry& geo, double top, double bottom, int height)
 {
-    const auto& palette = ThemePalette::instance();
-    g.setColour (palette.app.tracks.infoBg.withAlpha (0.94f));
+    g.setColour (juce::Colour (0xf01a1a1a));
     g.fillRect (0.0f, 0.0f, gutterWidth, (float)height);
-    g.setColour (palette.app.tracks.border);
+    g.setColour (juce::Colour (0xff2a2a2a));
     g.fillRect (gutterWidth - 1.0f, 0.0f, 1.0f, (float)height);
     g.setFont (8.5f);
     const bool tall = geo.pixelsPerSemitone() >= 7.0;
@@ -226,7 +224,7 @@ void paintGutter (juce::Graphics& g, const PitchLaneGeometry& geo, double top, d
         if (isBlackKey (n) || (!tall && n % 12 != 0))
             continue;
         const float y0 = geo.yOf (n + 1), y1 = geo.yOf (n);
-        g.setColour (n % 12 == 0 ? palette.app.trackKnobs.volumeFill : palette.app.grid.barLine);
+        g.setColour (juce::Colour (n % 12 == 0 ? 0xff5588bb : 0xff555555));
         g.drawText (pitchLaneNoteName (n), juce::Rectangle<float>::leftTopRightBottom (2.0f, y0, 30.0f, y1),
                     juce::Justification::centredRight, false);
     }
@@ -265,8 +263,8 @@ void paintStatus (juce::Graphics& g, const PitchLaneGeometry& geo, const PitchLa
     {
         const float x = gutterWidth + 42.0f;
         const auto box = juce::Rectangle<float> (x, top, std::max ((float)in.width - x - 12.0f, 280.0f), 24.0f);
-        const auto warn = palette.freeze.stale;
-        g.setColour (palette.app.pluginWindow.background.withAlpha (0.93f));
+        const juce::Colour warn (0xffffaa00);
+        g.setColour (juce::Colour (0xee1a1408));
         g.fillRoundedRectangle (box, 4.0f);
         g.setColour (warn);
         g.drawRoundedRectangle (box, 4.0f, 1.0f);
@@ -372,7 +370,8 @@ void paintPitchLane (juce::Graphics& g, const PitchLaneGeometry& geo, const Pitc
     }
     paintRows (g, geo, top, bottom, 0.0f, (float)in.width);
     paintFaintWave (g, in, xToSeconds);
-    // The lines over the boxes, so the corrected line shows inside its note.
+    // The lines over the boxes: the corrected line is drawn only inside
+    // corrected notes, and a box over it would hide it.
     paintNotes (g, geo, in);
     paintContour (g, geo, in);
     paintNoteLabels (g, geo, in);

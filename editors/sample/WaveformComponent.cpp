@@ -324,27 +324,7 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         paintPlayRegion (g);
     if (handleLengthBeats > 0.0 && showClipHandles)
     {
-        const auto geometry = handleGeometry();
-        const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
-        const float left = (float)geometry.audioStartX, right = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
-        g.setColour (palette.text.bright.withAlpha (0.12f));
-        const float h = (float)getHeight();
-        if (handles.fadeInBeats > 0.0)
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, 0.0f, (float)(left + handles.fadeInBeats * ppb), h));
-        if (handles.fadeOutBeats > 0.0)
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom ((float)(right - handles.fadeOutBeats * ppb), 0.0f, right, h));
-        for (int mode : {dragFadeIn, dragFadeOut, dragGain, dragFadeInCurve, dragFadeOutCurve})
-        {
-            if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0)
-                || (mode == dragGain && clipRecording))
-                continue;
-            const auto r = handleBounds (mode);
-            g.setColour (mode == dragGain ? palette.accent.tertiary : palette.text.bright);
-            if (mode >= dragFadeInCurve && mode <= dragFadeOutCurve)
-                g.fillEllipse (r);
-            else
-                g.fillRect (r);
-        }
+        paintClipHandles (g);
     }
 
     // The first marker is the sample start and is not drawn; with the slice
@@ -368,8 +348,62 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
     }
     paintGainReadout (g);
     paintPlayhead (g);
+    g.setColour (juce::Colour (0xff2a2a2a));
+    g.fillRect (getWidth() - 1, 0, 1, getHeight());
     paintHoverLine (g);
     paintOverlayTexts (g);
+}
+
+void SampleEditorContainer::WaveformComponent::paintClipHandles (juce::Graphics& g)
+{
+    const auto geometry = handleGeometry();
+    const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
+    const float start = (float)geometry.audioStartX, end = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
+    const float h = (float)getHeight();
+    // A fade's shape: down the clip edge, then back up along the curve through its handle.
+    const auto shade = [&g, h] (float edgeX, float innerX, juce::Point<float> through)
+    {
+        if (std::abs (innerX - edgeX) <= 1.0f)
+            return;
+        const juce::Point<float> from (edgeX, h), to (innerX, 0.0f);
+        const auto control = through * 2.0f - (from + to) * 0.5f;
+        juce::Path curve;
+        curve.startNewSubPath (from);
+        curve.quadraticTo (control, to);
+        juce::Path area;
+        area.startNewSubPath (edgeX, 0.0f);
+        area.lineTo (from);
+        area.quadraticTo (control, to);
+        area.closeSubPath();
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillPath (area);
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
+        g.strokePath (curve, juce::PathStrokeType (1.2f));
+    };
+    shade (start, start + (float)(handles.fadeInBeats * ppb), handleCentre (dragFadeInCurve));
+    shade (end, end - (float)(handles.fadeOutBeats * ppb), handleCentre (dragFadeOutCurve));
+
+    const auto square = [&g] (juce::Rectangle<float> r, float fill, float outline)
+    {
+        g.setColour (juce::Colours::white.withAlpha (fill));
+        g.fillRect (r);
+        g.setColour (juce::Colours::white.withAlpha (outline));
+        g.drawRect (r, 1.0f);
+    };
+    square (handleBounds (dragFadeIn), 0.85f, 1.0f);
+    square (handleBounds (dragFadeOut), 0.85f, 1.0f);
+    for (int mode : {dragFadeInCurve, dragFadeOutCurve})
+    {
+        if ((mode == dragFadeInCurve ? handles.fadeInBeats : handles.fadeOutBeats) <= 0.0)
+            continue;
+        const auto r = handleBounds (mode);
+        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        g.fillEllipse (r);
+        g.setColour (juce::Colours::white);
+        g.drawEllipse (r, 1.0f);
+    }
+    if (!clipRecording)
+        square (handleBounds (dragGain), dragMode == dragGain ? 0.95f : 0.85f, 1.0f);
 }
 
 void SampleEditorContainer::WaveformComponent::paintPlayRegion (juce::Graphics& g)
@@ -395,8 +429,8 @@ juce::String SampleEditorContainer::WaveformComponent::gainText (float gain)
 {
     if (std::abs (gain - 1.0f) <= 0.001f)
         return "0.0 dB";
-    // Silence reads as the -100 dB floor.
-    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (juce::jmax (gain, 1.0e-5f)));
+    // Gains below 0.0001 read as 0.0001 (-80 dB); -100 dB is the floor.
+    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (juce::jmax (gain, 1.0e-4f)));
     return juce::String (db, 1) + " dB";
 }
 
@@ -413,11 +447,11 @@ void SampleEditorContainer::WaveformComponent::paintGainReadout (juce::Graphics&
     const auto text = gainReadoutText();
     if (text.isEmpty())
         return;
-    const auto handle = handleBounds (dragGain);
+    const auto handle = handleCentre (dragGain);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.setFont (10.0f);
-    // Below the pointer's own read-out, which sits at the top beside its line.
-    g.drawText (text, juce::Rectangle<float> (handle.getCentreX() - 40.0f, handle.getBottom() + gainReadoutGap, 80.0f, 16.0f),
+    // A 16-px strip whose bottom is 18 px above the view's.
+    g.drawText (text, juce::Rectangle<float> (handle.x - 40.0f, (float)getHeight() - 18.0f - 16.0f, 80.0f, 16.0f),
                 juce::Justification::centred, false);
 }
 
@@ -504,7 +538,7 @@ void SampleEditorContainer::WaveformComponent::paintPlayhead (juce::Graphics& g)
     if (playheadSeconds < 0.0)
         return;
     g.setColour (ThemePalette::instance().playheadColour());
-    g.fillRect (juce::roundToInt (secondsToX (playheadSeconds)), 0, 1, getHeight());
+    g.fillRect (juce::roundToInt (secondsToX (playheadSeconds)) - 1, 0, 2, getHeight()); // 2 px, centred
 }
 
 void SampleEditorContainer::WaveformComponent::setPlayheadSeconds (double seconds)
@@ -556,8 +590,45 @@ void SampleEditorContainer::WaveformComponent::setPitchNotes (std::vector<PitchL
     laneNotes = std::move (notes);
     retuneCurve = std::move (curve);
     pitchStale = stale;
-    if (hoveredNote >= (int)laneNotes.size())
-        hoveredNote = -1;
+    hoveredNote = -1;
+
+    // Selected ids that name no note any more leave the selection.
+    std::vector<int> kept;
+    for (const int id : selectedNotes)
+        if (std::any_of (laneNotes.begin(), laneNotes.end(), [id] (const PitchLaneNote& n) { return n.id == id; }))
+            kept.push_back (id);
+    if (kept.size() != selectedNotes.size())
+        setPitchSelection (std::move (kept), true);
+
+    // The axis fits the notes (else the voiced frames) with 4 semitones to
+    // spare, at least an octave; a running note drag keeps it still.
+    if (dragMode != dragPitchNotes)
+    {
+        double lo = 1.0e9, hi = -1.0e9;
+        for (const auto& n : laneNotes)
+        {
+            lo = std::min ({lo, n.detectedMidi, n.shownMidi});
+            hi = std::max ({hi, n.detectedMidi, n.shownMidi});
+        }
+        if (laneNotes.empty() && contour != nullptr)
+            for (const auto& f : contour->frames)
+                if (f.f0Hz > 0.0f && f.clarity >= 0.5f)
+                {
+                    const double midi = 69.0 + 12.0 * std::log2 (f.f0Hz / 440.0);
+                    lo = std::min (lo, midi);
+                    hi = std::max (hi, midi);
+                }
+        if (lo > hi)
+            lo = 48.0, hi = 72.0;
+        double bottom = std::floor (lo) - 4.0, top = std::ceil (hi) + 4.0;
+        while (top - bottom < 12.0)
+        {
+            bottom -= 1.0;
+            top += 1.0;
+        }
+        bottomMidi = juce::jlimit (0.0, 120.0, bottom);
+        topMidi = std::max (bottomMidi + 1.0, std::min (top, 127.0));
+    }
     if (viewMode == pitchMode)
         repaint();
 }
@@ -614,7 +685,7 @@ void SampleEditorContainer::WaveformComponent::paintPitch (juce::Graphics& g)
     if (splitPreviewShown)
     {
         // Where an Alt-click would split the note under the pointer.
-        g.setColour (ThemePalette::instance().text.bright.withAlpha (0.8f));
+        g.setColour (juce::Colours::white.withAlpha (0.75f));
         g.fillRect (juce::Rectangle<float> (splitPreviewX - 0.5f, 0.0f, 1.0f, (float)getHeight()));
     }
 }
@@ -937,41 +1008,58 @@ void SampleEditorContainer::WaveformComponent::setShowClipHandles (bool shown)
     repaint();
 }
 
-juce::Rectangle<float> SampleEditorContainer::WaveformComponent::handleBounds (int mode) const
+juce::Point<float> SampleEditorContainer::WaveformComponent::handleCentre (int mode) const
 {
-    constexpr float size = 9.0f;
     const auto g = handleGeometry();
     const double ppb = g.pixelsPerSecond * g.secondsPerBeat;
-    const float fadeInX = (float)(g.audioStartX + handles.fadeInBeats * ppb);
-    const float fadeOutX = (float)(g.audioStartX + (g.lengthBeats - handles.fadeOutBeats) * ppb);
-    const auto curveY = [this] (float curve) { return (float)getHeight() * (1.0f - (curve + 0.5f) * 0.5f); };
-    // Kept whole inside the view, so a handle at the very edge can still be grabbed.
-    const auto box = [this] (float cx, float cy)
-    { return juce::Rectangle<float> (size, size).withCentre ({cx, cy}).constrainedWithin (getLocalBounds().toFloat()); };
+    const float start = (float)g.audioStartX, end = (float)(g.audioStartX + g.lengthBeats * ppb);
+    const float fadeInX = (float)(start + handles.fadeInBeats * ppb);
+    const float fadeOutX = (float)(end - handles.fadeOutBeats * ppb);
+    const auto curveY = [this] (float curve) { return (float)getHeight() * (1.0f - (curve * 0.5f + 0.25f)); };
     switch (mode)
     {
-    case dragFadeIn: return box (fadeInX, size * 0.5f + 1.0f);
-    case dragFadeOut: return box (fadeOutX, size * 0.5f + 1.0f);
-    case dragFadeInCurve: return box ((float)g.audioStartX + (fadeInX - (float)g.audioStartX) * 0.5f, curveY (handles.fadeInCurve));
-    case dragFadeOutCurve:
-        return box (fadeOutX + ((float)(g.audioStartX + g.lengthBeats * ppb) - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve));
-    case dragGain: return box ((float)getWidth() * 0.5f, size * 0.5f + 1.0f);
+    case dragFadeIn: return {fadeInX, 3.0f};
+    case dragFadeOut: return {fadeOutX, 3.0f};
+    case dragFadeInCurve: return {start + (fadeInX - start) * 0.5f, curveY (handles.fadeInCurve)};
+    case dragFadeOutCurve: return {fadeOutX + (end - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve)};
+    case dragGain: return {(start + end) * 0.5f, (float)getHeight() - 5.0f};
     default: return {};
     }
 }
 
+juce::Rectangle<float> SampleEditorContainer::WaveformComponent::handleBounds (int mode) const
+{
+    // Length and gain handles are 6-px squares (the length ones hang from the
+    // top edge); curve handles are 8-px circles.
+    const float size = mode == dragFadeInCurve || mode == dragFadeOutCurve ? 8.0f : 6.0f;
+    if (mode < dragFadeIn || mode > dragGain)
+        return {};
+    return juce::Rectangle<float> (size, size).withCentre (handleCentre (mode));
+}
+
 int SampleEditorContainer::WaveformComponent::handleAt (juce::Point<float> p) const
 {
-    if (audio == nullptr || handleLengthBeats <= 0.0 || !showClipHandles)
+    if (audio == nullptr || handleLengthBeats <= 0.0 || !showClipHandles || viewMode == pitchMode)
         return dragNone;
-    for (int mode : {dragGain, dragFadeIn, dragFadeOut, dragFadeInCurve, dragFadeOutCurve})
+    const auto distance = [&p, this] (int mode) { return p.getDistanceFrom (handleCentre (mode)); };
+    const float curveIn = handles.fadeInBeats > 0.0 ? distance (dragFadeInCurve) : 1.0e9f;
+    const float curveOut = handles.fadeOutBeats > 0.0 ? distance (dragFadeOutCurve) : 1.0e9f;
+    if (curveIn <= 8.0f && ! (curveOut <= 8.0f && curveOut < curveIn))
+        return dragFadeInCurve;
+    if (curveOut <= 8.0f)
+        return dragFadeOutCurve;
+    const auto g = handleGeometry();
+    const float start = (float)g.audioStartX, end = (float)(g.audioStartX + g.lengthBeats * g.pixelsPerSecond * g.secondsPerBeat);
+    if (p.y <= 14.0f && p.x >= start - 10.0f && p.x <= end + 10.0f)
     {
-        if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0)
-            || (mode == dragGain && clipRecording))
-            continue;
-        if (handleBounds (mode).expanded (2.0f).contains (p))
-            return mode;
+        const float in = std::abs (p.x - handleCentre (dragFadeIn).x), out = std::abs (p.x - handleCentre (dragFadeOut).x);
+        if (in <= 10.0f && ! (out <= 10.0f && out < in))
+            return dragFadeIn;
+        if (out <= 10.0f)
+            return dragFadeOut;
     }
+    if (!clipRecording && distance (dragGain) <= 9.0f)
+        return dragGain;
     return dragNone;
 }
 

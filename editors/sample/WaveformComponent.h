@@ -110,6 +110,9 @@ public:
     // The handle under a point (modes 4 to 8), or 0.
     int handleAt (juce::Point<float> p) const;
     juce::Rectangle<float> handleBounds (int mode) const;
+    // Where a clip handle sits: length handles at the top, the gain handle
+    // 5 px above the bottom at the clip's centre, curve handles on their fades.
+    juce::Point<float> handleCentre (int mode) const;
     int getDragMode() const noexcept { return dragMode; }
     // Hidden handles are neither drawn nor hit (an embedding panel edits fades and gain elsewhere).
     void setShowClipHandles (bool shown);
@@ -121,7 +124,6 @@ public:
     // dragged ("0.0 dB" at unity, -100 dB at most down); empty otherwise.
     juce::String gainReadoutText() const;
     static juce::String gainText (float gain);
-    static constexpr float gainReadoutGap = 14.0f; // from the handle's bottom to the read-out's 16-px strip
 
     // A handle drag step (final at mouse up) with the values it reached.
     std::function<void (int mode, const ClipHandleValues& values, bool final)> onHandleDrag;
@@ -236,6 +238,7 @@ private:
     void setPitchSelection (std::vector<int> ids, bool notify);
     void setHoveredNote (int index);
     void paintOverlayTexts (juce::Graphics&);
+    void paintClipHandles (juce::Graphics&);
     void paintPlayhead (juce::Graphics&);
     void paintHoverLine (juce::Graphics&);
     void repaintHoverAt (int x);

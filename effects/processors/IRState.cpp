@@ -63,6 +63,44 @@ bool IREqSettings::operator== (const IREqSettings& o) const noexcept
            b3Q == o.b3Q && lpFreq == o.lpFreq && lpQ == o.lpQ;
 }
 
+IREqSettings IREqSettings::fromVar (const juce::var& v) { return readEq (v, slotKeys); }
+
+juce::var IREqSettings::toVar() const
+{
+    auto* o = new juce::DynamicObject();
+    writeEq (*o, *this, slotKeys);
+    return juce::var (o);
+}
+
+IRSlotState IRSlotState::fromVar (const juce::var& e)
+{
+    IRSlotState slot;
+    slot.enabled = readJsonBool (e, "enabled", false);
+    slot.presetName = readJsonString (e, "presetName", {});
+    slot.irFilePath = readJsonString (e, "irFilePath", {});
+    slot.level = limitFinite (readJsonFloat (e, "level", 1.0f), 0.0f, 4.0f, 1.0f);
+    slot.pan = limitFinite (readJsonFloat (e, "pan", 0.0f), -1.0f, 1.0f, 0.0f);
+    slot.phaseInvert = readJsonBool (e, "phaseInvert", false);
+    slot.delayMs = limitFinite (readJsonFloat (e, "delayMs", 0.0f), 0.0f, 20.0f, 0.0f);
+    if (const auto eq = e.getProperty ("eq", {}); eq.getDynamicObject() != nullptr)
+        slot.eq = IREqSettings::fromVar (eq);
+    return slot;
+}
+
+juce::var IRSlotState::toVar() const
+{
+    auto* so = new juce::DynamicObject();
+    so->setProperty ("enabled", enabled);
+    so->setProperty ("presetName", presetName);
+    so->setProperty ("irFilePath", irFilePath);
+    so->setProperty ("level", (double) level);
+    so->setProperty ("pan", (double) pan);
+    so->setProperty ("phaseInvert", phaseInvert);
+    so->setProperty ("delayMs", (double) delayMs);
+    so->setProperty ("eq", eq.toVar());
+    return juce::var (so);
+}
+
 IRState::IRState()
 {
     slots[0].enabled = true;
@@ -83,20 +121,7 @@ IRState IRState::fromVar (const juce::var& v)
     if (const auto* array = v.getProperty ("slots", {}).getArray())
     {
         for (int i = 0; i < std::min (slotCount, array->size()); ++i)
-        {
-            const auto& e = array->getReference (i);
-            auto& slot = s.slots[(size_t)i];
-            slot.enabled = readJsonBool (e, "enabled", false);
-            slot.presetName = readJsonString (e, "presetName", {});
-            slot.irFilePath = readJsonString (e, "irFilePath", {});
-            slot.level = limitFinite (readJsonFloat (e, "level", 1.0f), 0.0f, 4.0f, 1.0f);
-            slot.pan = limitFinite (readJsonFloat (e, "pan", 0.0f), -1.0f, 1.0f, 0.0f);
-            slot.phaseInvert = readJsonBool (e, "phaseInvert", false);
-            slot.delayMs = limitFinite (readJsonFloat (e, "delayMs", 0.0f), 0.0f, 20.0f, 0.0f);
-            const auto eq = e.getProperty ("eq", {});
-            if (eq.getDynamicObject() != nullptr)
-                slot.eq = readEq (eq, slotKeys);
-        }
+            s.slots[(size_t)i] = IRSlotState::fromVar (array->getReference (i));
     }
     else
     {
@@ -133,20 +158,7 @@ juce::var IRState::toVar() const
     o->setProperty ("enabled", enabled);
     juce::Array<juce::var> list;
     for (const auto& slot : slots)
-    {
-        auto* so = new juce::DynamicObject();
-        so->setProperty ("enabled", slot.enabled);
-        so->setProperty ("presetName", slot.presetName);
-        so->setProperty ("irFilePath", slot.irFilePath);
-        so->setProperty ("level", (double)slot.level);
-        so->setProperty ("pan", (double)slot.pan);
-        so->setProperty ("phaseInvert", slot.phaseInvert);
-        so->setProperty ("delayMs", (double)slot.delayMs);
-        auto* eq = new juce::DynamicObject();
-        writeEq (*eq, slot.eq, slotKeys);
-        so->setProperty ("eq", juce::var (eq));
-        list.add (juce::var (so));
-    }
+        list.add (slot.toVar());
     o->setProperty ("slots", list);
     o->setProperty ("mix", (double)mix);
     o->setProperty ("level", (double)level);

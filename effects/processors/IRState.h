@@ -15,6 +15,10 @@ struct IREqSettings
 
     bool operator== (const IREqSettings& o) const noexcept;
     bool operator!= (const IREqSettings& o) const noexcept { return !(*this == o); }
+
+    // A slot's "eq" object: "hpFreq", "hpQ", "b1Freq" ... "lpQ", each clamped into its range.
+    static IREqSettings fromVar (const juce::var& v);
+    juce::var toVar() const;
 };
 
 struct IRSlotState
@@ -27,6 +31,10 @@ struct IRSlotState
     bool phaseInvert = false;
     float delayMs = 0.0f;
     IREqSettings eq;
+
+    // One element of the state's "slots" array.
+    static IRSlotState fromVar (const juce::var& v);
+    juce::var toVar() const;
 };
 
 // The "ir" effect's state record.

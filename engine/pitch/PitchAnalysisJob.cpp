@@ -6,14 +6,23 @@
 #include <juce_events/juce_events.h>
 
 PitchAnalysisJob::PitchAnalysisJob (SharedAudio audio, double sampleRate, juce::int64 analysisId,
-                                    juce::String signature, Completion onDone)
+                                    juce::String signature, Completion onDone, Progress onProgress)
 {
     worker = std::thread (
         [state = shared, audio = std::move (audio), sampleRate, analysisId, signature = std::move (signature),
-         onDone = std::move (onDone)]() mutable
+         onDone = std::move (onDone), onProgress = std::move (onProgress)]() mutable
         {
             PitchContourAnalyzer::Params params;
-            params.progress = [&state] (float p) { state->progress.store (p); };
+            float lastReported = -1.0f;
+            params.progress = [&state, &onProgress, &lastReported] (float p)
+            {
+                state->progress.store (p);
+                // A long analysis must not flood the message thread.
+                if (! onProgress || (p < 1.0f && p - lastReported < 0.02f))
+                    return;
+                lastReported = p;
+                onProgress (p);
+            };
             params.shouldCancel = [&state] { return state->cancelled.load(); };
             auto contour = std::make_shared<const Virodad::PitchContour> (
                 PitchContourAnalyzer::analyze (audio != nullptr ? *audio : juce::AudioBuffer<float>(), sampleRate, params));

@@ -19,9 +19,11 @@ class PitchAnalysisJob
 public:
     using SharedAudio = std::shared_ptr<const juce::AudioBuffer<float>>;
     using Completion = std::function<void (std::shared_ptr<const Virodad::PitchContour>)>;
+    // Called on the worker thread, at most once per 0.02 of progress plus at 1.
+    using Progress = std::function<void (float)>;
 
     PitchAnalysisJob (SharedAudio audio, double sampleRate, juce::int64 analysisId, juce::String signature,
-                      Completion onDone);
+                      Completion onDone, Progress onProgress = {});
     ~PitchAnalysisJob();
 
     PitchAnalysisJob (const PitchAnalysisJob&) = delete;

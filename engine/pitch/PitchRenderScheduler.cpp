@@ -68,7 +68,7 @@ void PitchRenderScheduler::enqueue (PitchRenderJob&& request)
 
 PitchRenderResult PitchRenderScheduler::renderNow (const PitchRenderJob& request)
 {
-    return render (renderer, request);
+    return render (renderCorrection, request);
 }
 
 PitchRenderResult PitchRenderScheduler::render (const Renderer& with, const PitchRenderJob& request)
@@ -106,8 +106,9 @@ void PitchRenderScheduler::run()
         queue.pop_front();
         ++running;
         lock.unlock();
-        auto result = renderNow (request);
-        completion (std::move (result));
+        auto result = render (renderer, request);
+        if (completion)
+            completion (std::move (result));
         lock.lock();
         --running;
     }

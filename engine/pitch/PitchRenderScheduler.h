@@ -62,8 +62,9 @@ public:
     // A job without audio is dropped; a waiting job of the same clip is replaced.
     void enqueue (PitchRenderJob&& job);
 
-    // Renders on the calling thread (never the audio thread).
-    PitchRenderResult renderNow (const PitchRenderJob& request);
+    // Renders on the calling thread (never the audio thread), with the
+    // shared analysis and the render stage.
+    static PitchRenderResult renderNow (const PitchRenderJob& request);
     // The same with a renderer of the caller's, so a job can render on its own
     // thread without holding the scheduler.
     static PitchRenderResult render (const Renderer& with, const PitchRenderJob& request);

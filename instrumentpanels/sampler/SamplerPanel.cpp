@@ -408,12 +408,12 @@ void SamplerPanel::refreshFromEngine()
     Virodad::sectionSwitchSet (switches, 1, f.filterEnvBypass != 0);
     Virodad::sectionSwitchSet (switches, 2, f.ampEnvBypass != 0);
     Virodad::sectionSwitchSet (switches, 3, f.pitchEnvBypass != 0);
-    // Layers are written only on this thread, so reading them here needs no lock.
-    const auto& layer = e->getActiveLayer();
+    // The engine's display copy of the active layer, as last taken under its lock.
+    const auto& layer = e->refreshLayerDisplay();
     if (layer.loaded)
     {
         overviewDirty = true;
-        setSampleName (layer.samplePath);
+        setSampleName (layer.path);
         refreshSampleInfo();
     }
     else if (waveform.numChannels != 0 || waveform.sampleRate != 0.0)
@@ -467,8 +467,8 @@ void SamplerPanel::loadOverview()
 void SamplerPanel::refreshSampleInfo()
 {
     auto* e = liveEngine();
-    const SamplerLayer* layer = e != nullptr ? &e->getActiveLayer() : nullptr;
-    const int channels = layer != nullptr && layer->loaded ? layer->processed.getNumChannels() : 0;
+    const auto* layer = e != nullptr ? &e->refreshLayerDisplay() : nullptr;
+    const int channels = layer != nullptr && layer->loaded ? layer->channels : 0;
     const double rate = layer != nullptr && layer->loaded ? layer->fileSampleRate : 0.0;
     if (channels != waveform.numChannels || std::abs (rate - waveform.sampleRate) >= 0.5)
     {

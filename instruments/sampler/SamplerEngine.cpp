@@ -118,6 +118,20 @@ const SamplerLayer& SamplerEngine::getActiveLayer() const
     return *layers[(size_t)std::clamp (activeLayerIndex, 0, (int)layers.size() - 1)];
 }
 
+const SamplerEngine::LayerDisplay& SamplerEngine::refreshLayerDisplay()
+{
+    int expected = 0;
+    if (!layerLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
+        return layerDisplay;
+    const auto& layer = getActiveLayer();
+    layerDisplay.path = layer.samplePath;
+    layerDisplay.loaded = layer.loaded;
+    layerDisplay.channels = layer.processed.getNumChannels();
+    layerDisplay.fileSampleRate = layer.fileSampleRate;
+    layerLock.store (0, std::memory_order_release);
+    return layerDisplay;
+}
+
 void SamplerEngine::growLayers (int count)
 {
     if ((int)layers.size() >= count)

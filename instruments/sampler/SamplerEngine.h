@@ -62,6 +62,18 @@ public:
     SamplerFixedSettings fixed;
     int activeLayerIndex = 0;
 
+    // What the panel shows of the active layer. Refreshing takes the layer
+    // lock with a single try and copies the four values; while the lock is
+    // busy the last copy stands. The engine itself never reads it. Message thread.
+    struct LayerDisplay
+    {
+        juce::String path;
+        bool loaded = false;
+        int channels = 0;
+        double fileSampleRate = 0.0;
+    };
+    const LayerDisplay& refreshLayerDisplay();
+
     // Read-outs for the panel.
     float getPlayedPosition() const noexcept { return playedPosition.load (std::memory_order_relaxed); }
     NoteActivityQueue& getNoteActivity() noexcept { return noteActivity; }
@@ -114,6 +126,7 @@ private:
     SamplerModulatedValues live;
     std::vector<std::unique_ptr<SamplerLayer>> layers;
     std::atomic<int> layerLock {0};
+    LayerDisplay layerDisplay;
     juce::AudioFormatManager formats;
     double sampleRate = 44100.0;
 

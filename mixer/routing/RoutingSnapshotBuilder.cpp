@@ -427,12 +427,13 @@ void addExtraOutputEdges (Snapshot& snap, const S::AppState& state, const S::Tra
             });
             if (main != snap.edges.end())
             {
-                // "Main" (with the send level's label) and the aux route's own collected label:
-                // two aux outputs read "Main, Output 2, Output 3".
+                // One list: "Main" (with the send level's label) and then the aux labels, so
+                // two aux outputs read "Main, Output 2 +1" like any collected label.
                 main->auxBusIndices = r.indices;
-                main->label = main->label.isEmpty() ? juce::String ("Main") : "Main " + main->label;
-                if (!r.labels.isEmpty())
-                    main->label << ", " << joinLabels (r.labels);
+                juce::StringArray texts;
+                texts.add (main->label.isEmpty() ? juce::String ("Main") : "Main " + main->label);
+                texts.addArray (r.labels);
+                main->label = joinLabels (texts);
                 continue;
             }
         }

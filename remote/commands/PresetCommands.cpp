@@ -185,7 +185,12 @@ juce::var trackPresetInfoToVar (int trackIndex, const InstrumentPresetListing& l
     }
     auto* data = new juce::DynamicObject();
     data->setProperty ("trackIndex", trackIndex);
-    data->setProperty ("presetName", current >= 0 ? presets[current]["name"].toString() : juce::String ("(none)"));
+    // A built-in instrument names its current preset even when no entry has that name;
+    // "(none)" is for a plug-in without programs and a track without an instrument.
+    const auto name = listing.builtIn ? listing.currentName
+                      : current >= 0  ? presets[current]["name"].toString()
+                                      : juce::String ("(none)");
+    data->setProperty ("presetName", name);
     data->setProperty ("presetIndex", current);
     data->setProperty ("presetCount", count);
     data->setProperty ("presets", presets);

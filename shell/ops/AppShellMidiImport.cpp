@@ -295,6 +295,8 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
 
 void AppShell::removeTrackForImport (int trackIndex)
 {
+    // As every track removal: the editors let go of its clips first.
+    releaseTrackClipsFromEditors (trackIndex);
     VirodadStore::RemoveTrackAction remove;
     remove.trackIndex = trackIndex;
     remove.undo = VirodadStore::makeActionUndoInfo ("Remove track", true, false);

@@ -107,6 +107,13 @@ void AppShell::buildShellOperations()
     };
     services.bitDepth = [this] { return values.recordingBitDepth; };
     services.restoreSongLoop = [this] { restoreSongLoopRange(); };
+    services.deviceTimingText = [this]
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        return device == nullptr ? juce::String()
+                                 : "device=" + device->getName() + " type=" + device->getTypeName()
+                                       + " bufferSamples=" + juce::String (device->getCurrentBufferSizeSamples());
+    };
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
     liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
         engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},

@@ -172,7 +172,7 @@ void AppShell::handleStopButton()
             panic();
         return;
     }
-    stopPlayback();
+    stopTransport();
 }
 
 void AppShell::panic()

@@ -173,10 +173,28 @@ void TakeRecorder::deleteClip (juce::int64 contentId, bool undoable)
     s.store.dispatch (del);
 }
 
+void TakeRecorder::logTakeStartTiming() const
+{
+    const double rate = s.engine.getEngineSampleRate();
+    const int output = s.outputLatencySamples ? s.outputLatencySamples() : 0;
+    const int offsetMs = s.liveMidi != nullptr ? s.liveMidi->getMidiRecordOffsetMs() : 0;
+    const auto earlier = s.liveMidi != nullptr
+                             ? s.liveMidi->getEffectiveEarlierSamples()
+                             : juce::jmax (0, output) + (rate > 0.0 ? (int) std::llround (offsetMs * 0.001 * rate) : 0);
+    const auto& plan = s.engine.getLatencyPlan();
+    log ("[MIDI TIMING] take start: rate=" + juce::String (rate) + " outputLatencySamples=" + juce::String (output)
+         + " userOffsetMs=" + juce::String (offsetMs) + " effectiveEarlierSamples=" + juce::String (earlier)
+         + " pluginPathSamples=" + juce::String (plan.maxPathLatency) + " masterSamples=" + juce::String (plan.referenceLatency));
+    if (const auto device = s.deviceTimingText ? s.deviceTimingText() : juce::String(); device.isNotEmpty())
+        log ("[MIDI TIMING] " + device);
+}
+
 bool TakeRecorder::start()
 {
     if (active)
         return false;
+    // Every start logs its timing, also one that finds nothing to record.
+    logTakeStartTiming();
     midiTargets.clear();
     audioTargets.clear();
     truncatedTracks.clear();
@@ -193,10 +211,6 @@ bool TakeRecorder::start()
     }
 
     const double rate = s.engine.getEngineSampleRate();
-    // The MIDI intake logs the take's timing itself when it records MIDI.
-    if (s.liveMidi == nullptr || tracks.midi.empty())
-        log ("[MIDI TIMING] take start: rate=" + juce::String (rate) + " outputLatencySamples="
-             + juce::String (s.outputLatencySamples ? s.outputLatencySamples() : 0));
 
     // A take lands on the song's timeline, never in a clip's loop preview.
     const auto previewKind = s.engine.loopState.kind.load();
@@ -220,8 +234,13 @@ bool TakeRecorder::start()
         for (const int t : tracks.audio)
         {
             const auto id = createTakeClip (t, 1, startBeat);
+            // An empty sample that is there: the take's audio fills it as it comes.
             if (auto* clip = s.findEngineClip ? s.findEngineClip (id) : nullptr)
+            {
                 clip->sampleRate = rate > 0.0 ? rate : 44100.0;
+                clip->sampleLengthSeconds = 0.0;
+                clip->sampleLoaded = true;
+            }
             audioTargets.push_back ({t, id, startBeat, -1, false});
         }
     }
@@ -298,7 +317,10 @@ TakeRecorder::Outcome TakeRecorder::stop()
         return Outcome::none;
     const double stopBeat = currentBeat();
     if (s.liveMidi != nullptr && s.liveMidi->isActive())
-        perNoteExpressionSeen = s.liveMidi->stop (stopBeat);
+        perNoteExpressionSeen = s.liveMidi->stop (stopBeat); // logs the take's MIDI timing
+    else // a take without MIDI received none
+        log ("[MIDI TIMING] take end: timestampEvents=0 fallbackEvents=0 driverToBlockAgeMs=" + juce::String (0.0, 2) + ".."
+             + juce::String (0.0, 2));
 
     bool recorded = false;
     for (const auto& target : midiTargets)

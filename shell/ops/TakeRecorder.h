@@ -48,6 +48,8 @@ public:
         std::function<void (juce::int64)> takeClipCreating;
         // Ends a clip editor's loop preview; the song's loop range is the project's again.
         std::function<void()> restoreSongLoop;
+        // The open device for the take's timing log: "device=... type=... bufferSamples=...", empty without one.
+        std::function<juce::String()> deviceTimingText;
     };
 
     enum class Outcome
@@ -108,6 +110,7 @@ private:
     void updateHold();
     int clipsOnTrack (int trackIndex) const;
     void log (const juce::String& line) const;
+    void logTakeStartTiming() const;
 
     Services s;
     TakeHistoryMark historyMark;

@@ -40,36 +40,38 @@ TEST (CollabOverlayMarks, PlacedByBeatAndRowAndLeftOutWhereNoRowIs)
     OverlayGeometry geometry;
     geometry.pixelsPerBeat = 10.0;
     geometry.height = 400;
+    geometry.width = 900;
     // Row 1 is hidden; rows are 50 px apart, 40 high.
     geometry.rowBounds = [] (int track) { return track == 1 || track > 3 ? juce::Rectangle<int>() : juce::Rectangle<int> (0, track * 50, 900, 40); };
 
     const std::vector<LockOverlay> locks{
         {red, false, 2, true, 4.0, 8.0, 17},
-        {blue, true, 3, false, 0.0, 0.0, 0},
+        {blue, true, 3, false, 0.0, 0.0, 0}, // a track lock: no mark
         {red, false, 1, true, 0.0, 2.0, 18}, // hidden track
         {red, false, -1, false, 0.0, 0.0, 0}, // unknown track
+        {blue, true, 0, true, 1.0, 0.05, 19}, // the user's own, narrower than 2 px
     };
     const std::vector<RemoteCursor> cursors{
         {"ana", green, true, 12.5, 0, true, 30.0},
         {"bo", blue, true, 3.0, 7, false, 0.0}, // on no row: nothing
-        {"cy", red, false, 0.0, -1, true, -5.0}, // a playhead before the start stays at 0
+        {"cy", red, false, 0.0, -1, true, -5.0}, // a playhead before the start: no line
+        {"di", red, false, 0.0, -1, true, 95.0}, // beyond the content: no line
     };
-    const auto marks = layoutOverlayMarks (cursors, locks, geometry, Virodad::smallUiFont());
-    ASSERT_EQ (marks.size(), 5u);
+    const auto marks = layoutOverlayMarks (cursors, locks, geometry, juce::Font (10.0f));
+    ASSERT_EQ (marks.size(), 4u);
     EXPECT_EQ (marks[0].kind, OverlayMark::Kind::clipLock);
     EXPECT_EQ (marks[0].area, juce::Rectangle<int> (40, 100, 80, 40));
-    EXPECT_FALSE (marks[0].mine);
-    EXPECT_EQ (marks[1].kind, OverlayMark::Kind::trackLock);
-    EXPECT_EQ (marks[1].area, juce::Rectangle<int> (0, 150, 900, 40));
-    EXPECT_TRUE (marks[1].mine);
+    EXPECT_FALSE (marks[0].dimmed);
+    EXPECT_EQ (marks[1].kind, OverlayMark::Kind::clipLock);
+    EXPECT_EQ (marks[1].area, juce::Rectangle<int> (10, 0, 2, 40)) << "at least 2 px wide";
+    EXPECT_TRUE (marks[1].dimmed);
     EXPECT_EQ (marks[2].kind, OverlayMark::Kind::playhead);
     EXPECT_EQ (marks[2].area, juce::Rectangle<int> (300, 0, 2, 400));
     EXPECT_EQ (marks[3].kind, OverlayMark::Kind::cursor);
-    EXPECT_EQ (marks[3].area.getPosition(), juce::Point<int> (125, 15));
+    EXPECT_EQ (marks[3].area.getPosition(), juce::Point<int> (125, 1)) << "the flag at the row's top";
+    EXPECT_EQ (marks[3].area.getHeight(), 13);
     EXPECT_EQ (marks[3].label, "ana");
-    EXPECT_GT (marks[3].area.getWidth(), 10 + (int) Virodad::smallUiFont().getStringWidthFloat ("ana"));
-    EXPECT_EQ (marks[4].kind, OverlayMark::Kind::playhead);
-    EXPECT_EQ (marks[4].area.getX(), 0);
+    EXPECT_EQ (marks[3].area.getWidth(), (int) std::ceil (125.0f + 6.0f + juce::Font (10.0f).getStringWidthFloat ("ana") + 8.0f) - 125);
 }
 
 class CollabOverlayPanel : public ::testing::Test
@@ -98,28 +100,46 @@ TEST_F (CollabOverlayPanel, PaintsLocksCursorsAndPlayheadsInTheirColoursAndVanis
     panel.setRemoteCursors ({{"ana", green, true, 16.0, 0, true, 24.0}});
     ASSERT_TRUE (panel.getCollabOverlay().isVisible());
     const auto drawn = paintLanes (panel);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("collabOverlay.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (drawn, out);
+    }
 
-    // Another's clip lock: a border in its colour and a tint inside.
+    // Another's clip lock: a light tint over the clip, a 16-px badge with a white padlock.
     const auto lock = row (1);
     const int x0 = xOf (2.0);
-    EXPECT_TRUE (near (drawn.getPixelAt (x0 + 2, lock.getCentreY()), red)) << "the lock's border";
-    const auto inside = drawn.getPixelAt (x0 + 30, lock.getCentreY());
-    EXPECT_NE (inside, plain.getPixelAt (x0 + 30, lock.getCentreY())) << "tinted inside";
-    EXPECT_GT (inside.getRed(), inside.getBlue());
+    const auto inside = drawn.getPixelAt (x0 + 60, lock.getCentreY());
+    const auto under = plain.getPixelAt (x0 + 60, lock.getCentreY());
+    EXPECT_NE (inside, under) << "tinted inside";
+    EXPECT_GT (inside.getRed() - under.getRed(), inside.getBlue() - under.getBlue());
+    EXPECT_LT (inside.getRed() - under.getRed(), 40) << "at 0.12 only";
+    EXPECT_TRUE (near (drawn.getPixelAt (x0 + 4, lock.getY() + 4), red, 8)) << "the badge in the lock's colour";
+    EXPECT_TRUE (near (drawn.getPixelAt (x0 + 11, lock.getY() + 13), juce::Colours::white, 30)) << "the padlock's body";
+    EXPECT_TRUE (near (drawn.getPixelAt (x0 + 20, lock.getY() + 10), drawn.getPixelAt (x0 + 60, lock.getY() + 10), 3))
+        << "nothing right of the badge but the tint";
     EXPECT_EQ (drawn.getPixelAt (xOf (8.0) + 12, lock.getCentreY()), plain.getPixelAt (xOf (8.0) + 12, lock.getCentreY()))
         << "nothing past the clip's end";
 
-    // The user's own track lock: outlined only.
+    // A track lock draws nothing.
     const auto own = row (2);
-    const auto edge = drawn.getPixelAt (own.getX() + 200, own.getY() + 1);
-    EXPECT_GT (edge.getBlue(), edge.getRed() + 50) << "a fainter border in the user's colour";
-    EXPECT_EQ (drawn.getPixelAt (own.getX() + 200, own.getCentreY()), plain.getPixelAt (own.getX() + 200, own.getCentreY()));
+    EXPECT_EQ (drawn.getPixelAt (own.getX() + 200, own.getY() + 1), plain.getPixelAt (own.getX() + 200, own.getY() + 1));
 
-    // The pointer's arrow at its beat in its row, the playhead down every row.
+    // The name's flag and tag at the lane's top, the playhead line at half strength down every row.
     const auto pointerRow = row (0);
-    EXPECT_TRUE (near (drawn.getPixelAt (xOf (16.0) + 2, pointerRow.getCentreY() - 5 + 7), green));
+    const int px = xOf (16.0);
+    EXPECT_TRUE (near (drawn.getPixelAt (px + 1, pointerRow.getY() + 4), green, 8)) << "the flag";
+    EXPECT_TRUE (near (drawn.getPixelAt (px + 7, pointerRow.getY() + 3), green, 8)) << "the tag";
+    EXPECT_EQ (drawn.getPixelAt (px + 1, pointerRow.getY() + 20), plain.getPixelAt (px + 1, pointerRow.getY() + 20));
     for (int track = 0; track < 3; ++track)
-        EXPECT_TRUE (near (drawn.getPixelAt (xOf (24.0), row (track).getCentreY()), green, 60)) << track;
+    {
+        const auto line = drawn.getPixelAt (xOf (24.0), row (track).getCentreY());
+        const auto base = plain.getPixelAt (xOf (24.0), row (track).getCentreY());
+        const auto half = base.interpolatedWith (green, 0.5f);
+        EXPECT_TRUE (near (line, half, 12)) << track;
+    }
     EXPECT_TRUE (VirodadTest::matchesGolden (drawn, goldenFolder().getChildFile ("collabOverlay.png")));
 
     // Zooming moves the marks with the lanes.

@@ -208,6 +208,23 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
              EXPECT_EQ (t.internalInstrumentState["layers"][0]["samplePath"].toString(), f.getFullPathName());
          },
          "Create sampler track from sample"},
+        {"sample on a sampler track loads its first layer (the name is not used)", {Kind::Instrument},
+         [] (Harness& h, const juce::File& f)
+         {
+             auto* st = new juce::DynamicObject();
+             st->setProperty ("layers", juce::Array<juce::var> {juce::var (new juce::DynamicObject())});
+             h.store.dispatch (S::LoadInternalInstrumentAction{0, "sampler", juce::var (st), S::makeActionUndoInfo ("Load", false, false)});
+             h.drops->handleSampleDropOnInstrument (0, f.getFullPathName(), "Snare");
+         },
+         [] (Harness& h, const juce::File& f)
+         {
+             const auto& t = h.state().tracks[0];
+             EXPECT_EQ (t.internalInstrumentState["samplePath"].toString(), f.getFullPathName());
+             EXPECT_EQ (t.internalInstrumentState["layers"][0]["samplePath"].toString(), f.getFullPathName());
+             EXPECT_NE (t.name, "Snare");
+             EXPECT_TRUE (h.calls.contains ("select 0"));
+         },
+         "Update internal instrument"},
         {"MIDI file on an instrument track", {Kind::Instrument},
          [mid] (Harness& h, const juce::File&) { h.drops->handleMidiDrop (0, mid.getFullPathName(), 4.0); },
          [] (Harness& h, const juce::File&)

@@ -709,3 +709,54 @@ TEST_F (BrowserPanelTest, AStarredTrackPresetsFolderDoesNotStarItsPresets)
     presetsRoot->setOpen (true);
     EXPECT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-" + loose.getFullPathName()}));
 }
+
+// The half-minute memory figure only repaints the history folder's row: the
+// events under it are the same items, so a selected one stays selected.
+TEST_F (BrowserPanelTest, TheUndoMemoryFigureRepaintsTheHistoryFolderWithoutRebuildingIt)
+{
+    panel->setUndoHistoryEvents ({{"Initial State", 0, false, false, false, true, 0}, {"Add track", 1000, false, true, false, false, 1}});
+    panel->setMode (BrowserPanel::Project);
+    auto* history = child (root(), "undo-history-root");
+    ASSERT_NE (history, nullptr);
+    ASSERT_TRUE (history->isOpen());
+    ASSERT_EQ (history->getNumSubItems(), 2);
+    auto* event = history->getSubItem (1);
+    event->setSelected (true, true);
+
+    panel->setUndoHistoryMemoryText ("3.2 MB");
+    ASSERT_EQ (history->getNumSubItems(), 2);
+    EXPECT_EQ (history->getSubItem (1), event);
+    EXPECT_TRUE (event->isSelected());
+    EXPECT_EQ (panel->getTree().getNumSelectedItems(), 1);
+}
+
+// A track preset row shows when its category matched the search or its own
+// name holds the text, and under the star filter when it or its category is starred.
+TEST_F (BrowserPanelTest, ATrackPresetIsVisibleByItsCategoryOrItsOwnNameAndStar)
+{
+    Virodad::TrackPresetManager::PresetEntry entry;
+    entry.name = "Bright Lead";
+    entry.category = "Leads";
+    entry.file = presets.getChildFile ("Leads/Bright.json");
+    struct Case
+    {
+        const char* search;
+        bool starredOnly, starred, categoryMatched, categoryStarred, visible;
+    };
+    const Case cases[] = {
+        {"", false, false, false, false, true},   {"bright", false, false, false, false, true},
+        {"pad", false, false, false, false, false}, {"pad", false, false, true, false, true},
+        {"", true, false, false, false, false},   {"", true, true, false, false, true},
+        {"", true, false, false, true, true},     {"pad", true, true, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.search) + (c.starredOnly ? " starred-only" : "") + (c.starred ? " starred" : ""));
+        panel->getSearchBox().setText (c.search, false);
+        panel->getSearchBox().onTextChange();
+        panel->setStarredKeys (c.starred ? std::set<juce::String> {"star:track-preset:" + entry.file.getFullPathName()}
+                                         : std::set<juce::String>());
+        panel->setStarredOnly (c.starredOnly);
+        EXPECT_EQ (panel->isTrackPresetVisible (entry, c.categoryMatched, c.categoryStarred), c.visible);
+    }
+}

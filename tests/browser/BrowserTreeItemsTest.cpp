@@ -415,7 +415,7 @@ TEST (BrowserRowDrawing, AFolderRowsChevronIsTheSharedDisclosureChevron)
             g.reduceClipRegion (0, 0, w, h - 2);
             g.setColour (juce::Colour (0xff191919));
             g.fillRect (0, 0, w, h - 2);
-            Virodad::drawDisclosureChevron (g, {(float) (w - 33), 0.0f, 14.0f, (float) (h - 2)}, juce::Colour (0xff6b6b6b),
+            Virodad::drawChevron (g, {(float) (w - 33), 0.0f, 14.0f, (float) (h - 2)}, juce::Colour (0xff6b6b6b),
                                             !open);
         }
         int differing = 0;

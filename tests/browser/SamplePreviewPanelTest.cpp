@@ -119,13 +119,15 @@ TEST_F (SamplePreviewPanelTest, ClicksOnTheWaveformSeekAndTheDownloadShowsItsPro
     panel.setPlayheadSeconds (9.0);
     EXPECT_DOUBLE_EQ (panel.getPlayheadFraction(), 1.0);
 
-    panel.showDownloading ("cloud kick.wav");
+    panel.showDownloading ("cloud kick.wav", "Kits/cloud kick.wav");
     EXPECT_EQ (panel.getDownloadProgress(), 0.0f);
+    EXPECT_EQ (panel.getPendingCloudKey(), "Kits/cloud kick.wav");
     EXPECT_FALSE (panel.playButton.isEnabled());
     panel.setPlayheadSeconds (0.5);
     EXPECT_LT (panel.getPlayheadFraction(), 0.0) << "no duration: no playhead";
     panel.showError ("cloud kick.wav", "Download failed.");
     EXPECT_EQ (panel.getErrorText(), "Download failed.");
+    EXPECT_TRUE (panel.getPendingCloudKey().isEmpty());
 }
 
 TEST_F (SamplePreviewPanelTest, TheStereoWaveformWithItsPlayheadLooksAsDrawn)

@@ -84,3 +84,29 @@ TEST (TagChipRows, ThePreviewPaneDrawsTheSelectedPresetsTags)
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/browser/golden/trackPresetTags.png")));
 }
+
+TEST (TagChipRows, ThePanesTagRoutineDrawsTheChipsAndMovesTheAreaDown)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    TrackPresetTest::SharedStateGuard guard;
+    auto tagged = TrackPresetTest::entry ("Deep Sub", "Bass", {"sub", "low", "analog"}, "", "instrument");
+    Virodad::TrackPresetDialog d ({tagged}, nullptr, nullptr);
+    d.setSize (Virodad::TrackPresetDialog::defaultWidth, Virodad::TrackPresetDialog::defaultHeight);
+    d.selectPresetRow (0);
+    auto& pane = d.getPreviewPane();
+
+    juce::Image image (juce::Image::ARGB, pane.getWidth(), pane.getHeight(), true);
+    juce::Graphics g (image);
+    juce::Rectangle<int> area (10, 40, 200, 100);
+    Virodad::TrackPresetDialog::PreviewPane::drawTagChips (g, area, pane, 2);
+    EXPECT_EQ (area, juce::Rectangle<int> (10, 60, 200, 80)) << "one row of chips, 20 high";
+    EXPECT_EQ (image.getPixelAt (13, 50), ThemePalette::instance().accent.primary);
+    const auto second = layoutTagChips (pane.getTags(), 2, juce::Font (11.0f), { 10, 40, 200, 100 }, pane.getHeight());
+    ASSERT_EQ (second.chips.size(), 2u);
+    EXPECT_EQ (image.getPixelAt (second.chips[1].getRight() + 8, 50).getAlpha(), 0) << "the third tag is not drawn";
+
+    // No tags to draw: nothing drawn, the area still loses a row's height.
+    juce::Rectangle<int> empty (10, 40, 200, 100);
+    Virodad::TrackPresetDialog::PreviewPane::drawTagChips (g, empty, pane, 0);
+    EXPECT_EQ (empty.getY(), 60);
+}

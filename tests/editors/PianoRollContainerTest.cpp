@@ -563,3 +563,36 @@ TEST (PianoRollContainer, ClipboardButtonsDrawAtTheirThreeOpacities)
     EXPECT_NEAR (peak (false, true), 255, 3);
 }
 } // namespace
+
+// The lyrics row scrolls with the notes, as the lane and the loop bar do, and a
+// wheel over it scrolls the view.
+TEST (PianoRollContainerView, TheLyricsRowFollowsTheNotesHorizontally)
+{
+    FakeEngine engine;
+    PianoRollContainer container (engine.access());
+    container.setSize (900, 500);
+    PianoRollNoteList notes{note (60, 0.0, 1.0), note (64, 60.0, 1.0)};
+    container.replaceNotes (notes);
+    auto& lyrics = container.getLyricsViewport();
+    lyrics.setVisible (true);
+    ASSERT_NE (lyrics.getViewedComponent(), nullptr);
+    lyrics.getViewedComponent()->setSize (container.getViewport().getViewedComponent()->getWidth(), 22);
+    container.resized();
+    lyrics.setBounds (0, container.getHeight() - 30, container.getWidth() - 20, 22); // where a shown row sits
+
+    container.zoomHorizontalAt (3.0, 700);
+    const int x = container.getViewport().getViewPositionX();
+    ASSERT_GT (x, 0);
+    EXPECT_EQ (lyrics.getViewPositionX(), x);
+
+    // A wheel with Shift over the lyrics row scrolls the view back towards the start.
+    const auto at = lyrics.getBounds().getCentre().toFloat();
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent e (source, at, juce::ModifierKeys::shiftModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &container,
+                              &container, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+    container.mouseWheelMove (e, wheel);
+    EXPECT_EQ (container.getViewport().getViewPositionX(), std::max (x - 80, 0));
+    EXPECT_EQ (lyrics.getViewPositionX(), container.getViewport().getViewPositionX());
+}

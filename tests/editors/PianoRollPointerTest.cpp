@@ -167,7 +167,7 @@ TEST_F (Roll, DoubleClickPreferencesCreateOnEmptySpaceAndDeleteOrHandOverNotes)
     click (empty, 2);
     ASSERT_EQ (roll.getNotes().size(), 4u);
     EXPECT_EQ (roll.getNotes()[3].noteNumber, 72);
-    EXPECT_EQ (events.joinIntoString ("; "), "begin Add Note; edit Add Note; end");
+    EXPECT_EQ (events.joinIntoString ("; "), "begin Add note; edit Add Note; end");
 
     events.clear();
     const auto onNote = at (67, 4.5);

@@ -18,7 +18,9 @@ PianoRollEngineAccess quietEngine()
 }
 
 // Hidden, disabled, placed nowhere, and still the container's children.
-void expectKeptAway (PianoRollContainer& container, const char* when)
+// The lyrics toggle alone is enabled (still hidden) while the singer is
+// available and a notes clip is shown.
+void expectKeptAway (PianoRollContainer& container, const char* when, bool toggleEnabled = false)
 {
     SCOPED_TRACE (when);
     const auto controls = container.getSingingControls();
@@ -29,7 +31,7 @@ void expectKeptAway (PianoRollContainer& container, const char* when)
         EXPECT_EQ (c->getParentComponent(), &container);
         EXPECT_FALSE (c->isVisible());
         EXPECT_FALSE (c->isShowing());
-        EXPECT_FALSE (c->isEnabled());
+        EXPECT_EQ (c->isEnabled(), toggleEnabled && c == controls.front());
         EXPECT_TRUE (c->getBounds().isEmpty());
     }
     EXPECT_TRUE (container.getRoll().getLyrics().empty());
@@ -60,9 +62,13 @@ TEST (PianoRollSingingControls, StayHiddenAndDisabledThroughClipsLayoutsAndLooks
         container.setVisible (true);
         container.setContent (clip.uniqueId);
         container.resized();
-        expectKeptAway (container, "a notes clip shown");
+        expectKeptAway (container, "a notes clip shown", true);
         container.sendLookAndFeelChange();
-        expectKeptAway (container, "look changed");
+        expectKeptAway (container, "look changed", true);
+        container.setSingerStatus (false, "No singer");
+        expectKeptAway (container, "singer unavailable");
+        container.setSingerStatus (true, {});
+        expectKeptAway (container, "singer back", true);
         container.setContent (0);
         expectKeptAway (container, "clip cleared");
     }
@@ -127,7 +133,7 @@ TEST (PianoRollSingingControls, TheVoiceBoxFollowsTheClipsVoice)
     EXPECT_TRUE (box.isItemEnabled (9));
     container.setContent (43);
     EXPECT_EQ (container.getSelectedSingerVoice(), "robot");
-    expectKeptAway (container, "after the voice changes");
+    expectKeptAway (container, "after the voice changes", true); // a notes clip is shown
 }
 
 TEST (PianoRollSingingControls, TheLyricsRowStaysHiddenAndItsBarPaintsWhatItIsGiven)

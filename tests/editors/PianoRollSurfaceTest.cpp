@@ -200,7 +200,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
              EXPECT_DOUBLE_EQ (n[3].start, 6.0);
              EXPECT_DOUBLE_EQ (n[3].end, 8.0);
          },
-         "begin Add Note; edit Add Note; end"},
+         "begin Add note; edit Add Note; end"},
         {"the pencil draws a note and drags its length", PianoRollComponent::pencilTool, {},
          [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 48, 8.0), at (f.roll, 48, 9.5)); },
          [] (const PianoRollNoteList& n)

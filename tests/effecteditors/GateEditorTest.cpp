@@ -2,6 +2,7 @@
 #include "effects/processors/GateEffectProcessor.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
@@ -88,15 +89,14 @@ TEST (GateEditor, HistoryFillsAndRestartsAfterAPause)
     EXPECT_EQ (h.stateText(), "Idle");
 }
 
-TEST (GateEditor, EachTickTheBoundProcessorsReadingReachesTheHistory)
+TEST (GateEditor, AProcessorsReadingHandedInReachesTheHistory)
 {
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
     ShownGate s;
     auto& h = s.gate.history;
-    GateMeterReading unused;
-    EXPECT_FALSE (h.readLiveMeter (unused));
-    EXPECT_EQ (h.getCount(), 0) << "an unbound editor shows nothing";
+    VirodadTest::pumpMessages (10);
+    EXPECT_EQ (h.getCount(), 0) << "an editor that was handed nothing shows nothing";
 
     GateEffectProcessor gate;
     gate.prepareToPlay (48000.0, 512);
@@ -106,7 +106,7 @@ TEST (GateEditor, EachTickTheBoundProcessorsReadingReachesTheHistory)
     gate.processBlock (loud);
     ASSERT_TRUE (gate.getGateMeter().valid);
     s.gate.setBoundProcessor (&gate);
-    h.readLiveMeter (unused);
+    s.gate.setMeterReadings (gate.getGateMeter());
     EXPECT_EQ (h.getCount(), 1);
     EXPECT_NE (h.stateText(), "Idle");
     s.gate.setBoundProcessor (nullptr);

@@ -1,4 +1,5 @@
 #include "effecteditors/PhaserInternalEffect.h"
+#include "effects/processors/PhaserEffectProcessor.h"
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
@@ -100,3 +101,18 @@ TEST_F (PhaserEditor, ShortPanelHidesTheResponse)
     EditorTest::saveShot (panel, "PhaserInternalEffect");
 }
 } // namespace
+
+// The rack hands the panel its slot's processor: the display takes the
+// processor's rate at once and follows its sweep; none unbinds it.
+TEST_F (PhaserEditor, TheRacksProcessorGivesTheDisplayItsRateAtOnce)
+{
+    PhaserEffectProcessor processor;
+    processor.prepareToPlay (96000.0, 256);
+    panel.setProcessor (&processor);
+    EXPECT_EQ (panel.getLiveProcessor(), &processor);
+    EXPECT_DOUBLE_EQ (panel.response.getSampleRate(), 96000.0);
+    panel.setProcessor (&processor);
+    EXPECT_EQ (panel.getLiveProcessor(), &processor);
+    panel.setProcessor (nullptr);
+    EXPECT_EQ (panel.getLiveProcessor(), nullptr);
+}

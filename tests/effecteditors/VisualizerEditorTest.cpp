@@ -300,8 +300,7 @@ TEST_F (VisualizerEditor, ScopeModeDrawsTheBoundProcessorsTraceOverItsBackdrop)
     EXPECT_TRUE (panel.canvas.isVisible()) << "no processor: the canvas shows \"No signal\"";
     VisualizerEffectProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    panel.setBoundProcessor (&processor);
-    panel.onClockTick();
+    panel.setProcessor (&processor);
     auto* scope = panel.getScope();
     ASSERT_NE (scope, nullptr);
     EXPECT_EQ (scope->getSamplesPerPixel(), 4);
@@ -509,4 +508,32 @@ TEST_F (VisualizerEditor, ScaledDisplaysGetPicturesAtTheirPixelSize)
         EXPECT_LT (far, w * h / 50) << "placed and scaled as at one pixel a unit";
         EXPECT_GT (finer, w * h / 25) << "drawn at the display's pixels, not blown up";
     }
+}
+
+// The rack hands the panel its slot's processor on every refresh: the same
+// live processor again keeps the oscilloscope and the copies; another
+// processor, or none, rebinds at once without waiting for a clock tick.
+TEST_F (VisualizerEditor, TheRacksProcessorBindsAtOnceAndTheSameOneAgainChangesNothing)
+{
+    panel.setBounds (0, 0, 400, 320);
+    VisualizerEffectProcessor first, second;
+    first.prepareToPlay (48000.0, 512);
+    second.prepareToPlay (44100.0, 512);
+    panel.setProcessor (&first);
+    auto* scope = panel.getScope();
+    ASSERT_NE (scope, nullptr) << "the oscilloscope is made at once";
+    EXPECT_EQ (panel.getLiveProcessor(), &first);
+    EXPECT_TRUE (scope->isVisible());
+
+    panel.setProcessor (&first);
+    EXPECT_EQ (panel.getScope(), scope) << "the same processor again keeps its oscilloscope";
+
+    panel.setProcessor (&second);
+    EXPECT_EQ (panel.getLiveProcessor(), &second);
+    ASSERT_NE (panel.getScope(), nullptr);
+
+    panel.setProcessor (nullptr);
+    EXPECT_EQ (panel.getScope(), nullptr);
+    EXPECT_EQ (panel.getLiveProcessor(), nullptr);
+    EXPECT_TRUE (panel.canvas.isVisible()) << "no processor: the canvas shows \"No signal\"";
 }

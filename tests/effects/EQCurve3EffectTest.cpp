@@ -207,3 +207,17 @@ TEST (EQCurve3Effect, ProcessingIsRealtimeSafe)
     EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     EXPECT_TRUE (EffectTest::allFinite (b));
 }
+
+// Before the first prepare each band is a neutral 2 kHz section at 44.1 kHz
+// with a Q of 1 / sqrt 2.
+TEST (EQCurve3Effect, BandsStartAtTheNeutralDesign)
+{
+    EQCurve3EffectProcessor eq;
+    for (int b = 0; b < 3; ++b)
+    {
+        EXPECT_EQ (eq.band (b).sampleRate, 44100.0);
+        EXPECT_EQ (eq.band (b).frequency, 2000.0f);
+        EXPECT_FLOAT_EQ (eq.band (b).q, 1.0f / std::sqrt (2.0f));
+        EXPECT_EQ (eq.band (b).q, 0.70710677f);
+    }
+}

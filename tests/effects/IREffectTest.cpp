@@ -156,6 +156,39 @@ TEST (IRState, EachFormsEdgeCasesReadByTheirRules)
     }
 }
 
+// A slot and an EQ read and write their own JSON, with the keys and clamps the
+// whole state uses for them.
+TEST (IRState, ASlotAndItsEqReadAndWriteTheirOwnForm)
+{
+    const auto slot = IRSlotState::fromVar (juce::JSON::parse (
+        R"({"enabled": true, "presetName": "Room/Small", "level": 5, "pan": -2, "delayMs": 50,
+            "eq": {"b2Gain": 24, "lpQ": 0.01, "hpFreq": 5}})"));
+    EXPECT_TRUE (slot.enabled);
+    EXPECT_EQ (slot.presetName, "Room/Small");
+    EXPECT_FLOAT_EQ (slot.level, 4.0f);
+    EXPECT_FLOAT_EQ (slot.pan, -1.0f);
+    EXPECT_FLOAT_EQ (slot.delayMs, 20.0f);
+    EXPECT_FLOAT_EQ (slot.eq.b2Gain, 18.0f);
+    EXPECT_FLOAT_EQ (slot.eq.lpQ, 0.1f);
+    EXPECT_FLOAT_EQ (slot.eq.hpFreq, 20.0f);
+    EXPECT_EQ (IRSlotState::fromVar (juce::JSON::parse (R"({"eq": 3})")).eq, IREqSettings());
+
+    const auto written = slot.toVar();
+    auto* object = written.getDynamicObject();
+    ASSERT_NE (object, nullptr);
+    juce::StringArray keys;
+    for (const auto& p : object->getProperties())
+        keys.add (p.name.toString());
+    EXPECT_EQ (keys.joinIntoString (","), "enabled,presetName,irFilePath,level,pan,phaseInvert,delayMs,eq");
+    juce::StringArray eqKeys;
+    for (const auto& p : written["eq"].getDynamicObject()->getProperties())
+        eqKeys.add (p.name.toString());
+    EXPECT_EQ (eqKeys.joinIntoString (","), "hpFreq,hpQ,b1Freq,b1Gain,b1Q,b2Freq,b2Gain,b2Q,b3Freq,b3Gain,b3Q,lpFreq,lpQ");
+    const auto again = IRSlotState::fromVar (written);
+    EXPECT_EQ (again.eq, slot.eq);
+    EXPECT_EQ (IREqSettings::fromVar (slot.eq.toVar()), slot.eq);
+}
+
 TEST (ImpulseResponseFiles, FindsPresetsInSubfoldersAndSurvivesLinkCycles)
 {
     IrFolder folder;

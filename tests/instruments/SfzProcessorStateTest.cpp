@@ -250,3 +250,19 @@ TEST_F (SfzProcessorState, ReplacedSoundIsFreedOnTheMessageThreadAfterTheRender)
     }
     EXPECT_EQ (SfzInstrumentSound::getNumLiveSounds(), before); // the processor drops its own sound directly
 }
+
+// Group levels start at unity; a group's configured level is what a state
+// without one gives it.
+TEST_F (SfzProcessorState, GroupLevelsStartAtUnityAndTakeTheConfiguredLevelFromAState)
+{
+    auto config = folderConfig (folder);
+    config.groups = {{"Kick", "Kick", 0.5f}, {"Snare", "Snare", 3.0f}};
+    SfzInstrumentProcessor p (config);
+    auto fresh = p.getState();
+    EXPECT_FLOAT_EQ ((float)fresh["groupGains"]["Kick"], 1.0f);
+    EXPECT_FLOAT_EQ ((float)fresh["groupGains"]["Snare"], 1.0f);
+    p.setState (parse ("{\"sfzFile\": \"missing.sfz\"}"));
+    const auto s = p.getState();
+    EXPECT_FLOAT_EQ ((float)s["groupGains"]["Kick"], 0.5f);
+    EXPECT_FLOAT_EQ ((float)s["groupGains"]["Snare"], 2.0f);
+}

@@ -357,3 +357,41 @@ TEST (SamplerPanel, TheRootPickerStartsAtTheRootAndAPlayedNoteBecomesIt)
         box->dismiss();
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openPicker() == nullptr; }));
 }
+
+// The panel shows the active layer through the engine's display copy: taken
+// while the layer lock is free, kept as it was while the audio thread holds it.
+TEST (SamplerPanel, ABusyLayerLockShowsTheLastCopyOfTheActiveLayer)
+{
+    BoundSampler b;
+    const juce::TemporaryFile temp;
+    ASSERT_TRUE (temp.getFile().createDirectory());
+    const auto stereo = writeTestWav (temp.getFile());
+    auto mono = temp.getFile().getChildFile ("mono.wav");
+    {
+        juce::AudioBuffer<float> audio (1, 22050);
+        audio.clear();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (mono), 22050.0, 1, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    ASSERT_TRUE (b.engine->loadSampleFile (stereo, 0));
+    ASSERT_TRUE (b.engine->loadSampleFile (mono, 1));
+    b.engine->activeLayerIndex = 0;
+    b.panel.refreshFromEngine();
+    EXPECT_EQ (b.panel.waveform.numChannels, 2);
+    EXPECT_EQ (b.panel.waveform.sampleRate, 48000.0);
+    EXPECT_EQ (b.panel.waveform.sampleName, "tone");
+
+    b.engine->activeLayerIndex = 1;
+    {
+        SamplerEngine::LayerLockForTests busy (*b.engine);
+        b.panel.refreshFromEngine();
+        EXPECT_EQ (b.panel.waveform.numChannels, 2) << "the lock is busy: the last copy shows";
+        EXPECT_EQ (b.panel.waveform.sampleName, "tone");
+    }
+    b.panel.refreshFromEngine();
+    EXPECT_EQ (b.panel.waveform.numChannels, 1);
+    EXPECT_EQ (b.panel.waveform.sampleRate, 22050.0);
+    EXPECT_EQ (b.panel.waveform.sampleName, "mono");
+}

@@ -139,3 +139,37 @@ TEST (BrowserDeviceFeed, TheNotesFolderNeedsASubfolderToWin)
     EXPECT_EQ (BrowserDeviceFeed::findNotesFolder (program, working), high);
     root.getFile().deleteRecursively();
 }
+
+// A hosted device's entry carries the catalogue's own plug-in id, which a drop
+// hands on to the slot (it tells apart plug-ins that share one file); its place
+// in the list means nothing to the loader.
+TEST (BrowserDeviceFeed, HostedEntriesCarryTheCataloguesPluginId)
+{
+    VirodadTest::TemporaryHome home;
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    Virodad::PluginCatalog::setFolder (folder.getFile());
+    Virodad::PluginCatalog::writeDatabaseText (
+        R"({"dbVersion": 3, "plugins": [
+            {"path": "/p/Shell.vst", "name": "Shell A", "type": "Effect", "uid": 1936744800},
+            {"path": "/p/Shell.vst", "name": "Shell B", "type": "Effect", "uid": 1936744801},
+            {"path": "/p/Seq.clap", "name": "Seq", "type": "MidiEffect", "uid": 77},
+            {"path": "/p/Keys.vst3", "name": "Keys", "type": "Instrument", "uid": 4242}]})");
+    BrowserPanel panel;
+    BrowserDeviceFeed feed;
+    feed.panel = &panel;
+    feed.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
+    feed.refreshDeviceLists();
+
+    auto numberOf = [] (const std::vector<BrowserPanel::DeviceEntry>& list, const juce::String& name) {
+        for (const auto& e : list)
+            if (e.name == name)
+                return e.number;
+        return -1;
+    };
+    EXPECT_EQ (numberOf (panel.getEffects(), "Shell A"), 1936744800);
+    EXPECT_EQ (numberOf (panel.getEffects(), "Shell B"), 1936744801);
+    EXPECT_EQ (numberOf (panel.getMidiEffects(), "Seq"), 77);
+    EXPECT_EQ (numberOf (panel.getInstruments(), "Keys"), 4242);
+    Virodad::PluginCatalog::setFolder ({});
+}

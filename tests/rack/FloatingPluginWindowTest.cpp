@@ -1,5 +1,8 @@
 #include "rack/FloatingPluginWindow.h"
 
+#include "plugins/clap/ClapPluginEditor.h"
+#include "support/MouseEvents.h"
+
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "support/QuietProcessor.h"
@@ -268,4 +271,47 @@ TEST_F (FloatingWindowFixture, ADragOnTheTopEdgeMovesTheWindowWithoutResizingIt)
         EXPECT_EQ (w->getWindowPosition(), moved) << mode;
         EXPECT_EQ (w->getLocalBounds(), size) << mode;
     }
+}
+
+namespace
+{
+// An editor with its own size steps, as some plug-in GUIs have: widths in
+// steps of 100, heights in steps of 50.
+class SteppedEditor : public juce::Component, public Virodad::HostedEditorSizeNegotiator
+{
+public:
+    SteppedEditor() { setSize (400, 300); }
+    std::pair<int, int> negotiateEditorSize (int width, int height) override
+    {
+        asked = {width, height};
+        return {std::max (100, width / 100 * 100), std::max (50, height / 50 * 50)};
+    }
+    std::pair<int, int> asked{};
+};
+} // namespace
+
+TEST_F (FloatingWindowFixture, TheCornerResizerAsksANegotiatingEditorForItsSize)
+{
+    FloatingPluginWindow::setDetachedMode (true);
+    auto editor = std::make_unique<SteppedEditor>();
+    auto* shown = editor.get();
+    FloatingPluginWindow w (content, "Stepped", std::unique_ptr<juce::Component> (std::move (editor)));
+    VirodadTest::pumpMessages (20);
+    juce::ResizableCornerComponent* corner = nullptr;
+    for (auto* child : w.getChildren())
+        if (auto* c = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            corner = c;
+    ASSERT_NE (corner, nullptr);
+    const auto border = w.getContentComponentBorder();
+    const auto before = w.getBounds();
+    const juce::Point<float> down (9.0f, 9.0f);
+    auto& listener = static_cast<juce::MouseListener&> (*corner);
+    listener.mouseDown (VirodadTest::mouseEventOn (*corner, down));
+    listener.mouseDrag (VirodadTest::dragEventOn (*corner, down, down + juce::Point<float> (173.0f, 77.0f)));
+    // The content the drag asked for, then the editor's own step, plus the frame.
+    EXPECT_EQ (shown->asked.first, before.getWidth() + 173 - border.getLeftAndRight());
+    EXPECT_EQ (shown->asked.second, before.getHeight() + 77 - border.getTopAndBottom());
+    EXPECT_EQ (w.getWidth(), 500 + border.getLeftAndRight());
+    EXPECT_EQ (w.getHeight(), 350 + border.getTopAndBottom());
+    listener.mouseUp (VirodadTest::mouseEventOn (*corner, down));
 }

@@ -1,6 +1,8 @@
 #include "RackTestModels.h"
 
+#include "effecteditors/EffectEditorFactories.h"
 #include "rack/RackChainComponent.h"
+#include "rack/RackSlotHost.h"
 
 #include "support/MouseEvents.h"
 
@@ -479,4 +481,79 @@ TEST (RackChain, CellPicturesAreRedrawnOnlyWhenTheyChange)
     paint();
     EXPECT_EQ (host->getBodyRenderCount(), drawn + 3);
     Virodad::setSlotSidebarGlobalColour (ThemePalette::instance().rackSidebarDefault);
+}
+
+// The three menus carry exactly the separators their layouts have: none in the
+// MIDI-effect and background menus, and in the audio-effect menu only the ones
+// that set off "Sidechain source..." and "Open in window".
+TEST (RackChain, MenusHaveOnlyTheirOwnSeparators)
+{
+    Chain c;
+    juce::StringArray items;
+    c.chain.showMenu = [&] (juce::PopupMenu& m, juce::Rectangle<int>, std::function<void (int)>) {
+        items.clear();
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+            items.add (it.getItem().isSeparator ? juce::String ("---") : it.getItem().text);
+    };
+    auto v = instrumentTrack (1, 1);
+    v.audioSlots[0].isInternal = true;
+    v.audioSlots[0].internalPluginId = "eqcurve";
+    v.midiSlots[0].isInternal = true;
+    c.show (v);
+
+    auto audio = makeSlotIntent<ShowSlotContextMenuIntent> (c.chain.getViewModel().audioSlots[0].ref());
+    c.chain.showSlotContextMenu (audio);
+    EXPECT_EQ (items.joinIntoString ("|"), "Cut|Copy|Paste|Replace effect...|Delete|Select all|---|Open in window");
+
+    auto midi = makeSlotIntent<ShowSlotContextMenuIntent> (c.chain.getViewModel().midiSlots[0].ref());
+    c.chain.showSlotContextMenu (midi);
+    EXPECT_EQ (items.joinIntoString ("|"), "Cut|Copy|Paste|Replace MIDI effect|Reset to defaults|Delete|Select all");
+
+    c.chain.showRackContextMenu ({10, 10, 1, 1});
+    EXPECT_EQ (items.joinIntoString ("|"), "Cut|Copy|Paste|Delete|Select all|Collapse all");
+}
+
+// The second and later slots that show one device under one name carry the
+// chain's instance number after the panel's title ("Filter 2"); the first keeps
+// the bare name.
+TEST (RackChain, BuiltInPanelsShowTheirInstanceNumberInTheTitle)
+{
+    registerBuiltInEffectEditors();
+    Chain c (1800, 260);
+    auto v = instrumentTrack (0, 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        v.audioSlots.push_back (audioSlot (v.owner, i, "filter"));
+        v.audioSlots.back().instanceNumber = i + 1;
+    }
+    auto m = midiSlot (v.owner, 0);
+    m.isInternal = true;
+    m.pluginPath = {};
+    m.internalPluginId = "midi_arpeggiator";
+    m.instanceNumber = 3;
+    v.midiSlots.push_back (m);
+    c.show (v);
+
+    auto panelOf = [&] (RackSlotKind kind, int index) -> ModulatableSlotComponent* {
+        if (auto* h = c.chain.findSlotHost (kind, index))
+            return dynamic_cast<ModulatableSlotComponent*> (h->getPanel());
+        return nullptr;
+    };
+    auto* first = panelOf (RackSlotKind::AudioEffect, 0);
+    auto* second = panelOf (RackSlotKind::AudioEffect, 1);
+    auto* midi = panelOf (RackSlotKind::MidiEffect, 0);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    ASSERT_NE (midi, nullptr);
+    EXPECT_EQ (first->numberedTitle ("Filter"), "Filter");
+    EXPECT_EQ (second->numberedTitle ("Filter"), "Filter 2");
+    EXPECT_EQ (midi->numberedTitle ("Arp"), "Arp 3");
+
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("rack-instance-numbers.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (c.chain.createComponentSnapshot (c.chain.getLocalBounds(), true, 1.0f), out);
+    }
 }

@@ -679,3 +679,48 @@ TEST (RackInstrumentPanelController, ASynthPanelIsBoundToAnotherSynthEngineRathe
     EXPECT_TRUE ((bool) pane.getCustomPanel()->getProperties()["shownFirst"]) << "the same panel, bound again";
     EXPECT_EQ (pane.getCustomPanel()->getBoundProcessor(), &second);
 }
+
+// "Reset to defaults" applies the state a new engine gives for its look,
+// told the state the instrument has now (so an instrument can keep what it
+// plays), not the new engine's full state.
+TEST (RackInstrumentPanelController, ResetToDefaultsAppliesTheNewEnginesVisualState)
+{
+    struct VisualEngine : Engine
+    {
+        juce::var getVisualState (const juce::var& current) override
+        {
+            auto* o = new juce::DynamicObject();
+            o->setProperty ("v", 0.25f);
+            o->setProperty ("askedWith", current["sfzFile"]);
+            return o;
+        }
+    };
+    struct PlayingEngine : Engine
+    {
+        juce::var getState() override
+        {
+            auto s = Engine::getState();
+            s.getDynamicObject()->setProperty ("sfzFile", "/my/set.sfz");
+            return s;
+        }
+    } engine;
+    Virodad::InstrumentPanelRegistry::instance().add ({"ctl_visual", 334, [] { return std::make_unique<Panel>(); }});
+    InternalInstrumentRegistry::instance().add ({"ctl_visual", "Visual", {}, "Other", {}, false, 0, [] {
+                                                      auto e = std::make_unique<VisualEngine>();
+                                                      e->value = 0.5f;
+                                                      return e;
+                                                  }});
+    std::vector<RackIntent> sent;
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    controller.wire (pane);
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine, "ctl_visual")));
+    pane.onResetToDefaults();
+    const auto resets = intentsOf<SetInternalPluginStateIntent> (sent);
+    ASSERT_EQ (resets.size(), 1u);
+    EXPECT_FLOAT_EQ ((float) resets[0].state["v"], 0.25f);
+    EXPECT_EQ (resets[0].state["askedWith"].toString(), "/my/set.sfz");
+    EXPECT_EQ (resets[0].state["sfzFile"].toString(), "/my/set.sfz");
+}

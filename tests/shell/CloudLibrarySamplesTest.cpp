@@ -204,7 +204,7 @@ TEST (CloudLibrarySamples, AFailureShowsInTheVisibleIndicatorOrInAMessage)
 
     s.messages.clear();
     s.browser.setSize (300, 600);
-    s.browser.showSampleDownloading ("snare.wav");
+    s.browser.showSamplePreviewPlaceholder ("snare.wav", "Kit/snare.wav");
     std::optional<juce::File> got;
     s.samples->ensureCloudSampleCached ("Kit/snare.wav", [&] (const juce::File& f) { got = f; });
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return s.server.requestCount() == 2

@@ -4,10 +4,13 @@
 // stays through device restarts and follows the sidechain source chosen later.
 
 #include "ShellMaker.h"
+#include "Common/PluginDisplayName.h"
 #include "app/StartupOptions.h"
 
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"
+#include "mixer/presenter/MixerPresenter.h"
+#include "shell/ShellMixer.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "support/MessagePump.h"
 
@@ -43,13 +46,13 @@ juce::String keyedStateWith (const juce::String& plugin, int mode)
 // effect, keyed by a kick track that holds a synth note and is routed nowhere:
 // what the master hears is what the plug-in passes on of its key. Ids unlike
 // the program's own.
-juce::String keyedProject (const juce::String& plugin, const juce::String& state)
+juce::String keyedProject (const juce::String& plugin, const juce::String& state, const juce::String& slotName = "Keyed")
 {
     const auto keyed = juce::File (plugin).getFullPathName().replace ("\\", "\\\\");
     return R"({"version": 1, "global": {"bpm": 120}, "nextTrackId": 4500, "nextContentId": 70, "tracks": [
       {"trackId": 4417, "type": 0, "name": "Pad", "trackUid": "7a7a00000000000000000000000031d1", "contentIds": [],
        "internalInstrumentId": "synth",
-       "effects": [{"uid": "c3c3000000000000000000000000e1e1", "name": "Keyed", "pluginPath": ")"
+       "effects": [{"uid": "c3c3000000000000000000000000e1e1", "name": ")" + slotName + R"(", "pluginPath": ")"
            + keyed + R"(", "sidechainSourceTrackId": )" + juce::String (kickId) + R"(}]},
       {"trackId": )" + juce::String (kickId) + R"(, "type": 0, "name": "Kick", "trackUid": "7a7a00000000000000000000000031d2",
        "internalInstrumentId": "synth",
@@ -216,4 +219,32 @@ TEST_F (HostedSidechain, TheKeyOutlastsADeviceRestartAndFollowsTheChosenSource)
     ASSERT_TRUE (control ("transport.start"));
     EXPECT_GT (playedPeak (256), 0.02f);
     control ("transport.stop");
+}
+
+// The sidechain chooser names a slot by the name it was given, even a
+// generic one; only a slot without a name falls back to the plug-in's.
+TEST_F (HostedSidechain, TheSidechainTargetsNameTheSlotAsItIsStored)
+{
+    struct Row
+    {
+        const char* stored;
+        juce::String shown;
+    };
+    const auto pluginName = displayNameFromPluginPath (juce::File (VIRODAD_TEST_VST3_KEYED).getFullPathName());
+    for (const Row& row : {Row{"Effect", "Effect"}, Row{"Ducker", "Ducker"}, Row{"", pluginName}})
+    {
+        SCOPED_TRACE (row.stored);
+        shell.reset();
+        pumpMessages (20);
+        const auto file = home.getChildFile ("named.kelv");
+        ASSERT_TRUE (file.replaceWithText (keyedProject (VIRODAD_TEST_VST3_KEYED, {}, row.stored)));
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 60000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { auto* t = engine.getTrack (0);
+                                              return t != nullptr && t->effectSlots.size() == 1 && t->effectSlots[0]->hostedPlugin != nullptr; }, 20000));
+        const auto targets = shell->getMixer().getPresenter().sidechainTargetOptions (shell->getStore().getState().tracks[0].trackId);
+        ASSERT_EQ (targets.size(), 1u);
+        EXPECT_EQ (targets[0].slotIndex, 0);
+        EXPECT_EQ (targets[0].label, row.shown);
+    }
 }

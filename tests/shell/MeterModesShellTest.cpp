@@ -361,3 +361,42 @@ TEST_F (MeterModesShellFixture, TheKeyboardPianoSwitchTellsTheMenusItsStateChang
     }
     shell->removeListener (&counter);
 }
+
+// Zoom In and Zoom Out step the window scale by 0.01 within 0.5 .. 2.0 and
+// tell the menus each time (the View menu enables its two items by the factor).
+TEST_F (MeterModesShellFixture, TheUiScaleCommandsStepByAHundredthWithinTheirRangeAndTellTheMenus)
+{
+    struct Counter : juce::MenuBarModel::Listener
+    {
+        int changes = 0;
+        void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
+        void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+    } counter;
+    start();
+    pumpMessages (50);
+    shell->addListener (&counter);
+    struct Case
+    {
+        double from;
+        const char* command;
+        int times;
+        double to;
+    };
+    const Case cases[] = {{1.0, "view.uiScaleIncrease", 20, 1.2}, {1.99, "view.uiScaleIncrease", 1, 2.0},
+                          {2.0, "view.uiScaleIncrease", 1, 2.0},  {0.5, "view.uiScaleDecrease", 1, 0.5},
+                          {1.0, "view.uiScaleDecrease", 3, 0.97}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.command) + " from " + juce::String (c.from));
+        shell->setUiScaleFactor (c.from);
+        pumpMessages (20);
+        counter.changes = 0;
+        for (int i = 0; i < c.times; ++i)
+            EXPECT_TRUE (shell->getMainCommands().execute (c.command).succeeded);
+        EXPECT_NEAR (shell->settingsValues().uiScaleFactor, c.to, 1e-9);
+        pumpMessagesUntil ([&] { return counter.changes > 0; }, 1000);
+        EXPECT_GT (counter.changes, 0);
+    }
+    shell->removeListener (&counter);
+    shell->setUiScaleFactor (1.0);
+}

@@ -69,4 +69,25 @@ TEST_F (NaturalFinishStop, TheStoreStopsFromAStepPostedByTheNextStateApplied)
         pumpMessages (10);
     }
 }
+
+// The posted step only lines the store's flag up with the engine: it stops
+// at the store's own return position (-1), whatever the engine's stop mode
+// would have chosen.
+TEST_F (NaturalFinishStop, ThePostedStopTakesTheStoresOwnReturnPosition)
+{
+    ASSERT_TRUE (openWindow (project));
+    pumpMessages (10);
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SetSongBoundsAction{2.0, -1.0, VirodadStore::makeActionUndoInfo ("Set song bounds", true, false)});
+    engine.stopMode = HostAudioProcessor::stopStayWhereStopped;
+    store.dispatch (VirodadStore::PlayAction{VirodadStore::makeActionUndoInfo ("Play", false, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 2000));
+    // Six seconds in, the render reached the song's end.
+    engine.positionSamples.store ((juce::int64) (6.0 * engine.getEngineSampleRate()));
+    engine.playing.store (false);
+    engine.stoppedAtEnd.store (true);
+    store.dispatch (VirodadStore::SetBpmAction{104.0, VirodadStore::makeActionUndoInfo ("Set BPM", true, false)});
+    ASSERT_TRUE (stoppedWithinPostedSteps (4));
+    EXPECT_DOUBLE_EQ (store.getState().transport.positionBeats, 2.0);
+}
 } // namespace

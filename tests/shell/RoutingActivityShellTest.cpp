@@ -102,7 +102,7 @@ TEST_F (RoutingActivityShell, ANotePlayedIntoATrackLightsItsMidiInput)
 }
 
 // A synth whose main output and its second and third outputs all go to one bus:
-// one wire, labelled with the main output and both extra outputs.
+// one wire, labelled with the main output and the extra outputs as one list.
 TEST_F (RoutingActivityShell, ExtraOutputsIntoTheMainOutputsBusShareItsWireAndLabel)
 {
     ASSERT_TRUE (openWindow (R"({
@@ -125,7 +125,7 @@ TEST_F (RoutingActivityShell, ExtraOutputsIntoTheMainOutputsBusShareItsWireAndLa
         for (const auto& e : *edges)
             if (e["source"].toString() == "track:0" && e["target"].toString() == "bus:1")
                 wires.add (e["role"].toString() + " " + e["label"].toString());
-    EXPECT_EQ (wires.joinIntoString (" | "), "main-output Main, Output 2, Output 3");
+    EXPECT_EQ (wires.joinIntoString (" | "), "main-output Main, Output 2 +1");
     if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
     {
         auto& canvas = shell->getMixer().getRoutingPanel().getCanvas();

@@ -975,7 +975,7 @@ TEST_F (SampleEditorWindow, APitchlessClipIsFlaggedAsLowConfidenceOnceAnalysed)
     pumpMessages (20);
     // The warning banner's outline, in the top 40 px of the lane.
     const auto image = view.createComponentSnapshot (view.getLocalBounds());
-    const auto warn = ThemePalette::instance().freeze.stale;
+    const juce::Colour warn (0xffffaa00); // the banner's amber
     int outline = 0;
     for (int y = 0; y < juce::jmin (40, image.getHeight()); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
@@ -1266,7 +1266,7 @@ TEST_F (SampleEditorWindow, TheUnplayedPartIsDarkenedAndTheGainHandleNamesItsDec
     EXPECT_LE (shade (3.125).getBrightness(), ground * 0.6f) << "the unplayed part is not darkened";
 
     const auto handle = view.handleBounds (Virodad::dragGain);
-    const auto strip = juce::Rectangle<int> ((int) handle.getCentreX() - 30, (int) handle.getBottom() + 14, 60, 16);
+    const auto strip = juce::Rectangle<int> ((int) handle.getCentreX() - 30, view.getHeight() - 18 - 16, 60, 16);
     const auto whiteIn = [&]
     {
         const auto image = view.createComponentSnapshot (strip);
@@ -1285,6 +1285,6 @@ TEST_F (SampleEditorWindow, TheUnplayedPartIsDarkenedAndTheGainHandleNamesItsDec
     pointer (view, {view.secondsToX (1.125), view.getHeight() * 0.6f}, {});
     pumpMessages (5);
     EXPECT_TRUE (view.gainReadoutText().isEmpty());
-    EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.0f), "-100.0 dB");
+    EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.0f), "-80.0 dB"); // 0.0001 at least
     EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.5f), "-6.0 dB");
 }

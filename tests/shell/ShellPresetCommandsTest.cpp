@@ -258,3 +258,34 @@ TEST_F (InstrumentPresetBarCommands, StepsAndChoicesMoveTheRacksPresetBar)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return presetName() == entries[1].name; })) << presetName();
 }
 } // namespace
+
+namespace
+{
+// A built-in instrument's document names the preset its state carries even
+// when none of its files has that name (index -1); "(none)" is kept for a
+// plug-in without programs and a track without an instrument.
+TEST_F (InstrumentPresetBarCommands, ABuiltInInstrumentNamesItsPresetEvenWhenNoEntryHasIt)
+{
+    ShellHomeFixture::SetUp();
+    ASSERT_EQ (Virodad::writePresetFile ("synth", "Alpha", "", juce::JSON::parse (R"({"marker": 3})")), "");
+    ASSERT_TRUE (openWindow (synthProject));
+    // Another track is the engine's current one: the stored state names the preset.
+    engine.setCurrentTrack (1);
+    auto info = command ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
+    EXPECT_EQ (info["presetName"].toString(), "Lost Patch");
+    EXPECT_EQ (static_cast<int> (info["presetIndex"]), -1);
+    EXPECT_GE (static_cast<int> (info["presetCount"]), 1);
+
+    // The rack's preset bar of the current track names what it shows.
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getActiveInstrumentPresetBar() != nullptr; }, 5000));
+    pumpMessages (10);
+    auto* bar = shell->getActiveInstrumentPresetBar();
+    ASSERT_NE (bar, nullptr);
+    info = command ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
+    EXPECT_EQ (info["presetName"].toString(), bar->getSelectedPresetName());
+    EXPECT_EQ (static_cast<int> (info["presetIndex"]), -1);
+    EXPECT_EQ (static_cast<int> (info["presetCount"]), (int) bar->getEntries().size());
+}
+} // namespace

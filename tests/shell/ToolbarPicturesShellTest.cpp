@@ -312,4 +312,18 @@ TEST (ToolbarLoosePictures, APictureMissingEverywhereElseComesFromTheResourcesFo
     EXPECT_EQ (loaded.getPixelAt (1, 1).getARGB(), 0xff20c040u);
     root.deleteRecursively();
 }
+// The record button shows the recording picture at 0.8 with the mouse away
+// while recording runs, and the idle picture at 0.6 when it stops.
+TEST_F (ToolbarPicturesFixture, TheRecordPictureIsDrawnAtItsOwnOpacityWhileRecording)
+{
+    auto shell = makeShell();
+    shell->getStore().dispatch (VirodadStore::AddTrackAction{0, -1, 0, {}, {}, -1,
+                                                            VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getToolbar().recordButton.isEnabled(); }, 2000));
+    auto& toolbar = shell->getToolbar();
+    toolbar.showRecording (true);
+    expectPicture (toolbar.recordButton, "rec_on.png", 0.8f);
+    toolbar.showRecording (false);
+    expectPicture (toolbar.recordButton, "rec_off.png", 0.6f);
+}
 } // namespace

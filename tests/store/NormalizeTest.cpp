@@ -429,7 +429,9 @@ TEST (StateInvariants, AuxAndDrumRowOutputsAreRoutingEdges)
           "Detected routing cycle in track graph: 1 -> 2 -> 1" },
         { "drum row to itself",
           [] (AppState& s) { s.tracks[1].beatsEngineState = juce::JSON::parse (R"({"drumOutputTargets": [[2]]})"); },
-          "Detected routing cycle in track graph: 1 -> 2 -> 2" },
+          "TrackId 2 routes to itself." },
+        { "aux output to itself", [] (AppState& s) { s.tracks[1].instrumentAuxOutputTargets = { { 5 }, { 2 } }; },
+          "TrackId 2 routes to itself." },
         { "interface outputs and junk",
           [] (AppState& s)
           {
@@ -465,5 +467,21 @@ TEST (StateInvariants, AChainOfManyTracksIsSearchedWithoutDeepRecursion)
     const auto issues = validateStateInvariants (state);
     ASSERT_EQ (issues.size(), 1u);
     EXPECT_TRUE (issues[0].message.endsWith ("199999 -> 200000 -> 1"));
+}
+} // namespace
+
+namespace
+{
+TEST (StateInvariants, TracksWithoutAPositiveIdAreNoRoutingNodes)
+{
+    // Track 0 routes into the loop 1 -> 2 -> 1 but is no node, so the path starts at 1.
+    AppState state;
+    state.tracks = std::vector<TrackState> { track (0, {}, { 1 }), track (1, {}, { 2 }), track (2, {}, { 1 }) };
+
+    const auto issues = validateStateInvariants (state);
+
+    ASSERT_EQ (issues.size(), 2u);
+    EXPECT_EQ (issues[0].code, "track_id_invalid");
+    EXPECT_EQ (issues[1].message, "Detected routing cycle in track graph: 1 -> 2 -> 1");
 }
 } // namespace

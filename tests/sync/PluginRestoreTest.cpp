@@ -1,4 +1,6 @@
 #include "sync/PluginRestore.h"
+#include "plugins/PluginCatalog.h"
+#include "sync/PluginInstanceCreation.h"
 #include "sync/StateMockFormat.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +157,32 @@ TEST_F (RestoreFixture, EntriesCarryTheInstanceStateAndFillGapsFromIt)
 
     EXPECT_TRUE (pluginEntryToVar (nullptr, partial).isVoid());
     EXPECT_EQ (pluginEntryFromDescription (d, "QUJD")["state"].toString(), "QUJD");
+}
+
+// A plug-in the database knows is made from its entry, unique id included,
+// also when the caller names no id.
+TEST (PluginDatabaseCreation, TheEntryGivesTheUniqueIdWhenTheCallerNamesNone)
+{
+    const auto dbFolder = juce::File::createTempFile ("plugin-db");
+    Virodad::PluginCatalog::setFolder (dbFolder);
+    ASSERT_TRUE (Virodad::PluginCatalog::writeDatabaseText (
+        R"({"dbVersion": 3, "plugins": [{"path": "/plugins/Verb.x", "name": "Verb", "type": "Effect",
+            "format": "StateMock", "fileOrIdentifier": "/plugins/Verb.x", "manufacturer": "Acme", "uid": 4242}]})"));
+    auto* mock = new SyncTest::StateMockFormat();
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (mock);
+    for (const int asked : {0, 4242})
+    {
+        juce::String error;
+        auto instance = createHostedPluginInstance (formats, "/plugins/Verb.x", asked, error);
+        ASSERT_NE (instance, nullptr) << error;
+        juce::PluginDescription d;
+        instance->fillInPluginDescription (d);
+        EXPECT_EQ (d.uniqueId, 4242) << asked;
+        EXPECT_EQ (d.deprecatedUid, 4242) << asked;
+        EXPECT_EQ (d.manufacturerName, "Acme");
+    }
+    EXPECT_EQ (mock->scans.load(), 0); // never examined the file
+    Virodad::PluginCatalog::setFolder ({});
+    dbFolder.deleteRecursively();
 }

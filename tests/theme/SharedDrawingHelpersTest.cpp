@@ -72,8 +72,8 @@ TEST (SharedDrawingHelpers, ComboZonesChevronsAndTicks)
                     box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({x, y, 1, 1});
         return box;
     };
-    const auto down = ink ([] (juce::Graphics& g) { Virodad::drawDisclosureChevron (g, {0, 0, 40, 40}, juce::Colours::white, false); });
-    const auto right = ink ([] (juce::Graphics& g) { Virodad::drawDisclosureChevron (g, {0, 0, 40, 40}, juce::Colours::white, true); });
+    const auto down = ink ([] (juce::Graphics& g) { Virodad::drawChevron (g, {0, 0, 40, 40}, juce::Colours::white, false); });
+    const auto right = ink ([] (juce::Graphics& g) { Virodad::drawChevron (g, {0, 0, 40, 40}, juce::Colours::white, true); });
     EXPECT_GT (down.getWidth(), down.getHeight()) << "a down chevron is wide: " << down.toString();
     EXPECT_GT (right.getHeight(), right.getWidth()) << "a right chevron is tall: " << right.toString();
     EXPECT_NEAR (down.getCentreX(), 20, 1);

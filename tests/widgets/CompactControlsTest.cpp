@@ -368,3 +368,31 @@ TEST (SharpIconButton, ANewParentRendersTheIcon)
     parent.removeChildComponent (&button);
 }
 } // namespace
+
+namespace
+{
+// On a display scaled by 3 the icon is rendered at least three times the
+// button's size, and the button keeps its own bounds: painting again does
+// not grow it.
+TEST (SharpIconButton, AScaledDisplayRendersSharperWithoutResizingTheButton)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    const float before = desktop.getGlobalScaleFactor();
+    desktop.setGlobalScaleFactor (3.0f);
+    Virodad::SharpIconButton button;
+    juce::Image source (juce::Image::ARGB, 64, 64, true);
+    source.clear (source.getBounds(), juce::Colours::white);
+    button.setSourceImage (source, {}, {}, {});
+    button.setBounds (0, 0, 24, 26);
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::Image image (juce::Image::ARGB, 24, 26, true);
+        juce::Graphics g (image);
+        button.paint (g);
+    }
+    desktop.setGlobalScaleFactor (before);
+    EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (0, 0, 24, 26));
+    EXPECT_GE (button.renderedPixelSize().x, 72) << "rendered at least at the global scale";
+    EXPECT_GE (button.renderedPixelSize().y, 78);
+}
+} // namespace

@@ -276,3 +276,13 @@ TEST (ScaleChordPanel, TheKeyboardLightsPlayedNotesAndMarksTheRoots)
     EXPECT_TRUE (panel.getKeyboardRect().isEmpty());
 }
 } // namespace
+
+// The scale-and-chord panel comes in its own violet at 340 x 320 until the slot
+// host gives it the slot's colour and size.
+TEST (ScaleChordPanel, StartsInItsOwnAccent)
+{
+    ScaleChordMidiEffect panel;
+    EXPECT_EQ (panel.accentColour, juce::Colour (0xff7a55aa));
+    EXPECT_EQ (panel.getWidth(), 340);
+    EXPECT_EQ (panel.getHeight(), 320);
+}

@@ -292,3 +292,30 @@ TEST (MidiMonitorLog, GoldenRawLogEmptyLogAndActiveNotes)
     m.panel.setLookAndFeel (nullptr);
 }
 } // namespace
+
+// The monitor comes in its own green at 380 x 320 until the slot host gives
+// it the slot's colour and size; its log keeps its colours while paused.
+TEST (MidiMonitorLog, ItsOwnAccentAndSizeAndAPausedLogInItsColours)
+{
+    {
+        MidiMonitorMidiEffect fresh;
+        EXPECT_EQ (fresh.accentColour, juce::Colour (0xff35c47e));
+        EXPECT_EQ (fresh.getWidth(), 380);
+        EXPECT_EQ (fresh.getHeight(), 320);
+    }
+    RawMonitor m;
+    m.panel.appendRawEvents ({event (E::noteOn, 1, 60, 100)});
+    RawMonitor::click (m.panel.captureButton); // paused
+    juce::Image image (juce::Image::RGB, m.panel.getWidth(), m.panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        m.panel.paintEntireComponent (g, false);
+    }
+    // The newest row's type text, "Note On" in white: its brightest pixel stays near white.
+    const auto rows = m.panel.listArea();
+    float brightest = 0.0f;
+    for (int y = rows.getY(); y < rows.getY() + 40 && y < image.getHeight(); ++y)
+        for (int x = rows.getX(); x < rows.getX() + 70 && x < image.getWidth(); ++x)
+            brightest = std::max (brightest, image.getPixelAt (x, y).getBrightness());
+    EXPECT_GT (brightest, 0.9f);
+}

@@ -49,7 +49,10 @@ TEST (SampleEditorFiles, AnOpenedOrDroppedAudioFileGoesToTheShownClip)
     f.editor.onAudioFileDropped = [&] (juce::int64 id, const juce::File& file) { loaded.emplace_back (id, file); };
     EXPECT_TRUE (f.editor.isInterestedInFileDrag ({text.getFullPathName(), wav.getFullPathName()}));
     EXPECT_FALSE (f.editor.isInterestedInFileDrag ({text.getFullPathName()}));
-    EXPECT_FALSE (f.editor.isInterestedInFileDrag ({folder.getChildFile ("gone.wav").getFullPathName()}));
+    // The drag is judged by its names; a dropped file that is gone loads nothing.
+    EXPECT_TRUE (f.editor.isInterestedInFileDrag ({folder.getChildFile ("gone.wav").getFullPathName()}));
+    f.editor.filesDropped ({folder.getChildFile ("gone.wav").getFullPathName()}, 10, 10);
+    EXPECT_TRUE (loaded.empty());
     f.editor.filesDropped ({text.getFullPathName(), wav.getFullPathName()}, 10, 10);
     ASSERT_EQ (loaded.size(), 1u);
     EXPECT_EQ (loaded[0].first, f.clip.uniqueId);
@@ -205,7 +208,9 @@ TEST (SampleEditorFiles, TheChoosersStartAtTheResolvedSampleFile)
         EXPECT_EQ (asked, consulted ? juce::StringArray (c.path) : juce::StringArray());
 
         f.editor.handleFileMenu (1);
-        EXPECT_EQ (opened, c.expected) << "\"Open...\" starts at it";
+        // Without a folder of its own the dialog opens in the user's Music folder.
+        const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+        EXPECT_EQ (opened, c.expected == fallback ? music : c.expected) << "\"Open...\" starts at it";
     }
 
     // Save and export suggest the clip's name beside the resolved file.

@@ -133,7 +133,7 @@ TEST (RoutingSnapshot, AuxOutputsMergeIntoTheMainWireOrStandAlone)
     const auto* main = findEdge (s, "track:0", "bus:1", EdgeRole::mainOutput);
     ASSERT_NE (main, nullptr);
     EXPECT_EQ (main->auxBusIndices, (std::vector<int>{0, 1}));
-    EXPECT_EQ (main->label, "Main, Output 2, Output 3");
+    EXPECT_EQ (main->label, "Main, Output 2 +1");
     const auto* aux = findEdge (s, "track:0", "master", EdgeRole::auxOutput);
     ASSERT_NE (aux, nullptr);
     EXPECT_EQ (aux->auxBusIndex, 2);
@@ -145,7 +145,7 @@ TEST (RoutingSnapshot, AuxOutputsMergeIntoTheMainWireOrStandAlone)
 
 TEST (RoutingSnapshot, TwoAuxOutputsToTheMainTargetJoinTheirLabels)
 {
-    // "Main" followed by the aux route's own label, which collects like any other.
+    // "Main" and the aux labels form one list, shortened like any collected label.
     struct Case
     {
         std::vector<std::vector<juce::int64>> aux;
@@ -154,9 +154,9 @@ TEST (RoutingSnapshot, TwoAuxOutputsToTheMainTargetJoinTheirLabels)
     };
     const Case cases[] = {
         {{{80}}, 1.0f, "Main, Output 2"},
-        {{{80}, {80}}, 1.0f, "Main, Output 2, Output 3"},
-        {{{80}, {80}, {80}}, 1.0f, "Main, Output 2, Output 3 +1"},
-        {{{80}, {80}}, 0.5f, "Main 50%, Output 2, Output 3"},
+        {{{80}, {80}}, 1.0f, "Main, Output 2 +1"},
+        {{{80}, {80}, {80}}, 1.0f, "Main, Output 2 +2"},
+        {{{80}, {80}}, 0.5f, "Main 50%, Output 2 +1"},
     };
     for (const auto& c : cases)
     {

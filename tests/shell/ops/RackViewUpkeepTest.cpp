@@ -76,3 +76,24 @@ TEST_F (RackViewUpkeepShell, CollapseAllCoversTheShownRackAndMakesNoUndoEntry)
     shell->setAllRackEffectsCollapsed (true);
     EXPECT_FALSE (shell->areAllRackEffectsCollapsed());
 }
+
+// A rack that changed while another bottom tab was in front is brought up to
+// date as soon as its tab is chosen, not at some later refresh.
+TEST_F (RackViewUpkeepShell, ChoosingTheRackTabShowsWhatChangedWhileItWasHidden)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->setRackShowsMaster (false);
+    shell->selectTrack (track);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    shell->refreshRackView();
+    ASSERT_TRUE (shell->getRackTab().getViewModel().audioSlots.empty());
+    ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
+
+    shell->getStore().dispatch (VirodadStore::AddInternalEffectAction{
+        track, "gain", -1, {}, VirodadStore::makeActionUndoInfo ("Add internal effect", true, false)});
+    ASSERT_EQ (shell->getStore().getState().tracks[(size_t) track].effects.size(), 1u);
+    EXPECT_TRUE (shell->getRackTab().getViewModel().audioSlots.empty()) << "the hidden rack waits";
+
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    EXPECT_EQ (shell->getRackTab().getViewModel().audioSlots.size(), 1u);
+}

@@ -351,3 +351,52 @@ TEST_F (ShellOperations, TheShellMakesTheTransportCoordinatorTheSanctionedWayToM
     auto shell = VirodadTest::makeShell (engine, devices, true);
     EXPECT_TRUE (Virodad::isTransportMutationStrict());
 }
+
+// Stopping the transport puts out the piano roll's lit keys, the toolbar's
+// stop and the shell's own stop alike.
+TEST_F (ShellOperations, StoppingPutsOutThePianoRollsLitKeys)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& roll = shell->getPianoRoll().getRoll();
+    for (const bool toolbar : {false, true})
+    {
+        SCOPED_TRACE (toolbar ? "stop button" : "stopPlayback");
+        shell->togglePlayback ("space");
+        ASSERT_TRUE (shell->getStore().getState().transport.playing);
+        roll.setKeyActive (60, true);
+        ASSERT_EQ (roll.getActiveKeys(), std::vector<int> {60});
+        if (toolbar)
+            shell->handleStopButton();
+        else
+            shell->stopPlayback();
+        EXPECT_TRUE (roll.getActiveKeys().empty());
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
+    }
+}
+
+// The shell's own stop stops the engine alone and then dispatches the store's
+// stop; the stop button's stop has the coordinator do both.
+TEST_F (ShellOperations, TheShellsStopStopsTheEngineAloneAndTheStopButtonThroughTheCoordinator)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    for (const bool toolbar : {false, true})
+    {
+        SCOPED_TRACE (toolbar ? "stop button" : "stopPlayback");
+        logFile.deleteFile();
+        shell->togglePlayback ("space");
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+        if (toolbar)
+            shell->handleStopButton();
+        else
+            shell->stopPlayback();
+        EXPECT_FALSE (engine.playing.load());
+        EXPECT_FALSE (shell->getStore().getState().transport.playing);
+        EXPECT_EQ (logHas ("[Transport] stopEngineOnly (wasPlaying=1)"), !toolbar);
+        EXPECT_EQ (logHas ("[Transport] stopEngineAndSyncStore (wasPlaying=1)"), toolbar);
+    }
+    // Stopped already: the store is told, the engine is left alone.
+    logFile.deleteFile();
+    shell->stopPlayback();
+    EXPECT_FALSE (logHas ("stopEngineOnly"));
+    EXPECT_FALSE (logHas ("stopEngineAndSyncStore"));
+}

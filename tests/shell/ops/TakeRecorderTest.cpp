@@ -406,3 +406,55 @@ TEST (LiveAudioTakePreview, AClipStartingLaterIsAtLeastOneBeatAndFewerSamplesSta
     EXPECT_TRUE (rig.playsTheCapture (*second));
     EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
 }
+
+// Every start writes the take's timing line, with the user's offset and the
+// compensation it gives, and the open device's line; also a start that finds
+// nothing to record.
+TEST (TakeRecorder, EveryStartLogsItsTimingAndTheOpenDevice)
+{
+    TakeRig rig ({Type::Audio}, {false});
+    juce::StringArray lines;
+    juce::String status;
+    Virodad::TakeRecorder::Services services{rig.store, rig.engine};
+    services.log = [&lines] (const juce::String& line) { lines.add (line); };
+    services.showStatus = [&status] (const juce::String& text) { status = text; };
+    services.outputLatencySamples = [] { return 64; };
+    services.deviceTimingText = [] { return juce::String ("device=Interface type=ALSA bufferSamples=128"); };
+    Virodad::TakeRecorder recorder (std::move (services));
+    EXPECT_FALSE (recorder.start());
+    EXPECT_EQ (status, "No tracks armed for recording");
+    ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith ("[MIDI TIMING] take start: rate=")) << lines[0];
+    EXPECT_TRUE (lines[0].contains (" outputLatencySamples=64 userOffsetMs=0 effectiveEarlierSamples=64 pluginPathSamples="))
+        << lines[0];
+    EXPECT_TRUE (lines[0].contains (" masterSamples=")) << lines[0];
+    EXPECT_EQ (lines[1], "[MIDI TIMING] device=Interface type=ALSA bufferSamples=128");
+}
+
+// An audio take's clip holds an empty sample from the start, at the device's rate.
+TEST (TakeRecorder, AnAudioTakeClipStartsAsAnEmptyLoadedSample)
+{
+    TakeRig rig ({Type::Audio}, {true});
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    ASSERT_EQ (rig.recorder->getAudioTargets().size(), 1u);
+    auto* clip = rig.sync.findEngineContent (rig.recorder->getAudioTargets()[0].contentId);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_TRUE (clip->sampleLoaded);
+    EXPECT_EQ (clip->sampleRate, rate);
+    EXPECT_EQ (clip->sampleLengthSeconds, 0.0);
+    rig.render (20, 0.0f);
+    rig.recorder->stop();
+}
+
+// A take without MIDI still writes the take-end timing line, with nothing counted.
+TEST (TakeRecorder, AnAudioTakeLogsItsTimingEndToo)
+{
+    TakeRig rig ({Type::Audio}, {true});
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    rig.render (20, 0.5f);
+    rig.recorder->stop();
+    EXPECT_TRUE (rig.logLines.contains ("[MIDI TIMING] take end: timestampEvents=0 fallbackEvents=0 driverToBlockAgeMs=0.00..0.00"))
+        << rig.logLines.joinIntoString ("\n");
+}

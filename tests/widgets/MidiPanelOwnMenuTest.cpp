@@ -1,0 +1,87 @@
+#include "support/MouseEvents.h"
+#include "widgets/ModulatableSlotComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A MIDI-effect panel with one button and a one-number state.
+struct OneButtonPanel : InternalMidiEffectComponent
+{
+    OneButtonPanel() : InternalMidiEffectComponent ("Test")
+    {
+        addAndMakeVisible (button);
+        setSize (300, 200);
+        button.setBounds (100, 100, 40, 20);
+    }
+    juce::var getState() const override { return value; }
+    void setState (const juce::var& s) override { value = (int) s; }
+    juce::var getDefaultState() const override { return hasDefault ? juce::var (7) : juce::var(); }
+    void updateEnabledStates() override { ++ruleRuns; }
+
+    juce::TextButton button{"b"};
+    int value = 3;
+    bool hasDefault = true;
+    int ruleRuns = 0;
+};
+
+bool mutedLookOf (const juce::Component& c) { return (bool) c.getProperties()["virodadMutedLook"]; }
+} // namespace
+
+TEST (MidiPanelOwnMenu, BypassGivesEveryButtonTheMutedLook)
+{
+    OneButtonPanel panel;
+    panel.setBypassed (true);
+    EXPECT_TRUE (mutedLookOf (panel.button));
+    EXPECT_EQ (panel.ruleRuns, 1);
+    panel.setBypassed (false);
+    EXPECT_FALSE (mutedLookOf (panel.button));
+    EXPECT_EQ (panel.ruleRuns, 2);
+}
+
+TEST (MidiPanelOwnMenu, ItemsAndResults)
+{
+    OneButtonPanel panel;
+    auto items = [&] {
+        std::vector<std::pair<int, bool>> out;
+        const auto menu = panel.makeContextMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            out.emplace_back (it.getItem().itemID, it.getItem().isEnabled);
+        return out;
+    };
+    EXPECT_EQ (items(), (std::vector<std::pair<int, bool>>{{1, false}, {4, true}}));
+    int replaced = 0;
+    panel.onReplaceRequested = [&] { ++replaced; };
+    EXPECT_EQ (items(), (std::vector<std::pair<int, bool>>{{1, true}, {4, true}}));
+
+    panel.applyContextMenuResult (1);
+    EXPECT_EQ (replaced, 1);
+
+    std::vector<juce::var> published;
+    panel.onStateChanged = [&] (const juce::var& s) { published.push_back (s); };
+    panel.applyContextMenuResult (4);
+    EXPECT_EQ (panel.value, 7);
+    ASSERT_EQ (published.size(), 1u);
+    EXPECT_EQ ((int) published[0], 7);
+
+    panel.value = 3;
+    panel.hasDefault = false;
+    panel.applyContextMenuResult (4);
+    EXPECT_EQ (panel.value, 3) << "a void default changes nothing";
+    EXPECT_EQ (published.size(), 1u);
+}
+
+TEST (MidiPanelOwnMenu, ARightPressWithoutAMenuCallbackOpensThePanelsOwnMenu)
+{
+    OneButtonPanel panel;
+    juce::PopupMenu::dismissAllActiveMenus();
+    panel.mouseDown (VirodadTest::mouseEventOn (panel, {20.0f, 50.0f},
+                                                juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+
+    int asked = 0;
+    panel.onContextMenuRequested = [&] (juce::Rectangle<int>) { ++asked; };
+    panel.mouseDown (VirodadTest::mouseEventOn (panel, {20.0f, 50.0f},
+                                                juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ (asked, 1);
+}

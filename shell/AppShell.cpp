@@ -879,8 +879,9 @@ void AppShell::openProjectInfoDialogForTest()
         });
 }
 
-void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter)
+void AppShell::notifyIfNewTrackHiddenByFilter (int trackType)
 {
+    const int trackTypeFilter = store.getState().project.mixerTrackTypeFilter;
     static const char* words[] = {"instrument", "audio", "drums", "bus"};
     if (trackType < 0 || trackType > 3 || (trackTypeFilter & (1 << trackType)) != 0)
         return;
@@ -888,10 +889,12 @@ void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilte
                    .replace ("%TYPE%", juce::translate (words[trackType])));
 }
 
-juce::String AppShell::defaultExportBaseName (const juce::String& title, const juce::File& projectFile)
+juce::String AppShell::defaultExportBaseName() const
 {
-    if (title.trim().isNotEmpty())
-        return title.trim();
+    const auto title = store.getState().projectTitle.trim();
+    if (title.isNotEmpty())
+        return title;
+    const auto projectFile = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     if (projectFile != juce::File())
         return projectFile.getFileNameWithoutExtension();
     return "song";

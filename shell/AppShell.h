@@ -622,7 +622,7 @@ public:
     void showToast (const juce::String& message);
     const ToastNotification* getToast() const noexcept { return toast.get(); }
     void setAudioDeviceInitWarning (const juce::String& error);
-    void notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter);
+    void notifyIfNewTrackHiddenByFilter (int trackType);
 
     // Starts a background plug-in scan (a fresh one restores the default
     // folders first, a resumed one keeps them) and says whether one runs
@@ -696,7 +696,7 @@ public:
     void openProjectInfoDialogForTest();
     // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);
-    static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
+    juce::String defaultExportBaseName() const;
 
     // The OpenGL renderer.
     void decideGpuAtStartup();

@@ -231,8 +231,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     };
     if (project.isNotEmpty())
     {
-        pendingLaunchProject = juce::File::getCurrentWorkingDirectory().getChildFile (project).getFullPathName();
-        write ("[STARTUP] project requested on launch: " + pendingLaunchProject);
+        requestedProjectFile = juce::File::getCurrentWorkingDirectory().getChildFile (project);
+        write ("[STARTUP] project requested on launch: " + requestedProjectFile.getFullPathName());
     }
     transportCoordinator = std::make_unique<TransportCoordinator> (engine, store);
     // From here on the coordinator is the sanctioned way to move the transport.
@@ -471,7 +471,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         importMidiFileAsClip (juce::File (named (midiFile)), 0, 0.0);
     }
     starterProjectBuilt = instrumentFile.isEmpty() && effectFile.isEmpty() && midiFile.isEmpty();
-    loadFirstRunSong = starterProjectBuilt && pendingLaunchProject.isEmpty();
+    loadFirstRunSong = starterProjectBuilt && requestedProjectFile == juce::File();
 
     // The starter song's beat comes from its drums track's kit.
     drumPatternSource = [this] (int track, const juce::String& name, juce::StringArray& rows)

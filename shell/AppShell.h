@@ -239,7 +239,7 @@ public:
     ~AppShell() override;
 
     bool isConstructed() const noexcept { return constructed; }
-    const juce::String& getPendingLaunchProject() const noexcept { return pendingLaunchProject; }
+    const juce::File& getRequestedProjectFile() const noexcept { return requestedProjectFile; }
     int getControlPort() const noexcept { return wsControlPort; }
     bool isSwapPacingEnabled() const noexcept;
     bool isYieldPacingEnabled() const noexcept;
@@ -1722,7 +1722,7 @@ private:
     const bool wsControlRequested;
     const int wsControlPort;
     const Virodad::GpuStartupOverride gpuStartupOverride;
-    juce::String pendingLaunchProject;
+    juce::File requestedProjectFile;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
     // The preferences: the credential store, the settings file, its values and its context.

@@ -201,7 +201,7 @@ void AppShell::pollTypingPiano()
     // Nothing held and nothing down: the window system is not asked for the modifiers.
     if (!typingPiano.pollCouldChange (isDown))
         return;
-    typingPiano.pollHeldKeys (isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (nullptr)
+    typingPiano.pollHeldKeys (isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (findTypingPianoFocusWindow())
                                   && juce::Process::isForegroundProcess(),
                               Virodad::TypingPianoKeys::modifierFlags (juce::ModifierKeys::getCurrentModifiersRealtime()),
                               isDown);

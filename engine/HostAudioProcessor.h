@@ -314,6 +314,7 @@ public:
 
     // The last published maps (message thread).
     const Virodad::TempoMap& getTempoMap() const noexcept { return tempoMapCopy; }
+    double beatsToSeconds (double beat) const noexcept { return tempoMapCopy.beatToSeconds (beat); }
     const Virodad::MeterMap& getMeterMap() const noexcept { return meterMapCopy; }
 
     // Hand-off: publishMusicalTime publishes immutable maps; the render loads

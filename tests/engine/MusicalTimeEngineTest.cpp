@@ -54,6 +54,7 @@ TEST_F (MusicalTimeEngine, SetTempoPublishesASinglePointMapAndTheAtomicFollows)
     EXPECT_DOUBLE_EQ (maps.tempo.beatToSeconds (3.0), 2.0);
     EXPECT_DOUBLE_EQ (engine.tempo.load(), 90.0);
     EXPECT_DOUBLE_EQ (engine.getTempoMap().initialTempo(), 90.0);
+    EXPECT_DOUBLE_EQ (engine.beatsToSeconds (3.0), 2.0);
 }
 
 TEST_F (MusicalTimeEngine, SetTempoReplacesOnlyTheFirstPointOfAMultiPointMap)

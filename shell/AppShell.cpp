@@ -150,6 +150,8 @@
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
+// The command line's files and switches, in the order the main window
+// passes them. `replayFile`: an action trace to replay once the store is up.
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
                     const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)

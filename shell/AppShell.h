@@ -230,8 +230,7 @@ class AppShell final : public juce::Component,
                        private juce::Timer
 {
 public:
-    // The command line's files and switches, in the order the main window
-    // passes them. `replayFile`: an action trace to replay once the store is up.
+    // The command line's files and switches, in the order the main window passes them.
     AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, const juce::String& instrumentFile,
               const juce::String& effectFile, const juce::String& midiFile, bool autoplay,
               const juce::String& replayFile, bool testMode, bool wsControl, int wsControlPort,
@@ -243,8 +242,7 @@ public:
     int getControlPort() const noexcept { return wsControlPort; }
     bool isSwapPacingEnabled() const noexcept;
     bool isYieldPacingEnabled() const noexcept;
-    // Set once phase 6 built the starter project (nothing was named on the command line).
-    // Kept for tests: the start-up table checks which launches built the starter project.
+    // Kept for tests: set once phase 6 built the starter project (nothing named on the command line).
     bool builtStarterProject() const noexcept { return starterProjectBuilt; }
     // Kept for tests: the start-up table checks which launches ask for the first-run song.
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
@@ -283,48 +281,38 @@ public:
     bool popOutCurrentBottomTab();
     // Closes a popped-out bottom tab's window and docks the tab again.
     bool dockPoppedOutTab (const juce::String& tabName);
-    // The other bottom-tab window operations; the active window and the
-    // "contains" checks look at the view tabs' windows too.
+    // The other bottom-tab window operations (the view tabs' windows count too).
     void dockAllPoppedOutTabs();
     // Pops the named bottom tab out into its window and saves the list.
     bool popOutBottomTab (const juce::String& tabName);
     juce::TopLevelWindow* getActivePoppedOutTabWindow() const;
     bool isInPoppedOutContentTab (juce::Component* component) const;
     bool isInPoppedOutTabWindow (juce::Component* component) const;
-    // Puts a floating window where it was last under the key (else over the
-    // shell) and remembers every later move under it.
+    // Puts a floating window where it was last under the key and remembers its moves.
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     // Clears the piano roll keyboard's highlighted keys (all notes off).
     void clearPianoRollActiveKeys();
     // The piano roll's audition (PianoRollCallbacks.cpp): the key lights and the note sounds.
     void auditionPianoRollNote (int note, int velocity, bool on);
 
-    //==============================================================================
-    // Toolbar operations (ToolbarCallbacks.cpp): each reads the store and
-    // dispatches under its undo label, or drives the transport coordinator.
+    // Toolbar operations (ToolbarCallbacks.cpp): store dispatches under undo labels, or the transport.
     void togglePlayFromButton();
     void startPlayback (const juce::String& source);
     void returnToStart();
     void setLoopFromToolbar (bool on);
-    void setMetronomeFromToolbar (bool on);
     void commitTempo (double bpm);
     // The tempo knob's value to the store: at once when forced, else at most every 500 ms.
     void applyTempoFromKnob (bool forced);
     // Whether a mouse button holds the tempo knob; tests stand in for the mouse.
     std::function<bool()> tempoKnobHeld;
-    void setMasterVolumeFromToolbar (double gain);
     void setScaleRootFromToolbar (int itemId);
-    void setScaleTypeFromToolbar (int itemId);
-    void setTimeSignatureFromToolbar (int itemId);
     // Read when writing, else the writing mode last chosen (Latch at first).
     void toggleAutomationWriting();
     // Dispatches the mode (one undo step) and says so in the status line.
     void setAutomationMode (int mode);
-    void openTempoEntry();
     void showMusicalSettingsPopup();
     // The toolbar's musical settings button shows the key, scale and signature boxes' texts.
     void updateMusicalSettingsButton();
-    void toggleTempoAndSignatureLanes();
     // The Read / Touch / Latch / Write chooser under the toolbar's arrow.
     void showAutomationModePopup();
     // The typing keyboard piano's octave, transpose and velocity call-out.
@@ -378,10 +366,6 @@ public:
     const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
     juce::String shortcutTextFor (const juce::String& commandId) const;
     void attachShortcutRegistry();
-    // A numbered item's text: its label, a tab and the command's current key (AppMenus.cpp).
-    juce::String menuText (int number, const juce::String& label, const juce::String& builtInKey = {}) const;
-    void addMenuCommand (juce::PopupMenu& menu, int number, const juce::String& label, bool enabled = true,
-                         bool ticked = false, const juce::String& builtInKey = {}) const;
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
     void showCommandPalette();
@@ -527,8 +511,7 @@ public:
     // The MIDI-effect picker over the built-in MIDI effects (ShellMidiEffectPicker.cpp).
     void showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                                        std::function<void (const EffectSelectorComponent::Selection&)> onChosen = {});
-    // The instrument picker over the built-in instruments, with the browser's
-    // stars and the stored filter choices; the choice goes to onChosen once.
+    // The built-in instrument picker; the choice goes to onChosen once.
     void showInstrumentPicker (juce::Rectangle<int> anchor,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
     // The same, pointing at the component's screen bounds when the area is empty.
@@ -799,8 +782,7 @@ public:
     void applyTypographyPreset (const juce::String& name, bool save);
     void applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save);
     const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
-    // The piano roll's interaction preferences: stored, the roll's tool set
-    // from the default tool (0 multitool, 1 pencil), saved.
+    // The piano roll's interaction preferences: stored, applied to the roll, saved.
     const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept;
     void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
     // Appearance: each stores its normalised value, applies it and saves when asked.
@@ -815,13 +797,10 @@ public:
     void syncTrackSelectionViews (const std::vector<int>& indices, int primary);
     // The colour button and the selected row's sliders follow the engine track, then the views.
     void syncSelectedTrackHeader();
-    // The six custom theme colours in this order: primary, secondary,
-    // tertiary, rack top, rack bottom, rack title bar. The getter gives the
-    // override when overrides are on, else the theme's colour.
+    // The six custom theme colours: primary, secondary, tertiary, rack top, rack bottom, rack title bar.
     static constexpr int themeColourCount = 6;
     juce::Colour getThemeAccentColour (int index) const; // opaque black outside 0..5
-    // Stores the override, turns overrides on, applies and saves. A title bar
-    // that followed the rack gradient keeps following it.
+    // Stores the override, turns overrides on, applies and saves.
     void setThemeColour (int index, juce::Colour colour);
     // The same while the user drags: applied, not stored.
     void previewThemeAccentColour (int index, juce::Colour colour);
@@ -867,9 +846,7 @@ public:
     // Dropped project files (ShellInputHandling.cpp): the first one opens.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-    // The shell's keys: space plays or stops, the undo and redo keys step the
-    // history. Windows of the shell (plug-in editors, popped-out tabs) pass
-    // their keys on through the key listener form.
+    // The shell's keys; its windows pass theirs on through the key listener form.
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
@@ -935,11 +912,7 @@ public:
     std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
     std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return recordingAudioClips; }
 
-    //==============================================================================
-    // Shell operations (shell/ops/AppShell*.cpp): each decides in a small class of
-    // shell/ops and carries the result to the store, the engine and the views.
-    // Look-ups (shell/ops/AppShellLookups.cpp): one track selected for the store and
-    // the engine; the track a track-level command acts on (-1 none); a clip's track.
+    // Shell operations (shell/ops/AppShell*.cpp). Look-ups (AppShellLookups.cpp): selection and target tracks.
     void selectTrack (int trackIndex);
     int resolveTargetTrackIndex() const;
     int findTrackIndexForContent (const TrackContent* clip) const;
@@ -998,8 +971,7 @@ public:
     juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
     std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
     float getAutomationBaselineValue (int trackIndex, const juce::String& id);
-    // The piano roll's clip-automation targets: the track's instrument and
-    // effect targets, then the clip's own other lanes (controllers, gone devices).
+    // The piano roll's clip-automation targets: the track's devices, then the clip's own other lanes.
     std::vector<std::pair<juce::String, juce::String>>
     buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
     void refreshPianoRollClipAutomationParameters();
@@ -1180,8 +1152,7 @@ public:
     void commitPianoRollNotes();
     // The first selected engine clip in track and clip order; its track becomes selected.
     TrackContent* findFirstSelectedContent();
-    // Rejected drops on the arrangement (shell/ops/AppShellDropFeedback.cpp):
-    // the name flies back to the browser on a pill, in arrangement coordinates.
+    // Rejected drops on the arrangement fly back to the browser (shell/ops/AppShellDropFeedback.cpp).
     using DragFlyoutPill = Virodad::DragFlyoutPill;
     void animateBrowserSampleDropRejected (const juce::String& name, juce::Point<int> dropPoint);
     void animateInstrumentDropRejected (const juce::String& name, juce::Point<int> dropPoint);
@@ -1203,9 +1174,7 @@ public:
     Virodad::SingerRenderState& getSingerRender() noexcept;
     using SingerRenderWorkerState = Virodad::SingerRenderWorkerState;
     std::shared_ptr<SingerRenderWorkerState> getSingerRenderWorkerState() const noexcept;
-    // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
-    // computer-keyboard piano, and the command bindings' hook (pass 0 the
-    // priority bindings, 1 the normal ones); without it the shell's own keys.
+    // Keys (shell/ops/AppShellKeys.cpp): the last key's stage, the typing piano, the bindings' hook.
     Virodad::ShellKeyStage getLastKeyStage() const noexcept { return lastKeyStage; }
     Virodad::TypingPianoKeys& getTypingPiano() noexcept { return typingPiano; }
     bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
@@ -1450,8 +1419,7 @@ public:
     // The first start's song (shell/ops/AppShellFirstRun.cpp).
     void createFirstRunProject();
     void applyDrumsPattern (int trackIndex, juce::int64 contentId, const juce::String& patternName);
-    // One undo step under `label`: the drum engine's state (when the track is
-    // known and the state is an object), then the clip's pattern.
+    // One undo step under `label`: the drum engine's state, then the clip's pattern.
     static void applyDrumsPatternInTransaction (VirodadStore::StateStore& store, const juce::String& label,
                                                 int trackIndex, const juce::var& engineState, juce::int64 contentId,
                                                 int numSteps, const juce::var& grid, const juce::var& velocity,
@@ -1522,9 +1490,7 @@ public:
         transcriptionOptionsPrompt;
     Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept;
 
-    // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
-    // the commands ask, open their chooser and hand the chosen file to the
-    // completions, which run the converter behind a progress window.
+    // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp).
     enum class ProjectImportKind
     {
         dawProject,
@@ -1533,9 +1499,7 @@ public:
     void browseAndImportDawproject();
     void browseAndImportReaper();
     void browseAndExportDawproject();
-    // While a "Save to Cloud" upload is still unconfirmed (the cloud session
-    // answers; no session: never), asks before the continuation runs; else
-    // runs it at once (shell/ops/AppShellCloudSaveGuard.cpp).
+    // Asks before a continuation while a "Save to Cloud" upload is unconfirmed (AppShellCloudSaveGuard.cpp).
     std::function<bool()> isCloudSaveUnconfirmed;
     void guardUnconfirmedCloudSave (std::function<void()> continuation);
     // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
@@ -1635,22 +1599,10 @@ private:
     // Sets or clears the open-chooser flag; on closing the main window takes the keys back.
     void setFileChooserOpen (bool open);
 
-    enum class FlagPreference
-    {
-        clipLoopOnEdgeDrag,
-        clipEdgeSnap,
-        clipAutoCrossfade,
-        colorTrackHeaders,
-        knobValuePopup,
-        lv2EmbedGuis,
-        showBackgroundLogo
-    };
-    void setFlagPreference (FlagPreference which, bool on, bool save);
+    struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
     void applyLoadedPreferences();
-    void refreshLookAndFeelEverywhere();
-    bool isTempoKnobHeld() const;
+    struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
-    std::array<juce::Colour, themeColourCount> currentThemeColours() const;
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
@@ -1879,8 +1831,6 @@ private:
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
     bool hasMenuAction (int number) const;
-    int keyboardTransposition() const;
-    int keyboardVelocity() const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
     struct TransportKeyStamp

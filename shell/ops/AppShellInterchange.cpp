@@ -115,6 +115,9 @@ void AppShell::browseAndImportProject (ProjectImportKind kind)
     });
 }
 
+// Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
+// the commands ask, open their chooser and hand the chosen file to the
+// completions, which run the converter behind a progress window.
 void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::File& chosen)
 {
     if (chosen == juce::File())

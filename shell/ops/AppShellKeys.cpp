@@ -43,6 +43,9 @@ bool isEditorWindowOf (const Virodad::PluginEditorWindows& windows, const juce::
 }
 } // namespace
 
+// Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
+// computer-keyboard piano, and the command bindings' hook (pass 0 the
+// priority bindings, 1 the normal ones); without it the shell's own keys.
 bool AppShell::isTextInputEventContext (const juce::Component* originating)
 {
     // The focused component decides; without one, the component the key came from.
@@ -167,6 +170,9 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     return s;
 }
 
+// The shell's keys: space plays or stops, the undo and redo keys step the
+// history. Windows of the shell (plug-in editors, popped-out tabs) pass
+// their keys on through the key listener form.
 bool AppShell::keyPressed (const juce::KeyPress& key)
 {
     if (Virodad::AppLog::isVerbose())

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"

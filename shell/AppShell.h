@@ -4,7 +4,6 @@
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/StateSyncShell.h"
 #include "ml/stems/StemSeparationCompletion.h"
-#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/ShellKeyRouting.h"
@@ -62,6 +61,14 @@ enum class ConnectionState;
 }
 namespace Virodad
 {
+class SyntheticPointerGesture;
+struct TutorialGestureRequest;
+struct TutorialGestureFeedback;
+struct ArrangementClipAnchor;
+namespace GesturePhases
+{
+enum Phase : int;
+}
 namespace Rack
 {
 class RackPresenter;
@@ -1344,25 +1351,11 @@ public:
     Virodad::SampleEditorContainer& getSampleEditor() noexcept { return *sampleEditor; }
 
     // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
-    struct TutorialGestureRequest
-    {
-        Virodad::SyntheticPointerGesture::Spec spec;
-        juce::StringArray heldLabels; // keys held during the gesture, shown as key caps
-        juce::String keyLabel;        // the key pressed after it
-        juce::DynamicObject::Ptr extraData; // returned in the reply besides "totalMs"; may be null
-        juce::StringArray firstCaption, secondCaption; // shown on arrival and at the key step
-        bool arrivalPulse = false;
-    };
-    // What the phase callback of one gesture holds: weak references, never the gesture's objects.
-    struct TutorialGestureFeedback
-    {
-        juce::Component::SafePointer<AppShell> shell;
-        juce::Component::SafePointer<juce::Component> target;
-        juce::StringArray firstCaption, secondCaption, heldKeys, keysAtKey;
-        bool isClick = false, isDoubleClick = false, hoverOnly = false, arrivalPulse = false, remoteMark = false;
-    };
+    // The gesture's request and phase feedback (shell/ops/TutorialGestureTypes.h).
+    using TutorialGestureRequest = Virodad::TutorialGestureRequest;
+    using TutorialGestureFeedback = Virodad::TutorialGestureFeedback;
     // Mirrors a gesture's phase on the overlay; nothing once the shell, its overlay or the target is gone.
-    static void onTutorialGesturePhase (const TutorialGestureFeedback& feedback, Virodad::SyntheticPointerGesture::Phase phase,
+    static void onTutorialGesturePhase (const TutorialGestureFeedback& feedback, Virodad::GesturePhases::Phase phase,
                                         juce::Point<float> point);
     // Every tutorial visual removed; makes no overlay.
     void resetTutorialUi();
@@ -1401,14 +1394,7 @@ public:
     juce::var handleRoutingGesture (const juce::var& params);
     juce::var handleArrangementGesture (const juce::var& params);
     juce::var handleLanesGesture (const juce::var& params);
-    // "clip/<track>/<beat>[/<part>]" or "clip/<track>/<beat>/at/<beat2>[/y/<fraction>]".
-    struct ArrangementClipAnchor
-    {
-        bool valid = false, selectedTrack = false;
-        int track = -1;
-        double beat = 0.0, beat2 = 0.0, y = 0.5;
-        int part = 1; // 1 body, 2 left, 3 right, 4 fadein, 5 fadeout, 6/7 their curves, 8 gain, 9 "at"
-    };
+    using ArrangementClipAnchor = Virodad::ArrangementClipAnchor; // shell/ops/TutorialGestureTypes.h
     static ArrangementClipAnchor parseArrangementClipAnchor (const juce::String& text);
     // "timeline/track/<t>/beat/<b>" and clip anchors: an area in the shell and the lane it lies on.
     bool resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** lane);

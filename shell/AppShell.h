@@ -479,8 +479,8 @@ public:
     void writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name, const juce::File& target);
     void sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex);
     // A recorder effect's take or pending excerpt onto a track (track -1: the master chain's recorder).
-    void sendTakeToTrack (int trackIndex, int slotIndex);
-    void sendExcerptToTrack (int trackIndex, int slotIndex);
+    void placeRecorderTakeOnTrack (int trackIndex, int slotIndex);
+    void placeRecorderExcerptOnTrack (int trackIndex, int slotIndex);
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
     Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorderBackups.get(); }
@@ -579,7 +579,7 @@ public:
     bool isTypingPianoPollingWanted() const;
     juce::Component* findTypingPianoFocusWindow();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
-    void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
+    void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();

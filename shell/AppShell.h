@@ -1200,6 +1200,7 @@ public:
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
     // A loop range drawn in a clip editor (shell/ops/AppShellEditorLoop.cpp).
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);

@@ -201,6 +201,14 @@ bool AppShell::keyStateChanged (bool isKeyDown)
     return false;
 }
 
+// The popped-out tab windows' key releases, which the shell hears as their key listener.
+bool AppShell::keyStateChanged (bool isKeyDown, juce::Component* originating)
+{
+    if (originating != nullptr && isInPoppedOutTabWindow (originating))
+        keyStateChanged (isKeyDown);
+    return false;
+}
+
 void AppShell::pollTypingPiano()
 {
     const std::function<bool (int)> isDown = [] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); };

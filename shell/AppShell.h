@@ -167,7 +167,6 @@ class ShellTabStrip;
 class ProjectStorage;
 struct CommandInfo;
 class CommandSet;
-struct EngineStatus;
 class ClipArchive;
 class ClipDropFilter;
 class FreezeStatusCache;
@@ -352,7 +351,6 @@ public:
     // The remote web interface's button; its click opens the program's own local address.
     void updateRemoteWebButtonState();
     void openRemoteWebInterface();
-    juce::String remoteWebInterfaceAddress() const;
     // How the address reaches the browser (the desktop's opener, set in AppShell.cpp); tests record it.
     std::function<bool (const juce::URL&)> launchInBrowser;
     // The resources folder whose "translations" holds fileName (else the last candidate).
@@ -996,8 +994,6 @@ public:
     void showAutomationEditStatus (int trackIndex, const juce::String& id, const juce::String& actionText, double beat,
                                    std::optional<float> value);
     Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriteEngine; }
-    // The one history list over store steps and plug-in gestures.
-    std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
     void refreshUndoHistoryView();
     void showUndoHistory(); // the browser opens on its project page with the history
     void updateUndoRedoButtons();
@@ -1112,7 +1108,6 @@ public:
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
     void pumpMonitorStream();
-    const Virodad::EngineStatus& engineTelemetry();
     void uiTickEngineDrains();
     void uiTickCollab();
     void uiTickFpsHud();
@@ -1553,7 +1548,6 @@ public:
     void completeStartActionRecording (const juce::File& chosen);
     void stopActionRecording();
     void replayActionTrace();
-    void completeReplayChoice (const juce::File& chosen);
     // Items 1..4: pauses of 0, 50, 100 and 500 ms; anything else does nothing.
     static juce::PopupMenu makeReplayPacingMenu();
     void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
@@ -1562,8 +1556,6 @@ public:
     void browseAndSendSysEx();
     void completeSysExChoice (const juce::File& chosen);
     void startSysExTransfer (Virodad::SysExFile&& file, const juce::String& outputIdentifier, int delayMs, int channel);
-    // Shown with details (a hook reads title and text in tests).
-    void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
 
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore

@@ -1428,8 +1428,7 @@ public:
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
-    // A finished audio export's report; tests take it instead of the dialog.
-    void reportAudioExport (bool ok, const juce::String& message, const juce::StringArray& files);
+    // Takes a finished audio export's report instead of the dialog (tests).
     std::function<void (const juce::String& message, const juce::StringArray& files)> exportReportHook;
     // The engine clip of the id; null for 0 and an id the engine does not hold.
     TrackContent* findEngineClip (juce::int64 contentId) const;
@@ -1880,7 +1879,6 @@ private:
     // The shell operations' state (shell/ops/AppShell*.cpp).
     // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
     std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
-    void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::LiveTakeOverlays> liveTakeOverlaysHeld;
     Virodad::LiveTakeOverlays& liveTakeOverlays;

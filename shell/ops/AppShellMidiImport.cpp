@@ -216,6 +216,17 @@ void AppShell::showMidiImportDialog (const juce::File& file)
         });
 }
 
+namespace
+{
+void removeTrackForImport (VirodadStore::StateStore& store, int trackIndex)
+{
+    VirodadStore::RemoveTrackAction remove;
+    remove.trackIndex = trackIndex;
+    remove.undo = VirodadStore::makeActionUndoInfo ("Remove track", true, false);
+    store.dispatch (remove);
+}
+} // namespace
+
 void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result)
 {
     if (result.createNewProject)
@@ -229,7 +240,7 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
                                               return;
                                           safe->getProjectController().newProject();
                                           for (int i = (int) safe->store.getState().tracks.size() - 1; i >= 0; --i)
-                                              safe->removeTrackForImport (i);
+                                              removeTrackForImport (safe->getStore(), i);
                                           safe->importMidiWithOptions (file, fresh);
                                       });
         return;
@@ -291,14 +302,6 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
             if (! cancelled && safe != nullptr && ! safe->shuttingDown && converted->midi.has_value())
                 place (*safe, *converted->midi, &converted->specs);
         });
-}
-
-void AppShell::removeTrackForImport (int trackIndex)
-{
-    VirodadStore::RemoveTrackAction remove;
-    remove.trackIndex = trackIndex;
-    remove.undo = VirodadStore::makeActionUndoInfo ("Remove track", true, false);
-    store.dispatch (remove);
 }
 
 void AppShell::detectChordsForClip (int trackIndex, TrackContent* clip)

@@ -314,6 +314,7 @@ public:
 
     // The last published maps (message thread).
     const Virodad::TempoMap& getTempoMap() const noexcept { return tempoMapCopy; }
+    double beatsToSeconds (double beat) const noexcept { return tempoMapCopy.beatToSeconds (beat); }
     const Virodad::MeterMap& getMeterMap() const noexcept { return meterMapCopy; }
 
     // Hand-off: publishMusicalTime publishes immutable maps; the render loads
@@ -329,7 +330,7 @@ public:
     //==============================================================================
     // The track in that slot zeroes its delay line before its next delay
     // step, so nothing delayed from before is heard; other indices are ignored.
-    void requestTrackDelayLineClear (int trackIndex) noexcept;
+    void requestTrackDelayReset (int trackIndex) noexcept;
 
     //==============================================================================
     Virodad::EngineStateSnapshot readStateSnapshot() const noexcept;

@@ -72,7 +72,7 @@ void AppShell::seekToBeat (double beat)
     seek.undo = S::makeActionUndoInfo ("Seek", false, false);
     store.dispatch (seek);
     if (transportCoordinator != nullptr)
-        transportCoordinator->setPlayPositionSeconds (engine.getTempoMap().beatToSeconds (seek.positionBeats));
+        transportCoordinator->setPlayPositionSeconds (engine.beatsToSeconds (seek.positionBeats));
 }
 
 void AppShell::jumpToMarker (bool next)

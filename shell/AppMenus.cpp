@@ -28,24 +28,26 @@ constexpr int unavailableItem = 1, recentBase = 1000, clearRecentItem = 1099;
 constexpr int transposeItemBase = 922, velocityItemBase = 980, octaveItemBase = 1200;
 // Lesson i of the lesson index is 2000 + i.
 constexpr int lessonItemBase = 2000, maxLessonItems = 500;
-}
 
-juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", "Settings", "Help"}; }
-
-juce::String AppShell::menuText (int number, const juce::String& label, const juce::String& builtInKey) const
+// A numbered item's text: its label, a tab and the command's current key.
+juce::String menuText (const AppShell& shell, int number, const juce::String& label, const juce::String& builtInKey)
 {
-    const auto it = commands->menuCommandIds.find (number);
-    if (it == commands->menuCommandIds.end())
+    const auto& ids = shell.getMenuCommandIds();
+    const auto it = ids.find (number);
+    if (it == ids.end())
         return builtInKey.isEmpty() ? label : label + "\t" + builtInKey;
-    const auto key = shortcutTextFor (it->second);
+    const auto key = shell.shortcutTextFor (it->second);
     return key.isEmpty() ? label : label + "\t" + key;
 }
 
-void AppShell::addMenuCommand (juce::PopupMenu& menu, int number, const juce::String& label, bool enabled, bool ticked,
-                               const juce::String& builtInKey) const
+void addMenuCommand (const AppShell& shell, juce::PopupMenu& menu, int number, const juce::String& label,
+                     bool enabled = true, bool ticked = false, const juce::String& builtInKey = {})
 {
-    menu.addItem (number, menuText (number, label, builtInKey), enabled, ticked);
+    menu.addItem (number, menuText (shell, number, label, builtInKey), enabled, ticked);
 }
+}
+
+juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", "Settings", "Help"}; }
 
 juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
 {
@@ -59,15 +61,15 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
     {
         case 0:
         {
-            addMenuCommand (menu, 100, "New Project");
-            addMenuCommand (menu, 106, "Open Project...");
+            addMenuCommand (*this, menu, 100, "New Project");
+            addMenuCommand (*this, menu, 106, "Open Project...");
             const bool cloudProject = cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty();
-            addMenuCommand (menu, 107, cloudProject ? "Save Cloud Project" : "Save Project");
-            addMenuCommand (menu, 108, "Save Project As...");
-            addMenuCommand (menu, 110, "Save to Cloud...");
+            addMenuCommand (*this, menu, 107, cloudProject ? "Save Cloud Project" : "Save Project");
+            addMenuCommand (*this, menu, 108, "Save Project As...");
+            addMenuCommand (*this, menu, 110, "Save to Cloud...");
             menu.addSeparator();
             menu.addItem (109, "Project Info...\tF11");
-            addMenuCommand (menu, 111, "Open Project folder in OS", clipFiles->projectStorage.getProjectFolder().isDirectory());
+            addMenuCommand (*this, menu, 111, "Open Project folder in OS", clipFiles->projectStorage.getProjectFolder().isDirectory());
             juce::PopupMenu recent;
             const auto& entries = recentProjects.getEntries();
             for (int i = 0; i < (int) entries.size() && i < RecentProjectsList::maxEntries; ++i)
@@ -82,48 +84,48 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
                 recent.addItem (-1, "(No recent projects)", false);
             menu.addSubMenu ("Recent Projects", recent);
             menu.addSeparator();
-            addMenuCommand (menu, 101, "Import MIDI or clip file...");
-            addMenuCommand (menu, 119, "Send SysEx to Device...");
-            addMenuCommand (menu, 102, "Import audio / stems...");
-            addMenuCommand (menu, 116, "Import project (.dawproject)...");
-            addMenuCommand (menu, 118, "Import project (.rpp)...");
+            addMenuCommand (*this, menu, 101, "Import MIDI or clip file...");
+            addMenuCommand (*this, menu, 119, "Send SysEx to Device...");
+            addMenuCommand (*this, menu, 102, "Import audio / stems...");
+            addMenuCommand (*this, menu, 116, "Import project (.dawproject)...");
+            addMenuCommand (*this, menu, 118, "Import project (.rpp)...");
             menu.addSeparator();
-            addMenuCommand (menu, 103, "Export to audio...");
-            addMenuCommand (menu, 105, "Export to MIDI...");
-            addMenuCommand (menu, 121, "Export selected clips as MIDI...");
-            addMenuCommand (menu, 117, "Export project as .dawproject...");
+            addMenuCommand (*this, menu, 103, "Export to audio...");
+            addMenuCommand (*this, menu, 105, "Export to MIDI...");
+            addMenuCommand (*this, menu, 121, "Export selected clips as MIDI...");
+            addMenuCommand (*this, menu, 117, "Export project as .dawproject...");
             menu.addSeparator();
-            addMenuCommand (menu, 104, "Exit");
+            addMenuCommand (*this, menu, 104, "Exit");
             break;
         }
         case 1:
         {
-            addMenuCommand (menu, 200, "Undo", canUndo());
-            addMenuCommand (menu, 201, "Redo", canRedo());
+            addMenuCommand (*this, menu, 200, "Undo", canUndo());
+            addMenuCommand (*this, menu, 201, "Redo", canRedo());
             menu.addSeparator();
             const auto& state = store.getState();
             const bool notesSelected = pianoRollTakesClipboardKey (true);
             bool clipSelected = false;
             for (const auto id : state.editorView.selectedContentIds)
                 clipSelected = clipSelected || state.findContent (id) != nullptr;
-            addMenuCommand (menu, 202, "Cut", notesSelected || clipSelected);
-            addMenuCommand (menu, 203, "Copy", notesSelected || clipSelected);
-            addMenuCommand (menu, 204, "Paste",
+            addMenuCommand (*this, menu, 202, "Cut", notesSelected || clipSelected);
+            addMenuCommand (*this, menu, 203, "Copy", notesSelected || clipSelected);
+            addMenuCommand (*this, menu, 204, "Paste",
                             notesSelected || hasPasteableTrackContent());
             menu.addSeparator();
             const bool rollHasNotes = pianoRollTakesClipboardKey (false) && pianoRoll.getRoll().getNotes().size() > 0;
-            addMenuCommand (menu, 205, "Select All", rollHasNotes || !state.contents.empty());
+            addMenuCommand (*this, menu, 205, "Select All", rollHasNotes || !state.contents.empty());
             break;
         }
         case 2:
         {
-            addMenuCommand (menu, 870, "Command Palette...");
+            addMenuCommand (*this, menu, 870, "Command Palette...");
             menu.addSeparator();
-            addMenuCommand (menu, 848, "Browser", true, values.browserPanelVisible);
-            addMenuCommand (menu, 849, "Context", true, values.bottomPanelVisible);
+            addMenuCommand (*this, menu, 848, "Browser", true, values.browserPanelVisible);
+            addMenuCommand (*this, menu, 849, "Context", true, values.bottomPanelVisible);
             juce::PopupMenu tabs;
             for (const auto& [number, name] : {std::pair<int, const char*> (875, "Mixer"), {876, "Visual Mixer"}, {877, "Inputs"}})
-                addMenuCommand (tabs, number, name, true, isBottomTabOpen (name));
+                addMenuCommand (*this, tabs, number, name, true, isBottomTabOpen (name));
             menu.addSubMenu ("Context Tabs", tabs);
             menu.addSeparator();
             const int target = collapseAllTarget();
@@ -131,12 +133,12 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             const char* const targetNames[] = {"Tracks", "Tracks", "Channels", "Effects"};
             menu.addItem (851, juce::String (allCollapsed ? "Expand" : "Collapse") + " All " + targetNames[target] + "\tCtrl+Shift+C",
                           target != collapseNothing);
-            addMenuCommand (menu, 871, "Set all track colors to use theme");
+            addMenuCommand (*this, menu, 871, "Set all track colors to use theme");
             menu.addSeparator();
-            addMenuCommand (menu, 874, "Zoom to Fit");
+            addMenuCommand (*this, menu, 874, "Zoom to Fit");
             menu.addSeparator();
-            addMenuCommand (menu, 872, "Zoom In", values.uiScaleFactor < 1.999);
-            addMenuCommand (menu, 873, "Zoom Out", values.uiScaleFactor > 0.501);
+            addMenuCommand (*this, menu, 872, "Zoom In", values.uiScaleFactor < 1.999);
+            addMenuCommand (*this, menu, 873, "Zoom Out", values.uiScaleFactor > 0.501);
             menu.addSeparator();
             juce::PopupMenu lanes;
             for (const auto& [number, label, row] : {std::tuple<int, const char*, int> (866, "Ruler", 0),
@@ -150,20 +152,20 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
         }
         case 3:
         {
-            addMenuCommand (menu, 899, "Audio Settings...");
-            addMenuCommand (menu, 900, "MIDI Settings...");
+            addMenuCommand (*this, menu, 899, "Audio Settings...");
+            addMenuCommand (*this, menu, 900, "MIDI Settings...");
             menu.addSeparator();
-            addMenuCommand (menu, 901, "Plugins...");
-            addMenuCommand (menu, 905, "OpenGL renderer (experimental)", true, isGpuAccelerationActiveThisRun());
+            addMenuCommand (*this, menu, 901, "Plugins...");
+            addMenuCommand (*this, menu, 905, "OpenGL renderer (experimental)", true, isGpuAccelerationActiveThisRun());
             menu.addSeparator();
             menu.addItem (904, "Enable keyboard piano\tCtrl+K", true, values.keyboardPianoEnabled);
-            const int transpose = keyboardTransposition();
+            const int transpose = typingPiano.getTranspose();
             juce::PopupMenu transposing;
             for (int n = -12; n <= 12; ++n)
                 transposing.addItem (transposeItemBase + n, n == 0 ? juce::String ("Off") : (n > 0 ? "+" : "") + juce::String (n),
                                      true, n == transpose);
             menu.addSubMenu ("Keyboard transposing", transposing);
-            const int velocity = keyboardVelocity();
+            const int velocity = typingPiano.getVelocity();
             juce::PopupMenu velocities;
             for (int v = 10; v <= 120; v += 10)
                 velocities.addItem (velocityItemBase + v / 10, juce::String (v), true, v == velocity);
@@ -174,28 +176,28 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             layouts.addItem (907, "Piano row (Ableton, Logic)", true, pianoRow);
             menu.addSubMenu ("Keyboard piano layout", layouts);
             menu.addSeparator();
-            addMenuCommand (menu, 903, "Preferences...");
+            addMenuCommand (*this, menu, 903, "Preferences...");
             break;
         }
         default:
         {
-            addMenuCommand (menu, 954, "User manual");
-            addMenuCommand (menu, 952, "Keyboard Piano", hasMenuAction (952));
+            addMenuCommand (*this, menu, 954, "User manual");
+            addMenuCommand (*this, menu, 952, "Keyboard Piano", hasMenuAction (952));
             juce::PopupMenu lessons;
             const auto index = Virodad::loadTutorialLessonIndex();
             for (int i = 0; i < (int) index.size() && i < maxLessonItems; ++i)
                 lessons.addItem (lessonItemBase + i, index[(size_t) i].name);
             menu.addSubMenu ("Tutorial", lessons);
             menu.addSeparator();
-            addMenuCommand (menu, 956, "News");
-            addMenuCommand (menu, 955, "Check for Updates...");
+            addMenuCommand (*this, menu, 956, "News");
+            addMenuCommand (*this, menu, 955, "Check for Updates...");
             menu.addSeparator();
-            addMenuCommand (menu, 957, "Send Feedback...");
+            addMenuCommand (*this, menu, 957, "Send Feedback...");
             menu.addSeparator();
-            addMenuCommand (menu, 958, "Support...", hasMenuAction (958));
-            addMenuCommand (menu, 961, "License Agreement (EULA)", hasMenuAction (961));
-            addMenuCommand (menu, 960, "Third-Party Licenses");
-            addMenuCommand (menu, 950, "About");
+            addMenuCommand (*this, menu, 958, "Support...", hasMenuAction (958));
+            addMenuCommand (*this, menu, 961, "License Agreement (EULA)", hasMenuAction (961));
+            addMenuCommand (*this, menu, 960, "Third-Party Licenses");
+            addMenuCommand (*this, menu, 950, "About");
             break;
         }
     }
@@ -266,10 +268,6 @@ bool AppShell::hasMenuAction (int number) const
 {
     return commands->inertMenuNumbers.count (number) == 0;
 }
-
-int AppShell::keyboardTransposition() const { return typingPiano.getTranspose(); }
-
-int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
 
 // The renderer this run uses: the forced start-up choice when one was
 // given, else the saved preference; false once the session fell back to

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
@@ -150,6 +151,8 @@
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
+// The command line's files and switches, in the order the main window
+// passes them. `replayFile`: an action trace to replay once the store is up.
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
                     const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
@@ -231,8 +234,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     };
     if (project.isNotEmpty())
     {
-        pendingLaunchProject = juce::File::getCurrentWorkingDirectory().getChildFile (project).getFullPathName();
-        write ("[STARTUP] project requested on launch: " + pendingLaunchProject);
+        requestedProjectFile = juce::File::getCurrentWorkingDirectory().getChildFile (project);
+        write ("[STARTUP] project requested on launch: " + requestedProjectFile.getFullPathName());
     }
     transportCoordinator = std::make_unique<TransportCoordinator> (engine, store);
     // From here on the coordinator is the sanctioned way to move the transport.
@@ -471,7 +474,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         importMidiFileAsClip (juce::File (named (midiFile)), 0, 0.0);
     }
     starterProjectBuilt = instrumentFile.isEmpty() && effectFile.isEmpty() && midiFile.isEmpty();
-    loadFirstRunSong = starterProjectBuilt && pendingLaunchProject.isEmpty();
+    loadFirstRunSong = starterProjectBuilt && requestedProjectFile == juce::File();
 
     // The starter song's beat comes from its drums track's kit.
     drumPatternSource = [this] (int track, const juce::String& name, juce::StringArray& rows)
@@ -879,8 +882,9 @@ void AppShell::openProjectInfoDialogForTest()
         });
 }
 
-void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter)
+void AppShell::notifyIfNewTrackHiddenByFilter (int trackType)
 {
+    const int trackTypeFilter = store.getState().project.mixerTrackTypeFilter;
     static const char* words[] = {"instrument", "audio", "drums", "bus"};
     if (trackType < 0 || trackType > 3 || (trackTypeFilter & (1 << trackType)) != 0)
         return;
@@ -888,10 +892,12 @@ void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilte
                    .replace ("%TYPE%", juce::translate (words[trackType])));
 }
 
-juce::String AppShell::defaultExportBaseName (const juce::String& title, const juce::File& projectFile)
+juce::String AppShell::defaultExportBaseName() const
 {
-    if (title.trim().isNotEmpty())
-        return title.trim();
+    const auto title = store.getState().projectTitle.trim();
+    if (title.isNotEmpty())
+        return title;
+    const auto projectFile = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     if (projectFile != juce::File())
         return projectFile.getFileNameWithoutExtension();
     return "song";

@@ -4,7 +4,6 @@
 #include "widgets/EffectSelectorComponent.h"
 #include "shell/StateSyncShell.h"
 #include "ml/stems/StemSeparationCompletion.h"
-#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/ShellKeyRouting.h"
@@ -62,6 +61,14 @@ enum class ConnectionState;
 }
 namespace Virodad
 {
+class SyntheticPointerGesture;
+struct TutorialGestureRequest;
+struct TutorialGestureFeedback;
+struct ArrangementClipAnchor;
+namespace GesturePhases
+{
+enum Phase : int;
+}
 namespace Rack
 {
 class RackPresenter;
@@ -160,7 +167,6 @@ class ShellTabStrip;
 class ProjectStorage;
 struct CommandInfo;
 class CommandSet;
-struct EngineStatus;
 class ClipArchive;
 class ClipDropFilter;
 class FreezeStatusCache;
@@ -230,8 +236,7 @@ class AppShell final : public juce::Component,
                        private juce::Timer
 {
 public:
-    // The command line's files and switches, in the order the main window
-    // passes them. `replayFile`: an action trace to replay once the store is up.
+    // The command line's files and switches, in the order the main window passes them.
     AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, const juce::String& instrumentFile,
               const juce::String& effectFile, const juce::String& midiFile, bool autoplay,
               const juce::String& replayFile, bool testMode, bool wsControl, int wsControlPort,
@@ -239,12 +244,11 @@ public:
     ~AppShell() override;
 
     bool isConstructed() const noexcept { return constructed; }
-    const juce::String& getPendingLaunchProject() const noexcept { return pendingLaunchProject; }
+    const juce::File& getRequestedProjectFile() const noexcept { return requestedProjectFile; }
     int getControlPort() const noexcept { return wsControlPort; }
     bool isSwapPacingEnabled() const noexcept;
     bool isYieldPacingEnabled() const noexcept;
-    // Set once phase 6 built the starter project (nothing was named on the command line).
-    // Kept for tests: the start-up table checks which launches built the starter project.
+    // Kept for tests: set once phase 6 built the starter project (nothing named on the command line).
     bool builtStarterProject() const noexcept { return starterProjectBuilt; }
     // Kept for tests: the start-up table checks which launches ask for the first-run song.
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
@@ -283,48 +287,38 @@ public:
     bool popOutCurrentBottomTab();
     // Closes a popped-out bottom tab's window and docks the tab again.
     bool dockPoppedOutTab (const juce::String& tabName);
-    // The other bottom-tab window operations; the active window and the
-    // "contains" checks look at the view tabs' windows too.
+    // The other bottom-tab window operations (the view tabs' windows count too).
     void dockAllPoppedOutTabs();
     // Pops the named bottom tab out into its window and saves the list.
     bool popOutBottomTab (const juce::String& tabName);
     juce::TopLevelWindow* getActivePoppedOutTabWindow() const;
     bool isInPoppedOutContentTab (juce::Component* component) const;
     bool isInPoppedOutTabWindow (juce::Component* component) const;
-    // Puts a floating window where it was last under the key (else over the
-    // shell) and remembers every later move under it.
+    // Puts a floating window where it was last under the key and remembers its moves.
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     // Clears the piano roll keyboard's highlighted keys (all notes off).
     void clearPianoRollActiveKeys();
     // The piano roll's audition (PianoRollCallbacks.cpp): the key lights and the note sounds.
     void auditionPianoRollNote (int note, int velocity, bool on);
 
-    //==============================================================================
-    // Toolbar operations (ToolbarCallbacks.cpp): each reads the store and
-    // dispatches under its undo label, or drives the transport coordinator.
+    // Toolbar operations (ToolbarCallbacks.cpp): store dispatches under undo labels, or the transport.
     void togglePlayFromButton();
     void startPlayback (const juce::String& source);
     void returnToStart();
     void setLoopFromToolbar (bool on);
-    void setMetronomeFromToolbar (bool on);
     void commitTempo (double bpm);
     // The tempo knob's value to the store: at once when forced, else at most every 500 ms.
     void applyTempoFromKnob (bool forced);
     // Whether a mouse button holds the tempo knob; tests stand in for the mouse.
     std::function<bool()> tempoKnobHeld;
-    void setMasterVolumeFromToolbar (double gain);
     void setScaleRootFromToolbar (int itemId);
-    void setScaleTypeFromToolbar (int itemId);
-    void setTimeSignatureFromToolbar (int itemId);
     // Read when writing, else the writing mode last chosen (Latch at first).
     void toggleAutomationWriting();
     // Dispatches the mode (one undo step) and says so in the status line.
     void setAutomationMode (int mode);
-    void openTempoEntry();
     void showMusicalSettingsPopup();
     // The toolbar's musical settings button shows the key, scale and signature boxes' texts.
     void updateMusicalSettingsButton();
-    void toggleTempoAndSignatureLanes();
     // The Read / Touch / Latch / Write chooser under the toolbar's arrow.
     void showAutomationModePopup();
     // The typing keyboard piano's octave, transpose and velocity call-out.
@@ -357,7 +351,6 @@ public:
     // The remote web interface's button; its click opens the program's own local address.
     void updateRemoteWebButtonState();
     void openRemoteWebInterface();
-    juce::String remoteWebInterfaceAddress() const;
     // How the address reaches the browser (the desktop's opener, set in AppShell.cpp); tests record it.
     std::function<bool (const juce::URL&)> launchInBrowser;
     // The resources folder whose "translations" holds fileName (else the last candidate).
@@ -378,10 +371,6 @@ public:
     const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
     juce::String shortcutTextFor (const juce::String& commandId) const;
     void attachShortcutRegistry();
-    // A numbered item's text: its label, a tab and the command's current key (AppMenus.cpp).
-    juce::String menuText (int number, const juce::String& label, const juce::String& builtInKey = {}) const;
-    void addMenuCommand (juce::PopupMenu& menu, int number, const juce::String& label, bool enabled = true,
-                         bool ticked = false, const juce::String& builtInKey = {}) const;
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
     void showCommandPalette();
@@ -488,8 +477,8 @@ public:
     void writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name, const juce::File& target);
     void sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex);
     // A recorder effect's take or pending excerpt onto a track (track -1: the master chain's recorder).
-    void sendTakeToTrack (int trackIndex, int slotIndex);
-    void sendExcerptToTrack (int trackIndex, int slotIndex);
+    void placeRecorderTakeOnTrack (int trackIndex, int slotIndex);
+    void placeRecorderExcerptOnTrack (int trackIndex, int slotIndex);
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
     Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorderBackups.get(); }
@@ -527,8 +516,7 @@ public:
     // The MIDI-effect picker over the built-in MIDI effects (ShellMidiEffectPicker.cpp).
     void showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                                        std::function<void (const EffectSelectorComponent::Selection&)> onChosen = {});
-    // The instrument picker over the built-in instruments, with the browser's
-    // stars and the stored filter choices; the choice goes to onChosen once.
+    // The built-in instrument picker; the choice goes to onChosen once.
     void showInstrumentPicker (juce::Rectangle<int> anchor,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
     // The same, pointing at the component's screen bounds when the area is empty.
@@ -589,7 +577,7 @@ public:
     bool isTypingPianoPollingWanted() const;
     juce::Component* findTypingPianoFocusWindow();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
-    void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
+    void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
@@ -622,7 +610,7 @@ public:
     void showToast (const juce::String& message);
     const ToastNotification* getToast() const noexcept { return toast.get(); }
     void setAudioDeviceInitWarning (const juce::String& error);
-    void notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter);
+    void notifyIfNewTrackHiddenByFilter (int trackType);
 
     // Starts a background plug-in scan (a fresh one restores the default
     // folders first, a resumed one keeps them) and says whether one runs
@@ -696,7 +684,7 @@ public:
     void openProjectInfoDialogForTest();
     // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);
-    static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
+    juce::String defaultExportBaseName() const;
 
     // The OpenGL renderer.
     void decideGpuAtStartup();
@@ -799,8 +787,7 @@ public:
     void applyTypographyPreset (const juce::String& name, bool save);
     void applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save);
     const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
-    // The piano roll's interaction preferences: stored, the roll's tool set
-    // from the default tool (0 multitool, 1 pencil), saved.
+    // The piano roll's interaction preferences: stored, applied to the roll, saved.
     const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept;
     void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
     // Appearance: each stores its normalised value, applies it and saves when asked.
@@ -815,13 +802,10 @@ public:
     void syncTrackSelectionViews (const std::vector<int>& indices, int primary);
     // The colour button and the selected row's sliders follow the engine track, then the views.
     void syncSelectedTrackHeader();
-    // The six custom theme colours in this order: primary, secondary,
-    // tertiary, rack top, rack bottom, rack title bar. The getter gives the
-    // override when overrides are on, else the theme's colour.
+    // The six custom theme colours: primary, secondary, tertiary, rack top, rack bottom, rack title bar.
     static constexpr int themeColourCount = 6;
     juce::Colour getThemeAccentColour (int index) const; // opaque black outside 0..5
-    // Stores the override, turns overrides on, applies and saves. A title bar
-    // that followed the rack gradient keeps following it.
+    // Stores the override, turns overrides on, applies and saves.
     void setThemeColour (int index, juce::Colour colour);
     // The same while the user drags: applied, not stored.
     void previewThemeAccentColour (int index, juce::Colour colour);
@@ -867,9 +851,7 @@ public:
     // Dropped project files (ShellInputHandling.cpp): the first one opens.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-    // The shell's keys: space plays or stops, the undo and redo keys step the
-    // history. Windows of the shell (plug-in editors, popped-out tabs) pass
-    // their keys on through the key listener form.
+    // The shell's keys; its windows pass theirs on through the key listener form.
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
@@ -935,11 +917,7 @@ public:
     std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
     std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return recordingAudioClips; }
 
-    //==============================================================================
-    // Shell operations (shell/ops/AppShell*.cpp): each decides in a small class of
-    // shell/ops and carries the result to the store, the engine and the views.
-    // Look-ups (shell/ops/AppShellLookups.cpp): one track selected for the store and
-    // the engine; the track a track-level command acts on (-1 none); a clip's track.
+    // Shell operations (shell/ops/AppShell*.cpp). Look-ups (AppShellLookups.cpp): selection and target tracks.
     void selectTrack (int trackIndex);
     int resolveTargetTrackIndex() const;
     int findTrackIndexForContent (const TrackContent* clip) const;
@@ -998,8 +976,7 @@ public:
     juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
     std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
     float getAutomationBaselineValue (int trackIndex, const juce::String& id);
-    // The piano roll's clip-automation targets: the track's instrument and
-    // effect targets, then the clip's own other lanes (controllers, gone devices).
+    // The piano roll's clip-automation targets: the track's devices, then the clip's own other lanes.
     std::vector<std::pair<juce::String, juce::String>>
     buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
     void refreshPianoRollClipAutomationParameters();
@@ -1017,8 +994,6 @@ public:
     void showAutomationEditStatus (int trackIndex, const juce::String& id, const juce::String& actionText, double beat,
                                    std::optional<float> value);
     Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriteEngine; }
-    // The one history list over store steps and plug-in gestures.
-    std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
     void refreshUndoHistoryView();
     void showUndoHistory(); // the browser opens on its project page with the history
     void updateUndoRedoButtons();
@@ -1133,7 +1108,6 @@ public:
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
     void pumpMonitorStream();
-    const Virodad::EngineStatus& engineTelemetry();
     void uiTickEngineDrains();
     void uiTickCollab();
     void uiTickFpsHud();
@@ -1180,8 +1154,7 @@ public:
     void commitPianoRollNotes();
     // The first selected engine clip in track and clip order; its track becomes selected.
     TrackContent* findFirstSelectedContent();
-    // Rejected drops on the arrangement (shell/ops/AppShellDropFeedback.cpp):
-    // the name flies back to the browser on a pill, in arrangement coordinates.
+    // Rejected drops on the arrangement fly back to the browser (shell/ops/AppShellDropFeedback.cpp).
     using DragFlyoutPill = Virodad::DragFlyoutPill;
     void animateBrowserSampleDropRejected (const juce::String& name, juce::Point<int> dropPoint);
     void animateInstrumentDropRejected (const juce::String& name, juce::Point<int> dropPoint);
@@ -1203,9 +1176,7 @@ public:
     Virodad::SingerRenderState& getSingerRender() noexcept;
     using SingerRenderWorkerState = Virodad::SingerRenderWorkerState;
     std::shared_ptr<SingerRenderWorkerState> getSingerRenderWorkerState() const noexcept;
-    // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
-    // computer-keyboard piano, and the command bindings' hook (pass 0 the
-    // priority bindings, 1 the normal ones); without it the shell's own keys.
+    // Keys (shell/ops/AppShellKeys.cpp): the last key's stage, the typing piano, the bindings' hook.
     Virodad::ShellKeyStage getLastKeyStage() const noexcept { return lastKeyStage; }
     Virodad::TypingPianoKeys& getTypingPiano() noexcept { return typingPiano; }
     bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
@@ -1224,6 +1195,7 @@ public:
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
     // A loop range drawn in a clip editor (shell/ops/AppShellEditorLoop.cpp).
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
@@ -1375,25 +1347,11 @@ public:
     Virodad::SampleEditorContainer& getSampleEditor() noexcept { return *sampleEditor; }
 
     // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
-    struct TutorialGestureRequest
-    {
-        Virodad::SyntheticPointerGesture::Spec spec;
-        juce::StringArray heldLabels; // keys held during the gesture, shown as key caps
-        juce::String keyLabel;        // the key pressed after it
-        juce::DynamicObject::Ptr extraData; // returned in the reply besides "totalMs"; may be null
-        juce::StringArray firstCaption, secondCaption; // shown on arrival and at the key step
-        bool arrivalPulse = false;
-    };
-    // What the phase callback of one gesture holds: weak references, never the gesture's objects.
-    struct TutorialGestureFeedback
-    {
-        juce::Component::SafePointer<AppShell> shell;
-        juce::Component::SafePointer<juce::Component> target;
-        juce::StringArray firstCaption, secondCaption, heldKeys, keysAtKey;
-        bool isClick = false, isDoubleClick = false, hoverOnly = false, arrivalPulse = false, remoteMark = false;
-    };
+    // The gesture's request and phase feedback (shell/ops/TutorialGestureTypes.h).
+    using TutorialGestureRequest = Virodad::TutorialGestureRequest;
+    using TutorialGestureFeedback = Virodad::TutorialGestureFeedback;
     // Mirrors a gesture's phase on the overlay; nothing once the shell, its overlay or the target is gone.
-    static void onTutorialGesturePhase (const TutorialGestureFeedback& feedback, Virodad::SyntheticPointerGesture::Phase phase,
+    static void onTutorialGesturePhase (const TutorialGestureFeedback& feedback, Virodad::GesturePhases::Phase phase,
                                         juce::Point<float> point);
     // Every tutorial visual removed; makes no overlay.
     void resetTutorialUi();
@@ -1432,14 +1390,7 @@ public:
     juce::var handleRoutingGesture (const juce::var& params);
     juce::var handleArrangementGesture (const juce::var& params);
     juce::var handleLanesGesture (const juce::var& params);
-    // "clip/<track>/<beat>[/<part>]" or "clip/<track>/<beat>/at/<beat2>[/y/<fraction>]".
-    struct ArrangementClipAnchor
-    {
-        bool valid = false, selectedTrack = false;
-        int track = -1;
-        double beat = 0.0, beat2 = 0.0, y = 0.5;
-        int part = 1; // 1 body, 2 left, 3 right, 4 fadein, 5 fadeout, 6/7 their curves, 8 gain, 9 "at"
-    };
+    using ArrangementClipAnchor = Virodad::ArrangementClipAnchor; // shell/ops/TutorialGestureTypes.h
     static ArrangementClipAnchor parseArrangementClipAnchor (const juce::String& text);
     // "timeline/track/<t>/beat/<b>" and clip anchors: an area in the shell and the lane it lies on.
     bool resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** lane);
@@ -1450,8 +1401,7 @@ public:
     // The first start's song (shell/ops/AppShellFirstRun.cpp).
     void createFirstRunProject();
     void applyDrumsPattern (int trackIndex, juce::int64 contentId, const juce::String& patternName);
-    // One undo step under `label`: the drum engine's state (when the track is
-    // known and the state is an object), then the clip's pattern.
+    // One undo step under `label`: the drum engine's state, then the clip's pattern.
     static void applyDrumsPatternInTransaction (VirodadStore::StateStore& store, const juce::String& label,
                                                 int trackIndex, const juce::var& engineState, juce::int64 contentId,
                                                 int numSteps, const juce::var& grid, const juce::var& velocity,
@@ -1478,8 +1428,7 @@ public:
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
-    // A finished audio export's report; tests take it instead of the dialog.
-    void reportAudioExport (bool ok, const juce::String& message, const juce::StringArray& files);
+    // Takes a finished audio export's report instead of the dialog (tests).
     std::function<void (const juce::String& message, const juce::StringArray& files)> exportReportHook;
     // The engine clip of the id; null for 0 and an id the engine does not hold.
     TrackContent* findEngineClip (juce::int64 contentId) const;
@@ -1522,9 +1471,7 @@ public:
         transcriptionOptionsPrompt;
     Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept;
 
-    // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
-    // the commands ask, open their chooser and hand the chosen file to the
-    // completions, which run the converter behind a progress window.
+    // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp).
     enum class ProjectImportKind
     {
         dawProject,
@@ -1533,9 +1480,7 @@ public:
     void browseAndImportDawproject();
     void browseAndImportReaper();
     void browseAndExportDawproject();
-    // While a "Save to Cloud" upload is still unconfirmed (the cloud session
-    // answers; no session: never), asks before the continuation runs; else
-    // runs it at once (shell/ops/AppShellCloudSaveGuard.cpp).
+    // Asks before a continuation while a "Save to Cloud" upload is unconfirmed (AppShellCloudSaveGuard.cpp).
     std::function<bool()> isCloudSaveUnconfirmed;
     void guardUnconfirmedCloudSave (std::function<void()> continuation);
     // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
@@ -1602,7 +1547,6 @@ public:
     void completeStartActionRecording (const juce::File& chosen);
     void stopActionRecording();
     void replayActionTrace();
-    void completeReplayChoice (const juce::File& chosen);
     // Items 1..4: pauses of 0, 50, 100 and 500 ms; anything else does nothing.
     static juce::PopupMenu makeReplayPacingMenu();
     void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
@@ -1611,8 +1555,6 @@ public:
     void browseAndSendSysEx();
     void completeSysExChoice (const juce::File& chosen);
     void startSysExTransfer (Virodad::SysExFile&& file, const juce::String& outputIdentifier, int delayMs, int channel);
-    // Shown with details (a hook reads title and text in tests).
-    void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
 
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
@@ -1635,22 +1577,10 @@ private:
     // Sets or clears the open-chooser flag; on closing the main window takes the keys back.
     void setFileChooserOpen (bool open);
 
-    enum class FlagPreference
-    {
-        clipLoopOnEdgeDrag,
-        clipEdgeSnap,
-        clipAutoCrossfade,
-        colorTrackHeaders,
-        knobValuePopup,
-        lv2EmbedGuis,
-        showBackgroundLogo
-    };
-    void setFlagPreference (FlagPreference which, bool on, bool save);
+    struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
     void applyLoadedPreferences();
-    void refreshLookAndFeelEverywhere();
-    bool isTempoKnobHeld() const;
+    struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
-    std::array<juce::Colour, themeColourCount> currentThemeColours() const;
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
@@ -1722,7 +1652,7 @@ private:
     const bool wsControlRequested;
     const int wsControlPort;
     const Virodad::GpuStartupOverride gpuStartupOverride;
-    juce::String pendingLaunchProject;
+    juce::File requestedProjectFile;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
     // The preferences: the credential store, the settings file, its values and its context.
@@ -1879,8 +1809,6 @@ private:
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
     bool hasMenuAction (int number) const;
-    int keyboardTransposition() const;
-    int keyboardVelocity() const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
     struct TransportKeyStamp
@@ -1951,7 +1879,6 @@ private:
     // The shell operations' state (shell/ops/AppShell*.cpp).
     // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
     std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
-    void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::LiveTakeOverlays> liveTakeOverlaysHeld;
     Virodad::LiveTakeOverlays& liveTakeOverlays;

@@ -153,8 +153,7 @@ void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
     s.ensureTrackCapacity = [this] (int count) { return ensureTrackCapacity (count); };
     s.trackCount = [this] { return arrangementPanel->getTrackCount(); };
     s.addArrangementTrack = [this] (int type) { arrangementPanel->addTrack (type); };
-    s.notifyNewTrackHidden = [this] (int type)
-    { notifyIfNewTrackHiddenByFilter (type, store.getState().project.mixerTrackTypeFilter); };
+    s.notifyNewTrackHidden = [this] (int type) { notifyIfNewTrackHiddenByFilter (type); };
     s.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     s.loadInternalInstrument = [this] (int index, const juce::String& id) { loadInternalInstrument (index, id); };
     s.internalInstrumentName = [] (const juce::String& id) { return InternalInstrumentRegistry::instance().nameForId (id); };

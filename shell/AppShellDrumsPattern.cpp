@@ -8,6 +8,8 @@
 
 #include "store/actions/ClipDataActions.h"
 
+// One undo step under `label`: the drum engine's state (when the track is
+// known and the state is an object), then the clip's pattern.
 void AppShell::applyDrumsPatternInTransaction (VirodadStore::StateStore& store, const juce::String& label, int trackIndex,
                                                const juce::var& engineState, juce::int64 contentId, int numSteps,
                                                const juce::var& grid, const juce::var& velocity, const juce::var& pan)

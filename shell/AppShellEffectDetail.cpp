@@ -42,7 +42,7 @@ juce::int64 eqMemoryKey (const AppState& state, int trackIndex)
 }
 } // namespace
 
-void AppShell::runOnBoundEffectSlot (Virodad::EffectDetailView& view,
+void AppShell::resolveEffectDetailSlot (Virodad::EffectDetailView& view,
                                         const std::function<void (int track, int slot)>& action)
 {
     const auto place = Virodad::findEffectDetailSlot (engine, store.getState(), view.trackIndex, view.slotName);
@@ -66,7 +66,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
     {
         if (safe == nullptr || safe->isApplyingState())
             return;
-        runOnBoundEffectSlot (*safe, action);
+        resolveEffectDetailSlot (*safe, action);
     };
 
     editor->onStateChanged = [this, guarded] (const juce::var& state)
@@ -160,7 +160,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
             if (safe == nullptr)
                 return;
             // The rack's remove, so the undo label and the checks are the rack's.
-            runOnBoundEffectSlot (*safe, [this] (int t, int s)
+            resolveEffectDetailSlot (*safe, [this] (int t, int s)
             {
                 const auto owner = t == -1 ? Virodad::Rack::RackOwner::master()
                                            : Virodad::Rack::RackOwner::track (store.getState().tracks[(size_t) t].trackId, t);
@@ -174,7 +174,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
     auto showSourceMenu = [this, safe] (juce::Rectangle<int> area)
     {
         if (safe != nullptr)
-            runOnBoundEffectSlot (*safe, [this, area] (int t, int s) { showSidechainSourceMenuForSlot (t, s, area); });
+            resolveEffectDetailSlot (*safe, [this, area] (int t, int s) { showSidechainSourceMenuForSlot (t, s, area); });
     };
     if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor))
         multiband->onSidechainSourceMenu = showSourceMenu;
@@ -189,12 +189,12 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
         recorder->onSendTakeToTrack = [this, safe]
         {
             if (safe != nullptr)
-                runOnBoundEffectSlot (*safe, [this] (int t, int s) { sendTakeToTrack (t, s); });
+                resolveEffectDetailSlot (*safe, [this] (int t, int s) { placeRecorderTakeOnTrack (t, s); });
         };
         recorder->onSendExcerptToTrack = [this, safe]
         {
             if (safe != nullptr)
-                runOnBoundEffectSlot (*safe, [this] (int t, int s) { sendExcerptToTrack (t, s); });
+                resolveEffectDetailSlot (*safe, [this] (int t, int s) { placeRecorderExcerptOnTrack (t, s); });
         };
         recorder->trackNameProvider = [this, safe]
         {

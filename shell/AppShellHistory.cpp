@@ -102,17 +102,21 @@ bool AppShell::performRedo()
 
 // The one history list over store steps and plug-in gestures; the browser's
 // history view takes it through the hook.
-std::vector<Virodad::HistoryEvent> AppShell::buildUndoHistory() const
+namespace
+{
+// The one history list over store steps and plug-in gestures.
+std::vector<Virodad::HistoryEvent> buildUndoHistory (const VirodadStore::StateStore& store)
 {
     return Virodad::buildUndoHistoryList (store.getUndoHistory(), store.getRedoHistory(),
                                           Virodad::PluginGestureUndo::instance().getHistoryEvents(),
                                           store.isInitialStateReachable());
 }
+} // namespace
 
 void AppShell::refreshUndoHistoryView()
 {
     if (onUndoHistoryList)
-        onUndoHistoryList (buildUndoHistory());
+        onUndoHistoryList (buildUndoHistory (store));
 }
 
 void AppShell::updateUndoRedoButtons()

@@ -521,9 +521,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                           : ref.owner.trackIndex < 0              ? currentTrackIndex
                                                                   : ref.owner.trackIndex;
         if (take != nullptr)
-            sendTakeToTrack (track, ref.slotIndex);
+            placeRecorderTakeOnTrack (track, ref.slotIndex);
         else
-            sendExcerptToTrack (track, ref.slotIndex);
+            placeRecorderExcerptOnTrack (track, ref.slotIndex);
         return;
     }
     if (const auto* open = std::get_if<OpenMidiRecorderTakeIntent> (&intent))

@@ -244,6 +244,8 @@ std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& ta
     return window;
 }
 
+// Puts a floating window where it was last under the key (else over the
+// shell) and remembers every later move under it.
 void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize)
 {
     if (const auto saved = values.windowPositions.lookup (key))
@@ -280,6 +282,8 @@ bool AppShell::dockPoppedOutTab (const juce::String& tabName)
     return docked;
 }
 
+// The other bottom-tab window operations; the active window and the
+// "contains" checks look at the view tabs' windows too.
 // Kept for tests: nothing in the window docks every tab at once; they reset the strip with it.
 void AppShell::dockAllPoppedOutTabs()
 {

@@ -235,7 +235,7 @@ void ContentStateApplier::applySampleEditorLoopRange (const VirodadStore::AppSta
         return;
 
     const auto seconds = [this] (double beat)
-    { return parts.engine != nullptr ? parts.engine->getTempoMap().beatToSeconds (beat) : 0.0; };
+    { return parts.engine != nullptr ? parts.engine->beatsToSeconds (beat) : 0.0; };
     const double length = shown->sampleLengthSeconds;
     const double loopStart = state.project.loopStartBeat;
     const double loopEnd = state.project.loopEndBeat;

@@ -27,6 +27,8 @@ std::vector<Virodad::InstrumentOptions::PluginMenuEntry> hostedInstrumentEntries
 }
 } // namespace
 
+// The instrument picker over the built-in instruments, with the browser's
+// stars and the stored filter choices; the choice goes to onChosen once.
 void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
                                      std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
 {

@@ -299,6 +299,8 @@ void AppShell::setPlaybackTimeFont (const juce::String& font)
     saveSettings();
 }
 
+// The piano roll's interaction preferences: stored, the roll's tool set
+// from the default tool (0 multitool, 1 pencil), saved.
 const Virodad::PianoRollInteraction& AppShell::getPianoRollInteractionSettings() const noexcept
 {
     return values.pianoRollInteraction;

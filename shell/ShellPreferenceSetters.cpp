@@ -65,6 +65,74 @@ void repaintDesktopWindows()
 }
 } // namespace
 
+// The flag preferences' one setter and the look-and-feel refresh, which only
+// this file's setters call.
+struct AppShell::PreferenceSteps
+{
+    enum class FlagPreference
+    {
+        clipLoopOnEdgeDrag,
+        clipEdgeSnap,
+        clipAutoCrossfade,
+        colorTrackHeaders,
+        knobValuePopup,
+        lv2EmbedGuis,
+        showBackgroundLogo
+    };
+
+    static void setFlagPreference (AppShell& shell, FlagPreference which, bool on, bool save)
+    {
+        auto& flags = Virodad::ShellPreferenceFlags::get();
+        switch (which)
+        {
+        case FlagPreference::clipLoopOnEdgeDrag:
+            shell.values.clipLoopOnEdgeDrag = on;
+            flags.clipLoopOnEdgeDrag = on;
+            break;
+        case FlagPreference::clipEdgeSnap:
+            shell.values.clipEdgeSnap = on;
+            flags.clipEdgeSnap = on;
+            break;
+        case FlagPreference::clipAutoCrossfade:
+            shell.values.clipAutoCrossfade = on;
+            flags.clipAutoCrossfade = on;
+            Virodad::clipAutoCrossfadeEnabled = on; // what the clip edits read
+            break;
+        case FlagPreference::colorTrackHeaders:
+            shell.values.colorTrackHeaders = on;
+            flags.colorTrackHeaders = on;
+            Virodad::colourTrackHeaders = on; // what the headers paint by
+            shell.arrangementPanel->repaintHeaders();
+            break;
+        case FlagPreference::lv2EmbedGuis:
+            shell.values.lv2EmbedGuis = on;
+            flags.lv2EmbedGuis = on;
+            break;
+        case FlagPreference::showBackgroundLogo:
+            shell.values.showBackgroundLogo = on;
+            flags.showBackgroundLogo = on;
+            setBackgroundLogoEnabled (on);
+            break;
+        case FlagPreference::knobValuePopup:
+            shell.values.knobValuePopup = on;
+            MappedKnob::valuePopupEnabled() = on;
+            break;
+        }
+        shell.repaint();
+        shell.saveIf (save);
+    }
+
+    static void refreshLookAndFeelEverywhere (AppShell& shell)
+    {
+        // Fonts are read when components are laid out, so every window hears of the change.
+        shell.sendLookAndFeelChange();
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != nullptr && !window->isParentOf (&shell))
+                window->sendLookAndFeelChange();
+        repaintDesktopWindows();
+    }
+};
+
 void AppShell::saveIf (bool save)
 {
     if (save)
@@ -81,75 +149,33 @@ void AppShell::setAutomationLaneSize (const juce::String& size, bool save)
     saveIf (save);
 }
 
-void AppShell::setFlagPreference (FlagPreference which, bool on, bool save)
-{
-    auto& flags = Virodad::ShellPreferenceFlags::get();
-    switch (which)
-    {
-    case FlagPreference::clipLoopOnEdgeDrag:
-        values.clipLoopOnEdgeDrag = on;
-        flags.clipLoopOnEdgeDrag = on;
-        break;
-    case FlagPreference::clipEdgeSnap:
-        values.clipEdgeSnap = on;
-        flags.clipEdgeSnap = on;
-        break;
-    case FlagPreference::clipAutoCrossfade:
-        values.clipAutoCrossfade = on;
-        flags.clipAutoCrossfade = on;
-        Virodad::clipAutoCrossfadeEnabled = on; // what the clip edits read
-        break;
-    case FlagPreference::colorTrackHeaders:
-        values.colorTrackHeaders = on;
-        flags.colorTrackHeaders = on;
-        Virodad::colourTrackHeaders = on; // what the headers paint by
-        arrangementPanel->repaintHeaders();
-        break;
-    case FlagPreference::lv2EmbedGuis:
-        values.lv2EmbedGuis = on;
-        flags.lv2EmbedGuis = on;
-        break;
-    case FlagPreference::showBackgroundLogo:
-        values.showBackgroundLogo = on;
-        flags.showBackgroundLogo = on;
-        setBackgroundLogoEnabled (on);
-        break;
-    case FlagPreference::knobValuePopup:
-        values.knobValuePopup = on;
-        MappedKnob::valuePopupEnabled() = on;
-        break;
-    }
-    repaint();
-    saveIf (save);
-}
-
 void AppShell::setClipLoopOnEdgeDrag (bool on, bool save)
 {
-    setFlagPreference (FlagPreference::clipLoopOnEdgeDrag, on, save);
+    PreferenceSteps::setFlagPreference (*this, PreferenceSteps::FlagPreference::clipLoopOnEdgeDrag, on, save);
 }
 void AppShell::setClipEdgeSnap (bool on, bool save)
 {
-    setFlagPreference (FlagPreference::clipEdgeSnap, on, save);
+    PreferenceSteps::setFlagPreference (*this, PreferenceSteps::FlagPreference::clipEdgeSnap, on, save);
 }
 void AppShell::setClipAutoCrossfade (bool on, bool save)
 {
-    setFlagPreference (FlagPreference::clipAutoCrossfade, on, save);
+    PreferenceSteps::setFlagPreference (*this, PreferenceSteps::FlagPreference::clipAutoCrossfade, on, save);
 }
 void AppShell::setColorTrackHeaders (bool on, bool save)
 {
-    setFlagPreference (FlagPreference::colorTrackHeaders, on, save);
+    PreferenceSteps::setFlagPreference (*this, PreferenceSteps::FlagPreference::colorTrackHeaders, on, save);
 }
 void AppShell::setKnobValuePopup (bool on, bool save)
 {
-    setFlagPreference (FlagPreference::knobValuePopup, on, save);
+    PreferenceSteps::setFlagPreference (*this, PreferenceSteps::FlagPreference::knobValuePopup, on, save);
 }
 void AppShell::setLv2EmbedGuis (bool on, bool save)
 {
-    setFlagPreference (FlagPreference::lv2EmbedGuis, on, save);
+    PreferenceSteps::setFlagPreference (*this, PreferenceSteps::FlagPreference::lv2EmbedGuis, on, save);
 }
 void AppShell::setShowBackgroundLogo (bool on, bool save)
 {
-    setFlagPreference (FlagPreference::showBackgroundLogo, on, save);
+    PreferenceSteps::setFlagPreference (*this, PreferenceSteps::FlagPreference::showBackgroundLogo, on, save);
 }
 
 // "LUFS", "RMS" or "VU" (any other text "LUFS"): the master loudness
@@ -301,7 +327,7 @@ void AppShell::applyTypographyPreset (const juce::String& name, bool save)
 {
     values.typographyPreset = Virodad::normaliseFontFamilyKey (name);
     lookAndFeel.applyUiTypography (values.typographyPreset);
-    refreshLookAndFeelEverywhere();
+    PreferenceSteps::refreshLookAndFeelEverywhere (*this);
     saveIf (save);
 }
 
@@ -309,18 +335,8 @@ void AppShell::applyThemedDialogComboBoxTypographyPreset (const juce::String& pr
 {
     values.themedDialogComboBoxTypographyPreset = Virodad::ThemedDialog::normaliseTypographyChoice (preset);
     Virodad::ThemedDialog::setComboBoxTypography (values.themedDialogComboBoxTypographyPreset);
-    refreshLookAndFeelEverywhere();
+    PreferenceSteps::refreshLookAndFeelEverywhere (*this);
     saveIf (save);
-}
-
-void AppShell::refreshLookAndFeelEverywhere()
-{
-    // Fonts are read when components are laid out, so every window hears of the change.
-    sendLookAndFeelChange();
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != nullptr && !window->isParentOf (this))
-            window->sendLookAndFeelChange();
-    repaintDesktopWindows();
 }
 
 //==============================================================================
@@ -347,7 +363,10 @@ void replaceThemeColour (std::array<juce::Colour, AppShell::themeColourCount>& c
 }
 } // namespace
 
-std::array<juce::Colour, AppShell::themeColourCount> AppShell::currentThemeColours() const
+namespace
+{
+// The overrides when they are on, else the theme's colours.
+std::array<juce::Colour, AppShell::themeColourCount> currentThemeColours (const Virodad::SettingsValues& values)
 {
     if (values.useThemeAccentOverrides)
         return {juce::Colour (values.themePrimaryColor),   juce::Colour (values.themeSecondaryColor),
@@ -357,17 +376,21 @@ std::array<juce::Colour, AppShell::themeColourCount> AppShell::currentThemeColou
     return {palette.accent.primary, palette.accent.secondary, palette.accent.tertiary,
             rackTopColour(),        rackBottomColour(),       rackTitleBarColour()};
 }
+} // namespace
 
+// The six custom theme colours in this order: primary, secondary,
+// tertiary, rack top, rack bottom, rack title bar. The getter gives the
+// override when overrides are on, else the theme's colour.
 juce::Colour AppShell::getThemeAccentColour (int index) const
 {
-    return index >= 0 && index < themeColourCount ? currentThemeColours()[(size_t)index] : juce::Colours::black;
+    return index >= 0 && index < themeColourCount ? currentThemeColours (values)[(size_t)index] : juce::Colours::black;
 }
 
 void AppShell::reapplyCustomThemeColours (bool save)
 {
     if (!values.useThemeAccentOverrides)
         return;
-    applyCustomThemeColours (currentThemeColours());
+    applyCustomThemeColours (currentThemeColours (values));
     saveIf (save);
 }
 
@@ -387,11 +410,13 @@ void AppShell::applyCustomThemeColours (const std::array<juce::Colour, themeColo
     repaintDesktopWindows();
 }
 
+// Stores the override, turns overrides on, applies and saves. A title bar
+// that followed the rack gradient keeps following it.
 void AppShell::setThemeColour (int index, juce::Colour colour)
 {
     if (index < 0 || index >= themeColourCount)
         return;
-    auto colours = currentThemeColours();
+    auto colours = currentThemeColours (values);
     replaceThemeColour (colours, index, colour);
     values.useThemeAccentOverrides = true;
     values.themePrimaryColor = colours[primaryIndex].getARGB();
@@ -408,7 +433,7 @@ void AppShell::previewThemeAccentColour (int index, juce::Colour colour)
 {
     if (index < 0 || index >= themeColourCount)
         return;
-    auto colours = currentThemeColours();
+    auto colours = currentThemeColours (values);
     replaceThemeColour (colours, index, colour);
     applyCustomThemeColours (colours);
 }

@@ -88,11 +88,14 @@ void AppShell::setCountInEnabled (bool on)
         saveSettings();
 }
 
-juce::String AppShell::remoteWebInterfaceAddress() const
+namespace
+{
+juce::String remoteWebInterfaceAddress (const Virodad::SettingsValues& values)
 {
     // Built from the clamped port alone: nothing from outside reaches the address.
     return "https://127.0.0.1:" + juce::String (juce::jlimit (1025, 65535, values.remotePort)) + "/";
 }
+} // namespace
 
 // The remote web interface's button (shown while remote access is on)
 // and its click: the browser opens the program's own local address only.
@@ -103,7 +106,7 @@ void AppShell::updateRemoteWebButtonState()
     const bool changed = offered != button.isVisible();
     button.setVisible (offered);
     button.setEnabled (offered);
-    button.setTooltip (offered ? "Open remote web interface (" + remoteWebInterfaceAddress() + ")" : juce::String());
+    button.setTooltip (offered ? "Open remote web interface (" + remoteWebInterfaceAddress (values) + ")" : juce::String());
     if (!changed || getWidth() <= 0)
         return;
     // The toolbar gives the button its slot only while it shows.
@@ -119,7 +122,7 @@ void AppShell::openRemoteWebInterface()
 {
     if (!values.remoteEnabled)
         return;
-    const auto address = remoteWebInterfaceAddress();
+    const auto address = remoteWebInterfaceAddress (values);
     Virodad::AppLog::write ("[WS CONTROL] Opening remote web interface: " + address);
     if (launchInBrowser)
         launchInBrowser (juce::URL (address));

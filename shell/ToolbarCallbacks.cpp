@@ -55,6 +55,89 @@ void groupDrag (juce::Slider& knob, VirodadStore::StateStore& store, const juce:
 }
 } // namespace
 
+// The toolbar controls' own steps, which only this file's wiring calls.
+struct AppShell::ToolbarSteps
+{
+    static void setMetronomeFromToolbar (AppShell& shell, bool on)
+    {
+        VirodadStore::SetMetronomeAction a;
+        a.enabled = on;
+        a.volume = shell.store.getState().project.metronomeVolume;
+        a.undo = undoInfo ("Set metronome", false);
+        shell.store.dispatch (a);
+    }
+
+    static bool isTempoKnobHeld (const AppShell& shell)
+    {
+        return shell.tempoKnobHeld ? shell.tempoKnobHeld() : shell.toolbar.bpmKnob.isMouseButtonDown();
+    }
+
+    static void setMasterVolumeFromToolbar (AppShell& shell, double gain)
+    {
+        gain = juce::jlimit (0.0, Text::maxMasterGain, gain);
+        shell.toolbar.updateValueLabels();
+        if (std::abs (shell.store.getState().project.masterVolume - (float)gain) >= 1.0e-6f)
+        {
+            VirodadStore::SetMasterVolumeAction a;
+            a.volume = (float)gain;
+            a.undo = undoInfo ("Set master volume", true);
+            shell.store.dispatch (a);
+        }
+        // The knob is a hand on the master fader: armed automation records it
+        // on the lane's 0..1 scale, as the mixer's master fader does.
+        shell.recordParameterAutomation (-1, "master:volume", (float)(gain / Text::maxMasterGain));
+    }
+
+    static void setScaleTypeFromToolbar (AppShell& shell, int itemId)
+    {
+        if (itemId < 1 || itemId > 13)
+            return;
+        VirodadStore::SetProjectScaleTypeAction a;
+        a.scaleType = itemId - 1;
+        a.undo = undoInfo ("Set project scale type", true);
+        shell.store.dispatch (a);
+        shell.updateMusicalSettingsButton();
+    }
+
+    static void setTimeSignatureFromToolbar (AppShell& shell, int itemId)
+    {
+        const auto sig = Text::signatureForItem (itemId);
+        if (!sig.has_value())
+            return;
+        VirodadStore::SetTimeSignatureAction a;
+        a.beatsPerBar = sig->numerator;
+        a.beatUnit = sig->denominator;
+        a.undo = undoInfo ("Set time signature", false);
+        shell.store.dispatch (a);
+        shell.updateMusicalSettingsButton();
+    }
+
+    static void openTempoEntry (AppShell& shell)
+    {
+        Virodad::ThemedDialog::showNumericInput (
+            "Set BPM", "Enter project tempo in BPM:", Virodad::formatBpmText (shell.toolbar.bpmKnob.getValue()), 0.1, 2,
+            [safe = juce::WeakReference<AppShell> (&shell)] (const juce::String& text)
+            {
+                if (safe == nullptr || safe->shuttingDown || text.trim().isEmpty())
+                    return;
+                safe->toolbar.bpmKnob.setValue (Text::tempoFromText (text), juce::sendNotificationAsync);
+            },
+            &shell);
+    }
+
+    static void toggleTempoAndSignatureLanes (AppShell& shell)
+    {
+        using Row = Virodad::Arrangement::LaneRow;
+        const bool visible = !(shell.isLaneVisible ((int) Row::timeSignature) && shell.isLaneVisible ((int) Row::tempo));
+        shell.values.timeSignatureLaneVisible = visible;
+        shell.values.tempoLaneVisible = visible;
+        shell.arrangementPanel->setTimeSignatureLaneVisible (visible);
+        shell.arrangementPanel->setTempoLaneVisible (visible);
+        shell.saveSettings();
+        shell.menuItemsChanged();
+    }
+};
+
 void AppShell::wireToolbarCallbacks()
 {
     auto& t = toolbar;
@@ -70,7 +153,7 @@ void AppShell::wireToolbarCallbacks()
             toggleRecordingWithCountIn();
     };
     t.loopButton.onClick = [this] { setLoopFromToolbar (toolbar.loopButton.getToggleState()); };
-    t.metronomeButton.onClick = [this] { setMetronomeFromToolbar (toolbar.metronomeButton.getToggleState()); };
+    t.metronomeButton.onClick = [this] { ToolbarSteps::setMetronomeFromToolbar (*this, toolbar.metronomeButton.getToggleState()); };
     t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
     t.automationModeButton.onClick = [this] { toggleAutomationWriting(); };
     t.remoteButton.onClick = [this] { openRemoteWebInterface(); };
@@ -97,7 +180,7 @@ void AppShell::wireToolbarCallbacks()
 
     t.bpmKnob.textFromValueFunction = [] (double v) { return Virodad::formatBpmText (v) + " BPM"; };
     t.bpmKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::tempoFromText (text); };
-    t.bpmKnob.onValueChange = [this] { applyTempoFromKnob (!isTempoKnobHeld()); };
+    t.bpmKnob.onValueChange = [this] { applyTempoFromKnob (!ToolbarSteps::isTempoKnobHeld (*this)); };
     groupDrag (t.bpmKnob, store, "Set BPM");
     // The released knob's last value always goes out, inside the drag's step.
     t.bpmKnob.onDragEnd = [this, end = t.bpmKnob.onDragEnd]
@@ -105,18 +188,21 @@ void AppShell::wireToolbarCallbacks()
         applyTempoFromKnob (true);
         end();
     };
-    t.bpmKnob.onValueLabelDoubleClick = [this] { openTempoEntry(); };
+    t.bpmKnob.onValueLabelDoubleClick = [this] { ToolbarSteps::openTempoEntry (*this); };
 
     t.masterVolumeKnob.textFromValueFunction = [] (double v) { return Text::masterGainKnobText (v); };
     t.masterVolumeKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::masterGainFromText (text); };
-    t.masterVolumeKnob.onValueChange = [this] { setMasterVolumeFromToolbar (toolbar.masterVolumeKnob.getValue()); };
+    t.masterVolumeKnob.onValueChange = [this] { ToolbarSteps::setMasterVolumeFromToolbar (*this, toolbar.masterVolumeKnob.getValue()); };
     groupDrag (t.masterVolumeKnob, store, "Set master volume");
 
     t.keySelector.onChange = [this] { setScaleRootFromToolbar (toolbar.keySelector.getSelectedId()); };
-    t.scaleSelector.onChange = [this] { setScaleTypeFromToolbar (toolbar.scaleSelector.getSelectedId()); };
-    t.sigSelector.onChange = [this] { setTimeSignatureFromToolbar (toolbar.sigSelector.getSelectedId()); };
+    t.scaleSelector.onChange = [this] { ToolbarSteps::setScaleTypeFromToolbar (*this, toolbar.scaleSelector.getSelectedId()); };
+    t.sigSelector.onChange = [this] { ToolbarSteps::setTimeSignatureFromToolbar (*this, toolbar.sigSelector.getSelectedId()); };
 }
 
+//==============================================================================
+// Toolbar operations (ToolbarCallbacks.cpp): each reads the store and
+// dispatches under its undo label, or drives the transport coordinator.
 void AppShell::togglePlayFromButton()
 {
     const auto now = juce::Time::getMillisecondCounter();
@@ -154,20 +240,6 @@ void AppShell::setLoopFromToolbar (bool on)
     store.dispatch (a);
 }
 
-void AppShell::setMetronomeFromToolbar (bool on)
-{
-    VirodadStore::SetMetronomeAction a;
-    a.enabled = on;
-    a.volume = store.getState().project.metronomeVolume;
-    a.undo = undoInfo ("Set metronome", false);
-    store.dispatch (a);
-}
-
-bool AppShell::isTempoKnobHeld() const
-{
-    return tempoKnobHeld ? tempoKnobHeld() : toolbar.bpmKnob.isMouseButtonDown();
-}
-
 // The tempo knob's value to the store: at once when forced (a released
 // knob, an entry), else at most once per 500 ms.
 void AppShell::applyTempoFromKnob (bool forced)
@@ -196,22 +268,6 @@ void AppShell::commitTempo (double bpm)
     refreshArrangementAndMixerViews();
 }
 
-void AppShell::setMasterVolumeFromToolbar (double gain)
-{
-    gain = juce::jlimit (0.0, Text::maxMasterGain, gain);
-    toolbar.updateValueLabels();
-    if (std::abs (store.getState().project.masterVolume - (float)gain) >= 1.0e-6f)
-    {
-        VirodadStore::SetMasterVolumeAction a;
-        a.volume = (float)gain;
-        a.undo = undoInfo ("Set master volume", true);
-        store.dispatch (a);
-    }
-    // The knob is a hand on the master fader: armed automation records it
-    // on the lane's 0..1 scale, as the mixer's master fader does.
-    recordParameterAutomation (-1, "master:volume", (float)(gain / Text::maxMasterGain));
-}
-
 void AppShell::updateMusicalSettingsButton()
 {
     toolbar.updateMusicalSettingsText();
@@ -224,30 +280,6 @@ void AppShell::setScaleRootFromToolbar (int itemId)
     VirodadStore::SetProjectScaleRootAction a;
     a.scaleRoot = itemId - 1;
     a.undo = undoInfo ("Set project scale root", true);
-    store.dispatch (a);
-    updateMusicalSettingsButton();
-}
-
-void AppShell::setScaleTypeFromToolbar (int itemId)
-{
-    if (itemId < 1 || itemId > 13)
-        return;
-    VirodadStore::SetProjectScaleTypeAction a;
-    a.scaleType = itemId - 1;
-    a.undo = undoInfo ("Set project scale type", true);
-    store.dispatch (a);
-    updateMusicalSettingsButton();
-}
-
-void AppShell::setTimeSignatureFromToolbar (int itemId)
-{
-    const auto sig = Text::signatureForItem (itemId);
-    if (!sig.has_value())
-        return;
-    VirodadStore::SetTimeSignatureAction a;
-    a.beatsPerBar = sig->numerator;
-    a.beatUnit = sig->denominator;
-    a.undo = undoInfo ("Set time signature", false);
     store.dispatch (a);
     updateMusicalSettingsButton();
 }
@@ -266,19 +298,6 @@ void AppShell::setAutomationMode (int mode)
     showStatus ("Automation mode: " + Text::automationModeName (a.mode), 3000);
 }
 
-void AppShell::openTempoEntry()
-{
-    Virodad::ThemedDialog::showNumericInput (
-        "Set BPM", "Enter project tempo in BPM:", Virodad::formatBpmText (toolbar.bpmKnob.getValue()), 0.1, 2,
-        [safe = juce::WeakReference<AppShell> (this)] (const juce::String& text)
-        {
-            if (safe == nullptr || safe->shuttingDown || text.trim().isEmpty())
-                return;
-            safe->toolbar.bpmKnob.setValue (Text::tempoFromText (text), juce::sendNotificationAsync);
-        },
-        this);
-}
-
 void AppShell::showMusicalSettingsPopup()
 {
     using Row = Virodad::Arrangement::LaneRow;
@@ -288,21 +307,9 @@ void AppShell::showMusicalSettingsPopup()
     content->onToggleLanes = [safe = juce::WeakReference<AppShell> (this)]
     {
         if (safe != nullptr)
-            safe->toggleTempoAndSignatureLanes();
+            ToolbarSteps::toggleTempoAndSignatureLanes (*safe);
     };
     juce::CallOutBox::launchAsynchronously (std::move (content), toolbar.musicalSettingsButton.getScreenBounds(), nullptr);
-}
-
-void AppShell::toggleTempoAndSignatureLanes()
-{
-    using Row = Virodad::Arrangement::LaneRow;
-    const bool visible = !(isLaneVisible ((int) Row::timeSignature) && isLaneVisible ((int) Row::tempo));
-    values.timeSignatureLaneVisible = visible;
-    values.tempoLaneVisible = visible;
-    arrangementPanel->setTimeSignatureLaneVisible (visible);
-    arrangementPanel->setTempoLaneVisible (visible);
-    saveSettings();
-    menuItemsChanged();
 }
 
 void AppShell::showAutomationModePopup()

@@ -280,7 +280,7 @@ void StateStore::restoreSelection (const std::vector<juce::int64>& contentIds, c
     notifyListeners (targets, snapshot);
 }
 
-void StateStore::restoreTrackArmStates (const std::vector<TrackArmedFlag>& flags)
+void StateStore::restoreArmedTracks (const std::vector<TrackArmedFlag>& flags)
 {
     std::vector<StateListener> targets;
     AppState snapshot;

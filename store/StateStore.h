@@ -95,7 +95,7 @@ public:
     void resetState (const AppState& newState);
     void rewindToInitialState (const AppState& initial);
     void restoreSelection (const std::vector<juce::int64>& contentIds, const std::vector<int>& trackIndices);
-    void restoreTrackArmStates (const std::vector<TrackArmedFlag>& flags);
+    void restoreArmedTracks (const std::vector<TrackArmedFlag>& flags);
 
     int subscribe (StateListener listener);
     void unsubscribe (int token);

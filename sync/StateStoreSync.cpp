@@ -268,9 +268,9 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
         double start = 0.0, end = -1.0;
         if (project.loopOwnerContentId == 0)
         {
-            start = engine.getTempoMap().beatToSeconds (project.loopStartBeat);
+            start = engine.beatsToSeconds (project.loopStartBeat);
             if (project.loopEndBeat >= 0.0)
-                end = engine.getTempoMap().beatToSeconds (project.loopEndBeat);
+                end = engine.beatsToSeconds (project.loopEndBeat);
         }
         if (engine.loopState.rangeStart.load() != start || engine.loopState.rangeEnd.load() != end)
             engine.loopState.setLoopRange (start, end);

@@ -35,7 +35,7 @@ void ArrangementPresenter::setLoopRange (double s, double e)
                            dispatchWithUndo (deps.store, SetPlayheadPositionAction{s, {}}, "Seek", UndoKind::silent);
                    });
     if (seeks && deps.transport != nullptr)
-        deps.transport->setPlayPositionSeconds (deps.engine.getTempoMap().beatToSeconds (s));
+        deps.transport->setPlayPositionSeconds (deps.engine.beatsToSeconds (s));
     if (deps.refreshOpenEditors)
         deps.refreshOpenEditors();
 }
@@ -54,7 +54,7 @@ void ArrangementPresenter::seekTo (double beat)
     beat = juce::jmax (0.0, beat);
     dispatchWithUndo (deps.store, SetPlayheadPositionAction{beat, {}}, "Seek", UndoKind::silent);
     if (deps.transport != nullptr)
-        deps.transport->setPlayPositionSeconds (deps.engine.getTempoMap().beatToSeconds (beat));
+        deps.transport->setPlayPositionSeconds (deps.engine.beatsToSeconds (beat));
 }
 
 void ArrangementIntentVisitor::operator() (const SetSongBoundsIntent& i) const

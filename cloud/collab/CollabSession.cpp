@@ -683,7 +683,7 @@ void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq
             storeInverse (entry, underneath, store.getState());
     }
     store.restoreSelection (selectedClips, selectedTracks);
-    store.restoreTrackArmStates (armed);
+    store.restoreArmedTracks (armed);
     lastSeq = juce::jmax (lastSeq, seq);
 }
 

@@ -213,7 +213,7 @@ void AppShell::buildArrangement()
     d.ensureTrackCapacity = [this] { return ensureTrackCapacity (1); };
     // The notice follows the mixer's filter, the one the bottom bar's button sets.
     d.notifyTrackHiddenByFilter = [this] (VirodadStore::TrackState::Type type)
-    { notifyIfNewTrackHiddenByFilter ((int) type, store.getState().project.mixerTrackTypeFilter); };
+    { notifyIfNewTrackHiddenByFilter ((int) type); };
     // The freeze marks are cached by track index: a moved track must not show its old row's.
     d.beforeTrackMoved = [this] { freezeStatusCache = {}; };
     d.reloadSampleEditor = [this] (int64_t id)

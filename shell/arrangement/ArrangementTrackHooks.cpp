@@ -53,7 +53,7 @@ void AppShell::addTrackFromPresetFile (const juce::File& file)
     add.colorIndex = -1;
     add.undo = undoStep ("Add track");
     store.dispatch (add);
-    notifyIfNewTrackHiddenByFilter (kind, store.getState().project.mixerTrackTypeFilter);
+    notifyIfNewTrackHiddenByFilter (kind);
     const int index = (int) store.getState().tracks.size() - 1;
     if (index < 0)
         return;

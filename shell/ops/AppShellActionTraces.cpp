@@ -66,11 +66,27 @@ void AppShell::stopActionRecording()
     Virodad::AppLog::write (text);
 }
 
+namespace
+{
+// The chosen trace replays at the pace picked from the menu.
+void completeReplayChoice (AppShell& shell, const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+    AppShell::makeReplayPacingMenu().showMenuAsync (juce::PopupMenu::Options(),
+                                                    [safe = juce::WeakReference<AppShell> (&shell), chosen] (int result)
+                                                    {
+                                                        if (safe != nullptr)
+                                                            safe->replayActionTraceWithPacing (chosen, result);
+                                                    });
+}
+} // namespace
+
 void AppShell::replayActionTrace()
 {
     launchShellFileChooser (std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
                             juce::FileBrowserComponent::openMode | oneFile,
-                            [this] (const juce::File& f) { completeReplayChoice (f); });
+                            [this] (const juce::File& f) { completeReplayChoice (*this, f); });
 }
 
 juce::PopupMenu AppShell::makeReplayPacingMenu()
@@ -80,18 +96,6 @@ juce::PopupMenu AppShell::makeReplayPacingMenu()
     for (const auto* text : {"Instant (0ms)", "Fast (50ms)", "Normal (100ms)", "Slow (500ms)"})
         menu.addItem (id++, text);
     return menu;
-}
-
-void AppShell::completeReplayChoice (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-    makeReplayPacingMenu().showMenuAsync (juce::PopupMenu::Options(),
-                                          [safe = juce::WeakReference<AppShell> (this), chosen] (int result)
-                                          {
-                                              if (safe != nullptr)
-                                                  safe->replayActionTraceWithPacing (chosen, result);
-                                          });
 }
 
 void AppShell::replayActionTraceWithPacing (const juce::File& file, int pacingItem)

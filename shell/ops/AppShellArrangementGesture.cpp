@@ -2,6 +2,7 @@
 // named by timeline spots and clip parts. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TutorialGestureTypes.h"
 #include "arrangement/presenter/ArrangementViewModel.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"

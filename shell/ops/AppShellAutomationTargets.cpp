@@ -496,6 +496,8 @@ void AppShell::showAutomationEditStatus (int trackIndex, const juce::String& id,
 }
 
 std::vector<std::pair<juce::String, juce::String>>
+// The piano roll's clip-automation targets: the track's instrument and
+// effect targets, then the clip's own other lanes (controllers, gone devices).
 AppShell::buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups)
 {
     std::vector<std::pair<juce::String, juce::String>> out;

@@ -101,17 +101,21 @@ bool AppShell::engineStateBeingLoaded() const noexcept
 
 Virodad::UiFrameClock& AppShell::getFrameClock() noexcept { return clockState->frameClock; }
 
-const Virodad::EngineStatus& AppShell::engineTelemetry()
+namespace
 {
-    if (!clockState->engineUiSnapshot.isDirty())
-        return clockState->engineUiSnapshot.current();
+// The engine's status copied once per frame.
+const Virodad::EngineStatus& engineTelemetry (Virodad::ShellClockState& clock, const VirodadStore::StateStore& store)
+{
+    if (!clock.engineUiSnapshot.isDirty())
+        return clock.engineUiSnapshot.current();
     // Rows for every state track, also one whose index lies beyond the list.
     const auto& tracks = store.getState().tracks;
     int rows = (int)tracks.size();
     for (const auto& track : tracks)
         rows = juce::jmax (rows, track.index + 1);
-    return clockState->engineUiSnapshot.refresh (rows);
+    return clock.engineUiSnapshot.refresh (rows);
 }
+} // namespace
 
 void AppShell::uiTickEngineDrains()
 {
@@ -182,7 +186,7 @@ void AppShell::uiTickUndoMaintenance()
 
 void AppShell::uiTickTransportFollowups()
 {
-    const auto& status = engineTelemetry();
+    const auto& status = engineTelemetry (*clockState, store);
     // Playback ended by itself: the store follows.
     if (!status.playing)
         followEngineFinishedPlaying();
@@ -276,7 +280,7 @@ void AppShell::uiTickStatusTitle()
     if (statusHoldUntil != 0 && now < statusHoldUntil)
         return;
     statusHoldUntil = 0;
-    const auto& status = engineTelemetry();
+    const auto& status = engineTelemetry (*clockState, store);
     const auto* track = engine.getTrack (currentTrackIndex);
     const auto name = track != nullptr && track->hostedInstrument != nullptr && track->instrumentName.isNotEmpty()
                           ? track->instrumentName
@@ -300,7 +304,7 @@ void AppShell::uiTickWsPublish()
     auto& server = controlServer->getServer();
     midiInputTopicWanted.store (server.hasSubscribers ("midi.input"));
     const auto& state = store.getState();
-    if (engineTelemetry().playing && server.hasSubscribers ("transport.state"))
+    if (engineTelemetry (*clockState, store).playing && server.hasSubscribers ("transport.state"))
         server.setNamedValue ("transport.state", buildTransportStateJson());
     if (server.hasSubscribers ("mixer.peaks"))
     {
@@ -393,7 +397,7 @@ void AppShell::uiTickMeters()
 
 void AppShell::uiTickPlayheads()
 {
-    const auto& status = engineTelemetry();
+    const auto& status = engineTelemetry (*clockState, store);
     updatePlayPauseButtonImage();
     if (status.recording)
         markSongLengthDirty();
@@ -416,7 +420,7 @@ void AppShell::uiTickInstrumentCrashScan()
 
 void AppShell::uiTickNonFiniteAudioScan()
 {
-    const auto& status = engineTelemetry();
+    const auto& status = engineTelemetry (*clockState, store);
     const auto notices = Virodad::scanNonFiniteAudio (clockState->nonFiniteLimiter, status, engine, store.getState(),
                                                       juce::Time::getMillisecondCounterHiRes() / 1000.0);
     for (const auto& notice : notices)

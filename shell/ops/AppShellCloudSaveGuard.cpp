@@ -5,6 +5,9 @@
 
 #include "widgets/ThemedDialog.h"
 
+// While a "Save to Cloud" upload is still unconfirmed (the cloud session
+// answers; no session: never), asks before the continuation runs; else
+// runs it at once (shell/ops/AppShellCloudSaveGuard.cpp).
 void AppShell::guardUnconfirmedCloudSave (std::function<void()> continuation)
 {
     if (!continuation)

@@ -12,6 +12,8 @@ namespace
 constexpr int flightMs = 260, removeAfterMs = 280;
 } // namespace
 
+// Rejected drops on the arrangement (shell/ops/AppShellDropFeedback.cpp):
+// the name flies back to the browser on a pill, in arrangement coordinates.
 void AppShell::animateBrowserSampleDropRejected (const juce::String& name, juce::Point<int> dropPoint)
 {
     flyDropBack (name.isNotEmpty() ? name : juce::String ("Sample"), dropPoint);

@@ -58,6 +58,33 @@ void AppShell::exportSongAsMidi()
     midiExporter->exportToMidi();
 }
 
+namespace
+{
+// A finished audio export's report; the hook takes it instead of the dialog.
+void reportAudioExport (AppShell& shell, bool ok, const juce::String& message, const juce::StringArray& files)
+{
+    if (ok)
+    {
+        if (shell.exportReportHook)
+        {
+            shell.exportReportHook (message, files);
+            return;
+        }
+        Virodad::ThemedDialog::showOkCancelUnparented (
+            "Export Audio", message,
+            [files] (bool showFile)
+            {
+                if (showFile && !files.isEmpty())
+                    if (const juce::File first (files[0]); first.exists())
+                        first.revealToUser();
+            },
+            "Show file...", "OK");
+    }
+    else if (message != "Export cancelled" && message.isNotEmpty())
+        shell.showShellMessage ("Export Audio", message);
+}
+} // namespace
+
 void AppShell::openExportDialog (int trackIndex)
 {
     // The export renders offline from the engine's own state.
@@ -65,7 +92,7 @@ void AppShell::openExportDialog (int trackIndex)
                                             [this] { stopPlayback(); });
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     auto base = testMode ? juce::String ("appdriver_export")
-                         : defaultExportBaseName (store.getState().projectTitle, current);
+                         : defaultExportBaseName();
     base = juce::File::createLegalFileName (base.isEmpty() ? juce::String ("song") : base);
     const auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();
     folder.createDirectory(); // a failure leaves the dialog's own checks to speak
@@ -101,31 +128,9 @@ void AppShell::openExportDialog (int trackIndex)
                                                                                  const juce::StringArray& files)
     {
         if (safe != nullptr)
-            safe->reportAudioExport (ok, message, files);
+            reportAudioExport (*safe, ok, message, files);
         if (auto* w = window.getComponent())
             w->exitModalState (0);
     };
 }
 
-void AppShell::reportAudioExport (bool ok, const juce::String& message, const juce::StringArray& files)
-{
-    if (ok)
-    {
-        if (exportReportHook)
-        {
-            exportReportHook (message, files);
-            return;
-        }
-        Virodad::ThemedDialog::showOkCancelUnparented (
-            "Export Audio", message,
-            [files] (bool showFile)
-            {
-                if (showFile && !files.isEmpty())
-                    if (const juce::File first (files[0]); first.exists())
-                        first.revealToUser();
-            },
-            "Show file...", "OK");
-    }
-    else if (message != "Export cancelled" && message.isNotEmpty())
-        showShellMessage ("Export Audio", message);
-}

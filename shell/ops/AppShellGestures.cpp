@@ -3,6 +3,7 @@
 // what it built. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TutorialGestureTypes.h"
 #include "editors/PianoRollContainer.h"
 
 #include "editors/beats/BeatsGestureBuilder.h"

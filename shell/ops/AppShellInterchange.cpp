@@ -91,13 +91,18 @@ void AppShell::setFileChooserOpen (bool open)
     handleMainWindowActiveChanged (true);
 }
 
-void AppShell::showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details)
+namespace
 {
-    if (shellMessageHook)
-        shellMessageHook (title, text);
+// Shown with details (a hook reads title and text in tests).
+void showShellMessageWithDetails (AppShell& shell, const juce::String& title, const juce::String& text,
+                                  const juce::String& details)
+{
+    if (shell.shellMessageHook)
+        shell.shellMessageHook (title, text);
     else
-        Virodad::ThemedDialog::showMessageWithDetails (title, text, details, this);
+        Virodad::ThemedDialog::showMessageWithDetails (title, text, details, &shell);
 }
+} // namespace
 
 void AppShell::browseAndImportDawproject() { browseAndImportProject (ProjectImportKind::dawProject); }
 
@@ -115,6 +120,9 @@ void AppShell::browseAndImportProject (ProjectImportKind kind)
     });
 }
 
+// Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
+// the commands ask, open their chooser and hand the chosen file to the
+// completions, which run the converter behind a progress window.
 void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::File& chosen)
 {
     if (chosen == juce::File())
@@ -155,10 +163,10 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
             safe->projectLifecycle->startProjectLoad (std::move (request));
         }
         if (!warnings.isEmpty())
-            safe->showShellMessageWithDetails ("Import Notes",
-                                               kind == ProjectImportKind::reaper ? Virodad::reaperImportNotes (warnings.size())
-                                                                                 : Virodad::dawProjectImportNotes (warnings),
-                                               warnings.joinIntoString ("\n"));
+            showShellMessageWithDetails (*safe, "Import Notes",
+                                         kind == ProjectImportKind::reaper ? Virodad::reaperImportNotes (warnings.size())
+                                                                           : Virodad::dawProjectImportNotes (warnings),
+                                         warnings.joinIntoString ("\n"));
     };
     new Virodad::BackgroundSpinnerTask (textsFor (kind).title, "Importing project...", this, std::move (work), std::move (done));
 }
@@ -166,7 +174,7 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
 juce::File AppShell::defaultDawProjectExportFile() const
 {
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
-    auto base = juce::File::createLegalFileName (defaultExportBaseName (store.getState().projectTitle, current));
+    auto base = juce::File::createLegalFileName (defaultExportBaseName());
     if (base.isEmpty())
         base = "project";
     auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();
@@ -215,8 +223,8 @@ void AppShell::completeDawProjectExportChoice (const juce::File& chosen)
             Virodad::AppLog::write ("dawproject export warnings:\n" + warnings.joinIntoString ("\n"));
         safe->statusLabel.setText ("Exported: " + target.getFileName(), juce::dontSendNotification);
         if (!warnings.isEmpty())
-            safe->showShellMessageWithDetails ("Export Notes", Virodad::dawProjectExportNotes (warnings.size()),
-                                               warnings.joinIntoString ("\n"));
+            showShellMessageWithDetails (*safe, "Export Notes", Virodad::dawProjectExportNotes (warnings.size()),
+                                         warnings.joinIntoString ("\n"));
     };
     new Virodad::BackgroundSpinnerTask ("Export DAW Project", "Exporting project...", this, std::move (work), std::move (done));
 }

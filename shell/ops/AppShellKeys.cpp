@@ -45,6 +45,9 @@ bool isEditorWindowOf (const Virodad::PluginEditorWindows& windows, const juce::
 }
 } // namespace
 
+// Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
+// computer-keyboard piano, and the command bindings' hook (pass 0 the
+// priority bindings, 1 the normal ones); without it the shell's own keys.
 namespace
 {
 // Text input: a text editor (read-only ones too: their copy key copies their
@@ -195,6 +198,9 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     return s;
 }
 
+// The shell's keys: space plays or stops, the undo and redo keys step the
+// history. Windows of the shell (plug-in editors, popped-out tabs) pass
+// their keys on through the key listener form.
 bool AppShell::keyPressed (const juce::KeyPress& key)
 {
     if (Virodad::AppLog::isVerbose())
@@ -223,13 +229,21 @@ bool AppShell::keyStateChanged (bool isKeyDown)
     return false;
 }
 
+// The popped-out tab windows' key releases, which the shell hears as their key listener.
+bool AppShell::keyStateChanged (bool isKeyDown, juce::Component* originating)
+{
+    if (originating != nullptr && isInPoppedOutTabWindow (originating))
+        keyStateChanged (isKeyDown);
+    return false;
+}
+
 void AppShell::pollTypingPiano()
 {
     const std::function<bool (int)> isDown = [] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); };
     // Nothing held and nothing down: the window system is not asked for the modifiers.
     if (!typingPiano.pollCouldChange (isDown))
         return;
-    typingPiano.pollHeldKeys (isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (nullptr)
+    typingPiano.pollHeldKeys (isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (findTypingPianoFocusWindow())
                                   && juce::Process::isForegroundProcess(),
                               Virodad::TypingPianoKeys::modifierFlags (juce::ModifierKeys::getCurrentModifiersRealtime()),
                               isDown);

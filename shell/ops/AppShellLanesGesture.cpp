@@ -2,6 +2,7 @@
 // arrangement. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TutorialGestureTypes.h"
 
 #include "arrangement/view/LanesGestureBuilder.h"
 #include "remote/ControlReplies.h"

@@ -15,6 +15,11 @@
 #include "sync/StateStoreSync.h"
 #include "shell/ops/DrumsTrackBeatsBinding.h"
 
+//==============================================================================
+// Shell operations (shell/ops/AppShell*.cpp): each decides in a small class of
+// shell/ops and carries the result to the store, the engine and the views.
+// Look-ups (shell/ops/AppShellLookups.cpp): one track selected for the store and
+// the engine; the track a track-level command acts on (-1 none); a clip's track.
 void AppShell::selectTrack (int trackIndex)
 {
     if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks

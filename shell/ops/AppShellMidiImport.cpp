@@ -216,6 +216,17 @@ void AppShell::showMidiImportDialog (const juce::File& file)
         });
 }
 
+namespace
+{
+void removeTrackForImport (VirodadStore::StateStore& store, int trackIndex)
+{
+    VirodadStore::RemoveTrackAction remove;
+    remove.trackIndex = trackIndex;
+    remove.undo = VirodadStore::makeActionUndoInfo ("Remove track", true, false);
+    store.dispatch (remove);
+}
+} // namespace
+
 void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result)
 {
     if (result.createNewProject)
@@ -228,8 +239,12 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
                                           if (safe == nullptr)
                                               return;
                                           safe->getProjectController().newProject();
+                                          // As every track removal: the editors let go of its clips first.
                                           for (int i = (int) safe->store.getState().tracks.size() - 1; i >= 0; --i)
-                                              safe->removeTrackForImport (i);
+                                          {
+                                              safe->releaseTrackClipsFromEditors (i);
+                                              removeTrackForImport (safe->getStore(), i);
+                                          }
                                           safe->importMidiWithOptions (file, fresh);
                                       });
         return;
@@ -291,16 +306,6 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
             if (! cancelled && safe != nullptr && ! safe->shuttingDown && converted->midi.has_value())
                 place (*safe, *converted->midi, &converted->specs);
         });
-}
-
-void AppShell::removeTrackForImport (int trackIndex)
-{
-    // As every track removal: the editors let go of its clips first.
-    releaseTrackClipsFromEditors (trackIndex);
-    VirodadStore::RemoveTrackAction remove;
-    remove.trackIndex = trackIndex;
-    remove.undo = VirodadStore::makeActionUndoInfo ("Remove track", true, false);
-    store.dispatch (remove);
 }
 
 void AppShell::detectChordsForClip (int trackIndex, TrackContent* clip)

@@ -266,7 +266,7 @@ RecorderEffectProcessor* findRecorderEffect (HostAudioProcessor& engine, int tra
 }
 } // namespace
 
-void AppShell::sendTakeToTrack (int trackIndex, int slotIndex)
+void AppShell::placeRecorderTakeOnTrack (int trackIndex, int slotIndex)
 {
     if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
         recorderTakes->sendTakeToTrack (*recorder, trackIndex, slotIndex);
@@ -290,7 +290,7 @@ void AppShell::placeRecorderTake (int64_t documentId, int trackIndex, double bea
         recorderTakes->placeTake (*found, ownTrack, ownSlot, trackIndex, beat, selStart, selEnd);
 }
 
-void AppShell::sendExcerptToTrack (int trackIndex, int slotIndex)
+void AppShell::placeRecorderExcerptOnTrack (int trackIndex, int slotIndex)
 {
     if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
         recorderTakes->sendExcerptToTrack (*recorder, trackIndex);

@@ -137,7 +137,7 @@ void AppShell::createTrackFromInput (int channel, bool stereo)
     store.dispatch (S::AddTrackAction{(int)S::TrackState::Type::Audio, -1, store.nextEntityId(), {}, {}, -1, undo ("Add track")});
     if (store.getState().tracks.size() != before + 1)
         return;
-    notifyIfNewTrackHiddenByFilter ((int)S::TrackState::Type::Audio, store.getState().project.mixerTrackTypeFilter);
+    notifyIfNewTrackHiddenByFilter ((int)S::TrackState::Type::Audio);
     const int last = (int)before;
     store.dispatch (S::SetTrackAudioInputChannelAction{last, channel, stereo, undo ("Set track audio input channel")});
     store.dispatch (S::SetTrackArmedAction{last, true, undo ("Arm track")});

@@ -32,9 +32,9 @@ juce::String applicationVersion()
 // command line, once; none of them but that one runs in test mode.
 void AppShell::openRequestedProjectIfAny()
 {
-    if (pendingLaunchProject.isEmpty())
+    if (requestedProjectFile == juce::File())
         return;
-    const juce::File file (std::exchange (pendingLaunchProject, {})); // used once
+    const auto file = std::exchange (requestedProjectFile, juce::File()); // used once
     if (!file.existsAsFile())
     {
         write ("[STARTUP] requested project does not exist: " + file.getFullPathName());

@@ -3,6 +3,7 @@
 // on the window. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TutorialGestureTypes.h"
 #include "shell/state/TutorialState.h"
 
 #include "remote/ControlReplies.h"

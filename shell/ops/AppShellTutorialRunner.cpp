@@ -3,6 +3,7 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TutorialState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "remote/tutorial/TutorialBuild.h"

@@ -54,6 +54,7 @@ TEST_F (MusicalTimeEngine, SetTempoPublishesASinglePointMapAndTheAtomicFollows)
     EXPECT_DOUBLE_EQ (maps.tempo.beatToSeconds (3.0), 2.0);
     EXPECT_DOUBLE_EQ (engine.tempo.load(), 90.0);
     EXPECT_DOUBLE_EQ (engine.getTempoMap().initialTempo(), 90.0);
+    EXPECT_DOUBLE_EQ (engine.beatsToSeconds (3.0), 2.0);
 }
 
 TEST_F (MusicalTimeEngine, SetTempoReplacesOnlyTheFirstPointOfAMultiPointMap)
@@ -232,8 +233,8 @@ TEST (HostAudioProcessorDelayLine, ClearRequestReachesOnlyTheTrackAtAValidIndex)
     HostAudioProcessor engine;
 
     for (const int index : {-1, HostAudioProcessor::maxTracks, 1000})
-        engine.requestTrackDelayLineClear (index);
-    engine.requestTrackDelayLineClear (5);
+        engine.requestTrackDelayReset (index);
+    engine.requestTrackDelayReset (5);
 
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
         EXPECT_EQ (engine.getTrack (i)->delayLineNeedsClear.load(), i == 5) << i;

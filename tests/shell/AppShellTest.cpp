@@ -7,6 +7,7 @@
 #include "widgets/GuiLoadMonitor.h"
 #include "theme/ThemeFileWatcher.h"
 #include "dialogs/ProjectInfoDialog.h"
+#include "dialogs/AddTrackConfig.h"
 #include "arrangement/presenter/ArrangementIntent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectLifecycleController.h"
@@ -128,15 +129,40 @@ TEST_F (AppShellFixture, TheMidiPortsAfterLoadAndAtSaveAreLogged)
 TEST_F (AppShellFixture, TracksHiddenByTheFilterAreAnnounced)
 {
     auto shell = makeShell();
-    shell->notifyIfNewTrackHiddenByFilter (0, 1 | 2);
+    // The mixer shows instrument and audio tracks only.
+    VirodadStore::SetMixerTrackTypeFilterAction filter;
+    filter.filterMask = 1 | 2;
+    filter.undo = VirodadStore::makeActionUndoInfo ("Set mixer track type filter", false, false);
+    shell->getStore().dispatch (filter);
+    AddTrackConfig track;
+    track.trackType = 0;
+    shell->addTrackFromDialog (track);
     EXPECT_EQ (shell->getToast(), nullptr);
-    shell->notifyIfNewTrackHiddenByFilter (3, 1 | 2);
+    track.trackType = 3;
+    shell->addTrackFromDialog (track);
     ASSERT_NE (shell->getToast(), nullptr);
     EXPECT_EQ (shell->getToast()->getMessage(), "New bus track is hidden by the track type filter");
 
-    EXPECT_EQ (AppShell::defaultExportBaseName ("   ", {}), "song");
-    EXPECT_EQ (AppShell::defaultExportBaseName (" Night ", juce::File ("/p/a.kelv")), "Night");
-    EXPECT_EQ (AppShell::defaultExportBaseName ("", juce::File ("/p/a.kelv")), "a");
+    const auto setTitle = [&] (const juce::String& title)
+    {
+        VirodadStore::SetProjectMetadataAction info;
+        info.projectTitle = title;
+        info.undo = VirodadStore::makeActionUndoInfo ("Project info", true, false);
+        shell->getStore().dispatch (info);
+    };
+    setTitle ("   ");
+    EXPECT_EQ (shell->defaultExportBaseName(), "song") << "blank title, never saved";
+    setTitle (" Night ");
+    EXPECT_EQ (shell->defaultExportBaseName(), "Night");
+
+    const auto file = home.getChildFile ("a.kelv");
+    ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "", "global": {"bpm": 97.0},
+      "nextContentId": 3, "nextTrackId": 12, "tracks": [], "contents": []})"));
+    shell->openProjectFile (file);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return !shell->getProjectController().isLoading() && shell->getProjectController().getCurrentProjectFile() == file; },
+        5000));
+    EXPECT_EQ (shell->defaultExportBaseName(), "a");
 }
 
 TEST_F (AppShellFixture, AGpuFlagLeftByACrashTurnsTheRendererOff)

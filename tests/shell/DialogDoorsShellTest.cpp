@@ -8,6 +8,7 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "shell/ProjectLoadErrorsDialog.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "widgets/CloudSaveAsDialog.h"
 #include "widgets/ThemedDialogContents.h"

@@ -1628,4 +1628,43 @@ TEST_F (EditorWindowsFixture, PianoKeysPlayFromABuiltInEffectsDetailWindow)
     piano.shiftOctave (-1);
     shell->handleMainWindowActiveChanged (true);
 }
+
+// A text field focused in a floating window keeps the keys: the poll asks for
+// that window in front and is told no, and typing goes to the field.
+TEST_F (EditorWindowsFixture, ATextFieldInAFloatingWindowKeepsTheKeysFromThePianosPoll)
+{
+    store().dispatch (AddInternalEffectAction{1, "eqcurve", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    juce::TextEditor field;
+    field.setBounds (4, 4, 120, 24);
+    shown->getView().addAndMakeVisible (field);
+    shown->toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        if (!shown->isActiveWindow())
+            shown->toFront (true);
+        return shown->isActiveWindow();
+    }, 3000));
+    shell->handleMainWindowActiveChanged (false);
+    ASSERT_EQ (shell->findTypingPianoFocusWindow(), shown);
+    auto& piano = shell->getTypingPiano();
+
+    shown->getView().grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown->getView().hasKeyboardFocus (true); }, 2000));
+    EXPECT_TRUE (shell->shouldRouteKeysToTypingPiano (shell->findTypingPianoFocusWindow())) << "the window's own keys";
+
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }, 2000));
+    EXPECT_FALSE (shell->shouldRouteKeysToTypingPiano (shell->findTypingPianoFocusWindow())) << "the field has the keys";
+    const int octave = piano.getOctave();
+    ASSERT_NE (shown->getPeer(), nullptr);
+    shown->getPeer()->handleKeyPress (juce::KeyPress ('x', {}, 'x'));
+    EXPECT_EQ (field.getText(), "x");
+    EXPECT_EQ (piano.getOctave(), octave);
+    shown->getView().removeChildComponent (&field);
+    shell->handleMainWindowActiveChanged (true);
+}
 } // namespace

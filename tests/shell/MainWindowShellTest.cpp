@@ -236,7 +236,7 @@ TEST_F (MainWindowShellFixture, ConstructionCases)
         EXPECT_EQ (shell->getControllerRuntimes()->getControlPort(), c.expectedPort);
         if (c.project.isNotEmpty())
         {
-            EXPECT_EQ (shell->getPendingLaunchProject(), cwd.getChildFile (c.project).getFullPathName());
+            EXPECT_EQ (shell->getRequestedProjectFile(), cwd.getChildFile (c.project));
             EXPECT_EQ (logLines ("[STARTUP] project requested on launch: ").size(), 1);
         }
         const auto pacingLines = logLines ("[GPU] frame pacing: VIRODAD_GL_PACING=");
@@ -920,6 +920,26 @@ TEST_F (MainWindowShellFixture, PoppedOutTabsAreSavedAtCloseAndComeBackAtTheNext
     ASSERT_TRUE (pumpMessagesUntil ([&] { return bottomSeam->out.size() == 2 && shell->isTabPoppedOut ("Routing"); }, 3000));
     EXPECT_TRUE (routingWindowOnDesktop());
     EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Mixer", "bottom:EQ", "tracks:Routing"}));
+}
+
+// A project named relative to the working directory is opened once, by its whole path.
+TEST_F (MainWindowShellFixture, TheRequestedProjectIsOpenedOnce)
+{
+    const auto folder = home.getChildFile ("songs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Asked For.kelv");
+    ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "Asked", "global": {"bpm": 101.0},
+      "nextContentId": 4, "nextTrackId": 31, "tracks": [], "contents": []})"));
+    const auto previousCwd = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, "Asked For.kelv");
+    previousCwd.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (shell->getRequestedProjectFile(), file);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().projectTitle == "Asked"; }, 5000));
+    EXPECT_EQ (shell->getRequestedProjectFile(), juce::File()) << "taken by the first call";
+    shell->openRequestedProjectIfAny();
+    EXPECT_EQ (logLines ("[STARTUP] opening requested project ").joinIntoString ("|"),
+               "[STARTUP] opening requested project " + file.getFullPathName());
 }
 
 TEST_F (MainWindowShellFixture, NoPostedStepRunsAfterTheShellIsGone)

@@ -2,6 +2,7 @@
 #include "remote/tutorial/TutorialPlayer.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/AppShell.h"
+#include "shell/ops/TutorialGestureTypes.h"
 #include "store/StateStore.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"

@@ -2,6 +2,7 @@
 #include "widgets/CommandSet.h"
 #include "shell/MainToolbar.h"
 #include "shell/AppShell.h"
+#include "shell/ops/TutorialGestureTypes.h"
 #include "shell/ShellTabStrip.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"

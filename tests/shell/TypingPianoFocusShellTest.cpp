@@ -4,6 +4,7 @@
 
 #include "dialogs/KeyboardPianoDialog.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "widgets/DialogTestWindows.h"
 
 #include <gtest/gtest.h>
@@ -126,5 +127,40 @@ TEST_F (TypingPianoFocus, TextInputKeepsTheKeysFromThePiano)
     EXPECT_TRUE (shell->shouldRouteKeysToTypingPiano (nullptr));
     for (auto* c : std::initializer_list<juce::Component*>{&readOnly, &name, &unfocused})
         shell->removeChildComponent (c);
+}
+
+// A key let go in a popped-out tab's window reaches the piano at once, so its
+// note ends without waiting for the next frame's poll.
+TEST_F (TypingPianoFocus, AKeyLetGoInAPoppedOutTabWindowEndsItsNoteAtOnce)
+{
+    ASSERT_TRUE (openWindow (project));
+    ASSERT_TRUE (shell->popOutBottomTab ("Mixer"));
+    juce::TopLevelWindow* tabWindow = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w->getName() == "Mixer" && shell->isInPoppedOutTabWindow (w))
+                tabWindow = w;
+        return tabWindow != nullptr && tabWindow->getPeer() != nullptr;
+    }, 3000));
+    auto& piano = shell->getTypingPiano();
+    int key = 0;
+    for (int k = 'A'; k <= 'Z' && key == 0; ++k)
+        if (k != 'Z' && k != 'X' && k != 'C' && k != 'V' && piano.isPianoKey (k, 0))
+            key = k;
+    ASSERT_NE (key, 0);
+    const auto heldNotes = [&piano]
+    {
+        int count = 0;
+        for (int note = 0; note < 128; ++note)
+            count += piano.heldCount (note);
+        return count;
+    };
+    ASSERT_TRUE (piano.keyDown (key, 0));
+    ASSERT_EQ (heldNotes(), 1);
+
+    tabWindow->getPeer()->handleKeyUpOrDown (false);
+    EXPECT_EQ (heldNotes(), 0);
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
 }
 } // namespace

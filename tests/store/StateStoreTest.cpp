@@ -347,11 +347,11 @@ TEST_F (StateStoreTest, RestoreSelectionKeepsOnlyWhatExists)
 TEST_F (StateStoreTest, RestoreTrackArmStatesDisarmsUnnamedTracks)
 {
     const auto secondId = store.getState().tracks[1].trackId;
-    store.restoreTrackArmStates ({{secondId, true}});
+    store.restoreArmedTracks ({{secondId, true}});
     EXPECT_FALSE (store.getState().tracks[0].armed);
     EXPECT_TRUE (store.getState().tracks[1].armed);
 
-    store.restoreTrackArmStates ({});
+    store.restoreArmedTracks ({});
     for (const auto& track : store.getState().tracks)
         EXPECT_FALSE (track.armed);
 }

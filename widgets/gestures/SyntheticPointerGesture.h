@@ -13,6 +13,22 @@
 // Message thread only; owns a copy of the Spec it plays.
 namespace Virodad
 {
+// The stages a gesture reports, at namespace level so that a header can name
+// them without this one.
+namespace GesturePhases
+{
+enum Phase : int
+{
+    approach = 0,
+    arrived = 1,
+    pressed = 2,
+    moving = 3,
+    released = 4,
+    keyPressed = 5,
+    finished = 6
+};
+} // namespace GesturePhases
+
 class SyntheticPointerGesture : private UiClockedTimer
 {
 public:
@@ -30,16 +46,8 @@ public:
     // False for any other name.
     static bool kindFromName (const juce::String& name, bool wheelAllowed, int& kind);
 
-    enum Phase
-    {
-        approach = 0,
-        arrived = 1,
-        pressed = 2,
-        moving = 3,
-        released = 4,
-        keyPressed = 5,
-        finished = 6
-    };
+    using Phase = GesturePhases::Phase;
+    using enum GesturePhases::Phase;
 
     struct Spec
     {

@@ -186,9 +186,11 @@ juce::var modulatorSlotToVar (const ModulatorSlot& s)
     return juce::var (o);
 }
 
-ModulatorSlots modulatorSlotsFromVar (const juce::var& array)
+ModulatorSlots modulatorSlotsFromVar (const juce::var& array, std::array<bool, modulatorSlotCount>* named)
 {
     ModulatorSlots slots;
+    if (named != nullptr)
+        named->fill (false);
     if (const auto* list = array.getArray())
         for (int j = 0; j < list->size(); ++j)
         {
@@ -200,6 +202,8 @@ ModulatorSlots modulatorSlotsFromVar (const juce::var& array)
             if (index < 0 || index >= modulatorSlotCount)
                 continue;
             slots[(size_t) index] = modulatorSlotFromVar (element);
+            if (named != nullptr)
+                (*named)[(size_t) index] = true;
         }
     return slots;
 }

@@ -70,6 +70,7 @@ ModulatorSlot modulatorSlotFromVar (const juce::var& object);
 juce::var modulatorSlotToVar (const ModulatorSlot& slot);
 // The array form: every slot with a kind or a saved connection (one with a
 // parameter id), with its "slot" index.
-ModulatorSlots modulatorSlotsFromVar (const juce::var& array);
+// `named`, when given, tells which slots an element of the list set.
+ModulatorSlots modulatorSlotsFromVar (const juce::var& array, std::array<bool, modulatorSlotCount>* named = nullptr);
 juce::var modulatorSlotsToVar (const ModulatorSlots& slots);
 } // namespace RackSlotStyle

@@ -81,7 +81,7 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
         cancelMidiLearn();
 
     // The one reader: a later element for the same slot wins, slots outside 0..7 are skipped.
-    slots = modulatorSlotsFromVar (value);
+    slots = modulatorSlotsFromVar (value, &namedSlots);
     for (size_t i = 0; i < slots.size(); ++i)
     {
         slots[i].selected = selected[i];
@@ -124,7 +124,7 @@ void RackModulatorPanelController::setModulationHost (ModulatorEngine* newEngine
 void RackModulatorPanelController::pushSlotSettingsToEngine()
 {
     if (auto* e = engine.get())
-        writeModulatorSlotsSettings (*e, slots);
+        writeNamedModulatorSlotsSettings (*e, slots, namedSlots);
 }
 
 void RackModulatorPanelController::pushEnvelopeToEngine (int s)

@@ -238,6 +238,8 @@ private:
 
     juce::Component::SafePointer<juce::Component> host;
     RackSlotStyle::ModulatorSlots slots;
+    // Which slots the stored list set: those take every field, as the sync writes them.
+    std::array<bool, RackSlotStyle::modulatorSlotCount> namedSlots{};
     // The resolved target of each connection, beside the record (same order).
     std::array<std::vector<TargetRef>, RackSlotStyle::modulatorSlotCount> targets;
     std::vector<TargetRef> connectionRoots;

@@ -26,9 +26,10 @@ void writeModulatorSteps (ModulatorConfig& c, const RackSlotStyle::ModulatorSlot
     c.stepCount = count;
 }
 
-void writeModulatorSlotSettings (ModulatorConfig& c, const RackSlotStyle::ModulatorSlot& s)
+namespace
 {
-    using namespace RackSlotStyle;
+void writeModulatorCommon (ModulatorConfig& c, const RackSlotStyle::ModulatorSlot& s)
+{
     c.type = s.type;
     c.disabled = s.disabled;
     c.waveformId = s.waveformId;
@@ -37,40 +38,39 @@ void writeModulatorSlotSettings (ModulatorConfig& c, const RackSlotStyle::Modula
     c.syncDivision = s.syncDivision;
     c.retrigger = s.retrigger;
     c.polarity = std::clamp (s.polarity, 0, 2);
+}
 
-    switch (s.type)
+void writeModulatorMidiSource (ModulatorConfig& c, const RackSlotStyle::ModulatorSlot& s)
+{
+    const int source = std::clamp (s.midiSource, 0, 7);
+    const int cc = std::clamp (s.midiCc, 0, 127);
+    const int channel = std::clamp (s.midiChannel, 0, 16);
+    const bool changed = source != c.midiSource || cc != c.midiCc || channel != c.midiChannel;
+    c.midiSource = source;
+    c.midiCc = cc;
+    c.midiChannel = channel;
+    c.midiSmoothMs = finiteNonNegative (s.midiSmoothMs);
+    // After the fields: the render takes them over once it sees the new count.
+    if (changed)
+        c.midiSourceRevision.fetch_add (1);
+}
+} // namespace
+
+void writeNamedModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::ModulatorSlots& slots,
+                                       const std::array<bool, RackSlotStyle::modulatorSlotCount>& named)
+{
+    for (size_t i = 0; i < slots.size(); ++i)
     {
-        case Envelope:
-            writeModulatorEnvelope (c, s);
-            break;
-        case MidiController:
-        {
-            const int source = std::clamp (s.midiSource, 0, 7);
-            const int cc = std::clamp (s.midiCc, 0, 127);
-            const int channel = std::clamp (s.midiChannel, 0, 16);
-            const bool changed = source != c.midiSource || cc != c.midiCc || channel != c.midiChannel;
-            c.midiSource = source;
-            c.midiCc = cc;
-            c.midiChannel = channel;
-            c.midiSmoothMs = finiteNonNegative (s.midiSmoothMs);
-            // After the fields: the render takes them over once it sees the new count.
-            if (changed)
-                c.midiSourceRevision.fetch_add (1);
-            break;
-        }
-        case StepSequencer:
-            writeModulatorSteps (c, s);
-            break;
-        default:
-            break;
+        auto& c = engine.configs[i];
+        writeModulatorCommon (c, slots[i]);
+        if (!named[i])
+            continue;
+        writeModulatorEnvelope (c, slots[i]);
+        writeModulatorMidiSource (c, slots[i]);
+        writeModulatorSteps (c, slots[i]);
     }
 }
 
-void writeModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::ModulatorSlots& slots)
-{
-    for (size_t i = 0; i < slots.size(); ++i)
-        writeModulatorSlotSettings (engine.configs[i], slots[i]);
-}
 
 void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSlotStyle::ModulatorSlots& slots,
                                const ModulationTargetResolver& resolve, ModulatorRouteLayout layout)

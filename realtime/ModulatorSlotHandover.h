@@ -20,13 +20,15 @@ struct ResolvedModulationTarget
     int32_t scale = 0; // 1 logarithmic, else linear
 };
 
-// Slot settings by kind: common fields always, the envelope, MIDI source or
-// steps only for that kind. Non-finite values never reach the engine. A new
+// Slot settings into the engine. Non-finite values never reach it. A new
 // MIDI source, controller or channel moves the slot's revision counter.
-void writeModulatorSlotSettings (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
 void writeModulatorEnvelope (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
 void writeModulatorSteps (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
-void writeModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::ModulatorSlots& slots);
+// A slot the stored list names takes every field whatever its kind (a later
+// change of kind starts from them); one it does not name takes only the
+// common fields of the reset slot and keeps the rest.
+void writeNamedModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::ModulatorSlots& slots,
+                                       const std::array<bool, RackSlotStyle::modulatorSlotCount>& named);
 
 using ModulationTargetResolver =
     std::function<ResolvedModulationTarget (int slot, const RackSlotStyle::ModulatorConnection& connection)>;

@@ -115,11 +115,12 @@ void bindModulatorSlots (ModulatorEngine& engine, const juce::var& modulatorSlot
 
     // The strip's reader: a slot the array does not name reads as the default
     // slot, which is exactly the reset of an absent slot.
-    const auto slots = RackSlotStyle::modulatorSlotsFromVar (modulatorSlots);
+    std::array<bool, RackSlotStyle::modulatorSlotCount> named{};
+    const auto slots = RackSlotStyle::modulatorSlotsFromVar (modulatorSlots, &named);
     // A value that is no list says nothing about the slots: they keep their
     // settings, and with no connections read every route is cleared below.
     if (modulatorSlots.isArray())
-        writeModulatorSlotsSettings (engine, slots);
+        writeNamedModulatorSlotsSettings (engine, slots, named);
 
     // Packed: a connection that leads nowhere (a parameter gone from the
     // device, a later slot that is missing) takes no route from a good one.

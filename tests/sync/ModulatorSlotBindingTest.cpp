@@ -157,3 +157,40 @@ TEST (ModulatorSlotBinding, InstrumentPostTargetsAndLaterSlotsResolveOnlyWithThe
     EXPECT_EQ (askedFor, 1);
     (void)later;
 }
+
+// A named slot takes every stored field whatever its kind, so switching the
+// kind later starts from the stored envelope, source and steps; a slot the
+// list does not name keeps them.
+TEST (ModulatorSlotBinding, ANamedSlotTakesEveryFieldAndAnUnnamedOneKeepsItsOwn)
+{
+    ModulatorEngine engine;
+    engine.configs[3].attackMs = 77.0f;
+    engine.configs[3].midiCc = 42;
+    engine.configs[3].stepCount = 5;
+    const int revisionBefore = engine.configs[1].midiSourceRevision.load();
+
+    bindModulatorSlots (engine,
+                        parse (R"([{"slot":1,"type":1,"attackMs":12,"decayMs":34,"sustain":0.25,"releaseMs":56,
+                                    "midiSource":2,"midiCc":300,"midiChannel":3,"midiSmoothMs":40,
+                                    "stepCount":4,"steps":[0.1,0.2,0.3,0.4],"stepGlideMs":15}])"),
+                        {});
+    const auto& c = engine.configs[1];
+    EXPECT_EQ (c.type, 1);
+    EXPECT_FLOAT_EQ (c.attackMs, 12.0f);
+    EXPECT_FLOAT_EQ (c.decayMs, 34.0f);
+    EXPECT_FLOAT_EQ (c.sustain, 0.25f);
+    EXPECT_FLOAT_EQ (c.releaseMs, 56.0f);
+    EXPECT_EQ (c.midiSource, 2);
+    EXPECT_EQ (c.midiCc, 127);
+    EXPECT_EQ (c.midiChannel, 3);
+    EXPECT_FLOAT_EQ (c.midiSmoothMs, 40.0f);
+    EXPECT_EQ (c.midiSourceRevision.load(), revisionBefore + 1);
+    EXPECT_EQ (c.stepCount, 4);
+    EXPECT_FLOAT_EQ (c.steps[3], 0.4f);
+    EXPECT_FLOAT_EQ (c.stepGlideMs, 15.0f);
+
+    EXPECT_EQ (engine.configs[3].type, 0) << "unnamed: reset";
+    EXPECT_FLOAT_EQ (engine.configs[3].attackMs, 77.0f) << "unnamed: the rest stays";
+    EXPECT_EQ (engine.configs[3].midiCc, 42);
+    EXPECT_EQ (engine.configs[3].stepCount, 5);
+}

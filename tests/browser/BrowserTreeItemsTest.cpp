@@ -1,3 +1,4 @@
+#include "Common/BrowserClock.h"
 #include "browser/BrowserPanel.h"
 #include "browser/DeviceTreeItems.h"
 #include "browser/ProjectTreeItems.h"
@@ -95,6 +96,23 @@ TEST (BrowserRowDrawing, ToggleClicksAreSingleLeftClicksAtLeast220MsApart)
             << k.clicks;
         EXPECT_EQ (last != k.last, k.toggles) << "the time is kept only when the click toggles";
     }
+}
+
+// The browser clock stands in for the system timer: a click counts only more than 219 ms after the last one taken.
+TEST (BrowserRowDrawing, TheToggleThrottleReadsTheBrowserClockAndNeedsMoreThan219Ms)
+{
+    juce::uint32 now = 1000;
+    BrowserClock::nowMs = [&] { return now; };
+    juce::Component c;
+    const auto click = [&c] { return VirodadTest::mouseEventOn (c, {}, juce::ModifierKeys::leftButtonModifier, 1); };
+    juce::uint32 last = 0;
+    EXPECT_TRUE (BrowserPanel::acceptSingleClick (click(), last));
+    now += 219;
+    EXPECT_FALSE (BrowserPanel::acceptSingleClick (click(), last));
+    now += 1; // 220 after the accepted one
+    EXPECT_TRUE (BrowserPanel::acceptSingleClick (click(), last));
+    EXPECT_EQ (last, now);
+    BrowserClock::nowMs = {};
 }
 
 TEST_F (TreeItemsTest, AStarClickIsConsumedEvenWithoutAKeyAndARightClickIsNone)

@@ -38,19 +38,6 @@ TEST (RememberedPaths, EachPathKeepsItsOwnValue)
     EXPECT_TRUE (Virodad::ZezarEzozo::getLastSysExFile().isEmpty());
 }
 
-TEST (BrowserEventThrottle, NeedsMoreThan219Milliseconds)
-{
-    juce::uint32 now = 1000;
-    BrowserClock::nowMs = [&] { return now; };
-    BrowserEventThrottle throttle;
-    EXPECT_TRUE (throttle.accept());
-    now += 219;
-    EXPECT_FALSE (throttle.accept());
-    now += 1; // 220 after the accepted one
-    EXPECT_TRUE (throttle.accept());
-    BrowserClock::nowMs = {};
-}
-
 TEST (SharedConstants, Values)
 {
     EXPECT_NEAR (TanhCurveNorm, 1.013567f, 1e-5f);

@@ -129,7 +129,8 @@ TEST (SfzInstrumentPanel, CaptureRefreshAndAPresetApply)
     auto captured = b.panel.captureState();
     EXPECT_FLOAT_EQ (captured.reverb, 0.7f);
     ASSERT_EQ (captured.groupGains.size(), 2u);
-    EXPECT_FLOAT_EQ (captured.groupGains[1].second, 0.5f);
+    // No state applied yet: every group starts at unity (the configured 0.5 comes with a state).
+    EXPECT_FLOAT_EQ (captured.groupGains[1].second, 1.0f);
 
     // An outside change shows without a report.
     b.processor.setState (instrumentFxStateToVar ([] {

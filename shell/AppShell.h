@@ -939,6 +939,8 @@ public:
     void handleStopButton();
     // Right after the engine started playing; returns the beat play started at.
     double onTransportStarted();
+    // Right after the engine stopped with the state; returns the seconds it stopped at.
+    double onTransportStopped();
     // A count-in, a take and the engine stopped, the store following.
     void stopTransport();
     void panic();

@@ -543,18 +543,9 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     h.openEffectEditor = [this] (int slot) { ensureEffectEditorOnCurrentTrack (slot); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     h.afterPlay = [this] { onTransportStarted(); };
-    // A stop that came with the state (not the shell's own stop) ends the live
-    // automation passes too, at the position the engine stops at.
-    h.beforeStop = [this]
-    {
-        if (automationWriteEngine.openPassCount() == 0)
-            return;
-        const double rate = engine.getEngineSampleRate();
-        automationWriteEngine.onTransportStopped (
-            rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double) engine.positionSamples.load() / rate)
-                       : store.getState().transport.positionBeats);
-    };
-    h.afterStop = [this] { updatePlayPauseButtonImage(); };
+    // A stop that came with the state (not the shell's own stop, e.g. a
+    // collaborator's) ends the lit keys and the live automation passes too.
+    h.afterStop = [this] { (void) onTransportStopped(); };
     return h;
 }
 

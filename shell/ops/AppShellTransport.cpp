@@ -159,6 +159,23 @@ double AppShell::onTransportStarted()
     return beat;
 }
 
+// Right after the engine stopped to follow the store: the lit keys out, the
+// play button's look, and the live automation passes ended where the engine
+// stopped; returns those seconds.
+double AppShell::onTransportStopped()
+{
+    clearPianoRollActiveKeys();
+    updatePlayPauseButtonImage();
+    double seconds = engine.lastStopSeconds.exchange (-1.0);
+    if (!std::isfinite (seconds) || seconds < 0.0)
+    {
+        const double rate = engine.getEngineSampleRate();
+        seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
+    }
+    automationWriteEngine.onTransportStopped (engine.getTempoMap().secondsToBeat (seconds));
+    return seconds;
+}
+
 void AppShell::handleStopButton()
 {
     const bool countingIn = takeRecorder != nullptr && takeRecorder->isCountingIn();

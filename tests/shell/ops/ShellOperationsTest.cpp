@@ -353,24 +353,33 @@ TEST_F (ShellOperations, TheShellMakesTheTransportCoordinatorTheSanctionedWayToM
 }
 
 // Stopping the transport puts out the piano roll's lit keys, the toolbar's
-// stop and the shell's own stop alike.
+// stop, the shell's own stop and a stop that comes with the state (as a
+// collaborator's does) alike.
 TEST_F (ShellOperations, StoppingPutsOutThePianoRollsLitKeys)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
     auto& roll = shell->getPianoRoll().getRoll();
-    for (const bool toolbar : {false, true})
+    for (const juce::String way : {"stopPlayback", "stop button", "state"})
     {
-        SCOPED_TRACE (toolbar ? "stop button" : "stopPlayback");
+        SCOPED_TRACE (way);
         shell->togglePlayback ("space");
         ASSERT_TRUE (shell->getStore().getState().transport.playing);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
         roll.setKeyActive (60, true);
         ASSERT_EQ (roll.getActiveKeys(), std::vector<int> {60});
-        if (toolbar)
+        if (way == "stop button")
             shell->handleStopButton();
-        else
+        else if (way == "stopPlayback")
             shell->stopPlayback();
-        EXPECT_TRUE (roll.getActiveKeys().empty());
+        else
+        {
+            VirodadStore::StopAction stop;
+            stop.positionBeats = -1.0;
+            stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+            shell->getStore().dispatch (stop);
+        }
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
+        EXPECT_TRUE (roll.getActiveKeys().empty());
     }
 }
 

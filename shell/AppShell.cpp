@@ -495,7 +495,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
     stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
-    resetClipAutomationView();
+    refreshSingerStatus();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
 

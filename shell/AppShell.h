@@ -1252,11 +1252,9 @@ public:
     // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
     // The singer's availability in the shell and the piano roll's singing controls.
-    void resetSingerVoiceStatus();
+    void refreshSingerStatus();
     // The probe's message, else the dictionary's complaint, becomes the status; the singer is unavailable.
     void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
-    // The piano roll's singing and clip-automation controls follow the singer's status.
-    void resetClipAutomationView();
     bool isSingerAvailable() const noexcept;
     const juce::String& getSingerStatusText() const noexcept;
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }

@@ -161,7 +161,7 @@ Virodad::PianoRollEngineAccess AppShell::makeShellPianoRollAccess()
 // targets; without one the roll shows no clip.
 void AppShell::loadSelectedClipIntoPianoRoll()
 {
-    resetSingerVoiceStatus();
+    refreshSingerStatus();
     auto* clip = activeContent;
     // Compared by address first: a clip the engine no longer holds is not read.
     bool held = false;

@@ -55,7 +55,7 @@ void AppShell::createSoulXRuntime()
     cb.stateChanged = [weak]
     {
         if (weak != nullptr)
-            weak->resetClipAutomationView();
+            weak->refreshSingerStatus();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
     stemsSinger->soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
@@ -76,14 +76,15 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
                         });
 }
 
-// At construction and when the singer runtime's state changes: the piano
-// roll's singing and clip-automation controls follow the singer's status.
-void AppShell::resetClipAutomationView() { resetSingerVoiceStatus(); }
-
-void AppShell::resetSingerVoiceStatus()
+// At construction, at every clip load and when the singer runtime's state
+// changes: the piano roll's singing and clip-automation controls follow the
+// singer's status.
+void AppShell::refreshSingerStatus()
 {
-    // This build renders no singing voice: the singer stays unavailable. It
-    // runs at every clip load, so it touches no file.
+    // Only a few file checks (no process), and only while the runtime is not ready.
+    if (auto* runtime = stemsSinger->soulXRuntime.get(); runtime != nullptr && !runtime->isReady())
+        (void) runtime->isRuntimeAvailable(); // the answer does not change what is shown
+    // This build renders no singing voice: the singer stays unavailable.
     markSingerVoiceUnavailable (Virodad::SingerVoiceProbe{});
 }
 

@@ -20,6 +20,17 @@
 #include "widgets/ThemedDialog.h"
 #include "editors/sample/SampleEditorContainer.h"
 
+// The menus' own look-ups, which only this file calls.
+namespace
+{
+struct MenuTag;
+}
+template <>
+struct AppShell::Steps<MenuTag>
+{
+    static bool hasMenuAction (const AppShell& shell, int number);
+};
+
 namespace
 {
 constexpr int unavailableItem = 1, recentBase = 1000, clearRecentItem = 1099;
@@ -182,7 +193,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
         default:
         {
             addMenuCommand (*this, menu, 954, "User manual");
-            addMenuCommand (*this, menu, 952, "Keyboard Piano", hasMenuAction (952));
+            addMenuCommand (*this, menu, 952, "Keyboard Piano", Steps<MenuTag>::hasMenuAction (*this, 952));
             juce::PopupMenu lessons;
             const auto index = Virodad::loadTutorialLessonIndex();
             for (int i = 0; i < (int) index.size() && i < maxLessonItems; ++i)
@@ -194,8 +205,8 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             menu.addSeparator();
             addMenuCommand (*this, menu, 957, "Send Feedback...");
             menu.addSeparator();
-            addMenuCommand (*this, menu, 958, "Support...", hasMenuAction (958));
-            addMenuCommand (*this, menu, 961, "License Agreement (EULA)", hasMenuAction (961));
+            addMenuCommand (*this, menu, 958, "Support...", Steps<MenuTag>::hasMenuAction (*this, 958));
+            addMenuCommand (*this, menu, 961, "License Agreement (EULA)", Steps<MenuTag>::hasMenuAction (*this, 961));
             addMenuCommand (*this, menu, 960, "Third-Party Licenses");
             addMenuCommand (*this, menu, 950, "About");
             break;
@@ -264,9 +275,9 @@ void AppShell::menuItemSelected (int itemId, int)
         commands->mainCommands.execute (it->second);
 }
 
-bool AppShell::hasMenuAction (int number) const
+bool AppShell::Steps<MenuTag>::hasMenuAction (const AppShell& shell, int number)
 {
-    return commands->inertMenuNumbers.count (number) == 0;
+    return shell.commands->inertMenuNumbers.count (number) == 0;
 }
 
 // The renderer this run uses: the forced start-up choice when one was

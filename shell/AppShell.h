@@ -839,8 +839,6 @@ public:
     bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
     // Kept for tests: seeds the starred keys to check isFavourite's exact-text match.
     void setFavouriteKeys (std::set<juce::String> keys) { favouriteKeys = std::move (keys); }
-    // The link editor's input list (ControllerLinkProviders.cpp), each name once.
-    juce::StringArray midiInputNamesForLinks() const;
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept;
     void drainTrackMidiInputRecording();
@@ -931,7 +929,6 @@ public:
     // A collaboration session exists and is live: undo and redo are the session's own.
     bool isCollabSessionActive() const;
     void stopCollabSession();
-    bool stepCollabHistory (bool undoing);
     // Transport: what a play command plays, the stop button's second meaning, panic.
     Virodad::PlaySource resolvePlaySource() const;
     void togglePlayback (const char* source);
@@ -1065,7 +1062,6 @@ public:
     void attachClipToSongwritingPartner (int trackIndex, const TrackContent* clip);
     SongwritingPartnerWindow* getSongwritingPartnerWindow() const noexcept { return partnerWindow.get(); }
     bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
-    void toggleBeatsClipSolo (juce::int64 clipId);
     // The MIDI output devices the program can open; tests give their own.
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
     const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept;
@@ -1219,8 +1215,6 @@ public:
     juce::String executeTestUiCommand (const juce::String& line);
     // Any thread: the command on the message thread, waited for.
     static juce::String runTestUiCommand (juce::WeakReference<AppShell> shell, const juce::String& line);
-    static juce::String runTestQueryOnMessageThread (juce::WeakReference<AppShell> shell,
-                                                     std::function<juce::String (AppShell&)> query, int timeoutMs = 3000);
     // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp).
     void importSeparatedStems (const Virodad::StemSeparationCompletion& completion);
     // The stem choice for an audio clip, then its model's download check.
@@ -1238,8 +1232,6 @@ public:
                              bool cancelEnabled, std::function<void()> onCancel);
     LoadingOverlay* getProgressOverlay() const noexcept;
     Virodad::StemSeparationController* getStemController() const noexcept;
-    // Where pip and the bootstrap download from (the settings' values).
-    void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
     // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
     Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
     // The clip's own audio file, else its decoded audio in the project's samples.
@@ -1319,8 +1311,6 @@ public:
     bool isRoutingViewShown() const;
     // The key goes to the browser's tree as the user's press.
     void pressBrowserTreeKey (const juce::KeyPress& key);
-    // {"activePanel", "browserVisible"} to "ui.state" subscribers.
-    void publishUiState();
     // The state topics of the control server, after a change they show.
     void publishControlStateEvents();
     // The "ui." control-surface commands into the main command set, category "UI".
@@ -1329,9 +1319,6 @@ public:
     juce::var routingConnectCommand (const juce::var& params);
     juce::var routingDisconnectCommand (const juce::var& params);
     juce::var routingSetLevelCommand (const juce::var& params);
-    // The routing panel and the two node ids, or null with the error reply.
-    RoutingGraphPanel* routingCommandPanel (const juce::var& params, juce::String& source, juce::String& target,
-                                            juce::var& error);
     // Anchor paths (shell/ops/AppShellUiAnchors.cpp): the component a path names.
     juce::Component* findNamedUiControl (const juce::String& name);
     // The first showing component of the subtree with this name, depth first.
@@ -1501,8 +1488,6 @@ public:
     void openCloudProject (const juce::String& projectId, const juce::String& title);
     // The status line's cloud state; nothing while no cloud project was opened this run.
     void updateCloudStatusLabel();
-    // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
-    Virodad::ShellLobby& lobbyOps();
     void refreshLobbyAfterSignInChange();
     // The lobby in a window of its own ("Lobby..." in the View menu); closing hides it.
     void showLobby();
@@ -1559,15 +1544,6 @@ public:
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
-    // Runs replace at once, or after the user agreed to lose the slot's automation.
-    void confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex, std::function<void (AppShell&)> replace);
-    // Clears the lanes and clip curves of one slot.
-    void discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex);
-    // The copied slots of a hosted plug-in take its running instance's state.
-    void takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& copy);
-    int findEditorWindowTrack (const juce::Component* window) const;
-    juce::Component* findActiveTabWindow() const;
-    void browseAndImportProject (ProjectImportKind kind);
     // Whether the Edit commands give their Ctrl key to the piano roll.
     bool pianoRollTakesClipboardKey (bool needsSelection) const;
     void runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise);
@@ -1580,6 +1556,8 @@ private:
     struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
     void applyLoadedPreferences();
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
+    template <typename FileTag>
+    struct Steps; // a file's own steps over the private state, specialised in that file
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
@@ -1596,11 +1574,9 @@ private:
     void wireBeatsEditorShellCallbacks();
     void layoutSongwritingPartner();
     void layoutClipInfoPanel();
-    void rearmBeatsSoloPreview (juce::int64 clipId, int steps);
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
-    Virodad::BottomBarButtonPlaces bottomBarButtonPlaces() const;
     // The settings windows and what they read and change (shell/AppShellPreferenceDeps.cpp).
     void buildSettingsDialogs();
 
@@ -1616,18 +1592,11 @@ private:
     void wireToolbarIndicators();
     // The playheads task's step for the toolbar's MIDI lights.
     void updateToolbarIndicators();
-    // The song position into the time display (each frame while it shows).
-    void updatePlaybackTime();
     void buildTabPopOuts();
-    void postPianoRollKeyHighlight (const juce::MidiMessage& message);
-    // MIDI input thread: an open controller-link dialog's preview and learn.
-    bool offerControllerToLinkDialog (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort);
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     void wirePianoRollCallbacks();
     void installControlProviders();
     void uninstallControlProviders();
-    std::unique_ptr<juce::Component> makeTabWindow (const juce::String& tabName, juce::Component& host, int width,
-                                                    int height, bool bottomSet);
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
     void applyFirstState();
@@ -1680,7 +1649,6 @@ private:
     // The lessons' player, overlay, bar and shield and the scripted gesture (shell/state/TutorialState.h).
     std::unique_ptr<Virodad::ShellTutorialState> tutorials;
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
-    void removeTutorialPlayerComponents();
     void layoutTutorialPlayer();
     // The lesson bar's place for what the overlay points at now.
     void placeLessonControlBar();
@@ -1746,7 +1714,6 @@ private:
     void wireGridSnapChoices();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();
-    void adoptCommandGridSnap (double snapBeats);
     std::unique_ptr<Virodad::SampleEditorContainer> sampleEditor;
     std::unique_ptr<BeatsEditorContainer> beatsEditor;
     // Made on the first attachment; docked at the right until the user moves it.
@@ -1808,7 +1775,6 @@ private:
     std::unique_ptr<Virodad::ShellCommandsState> commands;
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
-    bool hasMenuAction (int number) const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
     struct TransportKeyStamp
@@ -1824,7 +1790,6 @@ private:
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
     void createStemController (const Virodad::StemRuntimeSources& sources);
-    void showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install);
     std::unique_ptr<Virodad::Rack::RackTabComponent> rackTab;
     // Before the rack presenter it asks; made with the rack's wiring.
     std::unique_ptr<EffectSelectionHost> effectSelectionHost;
@@ -1890,12 +1855,10 @@ private:
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
-    void showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea);
     juce::Component::SafePointer<juce::Component> shownEqPopup;
     double songLengthBeats = 0.0;
     bool songLengthDirty = true;
     bool windowSizeRestored = false;
-    void quitWhenPlaybackFinished();
     bool playbackEndedByItself = false; // read once by the exit-after-play step
     uint32_t songEndPassesSeen = 0;     // the engine's song-end count that step last saw
     juce::String shownInstrumentStatus;
@@ -1922,7 +1885,6 @@ private:
     void installTestStateProviders();
     double previewSecondsPerBeat() const;
     juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;
-    void flyDropBack (const juce::String& label, juce::Point<int> dropPoint);
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
     Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
     void wireTypingPiano();
@@ -1932,8 +1894,6 @@ private:
     int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
     bool windowActive = true; // as the main window last reported
-    void autosaveFailed (const juce::String& error);
-    void autosaveSucceeded();
     // The backups, their interval clock and the audio safe-mode watch (shell/state/AutosaveState.h).
     std::unique_ptr<Virodad::ShellAutosaveState> autosaveState;
 

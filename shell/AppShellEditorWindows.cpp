@@ -26,6 +26,18 @@
 #include <climits>
 #include <set>
 
+// The editor windows' own look-ups, which only this file calls.
+namespace
+{
+struct EditorWindowTag;
+}
+template <>
+struct AppShell::Steps<EditorWindowTag>
+{
+    static int findEditorWindowTrack (const AppShell& shell, const juce::Component* window);
+    static juce::Component* findActiveTabWindow (const AppShell& shell);
+};
+
 namespace
 {
 using Windows = Virodad::PluginEditorWindows;
@@ -385,9 +397,9 @@ void AppShell::stepEffectSlotProgram (int trackIndex, int slotIndex, int delta)
 }
 
 // The track of a registered editor window: -1 for the master's, INT_MIN when none holds it.
-int AppShell::findEditorWindowTrack (const juce::Component* window) const
+int AppShell::Steps<EditorWindowTag>::findEditorWindowTrack (const AppShell& shell, const juce::Component* window)
 {
-    auto& windows = const_cast<Windows&> (editorWindows);
+    auto& windows = const_cast<Windows&> (shell.editorWindows);
     if (const auto it = findByWindow (windows.instrumentWindows, window); it != windows.instrumentWindows.end())
         return it->first;
     if (const auto it = findByWindow (windows.effectWindows, window); it != windows.effectWindows.end())
@@ -461,7 +473,7 @@ void AppShell::selectTrackOfEditorWindow (juce::Component* window)
 {
     if (window == nullptr)
         return;
-    const int index = findEditorWindowTrack (window);
+    const int index = Steps<EditorWindowTag>::findEditorWindowTrack (*this, window);
     const auto& state = store.getState();
     // The master's windows (-1) select nothing.
     if (index < 0 || index >= (int) state.tracks.size())
@@ -582,23 +594,23 @@ juce::Component* AppShell::findActiveGenericEditorWindow() const
     return nullptr;
 }
 
-juce::Component* AppShell::findActiveTabWindow() const
+juce::Component* AppShell::Steps<EditorWindowTag>::findActiveTabWindow (const AppShell& shell)
 {
-    if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (tabSets->bottomTabs.getPopOutSeam()))
+    if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (shell.tabSets->bottomTabs.getPopOutSeam()))
         if (auto* window = seam->getSet().getActiveWindow())
             return window;
-    return tabSets->tracksTabSet.getActiveWindow();
+    return shell.tabSets->tracksTabSet.getActiveWindow();
 }
 
 bool AppShell::isTypingPianoPollingWanted() const
 {
-    return windowActive || findActiveTabWindow() != nullptr || findActiveGenericEditorWindow() != nullptr
+    return windowActive || Steps<EditorWindowTag>::findActiveTabWindow (*this) != nullptr || findActiveGenericEditorWindow() != nullptr
            || findActiveEffectDetailWindow (editorWindows) != nullptr;
 }
 
 juce::Component* AppShell::findTypingPianoFocusWindow()
 {
-    if (auto* tab = findActiveTabWindow())
+    if (auto* tab = Steps<EditorWindowTag>::findActiveTabWindow (*this))
         return tab;
     if (auto* editor = findActiveGenericEditorWindow())
         return editor;

@@ -15,6 +15,17 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "rack/RackTabComponent.h"
 
+// The history's own steps, which only this file calls.
+namespace
+{
+struct HistoryTag;
+}
+template <>
+struct AppShell::Steps<HistoryTag>
+{
+    static bool stepCollabHistory (AppShell& shell, bool undoing);
+};
+
 namespace
 {
 Virodad::PluginGestureUndo::ProcessorResolver hostedProcessorsOf (const HostAudioProcessor& engine)
@@ -38,13 +49,13 @@ juce::int64 nextRedoTime (const VirodadStore::StateStore& store)
 
 // The store's middleware vetoes undo and redo while a session is live: the
 // session's own history steps instead, and a refusal there refreshes nothing.
-bool AppShell::stepCollabHistory (bool undoing)
+bool AppShell::Steps<HistoryTag>::stepCollabHistory (AppShell& shell, bool undoing)
 {
-    auto* session = cloud->cloudWorkflow->getSession();
+    auto* session = shell.cloud->cloudWorkflow->getSession();
     if (!(undoing ? session->undo() : session->redo()))
         return false;
-    updateUndoRedoButtons();
-    refreshArrangementAndMixerViews();
+    shell.updateUndoRedoButtons();
+    shell.refreshArrangementAndMixerViews();
     return true;
 }
 
@@ -53,7 +64,7 @@ bool AppShell::stepCollabHistory (bool undoing)
 bool AppShell::performUndo()
 {
     if (isCollabSessionActive())
-        return stepCollabHistory (true);
+        return Steps<HistoryTag>::stepCollabHistory (*this, true);
     auto& gestures = Virodad::PluginGestureUndo::instance();
     switch (Virodad::chooseUndoSide (store.canUndo(), newestUndoTime (store), gestures.canUndo(), gestures.peekUndoSerial()))
     {
@@ -78,7 +89,7 @@ bool AppShell::performUndo()
 bool AppShell::performRedo()
 {
     if (isCollabSessionActive())
-        return stepCollabHistory (false);
+        return Steps<HistoryTag>::stepCollabHistory (*this, false);
     auto& gestures = Virodad::PluginGestureUndo::instance();
     switch (Virodad::chooseRedoSide (store.canRedo(), nextRedoTime (store), gestures.canRedo(), gestures.peekRedoSerial()))
     {

@@ -14,6 +14,18 @@
 #include "shell/MidiController.h"
 #include "shell/OutputScopeView.h"
 
+// The indicators' own steps, which only this file calls.
+namespace
+{
+struct IndicatorTag;
+}
+template <>
+struct AppShell::Steps<IndicatorTag>
+{
+    // The song position into the time display (each frame while it shows).
+    static void updatePlaybackTime (AppShell& shell);
+};
+
 void AppShell::wireToolbarIndicators()
 {
     auto& view = *toolbar.outputVisualizer;
@@ -48,7 +60,7 @@ void AppShell::wireToolbarIndicators()
     clockState->playbackTimeTask = clockState->frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this]
     {
         if (!engineStateBeingLoaded())
-            updatePlaybackTime();
+            Steps<IndicatorTag>::updatePlaybackTime (*this);
     }, "playbackTime");
 
     // Called by drainMidiOutRing on the message thread.
@@ -68,12 +80,12 @@ void AppShell::wireToolbarIndicators()
     };
 }
 
-void AppShell::updatePlaybackTime()
+void AppShell::Steps<IndicatorTag>::updatePlaybackTime (AppShell& shell)
 {
-    const double rate = juce::jmax (1.0, engine.getEngineSampleRate());
-    const auto where = Virodad::toolbarTimePosition ((double)engine.positionSamples.load() / rate,
-                                                     engine.getTempoMap(), engine.getMeterMap());
-    toolbar.playbackTime->setPosition (where.seconds, where.bar, where.step);
+    const double rate = juce::jmax (1.0, shell.engine.getEngineSampleRate());
+    const auto where = Virodad::toolbarTimePosition ((double)shell.engine.positionSamples.load() / rate,
+                                                     shell.engine.getTempoMap(), shell.engine.getMeterMap());
+    shell.toolbar.playbackTime->setPosition (where.seconds, where.bar, where.step);
 }
 
 void AppShell::updateToolbarIndicators()

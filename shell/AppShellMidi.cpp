@@ -18,6 +18,19 @@
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/MidiCCCoalescer.h"
 
+// The MIDI input's own steps, which only this file calls.
+namespace
+{
+struct MidiInputTag;
+}
+template <>
+struct AppShell::Steps<MidiInputTag>
+{
+    static void postPianoRollKeyHighlight (AppShell& shell, const juce::MidiMessage& message);
+    // MIDI input thread: an open controller-link dialog's preview and learn.
+    static bool offerControllerToLinkDialog (AppShell& shell, const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort);
+};
+
 void AppShell::rebuildClaimedControllers()
 {
     std::array<std::uint64_t, 32> next{};
@@ -39,12 +52,12 @@ void AppShell::rebuildClaimedControllers()
 // MIDI input thread. The dialog and the shell are looked up on the message
 // thread only: the preview posts, and learning takes the dialog's armed flag
 // here (so the answer is known before the CC goes on) and captures there.
-bool AppShell::offerControllerToLinkDialog (const juce::MidiMessage& message, const juce::String& sourceName,
+bool AppShell::Steps<MidiInputTag>::offerControllerToLinkDialog (AppShell& shell, const juce::MidiMessage& message, const juce::String& sourceName,
                                             int sourcePort)
 {
     const int cc = message.getControllerNumber(), value = message.getControllerValue();
     MappedControlHelpers::ControllerLinkDialogMockup::feedPreviewFromMidiThread (cc, value);
-    auto label = [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), sourceName, sourcePort]
+    auto label = [alive = shell.midiPostsAlive, safe = juce::WeakReference<AppShell> (&shell), sourceName, sourcePort]
     {
         if (sourceName.isNotEmpty())
             return sourceName + " [P" + juce::String (sourcePort) + "]";
@@ -70,12 +83,12 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
         if (Virodad::passesDuringTutorial (message))
         {
             engine.queueDeviceMidi (message, sourceName);
-            postPianoRollKeyHighlight (message);
+            Steps<MidiInputTag>::postPianoRollKeyHighlight (*this, message);
         }
         return;
     }
     midiInSeen.store (true);
-    postPianoRollKeyHighlight (message);
+    Steps<MidiInputTag>::postPianoRollKeyHighlight (*this, message);
     const auto targets = [this] (int track) -> Virodad::MidiChannelTargets
     {
         // The engine's tracks exist for the engine's whole life.
@@ -102,7 +115,7 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
     {
         handled = claimedControllers.isClaimed (juce::jlimit (1, 16, message.getChannel()),
                                                 juce::jlimit (0, 127, message.getControllerNumber()));
-        handled = offerControllerToLinkDialog (message, sourceName, sourcePort) || handled;
+        handled = Steps<MidiInputTag>::offerControllerToLinkDialog (*this, message, sourceName, sourcePort) || handled;
         if (!route.consumed)
             MappedControlHelpers::MidiCCCoalescer::instance().enqueue (
                 message.getChannel(), message.getControllerNumber(), message.getControllerValue());
@@ -135,7 +148,7 @@ void AppShell::postMidiInputTopic (const juce::MidiMessage& message, const juce:
 }
 
 // MIDI input thread: the piano roll's keyboard strip follows the device's keys.
-void AppShell::postPianoRollKeyHighlight (const juce::MidiMessage& message)
+void AppShell::Steps<MidiInputTag>::postPianoRollKeyHighlight (AppShell& shell, const juce::MidiMessage& message)
 {
     const bool clearAll = message.isAllNotesOff() || message.isAllSoundOff();
     if (!clearAll && !message.isNoteOnOrOff())
@@ -143,7 +156,7 @@ void AppShell::postPianoRollKeyHighlight (const juce::MidiMessage& message)
     const int note = message.isNoteOnOrOff() ? message.getNoteNumber() : -1;
     const bool on = message.isNoteOn();
     juce::MessageManager::callAsync (
-        [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), note, on]
+        [alive = shell.midiPostsAlive, safe = juce::WeakReference<AppShell> (&shell), note, on]
         {
             if (!alive->load() || safe == nullptr || safe->shuttingDown)
                 return;

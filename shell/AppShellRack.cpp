@@ -43,6 +43,18 @@
 
 #include <algorithm>
 
+// The rack's own steps, which only this file calls.
+namespace
+{
+struct RackTag;
+}
+template <>
+struct AppShell::Steps<RackTag>
+{
+    // The copied slots of a hosted plug-in take its running instance's state.
+    static void takeLiveSlotStates (AppShell& shell, const Virodad::Rack::CopyEffectSlotsIntent& copy);
+};
+
 void AppShell::setRackShowsMaster (bool master)
 {
     if (effectSelectionHost != nullptr)
@@ -233,19 +245,19 @@ void AppShell::refreshInstrumentOutputTargets()
                                                getAudioInterfaceOutputChoices());
 }
 
-void AppShell::takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& copy)
+void AppShell::Steps<RackTag>::takeLiveSlotStates (AppShell& shell, const Virodad::Rack::CopyEffectSlotsIntent& copy)
 {
     // The store holds a hosted plug-in's state as it was last saved; a copy
     // takes what the running instance holds now, before a cut removes it.
-    const auto& state = store.getState();
+    const auto& state = shell.store.getState();
     auto& clipboard = appClipboard();
-    const int track = copy.owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, copy.owner, currentTrackIndex);
+    const int track = copy.owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, copy.owner, shell.currentTrackIndex);
     if (copy.slotKind == Virodad::Rack::RackSlotKind::MidiEffect)
     {
         if (track < 0 || track >= (int) state.tracks.size())
             return;
         const auto& records = state.tracks[(size_t) track].midiEffects;
-        auto* live = track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        auto* live = track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
         std::vector<juce::var> values;
         if (live != nullptr)
         {
@@ -262,12 +274,12 @@ void AppShell::takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& c
     if (!copy.owner.isMaster() && (track < 0 || track >= (int) state.tracks.size()))
         return;
     const auto& records = track < 0 ? state.project.masterEffects : state.tracks[(size_t) track].effects;
-    auto* liveTrack = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+    auto* liveTrack = track >= 0 && track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
     std::vector<juce::var> values;
     if (track < 0)
     {
-        const juce::SpinLock::ScopedLockType lock (engine.masterChainLock);
-        values = effectSlotsToClipboardVars (records, &engine.masterEffectSlots, copy.slotIndices);
+        const juce::SpinLock::ScopedLockType lock (shell.engine.masterChainLock);
+        values = effectSlotsToClipboardVars (records, &shell.engine.masterEffectSlots, copy.slotIndices);
     }
     else if (liveTrack != nullptr)
     {
@@ -561,7 +573,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     const auto plan = Virodad::planRackIntent (store.getState(), currentTrackIndex, intent, appClipboard());
     if (const auto* copy = std::get_if<CopyEffectSlotsIntent> (&intent); copy != nullptr && plan.clipboardChanged)
-        takeLiveSlotStates (*copy);
+        Steps<RackTag>::takeLiveSlotStates (*this, *copy);
     const bool slotsMove = std::any_of (plan.actions.begin(), plan.actions.end(), Virodad::movesEffectSlots);
     if (slotsMove || (plan.transaction.isNotEmpty() && plan.actions.size() > 1))
     {

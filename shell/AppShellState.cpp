@@ -78,6 +78,17 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserDropController.h"
 
+// The application state's own steps, which only this file calls.
+namespace
+{
+struct StateTag;
+}
+template <>
+struct AppShell::Steps<StateTag>
+{
+    static Virodad::BottomBarButtonPlaces bottomBarButtonPlaces (const AppShell& shell);
+};
+
 using Virodad::AppLog::write;
 
 void AppShell::initializeStateStore()
@@ -703,29 +714,29 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     syncEffectDetailWindows();
 }
 
-Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
+Virodad::BottomBarButtonPlaces AppShell::Steps<StateTag>::bottomBarButtonPlaces (const AppShell& shell)
 {
     Virodad::BottomBarContext context;
-    context.bottomPanelVisible = values.bottomPanelVisible && tabSets->bottomTabs.isVisible();
-    context.currentTab = tabSets->bottomTabs.getCurrentTabName();
-    context.tabCanOpenInWindow = tabSets->bottomTabs.canPopOut (context.currentTab);
-    context.contentSidePanelOffered = sidePanels != nullptr && sidePanels->isContentSidePanelAvailable();
-    context.rackTabExists = tabSets->bottomTabs.indexOfTab ("Rack") >= 0;
-    context.rackShowsMasterChain = rackShowsMaster;
-    const auto bar = tabSets->bottomTabs.getBounds().withHeight (tabSets->bottomTabs.getTabBarDepth());
+    context.bottomPanelVisible = shell.values.bottomPanelVisible && shell.tabSets->bottomTabs.isVisible();
+    context.currentTab = shell.tabSets->bottomTabs.getCurrentTabName();
+    context.tabCanOpenInWindow = shell.tabSets->bottomTabs.canPopOut (context.currentTab);
+    context.contentSidePanelOffered = shell.sidePanels != nullptr && shell.sidePanels->isContentSidePanelAvailable();
+    context.rackTabExists = shell.tabSets->bottomTabs.indexOfTab ("Rack") >= 0;
+    context.rackShowsMasterChain = shell.rackShowsMaster;
+    const auto bar = shell.tabSets->bottomTabs.getBounds().withHeight (shell.tabSets->bottomTabs.getTabBarDepth());
     return Virodad::placeBottomBarButtons (context, bar);
 }
 
 void AppShell::placeBottomBarButtons()
 {
-    bottomBarButtons.apply (bottomBarButtonPlaces());
+    bottomBarButtons.apply (Steps<StateTag>::bottomBarButtonPlaces (*this));
     // The popped-out tabs' header buttons follow their twins beside the tab bar.
     tabSets->bottomTabSet.refreshHeaderControls();
 }
 
 // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
 // the tab bar's right end while the Rack tab shows a track's rack, else hidden.
-void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (bottomBarButtonPlaces().rackBypassAll); }
+void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (Steps<StateTag>::bottomBarButtonPlaces (*this).rackBypassAll); }
 
 //==============================================================================
 // The shell's stop: a count-in and a running take end, the engine stops

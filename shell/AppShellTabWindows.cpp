@@ -18,6 +18,17 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// The tab windows' own steps, which only this file calls.
+namespace
+{
+struct TabWindowTag;
+}
+template <>
+struct AppShell::Steps<TabWindowTag>
+{
+    static std::unique_ptr<juce::Component> makeTabWindow (AppShell& shell, const juce::String& tabName, juce::Component& host, int width, int height, bool bottomSet);
+};
+
 namespace
 {
 constexpr int bottomWindowContentHeight = 420;
@@ -76,7 +87,7 @@ void AppShell::buildTabPopOuts()
         hooks.minWindowWidth = 320;
         hooks.minWindowHeight = 160;
         hooks.createWindow = [this, bottomSet] (const juce::String& name, juce::Component& host, int w, int h)
-        { return makeTabWindow (name, host, w, h, bottomSet); };
+        { return Steps<TabWindowTag>::makeTabWindow (*this, name, host, w, h, bottomSet); };
         hooks.onLayoutChanged = [this, followWrappers]
         {
             if (shuttingDown)
@@ -180,7 +191,7 @@ void AppShell::buildTabPopOuts()
     routingHooks.minWindowWidth = 320;
     routingHooks.minWindowHeight = 160;
     routingHooks.createWindow = [this] (const juce::String& name, juce::Component& host, int w, int h)
-    { return makeTabWindow (name, host, w, h, false); };
+    { return Steps<TabWindowTag>::makeTabWindow (*this, name, host, w, h, false); };
     routingHooks.onLayoutChanged = [this]
     {
         if (shuttingDown)
@@ -217,15 +228,15 @@ void AppShell::buildTabPopOuts()
     followWrappers();
 }
 
-std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& tabName, juce::Component& host,
+std::unique_ptr<juce::Component> AppShell::Steps<TabWindowTag>::makeTabWindow (AppShell& shell, const juce::String& tabName, juce::Component& host,
                                                           int width, int height, bool bottomSet)
 {
-    auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, *this, width, height);
+    auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, shell, width, height);
     window->setVisible (false); // shown once it stands where it was left
-    placeFloatingWindow (*window, (bottomSet ? "tab:" : "tracksview:") + tabName, false);
+    shell.placeFloatingWindow (*window, (bottomSet ? "tab:" : "tracksview:") + tabName, false);
     // Closing docks the tab on the next turn of the message loop, never
     // from inside the window's own button handler.
-    window->onCloseRequested = [safe = juce::WeakReference<AppShell> (this), tabName, bottomSet]
+    window->onCloseRequested = [safe = juce::WeakReference<AppShell> (&shell), tabName, bottomSet]
     {
         juce::MessageManager::callAsync (
             [safe, tabName, bottomSet]
@@ -239,7 +250,7 @@ std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& ta
                 safe->saveSettings();
             });
     };
-    window->addKeyListener (this);
+    window->addKeyListener (&shell);
     window->setVisible (true);
     return window;
 }

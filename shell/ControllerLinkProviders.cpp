@@ -12,19 +12,31 @@
 #include "widgets/StoreLinkProviders.h"
 #include "shell/MidiController.h"
 
+// The controller links' own look-ups, which only this file calls.
+namespace
+{
+struct ControllerLinkTag;
+}
+template <>
+struct AppShell::Steps<ControllerLinkTag>
+{
+    // The link editor's input list (ControllerLinkProviders.cpp), each name once.
+    static juce::StringArray midiInputNamesForLinks (const AppShell& shell);
+};
+
 // The link editor's input list (ControllerLinkProviders.cpp): "Any Input",
 // the system's MIDI inputs, then the first open input's name, each once.
-juce::StringArray AppShell::midiInputNamesForLinks() const
+juce::StringArray AppShell::Steps<ControllerLinkTag>::midiInputNamesForLinks (const AppShell& shell)
 {
     juce::StringArray names{"Any Input"};
-    const auto devices = midiState->midiController != nullptr ? midiState->midiController->availableInputs()
+    const auto devices = shell.midiState->midiController != nullptr ? shell.midiState->midiController->availableInputs()
                                                    : juce::MidiInput::getAvailableDevices();
     for (const auto& device : devices)
         if (device.name.isNotEmpty())
             names.addIfNotAlreadyThere (device.name);
-    if (midiState->midiController != nullptr)
+    if (shell.midiState->midiController != nullptr)
     {
-        const auto open = midiState->midiController->snapshotMidiInputEntries();
+        const auto open = shell.midiState->midiController->snapshotMidiInputEntries();
         if (!open.empty() && open.front().name.isNotEmpty())
             names.addIfNotAlreadyThere (open.front().name);
     }
@@ -35,7 +47,7 @@ void AppShell::installControlProviders()
 {
     MappedControlHelpers::installStoreLinkProviders (store);
     MappedControlHelpers::midiInputNamesProvider() = [safe = juce::WeakReference<AppShell> (this)]
-    { return safe != nullptr ? safe->midiInputNamesForLinks() : juce::StringArray{"Any Input"}; };
+    { return safe != nullptr ? Steps<ControllerLinkTag>::midiInputNamesForLinks (*safe) : juce::StringArray{"Any Input"}; };
     // A sidechain link's sources: the project's tracks, unnamed ones by number.
     MappedControlHelpers::trackListProvider() = [safe = juce::WeakReference<AppShell> (this)]
     {

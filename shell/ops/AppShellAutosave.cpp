@@ -22,6 +22,18 @@
 
 #include <utility>
 
+// The autosave's outcomes, which only this file reports.
+namespace
+{
+struct AutosaveTag;
+}
+template <>
+struct AppShell::Steps<AutosaveTag>
+{
+    static void autosaveFailed (AppShell& shell, const juce::String& error);
+    static void autosaveSucceeded (AppShell& shell);
+};
+
 // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock
 // task's check, and one backup (in the background, or written at once).
 void AppShell::checkAutosaveDue()
@@ -50,7 +62,7 @@ bool AppShell::autosaveProjectToBackup (bool background)
         if (background)
         {
             Virodad::AppLog::write ("[Autosave] " + text);
-            autosaveFailed (text);
+            Steps<AutosaveTag>::autosaveFailed (*this, text);
         }
         else
             Virodad::ThemedDialog::showMessage ("Autosave Error", text, nullptr);
@@ -97,29 +109,30 @@ bool AppShell::autosaveProjectToBackup (bool background)
                                if (outcome.kind == Kind::written)
                                {
                                    Virodad::AppLog::write ("Autosaved backup: " + outcome.target.getFullPathName());
-                                   autosaveSucceeded();
+                                   Steps<AutosaveTag>::autosaveSucceeded (*this);
                                }
                                else if (outcome.kind == Kind::failed)
                                {
                                    Virodad::AppLog::write ("[Autosave] Failed: " + outcome.error);
-                                   autosaveFailed (outcome.error);
+                                   Steps<AutosaveTag>::autosaveFailed (*this, outcome.error);
                                }
                            });
 }
 
-void AppShell::autosaveFailed (const juce::String& error)
+void AppShell::Steps<AutosaveTag>::autosaveFailed (AppShell& shell, const juce::String& error)
 {
-    if (std::exchange (autosaveState->autosaveFailureTold, true) || shuttingDown)
+    if (std::exchange (shell.autosaveState->autosaveFailureTold, true) || shell.shuttingDown)
         return;
     Virodad::ThemedDialog::showMessage (
         "Autosave Failed",
         "The automatic backup of the project could not be written:\n\n" + error
             + "\n\nUntil this is mended nothing is backed up; save the project to keep your work. "
               "This is not shown again until a backup succeeds.",
-        this);
+        &shell);
 }
 
-void AppShell::autosaveSucceeded() { autosaveState->autosaveFailureTold = false; }
+void AppShell::Steps<AutosaveTag>::autosaveSucceeded (AppShell& shell)
+{ shell.autosaveState->autosaveFailureTold = false; }
 
 Virodad::AutosaveBackups& AppShell::getAutosaveBackups() noexcept { return autosaveState->autosave; }
 

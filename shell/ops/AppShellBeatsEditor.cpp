@@ -19,6 +19,18 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "shell/BeatsEditorStoreBinding.h"
 
+// The beats editor's own steps, which only this file calls.
+namespace
+{
+struct BeatsEditorTag;
+}
+template <>
+struct AppShell::Steps<BeatsEditorTag>
+{
+    static void toggleBeatsClipSolo (AppShell& shell, juce::int64 clipId);
+    static void rearmBeatsSoloPreview (AppShell& shell, juce::int64 clipId, int steps);
+};
+
 void AppShell::wireBeatsEditorShellCallbacks()
 {
     beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
@@ -27,10 +39,10 @@ void AppShell::wireBeatsEditorShellCallbacks()
         enableMidiOutputForDrumTrackSend (id, name);
         refreshBeatsEditorTrackChoices();
     };
-    beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { toggleBeatsClipSolo (clipId); };
+    beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { Steps<BeatsEditorTag>::toggleBeatsClipSolo (*this, clipId); };
     beatsEditor->onCloudSampleRequested = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     { ensureCloudSampleCached (key, std::move (done)); };
-    beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { rearmBeatsSoloPreview (clipId, steps); };
+    beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { Steps<BeatsEditorTag>::rearmBeatsSoloPreview (*this, clipId, steps); };
 }
 
 // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the
@@ -95,35 +107,35 @@ bool AppShell::isBeatsClipPlayingSolo (juce::int64 clipId) const
            && transport.previewMode == (int)Virodad::PlaySource::beatsClip && transport.previewContentId == clipId;
 }
 
-void AppShell::toggleBeatsClipSolo (juce::int64 clipId)
+void AppShell::Steps<BeatsEditorTag>::toggleBeatsClipSolo (AppShell& shell, juce::int64 clipId)
 {
-    if (beatsEditor == nullptr)
+    if (shell.beatsEditor == nullptr)
         return;
-    if (isBeatsClipPlayingSolo (clipId))
+    if (shell.isBeatsClipPlayingSolo (clipId))
     {
-        stopPlayback();
-        beatsEditor->setPlayingSolo (false);
+        shell.stopPlayback();
+        shell.beatsEditor->setPlayingSolo (false);
         return;
     }
-    const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
-    if (clipId == 0 || store.getState().findContent (clipId) == nullptr || sync == nullptr
+    const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
+    if (clipId == 0 || shell.store.getState().findContent (clipId) == nullptr || sync == nullptr
         || sync->findEngineContent (clipId) == nullptr)
         return;
-    startPlayback (Virodad::PlaySource::beatsClip, clipId);
-    beatsEditor->setPlayingSolo (true);
+    shell.startPlayback (Virodad::PlaySource::beatsClip, clipId);
+    shell.beatsEditor->setPlayingSolo (true);
 }
 
-void AppShell::rearmBeatsSoloPreview (juce::int64 clipId, int steps)
+void AppShell::Steps<BeatsEditorTag>::rearmBeatsSoloPreview (AppShell& shell, juce::int64 clipId, int steps)
 {
-    if (!isBeatsClipPlayingSolo (clipId))
+    if (!shell.isBeatsClipPlayingSolo (clipId))
         return;
-    const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+    const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
     const auto* clip = sync != nullptr ? sync->findEngineContent (clipId) : nullptr;
     if (clip == nullptr)
         return;
     // The loop covers the pattern's steps, four to a beat, at least one beat.
-    const double secondsPerBeat = previewSecondsPerBeat();
+    const double secondsPerBeat = shell.previewSecondsPerBeat();
     const double startBeat = clip->contentStartOffset;
     const double endBeat = startBeat + juce::jlimit (4, 64, steps) * 0.25;
-    engine.loopState.markTrackPreview (startBeat * secondsPerBeat, endBeat * secondsPerBeat, clipId);
+    shell.engine.loopState.markTrackPreview (startBeat * secondsPerBeat, endBeat * secondsPerBeat, clipId);
 }

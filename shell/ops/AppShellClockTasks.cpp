@@ -49,6 +49,17 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// The clock tasks' own steps, which only this file calls.
+namespace
+{
+struct ClockTaskTag;
+}
+template <>
+struct AppShell::Steps<ClockTaskTag>
+{
+    static void quitWhenPlaybackFinished (AppShell& shell);
+};
+
 using Virodad::AppLog::write;
 
 void AppShell::registerUiClockTasks()
@@ -251,21 +262,21 @@ void AppShell::uiTickRecordingAndStartup()
         windowSizeRestored = true;
         applySavedWindowSize();
     }
-    quitWhenPlaybackFinished();
+    Steps<ClockTaskTag>::quitWhenPlaybackFinished (*this);
 }
 
-void AppShell::quitWhenPlaybackFinished()
+void AppShell::Steps<ClockTaskTag>::quitWhenPlaybackFinished (AppShell& shell)
 {
     // Finished: the song played to its end once, whether the engine stopped
     // there by itself or the loop took it round again.
-    const auto passes = engine.songEndPasses.load (std::memory_order_acquire);
-    const bool passed = passes != std::exchange (songEndPassesSeen, passes);
-    const bool ended = std::exchange (playbackEndedByItself, false);
-    if (!(passed || ended) || !engine.exitAfterPlay.exchange (false)) // asked once
+    const auto passes = shell.engine.songEndPasses.load (std::memory_order_acquire);
+    const bool passed = passes != std::exchange (shell.songEndPassesSeen, passes);
+    const bool ended = std::exchange (shell.playbackEndedByItself, false);
+    if (!(passed || ended) || !shell.engine.exitAfterPlay.exchange (false)) // asked once
         return;
     Virodad::AppLog::write ("Playback finished, exiting...");
     // Nothing more of this pass runs on a window that is going away.
-    clockState->frameClock.abortCurrentTick();
+    shell.clockState->frameClock.abortCurrentTick();
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
 }

@@ -31,6 +31,18 @@
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// The cloud projects' own steps, which only this file calls.
+namespace
+{
+struct CloudProjectTag;
+}
+template <>
+struct AppShell::Steps<CloudProjectTag>
+{
+    // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
+    static Virodad::ShellLobby& lobbyOps (AppShell& shell);
+};
+
 namespace
 {
 // Samples fetched by hash for cloud projects: "SampleCache" of the application data.
@@ -238,28 +250,28 @@ juce::String AppShell::documentHashText() const
     return VirodadCollab::computeSharedDocHash (store.getState()).docHashText();
 }
 
-Virodad::ShellLobby& AppShell::lobbyOps()
+Virodad::ShellLobby& AppShell::Steps<CloudProjectTag>::lobbyOps (AppShell& shell)
 {
-    if (cloud->lobby == nullptr)
+    if (shell.cloud->lobby == nullptr)
     {
         Virodad::ShellLobby::Dependencies d;
-        d.sessionToken = [this] { return cloudSessionToken(); };
-        d.accountEmail = [this] { return cloud->cloudAccount.email; };
+        d.sessionToken = [&shell] { return shell.cloudSessionToken(); };
+        d.accountEmail = [&shell] { return shell.cloud->cloudAccount.email; };
         d.accent = [] { return ThemePalette::instance().accent.primary; };
-        d.showToast = [this] (const juce::String& text) { showToast (text); };
-        d.socketFactory = collabSocketFactory;
+        d.showToast = [&shell] (const juce::String& text) { shell.showToast (text); };
+        d.socketFactory = shell.collabSocketFactory;
         // Lobby previews sound through the browser's sample preview path.
-        if (browserState->browserPreview != nullptr)
-            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserState->browserPreview, engine);
+        if (shell.browserState->browserPreview != nullptr)
+            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*shell.browserState->browserPreview, shell.engine);
         d.previewCache = []
         {
             return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                 .getChildFile ("Virodad")
                 .getChildFile ("lobby-previews");
         };
-        cloud->lobby = std::make_unique<Virodad::ShellLobby> (std::move (d));
+        shell.cloud->lobby = std::make_unique<Virodad::ShellLobby> (std::move (d));
     }
-    return *cloud->lobby;
+    return *shell.cloud->lobby;
 }
 
 void AppShell::refreshLobbyAfterSignInChange()
@@ -305,7 +317,7 @@ void AppShell::showLobby()
         };
         cloud->lobbyWindow->addKeyListener (this);
     }
-    lobbyOps().setView (
+    Steps<CloudProjectTag>::lobbyOps (*this).setView (
         cloud->lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyPanel> (cloud->lobbyView.get())]
         { return safe != nullptr && safe->isShowing(); }, cloud->lobbyView.get());
     // Showing the view asks for the refresh (the catalog, and the channel when signed in).

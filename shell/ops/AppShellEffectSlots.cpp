@@ -26,6 +26,20 @@
 
 #include <optional>
 
+// The effect slots' own steps, which only this file calls.
+namespace
+{
+struct EffectSlotTag;
+}
+template <>
+struct AppShell::Steps<EffectSlotTag>
+{
+    // Runs replace at once, or after the user agreed to lose the slot's automation.
+    static void confirmSlotReplacement (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex, std::function<void (AppShell&)> replace);
+    // Clears the lanes and clip curves of one slot.
+    static void discardSlotLanes (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex);
+};
+
 namespace
 {
 namespace S = VirodadStore;
@@ -185,40 +199,40 @@ juce::Rectangle<int> atMouse()
 }
 } // namespace
 
-void AppShell::discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex)
+void AppShell::Steps<EffectSlotTag>::discardSlotLanes (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex)
 {
     const auto prefix = Virodad::slotLanePrefix (trackIndex, midiEffect, slotIndex);
     const auto ofSlot = [prefix] (const AutomationLane& lane) { return lane.parameterId.startsWith (prefix); };
-    S::EffectAutomationLaneKeeper keeper (engine, store);
+    S::EffectAutomationLaneKeeper keeper (shell.engine, shell.store);
     if (const auto lanes = keeper.collectLanes (trackIndex, ofSlot); !lanes.empty())
         keeper.clearLanes (trackIndex, lanes, ofSlot);
 }
 
 // Runs `replace` at once when no lane with points targets the slot, else
 // after the user agreed to lose them (nothing when the shell is gone).
-void AppShell::confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex,
+void AppShell::Steps<EffectSlotTag>::confirmSlotReplacement (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex,
                                        std::function<void (AppShell&)> replace)
 {
     const auto prefix = Virodad::slotLanePrefix (trackIndex, midiEffect, slotIndex);
-    auto lanes = S::EffectAutomationLaneKeeper (engine, store).collectLanes (
+    auto lanes = S::EffectAutomationLaneKeeper (shell.engine, shell.store).collectLanes (
         trackIndex, [prefix] (const AutomationLane& l) { return l.parameterId.startsWith (prefix); });
     if (lanes.empty())
     {
-        replace (*this);
+        replace (shell);
         return;
     }
     // The user reads the parameters' names; the old device is still there to name them.
     for (auto& lane : lanes)
-        lane.displayName = getAutomationParamName (trackIndex, lane.parameterId);
+        lane.displayName = shell.getAutomationParamName (trackIndex, lane.parameterId);
     const auto warning = Virodad::slotReplacementWarning (trackIndex, midiEffect, slotIndex, lanes);
     Virodad::ThemedDialog::showOkCancel (
         warning.title, warning.message,
-        [safe = juce::WeakReference<AppShell> (this), replace] (bool ok)
+        [safe = juce::WeakReference<AppShell> (&shell), replace] (bool ok)
         {
             if (ok && safe != nullptr)
                 replace (*safe);
         },
-        this, "Replace", "Cancel");
+        &shell, "Replace", "Cancel");
 }
 
 // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp):
@@ -272,7 +286,7 @@ void AppShell::replaceEffectAtIndex (int trackIndex, int slotIndex, const Effect
         return;
     }
     const bool wasBuiltIn = store.getState().tracks[(size_t) trackIndex].effects[(size_t) slotIndex].isInternal;
-    confirmSlotReplacement (
+    Steps<EffectSlotTag>::confirmSlotReplacement (*this, 
         trackIndex, false, slotIndex,
         [trackIndex, slotIndex, selection, wasBuiltIn] (AppShell& shell)
         {
@@ -292,7 +306,7 @@ void AppShell::replaceEffectAtIndex (int trackIndex, int slotIndex, const Effect
                 shell.store.dispatch (S::AddEffectAction{trackIndex, slotIndex, undoable ("Add effect slot")});
             }
             else
-                shell.discardSlotLanes (trackIndex, false, slotIndex);
+                Steps<EffectSlotTag>::discardSlotLanes (shell, trackIndex, false, slotIndex);
             shell.loadPluginFromFile (selection.path, false, slotIndex, trackIndex, selection.number);
         });
 }
@@ -309,14 +323,14 @@ void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorCo
         return;
     }
     const bool wasBuiltIn = store.getState().project.masterEffects[(size_t) slotIndex].isInternal;
-    confirmSlotReplacement (
+    Steps<EffectSlotTag>::confirmSlotReplacement (*this, 
         -1, false, slotIndex,
         [slotIndex, selection, wasBuiltIn] (AppShell& shell)
         {
             const S::StateStore::ScopedTransaction step (shell.store, "Replace master effect");
             if (isPlugin (selection) && !wasBuiltIn)
             {
-                shell.discardSlotLanes (-1, false, slotIndex);
+                Steps<EffectSlotTag>::discardSlotLanes (shell, -1, false, slotIndex);
                 shell.loadMasterPluginEffect (selection.path, slotIndex, selection.number);
                 return;
             }
@@ -343,12 +357,12 @@ void AppShell::replaceMidiEffectAtIndex (int trackIndex, int slotIndex, const ju
     const int slots = slotCount (store.getState(), trackIndex, true);
     if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots || (typeId.isEmpty() && pluginPath.isEmpty()))
         return;
-    confirmSlotReplacement (
+    Steps<EffectSlotTag>::confirmSlotReplacement (*this, 
         trackIndex, true, slotIndex,
         [trackIndex, slotIndex, typeId, pluginPath, pluginName, pluginUid] (AppShell& shell)
         {
             const S::StateStore::ScopedTransaction step (shell.store, "Replace MIDI effect");
-            shell.discardSlotLanes (trackIndex, true, slotIndex);
+            Steps<EffectSlotTag>::discardSlotLanes (shell, trackIndex, true, slotIndex);
             shell.store.dispatch (S::RemoveMidiEffectAction{trackIndex, slotIndex, undoable ("Remove MIDI effect")});
             if (typeId.isNotEmpty())
                 shell.store.dispatch (S::AddMidiEffectAction{trackIndex, typeId, slotIndex, freshMidiEffectState (typeId),

@@ -19,6 +19,17 @@
 
 #include <cmath>
 
+// The grid snap's own steps, which only this file calls.
+namespace
+{
+struct GridSnapTag;
+}
+template <>
+struct AppShell::Steps<GridSnapTag>
+{
+    static void adoptCommandGridSnap (AppShell& shell, double snapBeats);
+};
+
 namespace
 {
 namespace Arr = Virodad::Arrangement;
@@ -59,7 +70,7 @@ void AppShell::wireGridSnapChoices()
             if (gridSnap->applyingGridSnapChoice || !std::holds_alternative<VirodadStore::SetGridSnapAction> (action))
                 return;
             if (juce::MessageManager::existsAndIsCurrentThread())
-                adoptCommandGridSnap (after.editorView.gridSnapBeats);
+                Steps<GridSnapTag>::adoptCommandGridSnap (*this, after.editorView.gridSnapBeats);
         });
     applyGridSnapChoice();
 }
@@ -75,22 +86,22 @@ void AppShell::readGridCombos()
     gridSnap->pianoRollGridChoice = getPianoRollGridChoice();
 }
 
-void AppShell::adoptCommandGridSnap (double snapBeats)
+void AppShell::Steps<GridSnapTag>::adoptCommandGridSnap (AppShell& shell, double snapBeats)
 {
-    const double beatsPerBar = songBarBeats (store.getState().project);
+    const double beatsPerBar = songBarBeats (shell.store.getState().project);
     // The arrangement's combo sent it when its entry has these beats ("1/1" and
     // "1/4" are both one beat in 1/4); otherwise the first entry that has them.
-    const int shown = getArrangementGridChoice();
+    const int shown = shell.getArrangementGridChoice();
     const int id = sameBeats (Arr::snapDivisionToBeats (shown, beatsPerBar), snapBeats)
                        ? shown
                        : Arr::gridIdForBeats (snapBeats, beatsPerBar);
     if (id != 0)
     {
-        gridSnap->arrangementGridChoice = id;
-        gridSnap->commandGridSnapBeats.reset();
+        shell.gridSnap->arrangementGridChoice = id;
+        shell.gridSnap->commandGridSnapBeats.reset();
     }
     else
-        gridSnap->commandGridSnapBeats = snapBeats;
+        shell.gridSnap->commandGridSnapBeats = snapBeats;
 }
 
 // The grid choices (shell/ops/AppShellGridSnap.cpp): the arrangement's

@@ -10,6 +10,17 @@
 #include "widgets/InstrumentEQPopup.h"
 #include "rack/RackTabComponent.h"
 
+// The instrument EQ popup's own steps, which only this file calls.
+namespace
+{
+struct InstrumentEqTag;
+}
+template <>
+struct AppShell::Steps<InstrumentEqTag>
+{
+    static void showInstrumentEqPopupFor (AppShell& shell, int element, juce::Rectangle<int> screenArea);
+};
+
 namespace
 {
 InternalInstrumentProcessor* builtInInstrumentOf (HostAudioProcessor& engine, int trackIndex)
@@ -54,16 +65,16 @@ bool writeEq (InternalInstrumentProcessor& instrument, int element, const Instru
 // The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp):
 // its master EQ, or one output group's; each edit goes to the instrument and the store.
 // An empty anchor opens at the rack's instrument panel, else over the shell.
-void AppShell::showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea) { showInstrumentEqPopupFor (-1, screenArea); }
+void AppShell::showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea) { Steps<InstrumentEqTag>::showInstrumentEqPopupFor (*this, -1, screenArea); }
 
 void AppShell::showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea)
 {
-    showInstrumentEqPopupFor (juce::jmax (0, element), screenArea);
+    Steps<InstrumentEqTag>::showInstrumentEqPopupFor (*this, juce::jmax (0, element), screenArea);
 }
 
-void AppShell::showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea)
+void AppShell::Steps<InstrumentEqTag>::showInstrumentEqPopupFor (AppShell& shell, int element, juce::Rectangle<int> screenArea)
 {
-    auto* instrument = builtInInstrumentOf (engine, currentTrackIndex);
+    auto* instrument = builtInInstrumentOf (shell.engine, shell.currentTrackIndex);
     if (instrument == nullptr)
         return;
     InstrumentEqSettings current;
@@ -74,25 +85,25 @@ void AppShell::showInstrumentEqPopupFor (int element, juce::Rectangle<int> scree
 
     auto popup = std::make_unique<InstrumentEQPopup>();
     popup->setBands (toPopupBands (current));
-    popup->onChange = [shell = juce::WeakReference<AppShell> (this),
+    popup->onChange = [safe = juce::WeakReference<AppShell> (&shell),
                        weak = juce::WeakReference<InstrumentEQPopup> (popup.get()), element]
     {
-        if (shell == nullptr || weak == nullptr)
+        if (safe == nullptr || weak == nullptr)
             return;
         // The selection may have moved on: the edit goes to what is selected now, if it can take it.
-        const int track = shell->currentTrackIndex;
-        auto* target = builtInInstrumentOf (shell->engine, track);
+        const int track = safe->currentTrackIndex;
+        auto* target = builtInInstrumentOf (safe->engine, track);
         if (target == nullptr || !writeEq (*target, element, toSettings (weak->getBands())))
             return;
-        shell->store.dispatch (VirodadStore::SetInternalInstrumentStateAction{
+        safe->store.dispatch (VirodadStore::SetInternalInstrumentStateAction{
             track, target->getState(), VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true)});
     };
 
     auto anchor = screenArea;
     if (anchor.getWidth() <= 0 || anchor.getHeight() <= 0)
     {
-        anchor = getScreenBounds();
-        auto& chain = rackTab->getChain();
+        anchor = shell.getScreenBounds();
+        auto& chain = shell.rackTab->getChain();
         for (int i = 0; i < chain.getHostCount(); ++i)
             if (auto* host = chain.getHost (i); host != nullptr && host->getInstrumentPanel() != nullptr
                                                 && host->getInstrumentPanel()->isShowing())
@@ -101,7 +112,7 @@ void AppShell::showInstrumentEqPopupFor (int element, juce::Rectangle<int> scree
                 break;
             }
     }
-    shownEqPopup = popup.get();
+    shell.shownEqPopup = popup.get();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);
     box.setLookAndFeel (&InstrumentEQPopup::getCallOutLookAndFeel());
 }

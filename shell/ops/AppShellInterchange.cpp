@@ -19,6 +19,17 @@
 #include "widgets/BackgroundSpinnerTask.h"
 #include "widgets/ThemedDialog.h"
 
+// The project import's own steps, which only this file calls.
+namespace
+{
+struct InterchangeTag;
+}
+template <>
+struct AppShell::Steps<InterchangeTag>
+{
+    static void browseAndImportProject (AppShell& shell, ProjectImportKind kind);
+};
+
 namespace
 {
 // Filled by the job's thread, read by the completion once that thread has
@@ -104,19 +115,19 @@ void showShellMessageWithDetails (AppShell& shell, const juce::String& title, co
 }
 } // namespace
 
-void AppShell::browseAndImportDawproject() { browseAndImportProject (ProjectImportKind::dawProject); }
+void AppShell::browseAndImportDawproject() { Steps<InterchangeTag>::browseAndImportProject (*this, ProjectImportKind::dawProject); }
 
-void AppShell::browseAndImportReaper() { browseAndImportProject (ProjectImportKind::reaper); }
+void AppShell::browseAndImportReaper() { Steps<InterchangeTag>::browseAndImportProject (*this, ProjectImportKind::reaper); }
 
-void AppShell::browseAndImportProject (ProjectImportKind kind)
+void AppShell::Steps<InterchangeTag>::browseAndImportProject (AppShell& shell, ProjectImportKind kind)
 {
     const auto& texts = textsFor (kind);
     // The question runs its answer through the cloud-save guard.
-    confirmDiscardUnsavedChanges (texts.title, texts.question, [this, kind]
+    shell.confirmDiscardUnsavedChanges (texts.title, texts.question, [&shell, kind]
     {
         const auto& t = textsFor (kind);
-        launchShellFileChooser (std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
-                                openOneFile, [this, kind] (const juce::File& f) { completeProjectImportChoice (kind, f); });
+        shell.launchShellFileChooser (std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
+                                openOneFile, [&shell, kind] (const juce::File& f) { shell.completeProjectImportChoice (kind, f); });
     });
 }
 

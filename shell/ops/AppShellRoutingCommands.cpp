@@ -10,6 +10,18 @@
 #include "remote/ControlReplies.h"
 #include "shell/ShellMixer.h"
 
+// The routing commands' own look-ups, which only this file calls.
+namespace
+{
+struct RoutingCommandTag;
+}
+template <>
+struct AppShell::Steps<RoutingCommandTag>
+{
+    // The routing panel and the two node ids, or null with the error reply.
+    static RoutingGraphPanel* routingCommandPanel (AppShell& shell, const juce::var& params, juce::String& source, juce::String& target, juce::var& error);
+};
+
 namespace
 {
 using Virodad::makeControlError;
@@ -36,10 +48,10 @@ std::optional<int> optionalInt (const juce::var& params, const char* name)
 }
 } // namespace
 
-RoutingGraphPanel* AppShell::routingCommandPanel (const juce::var& params, juce::String& source, juce::String& target,
+RoutingGraphPanel* AppShell::Steps<RoutingCommandTag>::routingCommandPanel (AppShell& shell, const juce::var& params, juce::String& source, juce::String& target,
                                                   juce::var& error)
 {
-    if (mixer == nullptr)
+    if (shell.mixer == nullptr)
     {
         error = makeControlError ("COMMAND_FAILED", "no routing panel");
         return nullptr;
@@ -52,7 +64,7 @@ RoutingGraphPanel* AppShell::routingCommandPanel (const juce::var& params, juce:
         error = makeControlError ("INVALID_PARAM", "source and target node ids are required");
         return nullptr;
     }
-    return &mixer->getRoutingPanel();
+    return &shell.mixer->getRoutingPanel();
 }
 
 // The routing graph commands of the registry (shell/ops/AppShellRoutingCommands.cpp):
@@ -61,7 +73,7 @@ juce::var AppShell::routingConnectCommand (const juce::var& params)
 {
     juce::String source, target;
     juce::var error;
-    auto* panel = routingCommandPanel (params, source, target, error);
+    auto* panel = Steps<RoutingCommandTag>::routingCommandPanel (*this, params, source, target, error);
     if (panel == nullptr)
         return error;
     const auto portText = Virodad::hasControlParam (params, "port") ? Virodad::readControlParamText (params, "port")
@@ -78,7 +90,7 @@ juce::var AppShell::routingDisconnectCommand (const juce::var& params)
 {
     juce::String source, target;
     juce::var error;
-    auto* panel = routingCommandPanel (params, source, target, error);
+    auto* panel = Steps<RoutingCommandTag>::routingCommandPanel (*this, params, source, target, error);
     if (panel == nullptr)
         return error;
     const auto roleText = Virodad::readControlParamText (params, "role");
@@ -95,7 +107,7 @@ juce::var AppShell::routingSetLevelCommand (const juce::var& params)
 {
     juce::String source, target;
     juce::var error;
-    auto* panel = routingCommandPanel (params, source, target, error);
+    auto* panel = Steps<RoutingCommandTag>::routingCommandPanel (*this, params, source, target, error);
     if (panel == nullptr)
         return error;
     double level = 0.0;

@@ -31,6 +31,17 @@
 #include "shell/EffectSelectionHost.h"
 #include "browser/BrowserPanel.h"
 
+// The stem separation's own steps, which only this file calls.
+namespace
+{
+struct StemsTag;
+}
+template <>
+struct AppShell::Steps<StemsTag>
+{
+    static void showStemOverlay (AppShell& shell, const juce::String& title, const juce::String& text, double progress, bool install);
+};
+
 juce::File AppShell::findPythonExecutable() const
 {
     return Virodad::Platform::findPythonExecutable (Virodad::Platform::currentPythonSearch (pythonPathSetting));
@@ -247,25 +258,13 @@ Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
     return sources;
 }
 
-void AppShell::setStemRuntimeSources (const Virodad::StemRuntimeSources& sources)
+void AppShell::Steps<StemsTag>::showStemOverlay (AppShell& shell, const juce::String& title, const juce::String& text, double progress, bool install)
 {
-    // Taken by the next installation; a running one keeps its own.
-    if (auto* running = stemsSinger->stemSeparation.get())
-    {
-        if (running->isRuntimeInstallRunning() || running->isStemExtractionRunning())
-            return;
-        running->shutdown();
-    }
-    createStemController (sources);
-}
-
-void AppShell::showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install)
-{
-    const auto* c = stemsSinger->stemSeparation.get();
+    const auto* c = shell.stemsSinger->stemSeparation.get();
     const bool running = c != nullptr && (install ? c->isRuntimeInstallRunning() : c->isStemExtractionRunning());
     const bool cancelAsked = c != nullptr && (install ? c->isRuntimeInstallCancelRequested() : c->isStemExtractionCancelRequested());
-    showLoadingOverlay (title, text, progress, running, ! cancelAsked,
-                        [weak = juce::WeakReference<AppShell> (this), install]
+    shell.showLoadingOverlay (title, text, progress, running, ! cancelAsked,
+                        [weak = juce::WeakReference<AppShell> (&shell), install]
                         {
                             if (weak == nullptr || weak->stemsSinger->stemSeparation == nullptr)
                                 return;
@@ -280,12 +279,12 @@ void AppShell::showStemOverlay (const juce::String& title, const juce::String& t
 // "Extracting Stems"); a progress below 0 is indeterminate.
 void AppShell::showDemucsInstallOverlay (const juce::String& text, double progress)
 {
-    showStemOverlay ("Preparing Stem Separation", text, progress, true);
+    Steps<StemsTag>::showStemOverlay (*this, "Preparing Stem Separation", text, progress, true);
 }
 
 void AppShell::showDemucsSeparationOverlay (const juce::String& text, double progress)
 {
-    showStemOverlay ("Extracting Stems", text, progress, false);
+    Steps<StemsTag>::showStemOverlay (*this, "Extracting Stems", text, progress, false);
 }
 
 // The clip's own audio file, else its decoded audio written into the

@@ -24,6 +24,18 @@
 
 #include <algorithm>
 
+// The control surface's own steps, which only this file calls.
+namespace
+{
+struct SurfaceTag;
+}
+template <>
+struct AppShell::Steps<SurfaceTag>
+{
+    // {"activePanel", "browserVisible"} to "ui.state" subscribers.
+    static void publishUiState (AppShell& shell);
+};
+
 namespace
 {
 const char* panelName (int panel)
@@ -49,7 +61,7 @@ void AppShell::setActivePanel (int panel)
     activePanel = panel;
     Virodad::AppLog::write (juce::String ("[Focus] setActivePanel: ") + panelName (panel));
     repaint();
-    publishUiState();
+    Steps<SurfaceTag>::publishUiState (*this);
 }
 
 void AppShell::globalFocusChanged (juce::Component* focused)
@@ -108,12 +120,12 @@ void AppShell::cycleActivePanel (bool reverse)
     tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab (tabs[next - 2]));
 }
 
-void AppShell::publishUiState()
+void AppShell::Steps<SurfaceTag>::publishUiState (AppShell& shell)
 {
-    if (controlHost == nullptr)
+    if (shell.controlHost == nullptr)
         return;
-    controlHost->publishControlTopic (
-        "ui.state", [this] { return Virodad::makeUiStateValue (getActivePanelName(), values.browserPanelVisible); });
+    shell.controlHost->publishControlTopic (
+        "ui.state", [&shell] { return Virodad::makeUiStateValue (shell.getActivePanelName(), shell.values.browserPanelVisible); });
 }
 
 void AppShell::publishControlStateEvents()

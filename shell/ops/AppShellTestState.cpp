@@ -72,8 +72,8 @@ juce::var trackObject (const VirodadStore::AppState& state, const VirodadStore::
 const char* const timedOut = "{\"error\": \"Timed out waiting for UI command\"}";
 } // namespace
 
-juce::String AppShell::runTestQueryOnMessageThread (juce::WeakReference<AppShell> weak,
-                                                    std::function<juce::String (AppShell&)> query, int timeoutMs)
+static juce::String runTestQueryOnMessageThread (juce::WeakReference<AppShell> weak,
+                                                std::function<juce::String (AppShell&)> query, int timeoutMs = 3000)
 {
     // The result is shared with the posted job, which may outlive this wait.
     auto result = std::make_shared<juce::String> (timedOut);

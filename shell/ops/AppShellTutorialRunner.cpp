@@ -20,6 +20,17 @@
 #include "arrangement/view/ArrangementGrid.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// The tutorial runner's own steps, which only this file calls.
+namespace
+{
+struct TutorialRunnerTag;
+}
+template <>
+struct AppShell::Steps<TutorialRunnerTag>
+{
+    static void removeTutorialPlayerComponents (AppShell& shell);
+};
+
 namespace
 {
 juce::var clearAllParams()
@@ -112,7 +123,7 @@ void AppShell::startTutorialByName (const juce::String& name)
                 return;
             safe->tutorialRunning = false;
             safe->menuItemsChanged();
-            safe->removeTutorialPlayerComponents();
+            Steps<TutorialRunnerTag>::removeTutorialPlayerComponents (*safe);
         });
     };
     player.onChanged = [this] {
@@ -177,17 +188,17 @@ void AppShell::stopTutorial()
         if (safe == nullptr || safe->tutorials->tutorialLessonCount != lesson)
             return;
         safe->executeControlCommand ("tutorial.clear", clearAllParams());
-        safe->removeTutorialPlayerComponents();
+        Steps<TutorialRunnerTag>::removeTutorialPlayerComponents (*safe);
     });
 }
 
-void AppShell::removeTutorialPlayerComponents()
+void AppShell::Steps<TutorialRunnerTag>::removeTutorialPlayerComponents (AppShell& shell)
 {
-    setTutorialPlayerComponents (nullptr, nullptr);
-    tutorials->lessonControlBar.reset();
-    tutorials->lessonInputShield.reset();
-    if (! tutorialRunning.load() && isShowing())
-        grabKeyboardFocus();
+    shell.setTutorialPlayerComponents (nullptr, nullptr);
+    shell.tutorials->lessonControlBar.reset();
+    shell.tutorials->lessonInputShield.reset();
+    if (! shell.tutorialRunning.load() && shell.isShowing())
+        shell.grabKeyboardFocus();
 }
 
 // Stops a running gesture, clears the overlay's pending work, closes a

@@ -30,6 +30,18 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// The transport keys' own steps, which only this file calls.
+namespace
+{
+struct CommandTag;
+}
+template <>
+struct AppShell::Steps<CommandTag>
+{
+    static bool acceptTransportKey (AppShell& shell, int kind);
+    static void jumpToMarker (AppShell& shell, bool next);
+};
+
 namespace
 {
 namespace S = VirodadStore;
@@ -56,12 +68,12 @@ void AppShell::registerLaneToggle (int number, const juce::String& id, const juc
                              });
 }
 
-bool AppShell::acceptTransportKey (int kind)
+bool AppShell::Steps<CommandTag>::acceptTransportKey (AppShell& shell, int kind)
 {
     const auto now = juce::Time::getMillisecondCounter();
-    if (kind == lastTransportKey.kind && (juce::uint32) (now - lastTransportKey.atMs) < 120u)
+    if (kind == shell.lastTransportKey.kind && (juce::uint32) (now - shell.lastTransportKey.atMs) < 120u)
         return false;
-    lastTransportKey = {kind, now};
+    shell.lastTransportKey = {kind, now};
     return true;
 }
 
@@ -75,12 +87,12 @@ void AppShell::seekToBeat (double beat)
         transportCoordinator->setPlayPositionSeconds (engine.beatsToSeconds (seek.positionBeats));
 }
 
-void AppShell::jumpToMarker (bool next)
+void AppShell::Steps<CommandTag>::jumpToMarker (AppShell& shell, bool next)
 {
-    const auto& state = store.getState();
+    const auto& state = shell.store.getState();
     if (state.transport.recording)
     {
-        showStatus ("Stop recording to move the playhead");
+        shell.showStatus ("Stop recording to move the playhead");
         return;
     }
     std::vector<double> candidates{juce::jmax (0.0, state.project.songStartBeat)};
@@ -98,7 +110,7 @@ void AppShell::jumpToMarker (bool next)
             found = true;
         }
     if (found)
-        seekToBeat (target);
+        shell.seekToBeat (target);
 }
 
 Virodad::CommandSet& AppShell::getMainCommands() noexcept { return commands->mainCommands; }
@@ -253,7 +265,7 @@ void AppShell::registerAppCommands()
     }
     mc.add ({"transport.togglePlay", "Play/Stop Playback", "Transport"}, {}, [this] (const juce::var& argument) {
         const bool space = argument.toString() == "space";
-        if (acceptTransportKey (space ? K::spaceKey : K::returnKey))
+        if (Steps<CommandTag>::acceptTransportKey (*this, space ? K::spaceKey : K::returnKey))
             togglePlayback (space ? "space" : "return");
         return juce::var();
     });
@@ -262,7 +274,7 @@ void AppShell::registerAppCommands()
                                                         S::makeActionUndoInfo ("Toggle loop", true, false)});
             }));
     mc.add ({"transport.toggleRecording", "Toggle Recording", "Transport"}, {}, run ([this] {
-                if (acceptTransportKey (-1))
+                if (Steps<CommandTag>::acceptTransportKey (*this, -1))
                 {
                     // A pending count-in is stopped like a running take.
                     if (store.getState().transport.playing
@@ -273,7 +285,7 @@ void AppShell::registerAppCommands()
                 }
             }));
     mc.add ({"transport.toggleMetronome", "Toggle Metronome", "Transport"}, {}, run ([this] {
-                if (!acceptTransportKey (-2))
+                if (!Steps<CommandTag>::acceptTransportKey (*this, -2))
                     return;
                 const auto& p = store.getState().project;
                 store.dispatch (S::SetMetronomeAction{!p.metronomeEnabled, p.metronomeVolume,
@@ -289,8 +301,8 @@ void AppShell::registerAppCommands()
                 markers.push_back (m);
                 store.dispatch (S::SetMarkersAction{markers, S::makeActionUndoInfo ("Edit markers", true, false)});
             }));
-    mc.add ({"transport.nextMarker", "Jump to Next Marker", "Transport"}, {}, run ([this] { jumpToMarker (true); }));
-    mc.add ({"transport.prevMarker", "Jump to Previous Marker", "Transport"}, {}, run ([this] { jumpToMarker (false); }));
+    mc.add ({"transport.nextMarker", "Jump to Next Marker", "Transport"}, {}, run ([this] { Steps<CommandTag>::jumpToMarker (*this, true); }));
+    mc.add ({"transport.prevMarker", "Jump to Previous Marker", "Transport"}, {}, run ([this] { Steps<CommandTag>::jumpToMarker (*this, false); }));
 
     // The main set's bindings in their order: the first whose command accepts a key wins.
     mc.addKeyBinding (key ('n', ctrl), "file.new", {}, true);

@@ -6,7 +6,6 @@
 #include "ml/stems/StemSeparationCompletion.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
-#include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "widgets/UiFrameClock.h"
 #include "cloud/collab/CollabSocket.h"
@@ -187,6 +186,9 @@ class KbSettingsPopup;
 class PluginWindowTypingKeys;
 struct PluginEditorWindows;
 enum class GpuStartupOverride : int;
+enum class AutoPreview : int;
+enum class ProjectImportKind : int;
+enum class ShellKeyStage;
 }
 namespace Virodad::WhatsAppChat
 {
@@ -766,13 +768,7 @@ public:
     // The transport's stop behaviour (HostAudioProcessor::StopMode).
     int getStopPlayheadMode() const;
     void setStopPlayheadMode (int mode);
-    enum class AutoPreview
-    {
-        samples,
-        instruments,
-        midi,
-        trackPresets
-    };
+    using AutoPreview = Virodad::AutoPreview; // shell/ops/AutoPreview.h
     bool getAutoPreview (AutoPreview which) const;
     void setAutoPreview (AutoPreview which, bool on);
     void setLanguage (const juce::String& language);
@@ -1459,11 +1455,7 @@ public:
     Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept;
 
     // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp).
-    enum class ProjectImportKind
-    {
-        dawProject,
-        reaper
-    };
+    using ProjectImportKind = Virodad::ProjectImportKind; // shell/ops/ProjectImportKind.h
     void browseAndImportDawproject();
     void browseAndImportReaper();
     void browseAndExportDawproject();
@@ -1782,9 +1774,7 @@ private:
         int kind = 0;
         juce::uint32 atMs = 0;
     } lastTransportKey;
-    bool acceptTransportKey (int kind);
     void seekToBeat (double beat);
-    void jumpToMarker (bool next);
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
@@ -1886,13 +1876,12 @@ private:
     double previewSecondsPerBeat() const;
     juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
-    Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
     void wireTypingPiano();
     std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
     Virodad::TypingPianoKeys& typingPiano;
     bool pianoRollQuickToolOn = false;
     int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
-    Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
+    Virodad::ShellKeyStage lastKeyStage{}; // none
     bool windowActive = true; // as the main window last reported
     // The backups, their interval clock and the audio safe-mode watch (shell/state/AutosaveState.h).
     std::unique_ptr<Virodad::ShellAutosaveState> autosaveState;

@@ -3,6 +3,7 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "shell/state/BrowserState.h"

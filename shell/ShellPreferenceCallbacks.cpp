@@ -2,6 +2,7 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/AutosaveState.h"
 #include "store/StateStore.h"

@@ -4,6 +4,7 @@
 // results reach the message thread after the job's thread has ended.
 
 #include "shell/AppShell.h"
+#include "shell/ops/ProjectImportKind.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -3,6 +3,7 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/ops/ShellKeyRouting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 #include "app/settings/SettingsFile.h"
@@ -27,6 +28,17 @@
 #include "shell/ShellMixer.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
+
+// The key routing's stages, which only this file fills.
+namespace
+{
+struct KeyTag;
+}
+template <>
+struct AppShell::Steps<KeyTag>
+{
+    static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow);
+};
 
 namespace
 {
@@ -129,72 +141,72 @@ bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
     return true;
 }
 
-Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, bool fromTabWindow)
+Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow)
 {
     Virodad::ShellKeyStages s;
     s.fromTabWindow = fromTabWindow;
-    s.windowActive = [this] { return windowActive; };
-    s.tutorialRunning = [this] { return tutorialRunning.load(); };
-    s.stopTutorial = [this] { stopTutorial(); };
+    s.windowActive = [&shell] { return shell.windowActive; };
+    s.tutorialRunning = [&shell] { return shell.tutorialRunning.load(); };
+    s.stopTutorial = [&shell] { shell.stopTutorial(); };
     s.textInputTarget = [originating] { return isTextInputEventContext (originating); };
-    s.releaseTypingKeys = [this] { typingPiano.releaseAllHeldKeys(); };
-    s.routesToTypingPiano = [this, originating] { return shouldRouteKeysToTypingPiano (originating); };
-    s.isPianoKey = [this] (const juce::KeyPress& k)
-    { return typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
-    s.typingPiano = [this] (const juce::KeyPress& k)
-    { return typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
-    s.priorityBindings = [this, fromTabWindow] (const juce::KeyPress& k)
-    { return commandKeyHandler ? commandKeyHandler (k, 0) : runCommandBindings (k, 0, fromTabWindow); };
-    s.normalBindings = [this, fromTabWindow] (const juce::KeyPress& k)
-    { return commandKeyHandler ? commandKeyHandler (k, 1) : runCommandBindings (k, 1, fromTabWindow); };
-    s.mixerArrows = [this] (const juce::KeyPress& k) { return handleMixerArrowKeys (k); };
-    auto editorShows = [this] (juce::Component& editor)
+    s.releaseTypingKeys = [&shell] { shell.typingPiano.releaseAllHeldKeys(); };
+    s.routesToTypingPiano = [&shell, originating] { return shell.shouldRouteKeysToTypingPiano (originating); };
+    s.isPianoKey = [&shell] (const juce::KeyPress& k)
+    { return shell.typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
+    s.typingPiano = [&shell] (const juce::KeyPress& k)
+    { return shell.typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
+    s.priorityBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
+    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 0) : shell.runCommandBindings (k, 0, fromTabWindow); };
+    s.normalBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
+    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 1) : shell.runCommandBindings (k, 1, fromTabWindow); };
+    s.mixerArrows = [&shell] (const juce::KeyPress& k) { return shell.handleMixerArrowKeys (k); };
+    auto editorShows = [&shell] (juce::Component& editor)
     {
-        auto* active = contentEditors.getActiveEditor();
+        auto* active = shell.contentEditors.getActiveEditor();
         return active != nullptr && active->getComponent() == &editor && editor.isShowing();
     };
-    s.pianoRollEditKeys = [this, editorShows] (const juce::KeyPress& k)
-    { return editorShows (pianoRoll) && pianoRoll.getRoll().keyPressed (k); };
+    s.pianoRollEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
+    { return editorShows (shell.pianoRoll) && shell.pianoRoll.getRoll().keyPressed (k); };
     s.pianoRollToolKeys = s.pianoRollEditKeys;
-    s.sampleEditorEditKeys = [this, editorShows] (const juce::KeyPress& k)
-    { return editorShows (*sampleEditor) && sampleEditor->keyPressed (k); };
+    s.sampleEditorEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
+    { return editorShows (*shell.sampleEditor) && shell.sampleEditor->keyPressed (k); };
     s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
-    s.deleteSelectedClips = [this] { deleteSelectedClips(); };
-    s.beatsGridEditKeys = [this, editorShows] (const juce::KeyPress& k)
-    { return beatsEditor != nullptr && editorShows (*beatsEditor) && beatsEditor->getGrid().keyPressed (k); };
+    s.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
+    s.beatsGridEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
+    { return shell.beatsEditor != nullptr && editorShows (*shell.beatsEditor) && shell.beatsEditor->getGrid().keyPressed (k); };
 
     // The clip editors are reachable from the Content tab of the bottom panel
     // when it is the active panel, or from the popped-out Content tab.
-    auto reachable = [this, originating] (juce::Component* editor)
+    auto reachable = [&shell, originating] (juce::Component* editor)
     {
-        auto* active = contentEditors.getActiveEditor();
+        auto* active = shell.contentEditors.getActiveEditor();
         if (editor == nullptr || active == nullptr || active->getComponent() != editor)
             return false;
-        if (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == "Content")
+        if (shell.activePanel == 2 && shell.tabSets->bottomTabs.getCurrentTabName() == "Content")
             return true;
-        return originating != nullptr && isInPoppedOutTabWindow (originating) && editor->isShowing();
+        return originating != nullptr && shell.isInPoppedOutTabWindow (originating) && editor->isShowing();
     };
-    s.pianoRollReachable = [reachable, this] { return reachable (&pianoRoll); };
-    s.sampleEditorReachable = [reachable, this] { return reachable (sampleEditor.get()); };
-    s.beatsEditorReachable = [reachable, this] { return reachable (beatsEditor.get()); };
+    s.pianoRollReachable = [reachable, &shell] { return reachable (&shell.pianoRoll); };
+    s.sampleEditorReachable = [reachable, &shell] { return reachable (shell.sampleEditor.get()); };
+    s.beatsEditorReachable = [reachable, &shell] { return reachable (shell.beatsEditor.get()); };
     s.clipboardHoldsNotes = [] { return appClipboard().kind == 2; };
-    s.pianoRollClipboardKeys = [this] (const juce::KeyPress& k) { return pianoRoll.getRoll().keyPressed (k); };
-    s.sampleEditorClipboardKeys = [this] (const juce::KeyPress& k) { return sampleEditor->keyPressed (k); };
-    s.beatsGridClipboardKeys = [this] (const juce::KeyPress& k)
-    { return beatsEditor != nullptr && beatsEditor->getGrid().keyPressed (k); };
-    s.selectAllClips = [this]
+    s.pianoRollClipboardKeys = [&shell] (const juce::KeyPress& k) { return shell.pianoRoll.getRoll().keyPressed (k); };
+    s.sampleEditorClipboardKeys = [&shell] (const juce::KeyPress& k) { return shell.sampleEditor->keyPressed (k); };
+    s.beatsGridClipboardKeys = [&shell] (const juce::KeyPress& k)
+    { return shell.beatsEditor != nullptr && shell.beatsEditor->getGrid().keyPressed (k); };
+    s.selectAllClips = [&shell]
     {
-        if (arrangementPresenter == nullptr)
+        if (shell.arrangementPresenter == nullptr)
             return false;
-        selectAllTrackContent();
+        shell.selectAllTrackContent();
         return true;
     };
-    s.copyClips = [this] (bool cut)
+    s.copyClips = [&shell] (bool cut)
     {
-        if (arrangementEditController != nullptr)
-            copySelectedTrackContent (*arrangementEditController, cut);
+        if (shell.arrangementEditController != nullptr)
+            copySelectedTrackContent (*shell.arrangementEditController, cut);
     };
-    s.pasteClips = [this] (bool asAlias) { pasteTrackContent (asAlias); };
+    s.pasteClips = [&shell] (bool asAlias) { shell.pasteTrackContent (asAlias); };
     return s;
 }
 
@@ -206,7 +218,7 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
     if (Virodad::AppLog::isVerbose())
         Virodad::AppLog::write ("AppShell::keyPressed - Key pressed: " + juce::String (key.getKeyCode())
                                 + " Modifiers: " + juce::String (key.getModifiers().getRawFlags()));
-    lastKeyStage = Virodad::routeShellKey (makeKeyStages (nullptr, false), key);
+    lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, nullptr, false), key);
     return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
            && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }
@@ -214,7 +226,7 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
 bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originating)
 {
     const bool fromTabWindow = originating != nullptr && originating->getTopLevelComponent() != getTopLevelComponent();
-    auto stages = makeKeyStages (originating, fromTabWindow);
+    auto stages = Steps<KeyTag>::makeKeyStages (*this, originating, fromTabWindow);
     stages.listenerForm = true; // the window's listener routes the clipboard keys
     lastKeyStage = Virodad::routeShellKey (stages, key);
     return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive

@@ -2,6 +2,7 @@
 #include "shell/ShellStateListener.h"
 #include "Common/TrackColourThemes.h"
 #include "shell/AppShell.h"
+#include "shell/ops/ShellKeyRouting.h"
 #include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"

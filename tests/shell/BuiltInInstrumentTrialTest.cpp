@@ -1,3 +1,4 @@
+#include "shell/ops/ShellKeyRouting.h"
 #include "ShellFakes.h"
 #include "shell/ShellTabStrip.h"
 #include "ShellMaker.h"

@@ -7,6 +7,7 @@
 #include "mixer/panel/MixerPanel.h"
 #include "theme/AppearanceChoices.h"
 #include "shell/AppShell.h"
+#include "shell/ops/AutoPreview.h"
 #include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"

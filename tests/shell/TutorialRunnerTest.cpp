@@ -5,6 +5,7 @@
 #include "shell/MainToolbar.h"
 #include "Common/MidiTrafficLog.h"
 #include "shell/AppShell.h"
+#include "shell/ops/ShellKeyRouting.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/MidiController.h"

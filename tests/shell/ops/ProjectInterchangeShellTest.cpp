@@ -3,6 +3,7 @@
 // its window, and what the user sees afterwards.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/ProjectImportKind.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectInterchangeTexts.h"

@@ -133,7 +133,7 @@ public:
     int getControlServerPort() const noexcept;
     bool performRedo();
     // The undo history list's pick: walks there step by step and refreshes its views.
-    void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
+    void jumpToHistoryEntry (const Virodad::HistoryEvent& event);
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept;
     // Stored, shown on its button and saved when it changed.

@@ -224,7 +224,7 @@ void AppShell::setUpBrowserPanel()
     panel.onUndoHistoryEventClicked = [this] (const juce::String&, int index)
     {
         if (index >= 0 && index < (int) shownHistory.size())
-            navigateToHistoryEvent (shownHistory[(size_t) index]);
+            jumpToHistoryEntry (shownHistory[(size_t) index]);
     };
     setUpBrowserPreviews();
 }

@@ -138,7 +138,7 @@ void AppShell::updateUndoRedoButtons()
 
 // The undo history list's pick: walks there step by step, syncs the
 // engine and refreshes the views that show the history.
-void AppShell::navigateToHistoryEvent (const Virodad::HistoryEvent& event)
+void AppShell::jumpToHistoryEntry (const Virodad::HistoryEvent& event)
 {
     if (navigatingHistory)
         return;

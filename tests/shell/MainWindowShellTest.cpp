@@ -647,7 +647,7 @@ TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFo
 
     Virodad::HistoryEvent pick;
     pick.sequence = (int)store.getUndoHistory().front().sequence;
-    shell->navigateToHistoryEvent (pick);
+    shell->jumpToHistoryEntry (pick);
     EXPECT_EQ (store.getState().project.bpm, 101.0);
     EXPECT_EQ (store.getRedoCount(), 2u);
     EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), 101.0);
@@ -658,7 +658,7 @@ TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFo
     shell->onUndoHistoryList = [&] (const std::vector<Virodad::HistoryEvent>&) { ++listed; };
     Virodad::HistoryEvent initial;
     initial.isInitialState = true;
-    shell->navigateToHistoryEvent (initial);
+    shell->jumpToHistoryEntry (initial);
     EXPECT_EQ (store.getState().project.bpm, startBpm);
     EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), startBpm);
     EXPECT_GE (listed, 1);

@@ -92,7 +92,7 @@ void AppShell::Steps<CommandTag>::jumpToMarker (AppShell& shell, bool next)
     const auto& state = shell.store.getState();
     if (state.transport.recording)
     {
-        shell.showStatus ("Stop recording to move the playhead");
+        shell.showStatusMessage ("Stop recording to move the playhead");
         return;
     }
     std::vector<double> candidates{juce::jmax (0.0, state.project.songStartBeat)};

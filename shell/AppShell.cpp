@@ -230,7 +230,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Read-outs of drags in device pop-ups (a matrix cell's depth) show in the status line.
     Virodad::statusHintHandler() = [safe = juce::Component::SafePointer<AppShell> (this)] (const juce::String& text) {
         if (safe != nullptr)
-            safe->showStatus (text, 3000);
+            safe->showStatusMessage (text, 3000);
     };
     if (project.isNotEmpty())
     {

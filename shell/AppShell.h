@@ -67,7 +67,7 @@ public:
     Virodad::TestStateServer* getTestStateServer() noexcept { return testServer.get(); }
     Virodad::ShellBackgroundTask& getBackgroundTask() noexcept { return backgroundTask; }
     // The shell's text in the status line, held there for `holdMs`.
-    void showStatus (const juce::String& text, int holdMs = 3000);
+    void showStatusMessage (const juce::String& text, int holdMs = 3000);
 
     void toggleBrowserVisible();
     // Shows or hides the browser and lays out; the focus and "ui.state" stay as they are.

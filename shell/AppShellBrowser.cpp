@@ -247,7 +247,7 @@ void AppShell::setUpBrowserPreviews()
         return armed;
     };
     // Held like every other status message: the clock's instrument line would replace it at the next tick.
-    d.showStatusMessage = [this] (const juce::String& text) { showStatus (text, 3000); };
+    d.showStatusMessage = [this] (const juce::String& text) { showStatusMessage (text, 3000); };
     d.getCloudCacheFolder = [] { return cloudLibraryCacheFolder(); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     { ensureCloudSampleCached (key, std::move (done)); };

@@ -591,5 +591,5 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     if (plan.showsMasterRack)
         showMasterRack();
     if (plan.statusMessage.isNotEmpty())
-        showStatus (plan.statusMessage, 3000);
+        showStatusMessage (plan.statusMessage, 3000);
 }

@@ -47,7 +47,7 @@ void AppShell::wireRackInstrumentServices()
     };
     s.showStatusMessage = [safe] (const juce::String& text) {
         if (auto* shell = safe.get())
-            shell->showStatus (text, 3000);
+            shell->showStatusMessage (text, 3000);
     };
     s.commitSfzPanelState = [safe] {
         if (auto* shell = safe.get())

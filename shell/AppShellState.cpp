@@ -312,7 +312,7 @@ void AppShell::buildContentEditors()
     sampleEditor->onStatusMessage = [this] (const juce::String& text)
     {
         if (text.isNotEmpty())
-            showStatus (text, 2000);
+            showStatusMessage (text, 2000);
         else
             statusHoldUntil = 0;
     };
@@ -418,7 +418,7 @@ void AppShell::buildContentEditors()
     { return activeContent != nullptr && activeContent->type == TrackContent::notesKind ? activeContent : nullptr; };
     laneHooks.ownerTrack = clipTrack;
     laneHooks.presenter = [this] { return arrangementPresenter.get(); };
-    laneHooks.showStatus = [this] (const juce::String& text) { showStatus (text, 2000); };
+    laneHooks.showStatus = [this] (const juce::String& text) { showStatusMessage (text, 2000); };
     Virodad::wirePianoRollAutomationLane (pianoRoll.getLane(), pianoRoll.getRoll(), std::move (laneHooks));
 }
 

@@ -156,7 +156,7 @@ void AppShell::updateTitle()
         window->setName (title);
 }
 
-void AppShell::showStatus (const juce::String& text, int holdMs)
+void AppShell::showStatusMessage (const juce::String& text, int holdMs)
 {
     statusLabel.setText (text, juce::dontSendNotification);
     // Even a message given no hold stays long enough to be read.

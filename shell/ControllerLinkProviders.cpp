@@ -78,7 +78,7 @@ void AppShell::installControlProviders()
         if (safe == nullptr || slider == nullptr)
             return;
         if (const auto text = Virodad::valueReadoutText (*slider, name); text.isNotEmpty())
-            safe->showStatus (text, 3000);
+            safe->showStatusMessage (text, 3000);
     };
 }
 

@@ -38,7 +38,7 @@ void AppShell::wirePianoRollCallbacks()
     Virodad::PianoRollContainer::chordLineListener() = [safe = juce::Component::SafePointer<AppShell> (this)] (const juce::String& line)
     {
         if (safe != nullptr)
-            safe->showStatus (line, 3000);
+            safe->showStatusMessage (line, 3000);
     };
     // A MIDI file dropped on the roll replaces the shown clip's notes and names it.
     pianoRoll.onMidiFileDropped = [this] (juce::int64 id, const juce::File& file)

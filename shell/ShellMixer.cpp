@@ -144,7 +144,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         sh->showMultiTrackIconPicker (v, area);
     };
     hooks.loadTrackPreset = [sh] (int i, const juce::File& file) { sh->loadTrackPreset (i, file); };
-    hooks.showStatusMessage = [sh] (const juce::String& text) { sh->showStatus (text, 3000); };
+    hooks.showStatusMessage = [sh] (const juce::String& text) { sh->showStatusMessage (text, 3000); };
     // The choice is the shell's setting: it brings the mode to every view.
     hooks.setStripMeterMode = [sh] (StripMeterMode mode) {
         sh->setStripMeterMode (meterModeName ((int)mode, stripMeterModeNames), true);

@@ -226,7 +226,7 @@ void AppShell::returnToStart()
 {
     if (store.getState().transport.recording)
     {
-        showStatus ("Stop recording to move the playhead");
+        showStatusMessage ("Stop recording to move the playhead");
         return;
     }
     seekToBeat (store.getState().project.songStartBeat);
@@ -295,7 +295,7 @@ void AppShell::setAutomationMode (int mode)
     a.mode = juce::jlimit (0, 3, mode);
     a.undo = undoInfo ("Set automation mode", false);
     store.dispatch (a);
-    showStatus ("Automation mode: " + Text::automationModeName (a.mode), 3000);
+    showStatusMessage ("Automation mode: " + Text::automationModeName (a.mode), 3000);
 }
 
 void AppShell::showMusicalSettingsPopup()

@@ -492,7 +492,7 @@ void AppShell::showAutomationEditStatus (int trackIndex, const juce::String& id,
     if (value)
         text << ": " << formatAutomationValue (trackIndex, id, *value);
     text << " at beat " << juce::String (beat, 2);
-    showStatus (text, 3000);
+    showStatusMessage (text, 3000);
 }
 
 std::vector<std::pair<juce::String, juce::String>>
@@ -568,7 +568,7 @@ void AppShell::addClipAutomationLane (int trackIndex, const juce::String& id)
         return;
     if (!isSelectedNotesClipOnTrack (trackIndex))
     {
-        showStatus ("Select a pianoroll clip on this track to add clip automation", 3000);
+        showStatusMessage ("Select a pianoroll clip on this track to add clip automation", 3000);
         return;
     }
     const auto* content = store.getState().findContent (activeContent->uniqueId);

@@ -171,7 +171,7 @@ void AppShell::addClipOnTrack (int trackIndex)
     for (const auto* clip : track->contents)
         if (!before.contains (clip) && std::abs (clip->startBeat - Virodad::snapToQuarterBeat (start)) < 1.0e-9)
         {
-            showStatus (TRANS ("Clip created over the loop range"), 3000);
+            showStatusMessage (TRANS ("Clip created over the loop range"), 3000);
             break;
         }
 }

@@ -282,7 +282,7 @@ void AppShell::completeExportClipsAsMidi (const std::vector<juce::int64>& ids, c
                 return;
             juce::String error;
             if (safe->writeClipsToMidiFile (target, ids, error))
-                safe->showStatus ("MIDI file saved: " + target.getFileName(), 3000);
+                safe->showStatusMessage ("MIDI file saved: " + target.getFileName(), 3000);
             else
                 safe->showShellMessage ("Export Clips as MIDI", error.isNotEmpty() ? error : "Failed to write MIDI file.");
         },

@@ -122,9 +122,9 @@ void AppShell::wireTypingPiano()
     typingPiano.onOctaveChanged = [this] (int octave)
     {
         NoteSelector::setComputerKeyboardOctave (octave);
-        showStatus ("Keyboard octave: " + juce::String (octave));
+        showStatusMessage ("Keyboard octave: " + juce::String (octave));
     };
-    typingPiano.onVelocityChanged = [this] (int velocity, int) { showStatus ("Keyboard velocity: " + juce::String (velocity)); };
+    typingPiano.onVelocityChanged = [this] (int velocity, int) { showStatusMessage ("Keyboard velocity: " + juce::String (velocity)); };
 }
 
 bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const

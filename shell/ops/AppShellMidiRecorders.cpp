@@ -139,7 +139,7 @@ void AppShell::loadMidiRecorderTakeFile (int trackIndex, int slotIndex, const ju
         return tell (*this, title, stopFirst);
     recorder->setStateDirty (false);
     dispatchMidiRecorderState (trackIndex, slotIndex, recorder->getState());
-    showStatus (TRANS ("Opened") + " " + file.getFileName(), 3000);
+    showStatusMessage (TRANS ("Opened") + " " + file.getFileName(), 3000);
 }
 
 void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
@@ -188,7 +188,7 @@ void AppShell::writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const j
     juce::String error;
     if (!midiRecorderBackups->saveTake (*recorder, name, target, error))
         return tell (*this, title, error.isNotEmpty() ? error : juce::String ("Could not save the MIDI file."));
-    showStatus (TRANS ("Saved") + " " + target.getFileName(), 3000);
+    showStatusMessage (TRANS ("Saved") + " " + target.getFileName(), 3000);
 }
 
 void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
@@ -248,7 +248,7 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
         }
     }
     refreshArrangement();
-    showStatus (TRANS ("Created") + " " + plan.name, 3000);
+    showStatusMessage (TRANS ("Created") + " " + plan.name, 3000);
 }
 
 namespace

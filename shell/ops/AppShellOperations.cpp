@@ -69,7 +69,7 @@ void AppShell::buildShellOperations()
         return sync != nullptr ? sync->findEngineContent (id) : nullptr;
     };
     services.selectedTrack = [this] { return currentTrackIndex; };
-    services.showStatus = [this] (const juce::String& text) { showStatus (text); };
+    services.showStatus = [this] (const juce::String& text) { showStatusMessage (text); };
     services.showToast = [this] (const juce::String& text) { showToast (text); };
     services.inputLatencySamples = [this]
     {

@@ -78,7 +78,7 @@ void AppShell::commitPianoRollNotes()
         for (const auto* clip : store.getState().trackContents (currentTrackIndex))
             if (clip->type == Type::Notes)
             {
-                showStatus ("Select a clip to edit its notes", 3000);
+                showStatusMessage ("Select a clip to edit its notes", 3000);
                 loadSelectedClipIntoPianoRoll();
                 return;
             }

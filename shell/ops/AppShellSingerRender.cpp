@@ -29,7 +29,7 @@ void AppShell::restartSingerRenderAfterVoiceChange (juce::int64 contentId)
     if (!stemsSinger->singerRender.restartFor (contentId))
         return;
     setSingerRenderStatus (true, "Switching voice...");
-    showStatus ("Singer voice changed - switching render...");
+    showStatusMessage ("Singer voice changed - switching render...");
 }
 
 bool AppShell::isSingerRenderBusy() const noexcept { return stemsSinger->singerRenderBusy.load(); }

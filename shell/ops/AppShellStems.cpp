@@ -103,7 +103,7 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
     {
         hideLoadingOverlay();
         const auto message = Virodad::stemFailureMessage (completion.error, completion.details);
-        showStatus ("Stem extraction failed.");
+        showStatusMessage ("Stem extraction failed.");
         Virodad::AppLog::write ("[ERROR] DemucsExtract - "
                                 + (completion.error.isNotEmpty() ? completion.error : juce::String ("Stem extraction failed.")));
         if (!testMode)
@@ -123,7 +123,7 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
     if (imported == 0)
     {
         hideLoadingOverlay();
-        showStatus ("Stem extraction failed.");
+        showStatusMessage ("Stem extraction failed.");
         if (!testMode)
             Virodad::ThemedDialog::showMessage ("Stem Extraction",
                                                 "Stem separation finished, but the generated stems could not be imported.", this);
@@ -143,7 +143,7 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
     }
     showDemucsSeparationOverlay ("Stem extraction complete.", 1.0);
     hideLoadingOverlay();
-    showStatus (Virodad::stemsImportedStatus (imported));
+    showStatusMessage (Virodad::stemsImportedStatus (imported));
     Virodad::AppLog::write ("[INFO] DemucsExtract - Imported " + juce::String (imported) + " stem track(s).");
 }
 

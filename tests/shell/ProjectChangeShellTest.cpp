@@ -93,7 +93,7 @@ TEST_F (ProjectChange, TheOldProjectsEditorWindowsCloseWhenAnotherProjectStartsL
 TEST_F (ProjectChange, TheStatusLineNamesTheLoadedProjectsInstrumentWhenTheLoadEnds)
 {
     ASSERT_TRUE (openWindow (firstProject));
-    shell->showStatus ("Bounce written", 60000);
+    shell->showStatusMessage ("Bounce written", 60000);
     ASSERT_EQ (shell->getStatusLabel().getText(), "Bounce written");
 
     ASSERT_TRUE (startOpening (write ("pads.kelv", hostedSynthProject())));

@@ -77,7 +77,7 @@ TEST_F (TypingPianoFocus, AStatusMessageStaysAtLeastAQuarterSecond)
     auto& status = shell->getStatusLabel();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return status.getText().startsWith ("Instrument: "); }, 3000));
     const auto shown = juce::Time::getMillisecondCounterHiRes();
-    shell->showStatus ("Clip moved", 0);
+    shell->showStatusMessage ("Clip moved", 0);
     pumpMessages (1);
     while (juce::Time::getMillisecondCounterHiRes() - shown < 150.0)
         pumpMessages (1);

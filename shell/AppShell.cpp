@@ -817,6 +817,7 @@ void AppShell::setAudioDeviceInitWarning (const juce::String& error)
     dialogs->audioDeviceInitError = error;
 }
 
+// Once at start-up: a first start or an interrupted scan scans in the background.
 void AppShell::announceBackgroundPluginScan()
 {
     if (testMode)
@@ -1030,6 +1031,7 @@ void AppShell::handleSustainedGuiStarvation()
     logFramePacingChange (juce::jmax (100.0, rendering->yieldMs), "sustained starvation - slowest pacing");
 }
 
+// The load monitor's per-sample figures: feed the starvation detector.
 void AppShell::addGuiLoadSample (double wallMs, double paintMs)
 {
     // The first sustained stretch slows the pacing to its slowest; only a

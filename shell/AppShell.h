@@ -84,7 +84,6 @@ public:
     void applySavedWindowSize();
     // Pop-out windows of the tab sets (AppShellTabWindows.cpp): the shown bottom tab into one.
     bool popOutCurrentBottomTab();
-    // Closes a popped-out bottom tab's window and docks the tab again.
     bool dockPoppedOutTab (const juce::String& tabName);
     // The other bottom-tab window operations (the view tabs' windows count too).
     void dockAllPoppedOutTabs();
@@ -95,7 +94,6 @@ public:
     bool isInPoppedOutTabWindow (juce::Component* component) const;
     // Puts a floating window where it was last under the key and remembers its moves.
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
-    // Clears the piano roll keyboard's highlighted keys (all notes off).
     void clearPianoRollActiveKeys();
     // The piano roll's audition (PianoRollCallbacks.cpp): the key lights and the note sounds.
     void auditionPianoRollNote (int note, int velocity, bool on);
@@ -116,7 +114,6 @@ public:
     // Dispatches the mode (one undo step) and says so in the status line.
     void setAutomationMode (int mode);
     void showMusicalSettingsPopup();
-    // The toolbar's musical settings button shows the key, scale and signature boxes' texts.
     void updateMusicalSettingsButton();
     // The Read / Touch / Latch / Write chooser under the toolbar's arrow.
     void showAutomationModePopup();
@@ -219,9 +216,7 @@ public:
     // The rack's effect bypass (RackCallbacks.cpp); on means the chain runs.
     void setSelectedTrackEffectChainBypassed (bool toggled);
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
-    // The rack (and the effect pickers) on the master's chain or the selected track's.
     void setRackShowsMaster (bool master);
-    // The rack shows the master's chain (the mixer's master strip asks).
     void showMasterInRack();
     // What the panels ask of the shell (ShellPanelServices.cpp): may this scope be edited.
     bool checkCollabEditScope (const juce::String& scope);
@@ -242,19 +237,15 @@ public:
     // The rack tab (AppShellRack.cpp): every rack intent ends here as store actions.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRackView();
-    // The bus tracks and interface outputs the rack's instrument panels route to.
     void refreshInstrumentOutputTargets();
     // The audio interface's outputs as output targets (id -(1000000 + first channel)).
     std::vector<Virodad::OutputTarget> listAudioInterfaceOutputTargets();
-    // The built-in instrument panel shown in the rack reads its engine again (after undo and redo).
     void refreshInstrumentPanel();
-    // A rack refresh at the next message, for requests from inside a panel the refresh replaces.
     void requestRackRefresh();
     // The rack's instrument panel's preset bar; null when none shows.
     PresetBar* getActiveInstrumentPresetBar();
     // The rack view's upkeep (shell/ops/AppShellRackView.cpp).
     void refreshRackTabIfShown();
-    // The presenter re-reads the shown chain (master or active track), then the view follows.
     void refreshRackPresenterAndView();
     // The active track in the rack; nothing while it shows the master or no track.
     void refreshRackForActiveTrack();
@@ -264,7 +255,6 @@ public:
     void setAllRackEffectsCollapsed (bool collapsed);
     // The project's "RRGGBB" or "AARRGGBB" text, else the theme's master colour.
     juce::Colour masterBusColour() const;
-    // Opens, focuses or closes a master effect's editor.
     void toggleMasterEffectEditor (int slotIndex, bool show);
     // The MIDI recorders (AppShellMidiRecorders.cpp), each visited once.
     void forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit);
@@ -294,7 +284,6 @@ public:
                                    const juce::String& pluginPath, const juce::String& pluginName, int pluginUid);
     // A plug-in file inserted as a new slot at the index (-1 or past the end appends).
     void insertPluginEffectFromFile (const juce::String& path, int index, int trackIndex, int pluginUid);
-    // A plug-in into a master slot; the number of master slots appends.
     void loadMasterPluginEffect (const juce::String& path, int slotIndex, int pluginUid);
     // The effect pickers: at the options' area, the mouse when it is empty.
     void showEffectSelectionPopup (juce::PopupMenu::Options options,
@@ -331,7 +320,6 @@ public:
     void requestCloseEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
     // Opens, or brings to the front, the detail window of a built-in effect slot (track -1: the master).
     void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
-    // After an applied state: every detail window re-binds, or closes when its slot is gone.
     void syncEffectDetailWindows();
     // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per slot.
     void createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name);
@@ -382,7 +370,6 @@ public:
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
 
-    // The toolbar and title follow the applied state.
     void updateToolbarFromState (const VirodadStore::AppState& state);
 
     // MenuBarModel.
@@ -415,13 +402,11 @@ public:
     // folders first, a resumed one keeps them) and says whether one runs
     // afterwards. Runs the plug-in settings window's scan, the window made hidden.
     std::function<bool (bool resume)> startBackgroundPluginScan;
-    // Once at start-up: a first start or an interrupted scan scans in the background.
     void announceBackgroundPluginScan();
     // Posted by the constructor, run once the window exists.
     void runDeferredStartupStep();
     // Start-up steps (shell/ops/AppShellStartupSteps.cpp): the command line's project, once.
     void openRequestedProjectIfAny();
-    // Once per version key (major.minor): the shipped first song, copied into the projects folder.
     void loadFirstSongForNewVersion();
     // The newest crash report the previous run left, offered once; a yes sends it off the message thread.
     void offerPreviousCrashReportIfAny();
@@ -457,7 +442,6 @@ public:
     void showFeedbackDialog();
     void showNewsDialog();
     void showSupportDialog();
-    // A loaded project's issues, listed in their window.
     void showProjectLoadIssuesDialog (const std::vector<ProjectPersistence::LoadIssue>& issues);
     // The toolbar's headline from the release channel's news; the newest refresh wins.
     void refreshNewsHeadline();
@@ -492,7 +476,6 @@ public:
     void applyGlSwapInterval (int interval, const juce::String& reason);
     void logFramePacingChange (double yieldMs, const juce::String& reason);
     void handleSustainedGuiStarvation();
-    // The load monitor's per-sample figures: feed the starvation detector.
     void addGuiLoadSample (double wallMs, double paintMs);
     // The pacing controller: once per GUI load report.
     void logPaintLockPressure (const Virodad::PaintLoad& load);
@@ -617,7 +600,6 @@ public:
     // The stored lists again, then the controller drivers.
     void performMidiDeviceReconcile();
     bool isMidiReconcilePending() const noexcept;
-    // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
     void syncControllerRuntime();
     // A message from a MIDI input (MIDI input thread), routed as AppShellMidi.cpp says.
     void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort = 0);
@@ -671,7 +653,6 @@ public:
     void openProject();
     void saveProject();
     void saveProjectAs();
-    // Opens a project file after asking about unsaved changes (the open-document request).
     void openProjectFile (const juce::File& file);
     // Runs `proceed` at once when nothing is unsaved, else after the user agrees.
     void confirmDiscardUnsavedChanges (const juce::String& title, const juce::String& text,
@@ -774,11 +755,9 @@ public:
     void refreshPianoRollClipAutomationParameters();
     // The selected notes clip into the piano roll; without one it shows no clip.
     void loadSelectedClipIntoPianoRoll();
-    // Whether the clip shown in the editors is a notes clip on this track.
     bool isSelectedNotesClipOnTrack (int trackIndex) const;
     // A header's "Hide all automation" and the automation switch, one undo step; -1 the master.
     void setAutomationShown (int trackIndex, bool shown);
-    // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
     void addClipAutomationLane (int trackIndex, const juce::String& id);
     // Makes a lane visible (one undo step); nothing before the arrangement exists or on an empty slot.
     void showAutomationLane (int trackIndex, const juce::String& id);
@@ -809,7 +788,6 @@ public:
     // Every existing sample file of the project's clips becomes a project sample, in track and clip order.
     void adoptProjectSampleFiles();
     void refreshProjectBrowserLists();
-    // Forgets the sample copies and empties the browser's project samples.
     void clearProjectSampleMaps();
     // A clip's sample source from a file or written audio, one undo step.
     void replaceSampleSource (const Virodad::SampleSourceReplacement& request);
@@ -826,7 +804,6 @@ public:
     void removeInstrumentFromTrack (int trackIndex);
     // A hosted plug-in in place of the track's instrument: one undo step "Replace instrument".
     void replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId);
-    // A track preset file onto a track, which keeps its identity, clips, switches and colour.
     void loadTrackPreset (int trackIndex, const juce::File& presetFile);
     // The current track's instrument one preset or program on, wrapping.
     void stepInstrumentPreset (int step);
@@ -834,7 +811,6 @@ public:
     juce::var buildInstrumentPresetInfoJson (int trackIndex);
     // The track's preset list as the "plugin.preset" topic, when a client wants it.
     void publishPluginPresetTopic (int trackIndex);
-    // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
     // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): their menu.
     void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
@@ -847,7 +823,6 @@ public:
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
     // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): its row targets.
     void refreshBeatsEditorTrackChoices();
-    // A MIDI output device chosen as a drum track's send is switched on in the settings.
     void enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName);
     // A beats clip described for the songwriting partner, with its track's kit.
     Virodad::WhatsAppChat::Attachment describeBeatsClipJson (juce::int64 contentId, int trackIndex) const;
@@ -880,9 +855,7 @@ public:
     void unfreezeTracks (const std::vector<int>& trackIndices);
     // 0 not frozen, 1 frozen and current, 2 frozen and stale.
     int getFreezeStatus (const VirodadStore::TrackState& track);
-    // The content editor's pill: the shown clip's track's freeze state, over the editor.
     void placeFreezePill();
-    // A track rendered back as one audio clip, on a new track below it or in place.
     void bounceTrack (int trackIndex, bool toNewTrack);
     // Room for more tracks, else the "Track limit reached" message and false.
     bool ensureTrackCapacity (int tracksToAdd);
@@ -925,7 +898,6 @@ public:
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
-    // The toolbar's add-clip: over the project loop when there is one, else at the playhead.
     void addClipOnTrack (int trackIndex);
     // The user's own first notes in a newly shown clip keep the roll where it is.
     void cancelPendingScrollToNotes();
@@ -990,14 +962,12 @@ public:
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
     // A loop range drawn in a clip editor (shell/ops/AppShellEditorLoop.cpp).
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
-    // A clip editor's loop preview ends and the song's loop (the arrangement's) is the project's again.
     void restoreSongLoopRange();
     // The grid choices (shell/ops/AppShellGridSnap.cpp), after every applied state or combo change.
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
     int getArrangementGridChoice() const;
     int getPianoRollGridChoice() const;
-    // Selects the id in the piano roll's grid combo; ids without a step are ignored.
     void setPianoRollGridChoice (int id);
     // The test state server's queries and commands (shell/ops/AppShellTestState.cpp).
     juce::String getTestStateJson();
@@ -1104,7 +1074,6 @@ public:
     bool isRoutingViewShown() const;
     // The key goes to the browser's tree as the user's press.
     void pressBrowserTreeKey (const juce::KeyPress& key);
-    // The state topics of the control server, after a change they show.
     void publishControlStateEvents();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
@@ -1195,7 +1164,6 @@ public:
     Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept;
     // The device manager changed (shell/ops/AppShellAudioDevice.cpp); also run at construction.
     void handleAudioDeviceChanged();
-    // The stored trims of the open device's inputs, by their place among the active inputs.
     void publishAudioInputTrims();
     // The open device's input channels as the user named them (shell/ops/AppShellInputChannels.cpp).
     juce::String getCurrentAudioDeviceName();
@@ -1266,7 +1234,6 @@ public:
     void onCollabConnectionStateChanged (VirodadCollab::ConnectionState state);
     void refreshRemoteCursors();
     void refreshLockOverlays();
-    // The shared document as compact project JSON; the workflow adds the sample hashes.
     juce::String buildCloudProjectJson();
     // Runs the callback on a later turn, after the dialog whose handler asked has closed; never once the shell is gone.
     void runAfterDialogDismissal (std::function<void()> callback);
@@ -1283,7 +1250,6 @@ public:
     void closeLobby();
     const Virodad::LobbyPanel* getLobbyView() const noexcept;
     const juce::Component* getLobbyWindow() const noexcept;
-    // The audio export's cloud-preview step: nothing unless a cloud project is open.
     void saveExportedMp3AsCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
@@ -1369,7 +1335,6 @@ private:
     // The settings windows and what they read and change (shell/AppShellPreferenceDeps.cpp).
     void buildSettingsDialogs();
 
-    // The selected clip's editor in the Content tab, or the empty overlay.
     void showClipInContentEditors (TrackContent* clip);
     // Construction phases and their parts.
     void buildWindowParts();

@@ -269,6 +269,7 @@ void AppShell::showSupportDialog()
     launchDialog (Virodad::SupportDialog::makeContent(), TRANS ("Support"), false, this);
 }
 
+// A loaded project's issues, listed in their window.
 void AppShell::showProjectLoadIssuesDialog (const ProjectPersistence::LoadIssueList& issues)
 {
     launchDialog (std::make_unique<ProjectLoadErrorsDialog> (issues), TRANS ("Project Load Issues"), true, this);

@@ -468,6 +468,7 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
     editorWindows.openEffectEditors.push_back (key);
 }
 
+// After an applied state: every detail window re-binds, or closes when its slot is gone.
 void AppShell::syncEffectDetailWindows()
 {
     for (auto& [key, entry] : editorWindows.effectWindows)

@@ -96,4 +96,5 @@ void AppShell::updateToolbarIndicators()
         toolbar.midiActivity->flashOut();
 }
 
+// Clears the piano roll keyboard's highlighted keys (all notes off).
 void AppShell::clearPianoRollActiveKeys() { pianoRoll.getRoll().clearActiveKeys(); }

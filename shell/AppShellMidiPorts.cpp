@@ -61,6 +61,7 @@ bool AppShell::isConfiguredMidiDeviceClosed() const
     return false;
 }
 
+// Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
 void AppShell::syncControllerRuntime()
 {
     if (controllerRuntimes == nullptr)

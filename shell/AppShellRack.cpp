@@ -55,6 +55,7 @@ struct AppShell::Steps<RackTag>
     static void takeLiveSlotStates (AppShell& shell, const Virodad::Rack::CopyEffectSlotsIntent& copy);
 };
 
+// The rack (and the effect pickers) on the master's chain or the selected track's.
 void AppShell::setRackShowsMaster (bool master)
 {
     if (effectSelectionHost != nullptr)
@@ -238,6 +239,7 @@ std::vector<Virodad::OutputTarget> AppShell::listAudioInterfaceOutputTargets()
     return Virodad::interfaceOutputTargets (getAudioInterfaceOutputChoices());
 }
 
+// The bus tracks and interface outputs the rack's instrument panels route to.
 void AppShell::refreshInstrumentOutputTargets()
 {
     Virodad::giveInstrumentPanelOutputTargets (rackTab->getChain(), store.getState(),

@@ -107,6 +107,7 @@ void AppShell::updateInternalInstrumentFromPanel()
     store.dispatch (commit);
 }
 
+// A rack refresh at the next message, for requests from inside a panel the refresh replaces.
 void AppShell::requestRackRefresh()
 {
     // Later: the request may come from inside a panel the refresh replaces.
@@ -116,6 +117,7 @@ void AppShell::requestRackRefresh()
     });
 }
 
+// The built-in instrument panel shown in the rack reads its engine again (after undo and redo).
 void AppShell::refreshInstrumentPanel()
 {
     if (auto* pane = rackTab->findInstrumentPanel())

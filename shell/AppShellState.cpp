@@ -808,6 +808,7 @@ void AppShell::saveProjectAs()
         projectLifecycle->saveProjectAs (fileChooser);
 }
 
+// Opens a project file after asking about unsaved changes (the open-document request).
 void AppShell::openProjectFile (const juce::File& file)
 {
     if (nativeDialogOpen || shuttingDown || file == juce::File() || !file.existsAsFile() || projectLifecycle == nullptr)
@@ -892,6 +893,7 @@ void AppShell::cancelPendingScrollToNotes()
     pianoRoll.cancelAutoScroll();
 }
 
+// The selected clip's editor in the Content tab, or the empty overlay.
 void AppShell::showClipInContentEditors (TrackContent* clip)
 {
     // Runs after every state change that leaves a clip selected: the editors

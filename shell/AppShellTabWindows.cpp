@@ -285,6 +285,7 @@ bool AppShell::popOutCurrentBottomTab()
     return popOutBottomTab (tabSets->bottomTabs.getCurrentTabName());
 }
 
+// Closes a popped-out bottom tab's window and docks the tab again.
 bool AppShell::dockPoppedOutTab (const juce::String& tabName)
 {
     const bool docked = tabSets->bottomTabs.dock (tabName);

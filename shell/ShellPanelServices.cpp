@@ -108,6 +108,7 @@ void AppShell::resetInputSettings()
         mixer->getInputsPanel().refreshInputLabels();
 }
 
+// The rack shows the master's chain (the mixer's master strip asks).
 void AppShell::showMasterInRack()
 {
     setRackShowsMaster (true);

@@ -268,6 +268,7 @@ void AppShell::commitTempo (double bpm)
     refreshArrangementAndMixerViews();
 }
 
+// The toolbar's musical settings button shows the key, scale and signature boxes' texts.
 void AppShell::updateMusicalSettingsButton()
 {
     toolbar.updateMusicalSettingsText();
@@ -369,6 +370,7 @@ void AppShell::setKeyboardPianoEnabled (bool on)
     saveSettings();
 }
 
+// The toolbar and title follow the applied state.
 void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
 {
     // Pictures change only with their state: a repaint per applied state would cost at idle.

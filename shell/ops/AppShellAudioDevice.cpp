@@ -58,6 +58,7 @@ void AppShell::handleAudioDeviceChanged()
         mixer->getPanel().refreshChannels();
 }
 
+// The stored trims of the open device's inputs, by their place among the active inputs.
 void AppShell::publishAudioInputTrims()
 {
     Virodad::publishAudioInputTrims (engine, devices,

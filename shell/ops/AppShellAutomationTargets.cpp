@@ -554,6 +554,7 @@ void AppShell::refreshPianoRollClipAutomationParameters()
     pianoRoll.setClipAutomationParameters (std::move (list), std::move (withData), std::move (groups));
 }
 
+// Whether the clip shown in the editors is a notes clip on this track.
 bool AppShell::isSelectedNotesClipOnTrack (int trackIndex) const
 {
     if (trackIndex < 0 || activeContent == nullptr || activeContent->type != TrackContent::notesKind)
@@ -562,6 +563,7 @@ bool AppShell::isSelectedNotesClipOnTrack (int trackIndex) const
     return content != nullptr && content->trackIndex == trackIndex;
 }
 
+// A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
 void AppShell::addClipAutomationLane (int trackIndex, const juce::String& id)
 {
     if (id.isEmpty())

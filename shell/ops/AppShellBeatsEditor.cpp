@@ -74,6 +74,7 @@ void AppShell::giveBeatsEditorChoices()
     beatsChoicesGiven = std::make_unique<Virodad::BeatsEditorChoices> (std::move (choices));
 }
 
+// A MIDI output device chosen as a drum track's send is switched on in the settings.
 void AppShell::enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName)
 {
     const auto outputs = Virodad::withMidiOutputEnabled (midiState->configuredMidiOutputs, deviceId, deviceName);

@@ -145,6 +145,7 @@ void AppShell::handleAddNotesContentAtBeat (int trackIndex, double beat, double 
     showCreatedClip (trackIndex, *clip);
 }
 
+// The toolbar's add-clip: over the project loop when there is one, else at the playhead.
 void AppShell::addClipOnTrack (int trackIndex)
 {
     const auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? engine.getTrack (trackIndex)

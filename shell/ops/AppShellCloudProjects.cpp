@@ -185,6 +185,7 @@ void AppShell::refreshLockOverlays()
                                                          : std::vector<Virodad::Arrangement::LockOverlay>{});
 }
 
+// The shared document as compact project JSON; the workflow adds the sample hashes.
 juce::String AppShell::buildCloudProjectJson()
 {
     // As a save writes it, hosted plug-in states included, relative to a file
@@ -239,6 +240,7 @@ void AppShell::updateCloudStatusLabel()
         cloud->cloudWorkflow->updateCloudStatusLine();
 }
 
+// The audio export's cloud-preview step: nothing unless a cloud project is open.
 void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
 {
     if (!shuttingDown && cloud->cloudWorkflow != nullptr)

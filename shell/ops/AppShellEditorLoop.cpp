@@ -74,6 +74,7 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
     store.dispatch (range);
 }
 
+// A clip editor's loop preview ends and the song's loop (the arrangement's) is the project's again.
 void AppShell::restoreSongLoopRange()
 {
     engine.loopState.stopPreview();

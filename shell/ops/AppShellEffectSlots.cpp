@@ -452,6 +452,7 @@ void AppShell::insertPluginEffectFromFile (const juce::String& path, int index, 
         ensureEffectEditor (at, trackIndex);
 }
 
+// A plug-in into a master slot; the number of master slots appends.
 void AppShell::loadMasterPluginEffect (const juce::String& path, int slotIndex, int pluginUid)
 {
     if (const auto problem = pluginFileProblem (path); problem.isNotEmpty())

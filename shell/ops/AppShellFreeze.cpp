@@ -158,6 +158,7 @@ void AppShell::unfreezeTracks (const std::vector<int>& trackIndices)
     Virodad::unfreezeTracks (store, trackIndices);
 }
 
+// The content editor's pill: the shown clip's track's freeze state, over the editor.
 void AppShell::placeFreezePill()
 {
     const auto& state = store.getState();
@@ -207,6 +208,7 @@ bool AppShell::ensureTrackCapacity (int tracksToAdd)
     return false;
 }
 
+// A track rendered back as one audio clip, on a new track below it or in place.
 void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
 {
     if (!sampleStretchesSettled())

@@ -119,6 +119,7 @@ void AppShell::applyGridSnapChoice()
     setPianoRollGridChoice (gridSnap->pianoRollGridChoice);
 }
 
+// Selects the id in the piano roll's grid combo; ids without a step are ignored.
 void AppShell::setPianoRollGridChoice (int id)
 {
     auto& combo = pianoRoll.getSnapCombo();

@@ -157,6 +157,7 @@ void AppShell::removeInstrumentFromTrack (int trackIndex)
     store.dispatch (remove);
 }
 
+// The user preset of the built-in instrument whose name best matches the General MIDI program.
 void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program)
 {
     const auto programName = Virodad::generalMidiProgramName (program);
@@ -261,6 +262,7 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
         this, "Replace");
 }
 
+// A track preset file onto a track, which keeps its identity, clips, switches and colour.
 void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
 {
     const auto presetTrack = Virodad::readPresetTrackJson (presetFile);

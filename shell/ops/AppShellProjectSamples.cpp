@@ -39,6 +39,7 @@ void AppShell::refreshProjectBrowserLists()
     browserState->deviceCatalogue.republishProjectLists();
 }
 
+// Forgets the sample copies and empties the browser's project samples.
 void AppShell::clearProjectSampleMaps()
 {
     clipFiles->projectSamples.clear();

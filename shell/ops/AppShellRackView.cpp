@@ -24,6 +24,7 @@ void AppShell::refreshRackTabIfShown()
         refreshRackForActiveTrack();
 }
 
+// The presenter re-reads the shown chain (master or active track), then the view follows.
 void AppShell::refreshRackPresenterAndView()
 {
     refreshRackView();
@@ -95,6 +96,7 @@ juce::Colour AppShell::masterBusColour() const
     return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f);
 }
 
+// Opens, focuses or closes a master effect's editor.
 void AppShell::toggleMasterEffectEditor (int slotIndex, bool show)
 {
     if (slotIndex < 0 || slotIndex >= engine.masterEffectSlots.size() || engine.masterEffectSlots[slotIndex] == nullptr)

@@ -48,6 +48,7 @@ void AppShell::openRequestedProjectIfAny()
     openProjectFile (file);
 }
 
+// Once per version key (major.minor): the shipped first song, copied into the projects folder.
 void AppShell::loadFirstSongForNewVersion()
 {
     if (testMode || juce::JUCEApplicationBase::getInstance() == nullptr)

@@ -128,6 +128,7 @@ void AppShell::Steps<SurfaceTag>::publishUiState (AppShell& shell)
         "ui.state", [&shell] { return Virodad::makeUiStateValue (shell.getActivePanelName(), shell.values.browserPanelVisible); });
 }
 
+// The state topics of the control server, after a change they show.
 void AppShell::publishControlStateEvents()
 {
     if (controlHost != nullptr)

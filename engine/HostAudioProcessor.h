@@ -480,7 +480,7 @@ public:
     void play();
     void stop();
     void setPlayPositionSeconds (double seconds);
-    double songEndSeconds() const;
+    double getSongLengthSeconds() const;
 
     // Ends the MIDI preview; with `raiseVoiceReset` the next block resets the
     // voices, and the flag's previous value is returned.

@@ -334,7 +334,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     // While the song plays, the end it stops at moves with its clips and its song bounds,
     // as the render's own song end would; a stale end stopped it early.
     if (engine.playing.load())
-        if (const double end = engine.songEndSeconds(); end > 0.0)
+        if (const double end = engine.getSongLengthSeconds(); end > 0.0)
         {
             engine.songEnd.store (end);
             engine.songEndValid.store (true);

@@ -139,7 +139,7 @@ juce::File findOnProgramPath (const juce::String& program, juce::StringArray& se
 double exportLengthSeconds (HostAudioProcessor& engine, double startSeconds, double endSeconds, bool withTail)
 {
     const double start = std::max (startSeconds, 0.0);
-    const double end = endSeconds < 0.0 ? engine.songEndSeconds() : endSeconds;
+    const double end = endSeconds < 0.0 ? engine.getSongLengthSeconds() : endSeconds;
     if (start >= end)
         return 0.0;
     return end - start + (withTail ? tailSeconds : 0.0);
@@ -157,7 +157,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
 
     const double start = std::max (request.startSeconds, 0.0);
     const bool endGiven = request.endSeconds >= 0.0;
-    const double end = endGiven ? request.endSeconds : engine.songEndSeconds();
+    const double end = endGiven ? request.endSeconds : engine.getSongLengthSeconds();
     if (!(start <= maxExportSeconds) || (endGiven && !(end <= maxExportSeconds)))
     {
         errorMessage = "The range to export goes past the 24-hour limit of a render.";

@@ -74,7 +74,7 @@ bool renderTrackFreezeToWavFile (HostAudioProcessor& engine, int trackIndex, con
     const ScopedExportFlagReset claim (engine);
     const juce::ScopedNoDenormals noDenormals;
 
-    const double songLength = engine.songEndSeconds();
+    const double songLength = engine.getSongLengthSeconds();
     const double rate = engine.getEngineSampleRate();
     const int64_t latency = std::clamp<int64_t> (trackPluginLatencySamples (*track), 0, maxFreezeLatency);
     const int64_t audioSamples = (int64_t)((songLength + tailSeconds) * rate);

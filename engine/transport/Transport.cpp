@@ -26,7 +26,7 @@ juce::String HostAudioProcessor::stopModeName (int32_t mode)
     return stopModeNames[mode >= 0 && mode < 4 ? mode : 0];
 }
 
-double HostAudioProcessor::songEndSeconds() const
+double HostAudioProcessor::getSongLengthSeconds() const
 {
     double endBeat = 0.0;
     double endSeconds = 0.0;
@@ -60,7 +60,7 @@ void HostAudioProcessor::play()
     if (playing.load())
         return;
 
-    const double s = songEndSeconds();
+    const double s = getSongLengthSeconds();
     if (s > 0.0)
     {
         songEnd.store (s);

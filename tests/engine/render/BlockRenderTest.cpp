@@ -751,7 +751,7 @@ TEST_F (RenderFixture, TheSongEndGoesRoundWhileTheLoopIsSwitchedOn)
             engine.positionSamples.store (0);
             engine.play();
         }
-        ASSERT_DOUBLE_EQ (engine.songEndSeconds(), 2.0);
+        ASSERT_DOUBLE_EQ (engine.getSongLengthSeconds(), 2.0);
         renderBlocks (engine, 800);
         EXPECT_EQ (engine.playing.load(), c.playing);
         EXPECT_EQ (engine.stoppedAtEnd.load(), !c.playing);

@@ -135,7 +135,7 @@ TEST_F (Transport, SeekingMarksAJumpOnlyWhilePlaying)
 
 TEST_F (Transport, SongEndRoundsUpToABarAndIsAtLeastOne)
 {
-    EXPECT_DOUBLE_EQ (engine.songEndSeconds(), 2.0); // empty: the end of the first bar
+    EXPECT_DOUBLE_EQ (engine.getSongLengthSeconds(), 2.0); // empty: the end of the first bar
 
     auto* track = engine.getTrack (0);
     auto* clip = new TrackContent();
@@ -143,11 +143,11 @@ TEST_F (Transport, SongEndRoundsUpToABarAndIsAtLeastOne)
     clip->lengthBeats = 4.0; // ends on the bar line at beat 8
     track->contents.add (clip);
     track->publishClipSnapshot();
-    EXPECT_DOUBLE_EQ (engine.songEndSeconds(), 4.0);
+    EXPECT_DOUBLE_EQ (engine.getSongLengthSeconds(), 4.0);
 
     clip->lengthBeats = 4.0 + 1e-6;
     track->publishClipSnapshot();
-    EXPECT_DOUBLE_EQ (engine.songEndSeconds(), 6.0);
+    EXPECT_DOUBLE_EQ (engine.getSongLengthSeconds(), 6.0);
 }
 
 TEST_F (Transport, ThePlayHeadFollowsTheMaps)

@@ -481,6 +481,10 @@ public:
     void stop();
     void setPlayPositionSeconds (double seconds);
     double getSongLengthSeconds() const;
+    // One track of the song rendered offline into a 32-bit float stereo WAV
+    // file (engine/export/TrackFreeze.cpp); blocks the calling worker thread.
+    bool renderTrackFreezeToWavFile (int trackIndex, const juce::File& file, const std::function<bool (double)>& progress,
+                                     juce::String& errorMessage, double& lengthSeconds);
 
     // Ends the MIDI preview; with `raiseVoiceReset` the next block resets the
     // voices, and the flag's previous value is returned.

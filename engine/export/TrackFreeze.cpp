@@ -55,10 +55,21 @@ bool renderCapture (HostAudioProcessor& engine, int trackIndex, juce::AudioBuffe
 }
 } // namespace
 
-bool renderTrackFreezeToWavFile (HostAudioProcessor& engine, int trackIndex, const juce::File& file,
-                                 const std::function<bool (double)>& progress, juce::String& errorMessage,
-                                 double& lengthSeconds)
+} // namespace Virodad
+
+// Renders one track of the song offline (soloed, plug-ins non-realtime) and
+// writes its signal after the effect chain, without the track's own plug-in
+// delay, to a 32-bit float stereo WAV file. The song and a 2-second tail are
+// held in memory and written once the engine has been given back; the file
+// goes beside the target under a temporary name and replaces it only when
+// complete, so a cancelled or failed freeze leaves no partial file.
+// lengthSeconds is 0 on failure. Blocks the calling (worker) thread.
+bool HostAudioProcessor::renderTrackFreezeToWavFile (int trackIndex, const juce::File& file,
+                                                     const std::function<bool (double)>& progress,
+                                                     juce::String& errorMessage, double& lengthSeconds)
 {
+    using namespace Virodad;
+    auto& engine = *this;
     lengthSeconds = 0.0;
     const auto* track = engine.getTrack (trackIndex);
     if (track == nullptr)
@@ -135,4 +146,3 @@ bool renderTrackFreezeToWavFile (HostAudioProcessor& engine, int trackIndex, con
     lengthSeconds = (double)audioSamples / rate;
     return true;
 }
-} // namespace Virodad

@@ -115,8 +115,8 @@ bool renderFreezeItems (HostAudioProcessor& engine, std::vector<FreezeItem>& ite
                                   : "Rendering " + item.trackName + "...";
         report (status, (double)j / n);
         item.sampleRate = engine.getEngineSampleRate();
-        item.rendered = renderTrackFreezeToWavFile (
-            engine, item.trackIndex, item.file,
+        item.rendered = engine.renderTrackFreezeToWavFile (
+            item.trackIndex, item.file,
             [&] (double fraction)
             {
                 report (status, ((double)j + fraction) / n);

@@ -64,8 +64,8 @@ TEST_F (TrackFreeze, TheFileIsTheTrackAfterItsChainWithoutItsDelayAndPlaysBackLi
     juce::String error;
     double length = -1.0;
     int calls = 0;
-    ASSERT_TRUE (Virodad::renderTrackFreezeToWavFile (
-        engine, 0, file, [&] (double) { return ++calls > 0; }, error, length))
+    ASSERT_TRUE (engine.renderTrackFreezeToWavFile (
+        0, file, [&] (double) { return ++calls > 0; }, error, length))
         << error;
     EXPECT_EQ (length, 4.0); // one bar at 120 BPM and the 2 s tail
     EXPECT_FALSE (engine.exportInProgress.load());
@@ -111,33 +111,33 @@ TEST_F (TrackFreeze, FailuresSayWhyAndLeaveNoFile)
 
     for (const int index : {-1, 128})
     {
-        EXPECT_FALSE (Virodad::renderTrackFreezeToWavFile (engine, index, file, {}, error, length));
+        EXPECT_FALSE (engine.renderTrackFreezeToWavFile (index, file, {}, error, length));
         EXPECT_EQ (error, "No such track.") << index;
         EXPECT_EQ (length, 0.0);
     }
     EXPECT_FALSE (engine.exportInProgress.load());
 
     engine.exportInProgress.store (true); // a song export runs
-    EXPECT_FALSE (Virodad::renderTrackFreezeToWavFile (engine, 0, file, {}, error, length));
+    EXPECT_FALSE (engine.renderTrackFreezeToWavFile (0, file, {}, error, length));
     EXPECT_EQ (error, "Another audio export is already in progress.");
     engine.exportInProgress.store (false);
 
     file.replaceWithText ("earlier");
     int calls = 0;
-    EXPECT_FALSE (Virodad::renderTrackFreezeToWavFile (
-        engine, 0, file, [&] (double) { return ++calls < 20; }, error, length));
+    EXPECT_FALSE (engine.renderTrackFreezeToWavFile (
+        0, file, [&] (double) { return ++calls < 20; }, error, length));
     EXPECT_EQ (error, "Freeze cancelled.");
     EXPECT_EQ (file.loadFileAsString(), "earlier");
     EXPECT_FALSE (engine.exportInProgress.load());
     EXPECT_FALSE (engine.liveCallbackSuspended.load());
 
     EXPECT_FALSE (
-        Virodad::renderTrackFreezeToWavFile (engine, 0, folder.getChildFile ("none/freeze.wav"), {}, error, length));
+        engine.renderTrackFreezeToWavFile (0, folder.getChildFile ("none/freeze.wav"), {}, error, length));
     EXPECT_EQ (error, "Could not create the freeze file.");
 
     // 30000 beats at 120 BPM is 15000 s: over 536,870,912 samples at 48 kHz.
     engine.songEndBeat = 30000.0;
-    EXPECT_FALSE (Virodad::renderTrackFreezeToWavFile (engine, 0, file, {}, error, length));
+    EXPECT_FALSE (engine.renderTrackFreezeToWavFile (0, file, {}, error, length));
     EXPECT_EQ (error, "The project is too long to freeze.");
     EXPECT_EQ (scratch.fileCount(), 1);
 }

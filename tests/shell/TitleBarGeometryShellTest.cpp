@@ -144,3 +144,58 @@ TEST_F (TitleBarGeometry, TheBarIsMadeOfItsLabelTextButtonsAndIconToggles)
     }
 }
 } // namespace
+
+// The panel toggles show the program's own panel pictures: a window outline
+// with its left (browser) or bottom panel filled, light grey on nothing.
+// Probed in the image the toggle renders for its 24 x 26 bounds at scale 1.
+namespace
+{
+bool opaqueGrey (const juce::Image& image, int x, int y)
+{
+    const auto c = image.getPixelAt (x, y);
+    return c.getAlpha() > 200 && c.getRed() > 0xb0 && std::abs (c.getRed() - c.getBlue()) < 8;
+}
+bool clear (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha() < 20; }
+
+TEST_F (TitleBarGeometry, PanelTogglesShowAWindowWithItsLeftOrBottomPanelFilled)
+{
+    ASSERT_TRUE (openWindow (emptyProject));
+    auto* bar = shell->getTitleBar();
+    ASSERT_NE (bar, nullptr);
+    auto* browser = dynamic_cast<juce::ImageButton*> (&bar->getBrowserToggle());
+    auto* bottom = dynamic_cast<juce::ImageButton*> (&bar->getBottomToggle());
+    ASSERT_TRUE (browser != nullptr && bottom != nullptr);
+    ASSERT_EQ (browser->getWidth(), 24);
+    const auto left = browser->getNormalImage(), low = bottom->getNormalImage();
+    ASSERT_TRUE (left.isValid() && low.isValid());
+    ASSERT_EQ (left.getWidth(), 24);
+    const int top = (left.getHeight() - 24) / 2; // the square picture is centred in the taller button
+
+    // The outline: a 14 x 11 frame from (5, 6) in the picture, 1 px wide.
+    for (const auto* image : {&left, &low})
+    {
+        EXPECT_TRUE (opaqueGrey (*image, 5, top + 11));
+        EXPECT_TRUE (opaqueGrey (*image, 18, top + 11));
+        EXPECT_TRUE (opaqueGrey (*image, 12, top + 6));
+        EXPECT_TRUE (opaqueGrey (*image, 12, top + 16));
+        EXPECT_TRUE (clear (*image, 15, top + 9)) << "the window's body is empty";
+        EXPECT_TRUE (clear (*image, 2, top + 11)) << "nothing outside the window";
+        EXPECT_TRUE (clear (*image, 21, top + 11));
+    }
+    EXPECT_TRUE (opaqueGrey (left, 7, top + 10)) << "the left panel is filled";
+    EXPECT_TRUE (clear (left, 12, top + 14)) << "the browser picture's bottom is empty";
+    EXPECT_TRUE (opaqueGrey (low, 12, top + 14)) << "the bottom panel is filled";
+    EXPECT_TRUE (clear (low, 7, top + 9)) << "the bottom picture's left is empty";
+
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+        for (auto [name, image] : {std::pair{"panelLeftToggle.png", left}, std::pair{"panelBottomToggle.png", low}})
+        {
+            const auto file = juce::File (shots).getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 8, image.getHeight() * 8,
+                                                                       juce::Graphics::lowResamplingQuality),
+                                                       out);
+        }
+}
+} // namespace

@@ -1238,6 +1238,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     waveform->setPitchProgress (-1.0f);
     clearLoopRange();
     readShownClip();
+    syncPitchControlsFromClip(); // the pitch panel shows the new clip's plan
     refreshPitchLane();
     if (waveform->getViewMode() == WaveformComponent::pitchMode)
         startPitchAnalysisIfNeeded();

@@ -26,12 +26,16 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct TrackContent;
 class Track;
 
 namespace Virodad
 {
+// A note edited by hand: a target, an offset, or a strength, drift or vibrato of its own.
+bool noteHasPitchEdits (const PitchRenderPlan::Note& note);
+
 // The sample editor ("sampleeditor") of the bottom content area: one audio
 // clip's processed audio with its toolbar, operations side panel and pitch
 // knobs. Every edit is an operation appended to the engine clip's list,
@@ -337,7 +341,12 @@ public:
     void abortPitchNoteDrag();
     // The menu of a pitch note, and what its items do (ids as the menu's).
     void showPitchNoteContextMenu (int noteId, juce::Point<int> screenPoint);
-    void handlePitchNoteMenu (int noteId, int item);
+    // `targets`: the notes the menu was opened for; without them, as pitchMenuTargets gives.
+    void handlePitchNoteMenu (int noteId, int item, std::optional<std::vector<int>> targets = std::nullopt);
+    // The selection when it holds the note, else the note alone.
+    std::vector<int> pitchMenuTargets (int noteId) const;
+    // The notes' own edits gone, committed only when one had edits (or correct-all holds them).
+    void resetNotes (const std::vector<int>& ids);
     // The lane's own menu: 1 "Re-detect notes (keeps matching edits)".
     void showPitchLaneContextMenu (juce::Point<int> screenPoint);
     void handlePitchLaneMenu (int item);
@@ -563,6 +572,7 @@ private:
     void resyncPitchNotesFromClip();
     // The pitch controls work only on an analysis of the shown audio, in the pitch view.
     void updatePitchSelectionControls();
+    void showSelectedNoteOnKnobs();
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
     // The toolbar's icons in the palette's colours (again after a theme change).

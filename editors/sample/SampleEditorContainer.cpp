@@ -1209,6 +1209,14 @@ void SampleEditorContainer::layoutSidePanel()
     sidebarHost.resized();
 }
 
+void SampleEditorContainer::setTitle (const juce::String& text)
+{
+    if (text == getTitle())
+        return;
+    ContentEditorBase::setTitle (text);
+    waveform->setInfoLabel (text);
+}
+
 void SampleEditorContainer::setContent (juce::int64 id)
 {
     if (id == contentId)

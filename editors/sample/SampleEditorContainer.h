@@ -520,6 +520,8 @@ public:
     juce::String getEditorId() const override { return "sampleeditor"; }
     bool handlesKind (int kind) const override { return kind == 2; }
     void setContent (juce::int64 contentId) override;
+    // The title is shown boxed at the top left of the waveform.
+    void setTitle (const juce::String& text) override;
     juce::int64 getContent() const override { return contentId; }
     void clearLoopRange() override;
     std::pair<double, double> getLoopRange() const override { return {loopStart, loopEnd}; }

@@ -61,6 +61,10 @@ public:
     const juce::String& getEmptyText() const noexcept { return emptyText; }
     const juce::String& getStatusText() const noexcept { return statusText; }
     const juce::String& getContextText() const noexcept { return contextText; }
+    // The editor's title, boxed at the top left of the waveform (10-px font, at most 400 px wide).
+    void setInfoLabel (const juce::String& text);
+    const juce::String& getInfoLabel() const noexcept { return infoLabel; }
+    juce::Rectangle<int> infoLabelBox() const;
     // Replaces the grid background; transparent restores the theme's.
     void setBackgroundColour (juce::Colour colour);
     void setGain (float newGain);
@@ -260,6 +264,10 @@ private:
     juce::Colour waveColour{0xff4a9fff};
     juce::Colour background;
     juce::String emptyText, statusText, contextText;
+    juce::String infoLabel;
+    juce::GlyphArrangement infoGlyphs;
+    juce::Rectangle<float> infoGlyphBounds;
+    void paintInfoLabel (juce::Graphics&);
     float gain = 1.0f;
     int dragMode = dragNone;
     ClipHandleValues handles, handlesAtDrag;

@@ -255,7 +255,18 @@ public:
     void runUndoableEdit (const juce::String& label, std::function<void()> step) { performEdit (label, std::move (step)); }
 
     // Selection in seconds; -1/-1 = none.
+    // The selection set, drawn, described and the toolbar refreshed, without
+    // loudness work and without telling the host; a call made while one is
+    // being applied is dropped.
+    void setSelectionRange (double startSec, double endSec);
     void setSelectionAndNotify (double startSec, double endSec);
+    // The host's way to select a range: a running drag on the waveform ends
+    // first; the range is measured but not reported back.
+    void selectRangeFromHost (double startSec, double endSec);
+    // Forgets the shown clip: no audio, no selection, no title or status.
+    void showNothing();
+    // The shown sample clip as the look-up gives it, without re-reading it.
+    const TrackContent* findShownContent() const;
     std::pair<double, double> getSelection() const noexcept { return {selectionStart, selectionEnd}; }
     bool hasValidSelection() const noexcept { return selectionStart >= 0.0 && selectionStart < selectionEnd; }
     int getEditGeneration() const noexcept { return editGeneration; }
@@ -524,9 +535,10 @@ public:
     void setTitle (const juce::String& text) override;
     juce::int64 getContent() const override { return contentId; }
     void clearLoopRange() override;
-    std::pair<double, double> getLoopRange() const override { return {loopStart, loopEnd}; }
+    // The host's loop range is the selection.
+    std::pair<double, double> getLoopRange() const override { return {selectionStart, selectionEnd}; }
     void setLoopRange (double startSeconds, double endSeconds) override;
-    bool hasLoopRange() const override { return loopStart >= 0.0 && loopEnd > loopStart; }
+    bool hasLoopRange() const override { return hasValidSelection(); }
     int getKindCode() const override { return 2; }
     void contentRemoved (juce::int64 removedId) override;
     // Lets go of the clip (its audio included) when it is the one shown.
@@ -640,7 +652,7 @@ private:
     ZoomToFitMemory zoomMemory;
 
     juce::int64 contentId = 0;
-    double loopStart = 0.0, loopEnd = -1.0;
+    bool applyingSelection = false;
     // The engine replaces a clip's processed buffer and never writes into
     // it, so holding the old one here is safe until the next read.
     std::shared_ptr<const juce::AudioBuffer<float>> shownAudio;

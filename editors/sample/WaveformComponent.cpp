@@ -151,13 +151,6 @@ void SampleEditorContainer::WaveformComponent::setSliceMarkers (std::vector<int>
     repaint();
 }
 
-void SampleEditorContainer::WaveformComponent::setLoopRange (double startSec, double endSec)
-{
-    loopStart = startSec;
-    loopEnd = endSec;
-    repaint();
-}
-
 void SampleEditorContainer::WaveformComponent::setWaveformColour (juce::Colour colour)
 {
     if (colour != waveColour)
@@ -302,14 +295,6 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
                                                                            juce::jmax (dragPressX, dragCurrentX),
                                                                            (float)getHeight()),
                                 palette.accent.secondary, dark, true);
-
-    if (loopStart >= 0.0)
-    {
-        g.setColour (palette.text.bright.withAlpha (0.3f));
-        const float a = secondsToX (loopStart);
-        const float b = loopEnd > loopStart ? secondsToX (loopEnd) : a + 1.0f;
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (a, 0.0f, b, (float)getHeight()));
-    }
 
     if (selectionStart >= 0.0 && selectionEnd > selectionStart)
     {

@@ -49,7 +49,6 @@ public:
     const std::vector<int>& getSliceMarkers() const noexcept { return sliceMarkers; }
     int getSelectedSlice() const noexcept { return selectedSlice; }
     void clearSelectedSlice() { selectedSlice = -1; }
-    void setLoopRange (double startSec, double endSec);
     void setWaveformColour (juce::Colour colour);
     // The play position in seconds into the audio; negative hides the line.
     // Only the strips around the old and the new line are repainted.
@@ -256,7 +255,6 @@ private:
     int viewMode = waveformMode;
     bool sliceSelect = false;
     double selectionStart = -1.0, selectionEnd = -1.0;
-    double loopStart = -1.0, loopEnd = -1.0;
     double visibleStart = 0.0, visibleEnd = 0.0;
     double playheadSeconds = -1.0;
     std::vector<int> sliceMarkers;

@@ -208,3 +208,28 @@ TEST (SamplePitchEdits, SelectAllWaitsForTheAnalysisOfTheShownAudio)
     f.editor.keyPressed (ctrlA);
     EXPECT_EQ (f.editor.getSelectedPitchNotes().size(), f.editor.getPitchNotes().size());
 }
+
+// A style pressed on selected notes shows its values on the note knobs at
+// once: the knobs follow the selection the style has just changed.
+TEST (SamplePitchEdits, AStyleShowsItsValuesOnTheNoteKnobs)
+{
+    PitchFixture f (440.0);
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    f.editor.selectAllPitchNotes();
+    struct Case
+    {
+        int button;
+        double strength, retune, drift, vibrato;
+    };
+    for (const auto& c : {Case{1, 1.0, 60.0, 0.7, 0.8}, Case{0, 0.8, 120.0, 0.4, 1.0}, Case{2, 1.0, 0.0, 1.0, 0.0}})
+    {
+        SCOPED_TRACE (c.button);
+        f.editor.getStyleButton (c.button).triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_NEAR (f.editor.getPitchKnob (0).getValue(), c.strength, 1e-6);
+        EXPECT_NEAR (f.editor.getPitchKnob (1).getValue(), c.retune, 1e-6);
+        EXPECT_NEAR (f.editor.getPitchKnob (2).getValue(), c.drift, 1e-6);
+        EXPECT_NEAR (f.editor.getPitchKnob (3).getValue(), c.vibrato, 1e-6);
+    }
+    f.editor.cancelPitchAnalysis();
+}

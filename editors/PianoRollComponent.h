@@ -279,8 +279,8 @@ public:
     // The selection, or all notes without one, quantized on the grid with the options.
     juce::var quantizeNotes (double stepBeats);
     // quantizeNotes on the options' grid value, or the effective snap when it follows the snap.
-    juce::var quantizeSelection();
-    void setQuantizeSettings (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
+    juce::var quantizeWithOptions();
+    void setQuantizeOptions (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
     const QuantizeSettings& getQuantizeSettings() const noexcept { return quantizeSettings; }
     static bool clipboardHasNotes();
     // Fills the process's note clipboard (copies of the records and their reference beat).

@@ -217,7 +217,7 @@ void PianoRollContainer::buildToolbar()
     addAndMakeVisible (snapCombo);
 
     setCommandIdProperty (quantizeButton, "pianoroll.quantize");
-    quantizeButton.onMainClick = [this] { roll.quantizeSelection(); };
+    quantizeButton.onMainClick = [this] { roll.quantizeWithOptions(); };
     quantizeButton.onArrowClick = [this] { showQuantizeMenu(); };
     updateQuantizeButtonLabel();
     addAndMakeVisible (quantizeButton);

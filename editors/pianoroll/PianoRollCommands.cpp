@@ -40,7 +40,7 @@ void PianoRollComponent::registerPianoRollCommands()
     add ("pianoroll.gridFiner", "Finer Grid Snap", {ctrl ('1')}, gridRequest (false));
     add ("pianoroll.gridCoarser", "Coarser Grid Snap", {ctrl ('2')}, gridRequest (true));
     add ("pianoroll.quantize", "Quantize Notes", {ctrl ('u')}, [this] (const juce::var&) {
-        return quantizeSelection();
+        return quantizeWithOptions();
     });
     add ("pianoroll.selectAll", "Select All Notes", {ctrl ('a')}, [this] (const juce::var&) { return selectAllNotes(); });
     add ("pianoroll.transposeOctave", "Transpose Octave", {},

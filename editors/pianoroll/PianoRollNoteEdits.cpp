@@ -280,7 +280,7 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     return {};
 }
 
-juce::var PianoRollComponent::quantizeSelection()
+juce::var PianoRollComponent::quantizeWithOptions()
 {
     const auto value = quantizeSettings.value;
     // Following the snap with the snap off (a step of 0) quantizes nothing.

@@ -12,7 +12,7 @@ const int strengthChoices[] = {100, 90, 75, 50, 25};
 
 void PianoRollContainer::setQuantizeSettings (const QuantizeSettings& settings)
 {
-    roll.setQuantizeSettings (settings);
+    roll.setQuantizeOptions (settings);
     updateQuantizeButtonLabel();
 }
 
@@ -118,7 +118,7 @@ void PianoRollContainer::handleQuantizeMenuResult (int r)
         s.swing = r - 4000;
     else
         return;
-    roll.setQuantizeSettings (s);
+    roll.setQuantizeOptions (s);
     updateQuantizeButtonLabel();
     if (!(roll.getQuantizeSettings() == before) && onQuantizeSettingsChanged)
         onQuantizeSettingsChanged();

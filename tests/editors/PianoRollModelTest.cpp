@@ -371,7 +371,7 @@ TEST (PianoRollQuantize, NotesLandOnTheRollsOwnGridInEveryMode)
         SCOPED_TRACE (c.name);
         PianoRollComponent roll;
         roll.setClipPlacement (c.clipStart, 0.0, 16.0, 0.0);
-        roll.setQuantizeSettings (c.options);
+        roll.setQuantizeOptions (c.options);
         roll.setNotes ({note (60, c.start, c.end), note (62, 0.3, 0.4)});
         roll.setSelection ({0});
         roll.quantizeNotes (c.step);

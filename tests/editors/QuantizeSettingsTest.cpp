@@ -85,7 +85,7 @@ TEST (QuantizeSettings, ButtonLabelTooltipAndMenu)
 
     container.replaceNotes ({PianoRollNote{60, 100, 0.3, 0.6}});
     container.getQuantizeButton().setBounds (0, 0, 92, 22);
-    roll.quantizeSelection();
+    roll.quantizeWithOptions();
     EXPECT_NEAR (roll.getNotes()[0].start, 1.0 / 3.0, 1e-9);
 
     container.handleQuantizeMenuResult (5000);

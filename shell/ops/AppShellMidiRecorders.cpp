@@ -247,7 +247,7 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
             store.dispatch (keep);
         }
     }
-    refreshArrangement();
+    refreshArrangementAndMixerViews();
     showStatus (TRANS ("Created") + " " + plan.name, 3000);
 }
 

@@ -1240,6 +1240,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     endScalePreview();
     endOpsPreview (true);
     contentId = id;
+    hostRange = {-1.0, -1.0}; // a new clip takes the host's range afresh
     autoFit = true; // a new clip opens whole
     zoomMemory.forget();
     pendingReport = false;
@@ -1273,14 +1274,21 @@ void SampleEditorContainer::setContent (juce::int64 id)
 
 void SampleEditorContainer::clearLoopRange()
 {
+    hostRange = {-1.0, -1.0};
     setSelectionRange (-1.0, -1.0);
     repaint();
 }
 
 void SampleEditorContainer::setLoopRange (double startSeconds, double endSeconds)
 {
-    // The range the host hands back after a selection was reported is that selection.
-    if (std::abs (startSeconds - selectionStart) < 1.0e-9 && std::abs (endSeconds - selectionEnd) < 1.0e-9)
+    // The host repeats the range it last had from or gave to this editor on
+    // every refresh; the selection may have moved since (a marker drag) and
+    // is reported on its own, so only a new range is taken.
+    const auto same = [] (double a, double b) { return std::abs (a - b) < 1.0e-9; };
+    if (same (startSeconds, hostRange.first) && same (endSeconds, hostRange.second))
+        return;
+    hostRange = {startSeconds, endSeconds};
+    if (same (startSeconds, selectionStart) && same (endSeconds, selectionEnd))
         return;
     selectRangeFromHost (startSeconds, endSeconds);
 }

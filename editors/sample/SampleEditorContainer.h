@@ -653,6 +653,7 @@ private:
 
     juce::int64 contentId = 0;
     bool applyingSelection = false;
+    std::pair<double, double> hostRange{-1.0, -1.0}; // the loop range the host last had from or gave to this editor
     // The engine replaces a clip's processed buffer and never writes into
     // it, so holding the old one here is safe until the next read.
     std::shared_ptr<const juce::AudioBuffer<float>> shownAudio;

@@ -274,7 +274,10 @@ void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSe
     publishInfoText();
     // The host auditions what it is given; a cleared selection starts nothing.
     if (onLoopRangeChanged && hasValidSelection())
+    {
+        hostRange = {startSec, endSec};
         onLoopRangeChanged (startSec, endSec);
+    }
     zoomToFitButton.setToggleState (isShowingZoomToSelection(), juce::dontSendNotification);
 }
 

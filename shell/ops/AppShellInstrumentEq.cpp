@@ -92,14 +92,9 @@ void AppShell::showInstrumentEqPopupFor (int element, juce::Rectangle<int> scree
     if (anchor.getWidth() <= 0 || anchor.getHeight() <= 0)
     {
         anchor = getScreenBounds();
-        auto& chain = rackTab->getChain();
-        for (int i = 0; i < chain.getHostCount(); ++i)
-            if (auto* host = chain.getHost (i); host != nullptr && host->getInstrumentPanel() != nullptr
-                                                && host->getInstrumentPanel()->isShowing())
-            {
-                anchor = host->getInstrumentPanel()->getScreenBounds();
-                break;
-            }
+        // A hidden panel's place is no anchor: the shell's bounds serve then.
+        if (auto* panel = rackTab->findInstrumentPanel(); panel != nullptr && panel->isShowing())
+            anchor = panel->getScreenBounds();
     }
     shownEqPopup = popup.get();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);

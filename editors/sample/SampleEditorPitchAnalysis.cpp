@@ -144,7 +144,7 @@ void SampleEditorContainer::resyncPitchNotesFromClip()
     // A note or knob drag holds edits not yet stored; its end commits them.
     if (pitchNotes.empty() || shownContour == nullptr || !pitchDragStartOffsets.empty() || pitchKnobDragging)
         return;
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     if (clip == nullptr || clip->type != TrackContent::sampleKind || clip->processingSignature() != analysedSignature)
         return;
     bool differs = false;
@@ -173,14 +173,14 @@ void SampleEditorContainer::resyncPitchNotesFromClip()
 
 bool SampleEditorContainer::pitchNotesAreCurrent() const
 {
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     return shownContour != nullptr && !isPitchAnalysisRunning() && clip != nullptr
            && clip->processingSignature() == analysedSignature;
 }
 
 void SampleEditorContainer::updatePitchSelectionControls()
 {
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;
     // The hint gives way to the read-out once notes are selected.
     if (const bool hint = pitchView && selectedPitchNotes.empty(); pitchHint.isVisible() != hint)

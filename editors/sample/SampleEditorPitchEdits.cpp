@@ -181,7 +181,7 @@ void SampleEditorContainer::resetPitchChanges()
 
 bool SampleEditorContainer::correctAllIsActive() const
 {
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     if (!correctAll || clip == nullptr || !clip->pitchEdits.isObject())
         return false;
     const auto plan = parsePitchEdits (clip->pitchEdits);

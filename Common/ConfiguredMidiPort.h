@@ -12,6 +12,6 @@ struct ConfiguredMidiPort
     juce::String name;
     bool enabled = true;
     int port = 1;
-    juce::String driver; // inputs only; empty matches a driver automatically
+    juce::String driver; // empty matches a driver automatically
 };
 } // namespace Virodad

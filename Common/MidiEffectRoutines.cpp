@@ -32,7 +32,7 @@ void arpEmitNoteOn (std::vector<SoundingMidiNote>& sounding, juce::MidiBuffer& b
         sounding.push_back ({note.note, channel});
 }
 
-void soundChordNoteOn (ChordVoices& voices, const juce::MidiMessage& noteOn, int position, int blockLength,
+void emitNoteOnOnce (ChordVoices& voices, const juce::MidiMessage& noteOn, int position, int blockLength,
                        juce::MidiBuffer& buffer)
 {
     auto& count = voices.soundingCount (noteOn.getChannel(), noteOn.getNoteNumber());
@@ -67,7 +67,7 @@ bool scaleChordEmitNoteOn (ChordVoices& voices, ChordNoteRecord& chord, int chan
             id = -1;
     }
     else
-        soundChordNoteOn (voices, on, triggerPosition, blockLength, buffer);
+        emitNoteOnOnce (voices, on, triggerPosition, blockLength, buffer);
     chord.notes[(size_t)chord.count] = (std::uint8_t)n;
     chord.ids[(size_t)chord.count] = id;
     ++chord.count;

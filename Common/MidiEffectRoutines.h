@@ -63,7 +63,7 @@ struct ChordVoices
 
 // A chord tone's note-on reaching the output: only the first sounding
 // instance of a channel and note is sent; the count saturates at 255.
-void soundChordNoteOn (ChordVoices& voices, const juce::MidiMessage& noteOn, int position, int blockLength,
+void emitNoteOnOnce (ChordVoices& voices, const juce::MidiMessage& noteOn, int position, int blockLength,
                        juce::MidiBuffer& buffer);
 
 // One chord tone: queued when scheduled after its trigger, else sounded now;

@@ -19,10 +19,8 @@ std::vector<MidiSettingsDialog::DeviceSelection> enabledOf (const std::vector<Mi
 
 void styleTable (juce::TableListBox& table)
 {
-    const auto& p = ThemePalette::instance();
-    table.setColour (juce::ListBox::backgroundColourId, p.dialog.rowEven);
-    table.setColour (juce::ListBox::outlineColourId, p.combo.outline);
-    table.setOutlineThickness (1);
+    Virodad::ThemedDialog::styleListBox (table);
+    table.setOutlineThickness (1); // the outline colour shows only with a width
     Virodad::ThemedDialog::styleTableHeader (table.getHeader());
 }
 } // namespace

@@ -115,12 +115,7 @@ PluginSettingsDialog* SettingsDialogsController::ensurePluginSettingsWindow (boo
     if (pluginWindow != nullptr)
     {
         if (show)
-        {
-            if (!pluginWindow->isOnDesktop())
-                pluginWindow->addToDesktop();
-            pluginWindow->setVisible (true);
-            pluginWindow->toFront (true);
-        }
+            PluginSettingsDialog::showAndRaiseWindow (*pluginWindow);
         auto* dialog = pluginWindow->getDialog();
         if (dialog != nullptr)
             dialog->syncStarsFromProvider();

@@ -8,6 +8,7 @@
 #include "editors/pianoroll/LyricsBarComponent.h"
 #include "editors/pianoroll/PlaybackLoopBarComponent.h"
 #include "editors/pianoroll/VelocityEditorComponent.h"
+#include "store/ContentState.h"
 #include "widgets/AutomationParamRows.h"
 #include "widgets/EditableClipNameLabel.h"
 #include "widgets/GridSnapComboBox.h"
@@ -40,9 +41,10 @@ public:
     ~PianoRollContainer() override;
 
     // Filled by the shell; each is called only when set. The singing ones
-    // belong to controls that stay hidden here.
+    // belong to controls that stay hidden here, so nothing calls them.
     std::function<void (juce::int64 contentId, const juce::String& lyrics)> onSingerLyricsEdited;
-    std::function<void (juce::int64 contentId, const juce::var& groups)> onSingerLyricsAutoFit;
+    std::function<void (juce::int64 contentId, const std::vector<VirodadStore::SingerLyricGroup>& groups)>
+        onSingerLyricsAutoFit;
     std::function<void (juce::int64 contentId, const juce::String&)> onSingerPhonemeOverridesEdited;
     std::function<void (juce::int64 contentId, const juce::String&)> onSingerPhonemeTimingEdited;
     std::function<void (juce::int64 contentId, const juce::String&)> onSingerVoiceModeChanged;

@@ -28,20 +28,6 @@ const EchoRow& rowOf (int echo)
 }
 } // namespace
 
-float echoEnvelopeLevel (double t, double a, double d, double s, double r)
-{
-    if (t < 0.0)
-        return 0.0f;
-    if (a > 0.0 && t < a)
-        return (float) (t / a);
-    if (d > 0.0 && t - a < d)
-        return (float) (1.0 + (t - a) / d * (s - 1.0));
-    if (r <= 0.0)
-        return 0.0f;
-    const double u = (t - a - d) / r;
-    return u >= 1.0 ? 0.0f : (float) ((1.0 - u) * s);
-}
-
 float delayDivisionBeats (int division)
 {
     static const float beats[] = {4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f};
@@ -58,7 +44,7 @@ void DelayVisualizer::setShape (const Shape& s)
 
 float DelayVisualizer::level (double tMs) const
 {
-    return echoEnvelopeLevel (tMs / 1000.0, shape.attack / 1000.0, shape.decay / 1000.0, shape.sustain, shape.release / 1000.0);
+    return echoEnvelopeGain (tMs / 1000.0, shape.attack / 1000.0, shape.decay / 1000.0, shape.sustain, shape.release / 1000.0);
 }
 
 DelayVisualizer::EchoLayout DelayVisualizer::computeEchoLayout (double t) const

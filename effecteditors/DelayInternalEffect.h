@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effecteditors/EditorPanelBase.h"
+#include "effects/dsp/AdsrEchoEngine.h"
 #include "effects/processors/DelayState.h"
 
 // The delay's echo pattern: the echo envelope over at least four seconds and
@@ -38,8 +39,6 @@ private:
     Shape shape;
 };
 
-// The envelope level t seconds after the input (attack, decay, then release; no hold).
-float echoEnvelopeLevel (double t, double a, double d, double s, double r);
 // Beats of sync division 0..5 ("1/1" .. "1/32"), clamped into range.
 float delayDivisionBeats (int division);
 

@@ -135,8 +135,7 @@ void EQDynKnob::mouseDown (const juce::MouseEvent& e)
 
 void EQDynKnob::valueChanged()
 {
-    if (auto& show = MappedControlHelpers::showValueReadout())
-        show (*this, {});
+    MappedControlHelpers::showValueReadout (*this, {});
 }
 
 EQCurveBandRow::EQCurveBandRow()

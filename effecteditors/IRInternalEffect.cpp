@@ -468,27 +468,15 @@ void IRInternalEffect::paint (juce::Graphics& g)
     }
     paintOverlay (g);
     paintTitle (g, getDisplayName());
-    const auto& palette = ThemePalette::instance();
-    for (int s = 0; s < IRState::slotCount; ++s)
-    {
-        const auto r = rowAreas[(size_t) s].toFloat();
-        g.setColour ((s == dropTarget ? palette.accent.primary.withAlpha (0.18f) : juce::Colour (0x14ffffff)));
-        g.fillRoundedRectangle (r, 3.0f);
-        if (s == dropTarget)
-        {
-            g.setColour (palette.accent.primary.withAlpha (0.85f));
-            g.drawRoundedRectangle (r.reduced (1.0f), 3.0f, 2.0f);
-        }
-        else
-        {
-            g.setColour (palette.border.divider);
-            g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
-        }
-        // The slot's number in its waveform colour, above the enable box.
-        g.setColour (IRWaveformViz::slotColour (s));
-        g.setFont (juce::Font (9.0f, juce::Font::bold));
-        g.drawText ("#" + juce::String (s + 1), r.withWidth (26.0f).withHeight (12.0f).toNearestInt(), juce::Justification::centred);
-    }
+    // Only the row a file is being dragged over is marked.
+    if (dropTarget < 0 || dropTarget >= IRState::slotCount || rowAreas[(size_t) dropTarget].getHeight() <= 0)
+        return;
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto r = rowAreas[(size_t) dropTarget].toFloat();
+    g.setColour (accent.withAlpha (0.18f));
+    g.fillRect (r);
+    g.setColour (accent.withAlpha (0.85f));
+    g.drawRect (r, 2.0f);
 }
 
 std::vector<juce::Component*> IRInternalEffect::ownControls()

@@ -341,6 +341,10 @@ public:
     // prepare writes, read only by the thread that prepares.
     double getEngineSampleRate() const noexcept { return currentSampleRate; }
     int getEngineBlockSize() const noexcept { return currentBlockSize; }
+    // The open device's input and output latency in samples (0 without one),
+    // stored by the shell at each device change; read by takes and the mixer.
+    std::atomic<int> deviceInputLatencySamples{0};
+    std::atomic<int> deviceOutputLatencySamples{0};
 
     // Master effect chain: slots owned here, guarded by masterChainLock on the
     // message thread. Hand-off: publishMasterEffectChain publishes the

@@ -287,11 +287,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
     controllerRuntimes->setControlPort (wsControlPort);
     controllerRuntimes->logger = [] (const juce::String& line) { write (line); };
-    midiState->liveMidiRecording.outputLatencySamples = [this]
-    {
-        auto* device = devices.getCurrentAudioDevice();
-        return device != nullptr ? device->getOutputLatencyInSamples() : 0;
-    };
+    midiState->liveMidiRecording.outputLatencySamples = [this] { return engine.deviceOutputLatencySamples.load(); };
     // Posted after each recorded note: the shell may be gone by then.
     midiState->liveMidiRecording.onNoteCommitted = [shell = juce::Component::SafePointer<AppShell> (this)]
     {

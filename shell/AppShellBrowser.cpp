@@ -24,6 +24,7 @@
 #include "cloud/CloudSamplesClient.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "engine/beats/DrumkitLibrary.h"
 #include "interchange/midi/ClipFileJson.h"
 #include "interchange/midi/DrumEngineRows.h"
@@ -362,6 +363,11 @@ void AppShell::setUpBrowserDrops()
     };
     d.selectTrack = [this] (int index) { selectTrack (index); };
     d.refreshViews = [this] { refreshArrangement(); };
+    d.onContentPlaced = [this] (int, int64_t, const juce::String&)
+    {
+        if (arrangementPanel != nullptr)
+            arrangementPanel->updateContentLayout();
+    };
     d.showRack = [this]
     {
         if (const int index = tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)

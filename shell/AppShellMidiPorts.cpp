@@ -56,7 +56,7 @@ bool AppShell::isConfiguredMidiDeviceClosed() const
     const auto openOutputs = midiState->midiController->snapshotMidiOutputEntries();
     for (const auto& port : midiState->configuredMidiOutputs)
         if (port.enabled && port.id.isNotEmpty()
-            && std::none_of (openOutputs.begin(), openOutputs.end(), [&] (const auto& o) { return o.first == port.id; }))
+            && std::none_of (openOutputs.begin(), openOutputs.end(), [&] (const auto& o) { return o.id == port.id; }))
             return true;
     return false;
 }

@@ -71,13 +71,9 @@ void AppShell::installControlProviders()
         return MappedControlHelpers::ControllerMappingTrackLevels{left, right};
     };
     // A knob's name and value, held in the status line for three seconds.
-    MappedControlHelpers::showValueReadout() =
-        [safe = juce::WeakReference<AppShell> (this)] (juce::Component& control, const juce::String& name)
+    MappedControlHelpers::valueReadoutCallback() = [safe = juce::WeakReference<AppShell> (this)] (const juce::String& text)
     {
-        auto* slider = dynamic_cast<juce::Slider*> (&control);
-        if (safe == nullptr || slider == nullptr)
-            return;
-        if (const auto text = Virodad::valueReadoutText (*slider, name); text.isNotEmpty())
+        if (safe != nullptr)
             safe->showStatusMessage (text, 3000);
     };
 }
@@ -89,5 +85,5 @@ void AppShell::uninstallControlProviders()
     MappedControlHelpers::midiInputNamesProvider() = nullptr;
     MappedControlHelpers::trackListProvider() = nullptr;
     MappedControlHelpers::trackLevelsProvider() = nullptr;
-    MappedControlHelpers::showValueReadout() = nullptr;
+    MappedControlHelpers::valueReadoutCallback() = nullptr;
 }

@@ -9,12 +9,21 @@ public:
 
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
     {
-        owner.deliver (message, name, port);
+        // A reconcile may give a kept input a new name or port; it holds the
+        // lock only while it edits the list.
+        juce::String deviceName;
+        int devicePort = 1;
+        {
+            const juce::SpinLock::ScopedLockType sl (owner.inputLock);
+            deviceName = name;
+            devicePort = port;
+        }
+        owner.deliver (message, deviceName, devicePort);
     }
 
     MidiController& owner;
-    const juce::String name;
-    const int port;
+    juce::String name; // under owner.inputLock
+    int port;          // under owner.inputLock
 };
 
 namespace
@@ -98,9 +107,9 @@ void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPo
         wanted.push_back ({&entry, name, std::max (1, entry.port)});
     }
 
-    // Keep the open inputs that still deliver the same name and port. One the
-    // system dropped is reopened even when it is back under its identifier:
-    // its old handle died with the device.
+    // Keep the open inputs that are still wanted; a new name or port is
+    // taken over below. One the system dropped is reopened even when it is
+    // back under its identifier: its old handle died with the device.
     std::vector<MidiInputEntry> kept, removed;
     {
         const juce::SpinLock::ScopedLockType sl (inputLock);
@@ -109,8 +118,7 @@ void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPo
             const bool stays = std::any_of (wanted.begin(), wanted.end(),
                                             [&open] (const Wanted& w)
                                             {
-                                                return !open.missing && w.entry->id == open.identifier &&
-                                                       w.name == open.name && w.port == open.port;
+                                                return !open.missing && w.entry->id == open.identifier;
                                             });
             (stays ? kept : removed).push_back (std::move (open));
         }
@@ -130,6 +138,8 @@ void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPo
         {
             record = std::move (*it);
             kept.erase (it);
+            record.name = w.name;
+            record.port = w.port;
         }
         else
         {
@@ -153,6 +163,11 @@ void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPo
     {
         const juce::SpinLock::ScopedLockType sl (inputLock);
         inputs = std::move (next);
+        for (auto& record : inputs)
+        {
+            record.callback->name = record.name;
+            record.callback->port = record.port;
+        }
     }
     for (auto* device : toStart)
         device->start();

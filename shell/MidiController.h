@@ -15,9 +15,9 @@
 // name and sends to the outputs (their rules below). The computer keyboard's
 // notes are TypingPianoKeys' (shell/ops), not this hub's.
 // Hand-off: each open input has its own callback object that holds the
-// input's name and port, fixed when it opens (an input whose name or port
-// changes is reopened), so the MIDI input threads look nothing up and take
-// no lock. `onMessageFromDevice` and `onMessage` are set before the first
+// input's name and port under `inputLock` (a kept input whose port changes
+// gets the new one there); the MIDI input threads take that lock only to
+// copy them. `onMessageFromDevice` and `onMessage` are set before the first
 // input opens and not changed while inputs are open. The input list is
 // edited on the message thread under `inputLock`; a removed input is stopped
 // and deleted, its callback object after it, before the reconcile returns, so
@@ -76,7 +76,9 @@ public:
     };
     struct OutputEntry
     {
-        juce::String identifier, name;
+        juce::String identifier, name, driver;
+        int port = 1;
+        bool enabled = true;
         bool missing = false;                 // under outputLock
         std::unique_ptr<OutputDevice> device; // null while the device is not open
         std::mutex sendLock;
@@ -109,8 +111,8 @@ public:
     void closeAllOutputs();
     // Message thread. An enabled output (a closed one has no device).
     void addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device);
-    // (identifier, display name) of every enabled output.
-    std::vector<std::pair<juce::String, juce::String>> snapshotMidiOutputEntries() const;
+    // Copies of the listed outputs' entries (without their devices).
+    std::vector<Virodad::ConfiguredMidiPort> snapshotMidiOutputEntries() const;
     // The first open output of that identifier, claimed; empty when it is
     // already claimed, not open or unknown.
     std::shared_ptr<ExclusiveOutputSession> acquireExclusiveOutput (const juce::String& identifier);

@@ -87,6 +87,9 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
         auto entry = kept != reusable.end() ? *kept : std::make_shared<OutputEntry>();
         entry->identifier = wanted.id;
         entry->name = device->name.isNotEmpty() ? device->name : wanted.name;
+        entry->port = std::max (1, wanted.port);
+        entry->enabled = true;
+        entry->driver = wanted.driver;
         bool open = false;
         {
             const std::lock_guard<std::mutex> hold (entry->sendLock);
@@ -140,12 +143,12 @@ void MidiController::addOutput (const juce::String& identifier, const juce::Stri
     outputs.push_back (std::move (entry));
 }
 
-std::vector<std::pair<juce::String, juce::String>> MidiController::snapshotMidiOutputEntries() const
+std::vector<Virodad::ConfiguredMidiPort> MidiController::snapshotMidiOutputEntries() const
 {
-    std::vector<std::pair<juce::String, juce::String>> list;
+    std::vector<Virodad::ConfiguredMidiPort> list;
     const juce::SpinLock::ScopedLockType hold (outputLock);
     for (const auto& e : outputs)
-        list.emplace_back (e->identifier, e->name);
+        list.push_back ({e->identifier, e->name, e->enabled, e->port, e->driver});
     return list;
 }
 

@@ -70,7 +70,7 @@ void PianoRollStoreBinding::notesChanged()
     VirodadStore::SetContentNotesAction action;
     action.contentId = container.getContent();
     action.notesData = storedNotesValue (roll.getNotes());
-    action.undo = VirodadStore::makeActionUndoInfo (label.isNotEmpty() ? label : juce::String ("Edit notes"), true, false);
+    action.undo = VirodadStore::makeActionUndoInfo (label.isNotEmpty() ? label : juce::String ("Edit notes"), true, true);
     // Notes drawn or pasted past a looped clip's loop would never be heard:
     // the loop grows to hold them, in the same undo step.
     const bool addsNotes = label == "Add Note" || label == "Paste Notes";

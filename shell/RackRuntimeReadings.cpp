@@ -99,6 +99,12 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
             continue;
         auto* processor = slot->builtInProcessor.get();
         out.processor = processor;
+        // The tuner's panel shows what the slot last measured, muted or not.
+        const auto tuner = processor->getTunerReading();
+        out.tunerReading = {finiteOr (tuner.frequencyHz, 0.0f), finiteOr (tuner.cents, 0.0f),
+                            finiteOr (tuner.confidence, 0.0f)};
+        out.tunerNote = tuner.note;
+        out.tunerValid = tuner.valid;
         if (!active[(size_t) n])
             continue;
         out.currentGain = finiteOr (processor->getCurrentGain(), 1.0f);
@@ -107,13 +113,7 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
         out.dynamicsOutputDb = finiteOr (meter.outputDb, -60.0f);
         out.dynamicsExtra.value = finiteOr (meter.reductionDb, 0.0f);
         out.dynamicsExtra.flag = meter.valid;
-        // The gate's and the tuner's panels show what the slot last measured.
         Rack::storeGateMeter (out, processor->getGateMeter());
-        const auto tuner = processor->getTunerReading();
-        out.tunerReading = {finiteOr (tuner.frequencyHz, 0.0f), finiteOr (tuner.cents, 0.0f),
-                            finiteOr (tuner.confidence, 0.0f)};
-        out.tunerNote = tuner.note;
-        out.tunerValid = tuner.valid;
     }
 }
 

@@ -203,10 +203,8 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.querySidechainTargets = [&engine, s] (int index) { return sidechainTargetsOf (engine, s->getState(), index); };
     hooks.queryAcceptsSidechain = [&engine, s] (int index) { return !sidechainTargetsOf (engine, s->getState(), index).empty(); };
     hooks.showMessage = [sh] (const juce::String& title, const juce::String& text) { sh->showShellMessage (title, text); };
-    hooks.deviceLatency = [d = &devices] {
-        auto* device = d->getCurrentAudioDevice();
-        return device != nullptr ? std::pair<int, int>{device->getInputLatencyInSamples(), device->getOutputLatencyInSamples()}
-                                 : std::pair<int, int>{};
+    hooks.deviceLatency = [&engine] {
+        return std::pair<int, int>{engine.deviceInputLatencySamples.load(), engine.deviceOutputLatencySamples.load()};
     };
     hooks.queryMidiOutputDevices = [sh] {
         std::vector<std::pair<juce::String, juce::String>> devices;

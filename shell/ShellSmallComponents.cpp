@@ -63,8 +63,7 @@ void ToolbarBpmKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         return;
     setPendingDisplay (-1.0f);
     setValue (next, juce::sendNotificationAsync);
-    if (auto& readout = MappedControlHelpers::showValueReadout())
-        readout (*this, "bpm");
+    MappedControlHelpers::showValueReadout (*this, "bpm");
 }
 
 BottomPanelClipWrapper::BottomPanelClipWrapper (int minimum) : minContentHeight (minimum) {}

@@ -1,5 +1,6 @@
 #include "shell/ShellTitleBar.h"
 
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CommandShortcuts.h"
 
@@ -7,7 +8,12 @@
 
 namespace Virodad
 {
-ShellTitleBar::~ShellTitleBar() { menuBar.setLookAndFeel (nullptr); }
+ShellTitleBar::~ShellTitleBar()
+{
+    for (auto* b : {&minimiseButton, &maximiseButton, &closeButton})
+        b->setLookAndFeel (nullptr);
+    menuBar.setLookAndFeel (nullptr);
+}
 
 void ShellTitleBar::setMenuColours (juce::Colour background, juce::Colour text, juce::Colour highlightedBackground,
                                     juce::Colour highlightedText)
@@ -42,15 +48,17 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
     applyMenuColours();
     menuBar.setLookAndFeel (&menuLook);
     addAndMakeVisible (menuBar);
-    for (auto* b : {&browserToggle, &bottomToggle, &minimiseButton, &maximiseButton, &closeButton})
-    {
-        b->setWantsKeyboardFocus (false);
-        b->setTooltip (b->getName());
-        addAndMakeVisible (*b);
-    }
+    leftPanelIcon = loadResourceImage ("panel_left.png");
+    bottomPanelIcon = loadResourceImage ("panel_bottom.png");
     // Their tooltips name the keys bound to the commands they run.
-    setCommandIdProperty (browserToggle, "view.toggleBrowser");
-    setCommandIdProperty (bottomToggle, "view.toggleContext");
+    setUpToggle (browserToggle, leftPanelIcon, "Toggle Browser Panel", "view.toggleBrowser");
+    setUpToggle (bottomToggle, bottomPanelIcon, "Toggle Bottom Panel", "view.toggleContext");
+    titleLabel.setFont (juce::Font (13.0f));
+    titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xff888888));
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setInterceptsMouseClicks (false, false);
+    titleLabel.setText (title, juce::dontSendNotification);
+    addAndMakeVisible (titleLabel);
     // Hidden until a cloud project is open.
     addChildComponent (cloudBadge);
     fpsLabel.setFont (juce::Font (13.0f));
@@ -58,6 +66,9 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
     fpsLabel.setJustificationType (juce::Justification::centredRight);
     fpsLabel.setInterceptsMouseClicks (false, false);
     addChildComponent (fpsLabel);
+    setUpWindowButton (minimiseButton, "Minimise", juce::Colour (0xffaaaaaa));
+    setUpWindowButton (maximiseButton, "Maximise", juce::Colour (0xffaaaaaa));
+    setUpWindowButton (closeButton, "Close", juce::Colour (0xffcc6666));
     browserToggle.onClick = [this]
     {
         if (onToggleBrowser)
@@ -78,11 +89,43 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
         if (auto* w = window())
             w->setFullScreen (!w->isFullScreen());
     };
+    // The main window's own close runs the program's quit path.
     closeButton.onClick = [this]
     {
         if (auto* w = window())
             w->closeButtonPressed();
     };
+}
+
+void ShellTitleBar::setUpToggle (SharpIconButton& toggle, const juce::Image& icon, const char* tooltip, const char* commandId)
+{
+    toggle.setName (tooltip);
+    toggle.setTooltip (tooltip);
+    toggle.setWantsKeyboardFocus (false);
+    toggle.setSourceImage (icon, {0.35f, juce::Colours::transparentBlack}, {0.5f, juce::Colour (0x33ffffff)},
+                           {0.5f, juce::Colour (0x66ffffff)});
+    setCommandIdProperty (toggle, commandId);
+    addAndMakeVisible (toggle);
+}
+
+void ShellTitleBar::setUpWindowButton (juce::TextButton& button, const char* name, juce::Colour textOn)
+{
+    button.setName (name);
+    button.setTooltip (name);
+    button.setWantsKeyboardFocus (false);
+    button.setLookAndFeel (&menuLook);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff888888));
+    button.setColour (juce::TextButton::textColourOnId, textOn);
+    addAndMakeVisible (button);
+}
+
+void ShellTitleBar::setCloudBadgeState (int state)
+{
+    badgeShown = state != 0;
+    cloudBadge.setStatus (state);
+    placeCloudBadge();
 }
 
 juce::DocumentWindow* ShellTitleBar::window() const { return findParentComponentOfClass<juce::DocumentWindow>(); }
@@ -92,8 +135,8 @@ void ShellTitleBar::setTitleText (const juce::String& text)
     if (text != title)
     {
         title = text;
+        titleLabel.setText (title, juce::dontSendNotification);
         placeCloudBadge();
-        repaint();
     }
 }
 
@@ -118,10 +161,6 @@ void ShellTitleBar::paint (juce::Graphics& g)
     g.fillAll (palette.menu.background);
     g.setColour (palette.border.divider);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
-    g.setColour (palette.text.muted);
-    g.setFont (titleFont());
-    if (const auto area = titleArea(); ! area.isEmpty())
-        g.drawText (title, area, juce::Justification::centred, true);
 }
 
 void ShellTitleBar::resized()
@@ -149,6 +188,9 @@ void ShellTitleBar::resized()
         menuWidth = juce::jmax (250, items);
     }
     menuBar.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), menuWidth)));
+    titleLabel.setBounds (titleArea());
+    browserToggle.refreshIconImages();
+    bottomToggle.refreshIconImages();
     placeCloudBadge();
 }
 
@@ -161,47 +203,18 @@ juce::Rectangle<int> ShellTitleBar::titleArea() const
 // The badge sits just left of the centred title, never left of the title's room.
 void ShellTitleBar::placeCloudBadge()
 {
-    const auto label = titleArea();
+    if (!badgeShown)
+    {
+        cloudBadge.setVisible (false);
+        return;
+    }
+    const auto label = titleLabel.getBounds();
     if (label.getWidth() < 1 || label.getHeight() < 1)
         return;
     const int c = juce::jlimit (10, 18, label.getHeight() - 8);
-    const int textWidth = juce::roundToInt (std::ceil (titleFont().getStringWidthFloat (title)));
+    const int textWidth = juce::roundToInt (std::ceil (titleLabel.getFont().getStringWidthFloat (title)));
     const int x = juce::jmax (label.getX(), label.getX() + label.getWidth() / 2 - textWidth / 2 - (c + 4) - 7);
     cloudBadge.setBounds (x, label.getY() + (label.getHeight() - c) / 2, c + 4, c);
-}
-
-void ShellTitleBar::WindowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
-{
-    const auto& palette = ::ThemePalette::instance();
-    auto r = getLocalBounds().toFloat();
-    if (highlighted || down)
-    {
-        g.setColour (kind == close ? juce::Colour (0xffc42b1c) : palette.button.backgroundHover);
-        g.fillRect (r);
-    }
-    g.setColour (palette.text.label.withAlpha (highlighted ? 1.0f : 0.8f));
-    const auto c = r.getCentre();
-    switch (kind)
-    {
-    case minimise:
-        g.drawLine (c.x - 5.0f, c.y, c.x + 5.0f, c.y, 1.0f);
-        break;
-    case maximise:
-        g.drawRect (juce::Rectangle<float> (10.0f, 10.0f).withCentre (c), 1.0f);
-        break;
-    case close:
-        g.drawLine (c.x - 5.0f, c.y - 5.0f, c.x + 5.0f, c.y + 5.0f, 1.0f);
-        g.drawLine (c.x + 5.0f, c.y - 5.0f, c.x - 5.0f, c.y + 5.0f, 1.0f);
-        break;
-    case browserPanel:
-    case bottomPanel:
-    {
-        const auto box = juce::Rectangle<float> (14.0f, 11.0f).withCentre (c);
-        g.drawRect (box, 1.0f);
-        const auto part = kind == browserPanel ? box.withWidth (4.0f) : box.withTrimmedTop (7.0f);
-        g.fillRect (part);
-        break;
-    }
-    }
+    cloudBadge.setVisible (true);
 }
 } // namespace Virodad

@@ -4,6 +4,7 @@
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/WidgetLooks.h"
 #include "widgets/CollabIndicators.h"
+#include "widgets/SharpIconButton.h"
 #include "widgets/Splitters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,8 +29,10 @@ public:
     juce::MenuBarComponent& getMenuBar() noexcept { return menuBar; }
     juce::Button& getBrowserToggle() noexcept { return browserToggle; }
     juce::Button& getBottomToggle() noexcept { return bottomToggle; }
-    // 0 hides the cloud badge left of the panel toggles; 1 connected, 2 syncing, 3 disconnected.
-    void setCloudBadgeState (int state) { cloudBadge.setStatus (state); }
+    // 0 hides the cloud badge left of the centred title; 1 connected, 2 syncing, 3 disconnected.
+    void setCloudBadgeState (int state);
+    bool isCloudBadgeShown() const noexcept { return badgeShown; }
+    const juce::Label& getTitleLabel() const noexcept { return titleLabel; }
     const CloudStatusBadge& getCloudBadge() const noexcept { return cloudBadge; }
     // The frame-rate read-out left of the cloud badge, hidden until asked for.
     void setFpsShown (bool shown);
@@ -53,26 +56,9 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    class WindowButton final : public juce::Button
-    {
-    public:
-        enum Kind
-        {
-            minimise,
-            maximise,
-            close,
-            browserPanel,
-            bottomPanel
-        };
-        WindowButton (const juce::String& name, Kind kind) : juce::Button (name), kind (kind) {}
-        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
-
-    private:
-        Kind kind;
-    };
-
     juce::DocumentWindow* window() const;
-    static juce::Font titleFont() { return juce::Font (12.0f); }
+    void setUpToggle (SharpIconButton& toggle, const juce::Image& icon, const char* tooltip, const char* commandId);
+    void setUpWindowButton (juce::TextButton& button, const char* name, juce::Colour textOn);
     // The room the title is centred in: between the menu bar and the read-out or the toggles.
     juce::Rectangle<int> titleArea() const;
     void placeCloudBadge();
@@ -85,15 +71,17 @@ private:
     void applyMenuColours();
 
     juce::MenuBarComponent menuBar;
+    juce::Image leftPanelIcon, bottomPanelIcon;
+    SharpIconButton browserToggle, bottomToggle;
+    juce::Label titleLabel;
     juce::String title{"Virodad"};
-    WindowButton browserToggle{"Toggle Browser Panel", WindowButton::browserPanel};
-    WindowButton bottomToggle{"Toggle Bottom Panel", WindowButton::bottomPanel};
-    WindowButton minimiseButton{"Minimise", WindowButton::minimise};
-    WindowButton maximiseButton{"Maximise", WindowButton::maximise};
-    WindowButton closeButton{"Close", WindowButton::close};
     CloudStatusBadge cloudBadge;
+    bool badgeShown = false;
     juce::Label fpsLabel{"fpsLabel", "0 FPS"};
     bool fpsShown = false;
+    juce::TextButton minimiseButton{juce::String::fromUTF8 ("\xe2\x94\x80")};
+    juce::TextButton maximiseButton{juce::String::fromUTF8 ("\xe2\x96\xa1")};
+    juce::TextButton closeButton{juce::String::fromUTF8 ("\xc3\x97")};
     FpsReadoutClock fpsClock;
 };
 } // namespace Virodad

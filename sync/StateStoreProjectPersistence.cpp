@@ -591,8 +591,6 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
                     engine.prepareTrackPlugins (i);
             }
         masterHosted = anyHosted (engine.masterEffectSlots);
-        if (!masterHosted)
-            engine.prepareMasterEffectPlugins();
     }
     bool reached = true;
     for (size_t k = 0; k < hostedTracks.size() && reached; ++k)
@@ -603,9 +601,14 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
                 engine.prepareTrackPlugins (i);
             },
             pluginHandoverTimeoutMs, shouldStop);
-    if (reached && masterHosted)
+    report ("Preparing master effects...");
+    if (!masterHosted)
     {
-        report ("Preparing master effects...");
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.prepareMasterEffectPlugins();
+    }
+    else if (reached)
+    {
         reached = runOnMessageThreadAndWait (
             [&engine]
             {

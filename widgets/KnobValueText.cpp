@@ -70,9 +70,12 @@ juce::String formatCompactNumber (double value)
         text = "0";
     return text;
 }
+} // namespace Virodad
 
-bool formatKnobValueText (const MappedKnob& knob, double value, juce::String& text)
+bool MappedKnob::formatValueWithUnit (double value, juce::String& text) const
 {
+    using namespace Virodad;
+    const auto& knob = *this;
     if (knob.textFromValueFunction)
         return false;
     const auto suffix = suffixOf (knob);
@@ -97,8 +100,10 @@ bool formatKnobValueText (const MappedKnob& knob, double value, juce::String& te
     return true;
 }
 
-bool parseKnobValueText (const MappedKnob& knob, const juce::String& text, double& value)
+bool MappedKnob::parseValueWithUnit (const juce::String& text, double& value) const
 {
+    using namespace Virodad;
+    const auto& knob = *this;
     const auto suffix = suffixOf (knob);
     if (suffix != "%" && suffix != "s" && suffix != "ms")
         return false;
@@ -121,8 +126,11 @@ bool parseKnobValueText (const MappedKnob& knob, const juce::String& text, doubl
     value = suffix == "s" ? seconds : seconds * 1000.0;
     return true;
 }
-juce::String valueReadoutText (juce::Slider& slider, const juce::String& fallbackName)
+void MappedControlHelpers::showValueReadout (juce::Slider& slider, const juce::String& fallbackName)
 {
+    const auto& readout = valueReadoutCallback();
+    if (!readout)
+        return;
     auto name = slider.getName();
     if (name.isEmpty())
         name = slider.getComponentID();
@@ -132,10 +140,8 @@ juce::String valueReadoutText (juce::Slider& slider, const juce::String& fallbac
         name = name.substring (0, 1).toUpperCase() + name.substring (1);
     juce::String text;
     const auto* knob = dynamic_cast<const MappedKnob*> (&slider);
-    if (knob == nullptr || !formatKnobValueText (*knob, slider.getValue(), text))
+    if (knob == nullptr || !knob->formatValueWithUnit (slider.getValue(), text))
         text = slider.getTextFromValue (slider.getValue()).trim();
-    if (text.isEmpty())
-        return {};
-    return name.isNotEmpty() ? name + ": " + text : text;
+    if (text.isNotEmpty())
+        readout (name.isNotEmpty() ? name + ": " + text : text);
 }
-} // namespace Virodad

@@ -79,9 +79,9 @@ LinkDialogLauncher& linkDialogLauncher()
     return launcher;
 }
 
-std::function<void (juce::Component&, const juce::String&)>& showValueReadout()
+std::function<void (const juce::String&)>& valueReadoutCallback()
 {
-    static std::function<void (juce::Component&, const juce::String&)> readout;
+    static std::function<void (const juce::String&)> readout;
     return readout;
 }
 

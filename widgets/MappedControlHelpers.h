@@ -191,8 +191,13 @@ using LinkDialogLauncher = std::function<void (const juce::String& displayName, 
                                                std::function<void (const LinkList&)> apply)>;
 LinkDialogLauncher& linkDialogLauncher();
 
-// The shell's transient value read-out beside a control.
-std::function<void (juce::Component& control, const juce::String& label)>& showValueReadout();
+// The process-wide value read-out: the shell installs it while it is built
+// (its status line) and clears it when torn down; empty shows nothing.
+std::function<void (const juce::String& text)>& valueReadoutCallback();
+// The slider's name (component name, else component id, else fallbackName,
+// first letter upper case), ": " and its value text, to the read-out; the
+// text alone without a name, nothing without a text (KnobValueText.cpp).
+void showValueReadout (juce::Slider& slider, const juce::String& fallbackName);
 
 // The text of a link in the "Controllers" sub-menu.
 juce::String linkMenuText (const ControllerLinkUiState& link);

@@ -517,12 +517,12 @@ void MappedKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
 void MappedKnob::updateValueReadout()
 {
-    if (!MappedControlHelpers::showValueReadout())
+    if (!MappedControlHelpers::valueReadoutCallback())
         return;
     auto label = parameterId;
     if (label.isEmpty())
         label = getControllerTargetId().fromLastOccurrenceOf ("/", false, false);
-    MappedControlHelpers::showValueReadout() (*this, label);
+    MappedControlHelpers::showValueReadout (*this, label);
 }
 
 void MappedKnob::showRightClickMenu()
@@ -626,7 +626,7 @@ void MappedKnob::valueChanged()
 double MappedKnob::getValueFromText (const juce::String& text)
 {
     double value = 0.0;
-    if (Virodad::parseKnobValueText (*this, text, value))
+    if (parseValueWithUnit (text, value))
         return value;
     return juce::Slider::getValueFromText (text);
 }
@@ -634,7 +634,7 @@ double MappedKnob::getValueFromText (const juce::String& text)
 juce::String MappedKnob::getTextFromValue (double value)
 {
     juce::String text;
-    if (Virodad::formatKnobValueText (*this, value, text))
+    if (formatValueWithUnit (value, text))
         return text;
     return juce::Slider::getTextFromValue (value);
 }
@@ -652,7 +652,7 @@ void MappedKnob::showSetValueDialog()
 
     double parsed = 0.0;
     double step = getInterval();
-    if (Virodad::parseKnobValueText (*this, initial, parsed) || step <= 0.0)
+    if (parseValueWithUnit (initial, parsed) || step <= 0.0)
         step = std::pow (10.0, -decimals);
 
     juce::Component::SafePointer<MappedKnob> safe (this);

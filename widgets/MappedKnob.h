@@ -179,6 +179,14 @@ public:
     void valueChanged() override;
     double getValueFromText (const juce::String& text) override;
     juce::String getTextFromValue (double value) override;
+    // The value as text in the unit of the text suffix ("s", "ms", "%", "Hz",
+    // or any other); false, leaving text alone, when the knob has a
+    // text-from-value function of its own (KnobValueText.cpp).
+    bool formatValueWithUnit (double value, juce::String& text) const;
+    // Typed text back to a value in the knob's unit, for the suffixes "%",
+    // "s" and "ms" (a typed "s" or "ms" decides; otherwise the number is in
+    // the unit the current value is shown in). False for other suffixes.
+    bool parseValueWithUnit (const juce::String& text, double& value) const;
 
     static constexpr double wheelNotch = 0.234375; // one notch of a mouse wheel
     static constexpr double wheelProportionPerDelta = 0.15;

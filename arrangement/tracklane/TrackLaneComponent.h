@@ -5,6 +5,7 @@
 #include "arrangement/tracklane/LaneTileCache.h"
 #include "arrangement/presenter/ArrangementViewModel.h"
 #include "arrangement/presenter/ArrangementModes.h"
+#include "widgets/RulerPainters.h"
 #include "widgets/AutomationLaneEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -441,7 +442,7 @@ private:
         int x = 0, peakTop = 0, peakBottom = 0, rmsTop = 0, rmsBottom = 0;
     };
     WaveColumn drawWaveformColumn (const ClipVM& clip, juce::Rectangle<float> k, int column, const ColumnSummary& s,
-                                   std::vector<std::pair<int, int>>& top, std::vector<std::pair<int, int>>& bottom) const;
+                                   Virodad::ClipMarkPainter& clipMarks) const;
     bool topmostWins (const ClipVM& a, const ClipVM& b) const;
     void updateGesture (const juce::MouseEvent& e);
     void updateStretchGesture (double d, bool shift);

@@ -1,7 +1,6 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 
 #include "Common/AppLog.h"
-#include "theme/ThemePalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +151,8 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
         return;
     const double perColumn = (double) span / k.getWidth();
 
-    std::vector<std::pair<int, int>> topMarks, bottomMarks;
+    // Drawn over the waveform by finish() below.
+    Virodad::ClipMarkPainter clipMarks (g, top, top + v);
     std::vector<WaveColumn> columns;
     columns.reserve ((size_t) (to - firstColumn));
     if (perColumn <= rawSamplesPerColumn)
@@ -161,7 +161,7 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
         {
             const auto a = first + (juce::int64) (i * perColumn);
             const auto b = first + std::min ((juce::int64) ((i + 1) * perColumn), span - 1);
-            columns.push_back (drawWaveformColumn (clip, k, i, summariseSamples (audio, a, b), topMarks, bottomMarks));
+            columns.push_back (drawWaveformColumn (clip, k, i, summariseSamples (audio, a, b), clipMarks));
         }
     }
     else
@@ -191,7 +191,7 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
             const auto b = first + std::min ((juce::int64) ((i + 1) * perColumn), span - 1);
             const auto b0 = a / s;
             const auto b1 = std::max (b0, std::min<juce::int64> (b / s, level->bucketCount - 1));
-            columns.push_back (drawWaveformColumn (clip, k, i, summariseBuckets (*level, b0, b1), topMarks, bottomMarks));
+            columns.push_back (drawWaveformColumn (clip, k, i, summariseBuckets (*level, b0, b1), clipMarks));
         }
     }
 
@@ -206,18 +206,12 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
             g.fillRect (c.x, c.rmsTop, 1, c.rmsBottom - c.rmsTop);
 
     // Clip marks: runs of columns whose gained sustained level passes full scale.
-    g.setColour (ThemePalette::instance().app.meters.clip);
-    const float markHeight = juce::jlimit (1.0f, 2.0f, v / 4.0f);
-    for (const auto& [x0, x1] : topMarks)
-        g.fillRect ((float) x0, top, (float) (x1 - x0), markHeight);
-    for (const auto& [x0, x1] : bottomMarks)
-        g.fillRect ((float) x0, top + v - markHeight, (float) (x1 - x0), markHeight);
+    clipMarks.finish();
 }
 
 TrackLaneComponent::WaveColumn TrackLaneComponent::drawWaveformColumn (const ClipVM& clip, juce::Rectangle<float> k,
                                                                        int i, const ColumnSummary& s,
-                                                                       std::vector<std::pair<int, int>>& topRuns,
-                                                                       std::vector<std::pair<int, int>>& bottomRuns) const
+                                                                       Virodad::ClipMarkPainter& clipMarks) const
 {
     float gain = gesture.active && gesture.clipId == clip.contentId && gesture.kind == 7 ? gesture.live.sampleGain : clip.sampleGain;
     const double length = clip.lengthBeats;
@@ -228,17 +222,8 @@ TrackLaneComponent::WaveColumn TrackLaneComponent::drawWaveformColumn (const Cli
         gain *= fadeShape (clip.fadeOutCurveY, (float) ((length - p) / clip.fadeOutBeats));
 
     const int x = (int) k.getX() + i;
-    const auto extendRun = [x] (std::vector<std::pair<int, int>>& runs)
-    {
-        if (! runs.empty() && runs.back().second == x)
-            runs.back().second = x + 1;
-        else
-            runs.emplace_back (x, x + 1);
-    };
-    if (gain * s.sustainedPositive > 1.0f)
-        extendRun (topRuns);
-    if (gain * s.sustainedNegative < -1.0f)
-        extendRun (bottomRuns);
+    // A column joins a run while its gained sustained level stays beyond full scale.
+    clipMarks.addColumn ((float) x, gain * s.sustainedPositive, gain * s.sustainedNegative);
 
     const float top = k.getY() + 1.0f, v = k.getHeight() - 2.0f;
     const float m = top + v / 2.0f, hh = std::max (v / 2.0f, 1.0f);

@@ -658,10 +658,10 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     }
     if (model.automationChanged)
     {
-        // A row the model has no entry for shows none.
-        static const Arr::TrackAutomationVM none;
-        for (size_t i = 0; i < lanes.size(); ++i)
-            applyAutomationRowsFromViewModel ((int) i, i < model.trackLanes.size() ? model.trackLanes[i] : none);
+        // Only the lanes the model describes; a row whose track entry is not valid keeps its rows.
+        for (size_t i = 0; i < lanes.size() && i < model.trackLanes.size(); ++i)
+            if (i >= model.tracks.size() || model.tracks[i].valid)
+                applyAutomationRowsFromViewModel ((int) i, model.trackLanes[i]);
         applyAutomationRowsFromViewModel (-1, model.masterLanes);
     }
     for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)

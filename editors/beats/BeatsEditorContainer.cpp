@@ -2,7 +2,6 @@
 
 #include "Common/DrumKitNames.h"
 #include "editors/beats/BeatsButtonLooks.h"
-#include "editors/beats/BeatsGridRows.h"
 #include "engine/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
@@ -396,8 +395,7 @@ void BeatsEditorContainer::newEmptyPattern()
         return;
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
-        for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
-            BeatsGridRows::clearRow (*clip->beatsStepData, r);
+        clearBeatsGridCells (*clip->beatsStepData);
     }
     grid.clearSelection();
     grid.repaint();

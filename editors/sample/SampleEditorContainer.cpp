@@ -221,10 +221,12 @@ SampleEditorContainer::SampleEditorContainer()
     };
     waveform->onSelectionChanged = [this] (double a, double b, bool final)
     {
-        selectionStart = a;
-        selectionEnd = b;
+        if (applyingSelection)
+            return;
         if (final)
             setSelectionAndNotify (a, b);
+        else
+            setSelectionRange (a, b);
     };
     confirmOverwrite = [this] (const juce::File& file, std::function<void (bool)> done)
     { ThemedDialog::confirmOverwrite (file, std::move (done), this, "Overwrite"); };
@@ -1077,9 +1079,9 @@ void SampleEditorContainer::updateToolbarState()
         operationButtons[9]->setVisible (slicesShown);
         sidebarHost.resized();
     }
-    if (audio)
-        operationButtons[11]->setButtonText (clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
-                                                                                        : "Convert to mono");
+    // Without audio there is nothing to fold down: the button offers stereo.
+    operationButtons[11]->setButtonText (!audio || clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
+                                                                                            : "Convert to mono");
     publishInfoText();
     const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
     if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
@@ -1193,7 +1195,7 @@ void SampleEditorContainer::readShownClipAndTell()
     // A clip the look-up no longer finds leaves the editor showing nothing.
     if (contentId != 0 && (!contentProvider || contentProvider (contentId) == nullptr))
     {
-        setContent (0);
+        showNothing();
         return;
     }
     const auto before = shownAudio;
@@ -1209,13 +1211,36 @@ void SampleEditorContainer::layoutSidePanel()
     sidebarHost.resized();
 }
 
+void SampleEditorContainer::setTitle (const juce::String& text)
+{
+    if (text == getTitle())
+        return;
+    ContentEditorBase::setTitle (text);
+    waveform->setInfoLabel (text);
+}
+
+void SampleEditorContainer::showNothing()
+{
+    setContent (0);
+}
+
+const TrackContent* SampleEditorContainer::findShownContent() const
+{
+    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    return clip != nullptr && clip->type == TrackContent::sampleKind ? clip : nullptr;
+}
+
 void SampleEditorContainer::setContent (juce::int64 id)
 {
+    // An id the look-up does not know shows nothing.
+    if (id != 0 && (!contentProvider || contentProvider (id) == nullptr))
+        id = 0;
     if (id == contentId)
         return;
     endScalePreview();
     endOpsPreview (true);
     contentId = id;
+    hostRange = {-1.0, -1.0}; // a new clip takes the host's range afresh
     autoFit = true; // a new clip opens whole
     zoomMemory.forget();
     pendingReport = false;
@@ -1236,27 +1261,36 @@ void SampleEditorContainer::setContent (juce::int64 id)
     pitchDragStartOffsets.clear();
     waveform->setPitchContour (nullptr);
     waveform->setPitchProgress (-1.0f);
-    clearLoopRange();
     readShownClip();
+    syncPitchControlsFromClip(); // the pitch panel shows the new clip's plan
     refreshPitchLane();
     if (waveform->getViewMode() == WaveformComponent::pitchMode)
         startPitchAnalysisIfNeeded();
     if (onStatusMessage)
         onStatusMessage ({});
+    if (id == 0)
+        setTitle ({});
 }
 
 void SampleEditorContainer::clearLoopRange()
 {
-    loopStart = 0.0;
-    loopEnd = -1.0;
-    waveform->setLoopRange (-1.0, -1.0);
+    hostRange = {-1.0, -1.0};
+    setSelectionRange (-1.0, -1.0);
+    repaint();
 }
 
 void SampleEditorContainer::setLoopRange (double startSeconds, double endSeconds)
 {
-    loopStart = startSeconds;
-    loopEnd = endSeconds;
-    waveform->setLoopRange (startSeconds, endSeconds);
+    // The host repeats the range it last had from or gave to this editor on
+    // every refresh; the selection may have moved since (a marker drag) and
+    // is reported on its own, so only a new range is taken.
+    const auto same = [] (double a, double b) { return std::abs (a - b) < 1.0e-9; };
+    if (same (startSeconds, hostRange.first) && same (endSeconds, hostRange.second))
+        return;
+    hostRange = {startSeconds, endSeconds};
+    if (same (startSeconds, selectionStart) && same (endSeconds, selectionEnd))
+        return;
+    selectRangeFromHost (startSeconds, endSeconds);
 }
 
 void SampleEditorContainer::contentRemoved (juce::int64 removedId)
@@ -1270,7 +1304,7 @@ void SampleEditorContainer::contentRemoved (juce::int64 removedId)
 void SampleEditorContainer::detachIfShowing (juce::int64 removedId)
 {
     if (removedId != 0 && removedId == contentId)
-        setContent (0);
+        showNothing();
 }
 
 //==============================================================================

@@ -26,12 +26,16 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct TrackContent;
 class Track;
 
 namespace Virodad
 {
+// A note edited by hand: a target, an offset, or a strength, drift or vibrato of its own.
+bool noteHasPitchEdits (const PitchRenderPlan::Note& note);
+
 // The sample editor ("sampleeditor") of the bottom content area: one audio
 // clip's processed audio with its toolbar, operations side panel and pitch
 // knobs. Every edit is an operation appended to the engine clip's list,
@@ -251,7 +255,18 @@ public:
     void runUndoableEdit (const juce::String& label, std::function<void()> step) { performEdit (label, std::move (step)); }
 
     // Selection in seconds; -1/-1 = none.
+    // The selection set, drawn, described and the toolbar refreshed, without
+    // loudness work and without telling the host; a call made while one is
+    // being applied is dropped.
+    void setSelectionRange (double startSec, double endSec);
     void setSelectionAndNotify (double startSec, double endSec);
+    // The host's way to select a range: a running drag on the waveform ends
+    // first; the range is measured but not reported back.
+    void selectRangeFromHost (double startSec, double endSec);
+    // Forgets the shown clip: no audio, no selection, no title or status.
+    void showNothing();
+    // The shown sample clip as the look-up gives it, without re-reading it.
+    const TrackContent* findShownContent() const;
     std::pair<double, double> getSelection() const noexcept { return {selectionStart, selectionEnd}; }
     bool hasValidSelection() const noexcept { return selectionStart >= 0.0 && selectionStart < selectionEnd; }
     int getEditGeneration() const noexcept { return editGeneration; }
@@ -337,7 +352,12 @@ public:
     void abortPitchNoteDrag();
     // The menu of a pitch note, and what its items do (ids as the menu's).
     void showPitchNoteContextMenu (int noteId, juce::Point<int> screenPoint);
-    void handlePitchNoteMenu (int noteId, int item);
+    // `targets`: the notes the menu was opened for; without them, as pitchMenuTargets gives.
+    void handlePitchNoteMenu (int noteId, int item, std::optional<std::vector<int>> targets = std::nullopt);
+    // The selection when it holds the note, else the note alone.
+    std::vector<int> pitchMenuTargets (int noteId) const;
+    // The notes' own edits gone, committed only when one had edits (or correct-all holds them).
+    void resetNotes (const std::vector<int>& ids);
     // The lane's own menu: 1 "Re-detect notes (keeps matching edits)".
     void showPitchLaneContextMenu (juce::Point<int> screenPoint);
     void handlePitchLaneMenu (int item);
@@ -511,11 +531,14 @@ public:
     juce::String getEditorId() const override { return "sampleeditor"; }
     bool handlesKind (int kind) const override { return kind == 2; }
     void setContent (juce::int64 contentId) override;
+    // The title is shown boxed at the top left of the waveform.
+    void setTitle (const juce::String& text) override;
     juce::int64 getContent() const override { return contentId; }
     void clearLoopRange() override;
-    std::pair<double, double> getLoopRange() const override { return {loopStart, loopEnd}; }
+    // The host's loop range is the selection.
+    std::pair<double, double> getLoopRange() const override { return {selectionStart, selectionEnd}; }
     void setLoopRange (double startSeconds, double endSeconds) override;
-    bool hasLoopRange() const override { return loopStart >= 0.0 && loopEnd > loopStart; }
+    bool hasLoopRange() const override { return hasValidSelection(); }
     int getKindCode() const override { return 2; }
     void contentRemoved (juce::int64 removedId) override;
     // Lets go of the clip (its audio included) when it is the one shown.
@@ -563,6 +586,7 @@ private:
     void resyncPitchNotesFromClip();
     // The pitch controls work only on an analysis of the shown audio, in the pitch view.
     void updatePitchSelectionControls();
+    void showSelectedNoteOnKnobs();
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
     // The toolbar's icons in the palette's colours (again after a theme change).
@@ -628,7 +652,8 @@ private:
     ZoomToFitMemory zoomMemory;
 
     juce::int64 contentId = 0;
-    double loopStart = 0.0, loopEnd = -1.0;
+    bool applyingSelection = false;
+    std::pair<double, double> hostRange{-1.0, -1.0}; // the loop range the host last had from or gave to this editor
     // The engine replaces a clip's processed buffer and never writes into
     // it, so holding the old one here is safe until the next read.
     std::shared_ptr<const juce::AudioBuffer<float>> shownAudio;

@@ -248,16 +248,36 @@ void SampleEditorContainer::performEdit (const juce::String& label, std::functio
         step();
 }
 
-void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSec)
+void SampleEditorContainer::setSelectionRange (double startSec, double endSec)
 {
+    if (applyingSelection)
+        return;
+    const juce::ScopedValueSetter<bool> applying (applyingSelection, true);
     selectionStart = startSec;
     selectionEnd = endSec;
     waveform->setSelection (startSec, endSec);
+    updateToolbarState(); // the ruler, the selection text and the buttons that need a selection
+}
+
+void SampleEditorContainer::selectRangeFromHost (double startSec, double endSec)
+{
+    waveform->cancelDrag();
+    setSelectionRange (startSec, endSec);
     refreshCachedLufsForSelection();
-    updateToolbarState();
+    publishInfoText();
+}
+
+void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSec)
+{
+    setSelectionRange (startSec, endSec);
+    refreshCachedLufsForSelection();
+    publishInfoText();
     // The host auditions what it is given; a cleared selection starts nothing.
     if (onLoopRangeChanged && hasValidSelection())
+    {
+        hostRange = {startSec, endSec};
         onLoopRangeChanged (startSec, endSec);
+    }
     zoomToFitButton.setToggleState (isShowingZoomToSelection(), juce::dontSendNotification);
 }
 

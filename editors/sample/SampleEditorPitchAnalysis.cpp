@@ -123,16 +123,20 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
 
 void SampleEditorContainer::syncPitchControlsFromClip()
 {
-    // A clip without stored edits leaves the controls as the user set them.
+    // A clip without stored edits reads as the default plan, so another
+    // clip's key, scale and retune are not carried over to it.
     const auto* clip = getShownClip();
-    if (clip == nullptr || !clip->pitchEdits.isObject())
+    if (clip == nullptr)
         return;
-    const auto plan = parsePitchEdits (clip->pitchEdits);
-    const juce::ScopedValueSetter<bool> guard (loadingPitchControls, true);
-    keySelector.setSelectedId (juce::jlimit (0, 11, plan.keyRoot) + 1, juce::dontSendNotification);
-    scaleSelector.setSelectedId (plan.scaleId == "major" ? 2 : plan.scaleId == "minor" ? 3 : 1, juce::dontSendNotification);
-    pitchKnobs[1]->setValue (plan.retuneMs, juce::dontSendNotification);
-    correctAll = plan.correctAll;
+    const auto plan = clip->pitchEdits.isObject() ? parsePitchEdits (clip->pitchEdits) : PitchRenderPlan{};
+    {
+        const juce::ScopedValueSetter<bool> guard (loadingPitchControls, true);
+        keySelector.setSelectedId (juce::jlimit (0, 11, plan.keyRoot) + 1, juce::dontSendNotification);
+        scaleSelector.setSelectedId (plan.scaleId == "major" ? 2 : plan.scaleId == "minor" ? 3 : 1, juce::dontSendNotification);
+        pitchKnobs[1]->setValue (plan.retuneMs, juce::dontSendNotification);
+        correctAll = plan.correctAll;
+    }
+    updatePitchSelectionControls();
 }
 
 void SampleEditorContainer::resyncPitchNotesFromClip()
@@ -140,7 +144,7 @@ void SampleEditorContainer::resyncPitchNotesFromClip()
     // A note or knob drag holds edits not yet stored; its end commits them.
     if (pitchNotes.empty() || shownContour == nullptr || !pitchDragStartOffsets.empty() || pitchKnobDragging)
         return;
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     if (clip == nullptr || clip->type != TrackContent::sampleKind || clip->processingSignature() != analysedSignature)
         return;
     bool differs = false;
@@ -148,9 +152,7 @@ void SampleEditorContainer::resyncPitchNotesFromClip()
         differs = juce::JSON::toString (clip->pitchEdits, true)
                   != juce::JSON::toString (makePitchEditsRecord (analysedSignature), true);
     else
-        differs = correctAll || std::any_of (pitchNotes.begin(), pitchNotes.end(), [] (const PitchRenderPlan::Note& n)
-                                             { return n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f
-                                                      || n.strength >= 0.0f || n.flatten >= 0.0f || n.vibratoKeep >= 0.0f; });
+        differs = correctAll || std::any_of (pitchNotes.begin(), pitchNotes.end(), noteHasPitchEdits);
     if (!differs)
         return;
     const auto plan = parsePitchEdits (clip->pitchEdits);
@@ -171,14 +173,14 @@ void SampleEditorContainer::resyncPitchNotesFromClip()
 
 bool SampleEditorContainer::pitchNotesAreCurrent() const
 {
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     return shownContour != nullptr && !isPitchAnalysisRunning() && clip != nullptr
            && clip->processingSignature() == analysedSignature;
 }
 
 void SampleEditorContainer::updatePitchSelectionControls()
 {
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;
     // The hint gives way to the read-out once notes are selected.
     if (const bool hint = pitchView && selectedPitchNotes.empty(); pitchHint.isVisible() != hint)
@@ -186,9 +188,15 @@ void SampleEditorContainer::updatePitchSelectionControls()
         pitchHint.setVisible (hint);
         sidebarHost.resized();
     }
-    const bool enabled = pitchView && shownContour != nullptr && clip != nullptr
+    const bool current = pitchView && shownContour != nullptr && clip != nullptr
                          && clip->type == TrackContent::sampleKind && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0
-                         && clip->processingSignature() == analysedSignature;
+                         && clip->processingSignature() == analysedSignature && !isPitchAnalysisRunning();
+    // The per-note controls act on the selection: without one they have nothing to edit.
+    const bool enabled = current && !selectedPitchNotes.empty();
+    if (enabled)
+        showSelectedNoteOnKnobs();
+    keySelector.setEnabled (current);
+    scaleSelector.setEnabled (current);
     if (enabled == pitchControlsEnabled)
         return;
     pitchControlsEnabled = enabled;
@@ -198,10 +206,31 @@ void SampleEditorContainer::updatePitchSelectionControls()
         b->setEnabled (enabled);
     for (auto& b : pitchActionButtons)
         b->setEnabled (enabled);
-    keySelector.setEnabled (enabled);
-    scaleSelector.setEnabled (enabled);
     if (enabled && onPitchControlsEnabled)
         onPitchControlsEnabled();
+}
+
+void SampleEditorContainer::showSelectedNoteOnKnobs()
+{
+    // The note with the smallest selected id speaks for the selection; its
+    // unset fields show the clip's plan.
+    const int first = *std::min_element (selectedPitchNotes.begin(), selectedPitchNotes.end());
+    const auto note = std::find_if (pitchNotes.begin(), pitchNotes.end(),
+                                    [first] (const PitchRenderPlan::Note& n) { return n.id == first; });
+    if (note == pitchNotes.end())
+        return;
+    const auto* clip = getShownClip (false);
+    const auto plan = clip != nullptr && clip->pitchEdits.isObject() ? parsePitchEdits (clip->pitchEdits) : PitchRenderPlan{};
+    const float strength = note->strength >= 0.0f ? note->strength : plan.strength;
+    const float drift = note->flatten >= 0.0f    ? note->flatten
+                        : note->strength >= 0.0f ? note->strength
+                        : plan.flatten >= 0.0f   ? plan.flatten
+                                                 : plan.strength;
+    const float vibrato = note->vibratoKeep >= 0.0f ? note->vibratoKeep : plan.vibratoKeep;
+    const juce::ScopedValueSetter<bool> guard (loadingPitchControls, true);
+    pitchKnobs[0]->setValue (strength, juce::dontSendNotification);
+    pitchKnobs[2]->setValue (drift, juce::dontSendNotification);
+    pitchKnobs[3]->setValue (vibrato, juce::dontSendNotification);
 }
 
 } // namespace Virodad

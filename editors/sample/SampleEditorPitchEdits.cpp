@@ -10,6 +10,12 @@
 
 namespace Virodad
 {
+bool noteHasPitchEdits (const PitchRenderPlan::Note& n)
+{
+    return n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f || n.strength >= 0.0f || n.flatten >= 0.0f
+           || n.vibratoKeep >= 0.0f;
+}
+
 void SampleEditorContainer::selectAllPitchNotes()
 {
     std::vector<int> ids;
@@ -110,10 +116,7 @@ bool SampleEditorContainer::hasPitchEditsToCommit() const
 {
     if (const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip (false); clip != nullptr && clip->pitchEdits.isObject())
         return true;
-    for (const auto& n : pitchNotes)
-        if (n.targetMidi >= 0 || n.offsetCents != 0.0f || n.strength >= 0.0f || n.flatten >= 0.0f || n.vibratoKeep >= 0.0f)
-            return true;
-    return false;
+    return std::any_of (pitchNotes.begin(), pitchNotes.end(), noteHasPitchEdits);
 }
 
 void SampleEditorContainer::createMidiTrackFromSelectedNotes()
@@ -164,7 +167,7 @@ void SampleEditorContainer::resetPitchChanges()
                                     [&] (const PitchRenderPlan::Note& n) { return selected.count (n.id) != 0; });
     if (!every)
     {
-        applyToSelectedPitchNotes (reset, true);
+        resetNotes (selectedPitchNotes);
         return;
     }
     // Everything selected: the clip's whole correction goes.
@@ -178,7 +181,7 @@ void SampleEditorContainer::resetPitchChanges()
 
 bool SampleEditorContainer::correctAllIsActive() const
 {
-    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const auto* clip = findShownContent();
     if (!correctAll || clip == nullptr || !clip->pitchEdits.isObject())
         return false;
     const auto plan = parsePitchEdits (clip->pitchEdits);

@@ -41,8 +41,7 @@ void SampleEditorContainer::refreshPitchLane()
             shown.endFrame = shownContour->frameForSample (std::max (n.startSample, n.endSample - 1)) + 1;
             shown.octaveShift = n.detectionOctaveShift;
             shown.detectedMidi = detectedMidi (n);
-            shown.edited = n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f || n.strength >= 0.0f ||
-                           n.flatten >= 0.0f || n.vibratoKeep >= 0.0f;
+            shown.edited = noteHasPitchEdits (n);
             // Where the render takes the note: its detected pitch plus the
             // mean correction over its voiced frames.
             double sum = 0.0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace Virodad
@@ -57,18 +58,46 @@ void SampleEditorContainer::showPitchNoteContextMenu (int noteId, juce::Point<in
                                        [noteId] (const PitchRenderPlan::Note& n) { return n.id == noteId; });
     if (clicked == pitchNotes.end() || pitchEditsBlocked())
         return;
-    if (std::find (selectedPitchNotes.begin(), selectedPitchNotes.end(), noteId) == selectedPitchNotes.end())
-        setSelectedPitchNotes ({noteId});
+    // The menu acts on the notes it was opened for, whatever the selection does meanwhile.
+    const auto targets = pitchMenuTargets (noteId);
     const bool later = std::any_of (pitchNotes.begin(), pitchNotes.end(), [&] (const PitchRenderPlan::Note& n)
                                     { return n.id != noteId && n.startSample >= clicked->endSample; });
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    makePitchNoteMenu (*clicked, (int)selectedPitchNotes.size(), later, currentScaleMask())
+    makePitchNoteMenu (*clicked, (int)targets.size(), later, currentScaleMask())
         .showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1}),
-                        [self, noteId] (int item)
+                        [self, noteId, targets] (int item)
                         {
                             if (auto* editor = self.getComponent())
-                                editor->handlePitchNoteMenu (noteId, item);
+                                editor->handlePitchNoteMenu (noteId, item, targets);
                         });
+}
+
+std::vector<int> SampleEditorContainer::pitchMenuTargets (int noteId) const
+{
+    if (std::find (selectedPitchNotes.begin(), selectedPitchNotes.end(), noteId) != selectedPitchNotes.end())
+        return selectedPitchNotes;
+    return {noteId};
+}
+
+void SampleEditorContainer::resetNotes (const std::vector<int>& ids)
+{
+    if (pitchEditsBlocked())
+        return;
+    const bool holdAsSung = correctAllIsActive();
+    bool changed = false;
+    for (const int id : ids)
+        for (auto& n : pitchNotes)
+            if (n.id == id)
+            {
+                // Under correct-all the note is held at strength 0, which always changes it.
+                changed = changed || holdAsSung || noteHasPitchEdits (n);
+                resetPitchNote (n);
+                break;
+            }
+    if (changed)
+        commitPitchEdits();
+    else
+        refreshPitchLane();
 }
 
 bool SampleEditorContainer::splitNoteAt (int noteId, juce::int64 at)
@@ -145,28 +174,26 @@ void SampleEditorContainer::handlePitchLaneMenu (int item)
     refreshPitchLane();
 }
 
-void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
+void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item, std::optional<std::vector<int>> targets)
 {
     if (item == 0 || pitchEditsBlocked())
         return;
-    const std::set<int> selected (selectedPitchNotes.begin(), selectedPitchNotes.end());
+    const auto targetIds = targets.has_value() ? *targets : pitchMenuTargets (noteId);
+    const std::set<int> selected (targetIds.begin(), targetIds.end());
     const auto isSelected = [&] (const PitchRenderPlan::Note& n) { return selected.count (n.id) != 0; };
     const auto clicked = [&] { return std::find_if (pitchNotes.begin(), pitchNotes.end(),
                                                     [noteId] (const PitchRenderPlan::Note& n) { return n.id == noteId; }); };
     switch (item)
     {
     case 1:
-        applyToSelectedPitchNotes ([this] (PitchRenderPlan::Note& n) { resetPitchNote (n); }, true);
+        resetNotes (targetIds);
         return;
     case 2:
     {
         const auto before = pitchNotes.size();
         pitchNotes.erase (std::remove_if (pitchNotes.begin(), pitchNotes.end(), isSelected), pitchNotes.end());
         if (pitchNotes.size() != before)
-        {
-            setSelectedPitchNotes ({});
-            commitPitchEdits();
-        }
+            commitPitchEdits(); // the lane drops the removed ids from the selection
         return;
     }
     case 3:
@@ -209,8 +236,15 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
     if (item == 100 || (item >= 200 && item <= 327))
     {
         const int target = item == 100 ? -1 : item - 200;
-        if (std::any_of (pitchNotes.begin(), pitchNotes.end(), isSelected))
-            applyToSelectedPitchNotes ([target] (PitchRenderPlan::Note& n) { n.targetMidi = target; }, true);
+        bool found = false;
+        for (auto& n : pitchNotes)
+            if (isSelected (n))
+            {
+                n.targetMidi = target;
+                found = true;
+            }
+        if (found)
+            commitPitchEdits();
     }
 }
 } // namespace Virodad

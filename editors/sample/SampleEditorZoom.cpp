@@ -223,10 +223,7 @@ void SampleEditorContainer::handleRulerRange (double start, double end, bool dra
         return; // a click without a range leaves the selection
     if (dragging)
     {
-        selectionStart = start;
-        selectionEnd = end;
-        waveform->setSelection (start, end);
-        updateToolbarState();
+        setSelectionRange (start, end);
         return;
     }
     const auto [a, b] = snapSelection (start, end);

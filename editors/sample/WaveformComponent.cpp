@@ -151,13 +151,6 @@ void SampleEditorContainer::WaveformComponent::setSliceMarkers (std::vector<int>
     repaint();
 }
 
-void SampleEditorContainer::WaveformComponent::setLoopRange (double startSec, double endSec)
-{
-    loopStart = startSec;
-    loopEnd = endSec;
-    repaint();
-}
-
 void SampleEditorContainer::WaveformComponent::setWaveformColour (juce::Colour colour)
 {
     if (colour != waveColour)
@@ -303,14 +296,6 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
                                                                            (float)getHeight()),
                                 palette.accent.secondary, dark, true);
 
-    if (loopStart >= 0.0)
-    {
-        g.setColour (palette.text.bright.withAlpha (0.3f));
-        const float a = secondsToX (loopStart);
-        const float b = loopEnd > loopStart ? secondsToX (loopEnd) : a + 1.0f;
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (a, 0.0f, b, (float)getHeight()));
-    }
-
     if (selectionStart >= 0.0 && selectionEnd > selectionStart)
     {
         const auto edge = palette.accent.secondaryLight;
@@ -350,8 +335,43 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
     paintPlayhead (g);
     g.setColour (juce::Colour (0xff2a2a2a));
     g.fillRect (getWidth() - 1, 0, 1, getHeight());
+    paintInfoLabel (g);
     paintHoverLine (g);
     paintOverlayTexts (g);
+}
+
+void SampleEditorContainer::WaveformComponent::setInfoLabel (const juce::String& text)
+{
+    if (text == infoLabel)
+        return;
+    const auto before = infoLabelBox();
+    infoLabel = text;
+    infoGlyphs.clear();
+    infoGlyphs.addFittedText (juce::Font (10.0f), text, 0.0f, 0.0f, 400.0f, 14.0f, juce::Justification::topLeft, 1);
+    infoGlyphBounds = infoGlyphs.getBoundingBox (0, -1, true);
+    repaint (before.getUnion (infoLabelBox()));
+}
+
+juce::Rectangle<int> SampleEditorContainer::WaveformComponent::infoLabelBox() const
+{
+    if (infoLabel.isEmpty() || !(infoGlyphBounds.getWidth() > 0.0f))
+        return {};
+    // The text's own size plus 2 px, one pixel up and left of the text.
+    return juce::Rectangle<float> (19.0f, 19.0f, infoGlyphBounds.getWidth() + 2.0f, infoGlyphBounds.getHeight() + 2.0f)
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
+}
+
+void SampleEditorContainer::WaveformComponent::paintInfoLabel (juce::Graphics& g)
+{
+    const auto box = infoLabelBox();
+    if (box.isEmpty())
+        return;
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (box);
+    g.setColour (juce::Colours::white);
+    // The glyphs were laid out from (0, 0): moved so the text's box starts at (20, 20).
+    infoGlyphs.draw (g, juce::AffineTransform::translation (20.0f - infoGlyphBounds.getX(), 20.0f - infoGlyphBounds.getY()));
 }
 
 void SampleEditorContainer::WaveformComponent::paintClipHandles (juce::Graphics& g)

@@ -49,7 +49,6 @@ public:
     const std::vector<int>& getSliceMarkers() const noexcept { return sliceMarkers; }
     int getSelectedSlice() const noexcept { return selectedSlice; }
     void clearSelectedSlice() { selectedSlice = -1; }
-    void setLoopRange (double startSec, double endSec);
     void setWaveformColour (juce::Colour colour);
     // The play position in seconds into the audio; negative hides the line.
     // Only the strips around the old and the new line are repainted.
@@ -61,6 +60,10 @@ public:
     const juce::String& getEmptyText() const noexcept { return emptyText; }
     const juce::String& getStatusText() const noexcept { return statusText; }
     const juce::String& getContextText() const noexcept { return contextText; }
+    // The editor's title, boxed at the top left of the waveform (10-px font, at most 400 px wide).
+    void setInfoLabel (const juce::String& text);
+    const juce::String& getInfoLabel() const noexcept { return infoLabel; }
+    juce::Rectangle<int> infoLabelBox() const;
     // Replaces the grid background; transparent restores the theme's.
     void setBackgroundColour (juce::Colour colour);
     void setGain (float newGain);
@@ -252,7 +255,6 @@ private:
     int viewMode = waveformMode;
     bool sliceSelect = false;
     double selectionStart = -1.0, selectionEnd = -1.0;
-    double loopStart = -1.0, loopEnd = -1.0;
     double visibleStart = 0.0, visibleEnd = 0.0;
     double playheadSeconds = -1.0;
     std::vector<int> sliceMarkers;
@@ -260,6 +262,10 @@ private:
     juce::Colour waveColour{0xff4a9fff};
     juce::Colour background;
     juce::String emptyText, statusText, contextText;
+    juce::String infoLabel;
+    juce::GlyphArrangement infoGlyphs;
+    juce::Rectangle<float> infoGlyphBounds;
+    void paintInfoLabel (juce::Graphics&);
     float gain = 1.0f;
     int dragMode = dragNone;
     ClipHandleValues handles, handlesAtDrag;

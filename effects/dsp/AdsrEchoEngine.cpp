@@ -76,9 +76,8 @@ double AdsrEchoEngine::echoDelaySamples (float ms, int division) const noexcept
     return Virodad::delayTimeSamples (sampleRate, ms, tempoSync, tempo, division, capacitySamples);
 }
 
-float AdsrEchoEngine::echoEnvelopeAt (double t) const noexcept
+float echoEnvelopeGain (double t, double a, double d, double s, double r) noexcept
 {
-    const double a = attackMs / 1000.0, d = decayMs / 1000.0, r = releaseMs / 1000.0, s = sustain;
     if (t < 0.0)
         return 0.0f;
     if (t < a && a > 0.0)
@@ -91,7 +90,12 @@ float AdsrEchoEngine::echoEnvelopeAt (double t) const noexcept
     return u >= 1.0 ? 0.0f : (float)((1.0 - u) * s);
 }
 
-void AdsrEchoEngine::computeEchoTaps (double x, EchoTapTable& table) const noexcept
+float AdsrEchoEngine::echoEnvelopeAt (double t) const noexcept
+{
+    return echoEnvelopeGain (t, attackMs / 1000.0, decayMs / 1000.0, sustain, releaseMs / 1000.0);
+}
+
+void AdsrEchoEngine::buildEchoTaps (double x, EchoTapTable& table) const noexcept
 {
     table.groupEnds.fill (0);
     table.count = 0;
@@ -158,16 +162,16 @@ void AdsrEchoEngine::rebuildTaps() noexcept
     const double right = echoDelaySamples (timeRightMs, divisionRight);
     if (firstBlock)
     {
-        computeEchoTaps (left, taps.current[0]);
-        computeEchoTaps (right, taps.current[1]);
+        buildEchoTaps (left, taps.current[0]);
+        buildEchoTaps (right, taps.current[1]);
         taps.previous = taps.current;
         taps.crossfadePosition = 1.0f;
     }
     else
     {
         taps.previous = taps.current;
-        computeEchoTaps (left, taps.current[0]);
-        computeEchoTaps (right, taps.current[1]);
+        buildEchoTaps (left, taps.current[0]);
+        buildEchoTaps (right, taps.current[1]);
         taps.crossfadePosition = 0.0f;
     }
 }

@@ -14,6 +14,11 @@
 // group 0 is echo 1, group 1 echo 2, group 2 echoes 3-4 ... group 6 echoes 33-64.
 using EchoTapTable = Virodad::DelayTapTable;
 
+// The echo envelope at time t: linear attack, decay to the sustain level,
+// then the release at once (the sustain is held for no time); every time in
+// one unit. The delay editor draws its tap heights with it too.
+float echoEnvelopeGain (double t, double attack, double decay, double sustain, double release) noexcept;
+
 // The delay's signal path: two ten-second rings and a table of echoes at
 // whole multiples of the delay period, each weighted by an ADSR envelope at
 // the moment it sounds; no feedback. A new table crossfades in over 5 ms.
@@ -54,7 +59,7 @@ public:
 
     double echoDelaySamples (float ms, int division) const noexcept;
     float echoEnvelopeAt (double seconds) const noexcept;
-    void computeEchoTaps (double delaySamples, EchoTapTable& table) const noexcept;
+    void buildEchoTaps (double delaySamples, EchoTapTable& table) const noexcept;
 
     const EchoTapTable& currentTable (int channel) const noexcept { return taps.current[(size_t)channel]; }
     bool crossfading() const noexcept { return taps.crossfadePosition < 1.0f; }

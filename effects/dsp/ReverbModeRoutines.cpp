@@ -43,7 +43,7 @@ void renormalise (float& x, float& y) noexcept
 }
 } // namespace
 
-float reverbInputGain (float feedback, float base) noexcept
+float reverbFeedbackCompensation (float feedback, float base) noexcept
 {
     const float m = std::max (std::min (feedback, 0.99999f), 0.0f);
     const float b = std::max (std::min (base, 0.99999f), 0.0f);
@@ -235,7 +235,7 @@ SpringTailSettings springTailSettings (const ReverbShape& shape, const ReverbMod
 
     SpringTailSettings s;
     s.feedback = std::max (std::min (ceiling, f), base);
-    s.inputGain = reverbInputGain (s.feedback, base);
+    s.inputGain = reverbFeedbackCompensation (s.feedback, base);
     s.dampingHz =
         tuning.brightHz * std::pow (tuning.darkHz / tuning.brightHz, std::clamp (0.75f * shape.damping, 0.0f, 1.0f));
     s.lowHz = 180.0f;
@@ -273,7 +273,7 @@ PlateTailSettings plateTailSettings (int mode, const ReverbShape& shape, const R
         s.lowHz = 80.0f;
     }
     const auto fourth = [] (float v) { return v * v * v * v; };
-    s.inputGain = reverbInputGain (fourth (s.feedback), fourth (base));
+    s.inputGain = reverbFeedbackCompensation (fourth (s.feedback), fourth (base));
     s.excursion = tuning.excursion;
     return s;
 }
@@ -319,7 +319,7 @@ void ExpanseReverbNetwork::process (juce::AudioBuffer<float>& wet, const ReverbS
     if (n <= 0 || numChannels <= 0 || lines[0].ring.empty())
         return;
     const float feedback = feedbackFor (shape);
-    const float inputGain = 0.25f * reverbInputGain (feedback, baseFor (shape));
+    const float inputGain = 0.25f * reverbFeedbackCompensation (feedback, baseFor (shape));
     const float d = std::clamp (0.95f - shape.damping * 0.85f, 0.05f, 0.95f);
     const float scale = shape.roomSize * 3.5f + 1.0f;
     const int bases[4] = {4801, 6421, 8269, 10007};

@@ -29,7 +29,7 @@ struct ReverbShape
 };
 
 // Input gain that keeps the tail level as the feedback rises above its base.
-float reverbInputGain (float feedback, float base) noexcept;
+float reverbFeedbackCompensation (float feedback, float base) noexcept;
 
 // Corner of the tone low-pass: bright at damping 0, dark at 1, geometric in between.
 float reverbToneCorner (float brightHz, float darkHz, float damping, double sampleRate) noexcept;

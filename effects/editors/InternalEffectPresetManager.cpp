@@ -26,15 +26,12 @@ juce::File getInternalEffectPresetFolder (const InternalEffectPresetManager& man
 std::vector<InternalEffectPresetManager::PresetEntry>
 listInternalEffectPresetFiles (const InternalEffectPresetManager& manager)
 {
-    const auto installed = Virodad::getInstalledPresetsRootFolder();
-    PresetFileList list;
-    if (installed != juce::File())
-        scanPresetFolder (installed.getChildFile ("internal-" + manager.typeId), list);
-    scanPresetFolder (getInternalEffectPresetFolder (manager), list);
-    sortPresetFiles (list.entries);
+    // The installed presets first; the user's of the same name and folder win.
+    const auto found = listInternalEffectPresetFiles (manager.typeId, Virodad::getInstalledPresetsRootFolder(),
+                                                      getInternalEffectPresetFolder (manager).getParentDirectory());
     std::vector<InternalEffectPresetManager::PresetEntry> entries;
-    entries.reserve (list.entries.size());
-    for (const auto& e : list.entries)
+    entries.reserve (found.size());
+    for (const auto& e : found)
         entries.push_back ({e.name, e.subFolder, e.file.getFullPathName()});
     return entries;
 }

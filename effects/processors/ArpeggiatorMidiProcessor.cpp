@@ -135,7 +135,7 @@ void ArpeggiatorMidiProcessor::updateHeld (const juce::MidiMessage& m)
     }
 }
 
-void ArpeggiatorMidiProcessor::endSounding (int at, int n)
+void ArpeggiatorMidiProcessor::flushPendingNoteOffs (int at, int n)
 {
     for (const auto& s : sounding)
         output.addEvent (juce::MidiMessage::noteOff (s.channel, s.note, (juce::uint8)0), juce::jlimit (0, n - 1, at));
@@ -200,7 +200,7 @@ void ArpeggiatorMidiProcessor::runSteps (int from, int to, const Block& b)
     const int n = b.numSamples;
     if (held.empty())
     {
-        endSounding (from, n);
+        flushPendingNoteOffs (from, n);
         directionUp = true;
         stepIndex = samplesToNextStep = grooveStep = 0;
         restart = true;
@@ -233,7 +233,7 @@ void ArpeggiatorMidiProcessor::runSteps (int from, int to, const Block& b)
     while (from < to)
     {
         if (!sounding.empty() && gateLeft <= 0)
-            endSounding (from, n);
+            flushPendingNoteOffs (from, n);
 
         if (samplesToNextStep <= 0)
         {
@@ -251,7 +251,7 @@ void ArpeggiatorMidiProcessor::runSteps (int from, int to, const Block& b)
                 samplesToNextStep = stepSamples;
             else
             {
-                endSounding (from, n);
+                flushPendingNoteOffs (from, n);
                 if (groove != nullptr && groove->chord)
                     for (const auto& p : pattern)
                         start (p, velocityScale, from, n);

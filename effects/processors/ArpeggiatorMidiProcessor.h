@@ -54,7 +54,7 @@ private:
 
     void updateHeld (const juce::MidiMessage& m);
     void runSteps (int from, int to, const Block& b);
-    void endSounding (int at, int numSamples);
+    void flushPendingNoteOffs (int at, int numSamples);
     void start (const PatternNote& p, float velocityScale, int at, int numSamples);
     int nextIndex (int mode);
 

@@ -470,7 +470,7 @@ void ReverbEffectProcessor::runClassic (const juce::AudioBuffer<float>& input, i
         const float feedback = std::max (feedback0, std::min (0.98f, std::pow (feedback0, p)));
         r = clamp01 ((feedback - 0.7f) / 0.28f);
         d = clamp01 (p * d);
-        inputGain = reverbInputGain (feedback, feedback0);
+        inputGain = reverbFeedbackCompensation (feedback, feedback0);
     }
     classicInputGain = inputGain;
 

@@ -46,7 +46,7 @@ private:
 
     void generate (int c, int k, int v, int e, int n, const Settings& s);
     void release (int c, int k, int velocity, int e, int n);
-    void writeNoteOn (const juce::MidiMessage& m, int at, int n) { Virodad::soundChordNoteOn (voices, m, at, n, output); }
+    void writeNoteOn (const juce::MidiMessage& m, int at, int n) { Virodad::emitNoteOnOnce (voices, m, at, n, output); }
     std::uint8_t& soundingCount (int c, int note) noexcept { return voices.soundingCount (c, note); }
     Chord& chord (int c, int k) noexcept { return chords[(size_t)((c - 1) * 128 + k)]; }
 

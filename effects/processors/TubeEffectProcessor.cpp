@@ -42,7 +42,7 @@ std::array<float, 6> TubeEffectProcessor::toneDesign (int model, double rate) no
     }
 }
 
-std::array<float, 6> TubeEffectProcessor::presenceDesign (int m, float p, double rate) noexcept
+std::array<float, 6> TubeEffectProcessor::tubeToneFilter (int m, float p, double rate) noexcept
 {
     const float c = (p - 0.5f) * 2.0f;
     const float top = std::min (20000.0f, (float)(0.49 * rate));
@@ -66,11 +66,11 @@ std::array<float, 6> TubeEffectProcessor::presenceDesign (int m, float p, double
     }
 }
 
-std::shared_ptr<TubeEffectProcessor::FilterSet> TubeEffectProcessor::buildFilterSet (int m, float p, double rate)
+std::shared_ptr<TubeEffectProcessor::FilterSet> TubeEffectProcessor::makeTubeFilters (int m, float p, double rate)
 {
     auto set = std::make_shared<FilterSet>();
     set->tone = coefficientsOf (toneDesign (m, rate));
-    set->presence = coefficientsOf (presenceDesign (m, p, rate));
+    set->presence = coefficientsOf (tubeToneFilter (m, p, rate));
     return set;
 }
 
@@ -91,7 +91,7 @@ void TubeEffectProcessor::setState (const juce::var& v)
     std::shared_ptr<FilterSet> built;
     if (s.model != builtModel || std::abs (s.presence - builtPresence) > 1.0e-6f || sampleRate != builtRate)
     {
-        built = buildFilterSet (s.model, s.presence, sampleRate);
+        built = makeTubeFilters (s.model, s.presence, sampleRate);
         builtModel = s.model;
         builtPresence = s.presence;
         builtRate = sampleRate;
@@ -137,7 +137,7 @@ void TubeEffectProcessor::updatePresence (float p) noexcept
     appliedPresence = p;
     if (!(sampleRate > 0.0))
         return;
-    const auto c = presenceDesign (model, p, sampleRate);
+    const auto c = tubeToneFilter (model, p, sampleRate);
     auto* raw = presenceCoefficients->getRawCoefficients();
     raw[0] = c[0] / c[3];
     raw[1] = c[1] / c[3];
@@ -212,7 +212,7 @@ void TubeEffectProcessor::prepareToPlay (double rate, int block)
     resetKernel();
     updatePresence (appliedPresence);
 
-    auto set = buildFilterSet (appliedModel, appliedPresence, rate);
+    auto set = makeTubeFilters (appliedModel, appliedPresence, rate);
     installFilterSet (*set);
     waiting.reset();
     retired.reset();

@@ -46,7 +46,7 @@ public:
     // The model's fixed tone filter and its presence filter at a sample rate
     // above 0, as biquad coefficients b0 b1 b2 a0 a1 a2 (not normalised).
     static std::array<float, 6> toneDesign (int model, double rate) noexcept;
-    static std::array<float, 6> presenceDesign (int model, float presence, double rate) noexcept;
+    static std::array<float, 6> tubeToneFilter (int model, float presence, double rate) noexcept;
 
 private:
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
@@ -54,7 +54,7 @@ private:
     {
         Coefficients::Ptr tone, presence;
     };
-    static std::shared_ptr<FilterSet> buildFilterSet (int model, float presence, double rate);
+    static std::shared_ptr<FilterSet> makeTubeFilters (int model, float presence, double rate);
     void installFilterSet (const FilterSet& set) noexcept;
     void updatePresence (float presence) noexcept;
     void loadModel (int model) noexcept;

@@ -6,7 +6,6 @@
 #include "effects/editors/PresetFolders.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
-#include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/MappedKnobSync.h"
 #include "widgets/ThemedButtons.h"
@@ -157,6 +156,8 @@ void SubPanel::setupKnob (MappedKnob& knob, const juce::String& name, double min
     knob.onValueChange = [this] { pushToEngine(); };
     knob.onDragStart = [this] { dragStarted(); };
     knob.onDragEnd = [this] { dragEnded(); };
+    // Modulation moves what the knob shows: the displays follow at once.
+    knob.onDisplayedProportionChange = [this] (float) { updateDisplays(); };
     addAndMakeVisible (knob);
 }
 
@@ -290,11 +291,6 @@ void SubPanel::openWaveformPicker()
     };
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), waveform.getScreenBounds(), nullptr);
     box.setLookAndFeel (&SubWaveformCallOutLF::instance());
-}
-
-void SubPanel::paint (juce::Graphics& g)
-{
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
 }
 
 void SubPanel::resized()

@@ -8,6 +8,7 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
 #include "widgets/SectionSwitches.h"
+#include "widgets/ThemedButtons.h"
 #include "widgets/VerticalDbVolumeSlider.h"
 
 #include <array>
@@ -37,7 +38,6 @@ public:
     void pushToEngine();
     void openWaveformPicker();
     void resized() override;
-    void paint (juce::Graphics&) override;
 
     PresetBar presetBar{"sub", true};
     SubWaveformSelectorBar waveform;
@@ -46,7 +46,7 @@ public:
     MappedKnob sweep, sweepTime, glide;
     std::array<MappedKnob, 4> amp; // attack, decay, sustain, release
     MappedKnob cutoff, resonance, drive, velocity, phase;
-    juce::TextButton retrigger{"Retrig"};
+    Virodad::ThemedControls::ToggleButton retrigger{"Retrig", true};
     VerticalDbVolumeSlider output;
     juce::Label sweepCaption, sweepTimeCaption, glideCaption, cutoffCaption, resonanceCaption, driveCaption,
         velocityCaption, phaseCaption, outputCaption;

@@ -674,13 +674,6 @@ void SynthPanel::applyPitchBendRangeChoice (int result)
     notifyParametersChanged();
 }
 
-void SynthPanel::paint (juce::Graphics& g)
-{
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
-}
-
-void SynthPanel::paintOverChildren (juce::Graphics&) {}
-
 void SynthPanel::resized()
 {
     using MappedControlHelpers::layoutLabelledControlCentred;

@@ -68,8 +68,6 @@ public:
     juce::String morphReadoutText (double position) const;
 
     void resized() override;
-    void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
 
     struct OscSection
     {

@@ -389,6 +389,19 @@ void PluginSettingsDialog::closeManager()
         window->setVisible (false);
 }
 
+void PluginSettingsDialog::showAndRaiseWindow (juce::Component& window)
+{
+    if (!window.isOnDesktop())
+    {
+        if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (&window))
+            resizable->addToDesktop();
+        else
+            window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    }
+    window.setVisible (true);
+    window.toFront (true);
+}
+
 //==============================================================================
 void PluginSettingsDialog::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {

@@ -52,6 +52,8 @@ public:
     void showPluginContextMenu (const PluginListModel::PluginInfo& row);
     void closeManager();
     void refreshPluginList();
+    // Puts a window back on the desktop (default style) when it left it, shows it and raises it with focus.
+    static void showAndRaiseWindow (juce::Component& window);
 
     // The database (the manager's copy of "plugins.json").
     void loadDatabase();

@@ -85,6 +85,11 @@ def d_triangle(points):
 
 
 GREY = (0xD0, 0xD0, 0xD0)
+
+
+def window_outline():
+    """A 28 x 22 frame, 2 px wide, from (10, 12) of a 48-px square."""
+    return d_frame(11 / 48, 13 / 48, 37 / 48, 33 / 48, 1 / 48)
 RED = (0xE0, 0x40, 0x40)
 CYAN = (0x00, 0xD4, 0xFF)
 
@@ -139,6 +144,11 @@ def glyph(name):
                  (d_frame(0.4, 0.38, 0.78, 0.82, 0.035, 0.03), GREY)],
         "paste": [(d_frame(0.24, 0.22, 0.76, 0.86, 0.035, 0.04), GREY), (d_box(0.38, 0.12, 0.62, 0.28, 0.04), GREY),
                   (d_segment(0.36, 0.5, 0.64, 0.5, 0.03), GREY), (d_segment(0.36, 0.66, 0.56, 0.66, 0.03), GREY)],
+        # The title bar's panel toggles, drawn at twice their 24-px size so the
+        # edges land on whole pixels at scale 1 and 2: a window outline with
+        # its left (browser) or bottom panel filled.
+        "panel_left": [(window_outline(), GREY), (d_box(10 / 48, 12 / 48, 18 / 48, 34 / 48), GREY)],
+        "panel_bottom": [(window_outline(), GREY), (d_box(10 / 48, 26 / 48, 38 / 48, 34 / 48), GREY)],
     }
     if name in shapes:
         return shapes[name]

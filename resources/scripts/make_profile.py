@@ -127,7 +127,7 @@ def wavetables():
     for parameter, value, kind in settings:
         for note in notes:
             f0 = note_hz(note) * (2.0 ** (value - 1) if parameter == "dco_range" else 1.0)
-            count = max(41, min(1023, int(20000.0 / f0)))
+            count = max(41, min(1023, int(40000.0 / f0)))
             level = -30.09 - (note - 36) / 48.0 * 6.0 - (value * 1.5 if kind == "sub" else 0.0)
             tables.append({"parameter": parameter, "value": value, "note": note, "f0_hz": round(f0, 4),
                            "level_dbfs": round(level, 3),
@@ -140,8 +140,8 @@ def wavetables():
             for pw in sorted(pws):
                 width = 0.5 - 0.45 * pw / 127.0
                 f0 = note_hz(note)
-                count = max(41, min(1023, int(20000.0 / f0)))
-                level = -57.98 + 20.0 * width
+                count = max(41, min(1023, int(40000.0 / f0)))
+                level = -57.98 + 20.0 * (width - 0.05)  # the narrowest pulse is the quietest capture
                 tables.append({"parameter": parameter, "value": value, "note": note, "f0_hz": round(f0, 4),
                                "level_dbfs": round(level, 3), "pw": pw,
                                "pw_fit_width": round(width, 4), "pw_fit_err": 0.01,

@@ -16,6 +16,8 @@
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
 
+#include <algorithm>
+
 void AppShell::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source != &devices)
@@ -32,11 +34,16 @@ void AppShell::handleAudioDeviceChanged()
 {
     juce::StringArray names;
     juce::BigInteger active;
+    int inputLatency = 0, outputLatency = 0;
     if (auto* device = devices.getCurrentAudioDevice())
     {
         names = device->getInputChannelNames();
         active = devices.getAudioDeviceSetup().inputChannels;
+        inputLatency = device->getInputLatencyInSamples();
+        outputLatency = device->getOutputLatencyInSamples();
     }
+    engine.deviceInputLatencySamples.store (std::max (0, inputLatency));
+    engine.deviceOutputLatencySamples.store (std::max (0, outputLatency));
     const auto table = Virodad::buildInputChannelTable (names, active);
     // Inputs are counted by their place among the active ones, as the render
     // sees them; no input stays listened to that the new device lacks.

@@ -103,14 +103,9 @@ void AppShell::Steps<InstrumentEqTag>::showInstrumentEqPopupFor (AppShell& shell
     if (anchor.getWidth() <= 0 || anchor.getHeight() <= 0)
     {
         anchor = shell.getScreenBounds();
-        auto& chain = shell.rackTab->getChain();
-        for (int i = 0; i < chain.getHostCount(); ++i)
-            if (auto* host = chain.getHost (i); host != nullptr && host->getInstrumentPanel() != nullptr
-                                                && host->getInstrumentPanel()->isShowing())
-            {
-                anchor = host->getInstrumentPanel()->getScreenBounds();
-                break;
-            }
+        // A hidden panel's place is no anchor: the shell's bounds serve then.
+        if (auto* panel = shell.rackTab->findInstrumentPanel(); panel != nullptr && panel->isShowing())
+            anchor = panel->getScreenBounds();
     }
     shell.shownEqPopup = popup.get();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);

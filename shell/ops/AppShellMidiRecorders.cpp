@@ -247,7 +247,7 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
             store.dispatch (keep);
         }
     }
-    refreshArrangement();
+    refreshArrangementAndMixerViews();
     showStatusMessage (TRANS ("Created") + " " + plan.name, 3000);
 }
 

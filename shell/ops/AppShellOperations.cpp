@@ -71,16 +71,8 @@ void AppShell::buildShellOperations()
     services.selectedTrack = [this] { return currentTrackIndex; };
     services.showStatus = [this] (const juce::String& text) { showStatusMessage (text); };
     services.showToast = [this] (const juce::String& text) { showToast (text); };
-    services.inputLatencySamples = [this]
-    {
-        auto* device = devices.getCurrentAudioDevice();
-        return device != nullptr ? device->getInputLatencyInSamples() : 0;
-    };
-    services.outputLatencySamples = [this]
-    {
-        auto* device = devices.getCurrentAudioDevice();
-        return device != nullptr ? device->getOutputLatencyInSamples() : 0;
-    };
+    services.inputLatencySamples = [this] { return engine.deviceInputLatencySamples.load(); };
+    services.outputLatencySamples = [this] { return engine.deviceOutputLatencySamples.load(); };
     services.samples = &clipFiles->projectSamples;
     services.liveMidi = &midiState->liveMidiRecording;
     services.automationPending = [this] { return !automationBuffer.isEmpty(); };

@@ -139,6 +139,27 @@ void AppShell::wirePianoRollStoreBinding()
         if (contentApplier != nullptr)
             contentApplier->refreshPianoRollGhostNotes (findEngineClip (pianoRoll.getContent()));
     };
+    // The singer's text edits, one undo step each (the roll keeps their controls hidden).
+    pianoRoll.onSingerLyricsEdited = [this] (juce::int64 id, const juce::String& lyrics)
+    {
+        store.dispatch (VirodadStore::SetContentSingerLyricsAction{
+            id, lyrics, VirodadStore::makeActionUndoInfo ("Edit singer lyrics", true, true)});
+    };
+    pianoRoll.onSingerLyricsAutoFit = [this] (juce::int64 id, const std::vector<VirodadStore::SingerLyricGroup>& groups)
+    {
+        store.dispatch (VirodadStore::SetContentSingerLyricGroupsAction{
+            id, groups, VirodadStore::makeActionUndoInfo ("Auto-fit singer lyrics", true, true)});
+    };
+    pianoRoll.onSingerPhonemeOverridesEdited = [this] (juce::int64 id, const juce::String& text)
+    {
+        store.dispatch (VirodadStore::SetContentSingerPhonemeOverridesAction{
+            id, text, VirodadStore::makeActionUndoInfo ("Edit singer phoneme overrides", true, true)});
+    };
+    pianoRoll.onSingerPhonemeTimingEdited = [this] (juce::int64 id, const juce::String& text)
+    {
+        store.dispatch (VirodadStore::SetContentSingerPhonemeTimingAction{
+            id, text, VirodadStore::makeActionUndoInfo ("Edit singer phoneme timing", true, true)});
+    };
     pianoRoll.onSingerVoiceModeChanged = [this] (juce::int64 id, const juce::String& voice)
     {
         store.dispatch (VirodadStore::SetContentSingerSubbankAction{

@@ -50,8 +50,8 @@ void AppShell::completeSysExChoice (const juce::File& chosen)
     }
     std::vector<Virodad::SysExSendDialog::OutputDevice> outputs;
     if (midiState->midiController != nullptr)
-        for (const auto& [identifier, name] : midiState->midiController->snapshotMidiOutputEntries())
-            outputs.push_back ({identifier, name});
+        for (const auto& output : midiState->midiController->snapshotMidiOutputEntries())
+            outputs.push_back ({output.id, output.name});
     if (outputs.empty())
     {
         showShellMessage (sendTitle, noOutputText);

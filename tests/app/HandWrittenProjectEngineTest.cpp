@@ -4,6 +4,7 @@
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/support/EngineBuilder.h"
 #include "support/realtime/RealtimeChecker.h"
+#include "sync/StateStoreSync.h"
 
 #include <gtest/gtest.h>
 
@@ -347,5 +348,162 @@ TEST_F (HandWrittenProjectEngine, ABlockAsLongAsTheLongestPreparedRendersTheSame
         for (int i = 0; i < total; i += 97)
             ASSERT_NEAR (got.getSample (ch, i), expected.getSample (ch, first + i), 1e-5f)
                 << "channel " << ch << " sample " << i;
+}
+} // namespace
+
+// The engine mends of the last round, each through a project written by hand.
+namespace
+{
+using namespace VirodadTest::RoutedProjects;
+
+// The first sample of channel `ch` whose size passes `above`, else -1.
+int onset (const juce::AudioBuffer<float>& audio, int ch, float above)
+{
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        if (std::abs (audio.getSample (ch, i)) > above)
+            return i;
+    return -1;
+}
+
+// Upward zero crossings per second of channel 0 over a window.
+double crossingsPerSecond (const juce::AudioBuffer<float>& b, int from, int length)
+{
+    const float* x = b.getReadPointer (0);
+    int first = -1, last = -1, count = 0;
+    for (int i = from + 1; i < from + length; ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            if (first < 0)
+                first = i;
+            else
+                ++count;
+            last = i;
+        }
+    return count > 0 ? count * rate / (last - first) : 0.0;
+}
+
+// The synth's sine held for three bars in a song whose file ends it after
+// one, started by the transport (which takes that end). The song end moved to
+// the third bar while it plays lets the render run on and sound the note past
+// the old end; the end moved back behind the playhead stops it.
+TEST_F (HandWrittenProjectEngine, ASongEndMovedWhilePlayingIsWhereTheRenderStops)
+{
+    const juce::String json = R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0, "songEndBeat": 4.0},
+      "tracks": [{"trackId": 2718, "index": 0, "type": 0, "name": "Held", "internalInstrumentId": "synth",
+                  "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1,
+                                              "filterCutoff": 20000, "masterLevelDb": -6},
+                  "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [4004]}],
+      "contents": [{"id": 4004, "trackIndex": 0, "type": 0, "name": "Long", "startBeat": 0.0, "lengthBeats": 12.0,
+                    "notesData": [{"note": 69, "start": 0.0, "duration": 12.0, "velocity": 127}]}]})";
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (json, set), "");
+    ASSERT_DOUBLE_EQ (set.state.project.songEndBeat, 4.0);
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        set.engine.play(); // ends at beat 4: 2 s
+    }
+    constexpr int n = 441; // blocks of 10 ms
+    VirodadTest::renderBlocks (set.engine, 50, n);
+
+    // The end dragged to beat 12 (6 s) as the state leaves it; the shell syncs it.
+    VirodadStore::StateStoreSync sync{set.engine};
+    auto state = set.state;
+    state.project.songEndBeat = 12.0;
+    sync.syncToEngine (state);
+
+    // 0.5 s to 3 s: past the old end the note still sounds.
+    const auto later = VirodadTest::renderBlocks (set.engine, 250, n);
+    EXPECT_TRUE (set.engine.playing.load());
+    EXPECT_FALSE (set.engine.stoppedAtEnd.load());
+    EXPECT_GT (later.getMagnitude (0, 200 * n, 50 * n), 0.05f) << "2.5 s to 3 s";
+
+    // Back to beat 4, now behind the playhead: the next block stops the song.
+    state.project.songEndBeat = 4.0;
+    sync.syncToEngine (state);
+    VirodadTest::renderBlocks (set.engine, 5, n);
+    EXPECT_FALSE (set.engine.playing.load());
+    EXPECT_TRUE (set.engine.stoppedAtEnd.load());
+}
+
+// A tape slot on the master delays what goes through it; a track the file
+// sends straight to a device output is held back by the same amount from the
+// first block after the load, so both arrive together.
+TEST_F (HandWrittenProjectEngine, AMasterSlotsLatencyDelaysADirectOutputFromTheLoadOn)
+{
+    writeTone (0.5f);
+    TrackFile direct{88, 1, 1.0f, 0.0f, false, false, {-1000001}, {1.0f}}; // device outputs 3 and 4
+    TrackFile mixed{5150, 1};
+    const auto json = withGlobal (projectJson ({direct, mixed}),
+                                  R"(, "masterEffects": [{"uid": "tp7", "isInternal": true, "internalPluginId": "tape",)"
+                                  R"( "internalState": {"type": 0, "wow": 0.0, "flutter": 0.0, "drive": 0.0,)"
+                                  R"( "noise": 0.0, "tone": 0.0, "age": 0.0}}])")
+                          .replace ("project:level.wav", "project:tone.wav");
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (json, set), "");
+    play (set.engine);
+    const auto out = VirodadTest::renderBlocks (set.engine, 8, 512, 4);
+
+    const int throughMaster = onset (out, 0, 0.05f);
+    const int straight = onset (out, 2, 0.05f);
+    ASSERT_GE (throughMaster, 0);
+    ASSERT_GE (straight, 0);
+    EXPECT_GT (throughMaster, 400) << "the tape's 480 samples";
+    EXPECT_NEAR (straight, throughMaster, 8);
+}
+
+// A master gain slot's MIDI-controller modulator on CC 20, full depth on its
+// gain; a master lane sends CC 20. The lane at its top moves the gain the
+// render applies; at its bottom (or without a lane) the gain is the file's.
+TEST_F (HandWrittenProjectEngine, AMasterLanesControllerMovesAMasterModulatorsTarget)
+{
+    struct Case
+    {
+        const char* name;
+        float cc; // the lane's value, < 0 for no lane
+    } cases[] = {{"no lane", -1.0f}, {"the controller at 0", 0.0f}, {"the controller at 127", 1.0f}};
+    float levels[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& c = cases[i];
+        juce::String global = R"(, "masterEffects": [{"uid": "m0d", "isInternal": true, "internalPluginId": "gain",)"
+                              R"( "internalState": {"gainDb": -12.0}, "modulatorSlots": [{"slot": 6, "type": 3,)"
+                              R"( "midiSource": 7, "midiCc": 20, "midiSmoothMs": 0.0, "strength": 1.0,)"
+                              R"( "connections": [{"paramId": "gainDb", "depth": 1.0}]}]}])";
+        if (c.cc >= 0.0f)
+            global << R"(, "masterAutomationLanes": [{"parameterId": "instrument:midi:cc:20", "points": [)"
+                   << R"({"beatPosition": 3.0, "value": )" << c.cc << R"(}, {"beatPosition": 0.0, "value": )" << c.cc
+                   << "}]}]";
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (load (withGlobal (projectJson ({{44, 1}}), global), set), "") << c.name;
+        play (set.engine);
+        levels[i] = middleLevels (VirodadTest::renderBlocks (set.engine, 100, 512), 20000, 20000).left;
+        EXPECT_GT (levels[i], 0.0f) << c.name;
+    }
+    EXPECT_NEAR (levels[1], levels[0], 1e-4f) << "a controller at 0 leaves the gain";
+    EXPECT_GT (levels[2], 1.5f * levels[0]) << "the controller at its top raises the gain";
+}
+
+// The synth's sine at A4 through a pitch MIDI effect the file stores at 0
+// semitones, its amount automated to +12: the first note, in the first block
+// after the load, already sounds an octave up; the file's state, taken in that
+// block, does not put it back.
+TEST_F (HandWrittenProjectEngine, AnAutomatedMidiEffectValueHoldsInTheBlockItsStateArrives)
+{
+    const juce::String json = R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "tracks": [
+        {"trackId": 3141, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "synth",
+         "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1,
+                                     "filterCutoff": 20000, "masterLevelDb": -6},
+         "midiEffects": [{"uid": "pq2", "internalPluginId": "midi_pitch", "state": {"mode": 0, "semitones": 0}}],
+         "automationLanes": [{"parameterId": "midi_effect:0:amount",
+                              "points": [{"beatPosition": 8.0, "value": 0.546875}, {"beatPosition": 0.0, "value": 0.546875}]}],
+         "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [77]}],
+      "contents": [{"id": 77, "trackIndex": 0, "type": 0, "name": "A", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "notesData": [{"note": 69, "start": 0.0, "duration": 2.0, "velocity": 127}]}]})";
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (json, set), "");
+    play (set.engine);
+    const auto out = VirodadTest::renderBlocks (set.engine, 80, 512);
+    ASSERT_GT (out.getMagnitude (0, 4410, 22050), 0.05f);
+    EXPECT_NEAR (crossingsPerSecond (out, 4410, 22050), 880.0, 5.0);
 }
 } // namespace

@@ -607,3 +607,40 @@ TEST_F (RowOps, AModelAppliesOnlyItsValidEntriesAndLeavesTheOtherRowsAsTheyAre)
     EXPECT_EQ (panel.getSelectedSnapBeats(), 0.5);
 }
 } // namespace
+
+// Automation rows come only from the entries the model has: a row beyond its
+// lanes, or one whose track entry is not valid, keeps the rows it shows.
+TEST_F (RowOps, AutomationRowsOfRowsTheModelLeavesOutStay)
+{
+    Arr::AutomationLaneVM volume;
+    volume.parameterId = "volume";
+    volume.displayName = "VOLUME";
+    volume.points = {{0.0, 0.4f}};
+    Arr::ArrangementViewModel model;
+    model.trackTypeFilter = 15;
+    model.tracks.resize (4);
+    model.trackClips.resize (4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        model.tracks[i].valid = true;
+        model.tracks[i].trackId = list[i].trackId;
+        model.tracks[i].kind = (int) i;
+        model.tracks[i].name = list[i].name;
+    }
+    model.automationChanged = true;
+    model.trackLanes.resize (4);
+    model.trackLanes[1].lanes = {volume};
+    model.trackLanes[3].lanes = {volume};
+    panel.setViewModel (model);
+    ASSERT_EQ (panel.getLane (1)->getAutomationRows().size(), 1u);
+    ASSERT_EQ (panel.getLane (3)->getAutomationRows().size(), 1u);
+
+    auto next = model;
+    next.trackLanes.resize (3);
+    next.trackLanes[1].lanes.clear();
+    next.tracks[1].valid = false;
+    panel.setViewModel (next);
+    EXPECT_EQ (panel.getLane (1)->getAutomationRows().size(), 1u) << "an invalid entry leaves its row alone";
+    EXPECT_EQ (panel.getLane (3)->getAutomationRows().size(), 1u) << "a row beyond the model's lanes stays";
+    EXPECT_EQ (sent.take(), "") << "applying the model sends nothing";
+}

@@ -287,3 +287,36 @@ TEST (PeakPyramid, ABaseThatDoublesWhileRecordingMergesTheOldBase)
     }
 }
 } // namespace
+
+// The marks of a clipped clip are 2-px bands on the top and bottom edges of
+// the column band (clamp(V / 4, 1, 2) with V = 44, from y 8 to 52), drawn over
+// the waveform.
+namespace
+{
+TEST (WaveCache, ClipMarksAreTwoPixelBandsOnTheColumnBandsEdges)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto clipColour = ThemePalette::instance().app.meters.clip;
+    TrackLaneComponent lane (0);
+    lane.pixelsPerBeat = 20.0;
+    lane.tintStrength = 0;
+    lane.setBounds (0, 0, 200, 60);
+    auto clip = audioClip (3, sine (1, 44100 * 2, 1.0f), 0.0, 4.0);
+    clip.sampleGain = 2.0f;
+    lane.setClips ({clip}, 2);
+    const auto image = paintLane (lane);
+    const int x = 30;
+    for (int y : {8, 9, 50, 51})
+        EXPECT_EQ (image.getPixelAt (x, y), clipColour) << y;
+    for (int y : {10, 49})
+        EXPECT_NE (image.getPixelAt (x, y), clipColour) << y;
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("laneClipMarks.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (
+            image.rescaled (image.getWidth() * 4, image.getHeight() * 4, juce::Graphics::lowResamplingQuality), out);
+    }
+}
+} // namespace

@@ -76,9 +76,9 @@ TEST_F (DelayEditor, EchoLayoutsAndTheEnvelope)
     EXPECT_EQ (b.count, 64);
     EXPECT_EQ (b.fullCount, 57);
     EXPECT_FLOAT_EQ (b.fadeDivisor, 9.0f);
-    EXPECT_FLOAT_EQ (echoEnvelopeLevel (0.1, 0.0, 0.0, 0.5, 0.0), 0.0f);
-    EXPECT_FLOAT_EQ (echoEnvelopeLevel (0.1, 0.0, 0.2, 0.5, 1.0), 0.75f);
-    EXPECT_FLOAT_EQ (echoEnvelopeLevel (0.7, 0.0, 0.2, 0.5, 1.0), 0.25f);
+    EXPECT_FLOAT_EQ (echoEnvelopeGain (0.1, 0.0, 0.0, 0.5, 0.0), 0.0f);
+    EXPECT_FLOAT_EQ (echoEnvelopeGain (0.1, 0.0, 0.2, 0.5, 1.0), 0.75f);
+    EXPECT_FLOAT_EQ (echoEnvelopeGain (0.7, 0.0, 0.2, 0.5, 1.0), 0.25f);
     panel.setTempo (0.0);
     EXPECT_DOUBLE_EQ (v.tempo, 120.0);
     panel.setTempo (120.005);

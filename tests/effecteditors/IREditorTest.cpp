@@ -253,3 +253,46 @@ TEST (IREditor, SlotEqCallOutEditsItsSlotAndOutlivesThePanelSafely)
         box->dismiss();
     VirodadTest::pumpMessagesUntil ([&] { return open.getComponent() == nullptr; });
 }
+
+// Only the row a file is dragged over is marked: the primary accent at 0.18
+// over it and a 2-px outline at 0.85; the other rows get no fill of their own.
+TEST (IREditor, OnlyTheDropRowIsMarked)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Tree tree;
+    IRInternalEffect panel (tree.root());
+    panel.setBounds (0, 0, 500, 320);
+    const auto paintPanel = [&panel]
+    {
+        juce::Image image (juce::Image::ARGB, 500, 320, true);
+        juce::Graphics g (image);
+        panel.paint (g);
+        return image;
+    };
+    const auto plain = paintPanel();
+    const auto row = panel.getSlotRowArea (1), other = panel.getSlotRowArea (2);
+    ASSERT_GT (row.getHeight(), 0);
+    const juce::StringArray files{tree.root().getChildFile ("Direct.aiff").getFullPathName()};
+    panel.fileDragEnter (files, 10, row.getCentreY());
+    ASSERT_EQ (panel.getDropTargetSlot(), 1);
+    const auto marked = paintPanel();
+
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs ((int) a.getRed() - (int) b.getRed()) <= 2 && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= 2
+               && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= 2;
+    };
+    const auto inside = juce::Point<int> (row.getCentreX(), row.getCentreY());
+    EXPECT_TRUE (near (marked.getPixelAt (inside.x, inside.y),
+                       plain.getPixelAt (inside.x, inside.y).overlaidWith (accent.withAlpha (0.18f))));
+    // The outline's 2 px lie inside the row, over the fill.
+    const auto distance = [accent] (juce::Colour c)
+    {
+        return std::abs ((int) c.getRed() - (int) accent.getRed()) + std::abs ((int) c.getGreen() - (int) accent.getGreen())
+               + std::abs ((int) c.getBlue() - (int) accent.getBlue());
+    };
+    EXPECT_LT (distance (marked.getPixelAt (row.getX() + 1, inside.y)), distance (marked.getPixelAt (inside.x, inside.y)));
+    EXPECT_EQ (marked.getPixelAt (other.getCentreX(), other.getCentreY()),
+               plain.getPixelAt (other.getCentreX(), other.getCentreY()));
+}

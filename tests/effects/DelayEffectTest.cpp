@@ -87,7 +87,7 @@ TEST (AdsrEchoEngine, EnvelopeShapesAndNormalisesTheEchoes)
     AdsrEchoEngine engine;
     engine.prepare (48000.0);
     EchoTapTable table;
-    engine.computeEchoTaps (24000.0, table); // 500 ms, A 0, D 200, S 0.5, R 1000
+    engine.buildEchoTaps (24000.0, table); // 500 ms, A 0, D 200, S 0.5, R 1000
     ASSERT_EQ (table.count, 2);
     EXPECT_EQ (table.taps[0].offset, 24001);
     EXPECT_FLOAT_EQ (table.taps[0].weights[1], 1.0f);
@@ -98,7 +98,7 @@ TEST (AdsrEchoEngine, EnvelopeShapesAndNormalisesTheEchoes)
     engine.decayMs = 0.0f;
     engine.sustain = 1.0f;
     engine.releaseMs = 0.0f;
-    engine.computeEchoTaps (24000.0, table);
+    engine.buildEchoTaps (24000.0, table);
     ASSERT_EQ (table.count, 1); // gain 0, raised to 0.1, normalised to 1
     EXPECT_NEAR (weightSum (table.taps[0]), 1.0f, 1e-6f);
 }
@@ -130,7 +130,7 @@ TEST (AdsrEchoEngine, TapTableEdges)
         engine.releaseMs = c.release;
         EchoTapTable table;
         table.count = 99;
-        engine.computeEchoTaps (c.delay, table);
+        engine.buildEchoTaps (c.delay, table);
         EXPECT_EQ (table.count, c.count) << c.name;
         EXPECT_EQ (table.groupEnds, c.groups) << c.name;
         if (c.count > 0)
@@ -142,7 +142,7 @@ TEST (AdsrEchoEngine, TapTableEdges)
     // A whole-sample tap reads its one sample; the envelope's zero gain became 0.1, normalised to 1.
     engine.attackMs = engine.decayMs = engine.releaseMs = 0.0f;
     EchoTapTable table;
-    engine.computeEchoTaps (100.0, table);
+    engine.buildEchoTaps (100.0, table);
     EXPECT_EQ (table.taps[0].weights, (std::array<float, 4>{0.0f, 1.0f, 0.0f, 0.0f}));
 
     // A cut tail fades the last eight taps: the last by 1/9 of its gain at the envelope.
@@ -150,14 +150,14 @@ TEST (AdsrEchoEngine, TapTableEdges)
     engine.decayMs = 200.0f;
     engine.sustain = 0.5f;
     engine.releaseMs = 1000.0f;
-    engine.computeEchoTaps (10.0, table);
+    engine.buildEchoTaps (10.0, table);
     const float last = engine.echoEnvelopeAt (640.0 / 48000.0), loudest = engine.echoEnvelopeAt (10.0 / 48000.0);
     EXPECT_NEAR (weightSum (table.taps[63]), last / 9.0f / loudest, 1e-5f);
     EXPECT_NEAR (weightSum (table.taps[55]), engine.echoEnvelopeAt (560.0 / 48000.0) / loudest, 1e-5f) << "not faded";
 
     // The four weights start 102 samples back; on a straight line they land
     // 1.75 samples later, exactly 100.25 behind the write position.
-    engine.computeEchoTaps (100.25, table);
+    engine.buildEchoTaps (100.25, table);
     const auto& w = table.taps[0].weights;
     EXPECT_NEAR (weightSum (table.taps[0]), 1.0f, 1e-6f);
     EXPECT_NEAR (w[1] * 1.0f + w[2] * 2.0f + w[3] * 3.0f, 1.75f, 1e-5f);

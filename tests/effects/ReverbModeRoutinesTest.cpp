@@ -87,7 +87,7 @@ TEST (ReverbModeRoutines, ExpanseFreezeRaisesFeedbackAndLowersInput)
     const float frozen = ExpanseReverbNetwork::feedbackFor (shape);
     const float ceiling = std::pow (10.0f, (0.5f * 3.5f + 1.0f) * 0.16721088f * -3.0f / 45.0f);
     EXPECT_FLOAT_EQ (frozen, std::max (ceiling, ExpanseReverbNetwork::baseFor (shape)));
-    EXPECT_LT (reverbInputGain (frozen, ExpanseReverbNetwork::baseFor (shape)), 1.0f);
+    EXPECT_LT (reverbFeedbackCompensation (frozen, ExpanseReverbNetwork::baseFor (shape)), 1.0f);
 }
 
 TEST (ReverbModeRoutines, ExpanseWritesMidOnlyOnMonoAndRunsWithoutAllocating)

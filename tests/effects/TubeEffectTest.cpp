@@ -70,12 +70,12 @@ TEST (TubeFilters, EachModelsToneAndPresenceShapes)
     };
     for (const auto& c : cases)
     {
-        const auto coefficients = c.presence ? TubeEffectProcessor::presenceDesign (c.model, c.amount, 48000.0)
+        const auto coefficients = c.presence ? TubeEffectProcessor::tubeToneFilter (c.model, c.amount, 48000.0)
                                              : TubeEffectProcessor::toneDesign (c.model, 48000.0);
         EXPECT_NEAR (responseDb (coefficients, c.hz, 48000.0), c.wantDb, c.within) << c.name;
     }
     // Tone 0.51 of the plain model is no shelf: the high end falls like the 20 kHz low-pass.
-    EXPECT_LT (responseDb (TubeEffectProcessor::presenceDesign (0, 0.51f, 48000.0), 22000, 48000.0), -1.0);
+    EXPECT_LT (responseDb (TubeEffectProcessor::tubeToneFilter (0, 0.51f, 48000.0), 22000, 48000.0), -1.0);
 }
 
 TEST (TubeEffect, ModelNonePassesUnchanged)

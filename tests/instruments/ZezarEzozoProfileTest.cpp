@@ -1,5 +1,6 @@
 #include "instruments/zezarezozo/Profile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Virodad::ZezarEzozo;
@@ -208,4 +209,13 @@ TEST (ZezarEzozoProfile, TheEmbeddedProfileLoadsOnceWithItsTellingValues)
     EXPECT_EQ (a->outputResponse.size(), 20u);
     EXPECT_EQ (a->noiseSpectrum.size(), 24u);
     EXPECT_EQ (a->pulseWidthSetFor ("dco_wave_pulse", 2, 60).front()->note, 48);
+    // The captures' spread: levels from -57.98 to -30.09 dBFS, 41 to 1023 harmonics.
+    const auto [quiet, loud] = std::minmax_element (a->wavetables.begin(), a->wavetables.end(),
+                                                    [] (auto& x, auto& y) { return x.levelDbfs < y.levelDbfs; });
+    EXPECT_NEAR (quiet->levelDbfs, -57.98, 1e-9);
+    EXPECT_NEAR (loud->levelDbfs, -30.09, 1e-9);
+    const auto [fewest, most] = std::minmax_element (a->wavetables.begin(), a->wavetables.end(),
+                                                     [] (auto& x, auto& y) { return x.harmonics.size() < y.harmonics.size(); });
+    EXPECT_EQ (fewest->harmonics.size(), 41u);
+    EXPECT_EQ (most->harmonics.size(), 1023u);
 }

@@ -173,3 +173,25 @@ TEST (SubPanel, AnUnnamedEngineGetsInitOnceThroughTheBar)
     b.panel->selectInitPresetIfUnnamed();
     EXPECT_EQ (b.notifications, 1);
 }
+
+TEST (SubPanel, RetrigIsAMappableSwitchTheDisplaysFollowModulationAndThePanelLeavesItsBackgroundToTheRack)
+{
+    BoundSub b;
+    // A controller link switches phase restart like a click does.
+    auto* mapped = dynamic_cast<MappedControlHelpers::KeyboardMappedControl*> (&b.panel->retrigger);
+    ASSERT_NE (mapped, nullptr);
+    ASSERT_TRUE (b.panel->retrigger.getToggleState());
+    mapped->setValueFromMapping (0.0, 0.0, true);
+    EXPECT_FALSE (b.panel->retrigger.getToggleState());
+    EXPECT_FALSE (b.engine->phaseRetrigger);
+    EXPECT_GE (b.notifications, 1);
+
+    // A modulated value reaches the filter display as soon as the knob shows it.
+    b.panel->cutoff.setPendingDisplay (1.0f);
+    EXPECT_NEAR (b.panel->filterDisplay.cutoff, 2000.0f, 0.5f);
+
+    // The panel paints nothing of its own between its controls.
+    const auto image = paint (*b.panel);
+    EXPECT_EQ (image.getPixelAt (3, 3).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (b.panel->getWidth() - 3, b.panel->getHeight() - 3).getAlpha(), 0);
+}

@@ -242,3 +242,12 @@ TEST (SynthPanel, GoldenImagesFreshAndEdited)
     EXPECT_TRUE (VirodadTest::matchesGolden (edited, goldenFolder().getChildFile ("synthPanelEdited.png")));
     p.setLookAndFeel (nullptr);
 }
+
+TEST (SynthPanel, LeavesItsBackgroundToTheRack)
+{
+    // The rack draws the slot behind the panel; the panel paints nothing of its own between its controls.
+    BoundPanel b;
+    const auto image = paint (*b.panel);
+    EXPECT_EQ (image.getPixelAt (3, 3).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (b.panel->getWidth() - 3, b.panel->getHeight() - 3).getAlpha(), 0);
+}

@@ -107,7 +107,7 @@ TEST_F (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
     EXPECT_TRUE (driver.started.empty());
 }
 
-TEST_F (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
+TEST_F (MidiInputHub, AKeptInputIsNotReopenedAndANewPortIsTakenOverByTheOpenInput)
 {
     std::vector<std::pair<juce::String, int>> got;
     controller.onMessageFromDevice = [&] (const juce::MidiMessage&, const juce::String& name, int port)
@@ -117,7 +117,7 @@ TEST_F (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
     controller.openMidiInputs ({{"dev2", "ignored", true, 1, {}}});
     EXPECT_EQ (controller.getOpenCount(), 1);
     controller.openMidiInputs ({{"dev2", "ignored", true, 4, {}}});
-    EXPECT_EQ (controller.getOpenCount(), 2);
+    EXPECT_EQ (controller.getOpenCount(), 1);
     driver.sendRound();
     ASSERT_EQ (got.size(), 1u);
     EXPECT_EQ (got[0].first, "Keys 2");

@@ -63,8 +63,8 @@ Virodad::ConfiguredMidiPort port (const char* id, bool enabled = true)
 juce::StringArray listed (const MidiController& midi)
 {
     juce::StringArray ids;
-    for (const auto& [id, name] : midi.snapshotMidiOutputEntries())
-        ids.add (id + "=" + name);
+    for (const auto& output : midi.snapshotMidiOutputEntries())
+        ids.add (output.id + "=" + output.name);
     return ids;
 }
 

@@ -198,3 +198,50 @@ TEST (RackRuntimeReadings, TheInstrumentSlotMarksTheGainAndPanTheRenderApplied)
     EXPECT_NEAR (host->sidebar.mixKnob.getPendingProportion(), 24.0f / 36.0f, 1e-3f); // the knob spans -24..12 dB
     EXPECT_NEAR (host->sidebar.panKnob.getPendingProportion(), 0.25f, 1e-3f);
 }
+
+namespace
+{
+// A built-in effect that reports a fixed tuner reading and dynamics meter.
+struct ReadingProcessor : InternalEffectProcessor
+{
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>&) override {}
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+    TunerReading getTunerReading() const override
+    {
+        TunerReading r;
+        r.frequencyHz = 440.0f;
+        r.note = 69;
+        r.valid = true;
+        return r;
+    }
+};
+} // namespace
+
+// A tuner shows what it last measured even while its slot is muted; the
+// dynamics readouts of a muted slot stay at rest.
+TEST (RackRuntimeReadings, AMutedTunerKeepsItsReading)
+{
+    HostAudioProcessor engine;
+    Virodad::RackRuntimeReadings readings (engine);
+    readings.masterSlotCount = [] { return 1; };
+    std::vector<VirodadStore::EffectSlotState> stored (1);
+    stored[0].isInternal = true;
+    stored[0].internalPluginId = "tuner";
+    stored[0].mute = true;
+    readings.storedMasterEffects = [&stored] { return &stored; };
+    auto* tuner = new EffectSlot();
+    tuner->isBuiltIn = true;
+    tuner->builtInProcessor = std::make_unique<ReadingProcessor>();
+    {
+        const juce::SpinLock::ScopedLockType held (engine.masterChainLock);
+        engine.masterEffectSlots.add (tuner);
+    }
+    const auto rt = readings.masterRuntime();
+    ASSERT_EQ (rt.effectSlots.size(), 1u);
+    EXPECT_EQ (rt.effectSlots[0].tunerNote, 69);
+    EXPECT_TRUE (rt.effectSlots[0].tunerValid);
+    EXPECT_FLOAT_EQ (rt.effectSlots[0].tunerReading[0], 440.0f);
+}

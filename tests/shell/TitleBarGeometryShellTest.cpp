@@ -75,11 +75,127 @@ TEST_F (TitleBarGeometry, ButtonsTogglesMenuAndBadgeStandWhereTheLayoutPutsThem)
     const int left = menu.getRight() + 8;
     const int right = childNamed (*bar, "Toggle Browser Panel")->getX() - 8;
     const int c = juce::jlimit (10, 18, h - 8);
-    const int text = juce::roundToInt (std::ceil (juce::Font (12.0f).getStringWidthFloat ("Cloud Song - Virodad")));
+    const int text = juce::roundToInt (std::ceil (juce::Font (13.0f).getStringWidthFloat ("Cloud Song - Virodad")));
     const int x = juce::jmax (left, left + (right - left) / 2 - text / 2 - (c + 4) - 7);
     EXPECT_EQ (badge.getBounds(), juce::Rectangle<int> (x, (h - c) / 2, c + 4, c));
 
     bar->setCloudBadgeState (0);
     EXPECT_FALSE (badge.isVisible());
+}
+
+// What the bar is made of: the title as a 13-pt grey label that lets clicks
+// through, the window buttons as text buttons "─" "□" "×" in grey on
+// nothing, and the panel toggles as icon buttons showing the embedded panel
+// pictures, faint until pointed at.
+TEST_F (TitleBarGeometry, TheBarIsMadeOfItsLabelTextButtonsAndIconToggles)
+{
+    ASSERT_TRUE (openWindow (emptyProject));
+    auto* bar = shell->getTitleBar();
+    ASSERT_NE (bar, nullptr);
+    bar->setTitleText ("Bar - Virodad");
+    const auto& title = bar->getTitleLabel();
+    EXPECT_EQ (title.getText(), "Bar - Virodad");
+    EXPECT_FLOAT_EQ (title.getFont().getHeight(), 13.0f);
+    EXPECT_EQ (title.findColour (juce::Label::textColourId), juce::Colour (0xff888888));
+    EXPECT_EQ (title.getJustificationType(), juce::Justification::centred);
+    bool self = true, children = true;
+    title.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    EXPECT_FALSE (children);
+
+    struct Row
+    {
+        const char* name;
+        const char* text;
+        juce::uint32 textOn;
+    };
+    for (const auto& row : {Row{"Minimise", "\xe2\x94\x80", 0xffaaaaaa}, Row{"Maximise", "\xe2\x96\xa1", 0xffaaaaaa},
+                            Row{"Close", "\xc3\x97", 0xffcc6666}})
+    {
+        SCOPED_TRACE (row.name);
+        auto* button = dynamic_cast<juce::TextButton*> (childNamed (*bar, row.name));
+        ASSERT_NE (button, nullptr);
+        EXPECT_EQ (button->getButtonText(), juce::String::fromUTF8 (row.text));
+        EXPECT_EQ (button->findColour (juce::TextButton::textColourOffId), juce::Colour (0xff888888));
+        EXPECT_EQ (button->findColour (juce::TextButton::textColourOnId), juce::Colour (row.textOn));
+        EXPECT_EQ (button->findColour (juce::TextButton::buttonColourId), juce::Colours::transparentBlack);
+        EXPECT_EQ (&button->getLookAndFeel(), &bar->getMenuLookAndFeel());
+    }
+    for (auto* toggle : {&bar->getBrowserToggle(), &bar->getBottomToggle()})
+    {
+        auto* icon = dynamic_cast<Virodad::SharpIconButton*> (toggle);
+        ASSERT_NE (icon, nullptr) << toggle->getName();
+        EXPECT_GT (icon->renderedPixelSize().x, 0) << "the panel picture is rendered";
+        EXPECT_TRUE (icon->getNormalImage().isValid());
+    }
+    EXPECT_FALSE (bar->isCloudBadgeShown());
+    bar->setCloudBadgeState (2);
+    EXPECT_TRUE (bar->isCloudBadgeShown());
+    bar->setCloudBadgeState (0);
+    EXPECT_FALSE (bar->isCloudBadgeShown());
+    EXPECT_FALSE (bar->getCloudBadge().isVisible());
+
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("titleBar.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (bar->createComponentSnapshot (bar->getLocalBounds()), out);
+    }
+}
+} // namespace
+
+// The panel toggles show the program's own panel pictures: a window outline
+// with its left (browser) or bottom panel filled, light grey on nothing.
+// Probed in the image the toggle renders for its 24 x 26 bounds at scale 1.
+namespace
+{
+bool opaqueGrey (const juce::Image& image, int x, int y)
+{
+    const auto c = image.getPixelAt (x, y);
+    return c.getAlpha() > 200 && c.getRed() > 0xb0 && std::abs (c.getRed() - c.getBlue()) < 8;
+}
+bool clear (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha() < 20; }
+
+TEST_F (TitleBarGeometry, PanelTogglesShowAWindowWithItsLeftOrBottomPanelFilled)
+{
+    ASSERT_TRUE (openWindow (emptyProject));
+    auto* bar = shell->getTitleBar();
+    ASSERT_NE (bar, nullptr);
+    auto* browser = dynamic_cast<juce::ImageButton*> (&bar->getBrowserToggle());
+    auto* bottom = dynamic_cast<juce::ImageButton*> (&bar->getBottomToggle());
+    ASSERT_TRUE (browser != nullptr && bottom != nullptr);
+    ASSERT_EQ (browser->getWidth(), 24);
+    const auto left = browser->getNormalImage(), low = bottom->getNormalImage();
+    ASSERT_TRUE (left.isValid() && low.isValid());
+    ASSERT_EQ (left.getWidth(), 24);
+    const int top = (left.getHeight() - 24) / 2; // the square picture is centred in the taller button
+
+    // The outline: a 14 x 11 frame from (5, 6) in the picture, 1 px wide.
+    for (const auto* image : {&left, &low})
+    {
+        EXPECT_TRUE (opaqueGrey (*image, 5, top + 11));
+        EXPECT_TRUE (opaqueGrey (*image, 18, top + 11));
+        EXPECT_TRUE (opaqueGrey (*image, 12, top + 6));
+        EXPECT_TRUE (opaqueGrey (*image, 12, top + 16));
+        EXPECT_TRUE (clear (*image, 15, top + 9)) << "the window's body is empty";
+        EXPECT_TRUE (clear (*image, 2, top + 11)) << "nothing outside the window";
+        EXPECT_TRUE (clear (*image, 21, top + 11));
+    }
+    EXPECT_TRUE (opaqueGrey (left, 7, top + 10)) << "the left panel is filled";
+    EXPECT_TRUE (clear (left, 12, top + 14)) << "the browser picture's bottom is empty";
+    EXPECT_TRUE (opaqueGrey (low, 12, top + 14)) << "the bottom panel is filled";
+    EXPECT_TRUE (clear (low, 7, top + 9)) << "the bottom picture's left is empty";
+
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+        for (auto [name, image] : {std::pair{"panelLeftToggle.png", left}, std::pair{"panelBottomToggle.png", low}})
+        {
+            const auto file = juce::File (shots).getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 8, image.getHeight() * 8,
+                                                                       juce::Graphics::lowResamplingQuality),
+                                                       out);
+        }
 }
 } // namespace

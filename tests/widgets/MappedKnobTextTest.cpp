@@ -81,7 +81,7 @@ TEST (KnobValueText, FormatsInTheUnitOfTheSuffix)
     MappedKnob own;
     own.textFromValueFunction = [] (double v) { return "#" + juce::String (v); };
     juce::String untouched = "kept";
-    EXPECT_FALSE (Virodad::formatKnobValueText (own, 1.0, untouched));
+    EXPECT_FALSE (own.formatValueWithUnit (1.0, untouched));
     EXPECT_EQ (untouched, "kept");
     EXPECT_EQ (own.getTextFromValue (2.0), "#2");
 }
@@ -124,7 +124,7 @@ TEST (KnobValueText, ParsesTypedUnits)
         setUp (knob, c.knob);
         knob.setValue (c.current, juce::dontSendNotification);
         double value = -1.0;
-        ASSERT_TRUE (Virodad::parseKnobValueText (knob, c.text, value)) << c.text;
+        ASSERT_TRUE (knob.parseValueWithUnit (c.text, value)) << c.text;
         EXPECT_NEAR (value, c.value, 1e-9) << c.text;
         EXPECT_NEAR (knob.getValueFromText (c.text), c.value, 1e-9) << c.text;
     }
@@ -132,7 +132,7 @@ TEST (KnobValueText, ParsesTypedUnits)
     MappedKnob hertz;
     setUp (hertz, {"Hz", 20000.0, -1});
     double value = -1.0;
-    EXPECT_FALSE (Virodad::parseKnobValueText (hertz, "440 Hz", value));
+    EXPECT_FALSE (hertz.parseValueWithUnit ("440 Hz", value));
     EXPECT_DOUBLE_EQ (hertz.getValueFromText ("440 Hz"), 440.0); // the slider's own reading
 }
 
@@ -241,4 +241,27 @@ TEST_F (SetValueDialog, TheWheelStepsTheFieldAndStopsAtZero)
     EXPECT_EQ (content.getEditor().getText(), "0.05");
     content.mouseWheelMove (e, down);
     EXPECT_EQ (content.getEditor().getText(), "0.00");
+}
+
+// The read-out takes a text only: the control's name (component name, id or
+// the fallback, first letter upper case) and its unit-aware value.
+TEST (KnobValueReadoutText, TheReadOutGetsNameAndValueAndNothingWithoutACallback)
+{
+    std::vector<juce::String> shown;
+    MappedKnob knob;
+    setUp (knob, {"%", 1.0, -1});
+    knob.setValue (0.5, juce::dontSendNotification);
+    MappedControlHelpers::showValueReadout (knob, "room"); // no read-out installed: nothing, no error
+    MappedControlHelpers::valueReadoutCallback() = [&shown] (const juce::String& text) { shown.push_back (text); };
+    MappedControlHelpers::showValueReadout (knob, "room");
+    knob.setComponentID ("width");
+    MappedControlHelpers::showValueReadout (knob, "room");
+    knob.setName ("Mix");
+    MappedControlHelpers::showValueReadout (knob, "room");
+    juce::Slider plain;
+    plain.setRange (0.0, 10.0, 1.0);
+    plain.setValue (3.0, juce::dontSendNotification);
+    MappedControlHelpers::showValueReadout (plain, {});
+    MappedControlHelpers::valueReadoutCallback() = nullptr;
+    EXPECT_EQ (shown, (std::vector<juce::String>{"Room: 50%", "Width: 50%", "Mix: 50%", "3"}));
 }

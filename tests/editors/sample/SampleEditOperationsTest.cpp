@@ -408,3 +408,19 @@ TEST (SampleEditorGrid, BeatsAndTheSnapGridShowUnderTheWaveform)
     EXPECT_GT (level (xOf (2.0 / 3.0)), level (xOf (5.0 / 6.0))) << "a bar line above a beat line";
     EXPECT_GT (level (xOf (5.0 / 6.0)), level (inBar1));
 }
+
+// The mono/stereo button names what it would do; with no clip shown it is
+// the disabled "Convert to stereo", whatever the clip before it was.
+TEST (SampleEditorToolbar, TheChannelButtonReadsConvertToStereoWithoutAudio)
+{
+    SampleEditorFixture stereo (2);
+    auto& button = stereo.editor.getOperationButton (11);
+    EXPECT_EQ (button.getButtonText(), "Convert to mono");
+    EXPECT_TRUE (button.isEnabled());
+    stereo.editor.setContent (0);
+    EXPECT_EQ (button.getButtonText(), "Convert to stereo");
+    EXPECT_FALSE (button.isEnabled());
+
+    SampleEditorFixture mono (1);
+    EXPECT_EQ (mono.editor.getOperationButton (11).getButtonText(), "Convert to stereo");
+}

@@ -39,6 +39,8 @@ TEST (SamplePitchEdits, ApplyReportsOneRecordThatReadsBack)
     EXPECT_TRUE (f.records.empty()) << "no note is selected";
 
     f.editor.getCommands().execute ("sample.selectAll");
+    // Selecting shows the first note's own values; the knob is turned after it.
+    f.editor.getPitchKnob (0).setValue (0.6, juce::dontSendNotification);
     f.editor.getKeySelector().setSelectedId (3, juce::dontSendNotification); // D
     f.editor.getScaleSelector().setSelectedId (2, juce::dontSendNotification); // major
     f.editor.getPitchActionButton (0).triggerClick();
@@ -91,8 +93,13 @@ TEST (SamplePitchEdits, HardWithoutSelectionOnlySetsRetuneAndAStaleAnalysisRepor
     PitchFixture f (440.0);
     f.editor.getStyleButton (2).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_DOUBLE_EQ (f.editor.getPitchKnob (1).getValue(), 0.0);
+    EXPECT_DOUBLE_EQ (f.editor.getPitchKnob (1).getValue(), 80.0) << "the styles wait for a selected note";
     EXPECT_TRUE (f.records.empty());
+    f.editor.selectAllPitchNotes();
+    f.editor.getStyleButton (2).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_DOUBLE_EQ (f.editor.getPitchKnob (1).getValue(), 0.0);
+    f.records.clear();
 
     f.editor.selectAllPitchNotes();
     f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}}; // the audio changed under the analysis
@@ -154,6 +161,9 @@ TEST (SamplePitchEdits, ThePitchControlsWorkOnlyOnAFreshAnalysisInThePitchView)
     while (f.editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     ASSERT_NE (f.editor.getShownContour(), nullptr);
+    EXPECT_EQ (controlsEnabled(), 2) << "key and scale; the note controls wait for a selection";
+    EXPECT_EQ (enabledCalls, 0);
+    f.editor.selectAllPitchNotes();
     EXPECT_EQ (controlsEnabled(), 12);
     EXPECT_EQ (enabledCalls, 1);
     f.editor.updateToolbarState();
@@ -197,4 +207,29 @@ TEST (SamplePitchEdits, SelectAllWaitsForTheAnalysisOfTheShownAudio)
     ASSERT_TRUE (f.editor.pitchNotesAreCurrent());
     f.editor.keyPressed (ctrlA);
     EXPECT_EQ (f.editor.getSelectedPitchNotes().size(), f.editor.getPitchNotes().size());
+}
+
+// A style pressed on selected notes shows its values on the note knobs at
+// once: the knobs follow the selection the style has just changed.
+TEST (SamplePitchEdits, AStyleShowsItsValuesOnTheNoteKnobs)
+{
+    PitchFixture f (440.0);
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    f.editor.selectAllPitchNotes();
+    struct Case
+    {
+        int button;
+        double strength, retune, drift, vibrato;
+    };
+    for (const auto& c : {Case{1, 1.0, 60.0, 0.7, 0.8}, Case{0, 0.8, 120.0, 0.4, 1.0}, Case{2, 1.0, 0.0, 1.0, 0.0}})
+    {
+        SCOPED_TRACE (c.button);
+        f.editor.getStyleButton (c.button).triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_NEAR (f.editor.getPitchKnob (0).getValue(), c.strength, 1e-6);
+        EXPECT_NEAR (f.editor.getPitchKnob (1).getValue(), c.retune, 1e-6);
+        EXPECT_NEAR (f.editor.getPitchKnob (2).getValue(), c.drift, 1e-6);
+        EXPECT_NEAR (f.editor.getPitchKnob (3).getValue(), c.vibrato, 1e-6);
+    }
+    f.editor.cancelPitchAnalysis();
 }

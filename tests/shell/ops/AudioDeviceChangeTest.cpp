@@ -94,3 +94,17 @@ TEST_F (AudioDeviceChange, AnOpenedDeviceEndsAudioSafeMode)
     EXPECT_FALSE (Virodad::audioSafeModeActive.load());
     EXPECT_FALSE (marker.existsAsFile());
 }
+
+// The open device's latencies are stored in the engine at each change (the
+// test device reports its buffer size for both), and 0 once it is closed.
+TEST_F (AudioDeviceChange, TheDevicesLatenciesAreStoredInTheEngine)
+{
+    open (0, 2);
+    EXPECT_EQ (engine.deviceInputLatencySamples.load(), 128);
+    EXPECT_EQ (engine.deviceOutputLatencySamples.load(), 128);
+
+    devices.closeAudioDevice();
+    shell->handleAudioDeviceChanged();
+    EXPECT_EQ (engine.deviceInputLatencySamples.load(), 0);
+    EXPECT_EQ (engine.deviceOutputLatencySamples.load(), 0);
+}

@@ -192,3 +192,22 @@ TEST_F (PianoRollShell, AnEditWithNoClipShownGoesToTheFirstSelectedClipInTrackOr
     EXPECT_EQ (shell->getArrangementPanel().getActiveContentId(), earlier);
     EXPECT_EQ (shell->getArrangementPanel().getActiveContentTrack(), first);
 }
+
+// Edits of the clip the roll shows are mergeable "Edit notes" steps: quick
+// ones on one clip fold into one undo step, a labelled one keeps its label.
+TEST_F (PianoRollShell, EditsOfTheShownClipAreMergeableNoteSteps)
+{
+    auto& store = shell->getStore();
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->createAiClipAtBeat (keys, 0.0, "Shown", juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])"), 4.0);
+    VirodadTest::pumpMessages (20);
+    const auto shown = shell->getPianoRoll().getContent();
+    ASSERT_NE (shown, 0);
+    const auto before = store.getUndoLabels().size();
+
+    editInRoll ({note (60, 0.0, 1.0), note (62, 1.0, 2.0)});
+    editInRoll ({note (60, 0.0, 1.0), note (62, 1.0, 2.0), note (64, 2.0, 3.0)});
+    EXPECT_EQ (store.getState().findContent (shown)->notesData.size(), 3);
+    ASSERT_EQ (store.getUndoLabels().size(), before + 1) << "the two quick edits are one step";
+    EXPECT_EQ (store.getUndoLabels()[0], "Edit notes");
+}

@@ -19,10 +19,11 @@ WaterSurface::WaterSurface()
 
 void WaterSurface::reset() noexcept
 {
-    std::fill (current.begin(), current.end(), 0.0f);
-    std::fill (previous.begin(), previous.end(), 0.0f);
-    std::fill (next.begin(), next.end(), 0.0f);
-    std::fill (walls.begin(), walls.end(), (std::uint8_t)0);
+    // Whole blocks cleared at once: filled value by value, the three grids cost the
+    // sanitizer builds more than the rest of a new engine.
+    for (auto* grid : {&current, &previous, &next})
+        std::memset (grid->data(), 0, grid->size() * sizeof (float));
+    std::memset (walls.data(), 0, walls.size());
     wallsPresent = false;
     newLeft.fill (0.0f);
     newRight.fill (0.0f);

@@ -799,6 +799,9 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     {
         auto& now = r.routedMidiNow[(size_t)t];
         auto& next = r.routedMidiNext[(size_t)t];
+        // Most tracks get nothing: two empty buffers stay as they are.
+        if (now.isEmpty() && next.isEmpty())
+            continue;
         if (now.isEmpty() || now.getNumEvents() >= maxCarriedRoutedEvents)
             now.swapWith (next);
         else

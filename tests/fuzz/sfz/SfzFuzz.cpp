@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }();
 
     const auto file = folder.getChildFile ("instrument.sfz");
-    file.replaceWithData (data, size);
+    VirodadFuzz::writeWholeFile (file, data, size);
 
     const auto result = SfzParser::parseFile (file, folder);
     for (const auto& region : result.regions)

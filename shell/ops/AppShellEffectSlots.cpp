@@ -468,8 +468,6 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         o.name = entry->description.isNotEmpty() ? entry->description : entry->displayName;
         o.typeId = entry->typeId;
         o.category = entry->category;
-        if (entry->category.isNotEmpty())
-            o.keywords.add (entry->category);
         o.starKey = Virodad::deviceStarKey ("effect", o.name, "internal-effect:" + entry->typeId);
         o.starred = starred.count (o.starKey) != 0;
         options.push_back (std::move (o));

@@ -1,12 +1,16 @@
 // What the idle main window costs: the program opens the demo project, stays
 // stopped, and after it settled its CPU time (utime + stime of all threads)
 // and its wake-ups (context switches of all threads, and of the framework's
-// timer thread alone) are read over a minute. Three configurations: no audio
+// timer thread alone) are read over a minute, with the CPU time and wake-ups
+// split into the message thread, the framework's timer thread and all other
+// threads (the audio device's among them). Three configurations: no audio
 // device, test mode, the test audio device. Linux only; run under xvfb-run.
 // VIRODAD_IDLE_SECONDS and VIRODAD_IDLE_SETTLE shorten the run for a quick look;
-// VIRODAD_IDLE_PROGRAM names another build of the program to compare with.
+// VIRODAD_IDLE_PROGRAM names another build of the program to compare with;
+// VIRODAD_IDLE_CPUS ("12-14", "3,5") pins the program to those CPUs, away from builds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +37,25 @@ int secondsFromEnvironment (const char* name, int fallback)
 struct Readings
 {
     double cpuSeconds = 0.0;
-    long long switches = 0, timerThreadSwitches = 0;
+    long long switches = 0, timerThreadSwitches = 0, messageThreadSwitches = 0;
+    double timerThreadCpuSeconds = 0.0, messageThreadCpuSeconds = 0.0;
 };
+
+// utime + stime of a process or one of its threads, in seconds.
+double cpuSecondsOf (const std::filesystem::path& stat)
+{
+    std::ifstream in (stat);
+    std::string text ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind (')');
+    if (close == std::string::npos || close + 2 > text.size())
+        return 0.0;
+    // The fields after the command name's closing parenthesis; utime and stime are the 12th and 13th of them.
+    std::istringstream fields (text.substr (close + 2));
+    std::vector<std::string> f;
+    for (std::string s; fields >> s;)
+        f.push_back (s);
+    return f.size() > 12 ? (std::atof (f[11].c_str()) + std::atof (f[12].c_str())) / (double) sysconf (_SC_CLK_TCK) : 0.0;
+}
 
 long long switchesOf (const std::filesystem::path& status)
 {
@@ -49,15 +71,7 @@ Readings read (pid_t pid)
 {
     Readings r;
     const std::filesystem::path proc = "/proc/" + std::to_string (pid);
-    std::ifstream stat (proc / "stat");
-    std::string text ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
-    // The fields after the command name's closing parenthesis; utime and stime are the 12th and 13th of them.
-    std::istringstream fields (text.substr (text.rfind (')') + 2));
-    std::vector<std::string> f;
-    for (std::string s; fields >> s;)
-        f.push_back (s);
-    if (f.size() > 12)
-        r.cpuSeconds = (std::atof (f[11].c_str()) + std::atof (f[12].c_str())) / (double) sysconf (_SC_CLK_TCK);
+    r.cpuSeconds = cpuSecondsOf (proc / "stat");
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator (proc / "task", error))
     {
@@ -66,14 +80,40 @@ Readings read (pid_t pid)
         std::ifstream comm (task.path() / "comm");
         std::string name;
         std::getline (comm, name);
-        if (name == "JUCE Timer")
+        if (task.path().filename() == std::to_string (pid))
+        {
+            r.messageThreadSwitches += n;
+            r.messageThreadCpuSeconds += cpuSecondsOf (task.path() / "stat");
+        }
+        else if (name == "JUCE Timer")
+        {
             r.timerThreadSwitches += n;
+            r.timerThreadCpuSeconds += cpuSecondsOf (task.path() / "stat");
+        }
     }
     return r;
 }
 
+// "12-14,16" as a CPU set; an empty or unreadable text leaves the set empty.
+cpu_set_t cpusFromText (const char* text)
+{
+    cpu_set_t set;
+    CPU_ZERO (&set);
+    std::istringstream in (text != nullptr ? text : "");
+    for (std::string part; std::getline (in, part, ',');)
+    {
+        const auto dash = part.find ('-');
+        const int first = std::atoi (part.substr (0, dash).c_str());
+        const int last = dash == std::string::npos ? first : std::atoi (part.substr (dash + 1).c_str());
+        for (int c = std::max (first, 0); c <= last && c < CPU_SETSIZE; ++c)
+            CPU_SET (c, &set);
+    }
+    return set;
+}
+
 pid_t startProgram (const std::vector<std::string>& options, const std::string& home)
 {
+    const cpu_set_t cpus = cpusFromText (std::getenv ("VIRODAD_IDLE_CPUS"));
     const char* other = std::getenv ("VIRODAD_IDLE_PROGRAM");
     std::vector<std::string> args{other != nullptr && *other != 0 ? other : VIRODAD_PROGRAM, VIRODAD_DEMO_KELV};
     args.insert (args.end(), options.begin(), options.end());
@@ -81,6 +121,8 @@ pid_t startProgram (const std::vector<std::string>& options, const std::string& 
     if (pid != 0)
         return pid;
     setenv ("HOME", home.c_str(), 1);
+    if (CPU_COUNT (&cpus) > 0 && sched_setaffinity (0, sizeof cpus, &cpus) != 0)
+        _exit (125);
     if (std::freopen ("/dev/null", "w", stdout) == nullptr || std::freopen ("/dev/null", "w", stderr) == nullptr)
         _exit (126);
     std::vector<char*> argv;
@@ -126,6 +168,15 @@ void idleWindow (benchmark::State& state, std::vector<std::string> options)
         state.counters["cpu_percent"] = 100.0 * (end.cpuSeconds - start.cpuSeconds) / wall;
         state.counters["wakeups_per_s"] = (double) (end.switches - start.switches) / wall;
         state.counters["timer_thread_wakeups_per_s"] = (double) (end.timerThreadSwitches - start.timerThreadSwitches) / wall;
+        state.counters["message_thread_wakeups_per_s"] =
+            (double) (end.messageThreadSwitches - start.messageThreadSwitches) / wall;
+        // Threads that ended during the run take their time with them: "other" is what is left.
+        const double cpu = end.cpuSeconds - start.cpuSeconds;
+        const double timer = end.timerThreadCpuSeconds - start.timerThreadCpuSeconds;
+        const double message = end.messageThreadCpuSeconds - start.messageThreadCpuSeconds;
+        state.counters["timer_thread_cpu_percent"] = 100.0 * timer / wall;
+        state.counters["message_thread_cpu_percent"] = 100.0 * message / wall;
+        state.counters["other_threads_cpu_percent"] = 100.0 * std::max (0.0, cpu - timer - message) / wall;
     }
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "browser/TutorialTreeItems.h"
 #include "theme/ThemePalette.h"
 #include "widgets/SelectorComponentBase.h"
+#include "widgets/StarIcon.h"
 #include "widgets/ThemedButtons.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ struct StarToggleLookAndFeel : Virodad::ThemedControls::InstrumentButtonLF
         if (!button.isEnabled())
             colour = colour.withMultipliedAlpha (0.45f);
         g.setColour (colour);
-        Virodad::Browser::drawStar (g, button.getLocalBounds().withSizeKeepingCentre (side, side), true);
+        Virodad::drawStarIcon (g, button.getLocalBounds().withSizeKeepingCentre (side, side), true);
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "theme/ControlDrawing.h"
 #include "theme/ThemePalette.h"
+#include "widgets/StarIcon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,33 +66,11 @@ juce::Rectangle<int> starArea (int rowWidth, int rowHeight)
     return {rowWidth - size - 4, (rowHeight - size) / 2, size, size};
 }
 
-void drawStar (juce::Graphics& g, juce::Rectangle<int> area, bool filled)
-{
-    const float cx = (float)(area.getX() + area.getWidth() / 2), cy = (float)(area.getY() + area.getHeight() / 2);
-    const float outer = (float)area.getWidth() * 0.5f, inner = outer * 0.5f;
-    juce::Path star;
-    for (int i = 0; i < 5; ++i)
-    {
-        const float a = (float)i * juce::MathConstants<float>::twoPi / 5.0f - juce::MathConstants<float>::halfPi;
-        const float b = a + juce::MathConstants<float>::pi / 5.0f;
-        if (i == 0)
-            star.startNewSubPath (cx + outer * std::cos (a), cy + outer * std::sin (a));
-        else
-            star.lineTo (cx + outer * std::cos (a), cy + outer * std::sin (a));
-        star.lineTo (cx + inner * std::cos (b), cy + inner * std::sin (b));
-    }
-    star.closeSubPath();
-    if (filled)
-        g.fillPath (star);
-    else
-        g.strokePath (star, juce::PathStrokeType (1.0f));
-}
-
 void drawStarMark (juce::Graphics& g, int rowWidth, int rowHeight, bool starred)
 {
     const auto& palette = ThemePalette::instance();
     g.setColour (starred ? palette.accent.primary.brighter (0.15f) : palette.browser.text.withAlpha (0.45f));
-    drawStar (g, starArea (rowWidth, rowHeight), starred);
+    drawStarIcon (g, starArea (rowWidth, rowHeight), starred);
 }
 
 void paintRowBackground (juce::Graphics& g, int width, int height, bool selected, bool hovered)

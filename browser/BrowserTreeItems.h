@@ -64,7 +64,6 @@ protected:
 
 // ---- drawing shared by every row
 
-void drawStar (juce::Graphics&, juce::Rectangle<int> area, bool filled);
 juce::Rectangle<int> starArea (int rowWidth, int rowHeight);
 void drawStarMark (juce::Graphics&, int rowWidth, int rowHeight, bool starred);
 void paintRowBackground (juce::Graphics&, int width, int height, bool selected, bool hovered);

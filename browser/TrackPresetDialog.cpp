@@ -7,6 +7,7 @@
 #include "theme/ThemePalette.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/SelectorComponentBase.h"
+#include "widgets/StarIcon.h"
 #include "widgets/ThemedDialogLookAndFeel.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -579,7 +580,7 @@ void TrackPresetDialog::paintPresetRow (juce::Graphics& g, int row, int w, int h
         const auto star = BrowserPanel::starSquare (w, h);
         const bool starred = isFavourite (entry);
         g.setColour (starred ? p.accent.primary.brighter (0.15f) : p.text.muted.withAlpha (0.45f));
-        Browser::drawStar (g, star, starred);
+        drawStarIcon (g, star, starred);
         text.setWidth (juce::jmax (0, text.getWidth() - (w - star.getX() + 4)));
     }
     g.setColour (selected ? p.text.bright : p.text.label);

@@ -56,6 +56,15 @@ find_package(Threads REQUIRED)
 if(VIRODAD_FUZZ OR VIRODAD_SANITIZE STREQUAL "address")
   target_compile_options(virodad_juce PRIVATE -fsanitize-recover=undefined)
 endif()
+# The fuzzer follows the branches of JUCE's core module (strings, JSON, XML) as
+# it follows ours, but is not steered by its comparisons: tracing them cost a
+# fifth of the time of the targets that read JSON or XML, and what they compare
+# against (tags, keywords) the targets' dictionaries give. The audio readers keep
+# theirs, which find the chunk names of the files they read.
+if(VIRODAD_FUZZ)
+  set_source_files_properties("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" TARGET_DIRECTORY virodad_juce
+                              PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+endif()
 
 # The options live here once; consumers see the same values.
 target_compile_definitions(virodad_juce PUBLIC

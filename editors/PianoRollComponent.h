@@ -461,7 +461,10 @@ private:
     void commitGestureLabel();
     void updateKeyboardPreview (juce::Point<float> p);
     void paintSungPitch (juce::Graphics& g) const;
-    void paintPhonemeMarks (juce::Graphics& g) const;
+    // Per note, inside the note pass: top and rowH are the note's row.
+    bool hasPhonemes (int noteIndex) const;
+    void paintPhonemeMarks (juce::Graphics& g, int noteIndex, int x, int w, int top, int rowH) const;
+    void paintPhonemeText (juce::Graphics& g, int noteIndex, int x, int w, int top, int rowH) const;
     void paintLyrics (juce::Graphics& g) const;
     bool beginPhonemeDrag (const juce::MouseEvent& e);
     void dragPhonemeBoundary (const juce::MouseEvent& e);

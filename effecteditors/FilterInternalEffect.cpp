@@ -162,18 +162,14 @@ void FilterCurveVisualizer::paintPicture (juce::Graphics& g)
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (handle));
     }
 
-    // The dB labels beside their grid lines; in a plot too short for all four
-    // a label that would cover the one above it is left out.
+    // The dB labels beside their grid lines, kept inside the plot (a plot of
+    // no height has all four at its top).
     g.setColour (labelColour);
-    float lastBottom = -1.0e9f;
     for (float db : gridDb)
     {
         const float top = juce::jlimit (Y, juce::jmax (Y, Y + H - 12.0f), yOf (db) - 6.0f);
-        if (top < lastBottom - 2.0f)
-            continue;
         const auto text = (db > 0.0f ? "+" : "") + juce::String ((int) db) + "dB";
         g.drawText (text, juce::Rectangle<float> (X + 4.0f, top, 40.0f, 12.0f), juce::Justification::centredLeft, false);
-        lastBottom = top + 12.0f;
     }
 }
 
@@ -212,6 +208,20 @@ FilterInternalEffect::FilterInternalEffect() : AudioRecordEditor ("filter")
         resonance->knob->setSkewFactorFromMidPoint (15.0);
         resonance->label->setText ("Reso", juce::dontSendNotification);
     }
+    // The box captions sit small and grey over their boxes; the knob captions are bold.
+    for (const auto* name : {"Type", "Slope", "Character"})
+        if (auto* label = c.find (name)->label.get())
+        {
+            label->setFont (juce::Font (9.0f, juce::Font::bold));
+            label->setJustificationType (juce::Justification::centredLeft);
+            label->setColour (juce::Label::textColourId, juce::Colour (0xff7a7d83));
+        }
+    for (const auto* name : {"Cutoff", "Resonance", "Drive"})
+        if (auto* label = c.find (name)->label.get())
+        {
+            label->setFont (juce::Font (11.0f, juce::Font::bold));
+            label->setJustificationType (juce::Justification::centred);
+        }
     c.setTooltips (
         {{"Cutoff", "The frequency the filter works around. Which side is removed depends on the filter type."},
          {"Resonance", "Emphasises the frequencies right at the cutoff, up to a whistling peak."},

@@ -57,7 +57,7 @@ bool JChorusVisualizer::advance()
     const double now = juce::Time::getMillisecondCounterHiRes();
     const double dt = lastTickMs > 0.0 ? (now - lastTickMs) / 1000.0 : 0.0;
     lastTickMs = now;
-    return step (juce::jlimit (0.0, 0.5, dt));
+    return step (juce::jmax (0.0, dt));
 }
 
 JChorusVisualizer::Voices JChorusVisualizer::computeVoices() const

@@ -1,6 +1,7 @@
 #include "effecteditors/MicroShiftInternalEffect.h"
 
 #include "effecteditors/RecordKnobs.h"
+#include "widgets/MappedControlLayout.h"
 
 MicroShiftInternalEffect::MicroShiftInternalEffect() : AudioRecordEditor ("microshift")
 {
@@ -21,6 +22,10 @@ MicroShiftInternalEffect::MicroShiftInternalEffect() : AudioRecordEditor ("micro
     addPercentKnob (c, record, "Feed", &S::feedback, 10, 60)
         .knob->setTooltip ("Feeds the shifted signal back in, so the detuning compounds.");
     addPercentKnob (c, record, "Tone", &S::tone, 65).knob->setTooltip ("Darkens or brightens the shifted copies.");
+    // The knob names are bold, above their knobs.
+    for (const auto& control : c.all())
+        if (control->label != nullptr)
+            control->label->setFont (juce::Font (10.0f, juce::Font::bold));
     c.nameParameters ({{"Mix", "mix"}, {"Detune", "detune"}, {"Delay", "delayMs"}, {"Width", "width"}, {"Mod", "mod"},
                        {"Rate", "modRate"}, {"Feed", "feedback"}, {"Tone", "tone"}});
     setVisualizer (picture, 0);
@@ -43,9 +48,21 @@ void MicroShiftInternalEffect::pushTargets()
 
 void MicroShiftInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
-    // Two rows of four knobs, each up to 65 px and a 3-px gap, then the picture.
-    const int rows = juce::jmin (body.getHeight(), 2 * (knobRowHeight + knobRowGap));
-    parts.controls.layoutGrid (body.removeFromTop (rows).withTrimmedBottom (juce::jmin (rows, knobRowGap)), columns,
-                               knobRowHeight + knobRowGap);
+    // Two rows of four knobs, each with its name above it, then the picture.
+    layoutKnobRow (body, {"Mix", "Detune", "Delay", "Width"});
+    layoutKnobRow (body, {"Mod", "Rate", "Feed", "Tone"});
     picture.setBounds (body.reduced (pictureInset));
+}
+
+void MicroShiftInternalEffect::layoutKnobRow (juce::Rectangle<int>& area, std::array<const char*, 4> names)
+{
+    auto row = area.removeFromTop (juce::jmin (area.getHeight(), knobRowHeight));
+    const int cell = row.getWidth() / 4;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const auto bounds = i + 1 == names.size() ? row : row.removeFromLeft (cell);
+        if (auto* c = parts.controls.find (names[i]); c != nullptr && c->knob != nullptr && c->label != nullptr)
+            MappedControlHelpers::layoutLabelledKnob (bounds, *c->knob, *c->label, 2, 13, 1);
+    }
+    area.removeFromTop (juce::jmin (area.getHeight(), knobRowGap));
 }

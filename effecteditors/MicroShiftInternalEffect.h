@@ -4,6 +4,8 @@
 #include "effecteditors/MicroShiftVisualizer.h"
 #include "effects/processors/MicroShiftState.h"
 
+#include <array>
+
 // "microshift": the preset bar, two rows of four knobs and the picture of the
 // two shifted copies; "enabled" follows the slot's mute.
 class MicroShiftInternalEffect : public AudioRecordEditor<MicroShiftState>
@@ -18,4 +20,8 @@ protected:
     bool mirrorsEnabled() const override { return true; }
     void pushTargets() override;
     void layoutBody (juce::Rectangle<int> body) override;
+
+private:
+    // A row of at most 65 px: four labelled knobs, then a 3-px gap.
+    void layoutKnobRow (juce::Rectangle<int>& area, std::array<const char*, 4> names);
 };

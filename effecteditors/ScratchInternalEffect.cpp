@@ -1,6 +1,7 @@
 #include "effecteditors/ScratchInternalEffect.h"
 
 #include "Common/EffectRoutines.h"
+#include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -30,13 +31,18 @@ ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
     turntable.onMouseUp = [this] (const juce::MouseEvent&) { platter.release(); };
 
     {
-        // One read a run; the drawn record stands in for missing pictures.
-        static std::map<juce::String, TurntableImages> loaded;
-        const auto folder = imageProgramFolder();
-        auto found = loaded.find (folder.getFullPathName());
-        if (found == loaded.end())
-            found = loaded.emplace (folder.getFullPathName(), loadImagesFromDisk (folder)).first;
-        turntable.setImages (found->second.deck, found->second.record, found->second.stylus);
+        // The embedded pictures; only missing ones are looked for on disk, once a run.
+        TurntableImages images{embeddedImage ("turntable_png"), embeddedImage ("record_png"), embeddedImage ("stylus_png")};
+        if (!images.deck.isValid() || !images.record.isValid() || !images.stylus.isValid())
+        {
+            static std::map<juce::String, TurntableImages> loaded;
+            const auto folder = imageProgramFolder();
+            auto found = loaded.find (folder.getFullPathName());
+            if (found == loaded.end())
+                found = loaded.emplace (folder.getFullPathName(), loadImagesFromDisk (folder, images)).first;
+            images = found->second;
+        }
+        turntable.setImages (images.deck, images.record, images.stylus);
     }
 
     const std::pair<juce::TextButton*, const char*> buttons[] = {
@@ -141,20 +147,38 @@ juce::File& ScratchInternalEffect::imageProgramFolder()
     return folder;
 }
 
-ScratchInternalEffect::TurntableImages ScratchInternalEffect::loadImagesFromDisk (const juce::File& programFolder)
+juce::Image ScratchInternalEffect::embeddedImage (const char* resource)
 {
-    TurntableImages images;
-    const auto dir = programFolder.getChildFile ("Resources").getChildFile ("scratch");
-    if (!dir.isDirectory())
-        return images;
-    auto load = [&dir] (const char* name)
+    int size = 0;
+    if (const auto* data = BinaryData::getBinaryResource (resource, size); data != nullptr && size > 0)
+        return juce::ImageCache::getFromMemory (data, size);
+    return {};
+}
+
+ScratchInternalEffect::TurntableImages ScratchInternalEffect::loadImagesFromDisk (const juce::File& programFolder,
+                                                                                  TurntableImages images)
+{
+    // The program's folder and up to five above it: the first with a "Resources/scratch".
+    auto folder = programFolder;
+    for (int tried = 0; tried < 6; ++tried)
     {
-        const auto file = dir.getChildFile (name);
-        return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
-    };
-    images.deck = load ("turntable.png");
-    images.record = load ("record.png");
-    images.stylus = load ("stylus.png");
+        if (const auto dir = folder.getChildFile ("Resources").getChildFile ("scratch"); dir.isDirectory())
+        {
+            auto fill = [&dir] (juce::Image& image, const char* name)
+            {
+                if (const auto file = dir.getChildFile (name); !image.isValid() && file.existsAsFile())
+                    image = juce::ImageFileFormat::loadFrom (file);
+            };
+            fill (images.deck, "turntable.png");
+            fill (images.record, "record.png");
+            fill (images.stylus, "stylus.png");
+            break;
+        }
+        const auto parent = folder.getParentDirectory();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
     return images;
 }
 

@@ -69,15 +69,17 @@ public:
     };
     static Placement placeControls (juce::Rectangle<int> canvas) noexcept;
 
-    // The deck, record and stylus pictures, from "turntable.png",
-    // "record.png" and "stylus.png" in the program's own "Resources/scratch"
-    // folder beside its executable (read once a run; nothing is read from
-    // anywhere else). Missing files leave their picture empty.
+    // The deck, record and stylus pictures: the embedded ones, else
+    // "turntable.png", "record.png" and "stylus.png" from a "Resources/scratch"
+    // folder (read once a run). Missing files leave their picture empty.
     struct TurntableImages
     {
         juce::Image deck, record, stylus;
     };
-    static TurntableImages loadImagesFromDisk (const juce::File& programFolder);
+    // Fills the pictures still missing from the first of the program's folder
+    // and up to five above it that has a "Resources/scratch".
+    static TurntableImages loadImagesFromDisk (const juce::File& programFolder, TurntableImages images = {});
+    static juce::Image embeddedImage (const char* resource);
     // Where the program's own folder is; tests put another one here.
     static juce::File& imageProgramFolder();
 

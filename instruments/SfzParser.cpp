@@ -320,6 +320,8 @@ struct Parser
     }
 
     int includedFiles = 0;
+    // The files being read now, outermost first: an include of one of them is a cycle.
+    std::vector<juce::File> reading;
 
     void parseText (const std::string& text, const juce::File& thisFile, int depth)
     {
@@ -412,6 +414,12 @@ struct Parser
             name = name.substr (1, close == std::string::npos ? std::string::npos : close - 1);
         }
         const auto target = childOf (thisFile.getParentDirectory(), normalise (toJuce (name)));
+        if (std::find (reading.begin(), reading.end(), target) != reading.end())
+        {
+            juce::Logger::writeToLog ("[SfzInstrument] #include skipped, the file includes itself: "
+                                      + target.getFullPathName());
+            return;
+        }
         if (depth + 1 > maxIncludeDepth)
         {
             juce::Logger::writeToLog ("[SfzInstrument] #include skipped, nesting deeper than "
@@ -431,7 +439,9 @@ struct Parser
             juce::Logger::writeToLog ("[SfzInstrument] #include file not readable: " + target.getFullPathName());
             return;
         }
+        reading.push_back (target);
         parseText (text, target, depth + 1);
+        reading.pop_back();
     }
 
     // Whole file as bytes: a UTF-8 mark is dropped, UTF-16 is turned into UTF-8.
@@ -621,6 +631,7 @@ Result parseFile (const juce::File& sfzFile, const juce::File& samplesRoot)
         result.error = "SFZ file not found.";
         return result;
     }
+    parser.reading.push_back (sfzFile);
     parser.parseText (text, sfzFile, 0);
     parser.closeRegion();
 

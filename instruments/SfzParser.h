@@ -10,7 +10,8 @@
 // Reads an SFZ text into regions and the table of distinct sample files. No
 // audio is read; sample paths are resolved and checked for existence only.
 // Any bytes are survivable: malformed lines are skipped, numbers saturate,
-// non-ASCII bytes become blanks, and #include nests at most maxIncludeDepth deep.
+// non-ASCII bytes become blanks, #include nests at most maxIncludeDepth deep and
+// an #include of a file already being read (a cycle) is skipped.
 namespace SfzParser
 {
 constexpr int maxIncludeDepth = 8;

@@ -353,8 +353,16 @@ PluginDatabaseListing ShellControlHost::listPluginDatabase (const juce::String& 
 }
 
 // The exact entry only: a path the database lists once, or the one with that uid.
-bool ShellControlHost::findPluginInDatabase (const juce::String& path, int uid, bool, juce::String& name)
+bool ShellControlHost::findPluginInDatabase (const juce::String& path, int uid, bool midi, juce::String& name)
 {
+    // A file may hold an audio effect beside its MIDI effects: a MIDI slot takes the first MIDI one.
+    if (midi)
+        for (const auto& entry : PluginCatalog::findEntries ("MidiEffect"))
+            if (entry.path == path && (uid == 0 || entry.uid == uid))
+            {
+                name = entry.name;
+                return true;
+            }
     const auto entry = PluginCatalog::findByIdentifier (path, uid);
     if (entry.isEmpty() || (uid != 0 && entry.uid != uid))
         return false;

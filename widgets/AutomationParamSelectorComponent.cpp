@@ -59,11 +59,7 @@ void AutomationParamSelectorComponent::itemChosen (int item)
 
 bool AutomationParamSelectorComponent::pickFirstMatching (const juce::String& lowerCaseText)
 {
-    const int entry = findEntryByName (lowerCaseText);
-    if (entry < 0)
-        return false;
-    itemChosen (getEntries()[(size_t) entry].itemIndex); // dismisses the picker, then chooses
-    return true;
+    return chooseEntryByName (lowerCaseText); // dismisses the picker, then chooses
 }
 
 void AutomationParamSelectorComponent::setSearchTextNow (const juce::String& text) { setSearchText (text); }

@@ -64,8 +64,7 @@ public:
 
     // Repaints only when the picture moves.
     void setMotion (float newAngle, float newFillLevel);
-    // Pictures of the deck, the record and the stylus; without a record
-    // picture the record is drawn.
+    // Pictures of the deck, the record and the stylus; a missing one is not drawn.
     void setImages (juce::Image deck, juce::Image record, juce::Image stylus);
     bool hasRecordImage() const noexcept { return recordImage.isValid(); }
     float getAngle() const noexcept { return angle; }

@@ -287,7 +287,7 @@ void RackSidebarComponent::layoutWithKnobs (const juce::Component& owner)
         else
         {
             mixKnob.setBounds (3, y, 20, 20);
-            y += 20;
+            y = top + 38;
             panKnob.setBounds (3, y, 20, 20);
             y += 20;
         }

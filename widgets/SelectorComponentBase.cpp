@@ -3,6 +3,7 @@
 #include "theme/FocusCaret.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CallOutBoxes.h"
+#include "widgets/StarIcon.h"
 #include "widgets/ThemedDialogStyles.h"
 
 #include <cmath>
@@ -447,7 +448,7 @@ bool SelectorComponentBase::chooseEntryByName (const juce::String& query)
     return true;
 }
 
-bool SelectorComponentBase::getItemArea (const juce::String& query, juce::Rectangle<int>& out)
+bool SelectorComponentBase::getEntryBoundsByName (const juce::String& query, juce::Rectangle<int>& out)
 {
     const int i = findEntryByName (query);
     if (i < 0)
@@ -462,7 +463,7 @@ bool SelectorComponentBase::getItemArea (const juce::String& query, juce::Rectan
     return true;
 }
 
-bool SelectorComponentBase::getSearchBoxArea (juce::Rectangle<int>& out) const
+bool SelectorComponentBase::getSearchBoxBounds (juce::Rectangle<int>& out) const
 {
     if (searchBox.getWidth() == 0 || searchBox.getHeight() == 0)
         return false;
@@ -659,14 +660,9 @@ void SelectorComponentBase::StarFilter::paint (juce::Graphics& g)
     g.fillRoundedRectangle (bounds, 5.0f);
     g.setColour (base.contrasting (0.35f).withAlpha (0.4f));
     g.drawRoundedRectangle (bounds, 5.0f, 1.0f);
-    const float size = juce::jlimit (8.0f, 13.0f, juce::jmin (bounds.getWidth(), bounds.getHeight()) - 6.0f);
-    juce::Path star;
-    star.addStar (bounds.getCentre(), 5, size * 0.22f, size * 0.5f, 0.0f);
+    const int size = juce::jlimit (8, 13, juce::jmin (getWidth(), getHeight()) - 6);
     g.setColour (base.contrasting (owner.starFilterOn ? 0.82f : 0.45f));
-    if (owner.starFilterOn)
-        g.fillPath (star);
-    else
-        g.strokePath (star, juce::PathStrokeType (1.2f));
+    Virodad::drawStarIcon (g, getLocalBounds().withSizeKeepingCentre (size, size), owner.starFilterOn);
 }
 
 void SelectorComponentBase::ResizeEdge::mouseDown (const juce::MouseEvent& e)

@@ -64,10 +64,10 @@ public:
     juce::String getSearchText() const;
     void setSearchText (const juce::String& text);
     int findEntryByName (const juce::String& lowerCaseQuery) const;
-    // Only tests call it: it picks an entry as a typed name would.
+    // Picks an entry as a typed name would (the control commands' menu pick).
     bool chooseEntryByName (const juce::String& lowerCaseQuery);
-    bool getItemArea (const juce::String& lowerCaseQuery, juce::Rectangle<int>& out);
-    bool getSearchBoxArea (juce::Rectangle<int>& out) const;
+    bool getEntryBoundsByName (const juce::String& lowerCaseQuery, juce::Rectangle<int>& out);
+    bool getSearchBoxBounds (juce::Rectangle<int>& out) const;
 
     // Layout and hit tests (list coordinates).
     int entryAt (int x, int y) const;

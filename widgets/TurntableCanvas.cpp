@@ -9,6 +9,7 @@
 namespace
 {
 constexpr float recordCentreOffset = 10.0f; // the record sits left of the canvas centre
+const juce::Point<float> recordPivot (268.0f, 209.0f); // the record picture's centre pixel
 } // namespace
 
 void TurntableCanvas::setMotion (float newAngle, float newFillLevel)
@@ -55,44 +56,23 @@ void TurntableCanvas::paintContent (juce::Graphics& g)
     g.setColour (accent.withSaturation (0.1f).withBrightness (0.04f));
     g.fillRect (b);
 
+    // The pictures share the square centred in the bounds.
     const float side = juce::jmin (b.getWidth(), b.getHeight());
+    const auto square = juce::Rectangle<float> (side, side).withCentre (b.getCentre());
     if (deckImage.isValid())
-        g.drawImage (deckImage, b, juce::RectanglePlacement::centred);
-    if (side > 8.0f && recordImage.isValid())
+        g.drawImage (deckImage, square, juce::RectanglePlacement::centred);
+    if (recordImage.isValid())
     {
-        // The record picture turns about its own centre at the platter's angle.
-        const juce::Point<float> centre (b.getCentreX() - recordCentreOffset, b.getCentreY());
-        const float diameter = side * 0.968f * 0.86f;
-        const float scale = diameter / (float) juce::jmax (1, juce::jmax (recordImage.getWidth(), recordImage.getHeight()));
-        const auto place = juce::AffineTransform::translation (-0.5f * (float) recordImage.getWidth(),
-                                                               -0.5f * (float) recordImage.getHeight())
+        // The record turns about its pivot pixel, which sits left of the square's centre.
+        const float scale = side * 0.968f / (float) juce::jmax (1, juce::jmax (recordImage.getWidth(), recordImage.getHeight()));
+        const auto place = juce::AffineTransform::translation (-recordPivot.x, -recordPivot.y)
                                .scaled (scale)
                                .rotated (angle)
-                               .translated (centre);
+                               .translated (square.getCentreX() - recordCentreOffset, square.getCentreY());
         g.drawImageTransformed (recordImage, place);
     }
-    else if (side > 8.0f)
-    {
-        const juce::Point<float> centre (b.getCentreX() - recordCentreOffset, b.getCentreY());
-        const float radius = side * 0.968f * 0.5f * 0.86f;
-        g.setColour (juce::Colour (0xff111114));
-        g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
-        g.setColour (juce::Colour (0xff24242c));
-        for (float r = radius * 0.45f; r < radius * 0.96f; r += radius * 0.09f)
-            g.drawEllipse (juce::Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (centre), 0.8f);
-        const float label = radius * 0.32f;
-        g.setColour (accent);
-        g.fillEllipse (juce::Rectangle<float> (label * 2.0f, label * 2.0f).withCentre (centre));
-        // A mark on the label shows the record turning.
-        const juce::Point<float> dir (std::cos (angle), std::sin (angle));
-        g.setColour (juce::Colours::white.withAlpha (0.55f));
-        g.drawLine ({centre + dir * (label * 0.35f), centre + dir * (radius * 0.94f)}, 2.0f);
-        g.setColour (juce::Colour (0xff0a0a0e));
-        g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre));
-    }
-
     if (stylusImage.isValid())
-        g.drawImage (stylusImage, b, juce::RectanglePlacement::centred);
+        g.drawImage (stylusImage, square, juce::RectanglePlacement::centred);
 
     g.setColour (juce::Colour (0x33ffffff));
     g.drawRect (b, 1.0f);

@@ -11,6 +11,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace Virodad
 {
@@ -39,10 +41,23 @@ namespace
 // unless a fixed default is given.
 struct Reader
 {
-    const juce::XmlElement& e;
+    // The attributes by name, looked up once: asked for some 150 names, a scan of
+    // the element's list for each read every name of the file 150 times over. The
+    // first of a repeated name counts, as it does for the element's own look-up.
+    explicit Reader (const juce::XmlElement& element)
+    {
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            values.try_emplace (std::string_view (element.getAttributeName (i).toRawUTF8()),
+                                &element.getAttributeValue (i));
+    }
+    std::unordered_map<std::string_view, const juce::String*> values;
 
-    bool has (const char* name) const { return e.hasAttribute (name); }
-    juce::String text (const char* name) const { return e.getStringAttribute (name); }
+    bool has (const char* name) const { return values.find (name) != values.end(); }
+    juce::String text (const char* name) const
+    {
+        const auto found = values.find (name);
+        return found != values.end() ? *found->second : juce::String();
+    }
 
     void flag (const char* name, bool& target) const
     {

@@ -89,7 +89,8 @@ void TrackLaneComponent::paint (juce::Graphics& g)
         const float x = (float) (splitHoverBeat * z);
         if (x >= 0.0f && x <= w)
         {
-            const float f = std::max (h - 3.0f, 4.0f);
+            // Within the clip area: the automation rows below have no clips to split.
+            const float f = std::max ((float) effectiveClipAreaHeight() - 3.0f, 4.0f);
             g.setColour (juce::Colours::white.withAlpha (0.85f));
             g.fillRect (x - 0.5f, 3.0f, 1.0f, f - 3.0f);
             g.fillRect (x - 2.5f, 3.0f, 5.0f, 2.0f);
@@ -347,9 +348,10 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
     const double left = std::max (0, clip.getX()), visibleRight = std::min ((double) right, (double) clip.getRight());
     const double leftBeat = left / z;
     const int firstBar = std::max (0, meters.beatToBarPosition (leftBeat).bar);
-    // Bars narrower than 8 px: every second, fourth, ... bar line only.
+    // Bars narrower than 8 px: every second, fourth, ... bar line only, counted
+    // from the first bar's length so the thinning holds still while scrolling.
     int thinning = 1;
-    if (const double bar = meters.beatsPerBarAt (firstBar); bar * z < 8.0)
+    if (const double bar = std::max (0.25, meters.beatsPerBarAt (0)); bar * z < 8.0)
         while (bar * z * thinning < 8.0 && thinning < (1 << 20))
             thinning *= 2;
 
@@ -375,9 +377,7 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
     }
 
     // Per bar: its line, the meter's beats (in its own note value, as the
-    // ruler ticks them) when 15 px apart, and the quarter-beat subdivisions.
-    const int s = subdivisions (z, adaptiveGrid);
-    const double sub = s >= 2 ? 1.0 / s : 0.0;
+    // ruler ticks them) when 15 px apart, and the subdivisions of that beat.
     const auto barColour = r.brighter (0.15f), beatColour = r.brighter (0.08f), subColour = r.brighter (0.05f);
     for (int index = firstBar; index < firstBar + maxPaintedBars; ++index)
     {
@@ -394,15 +394,14 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
         }
         const double beat = 4.0 / std::max (1, (int) meters.meterAtBar (index).denominator);
         const bool beatsShown = beat * z > 15.0;
-        if (sub > 0.0)
+        if (const int s = subdivisions (beat * z, adaptiveGrid); s >= 2)
         {
             g.setColour (subColour);
-            for (double pos = std::ceil (start / sub + 1e-6) * sub; pos < end - 1e-6; pos += sub)
+            const double sub = beat / s;
+            for (int j = 1; start + j * sub < end - 1e-6; ++j)
             {
-                const double inBar = pos - start;
-                if (beatsShown && std::abs (inBar / beat - std::round (inBar / beat)) < 1e-6)
-                    continue;
-                if (pos * z >= left && pos * z < visibleRight)
+                const double pos = start + j * sub;
+                if (j % s != 0 && pos * z >= left && pos * z < visibleRight)
                     vline (g, (float) (pos * z), h);
             }
         }

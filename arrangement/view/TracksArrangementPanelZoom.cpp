@@ -448,6 +448,10 @@ void TracksArrangementPanel::paint (juce::Graphics& g)
     // The children cover the rest: only the ruler's corner, the splitter
     // column and the zoom strip are the panel's own.
     const auto& theme = ThemePalette::instance();
+    g.fillAll (theme.app.tracks.laneBgDark);
+    g.setColour (theme.app.tracks.headerBg);
+    g.fillRect (0, 0, infoColumnWidth, headerHeight);
+    g.fillRect (infoColumnWidth + 5, 0, std::max (0, getWidth() - infoColumnWidth - 5), headerHeight);
     paintRulerLaneLabels (g);
     g.setColour (theme.app.tracks.laneBgDark);
     g.fillRect (0, getHeight() - zoomStripHeight, getWidth(), zoomStripHeight);

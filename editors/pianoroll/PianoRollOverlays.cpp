@@ -233,30 +233,28 @@ void PianoRollComponent::paintLyrics (juce::Graphics& g) const
     }
 }
 
-void PianoRollComponent::paintPhonemeMarks (juce::Graphics& g) const
+bool PianoRollComponent::hasPhonemes (int noteIndex) const
 {
-    const int n = std::min ((int) notes.size(), (int) phonemeCells.size());
-    for (int i = 0; i < n; ++i)
-    {
-        const auto& cell = phonemeCells[(size_t) i];
-        if (cell.text.isEmpty())
-            continue;
-        const auto r = noteBounds (notes[(size_t) i]);
-        const int x = r.getX(), w = r.getWidth(), top = r.getY(), h = r.getHeight();
-        if (w > 20)
-        {
-            g.setColour (juce::Colours::white);
-            for (const float f : cell.boundaries)
-                if (f > 0.0f && f < 1.0f)
-                    g.fillRect ((float) x + std::round ((float) w * f), (float) top + 2.0f, 1.0f, (float) h - 4.0f);
-        }
-        if (h > 17 && w > 24)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.7f));
-            g.setFont (juce::Font (7.5f));
-            g.drawFittedText (cell.text, x + 2, top + 1, w - 4, 8, juce::Justification::centredTop, 1, 1.0f);
-        }
-    }
+    return noteIndex >= 0 && noteIndex < (int) phonemeCells.size() && phonemeCells[(size_t) noteIndex].text.isNotEmpty();
+}
+
+void PianoRollComponent::paintPhonemeMarks (juce::Graphics& g, int noteIndex, int x, int w, int top, int rowH) const
+{
+    if (! hasPhonemes (noteIndex) || w <= 20)
+        return;
+    g.setColour (juce::Colours::white);
+    for (const float f : phonemeCells[(size_t) noteIndex].boundaries)
+        if (f > 0.0f && f < 1.0f)
+            g.fillRect ((float) x + std::round ((float) w * f), (float) top + 2.0f, 1.0f, (float) rowH - 4.0f);
+}
+
+void PianoRollComponent::paintPhonemeText (juce::Graphics& g, int noteIndex, int x, int w, int top, int rowH) const
+{
+    if (! hasPhonemes (noteIndex) || rowH <= 17 || w <= 24)
+        return;
+    g.setColour (juce::Colours::white.withAlpha (0.7f));
+    g.setFont (juce::Font (7.5f));
+    g.drawFittedText (phonemeCells[(size_t) noteIndex].text, x + 2, top + 1, w - 4, 8, juce::Justification::centredTop, 1, 1.0f);
 }
 
 bool PianoRollComponent::beginPhonemeDrag (const juce::MouseEvent& e)

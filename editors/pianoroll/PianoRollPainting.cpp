@@ -288,9 +288,10 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 g.setColour ((dark ? juce::Colours::black : juce::Colours::white).withAlpha (0.8f * a));
                 g.fillRect (x + 2, top + rowH - thickness - 3, length, thickness);
             }
+            paintPhonemeMarks (g, i, x, w, top, rowH);
             if (names)
             {
-                const bool phonemes = i < (int) phonemeCells.size() && phonemeCells[(size_t) i].text.isNotEmpty();
+                const bool phonemes = hasPhonemes (i);
                 g.setColour (textColour);
                 g.setFont (smallUiFont().withHeight (juce::jlimit (8.0f, 13.0f, (float) rowH * 0.7f)));
                 // The octave follows the "Display middle C as" preference.
@@ -298,10 +299,10 @@ void PianoRollComponent::paint (juce::Graphics& g)
                                                          : juce::Rectangle<int> (x + 2, top + 1, w - 4, rowH - 2);
                 g.drawText (NoteNaming::noteName (p), area, juce::Justification::centredLeft, false);
             }
+            paintPhonemeText (g, i, x, w, top, rowH);
         }
     }
 
-    paintPhonemeMarks (g);
     paintSungPitch (g);
     paintLyrics (g);
 

@@ -621,66 +621,80 @@ void SampleEditorContainer::showViewModeControls()
 int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, bool place)
 {
     const int top = area.getY();
-    const auto gap = [&area] { area.removeFromTop (juce::jmin (rowGap, area.getHeight())); };
+    const auto gap = [&area] (int height) { area.removeFromTop (juce::jmin (height, area.getHeight())); };
     if (waveform->getViewMode() == WaveformComponent::pitchMode)
     {
         oneRow (area, 22, pitchTitle, place);
-        // The hint and the tuner read-out share a row: the hint until notes are selected.
-        const bool readout = tunerReadout.isVisible() && !pitchHint.isVisible();
-        oneRow (area, 18, readout ? static_cast<juce::Component&> (tunerReadout) : pitchHint, place);
-        gap();
-        auto row = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
-        if (place)
+        gap (rowGap);
+        oneRow (area, rowHeight, keySelector, place);
+        gap (rowGap);
+        oneRow (area, rowHeight, scaleSelector, place);
+        gap (rowGap);
+        // The tuner read-out takes the hint's place once notes are selected.
+        if (pitchHint.isVisible() || tunerReadout.isVisible())
         {
-            const int w = (row.getWidth() - 8) / 3;
-            for (auto& b : styleButtons)
+            oneRow (area, 40, pitchHint.isVisible() ? pitchHint : tunerReadout, place);
+            gap (rowGap);
+        }
+        if (styleButtons[0]->isVisible())
+        {
+            auto row = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
+            if (place)
             {
-                b->setBounds (row.removeFromLeft (w));
-                row.removeFromLeft (juce::jmin (4, row.getWidth()));
+                const int w = (row.getWidth() - 8) / 3;
+                for (size_t i = 0; i < styleButtons.size(); ++i)
+                {
+                    styleButtons[i]->setBounds (i + 1 < styleButtons.size() ? row.removeFromLeft (juce::jmin (w, row.getWidth())) : row);
+                    row.removeFromLeft (juce::jmin (4, row.getWidth()));
+                }
             }
-        }
-        gap();
-        twoColumnRow (area, rowHeight, keySelector, scaleSelector, place);
-        gap();
-        for (size_t i = 0; i < pitchKnobs.size(); i += 2)
-        {
-            twoColumnRow (area, 16, *pitchKnobLabels[i], *pitchKnobLabels[i + 1], place);
-            twoColumnRow (area, 64, *pitchKnobs[i], *pitchKnobs[i + 1], place);
-            gap();
-        }
-        for (auto& b : pitchActionButtons)
-        {
-            gap();
-            oneRow (area, rowHeight, *b, place);
+            // Knobs in pairs: Strength | Drift, then Vibrato | Retune; each name above its knob.
+            for (const auto& [left, right] : {std::pair<size_t, size_t> (0, 2), std::pair<size_t, size_t> (3, 1)})
+            {
+                gap (rowGap);
+                auto pair = area.removeFromTop (juce::jmin (92, area.getHeight()));
+                if (place)
+                {
+                    auto leftCell = pair.removeFromLeft (juce::jmin (pair.getWidth(), (pair.getWidth() - 4) / 2));
+                    pair.removeFromLeft (juce::jmin (4, pair.getWidth()));
+                    for (auto [cell, k] : {std::pair (leftCell, left), std::pair (pair, right)})
+                    {
+                        pitchKnobLabels[k]->setBounds (cell.removeFromTop (juce::jmin (16, cell.getHeight())));
+                        pitchKnobs[k]->setBounds (cell);
+                    }
+                }
+            }
+            for (auto& b : pitchActionButtons)
+            {
+                gap (rowGap);
+                oneRow (area, rowHeight, *b, place);
+            }
         }
         return area.getY() - top;
     }
 
     oneRow (area, 22, opsTitle, place);
-    for (size_t i = 0; i < 8; i += 2)
+    // Trim | Reverse, Fade In | Fade Out, Maximize | Denoise, Scale | Stretch, Playtime | Pitch.
+    for (const auto& [left, right] : {std::pair<size_t, size_t> (2, 10), {3, 4}, {5, 6}, {7, 8}, {0, 1}})
     {
-        gap();
-        twoColumnRow (area, rowHeight, *operationButtons[i], *operationButtons[i + 1], place);
+        gap (rowGap);
+        twoColumnRow (area, rowHeight, *operationButtons[left], *operationButtons[right], place);
     }
-    gap();
-    // The long captions get whole rows; Reverse pairs with Clear Slices while
-    // there are slices.
     if (operationButtons[9]->isVisible())
-        twoColumnRow (area, rowHeight, *operationButtons[10], *operationButtons[9], place);
-    else
-        oneRow (area, rowHeight, *operationButtons[10], place);
-    for (size_t i : {8u, 11u})
     {
-        gap();
-        oneRow (area, rowHeight, *operationButtons[i], place);
+        gap (rowGap);
+        oneRow (area, rowHeight, *operationButtons[9], place);
     }
-    for (size_t i = 0; i < playbackToggles.size(); i += 2)
+    gap (rowGap);
+    oneRow (area, rowHeight, *operationButtons[11], place);
+    gap (6);
+    for (size_t i = 0; i < playbackToggles.size(); ++i)
     {
-        gap();
-        twoColumnRow (area, 20, *playbackToggles[i], *playbackToggles[i + 1], place);
+        if (i > 0)
+            gap (2);
+        oneRow (area, rowHeight, *playbackToggles[i], place);
     }
-    gap();
-    gap();
+    gap (12);
     const int infoHeight = infoView.getPreferredHeight (area.getWidth());
     oneRow (area, infoHeight, infoView, place);
     return area.getY() - top;
@@ -718,7 +732,10 @@ void SampleEditorContainer::setPitchViewAllowed (bool allowed)
 
 void SampleEditorContainer::paint (juce::Graphics& g)
 {
-    g.fillAll (ThemePalette::instance().rack.bottom);
+    const auto& palette = ThemePalette::instance();
+    g.fillAll (palette.browser.background);
+    g.setColour (palette.app.pluginWindow.background);
+    g.fillRect (getLocalBounds().removeFromTop (toolbarHeight));
 }
 
 void SampleEditorContainer::setShowPlayButton (bool shown)
@@ -861,7 +878,7 @@ void SampleEditorContainer::resized()
     scrollBar.setBounds (bottom.withSizeKeepingCentre (bottom.getWidth(), juce::jmin (10, bottom.getHeight())));
     waveViewport.setBounds (area);
     if (autoFit)
-        setView (waveViewport.getFitZoom(), 0.0);
+        setView (zoomToFitFor (getShownClip()), 0.0);
     else
     {
         updateZoomSlider();
@@ -928,7 +945,7 @@ void SampleEditorContainer::readShownClip()
         shownLengthSeconds = clip->sampleLengthSeconds;
         waveViewport.setContentLength (shownLengthSeconds);
         if (autoFit)
-            waveViewport.setZoom (waveViewport.getFitZoom());
+            waveViewport.setZoom (zoomToFitFor (clip));
         updateZoomSlider();
         updateViewSize();
         updateScrollBar();

@@ -182,6 +182,11 @@ public:
     // Lets the next resize fit the clip again while the whole clip is in view.
     void markFitPending();
     void fitToView();
+    // For a clip (none: 0.1 and the current zoom): its fit zoom, the lowest
+    // zoom of the view and the zoom a fit gives (between those two and the maximum).
+    double fitZoomFor (const TrackContent* clip) const;
+    double minimumZoomFor (const TrackContent* clip) const;
+    double zoomToFitFor (const TrackContent* clip) const;
     void toggleZoomToSelection();
     void showZoomBarMenu();
     void handleZoomBarMenu (int item);
@@ -526,8 +531,7 @@ public:
     void publishInfoText();
     std::pair<double, double> snapSelection (double start, double end) const;
 
-    // IContentEditor. The loop setter takes seconds; an end of -1 means none,
-    // a start of -1 as well.
+    // IContentEditor. The loop setter takes seconds; a negative end means none.
     juce::String getEditorId() const override { return "sampleeditor"; }
     bool handlesKind (int kind) const override { return kind == 2; }
     void setContent (juce::int64 contentId) override;
@@ -538,7 +542,7 @@ public:
     // The host's loop range is the selection.
     std::pair<double, double> getLoopRange() const override { return {selectionStart, selectionEnd}; }
     void setLoopRange (double startSeconds, double endSeconds) override;
-    bool hasLoopRange() const override { return hasValidSelection(); }
+    bool hasLoopRange() const override { return selectionEnd >= 0.0 && selectionEnd > selectionStart; }
     int getKindCode() const override { return 2; }
     void contentRemoved (juce::int64 removedId) override;
     // Lets go of the clip (its audio included) when it is the one shown.

@@ -41,10 +41,35 @@ void SampleEditorContainer::resetZoom()
     repaint();
 }
 
+double SampleEditorContainer::fitZoomFor (const TrackContent* clip) const
+{
+    if (clip == nullptr)
+        return 0.1;
+    // A clip still being recorded grows: fit at least 15 s of it.
+    const double seconds = juce::jmax (waveViewport.getContentLength(), clip->isRecording ? 15.0 : 0.0);
+    return waveViewport.getWidth() / (juce::jmax (seconds, 0.0001) * 100.0);
+}
+
+double SampleEditorContainer::minimumZoomFor (const TrackContent* clip) const
+{
+    const int width = waveViewport.getWidth();
+    if (width < 1)
+        return 0.1;
+    // Never more than an hour across the view.
+    return juce::jmax (width / 360000.0, juce::jmin (0.1, fitZoomFor (clip)));
+}
+
+double SampleEditorContainer::zoomToFitFor (const TrackContent* clip) const
+{
+    if (clip == nullptr || waveViewport.getWidth() <= 0)
+        return waveViewport.getZoom();
+    return juce::jmax (minimumZoomFor (clip), juce::jmin (fitZoomFor (clip), SampleZoom::maximumZoom));
+}
+
 void SampleEditorContainer::fitToView()
 {
     autoFit = true;
-    setView (waveViewport.getFitZoom(), 0.0);
+    setView (zoomToFitFor (getShownClip()), 0.0);
 }
 
 void SampleEditorContainer::showZoomBarMenu()

@@ -150,8 +150,7 @@ void SampleEditorContainer::SampleLevelMeter::paint (juce::Graphics& g)
     for (const int db : {0, -6, -12, -24, -48})
     {
         const int f = juce::roundToInt (fraction ((float)db) * span);
-        // Kept inside the meter, so the 0 at the very top is not cut in half.
-        g.drawText (juce::String (db), getWidth() - 16, juce::jmax (0, span - f - 2), 13, 9,
+        g.drawText (juce::String (db), getWidth() - 16, span - f - 2, 13, 9,
                     juce::Justification::centredRight, false);
     }
 }

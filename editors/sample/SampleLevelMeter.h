@@ -18,7 +18,7 @@ class SampleEditorContainer::SampleLevelMeter : public juce::Component, private 
 public:
     static constexpr float restDb = -60.0f;
     static constexpr int holdTicks = 45;
-    static constexpr int clockHz = 30;
+    static constexpr int clockHz = 60; // every UI clock tick
 
     SampleLevelMeter();
 

@@ -28,6 +28,16 @@ bool runStretcher (const juce::AudioBuffer<float>& input, double sampleRate, dou
     const int inSamples = input.getNumSamples();
     const int outSamples = output.getNumSamples();
 
+    // Aligned output needs half a 0.12 s block of input plus half a block of
+    // output at the playback rate; shorter input gives silence and false.
+    const int block = (int)((float)sampleRate * 0.12f);
+    const int inputLatency = block / 2, outputLatency = block - inputLatency;
+    if ((double)inSamples < (double)inputLatency + (double)outputLatency / timeRatio)
+    {
+        output.clear();
+        return false;
+    }
+
     Stretcher stretcher ((size_t)std::lround (sampleRate), (size_t)channels,
                          Stretcher::OptionProcessOffline | Stretcher::OptionEngineFiner, timeRatio, pitchScale);
     stretcher.setExpectedInputDuration ((size_t)inSamples);

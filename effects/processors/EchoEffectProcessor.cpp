@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -42,8 +43,13 @@ void EchoEffectProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, 8000.0, 768000.0) : 44100.0;
     const int length = (int)std::ceil (sampleRate * 24.02) + 4;
+    // Cleared a block at a time: 24 s of samples filled value by value cost the
+    // sanitizer builds more than the rest of a prepare.
     for (auto& l : lines)
-        l.assign ((size_t)length, 0.0f);
+    {
+        l.resize ((size_t)length);
+        std::memset (l.data(), 0, l.size() * sizeof (float));
+    }
     const double ms[2][4] = {{7.1, 11.3, 17.9, 23.3}, {8.3, 12.7, 19.1, 29.3}};
     for (size_t c = 0; c < 2; ++c)
     {

@@ -3,6 +3,7 @@
 #include "effects/dsp/FifoBuffers.h"
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -60,7 +61,9 @@ void VisualizerEffectProcessor::reset()
         w.fill (0.0f);
     for (auto& s : spectra)
         s.fill (0.0f);
-    std::fill (spectrogram.begin(), spectrogram.end(), 0.0f);
+    // A block at a time: the 256 rows filled value by value cost the sanitizer
+    // builds more than the rest of a prepare.
+    std::memset (spectrogram.data(), 0, spectrogram.size() * sizeof (float));
     scopeIndex = rowIndex = fill = 0;
     rowsWritten.store (0, relaxed);
     for (auto* m : {&peakLeft, &peakRight, &rmsLeft, &rmsRight})

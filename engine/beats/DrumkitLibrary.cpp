@@ -249,6 +249,11 @@ DrumKitEntry emptyKit()
     DrumKitEntry kit;
     kit.name = "Empty Kit";
     kit.drumNames.add ("Track 1");
+    kit.categories.add ("percussion");
+    kit.volumes.push_back (0.8f);
+    kit.pans.push_back (0.0f);
+    kit.pitches.push_back (0.0f);
+    kit.midiNotes.push_back (-1);
     return kit;
 }
 } // namespace DrumkitLibrary

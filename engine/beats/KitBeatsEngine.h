@@ -337,8 +337,17 @@ private:
     // Per row, the read weights of its last step above 1 (render only; made
     // with the engine, so the render allocates nothing). Not cleared: a row's
     // weights are written before they are read, so an engine touches none of
-    // this until a voice plays faster than its file.
-    std::unique_ptr<std::array<DrumStepKernel, rowCount>> stepKernels {new std::array<DrumStepKernel, rowCount>};
+    // this until a voice plays faster than its file. One block per row: a
+    // single one for all rows (850 KB) is mapped afresh for every engine by
+    // the sanitizer builds' allocator, which cost more than building the rest.
+    std::array<std::unique_ptr<DrumStepKernel>, rowCount> stepKernels = makeStepKernels();
+    static std::array<std::unique_ptr<DrumStepKernel>, rowCount> makeStepKernels()
+    {
+        std::array<std::unique_ptr<DrumStepKernel>, rowCount> made;
+        for (auto& kernel : made)
+            kernel.reset (new DrumStepKernel);
+        return made;
+    }
 
     // Steps the clip scheduler fired for the segment about to render; audio
     // thread only (filled by triggerVoice, emptied by the render).

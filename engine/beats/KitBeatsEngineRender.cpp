@@ -331,7 +331,7 @@ void KitBeatsEngine::renderDrumRow (int row, juce::AudioBuffer<float>& out, int 
         else
         {
             // Faster than the file: the row's kernel rows for this step, made once.
-            auto* kernel = step > 1.0 ? &(*stepKernels)[(size_t)row] : nullptr;
+            auto* kernel = step > 1.0 ? stepKernels[(size_t)row].get() : nullptr;
             if (kernel != nullptr && channels <= 2 && dst0 != nullptr && dst1 != nullptr)
             {
                 kernel->prepare (step);

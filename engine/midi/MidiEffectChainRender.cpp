@@ -159,8 +159,9 @@ void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationV
 
 namespace
 {
-// What left the slot, for its activity monitor.
-void recordSlotOutput (MidiEffectSlot& slot, const juce::MidiBuffer& midi) noexcept
+// What left the slot, for its activity monitor: raw bytes, so a long SysEx
+// message is not copied into an allocated message on the audio thread.
+void recordNoteActivity (MidiEffectSlot& slot, const juce::MidiBuffer& midi) noexcept
 {
     for (const auto event : midi)
         slot.recordMidiMessage (event.data, event.numBytes);
@@ -219,7 +220,7 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
                 slot->modulators.endBlock();
                 if (bridge != nullptr && !slot->crashed)
                     bridge->applyValues();
-                recordSlotOutput (*slot, midi);
+                recordNoteActivity (*slot, midi);
             }
             continue;
         }
@@ -232,7 +233,7 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.applyToTargets();
         processor.processMidi (midi, t.bpm, t.startBeat, t.numSamples);
         slot->modulators.endBlock();
-        recordSlotOutput (*slot, midi);
+        recordNoteActivity (*slot, midi);
         if (entry.router != nullptr)
             deliverRouterQueue (*entry.router, job.trackIndex, outbox, &midi);
     }

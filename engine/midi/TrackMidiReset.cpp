@@ -63,7 +63,9 @@ void HostAudioProcessor::serveTrackResetRequests (const BlockTransport& transpor
     for (int t = 0; t < maxTracks; ++t)
     {
         auto* track = getTrack (t);
-        if (track == nullptr || !track->resetRequested.exchange (false, std::memory_order_acq_rel))
+        // Looked at first without a write: an exchange on every track costs a locked write each.
+        if (track == nullptr || !track->resetRequested.load (std::memory_order_relaxed)
+            || !track->resetRequested.exchange (false, std::memory_order_acq_rel))
             continue;
 
         // Hosted MIDI effects take the reset messages first, their output unheard.

@@ -724,17 +724,26 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     // A published mask stays in force until it is consumed; none, none applies.
     readPreviewTrackMask (blockTransport.previewTrackMask);
 
-    for (int t = 0; t < maxTracks; ++t)
-        if (const auto* track = getTrack (t); track != nullptr && track->soloed)
-        {
-            blockTransport.soloActive = true;
-            break;
-        }
-    if (blockTransport.soloActive)
-        blockTransport.soloMask = computeSoloAudibleSet (graph != nullptr ? &graph->routing : nullptr);
-
     BlockRenderContext context;
     context.engine = this;
+    // Only the track planning reads the solo state: a sleeping block that
+    // plans nothing does not look at every track for it.
+    bool soloKnown = false;
+    const auto planTracks = [&]
+    {
+        if (!std::exchange (soloKnown, true))
+        {
+            for (int t = 0; t < maxTracks; ++t)
+                if (const auto* track = getTrack (t); track != nullptr && track->soloed)
+                {
+                    blockTransport.soloActive = true;
+                    break;
+                }
+            if (blockTransport.soloActive)
+                blockTransport.soloMask = computeSoloAudibleSet (graph != nullptr ? &graph->routing : nullptr);
+        }
+        planTrackRenders (context, blockTransport, graph);
+    };
     // A sleeping engine plans its tracks only now and then, to see whether
     // one of them came to sound by itself.
     auto& idle = r.idle;
@@ -743,12 +752,12 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     bool planned = false;
     if (graphAsleep && idleRecheckDue (n, rate))
     {
-        planTrackRenders (context, blockTransport, graph);
+        planTracks();
         planned = true;
         graphAsleep = !idleBlockedByTracks();
     }
     if (!graphAsleep && !planned)
-        planTrackRenders (context, blockTransport, graph);
+        planTracks();
 
     StageRenderContext stage;
     stage.plan = &r.plan;
@@ -799,6 +808,9 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     {
         auto& now = r.routedMidiNow[(size_t)t];
         auto& next = r.routedMidiNext[(size_t)t];
+        // Most tracks get nothing: two empty buffers stay as they are.
+        if (now.isEmpty() && next.isEmpty())
+            continue;
         if (now.isEmpty() || now.getNumEvents() >= maxCarriedRoutedEvents)
             now.swapWith (next);
         else
@@ -813,7 +825,7 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
         if (graphAsleep)
         {
             graphAsleep = false;
-            planTrackRenders (context, blockTransport, graph);
+            planTracks();
         }
     }
     releaseRemovedMidiEffects (graph);

@@ -12,16 +12,18 @@ inline size_t idx (int x, int y) noexcept { return (size_t)(y * N + x); }
 
 WaterSurface::WaterSurface()
     : current ((size_t)cells, 0.0f), previous ((size_t)cells, 0.0f), next ((size_t)cells, 0.0f),
-      walls ((size_t)cells, 0), slots (new SnapshotSlot[2])
+      walls ((size_t)cells, 0),
+      slots {std::make_unique<SnapshotSlot>(), std::make_unique<SnapshotSlot>()}
 {
 }
 
 void WaterSurface::reset() noexcept
 {
-    std::fill (current.begin(), current.end(), 0.0f);
-    std::fill (previous.begin(), previous.end(), 0.0f);
-    std::fill (next.begin(), next.end(), 0.0f);
-    std::fill (walls.begin(), walls.end(), (std::uint8_t)0);
+    // Whole blocks cleared at once: filled value by value, the three grids cost the
+    // sanitizer builds more than the rest of a new engine.
+    for (auto* grid : {&current, &previous, &next})
+        std::memset (grid->data(), 0, grid->size() * sizeof (float));
+    std::memset (walls.data(), 0, walls.size());
     wallsPresent = false;
     newLeft.fill (0.0f);
     newRight.fill (0.0f);
@@ -338,7 +340,7 @@ void WaterSurface::publishSnapshot() noexcept
     publishPending = false;
     publishCounter = 0.0;
     const int w = writeIndex.load (std::memory_order_relaxed);
-    auto& slot = slots[w == 0 ? 1 : 0];
+    auto& slot = *slots[w == 0 ? 1 : 0];
     slot.sequence.fetch_add (1, std::memory_order_acq_rel);
     std::atomic_thread_fence (std::memory_order_release);
     std::copy (current.begin(), current.end(), slot.surface.begin());
@@ -358,7 +360,7 @@ bool WaterSurface::readSlotArray (std::vector<T>& destination, std::array<T, Cou
     destination.resize (Count);
     for (int attempt = 0; attempt < 4; ++attempt)
     {
-        const auto& slot = slots[writeIndex.load (std::memory_order_acquire) == 1 ? 1 : 0];
+        const auto& slot = *slots[writeIndex.load (std::memory_order_acquire) == 1 ? 1 : 0];
         const auto before = slot.sequence.load (std::memory_order_acquire);
         if ((before & 1u) != 0)
             continue;

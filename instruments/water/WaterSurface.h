@@ -126,7 +126,9 @@ private:
     // Slot A is index 0, slot B index 1. The write index says which was written
     // last (1: B, 0: A); the audio thread writes the other one. Slots live as long
     // as the engine, so readers never hold anything that could be freed.
-    std::unique_ptr<SnapshotSlot[]> slots;
+    // One block per slot: both in one (160 KB) are mapped afresh for every
+    // surface by the sanitizer builds' allocator, most of what a new engine costs there.
+    std::array<std::unique_ptr<SnapshotSlot>, 2> slots;
     std::atomic<int> writeIndex {0};
     bool publishPending = true;
     double publishCounter = 0.0;

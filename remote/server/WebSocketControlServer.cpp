@@ -432,6 +432,18 @@ void WebSocketControlServer::clientReadLoop (ClientConn& client)
     };
     std::vector<std::uint8_t> buffer (16384);
     const auto upgradedAt = nowMs();
+    client.reader.onLog = [this] (const juce::String& line) { log ("[WS CONTROL] " + line); };
+    // A read that breaks while a frame or a fragmented message is still arriving.
+    const auto reportBrokenRead = [&]
+    {
+        if (const auto pending = client.reader.getPendingPayloadLength(); pending > 0)
+            log ("[WS CONTROL] readSingleFrame: readExact FAILED while reading " + juce::String ((juce::int64) pending)
+                 + "-byte payload after "
+                 + juce::String (juce::Time::getMillisecondCounterHiRes() - client.reader.getPendingSinceMs(), 1)
+                 + " ms - connection likely broken");
+        if (client.reader.isReassembling())
+            log ("[WS CONTROL] readFrame: fragment read failed mid-reassembly");
+    };
     while (client.alive.load() && ! clientShouldEnd (client))
     {
         if (! client.signedIn.load())
@@ -471,12 +483,18 @@ void WebSocketControlServer::clientReadLoop (ClientConn& client)
         }
         const int ready = stream.waitUntilReady (true, waitSliceMs);
         if (ready < 0)
+        {
+            reportBrokenRead();
             return;
+        }
         if (ready == 0)
             continue;
         const int n = stream.read (buffer.data(), static_cast<int> (buffer.size()));
         if (n < 0)
+        {
+            reportBrokenRead();
             return;
+        }
         client.reader.feed (buffer.data(), static_cast<std::size_t> (n));
     }
 }

@@ -7,6 +7,18 @@ namespace Virodad
 namespace
 {
 juce::String hexOpcode (int opcode) { return juce::String::toHexString (opcode); }
+
+// "64 MiB", "64 KiB" or a plain byte count, as the cap reads in the log.
+juce::String capText (std::uint64_t bytes)
+{
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return juce::String ((juce::int64) (bytes >> 20)) + " MiB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
+        return juce::String ((juce::int64) (bytes >> 10)) + " KiB";
+    return juce::String ((juce::int64) bytes) + " byte";
+}
+
+constexpr std::uint64_t loggedFrameSize = 65536;
 } // namespace
 
 void WebSocketFrameReader::feed (const void* data, std::size_t size)
@@ -79,12 +91,31 @@ WebSocketFrameReader::Status WebSocketFrameReader::readSingleFrame (Frame& frame
     // Checked on the header, before any of the payload is waited for.
     const std::uint64_t already = (! control && inFragments) ? fragments.size() : 0;
     if (! control && length > messageLimit - std::min (already, messageLimit))
-        return fail ("payload too large (" + juce::String ((juce::int64) (already + length)) + " bytes > "
-                     + juce::String ((juce::int64) messageLimit) + " byte cap) - dropping connection");
+    {
+        if (already > 0)
+            return fail ("reassembled message exceeded " + capText (messageLimit) + " cap - dropping connection");
+        return fail ("payload too large (" + juce::String ((juce::int64) length) + " bytes > " + capText (messageLimit)
+                     + " cap) - dropping connection");
+    }
 
+    if (pendingLength == 0)
+        pendingSinceMs = juce::Time::getMillisecondCounterHiRes();
+    pendingLength = std::max<std::uint64_t> (length, 1);
+    if (length > loggedFrameSize && ! pendingLogged)
+    {
+        pendingLogged = true;
+        if (onLog)
+            onLog ("readSingleFrame: opcode=0x" + hexOpcode (opcode) + " fin=" + (frame.fin ? "1" : "0") + " masked=1 payloadLen="
+                   + juce::String ((juce::int64) length));
+    }
     header += 4;
     if (available < header || available - header < length)
         return Status::needMore;
+    if (length > loggedFrameSize && onLog)
+        onLog ("readSingleFrame: " + juce::String ((juce::int64) length) + " bytes read in "
+               + juce::String (juce::Time::getMillisecondCounterHiRes() - pendingSinceMs, 1) + " ms");
+    pendingLength = 0;
+    pendingLogged = false;
 
     frame.key = p + header - 4;
     frame.payload = p + header;
@@ -123,6 +154,9 @@ WebSocketFrameReader::Status WebSocketFrameReader::readFrame (WebSocketMessage& 
 
         if (! inFragments)
         {
+            if (frame.opcode == 0 && ! frame.fin)
+                return fail ("unexpected starting opcode 0x" + hexOpcode (frame.opcode)
+                             + " for fragmented message - protocol error");
             if (frame.opcode == 0)
                 return fail ("continuation frame without a message to continue - protocol error");
             const auto kind = frame.opcode == 1 ? WebSocketMessage::Kind::text : WebSocketMessage::Kind::binary;
@@ -137,6 +171,9 @@ WebSocketFrameReader::Status WebSocketFrameReader::readFrame (WebSocketMessage& 
             fragmentKind = kind;
             fragments.clear();
             frame.unmaskInto (fragments);
+            if (onLog)
+                onLog ("readFrame: starting fragment reassembly (first fragment " + juce::String ((juce::int64) frame.size)
+                       + " bytes, opcode=0x" + hexOpcode (frame.opcode) + ")");
             continue;
         }
 
@@ -147,6 +184,9 @@ WebSocketFrameReader::Status WebSocketFrameReader::readFrame (WebSocketMessage& 
         if (frame.fin)
         {
             inFragments = false;
+            if (onLog)
+                onLog ("readFrame: reassembled fragmented message, total " + juce::String ((juce::int64) fragments.size())
+                       + " bytes");
             message.kind = fragmentKind;
             message.payload = std::move (fragments);
             fragments = {};

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Virodad
@@ -36,6 +37,15 @@ public:
     // reader stays failed: the connection must end.
     Status readFrame (WebSocketMessage& message);
     const juce::String& getError() const { return error; }
+    // Progress lines for large frames and fragmented messages, without the
+    // "[WS CONTROL] " prefix; the owner writes them to its log.
+    std::function<void (const juce::String&)> onLog;
+    // While a frame's payload is still arriving: its length, else 0; and
+    // whether a fragmented message is being reassembled (for the owner's
+    // report when the connection breaks).
+    std::uint64_t getPendingPayloadLength() const noexcept { return pendingLength; }
+    double getPendingSinceMs() const noexcept { return pendingSinceMs; }
+    bool isReassembling() const noexcept { return inFragments; }
     std::size_t getBufferedBytes() const { return buffer.size() - readPosition; }
 
 private:
@@ -62,6 +72,9 @@ private:
     std::vector<std::uint8_t> fragments;
     bool failed = false;
     juce::String error;
+    std::uint64_t pendingLength = 0;
+    double pendingSinceMs = 0.0;
+    bool pendingLogged = false;
 };
 
 // One unmasked, unfragmented server frame: 0x81 text, 0x82 binary, 0x88 close.

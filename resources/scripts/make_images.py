@@ -177,6 +177,38 @@ def device_artwork(name):
     return shapes
 
 
+def record_disc(width, height):
+    """A record in a width x height picture, round in pixels: the vinyl, a
+    groove ring and the label, centred."""
+    def disc(r):
+        def f(x, y):
+            return math.hypot((x - 0.5) * width, (y - 0.5) * height) / height - r
+        return f
+
+    def ring(r, w):
+        inner = disc(r)
+        return lambda x, y: abs(inner(x, y)) - w
+
+    return [(disc(0.49), (0x15, 0x15, 0x15)), (ring(0.33, 0.004), (0x40, 0x40, 0x40)),
+            (ring(0.42, 0.003), (0x30, 0x30, 0x30)), (disc(0.12), (0xB0, 0x4A, 0x66))]
+
+
+def turntable_deck():
+    """The deck under the record: a plinth and the platter, a little left of centre."""
+    return [(d_box(0.02, 0.02, 0.98, 0.98, 0.04), (0x1C, 0x1D, 0x21)),
+            (d_frame(0.02, 0.02, 0.98, 0.98, 0.006, 0.04), (0x34, 0x36, 0x3C)),
+            (d_circle(0.46, 0.5, 0.43), (0x0C, 0x0C, 0x0E)),
+            (d_ring(0.46, 0.5, 0.43, 0.006), (0x50, 0x52, 0x58))]
+
+
+def stylus_arm():
+    """The tone arm over the record's right side, on a clear ground."""
+    return [(d_circle(0.86, 0.16, 0.06), (0x6A, 0x6C, 0x72)),
+            (d_segment(0.86, 0.16, 0.8, 0.62, 0.012), (0xB8, 0xBA, 0xC0)),
+            (d_segment(0.8, 0.62, 0.7, 0.72, 0.012), (0xB8, 0xBA, 0xC0)),
+            (d_box(0.66, 0.7, 0.74, 0.76, 0.01), (0xD0, 0xD2, 0xD8))]
+
+
 def hsv(hh, s, v):
     i = int(hh * 6) % 6
     f = hh * 6 - int(hh * 6)
@@ -230,7 +262,17 @@ def make_all(out_dir):
             render(f"{out_dir}/{name}.png", size, size, glyph(name))
         made.append(name + ".png")
     for name in resource_list.PANEL_IMAGES:
-        size = 128 if name in ("turntable", "record") else 48
+        if name == "record":
+            # The scratch turntable turns the record about pixel (268, 209): the
+            # picture is 536 x 418 with the disc centred there.
+            render(f"{out_dir}/{name}.png", 536, 418, record_disc(536, 418))
+            made.append(name + ".png")
+            continue
+        if name in ("turntable", "stylus"):
+            render(f"{out_dir}/{name}.png", 128, 128, turntable_deck() if name == "turntable" else stylus_arm())
+            made.append(name + ".png")
+            continue
+        size = 48
         shapes = ([(d_circle(0.5, 0.5, 0.45), (0x15, 0x15, 0x15)), (d_ring(0.5, 0.5, 0.3, 0.005), (0x40, 0x40, 0x40)),
                    (d_circle(0.5, 0.5, 0.1), (0xB0, 0x4A, 0x66))]
                   if size == 128 else glyph(name))

@@ -19,6 +19,7 @@
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/reducer/SlotChainEdits.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
@@ -482,8 +483,6 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         o.name = entry->description.isNotEmpty() ? entry->description : entry->displayName;
         o.typeId = entry->typeId;
         o.category = entry->category;
-        if (entry->category.isNotEmpty())
-            o.keywords.add (entry->category);
         o.starKey = Virodad::deviceStarKey ("effect", o.name, "internal-effect:" + entry->typeId);
         o.starred = starred.count (o.starKey) != 0;
         options.push_back (std::move (o));
@@ -542,14 +541,53 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
     SelectorComponentBase::launchCallOut (std::move (picker), area, nullptr);
 }
 
+// Appends to the current track: a built-in as one "Add internal effect"
+// step, a plug-in loaded into the slot past the end (the store appends it).
 void AppShell::showAddEffectMenu()
 {
-    showAddEffectMenuAtIndexForTrack (currentTrackIndex, -1);
+    const int trackIndex = currentTrackIndex;
+    showEffectSelectionPopup (
+        juce::PopupMenu::Options(),
+        [safe = juce::WeakReference<AppShell> (this), trackIndex] (const EffectSelectorComponent::Selection& s)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            if (isBuiltIn (s))
+                shell->store.dispatch (S::AddInternalEffectAction{trackIndex, s.typeId, -1, freshEffectState (s.typeId),
+                                                                  undoable ("Add internal effect")});
+            else if (const int slots = slotCount (shell->store.getState(), trackIndex, false); isPlugin (s) && slots >= 0)
+                shell->loadPluginFromFile (s.path, false, slots, trackIndex, s.number);
+        });
 }
 
+// Appends to the master: a built-in as one "Add master effect slot" step, a
+// plug-in loaded into the slot past the end.
 void AppShell::showAddMasterEffectMenu()
 {
-    showAddMasterEffectMenuAtIndex (-1);
+    showEffectSelectionPopup (
+        juce::PopupMenu::Options(),
+        [safe = juce::WeakReference<AppShell> (this)] (const EffectSelectorComponent::Selection& s)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            const int slots = slotCount (shell->store.getState(), -1, false);
+            if (isBuiltIn (s))
+            {
+                S::AddMasterEffectAction add;
+                add.isInternal = true;
+                add.internalPluginId = s.typeId;
+                add.color = builtInMasterColour;
+                add.insertIndex = -1;
+                add.initialState = freshEffectState (s.typeId);
+                add.undo = undoable ("Add master effect slot");
+                shell->store.dispatch (add);
+            }
+            // A full chain takes no more: loading past its end would overwrite its last slot.
+            else if (isPlugin (s) && slots < VirodadStore::maxEffectSlotsPerChain)
+                shell->loadMasterPluginEffect (s.path, slots, s.number);
+        });
 }
 
 void AppShell::showAddEffectMenuAtIndexForTrack (int trackIndex, int index)

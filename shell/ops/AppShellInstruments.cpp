@@ -121,8 +121,10 @@ void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instr
 
 void AppShell::browseForInstrument (int trackIndex)
 {
-    if (nativeDialogOpen || trackIndex < 0)
-        return;
+    // A negative track is the current one; a new chooser takes the place of an open one.
+    if (trackIndex < 0)
+        trackIndex = currentTrackIndex;
+    fileChooser.reset();
     fileChooser = std::make_unique<juce::FileChooser> ("Select Instrument Plugin", juce::File(), "*.vst3;*.clap");
     nativeDialogOpen = true;
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles

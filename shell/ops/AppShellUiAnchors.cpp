@@ -352,8 +352,8 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             juce::Rectangle<int> local;
             if (picker == nullptr || ! picker->isShowing())
                 return false;
-            const bool found = path.kind == Kind::automationMenuSearch ? picker->getSearchBoxArea (local)
-                                                                       : picker->getItemArea (path.text, local);
+            const bool found = path.kind == Kind::automationMenuSearch ? picker->getSearchBoxBounds (local)
+                                                                       : picker->getEntryBoundsByName (path.text, local);
             return found && accept (*picker, local.toFloat(), false);
         }
         case Kind::automationPoint:

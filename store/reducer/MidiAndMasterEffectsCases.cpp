@@ -173,6 +173,9 @@ AppState loadMasterEffect (const AppState& state, const LoadMasterEffectAction& 
     // Padding up to a far index would let one action grow the chain without
     // bound: an index past the end goes no further than the chain limit.
     const int n = (int)state.project.masterEffects.size();
+    // A full chain takes no more: a load past its end must not land on its last slot.
+    if (a.slotIndex >= n && n >= maxEffectSlotsPerChain)
+        return state;
     const int slotIndex = a.slotIndex < n ? a.slotIndex : std::min (a.slotIndex, maxEffectSlotsPerChain - 1);
 
     return editMasterChain (state,

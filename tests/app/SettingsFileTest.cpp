@@ -529,3 +529,18 @@ TEST (SettingsFormat, PlayheadColourSourceIsStoredByName)
     readSettings (*root, absent, {});
     EXPECT_EQ (absent.playheadColorSource, 0) << "absent: the theme's own colour";
 }
+
+// Names match exactly, and where a hand-edited file repeats one, its first value counts.
+TEST (SettingsFormat, AttributeNamesMatchExactlyAndTheFirstOfARepeatedOneCounts)
+{
+    const auto v = loadFromText (R"(<VirodadSettings Volume="0.1" volume="0.5" volume="0.9" recordingBitDepth="16"/>)");
+    EXPECT_DOUBLE_EQ (v.volume, 0.5);
+    EXPECT_EQ (v.recordingBitDepth, 16);
+
+    SettingsValues untouched;
+    untouched.volume = 0.25;
+    const auto root = juce::parseXML (R"(<VirodadSettings VOLUME="0.9"/>)");
+    ASSERT_NE (root, nullptr);
+    readSettings (*root, untouched, {});
+    EXPECT_DOUBLE_EQ (untouched.volume, 0.25) << "another case is another name";
+}

@@ -53,8 +53,57 @@ TEST_F (HeaderPaint, TheLaneNamesShowOnlyInTheTrackView)
     const auto& theme = ThemePalette::instance();
     const juce::Point<int> rulerRow (8, TracksArrangementPanel::headerHeight + 10);
     EXPECT_TRUE (near (draw().getPixelAt (rulerRow.x, rulerRow.y), theme.app.tracks.laneBgDark));
+    // The ruler row's label area: text in the track view, one plain colour in the routing view.
+    const juce::Rectangle<int> label (0, TracksArrangementPanel::headerHeight, panel.getInfoColumnWidth() - 6, 20);
+    const auto inkIn = [&] (const juce::Image& image)
+    {
+        int ink = 0;
+        const auto ground = image.getPixelAt (label.getX(), label.getY());
+        for (int y = label.getY(); y < label.getBottom(); ++y)
+            for (int x = label.getX(); x < label.getRight(); ++x)
+                ink += near (image.getPixelAt (x, y), ground) ? 0 : 1;
+        return ink;
+    };
+    EXPECT_GT (inkIn (draw()), 10) << "\"Ruler\" is written in the track view";
 
     panel.setViewMode (TracksArrangementPanel::TrackAreaView::Routing);
-    EXPECT_FALSE (near (draw().getPixelAt (rulerRow.x, rulerRow.y), theme.app.tracks.laneBgDark));
+    EXPECT_EQ (inkIn (draw()), 0) << "and not in the routing view";
+}
+} // namespace
+
+namespace
+{
+// The panel's own ground under its children: the lane ground everywhere, the
+// header ground in the two header strips either side of the splitter column.
+TEST_F (HeaderPaint, ThePanelsOwnGroundIsTheLaneGroundWithTheHeaderStrips)
+{
+    const auto& tracks = ThemePalette::instance().app.tracks;
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+    }
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        // For people to look at: the whole panel with its children.
+        const auto file = juce::File (shots).getChildFile ("arrangement-panel-ground.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (draw(), out);
+    }
+    const int info = panel.getInfoColumnWidth();
+    struct Case
+    {
+        int x, y;
+        juce::Colour expected;
+        const char* where;
+    };
+    for (const auto& c : {Case {2, 10, tracks.headerBg, "header over the info column"},
+                          Case {info + 2, 10, tracks.laneBgDark, "the gap above the splitter"},
+                          Case {info + 10, 10, tracks.headerBg, "header over the lanes"},
+                          Case {panel.getWidth() - 3, 29, tracks.headerBg, "header's last pixel"},
+                          Case {info + 200, 300, tracks.laneBgDark, "under the lanes"}})
+        EXPECT_TRUE (near (image.getPixelAt (c.x, c.y), c.expected))
+            << c.where << ": " << image.getPixelAt (c.x, c.y).toDisplayString (true).toStdString();
 }
 } // namespace

@@ -54,6 +54,16 @@ TEST (DrumkitLibrary, WithoutKitsTheListHoldsTheEmptyKit)
     EXPECT_EQ (kits[0].name, "Empty Kit");
     EXPECT_TRUE (kits[0].folder.isEmpty());
     EXPECT_EQ (kits[0].drumNames, juce::StringArray ({"Track 1"}));
+    // Its one row carries the row defaults; it has no sends, layers or patterns.
+    EXPECT_EQ (kits[0].categories, juce::StringArray ({"percussion"}));
+    EXPECT_EQ (kits[0].volumes, std::vector<float> ({0.8f}));
+    EXPECT_EQ (kits[0].pans, std::vector<float> ({0.0f}));
+    EXPECT_EQ (kits[0].pitches, std::vector<float> ({0.0f}));
+    EXPECT_EQ (kits[0].midiNotes, std::vector<int> ({-1}));
+    EXPECT_TRUE (kits[0].ambienceSends.empty());
+    EXPECT_TRUE (kits[0].delaySends.empty());
+    EXPECT_TRUE (kits[0].layers.empty());
+    EXPECT_TRUE (kits[0].patterns.empty());
 }
 
 TEST (DrumkitLibrary, KitDocumentsThatAreNotKitsLeaveTheEntryAlone)

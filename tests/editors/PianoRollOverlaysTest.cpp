@@ -190,3 +190,48 @@ TEST (PianoRollOverlaysGolden, HarmonyGuidesVelocityLinesAndASungCurve)
     EXPECT_TRUE (VirodadTest::matchesGolden (image, folder.getChildFile ("pianoRollGuidesVelocityPitch.png")));
 }
 } // namespace
+
+// Phoneme marks run from two pixels below the row's top to two above its
+// bottom, and the phoneme text shows once a row is taller than 17 px.
+TEST (LyricLayer, PhonemeMarksAndTextSitInTheNoteRow)
+{
+    PianoRollComponent roll;
+    roll.setVerticalZoom (2.25); // rows of 18 px
+    roll.setClipPlacement (0.0, 0.0, 4.0, 0.0);
+    roll.setNotes ({note (60, 0.0, 2.0)});
+    const int top = roll.rowTop (60), rowH = roll.rowBottom (60) - top;
+    ASSERT_EQ (rowH, 18);
+    const int x = roll.xForBeat (0.0), w = roll.xForBeat (2.0) - x;
+    const int mark = x + (int) std::round ((float) w * 0.5f);
+    auto paint = [&roll, top] {
+        const juce::Rectangle<int> area (0, top - 4, 400, 26);
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (image);
+        g.setOrigin (-area.getPosition());
+        g.reduceClipRegion (area);
+        roll.paintEntireComponent (g, true);
+        return image;
+    };
+    roll.setLyricsWithPhonemes ({{"la", 0}}, {{"", {0.5f}}});
+    const auto without = paint();
+    roll.setLyricsWithPhonemes ({{"la", 0}}, {{"mmm", {0.5f}}});
+    const auto with = paint();
+    auto at = [top] (const juce::Image& im, int px, int py) { return im.getPixelAt (px, py - (top - 4)); };
+    const auto white = juce::Colours::white;
+    EXPECT_EQ (at (with, mark, top + 2), white);
+    EXPECT_EQ (at (with, mark, top + rowH - 3), white);
+    EXPECT_NE (at (with, mark, top + 1), white);
+    EXPECT_NE (at (with, mark, top + rowH - 2), white);
+    // The text's band (top + 1 .. top + 9) changes; nothing above it does.
+    int changedInBand = 0, changedAbove = 0;
+    for (int px = x + 2; px < x + w - 2; ++px)
+    {
+        if (std::abs (px - mark) <= 1)
+            continue;
+        for (int py = top + 1; py < top + 9; ++py)
+            changedInBand += at (with, px, py) != at (without, px, py) ? 1 : 0;
+        changedAbove += at (with, px, top) != at (without, px, top) ? 1 : 0;
+    }
+    EXPECT_GT (changedInBand, 0);
+    EXPECT_EQ (changedAbove, 0);
+}

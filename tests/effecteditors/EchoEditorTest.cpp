@@ -87,3 +87,17 @@ TEST_F (EchoEditor, ModesAndRoutingReachTheTrain)
     EditorTest::saveShot (panel, "EchoInternalEffect_pingpong");
 }
 } // namespace
+
+// An audio slot's sidebar without knob labels: the mix knob under the top
+// buttons, the pan knob one pixel below it, the title range after both.
+TEST (EchoEditorSidebar, MixAndPanKnobsWithoutLabelsSitAPixelApart)
+{
+    EchoInternalEffect panel;
+    panel.setSize (340, 320);
+    auto* sidebar = panel.getSlotSidebar();
+    ASSERT_NE (sidebar, nullptr);
+    const int top = sidebar->collapseButton.getY();
+    EXPECT_EQ (sidebar->mixKnob.getBounds(), juce::Rectangle<int> (3, top + 17, 20, 20));
+    EXPECT_EQ (sidebar->panKnob.getBounds(), juce::Rectangle<int> (3, top + 38, 20, 20));
+    EXPECT_EQ (sidebar->titleTop, top + 58);
+}

@@ -246,3 +246,85 @@ TEST (FilterCurve, DriveColoursTheCurveFromTheAccentThroughAmberToRed)
         EXPECT_LT (nearest, 0.04f) << c.drive << " " << best.toDisplayString (true).toStdString();
     }
 }
+
+// The box captions are small grey bold text at the left of their column,
+// the knob captions bold and centred.
+TEST (FilterCurve, TheCaptionsOfTheBoxesAndKnobsHaveTheirOwnStyle)
+{
+    VirodadTest::prepareDesktopForWindows();
+    FilterInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    e.sendLookAndFeelChange();
+    struct Case
+    {
+        const char* control;
+        const char* text;
+        float height;
+        juce::Justification justification;
+    };
+    const Case cases[] = {{"Type", "Type", 9.0f, juce::Justification::centredLeft},
+                          {"Slope", "Slope", 9.0f, juce::Justification::centredLeft},
+                          {"Character", "Character", 9.0f, juce::Justification::centredLeft},
+                          {"Cutoff", "Cutoff", 11.0f, juce::Justification::centred},
+                          {"Resonance", "Reso", 11.0f, juce::Justification::centred},
+                          {"Drive", "Drive", 11.0f, juce::Justification::centred}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.control);
+        const auto& label = *e.getControls().find (c.control)->label;
+        EXPECT_EQ (label.getText(), c.text);
+        EXPECT_FLOAT_EQ (label.getFont().getHeight(), c.height);
+        EXPECT_TRUE (label.getFont().isBold());
+        EXPECT_EQ (label.getJustificationType().getFlags(), c.justification.getFlags());
+        if (c.height == 9.0f)
+        {
+            EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colour (0xff7a7d83));
+        }
+    }
+}
+
+// A curve 14 px high has a plot of no height: all four dB labels are drawn
+// at its top, over one another.
+TEST (FilterCurve, APlotOfNoHeightDrawsAllFourDbLabelsAtItsTop)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const juce::Colour labelColour = juce::Colour (0xff606066).brighter (0.3f);
+    // Pixels of the label box at label brightness.
+    const auto litInLabelBox = [&] (const juce::Image& image)
+    {
+        int lit = 0;
+        for (int y = 4; y < 13; ++y) // below the curve's line and glow along the top
+            for (int x = 5; x < 45; ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.3f)
+                    ++lit;
+        return lit;
+    };
+    FilterCurveVisualizer curve;
+    // Wide enough that the first frequency label stays clear of the dB labels.
+    curve.setBounds (0, 0, 400, 14);
+    juce::Image drawn (juce::Image::ARGB, 400, 14, true);
+    {
+        juce::Graphics g (drawn);
+        curve.paintEntireComponent (g, false);
+    }
+    // The top label alone, as the curve draws it.
+    juce::Image one (juce::Image::RGB, 400, 14, true);
+    {
+        juce::Graphics g (one);
+        g.fillAll (juce::Colours::black);
+        g.setFont (juce::Font (10.0f));
+        g.setColour (labelColour);
+        g.drawText ("+6dB", juce::Rectangle<float> (5.0f, 1.0f, 40.0f, 12.0f), juce::Justification::centredLeft, false);
+    }
+    EXPECT_GT (litInLabelBox (drawn), litInLabelBox (one) * 3 / 2) << "only the top label was drawn";
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOTS", {}); shots.isNotEmpty())
+    {
+        FilterInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        const auto picture = e.createComponentSnapshot (e.getLocalBounds(), true, 2.0f);
+        juce::File file (juce::File (shots).getChildFile ("filter-editor.png"));
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+    }
+}

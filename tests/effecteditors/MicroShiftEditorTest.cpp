@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -231,4 +232,41 @@ TEST (MicroShiftEditor, TheFullPanelMatchesItsGolden)
     panel.setLookAndFeel (nullptr);
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden/MicroShiftInternalEffect_slot.png")));
+}
+
+// Each knob row is at most 65 px: four cells of a quarter of the width (the
+// last takes the rest), the bold 13-px name above a knob inset 2 px on each
+// side, 1 px between; 3 px below the row.
+TEST (MicroShiftEditor, EachKnobHasItsBoldNameAboveItInAQuarterOfTheRow)
+{
+    VirodadTest::TemporaryHome home;
+    VirodadTest::prepareDesktopForWindows();
+    MicroShiftInternalEffect panel;
+    panel.setBounds (0, 0, panel.getPanelWidth(), 320);
+    const auto& controls = panel.getControls();
+    for (const auto& row : {std::array<const char*, 4>{"Mix", "Detune", "Delay", "Width"},
+                            std::array<const char*, 4>{"Mod", "Rate", "Feed", "Tone"}})
+    {
+        const auto* first = controls.find (row[0]);
+        const auto* last = controls.find (row[3]);
+        ASSERT_TRUE (first != nullptr && last != nullptr);
+        const int left = first->label->getX(), width = last->label->getRight() - left;
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE (row[(size_t) i]);
+            const auto& c = *controls.find (row[(size_t) i]);
+            EXPECT_EQ (c.label->getX(), left + i * (width / 4));
+            EXPECT_EQ (c.label->getWidth(), i < 3 ? width / 4 : width - 3 * (width / 4));
+            EXPECT_EQ (c.label->getY(), first->label->getY());
+            EXPECT_EQ (c.label->getHeight(), 13);
+            EXPECT_EQ (c.knob->getY(), c.label->getBottom() + 1);
+            EXPECT_EQ (c.knob->getX(), c.label->getX() + 2);
+            EXPECT_EQ (c.knob->getWidth(), c.label->getWidth() - 4);
+            EXPECT_EQ (c.knob->getBottom(), first->label->getY() + 65);
+            EXPECT_TRUE (c.label->getFont().isBold());
+            EXPECT_FLOAT_EQ (c.label->getFont().getHeight(), 10.0f);
+        }
+    }
+    EXPECT_EQ (controls.find ("Mod")->label->getY(), controls.find ("Mix")->label->getY() + 65 + 3);
+    EXPECT_EQ (panel.picture.getY(), controls.find ("Mod")->label->getY() + 65 + 3 + 2);
 }

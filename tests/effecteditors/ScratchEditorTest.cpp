@@ -374,22 +374,47 @@ struct ProgramFolderScope
 };
 } // namespace
 
-// The pictures come from the program's own "Resources/scratch" only: a
-// missing one stays empty, a folder above the program is never read, and a
-// record picture is what the turntable turns.
-TEST (ScratchEditor, TurntablePicturesComeFromTheProgramsOwnResources)
+// The pictures are the embedded ones; a missing one is looked for in the first
+// of the program's folder and up to five above it that has a
+// "Resources/scratch", and only missing pictures are taken from there.
+TEST (ScratchEditor, TurntablePicturesAreEmbeddedAndMissingOnesComeFromTheNearestResources)
 {
     juce::TemporaryFile root;
     const auto program = root.getFile().getChildFile ("app").getChildFile ("bin");
     writePng (program.getChildFile ("Resources/scratch/record.png"), juce::Colours::red, 64);
     writePng (root.getFile().getChildFile ("app/Resources/scratch/turntable.png"), juce::Colours::blue, 64);
 
+    // The nearest folder with the resources ends the search.
     const auto images = ScratchInternalEffect::loadImagesFromDisk (program);
     EXPECT_TRUE (images.record.isValid());
     EXPECT_EQ (images.record.getWidth(), 64);
-    EXPECT_FALSE (images.deck.isValid()) << "one folder up is outside the program";
+    EXPECT_FALSE (images.deck.isValid()) << "the search stops at the first folder that has them";
     EXPECT_FALSE (images.stylus.isValid());
-    EXPECT_FALSE (ScratchInternalEffect::loadImagesFromDisk (root.getFile()).record.isValid());
+
+    // Five folders above the program is the last one looked at; six is too far.
+    struct Case
+    {
+        int levelsUp;
+        bool found;
+    } cases[] = {{1, true}, {5, true}, {6, false}};
+    for (const auto& c : cases)
+    {
+        juce::TemporaryFile tree;
+        auto deep = tree.getFile();
+        for (int i = 0; i < 6; ++i)
+            deep = deep.getChildFile ("d" + juce::String (i));
+        deep.createDirectory();
+        auto holder = deep;
+        for (int i = 0; i < c.levelsUp; ++i)
+            holder = holder.getParentDirectory();
+        writePng (holder.getChildFile ("Resources/scratch/stylus.png"), juce::Colours::green, 16);
+        EXPECT_EQ (ScratchInternalEffect::loadImagesFromDisk (deep).stylus.isValid(), c.found) << c.levelsUp;
+        tree.getFile().deleteRecursively();
+    }
+
+    // A picture already there is kept.
+    juce::Image own (juce::Image::ARGB, 8, 8, true);
+    EXPECT_EQ (ScratchInternalEffect::loadImagesFromDisk (program, {{}, own, {}}).record.getWidth(), 8);
 
     {
         ProgramFolderScope scope (program);
@@ -402,9 +427,18 @@ TEST (ScratchEditor, TurntablePicturesComeFromTheProgramsOwnResources)
             juce::Graphics g (shot);
             editor.turntable.paintEntireComponent (g, false);
         }
-        const auto centre = shot.getPixelAt (100 + 30, 100);
-        EXPECT_GT (centre.getRed(), 200) << "the record picture is drawn";
-        EXPECT_LT (centre.getBlue(), 60);
+        // The embedded record, not the red file, turns about pixel (268, 209),
+        // placed 10 px left of the square's centre: its label is there.
+        const auto label = shot.getPixelAt (110 - 10 + 12, 100);
+        EXPECT_LT (label.getRed(), 220) << "not the red file";
+        EXPECT_GT (label.getRed(), label.getGreen() + 50) << "the label of the embedded record";
+        if (const auto* dir = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
+        {
+            const auto file = juce::File (dir).getChildFile ("scratch_embedded.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
     }
     root.getFile().deleteRecursively();
 }

@@ -89,3 +89,49 @@ TEST (StretchWrappers, NothingToDoReportsNothingProduced)
     EXPECT_EQ (stale.getMagnitude (0, 1000), 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST (StretchWrappers, InputShorterThanTheLatencyGivesSilenceAndFalse)
+{
+    // 0.12 s blocks need half a block in and half a block out before any
+    // aligned output exists; 0.05 s is not enough for either function.
+    for (const int length : {100, 2400})
+    {
+        juce::AudioBuffer<float> shifted (2, length), stretched (2, length);
+        for (auto* b : {&shifted, &stretched})
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < length; ++i)
+                    b->setSample (c, i, 0.7f);
+        EXPECT_FALSE (pitchShiftBuffer (sine (440.0, length), rate, 5.0, shifted)) << length;
+        EXPECT_EQ (shifted.getNumSamples(), length);
+        EXPECT_EQ (shifted.getMagnitude (0, length), 0.0f) << length;
+        EXPECT_FALSE (timeStretchBuffer (sine (440.0, length), rate, length, stretched)) << length;
+        EXPECT_EQ (stretched.getMagnitude (0, length), 0.0f) << length;
+    }
+
+    // Just over the need, both run.
+    juce::AudioBuffer<float> out;
+    EXPECT_TRUE (pitchShiftBuffer (sine (440.0, 7200), rate, 5.0, out));
+    EXPECT_TRUE (timeStretchBuffer (sine (440.0, 7200), rate, 7200, out));
+}
+
+TEST (StretchWrappers, NoShiftKeepsTheTiming)
+{
+    // A tone burst starting at 0.5 s must start there in the output too.
+    juce::AudioBuffer<float> input (1, 48000);
+    input.clear();
+    for (int i = 24000; i < 48000; ++i)
+        input.setSample (0, i, 0.5f * (float)std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
+    juce::AudioBuffer<float> out;
+    ASSERT_TRUE (pitchShiftBuffer (input, rate, 0.0, out));
+    ASSERT_EQ (out.getNumSamples(), 48000);
+    int onset = -1;
+    for (int i = 0; i < 48000 && onset < 0; ++i)
+        if (std::abs (out.getSample (0, i)) > 0.1f)
+            onset = i;
+    EXPECT_NEAR (onset, 24000, 480);
+    EXPECT_GT (out.getRMSLevel (0, 30000, 12000), 0.25f);
+    EXPECT_LT (out.getRMSLevel (0, 0, 20000), 0.02f);
+}
+} // namespace

@@ -39,6 +39,19 @@ inline juce::File scratchFolder (const juce::String& name)
     return own;
 }
 
+// The input as the whole of `file`, written in place (an empty input leaves an
+// empty file): replaceWithData's temporary file and rename cost some targets
+// more than the reader they drive.
+inline void writeWholeFile (const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    if (auto* out = std::fopen (file.getFullPathName().toRawUTF8(), "wb"))
+    {
+        if (size > 0)
+            std::fwrite (data, 1, size, out);
+        std::fclose (out);
+    }
+}
+
 // An empty home folder for this process: the readers that also look for the
 // user's own files there (presets, patterns) then find none, so a run reads the
 // same on every machine and no input waits on this one's files.

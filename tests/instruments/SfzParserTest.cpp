@@ -188,7 +188,6 @@ TEST_F (ParserFixture, IncludesNestAndRecursionIsCut)
     touch ("a.wav");
     touch ("b.wav");
     folder.writeText ("parts/keys.sfz", "<region> sample=b.wav lokey=10\n");
-    folder.writeText ("loop.sfz", "#include \"loop.sfz\"\n<region> sample=a.wav\n");
     VirodadTest::CapturingLogger log;
     auto r = parse ("#define $P parts\n<region> sample=a.wav\n#include \"$P/keys.sfz\"\n#include \"missing.sfz\"\n");
     ASSERT_TRUE (r.ok()) << r.error;
@@ -197,18 +196,56 @@ TEST_F (ParserFixture, IncludesNestAndRecursionIsCut)
     EXPECT_EQ (r.regions[1].sample, path ("b.wav")); // sample paths stay relative to the main file
     EXPECT_FALSE (log.linesContaining ("#include file not readable").isEmpty());
 
-    auto loop = SfzParser::parseFile (folder.file ("loop.sfz"), {});
-    ASSERT_TRUE (loop.ok());
-    EXPECT_EQ (loop.regions.size(), (size_t)SfzParser::maxIncludeDepth + 1);
+    // A chain of distinct files, each including the next, stops at the depth limit.
+    for (int i = 0; i < SfzParser::maxIncludeDepth + 4; ++i)
+        folder.writeText ("deep" + juce::String (i) + ".sfz",
+                          "#include \"deep" + juce::String (i + 1) + ".sfz\"\n<region> sample=a.wav\n");
+    auto deep = SfzParser::parseFile (folder.file ("deep0.sfz"), {});
+    ASSERT_TRUE (deep.ok());
+    EXPECT_EQ (deep.regions.size(), (size_t)SfzParser::maxIncludeDepth + 1);
     EXPECT_EQ (log.linesContaining ("nesting deeper than").size(), 1);
 
-    // Four includes of itself per file would be 4^8 files by the depth limit alone.
-    folder.writeText ("fan.sfz", "<region> sample=a.wav\n#include \"fan.sfz\"\n#include \"fan.sfz\"\n"
-                                 "#include \"fan.sfz\"\n#include \"fan.sfz\"\n");
-    auto fan = SfzParser::parseFile (folder.file ("fan.sfz"), {});
+    // Four includes of the next file per file would be 4^8 files by the depth limit alone.
+    for (int i = 0; i <= SfzParser::maxIncludeDepth; ++i)
+    {
+        const auto next = "#include \"fan" + juce::String (i + 1) + ".sfz\"\n";
+        folder.writeText ("fan" + juce::String (i) + ".sfz", "<region> sample=a.wav\n" + next + next + next + next);
+    }
+    auto fan = SfzParser::parseFile (folder.file ("fan0.sfz"), {});
     ASSERT_TRUE (fan.ok());
     EXPECT_EQ (fan.regions.size(), (size_t)SfzParser::maxIncludedFiles + 1);
     EXPECT_EQ (log.linesContaining ("included files").size(), 1);
+}
+
+// A file that includes itself, directly or through another, has no end: the
+// include that would read it again is skipped, so its regions are there once
+// rather than once per nesting level (stacked voices on every note), and a
+// file including itself a few times over is read once, not hundreds of times.
+TEST_F (ParserFixture, IncludeCyclesAreSkipped)
+{
+    touch ("a.wav");
+    touch ("b.wav");
+    folder.writeText ("loop.sfz", "#include \"loop.sfz\"\n<region> sample=a.wav\n");
+    folder.writeText ("ping.sfz", "<region> sample=a.wav\n#include \"pong.sfz\"\n");
+    folder.writeText ("pong.sfz", "<region> sample=b.wav\n#include \"ping.sfz\"\n");
+    folder.writeText ("fan.sfz", "<region> sample=a.wav\n#include \"fan.sfz\"\n#include \"fan.sfz\"\n"
+                                 "#include \"fan.sfz\"\n#include \"fan.sfz\"\n");
+    folder.writeText ("leaf.sfz", "<region> sample=b.wav\n");
+    folder.writeText ("twice.sfz", "#include \"leaf.sfz\"\n#include \"leaf.sfz\"\n");
+    VirodadTest::CapturingLogger log;
+
+    const std::pair<const char*, size_t> cases[] = {{"loop.sfz", 1}, {"ping.sfz", 2}, {"fan.sfz", 1},
+                                                    // the same file twice, not inside itself, is no cycle
+                                                    {"twice.sfz", 2}};
+    for (const auto& [name, regions] : cases)
+    {
+        auto r = SfzParser::parseFile (folder.file (name), {});
+        ASSERT_TRUE (r.ok()) << name;
+        EXPECT_EQ (r.regions.size(), regions) << name;
+    }
+    EXPECT_EQ (log.linesContaining ("includes itself").size(), 1 + 1 + 4);
+    EXPECT_TRUE (log.linesContaining ("nesting deeper than").isEmpty());
+    EXPECT_TRUE (log.linesContaining ("included files").isEmpty());
 }
 
 TEST_F (ParserFixture, SamplesRootIsSearched)

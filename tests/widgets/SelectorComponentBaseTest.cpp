@@ -2,6 +2,7 @@
 
 #include "DialogTestWindows.h"
 #include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
@@ -191,3 +192,55 @@ TEST (PluginTypeTag, Widths)
                (int) std::ceil (juce::Font (9.0f, juce::Font::bold).getStringWidthFloat ("VST3")) + 10);
 }
 } // namespace
+
+// The star filter draws the browser's star icon: outer radius half the
+// icon's width, inner radius a quarter, first point up, a 1-px outline when off.
+TEST_F (Pickers, StarFilterDrawsTheStarIcon)
+{
+    TestPicker picker (numberedItems (3));
+    auto& filter = picker.getStarFilterComponent();
+    ASSERT_EQ (filter.getWidth(), 28);
+    ASSERT_EQ (filter.getHeight(), 20);
+    auto expected = [&filter] (bool on) {
+        const auto& palette = ThemePalette::instance();
+        const auto base = on ? palette.accent.primary : palette.button.backgroundIdle;
+        juce::Image image (juce::Image::ARGB, filter.getWidth(), filter.getHeight(), true);
+        juce::Graphics g (image);
+        const auto bounds = filter.getLocalBounds().toFloat().reduced (0.5f);
+        g.setColour (base);
+        g.fillRoundedRectangle (bounds, 5.0f);
+        g.setColour (base.contrasting (0.35f).withAlpha (0.4f));
+        g.drawRoundedRectangle (bounds, 5.0f, 1.0f);
+        const int size = juce::jlimit (8, 13, juce::jmin (filter.getWidth(), filter.getHeight()) - 6);
+        const auto area = filter.getLocalBounds().withSizeKeepingCentre (size, size);
+        const float cx = (float) (area.getX() + area.getWidth() / 2), cy = (float) (area.getY() + area.getHeight() / 2);
+        const float outer = (float) size * 0.5f, inner = (float) size * 0.25f;
+        juce::Path star;
+        for (int i = 0; i < 10; ++i)
+        {
+            const float a = juce::degreesToRadians (-90.0f + 36.0f * (float) i), r = i % 2 == 0 ? outer : inner;
+            const juce::Point<float> p (cx + r * std::cos (a), cy + r * std::sin (a));
+            if (i == 0)
+                star.startNewSubPath (p);
+            else
+                star.lineTo (p);
+        }
+        star.closeSubPath();
+        g.setColour (base.contrasting (on ? 0.82f : 0.45f));
+        if (on)
+            g.fillPath (star);
+        else
+            g.strokePath (star, juce::PathStrokeType (1.0f));
+        return image;
+    };
+    auto painted = [&filter] {
+        juce::Image image (juce::Image::ARGB, filter.getWidth(), filter.getHeight(), true);
+        juce::Graphics g (image);
+        filter.paintEntireComponent (g, true);
+        return image;
+    };
+    EXPECT_EQ (VirodadTest::differingPixels (painted(), expected (false)), 0);
+    filter.mouseDown (clickAt (filter, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    ASSERT_TRUE (picker.isStarFilterOn());
+    EXPECT_EQ (VirodadTest::differingPixels (painted(), expected (true)), 0);
+}

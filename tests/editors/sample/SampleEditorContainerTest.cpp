@@ -683,7 +683,8 @@ TEST (SampleEditorContainer, AClipBeingRecordedTakesNoEdits)
 
     f.clip.isRecording = false;
     f.editor.reloadContent();
-    EXPECT_EQ (view.handleAt (gain), Virodad::dragGain);
+    // The finished take is fitted on its own length now, not on 15 s.
+    EXPECT_EQ (view.handleAt (view.handleBounds (Virodad::dragGain).getCentre()), Virodad::dragGain);
     drag();
     EXPECT_TRUE (f.editor.hasValidSelection());
 }

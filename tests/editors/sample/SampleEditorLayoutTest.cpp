@@ -100,3 +100,43 @@ TEST (SampleEditorLayout, TheReadOutGoesToTheStatusLine)
     view.mouseExit (mouseEventOn (view, {0.0f, 0.0f}));
     EXPECT_TRUE (sent[sent.size() - 1].startsWith ("Selection: 0.250s - 0.500s")) << sent[sent.size() - 1];
 }
+
+// The operations sidebar, stacked from its top: pair rows of 24 px 4 px
+// apart, the mono/stereo button, the four toggles 2 px apart, the file
+// information; in pitch view the title, key, scale and the 40-px hint.
+TEST (SampleEditorSidebar, RowsInTheirOrderAndSizes)
+{
+    SampleEditorFixture f (2);
+    auto& side = f.editor.getSidebarHost();
+    side.setSize (Virodad::SampleEditorContainer::sidePanelWidth, 900);
+    auto& trim = f.editor.getOperationButton (2);
+    const int x = trim.getX(), t = trim.getY(), w = trim.getParentComponent()->getWidth() > 0 ? trim.getWidth() * 2 + 4 : 0;
+    ASSERT_GT (w, 0);
+    const int left = (w - 4) / 2;
+    struct Cell
+    {
+        int button, y;
+        bool right;
+    };
+    for (const auto& c : std::vector<Cell>{{2, 0, false}, {10, 0, true}, {3, 28, false}, {4, 28, true}, {5, 56, false},
+                                           {6, 56, true}, {7, 84, false}, {8, 84, true}, {0, 112, false}, {1, 112, true}})
+    {
+        const auto b = f.editor.getOperationButton (c.button).getBounds();
+        EXPECT_EQ (b, juce::Rectangle<int> (c.right ? x + left + 4 : x, t + c.y, c.right ? w - left - 4 : left, 24))
+            << f.editor.getOperationButton (c.button).getButtonText();
+    }
+    ASSERT_FALSE (f.editor.getOperationButton (9).isVisible()); // no slices
+    const auto mono = f.editor.getOperationButton (11).getBounds();
+    EXPECT_EQ (mono, juce::Rectangle<int> (x, t + 140, w, 24));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (f.editor.getPlaybackToggle (i).getBounds(), juce::Rectangle<int> (x, mono.getBottom() + 6 + i * 26, w, 24))
+            << f.editor.getPlaybackToggle (i).getButtonText();
+    EXPECT_EQ (f.editor.getInfoView().getY(), f.editor.getPlaybackToggle (3).getBottom() + 12);
+
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    side.resized();
+    const auto key = f.editor.getKeySelector().getBounds();
+    EXPECT_EQ (key.getHeight(), 24);
+    EXPECT_EQ (key.getWidth(), w) << "the key selector has a row of its own";
+    EXPECT_EQ (key.getY(), t - 26 + 26) << "22-px title, 4 px, then the key";
+}

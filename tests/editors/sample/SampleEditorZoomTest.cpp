@@ -1,6 +1,7 @@
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SampleZoom.h"
 #include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,64 @@ TEST (SampleEditorZoom, AFitPendsOnlyWhileTheWholeClipIsInView)
     EXPECT_TRUE (f.editor.isAutoFit());
     f.editor.setSize (600, 300);
     EXPECT_NEAR (f.editor.getZoom(), f.editor.getFitZoom(), 1.0e-12);
+}
+
+// "Fit to view" never zooms out past an hour across the view, fits a clip
+// being recorded as if it were at least 15 s long, and a loop range counts
+// whenever its end is at or after 0 and after its start.
+TEST (SampleEditorZoomLimits, FitToViewAndTheLoopRange)
+{
+    struct Case
+    {
+        const char* name;
+        int samples;
+        double rate;
+        bool recording;
+        double seconds; // the length the fit is taken for
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a 2 s clip", 16000, 8000.0, false, 2.0},
+             {"a 2 s clip being recorded", 16000, 8000.0, true, 15.0},
+             {"a 2 h clip", 720000, 100.0, false, -1.0},
+         })
+    {
+        SampleEditorFixture f (1);
+        juce::AudioBuffer<float> audio (1, c.samples);
+        audio.clear();
+        f.clip.setSourceAudio (audio, c.rate);
+        f.clip.rebuildProcessedAudio();
+        f.clip.isRecording = c.recording;
+        f.editor.reloadContent();
+        f.editor.setView (f.editor.getWaveViewport().getZoom() * 4.0, 0.0);
+        f.editor.handleZoomBarMenu (2); // "Fit to view"
+        const int width = f.editor.getWaveViewport().getWidth();
+        const double expected = c.seconds > 0.0 ? width / (c.seconds * 100.0) : width / 360000.0;
+        EXPECT_NEAR (f.editor.getWaveViewport().getZoom(), expected, expected * 1e-9) << c.name;
+        EXPECT_EQ (f.editor.getWaveViewport().getScrollSeconds(), 0.0) << c.name;
+    }
+
+    SampleEditorFixture f (1);
+    for (const auto& [start, end, has] : std::vector<std::tuple<double, double, bool>>{
+             {0.0, 1.0, true}, {-0.5, 1.0, true}, {-1.0, -1.0, false}, {0.5, 0.5, false}, {0.0, -1.0, false}})
+    {
+        f.editor.setLoopRange (start, end);
+        EXPECT_EQ (f.editor.hasLoopRange(), has) << start << " .. " << end;
+    }
+}
+
+// The container's own background: the browser's background, with the 32-px
+// toolbar strip in the plug-in window's background.
+TEST (SampleEditorZoomLimits, TheContainerPaintsTheBrowserBackgroundAndTheToolbarStrip)
+{
+    SampleEditorFixture f (1);
+    juce::Image image (juce::Image::ARGB, f.editor.getWidth(), f.editor.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        f.editor.paint (g);
+    }
+    const auto& palette = ThemePalette::instance();
+    EXPECT_EQ (image.getPixelAt (100, 31), palette.app.pluginWindow.background);
+    EXPECT_EQ (image.getPixelAt (100, 0), palette.app.pluginWindow.background);
+    EXPECT_EQ (image.getPixelAt (100, 32), palette.browser.background);
+    EXPECT_EQ (image.getPixelAt (5, f.editor.getHeight() - 1), palette.browser.background);
 }

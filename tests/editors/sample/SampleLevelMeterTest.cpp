@@ -1,5 +1,6 @@
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SampleLevelMeter.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,59 @@ TEST (SampleLevelMeter, TheEditorFeedsItFromThePlayheadAndPaintsTheBars)
 
     const auto golden = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/editors/golden/sampleLevelMeter.png");
     EXPECT_TRUE (matchesGolden (playing, golden));
+}
+
+// On the 60 Hz UI clock a held peak stays 0.75 s, then falls 30 dB a second.
+TEST (SampleLevelMeter, HoldsThreeQuartersOfASecondOnTheClock)
+{
+    if (! prepareDesktopForWindows())
+        GTEST_SKIP() << "needs a display";
+    Virodad::UiFrameClock clock;
+    SampleLevelMeter meter;
+    meter.setSize (34, 200);
+    meter.addToDesktop (0); // the clock skips it while it is not showing
+    meter.setVisible (true);
+    const auto audio = silenceThenSquare();
+    meter.feed (&audio, 8000.0, 0.9, 1.0f);
+    double now = 0.0;
+    clock.tick (now);
+    auto runFor = [&] (double ms) {
+        for (const double end = now + ms; now + 1000.0 / 60.0 <= end + 1e-6;)
+            clock.tick (now += 1000.0 / 60.0);
+    };
+    runFor (700.0);
+    EXPECT_GT (meter.getHoldTicksLeft(), 0) << "still held at 0.7 s";
+    runFor (50.0);
+    EXPECT_EQ (meter.getHoldTicksLeft(), 0) << "released at 0.75 s";
+    EXPECT_NEAR (meter.getPeakDb(), -6.02f, 0.01f);
+    runFor (1000.0);
+    EXPECT_NEAR (meter.getPeakDb(), -36.02f, 0.6f) << "30 dB in the next second";
+}
+
+// The scale's "0" sits where the rule puts it: its 9-px box starts 2 px above
+// the meter's top, so the top label is not pushed down.
+TEST (SampleLevelMeter, TheTopScaleLabelIsPlacedByTheRule)
+{
+    SampleLevelMeter meter;
+    meter.setSize (34, 200);
+    const auto painted = paintOf (meter);
+    auto lowestLitRow = [] (const juce::Image& im, int x0, int x1, int y0, int y1, auto lit) {
+        int lowest = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (lit (im.getPixelAt (x, y)))
+                    lowest = y;
+        return lowest;
+    };
+    juce::Image reference (juce::Image::RGB, 34, 200, true);
+    {
+        juce::Graphics g (reference);
+        g.setColour (juce::Colours::white);
+        g.setFont (8.0f);
+        g.drawText ("0", 34 - 16, 196 - 196 - 2, 13, 9, juce::Justification::centredRight, false);
+    }
+    const int expected = lowestLitRow (reference, 18, 31, 0, 14, [] (juce::Colour c) { return c.getBrightness() > 0.3f; });
+    ASSERT_GT (expected, 0);
+    const int got = lowestLitRow (painted, 18, 31, 3, 14, [] (juce::Colour c) { return c.getGreen() > 0x50; });
+    EXPECT_EQ (got, expected);
 }

@@ -10,10 +10,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
 
-    Virodad::ControlTest::TestHost host;
-    Virodad::addDocumentCommands (host.executor);
-    // The same list for every host; sorting it for each input cost more than some commands.
+    // One host for the run, its methods registered once: registering some 600
+    // for every input cost more than most commands. Each input then starts from
+    // what a new host has: the small project, no history, nothing focused.
+    static auto& host = []() -> Virodad::ControlTest::TestHost&
+    {
+        static Virodad::ControlTest::TestHost made;
+        Virodad::addDocumentCommands (made.executor);
+        return made;
+    }();
     static const auto methods = host.executor.getRegisteredMethods();
+    host.store.replaceState (Virodad::ControlTest::makeSmallProject(), true);
+    host.masterFocused = false;
+    host.lastFocusedTrackIndex = -1;
 
     juce::String method;
     juce::var params = document;

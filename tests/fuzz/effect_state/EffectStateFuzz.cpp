@@ -108,7 +108,9 @@ const std::vector<EffectCase>& effectCases()
              checkRange ((float)s.extraWidth, 0.0f, 600.0f, "extraWidth");
              checkRange (s.smoothing, 0.0f, 0.99f, "smoothing");
          }),
-         maker<VisualizerEffectProcessor>(), 8000.0, 1024, {}, [] (InternalEffectProcessor& p)
+         // Four blocks of 512 are one whole analysis frame (2,048 samples): each frame is two
+         // transforms, which cost more than the rest of the input, and a second one runs the same code.
+         maker<VisualizerEffectProcessor>(), 8000.0, 512, {}, [] (InternalEffectProcessor& p)
          {
              auto& v = static_cast<VisualizerEffectProcessor&> (p);
              for (float value : {v.getPeakLeft(), v.getRmsRight(), v.spectrumLeft()[3], v.spectrumRight()[200]})

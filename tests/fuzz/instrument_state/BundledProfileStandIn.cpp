@@ -1,5 +1,7 @@
 // The fuzz build has no resource table: the engine's embedded profile is a
 // small one of the same format here, so its states can be fuzzed all the same.
+// Its two saw captures are close: each note between them is a table rendered
+// for every state read, and two in between show the blend as well as fifteen.
 
 #include "instruments/zezarezozo/Profile.h"
 
@@ -13,7 +15,7 @@ std::shared_ptr<const Profile> Profile::loadBundled (juce::String& error)
                  "env_l2": {"anchors": [[0, -60], [127, 0]]}},
         "wavetables": [
           {"parameter": "dco_wave_saw", "value": 1, "note": 36, "harmonics": [[0.03, 0], [0.015, 0], [0.01, 0]]},
-          {"parameter": "dco_wave_saw", "value": 1, "note": 84, "harmonics": [[0.03, 0], [0.015, 0]]},
+          {"parameter": "dco_wave_saw", "value": 1, "note": 45, "harmonics": [[0.03, 0], [0.015, 0]]},
           {"parameter": "dco_wave_pulse", "value": 1, "note": 60, "harmonics": [[0.03, 0], [0, 0], [0.01, 0]]},
           {"parameter": "dco_wave_sub", "value": 0, "note": 60, "harmonics": [[0.02, 0]]}],
         "noise_spectrum": [[100, -2], [18000, -6]]})", error);

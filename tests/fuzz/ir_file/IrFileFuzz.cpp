@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const auto file = VirodadFuzz::scratchFolder ("ir").getChildFile ("virodad_fuzz_ir.wav");
-    file.replaceWithData (data, size);
+    VirodadFuzz::writeWholeFile (file, data, size);
 
     auto* slot = new juce::DynamicObject();
     slot->setProperty ("enabled", true);

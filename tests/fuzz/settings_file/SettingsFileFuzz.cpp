@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     folder.deleteRecursively();
     folder.createDirectory();
     const auto file = folder.getChildFile ("settings.xml");
-    file.replaceWithData (data, size);
+    VirodadFuzz::writeWholeFile (file, data, size);
 
     MemoryCredentials credentials;
     Virodad::SettingsContext context;

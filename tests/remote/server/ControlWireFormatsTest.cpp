@@ -232,5 +232,64 @@ TEST (StrictUtf8, RefusesOverlongSurrogateAndTruncatedForms)
         EXPECT_EQ (isStrictUtf8 (c.bytes, std::strlen (c.bytes)), c.valid) << c.bytes;
     EXPECT_FALSE (isStrictUtf8 ("a\0b", 3));
 }
+
+// The reader's log lines for large frames and fragmented messages, and the
+// texts its failures leave for the connection's log.
+TEST (WebSocketFrames, LargeFramesAndFragmentsAreLoggedAndFailuresWorded)
+{
+    std::vector<juce::String> lines;
+    WebSocketFrameReader reader;
+    reader.setMessageLimit (64u << 20);
+    reader.onLog = [&lines] (const juce::String& line) { lines.push_back (line); };
+    // A 70000-byte text frame with a 64-bit length, fed in two halves.
+    std::vector<std::uint8_t> big {0x81, 0xff, 0, 0, 0, 0, 0, 0x01, 0x11, 0x70, 1, 2, 3, 4};
+    for (int i = 0; i < 70000; ++i)
+        big.push_back (static_cast<std::uint8_t> ('z' ^ (i % 4 + 1)));
+    WebSocketMessage m;
+    reader.feed (big.data(), 40000);
+    EXPECT_EQ (reader.readFrame (m), WebSocketFrameReader::Status::needMore);
+    EXPECT_EQ (reader.getPendingPayloadLength(), 70000u);
+    EXPECT_EQ (reader.readFrame (m), WebSocketFrameReader::Status::needMore);
+    reader.feed (big.data() + 40000, big.size() - 40000);
+    ASSERT_EQ (reader.readFrame (m), WebSocketFrameReader::Status::message);
+    EXPECT_EQ (m.payload.size(), 70000u);
+    ASSERT_EQ (lines.size(), 2u);
+    EXPECT_EQ (lines[0], "readSingleFrame: opcode=0x1 fin=1 masked=1 payloadLen=70000");
+    EXPECT_TRUE (lines[1].startsWith ("readSingleFrame: 70000 bytes read in ") && lines[1].endsWith (" ms")) << lines[1];
+    EXPECT_EQ (reader.getPendingPayloadLength(), 0u);
+
+    lines.clear();
+    for (const auto& f : {clientFrame (0x01, std::string (50, 'a')), clientFrame (0x80, std::string (150, 'b'))})
+        reader.feed (f.data(), f.size());
+    ASSERT_EQ (reader.readFrame (m), WebSocketFrameReader::Status::message);
+    EXPECT_EQ (lines, (std::vector<juce::String> {"readFrame: starting fragment reassembly (first fragment 50 bytes, opcode=0x1)",
+                                                  "readFrame: reassembled fragmented message, total 200 bytes"}));
+
+    struct Case
+    {
+        const char* name;
+        std::uint64_t limit;
+        std::vector<std::vector<std::uint8_t>> frames;
+        const char* error;
+    };
+    const std::vector<std::uint8_t> overCap {0x81, 0xff, 0, 0, 0, 0, 0x04, 0, 0, 0x01};
+    const std::vector<Case> cases {
+        {"one byte over 64 MiB", 64u << 20, {overCap}, "payload too large (67108865 bytes > 64 MiB cap) - dropping connection"},
+        {"fragments over the cap", 300, {clientFrame (0x01, std::string (200, 'a')), clientFrame (0x80, std::string (101, 'b'))},
+         "reassembled message exceeded 300 byte cap - dropping connection"},
+        {"a fragmented message starting with a continuation", 1000, {clientFrame (0x00, "ab")},
+         "unexpected starting opcode 0x0 for fragmented message - protocol error"},
+    };
+    for (const auto& c : cases)
+    {
+        WebSocketFrameReader r;
+        r.setMessageLimit (c.limit);
+        for (const auto& f : c.frames)
+            r.feed (f.data(), f.size());
+        WebSocketMessage out;
+        EXPECT_EQ (r.readFrame (out), WebSocketFrameReader::Status::failed) << c.name;
+        EXPECT_EQ (r.getError(), juce::String (c.error)) << c.name;
+    }
+}
 } // namespace
 } // namespace Virodad

@@ -7,6 +7,8 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/reducer/SlotChainEdits.h"
+#include "widgets/EffectSelectorComponent.h"
 
 #include <map>
 
@@ -365,4 +367,116 @@ TEST_F (EffectSlotOperations, OnlyABeatsClipIsFoundAsBeatsContent)
     EXPECT_EQ (shell->findBeatsContentById (notes), nullptr);
     EXPECT_EQ (shell->findBeatsContentById (0), nullptr);
     EXPECT_EQ (shell->findBeatsContentById (beats + notes + 1000), nullptr);
+}
+
+namespace
+{
+// The picker the append buttons open, found on the desktop.
+EffectSelectorComponent* openPicker()
+{
+    EffectSelectorComponent* picker = nullptr;
+    VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+                if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                    for (auto* child : box->getChildren())
+                        if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                            picker = p;
+            return picker != nullptr;
+        },
+        3000);
+    return picker;
+}
+
+int optionIndex (const EffectSelectorComponent& picker, int kind, const juce::String& typeOrPath)
+{
+    const auto& options = picker.getOptions();
+    for (size_t i = 0; i < options.size(); ++i)
+        if (options[i].kind == kind && (kind == 1 ? options[i].typeId : options[i].path) == typeOrPath)
+            return (int) i;
+    return -1;
+}
+} // namespace
+
+// The append buttons of a track and of the master: a built-in is one step
+// under its action's own name, a plug-in is loaded into the slot past the
+// end; a full master chain keeps its last effect.
+TEST_F (EffectSlotOperations, AppendingFromThePickerUsesTheActionsOwnStepNames)
+{
+    const auto file = pluginFile ("Echo.vst3");
+    auto& store = shell->getStore();
+    struct Case
+    {
+        bool master;
+        int kind;
+        juce::String typeOrPath, label, last;
+    };
+    const Case cases[] = {
+        {false, 1, "delay", "Add internal effect", "delay"},
+        {false, 2, file.getFullPathName(), "Load effect", "Echo.vst3"},
+        {true, 1, "reverb", "Add master effect slot", "reverb"},
+        {true, 2, file.getFullPathName(), "Load master effect", "Echo.vst3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const int t = c.master ? -1 : track;
+        const auto before = chain (t).size();
+        const int steps = store.getUndoLabels().size();
+        c.master ? shell->showAddMasterEffectMenu() : shell->showAddEffectMenu();
+        auto* picker = openPicker();
+        ASSERT_NE (picker, nullptr);
+        const int option = optionIndex (*picker, c.kind, c.typeOrPath);
+        ASSERT_GE (option, 0);
+        picker->itemChosen (option);
+        VirodadTest::pumpMessages (10);
+        ASSERT_EQ (chain (t).size(), before + 1);
+        EXPECT_EQ (types (t)[(int) before], c.last);
+        // A stand-in file that fails to load is muted afterwards, a step of its own.
+        const auto labels = store.getUndoLabels();
+        juce::StringArray added;
+        for (int i = labels.size() - steps; --i >= 0;)
+            added.add (labels[i]);
+        EXPECT_EQ (added[0], c.label) << added.joinIntoString (", ");
+    }
+
+    // A full master chain: the plug-in is not loaded over its last slot.
+    while ((int) chain (-1).size() < VirodadStore::maxEffectSlotsPerChain)
+        store.dispatch (S::AddMasterEffectAction{true, "gain", {}, juce::Colour (0xff808080), {}, -1, {},
+                                                 S::makeActionUndoInfo ("Add master effect slot", true, false)});
+    const auto lastBefore = types (-1)[VirodadStore::maxEffectSlotsPerChain - 1];
+    shell->showAddMasterEffectMenu();
+    auto* picker = openPicker();
+    ASSERT_NE (picker, nullptr);
+    picker->itemChosen (optionIndex (*picker, 2, file.getFullPathName()));
+    VirodadTest::pumpMessages (10);
+    EXPECT_EQ ((int) chain (-1).size(), VirodadStore::maxEffectSlotsPerChain);
+    EXPECT_EQ (types (-1)[VirodadStore::maxEffectSlotsPerChain - 1], lastBefore);
+    store.dispatch (S::LoadMasterEffectAction{VirodadStore::maxEffectSlotsPerChain, file.getFullPathName(), 0,
+                                              S::makeActionUndoInfo ("Load master effect", true, false)});
+    EXPECT_EQ (types (-1)[VirodadStore::maxEffectSlotsPerChain - 1], lastBefore);
+    EXPECT_TRUE (chain (-1).back().pluginPath.isEmpty());
+}
+
+// The instrument chooser of a negative track opens for the current track,
+// and a second one takes the place of the first.
+TEST_F (EffectSlotOperations, TheInstrumentChooserOfANegativeTrackOpensForTheCurrentOne)
+{
+    const auto dialogs = []
+    {
+        std::vector<juce::FileChooserDialogBox*> found;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)))
+                found.push_back (box);
+        return found;
+    };
+    shell->browseForInstrument (-1);
+    EXPECT_TRUE (shell->isFileChooserActive());
+    shell->browseForInstrument (-1);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return dialogs().size() == 1; }, 3000));
+    EXPECT_EQ (dialogs()[0]->getName(), "Select Instrument Plugin");
+    dialogs()[0]->exitModalState (0);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !shell->isFileChooserActive(); }, 3000));
+    EXPECT_TRUE (dialogs().empty());
 }

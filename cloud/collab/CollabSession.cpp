@@ -1461,15 +1461,15 @@ void CollabSession::handleDivergence (const juce::var& data)
     if (lastDumpMs == 0 || now - lastDumpMs >= 30000)
     {
         lastDumpMs = now;
-        dumpDivergedState (peerSeq);
+        dumpDivergedState (peerSeq, ownHash);
         requestResync();
     }
 }
 
-void CollabSession::dumpDivergedState (juce::int64 seq)
+void CollabSession::dumpDivergedState (juce::int64 seq, const juce::String& ownHash)
 {
     const auto folder = privateCloudFolder();
-    const auto prefix = "virodad_divergence_seq" + juce::String (seq) + "_" + docHash + "_";
+    const auto prefix = "virodad_divergence_seq" + juce::String (seq) + "_" + ownHash + "_";
     const auto text = juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), false, 15).replace ("\n", "\r\n");
     lastDump = writePrivateFile (folder, prefix, ".json", text);
     if (lastDump == juce::File())

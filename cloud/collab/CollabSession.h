@@ -230,7 +230,7 @@ private:
     void handleLockDenied (const juce::String& scope, const juce::String& ownerConn, const juce::String& ownerUser);
     void handleDivergence (const juce::var& data);
     void refreshDocHash();
-    void dumpDivergedState (juce::int64 seq);
+    void dumpDivergedState (juce::int64 seq, const juce::String& ownHash);
     void flushOfflineQueue();
     bool rollbackDeniedEdit (const juce::String& scope);
     bool findBlockedAction (const std::vector<VirodadStore::Action>& first, const std::vector<VirodadStore::Action>& second);

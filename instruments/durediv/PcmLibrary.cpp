@@ -29,7 +29,8 @@ void checkPcmImageSize (std::int64_t size)
 {
     if ((size % 2) != 0)
         throw Error ("PCM ROM has a trailing byte");
-    if (size != pcmImageBytes && size != 2 * pcmImageBytes)
+    // Larger than an image read twice over: more samples than the library holds.
+    if (size > 2 * pcmImageBytes)
         throw Error ("DU Rediv PCM library must contain 262144 decoded samples");
 }
 } // namespace

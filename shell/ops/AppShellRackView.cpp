@@ -93,7 +93,7 @@ juce::Colour AppShell::masterBusColour() const
         return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32) text.getHexValue32()));
     if (hex && text.length() == 8)
         return juce::Colour ((juce::uint32) text.getHexValue32());
-    return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f);
+    return ThemePalette::instance().masterTrackColor;
 }
 
 // Opens, focuses or closes a master effect's editor.

@@ -905,3 +905,34 @@ TEST_F (CollabSessionTest, WhileTheSnapshotLoadsNoComparisonAndNoResyncRequest)
     finish();
     late.session.stop();
 }
+
+namespace
+{
+// A comparison at a number the hash cache has not reached yet hashes the
+// document anew; the dump is named after that hash, not the stale cached one.
+TEST_F (CollabSessionTest, ADumpAtAStaleCacheIsNamedAfterTheFreshHash)
+{
+    juce::int64 now = 200000;
+    editor.session.setClock ([&] { return now; });
+    owner.session.setClock ([&] { return now; });
+    ASSERT_TRUE (converge());
+    // The editor's cache, taken at the current number.
+    editor.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (converge());
+    const auto cached = hashOf (editor);
+    // A new number within the cache's second, then a local difference.
+    dispatchSetTrackVolumeAction (owner.store, SetTrackVolumeAction{2, 0.3f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    ASSERT_TRUE (editor.session.applyWithoutBroadcast (
+        SetTrackNameAction{1, "Stale", makeActionUndoInfoFor<SetTrackNameAction>()}));
+    const auto fresh = hashOf (editor);
+    ASSERT_NE (fresh, cached);
+    int divergences = 0;
+    editor.session.onDivergence = [&] (juce::int64) { ++divergences; };
+    owner.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return divergences == 1; }));
+    const auto name = editor.session.getLastDump().getFileName();
+    EXPECT_TRUE (name.startsWith ("virodad_divergence_seq" + juce::String (editor.session.getLastSeq()) + "_" + fresh + "_"))
+        << name << " fresh " << fresh << " cached " << cached;
+}
+} // namespace

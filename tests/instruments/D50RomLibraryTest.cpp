@@ -167,3 +167,16 @@ TEST_F (RomFolder, SizesAreCheckedBeforeAnythingIsRead)
                    "could not open DU Rediv development ROM: " + programRomFile (missing).getFullPathName().toStdString());
     }
 }
+
+// The images' sizes are not fixed one by one: what counts is that the two
+// together decode to 262144 samples.
+TEST_F (RomFolder, ImagesOfUnequalSizesLoadWhenTheirSamplesAddUp)
+{
+    write (programRom(), pcmImage (131074), pcmImage (131070));
+    EXPECT_EQ (loadError(), "loaded");
+    const auto library = PcmLibrary::loadDevelopmentRoms (root);
+    EXPECT_EQ (library->samples.size(), 262144u);
+    // One sample short in all is still refused.
+    write (programRom(), pcmImage (131074), pcmImage (131069));
+    EXPECT_EQ (loadError(), "DU Rediv PCM library must contain 262144 decoded samples");
+}

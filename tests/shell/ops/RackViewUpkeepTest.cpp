@@ -31,7 +31,7 @@ class RackViewUpkeepShell : public VirodadTest::OpsShellFixture
 
 TEST_F (RackViewUpkeepShell, TheMasterBusColourReadsSixOrEightHexDigits)
 {
-    const auto theme = ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f);
+    const auto theme = ThemePalette::instance().masterTrackColor; // the theme's master colour
     struct Case
     {
         const char* text;

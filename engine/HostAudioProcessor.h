@@ -330,7 +330,7 @@ public:
     //==============================================================================
     // The track in that slot zeroes its delay line before its next delay
     // step, so nothing delayed from before is heard; other indices are ignored.
-    void requestTrackDelayReset (int trackIndex) noexcept;
+    void requestTrackDelayLineClear (int trackIndex) noexcept;
 
     //==============================================================================
     Virodad::EngineStateSnapshot readStateSnapshot() const noexcept;

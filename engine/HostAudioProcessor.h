@@ -332,6 +332,11 @@ public:
     // step, so nothing delayed from before is heard; other indices are ignored.
     void requestTrackDelayLineClear (int trackIndex) noexcept;
 
+    // The sample position of a live event that arrived at `eventSeconds` (wall clock), less the
+    // latency; `fellBack` tells whether the snapshot could not be used (BlockSegmentPlan.cpp).
+    static double liveEventSampleOffset (const Virodad::TransportSnapshotFields* snapshot, double eventSeconds,
+                                         double fallbackPosition, double latencySamples, bool& fellBack) noexcept;
+
     //==============================================================================
     Virodad::EngineStateSnapshot readStateSnapshot() const noexcept;
 

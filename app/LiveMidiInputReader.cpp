@@ -1,5 +1,6 @@
 #include "app/LiveMidiInputReader.h"
 
+#include "engine/HostAudioProcessor.h"
 #include "engine/transport/BlockSegmentPlan.h"
 
 #include <cmath>
@@ -13,8 +14,8 @@ double compensatedSamplePosition (const std::optional<MidiBlockSnapshot>& snapsh
     if (snapshot.has_value())
         block = TransportSnapshotFields{snapshot->wallTimeSeconds, snapshot->positionSamples, snapshot->sampleRate,
                                         snapshot->numSamples, true};
-    return liveEventSampleOffset (block.has_value() ? &*block : nullptr, arrival, fallbackSamples, offsetSamples,
-                                  usedFallback);
+    return HostAudioProcessor::liveEventSampleOffset (block.has_value() ? &*block : nullptr, arrival, fallbackSamples,
+                                                      offsetSamples, usedFallback);
 }
 
 void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMessage& message, double beat,

@@ -1,5 +1,6 @@
 #include "BenchProject.h"
 #include "engine/export/SongExport.h"
+#include "support/SongExportArgs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,7 @@ void BM_SongExport (benchmark::State& state)
     VirodadBench::buildProject (build, 64, false);
 
     juce::TemporaryFile file (flac ? ".flac" : ".wav");
-    Virodad::SongExportRequest request;
+    VirodadTest::SongExportArgs request;
     request.file = file.getFile();
     request.bitDepth = 24;
     request.flac = flac;
@@ -32,7 +33,7 @@ void BM_SongExport (benchmark::State& state)
     {
         juce::String error;
         const auto started = std::chrono::steady_clock::now();
-        if (!Virodad::exportSong (engine, request, error))
+        if (!VirodadTest::exportSongToWavFile (engine, request, error))
         {
             state.SkipWithError (error.toRawUTF8());
             return;

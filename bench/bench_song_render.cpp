@@ -1,6 +1,7 @@
 #include "app/headless/HeadlessProjectLoad.h"
 #include "engine/export/SongExport.h"
 #include "engine/support/RenderSpeedSong.h"
+#include "support/SongExportArgs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +71,7 @@ void BM_SongRender (benchmark::State& state)
     }
 
     juce::TemporaryFile file (".wav");
-    Virodad::SongExportRequest request;
+    VirodadTest::SongExportArgs request;
     request.file = file.getFile();
     request.bitDepth = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SONG_BITS", "16").getIntValue() == 32 ? 32 : 16;
     request.sampleRate = Song::rate;
@@ -83,7 +84,7 @@ void BM_SongRender (benchmark::State& state)
         juce::String error;
         const auto cpuBefore = cpuSeconds();
         const auto started = std::chrono::steady_clock::now();
-        if (!Virodad::exportSong (engine, request, error))
+        if (!VirodadTest::exportSongToWavFile (engine, request, error))
         {
             state.SkipWithError (error.toRawUTF8());
             return;

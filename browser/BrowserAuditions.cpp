@@ -248,7 +248,7 @@ bool BrowserPreviewController::previewMidiFile (const juce::File& midiFile)
         last = std::max (last, e.beat);
     const double bar = beatsPerBar(), loopLength = midiLoopLengthBeats (last, bar);
     for (const int track : targets)
-        deps.engine->requestTrackDelayReset (track); // no delayed tail of earlier playing
+        deps.engine->requestTrackDelayLineClear (track); // no delayed tail of earlier playing
     deps.engine->setPreviewTrackMask (targets);
     deps.engine->startPreviewPlayback (std::move (events), loopLength);
     if (deps.showStatusMessage)

@@ -166,7 +166,7 @@ void BrowserPreviewController::onSampleDecoded (DecodedSample& result)
     }
     const int target = deps.getSelectedTrackIndex ? std::clamp (deps.getSelectedTrackIndex(), 0, 127) : 0;
     deps.engine->setAuditionTrack (target);
-    deps.engine->requestTrackDelayReset (target); // no delayed tail of earlier playing
+    deps.engine->requestTrackDelayLineClear (target); // no delayed tail of earlier playing
     deps.engine->loopState.startSamplePreview (0.0, -1.0, result.audio, result.sampleRate, 1.0f, 0, 0.0, 0.0, 0.5f,
                                                0.5f);
     loadedGeneration = result.generation;

@@ -184,7 +184,7 @@ const juce::MidiMessageSequence& HostAudioProcessor::getSelectedTrackNotes() con
     return track != nullptr ? track->notesCopy : none;
 }
 
-void HostAudioProcessor::requestTrackDelayReset (int trackIndex) noexcept
+void HostAudioProcessor::requestTrackDelayLineClear (int trackIndex) noexcept
 {
     if (auto* track = getTrack (trackIndex))
         track->delayLineNeedsClear.store (true, std::memory_order_release);

@@ -39,6 +39,7 @@ namespace Virodad
 {
 struct MidiRouterOutbox;
 class DeferredMixAdds;
+enum class ExportFold : int32_t;
 } // namespace Virodad
 
 // The audio engine: one object per process, attached to the audio device
@@ -330,7 +331,24 @@ public:
     //==============================================================================
     // The track in that slot zeroes its delay line before its next delay
     // step, so nothing delayed from before is heard; other indices are ignored.
-    void requestTrackDelayReset (int trackIndex) noexcept;
+    void requestTrackDelayLineClear (int trackIndex) noexcept;
+
+    // The sample position of a live event that arrived at `eventSeconds` (wall clock), less the
+    // latency; `fellBack` tells whether the snapshot could not be used (BlockSegmentPlan.cpp).
+    static double liveEventSampleOffset (const Virodad::TransportSnapshotFields* snapshot, double eventSeconds,
+                                         double fallbackPosition, double latencySamples, bool& fellBack) noexcept;
+
+    // Song export (engine/export/SongExport.cpp): renders the song or a range offline into one
+    // WAV, FLAC or MP3 file; blocks the calling thread, never the message or audio thread.
+    // `pluginsPrepared` and `engineRetires` are a headless render's (as ExportSession::Options).
+    using ExportFold = Virodad::ExportFold;
+    bool exportSongToWavFile (const juce::File& file, std::function<bool (double)> progress,
+                              juce::String& errorMessage, double startSeconds, double endSeconds, int32_t bitDepth,
+                              double sampleRate, bool flac, bool mp3, int32_t mp3BitRate, int32_t soloTrackIndex,
+                              bool dither, ExportFold fold, bool realtime, bool pluginsPrepared = false,
+                              bool engineRetires = false);
+    // Range length: 0 when start >= end, plus the 2-second tail when asked.
+    double getExportLengthSeconds (double startSeconds, double endSeconds, bool withTail);
 
     //==============================================================================
     Virodad::EngineStateSnapshot readStateSnapshot() const noexcept;

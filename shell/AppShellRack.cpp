@@ -176,7 +176,7 @@ void AppShell::wireRack()
     };
     // A track's instrument modulator input, as the vocoder's source chooser offers it.
     auto trackOf = [this] (const Virodad::Rack::RackOwner& o) {
-        return o.isMaster() ? -1 : o.trackIndex < 0 ? currentTrackIndex : o.trackIndex;
+        return Virodad::resolveRackTrack (store.getState(), o, currentTrackIndex);
     };
     rackTab->modulatorSourcesFor = [this, trackOf] (const Virodad::Rack::RackOwner& o) {
         const int t = trackOf (o);
@@ -417,9 +417,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         return;
     }
     // A device knob's automation menu and its moves (the master is track -1).
-    const auto intentTrack = [this] (const RackOwner& o) {
-        return o.isMaster() ? -1 : o.trackIndex < 0 ? currentTrackIndex : o.trackIndex;
-    };
+    const auto intentTrack = [this] (const RackOwner& o) { return automationTrackOf (o); };
     if (const auto* lane = std::get_if<AddAutomationIntent> (&intent))
     {
         if (lane->clipAutomation)

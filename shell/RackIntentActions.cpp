@@ -161,9 +161,15 @@ int resolveRackTrack (const AppState& state, const RackOwner& owner, int selecte
     if (owner.isMaster())
         return -1;
     const int count = (int) state.tracks.size();
-    if (owner.trackIndex >= 0)
-        return owner.trackIndex < count ? owner.trackIndex : -1;
-    return selectedTrack >= 0 && selectedTrack < count ? selectedTrack : -1;
+    // The index while it lies in the list; a stale one gives way to the id.
+    if (juce::isPositiveAndBelow (owner.trackIndex, count))
+        return owner.trackIndex;
+    if (owner.trackId != 0)
+        return state.findTrackIndex (owner.trackId);
+    // A negative index without an id is the selected track.
+    if (owner.trackIndex < 0)
+        return juce::isPositiveAndBelow (selectedTrack, count) ? selectedTrack : -1;
+    return -1;
 }
 
 juce::String panStatusText (float pan)

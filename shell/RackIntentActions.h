@@ -26,7 +26,8 @@ struct RackIntentPlan
 };
 
 // The target track of an owner: its index when inside the track list, else
-// the selected track; -1 when neither resolves (and for the master).
+// the track its id names, else (a negative index without an id) the selected
+// track; -1 when none resolves (and for the master).
 int resolveRackTrack (const VirodadStore::AppState& state, const Rack::RackOwner& owner, int selectedTrack);
 
 RackIntentPlan planRackIntent (const VirodadStore::AppState& state, int selectedTrack, const Rack::RackIntent& intent,

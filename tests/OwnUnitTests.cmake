@@ -128,6 +128,7 @@ set(VIRODAD_OWN_UNIT_TESTS
   shell/RackEffectKnobShellTest.cpp
   shell/RackEndsShellTest.cpp
   shell/RackIntentDoorsShellTest.cpp
+  shell/RackOwnerResolveShellTest.cpp
   shell/RackPanelSidebarTogglesShellTest.cpp
   shell/RackPresetBarsShellTest.cpp
   shell/RecentProjectsMenuTest.cpp

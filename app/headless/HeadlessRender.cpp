@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 namespace Virodad::HeadlessRender
 {
@@ -56,23 +57,15 @@ ExportFold foldFrom (const juce::String& text)
     return ExportFold::Discrete;
 }
 
-SongExportRequest exportRequest (const CommandOptions& o, const juce::File& target, int trackIndex)
+// One file of a render or rendertracks command; `pluginsPrepared` when the load
+// prepared the plug-ins for this export's block.
+bool exportTo (HostAudioProcessor& engine, const CommandOptions& o, const juce::File& target, int trackIndex,
+               bool pluginsPrepared, std::function<bool (double)> progress, juce::String& error)
 {
-    SongExportRequest r;
-    r.file = target;
-    r.startSeconds = o.startSeconds;
-    r.endSeconds = o.endSeconds;
-    r.bitDepth = o.bitDepth;
-    r.sampleRate = o.sampleRate;
-    r.flac = o.format == 1;
-    r.mp3 = o.format == 2;
-    r.mp3BitRate = o.mp3BitRate;
-    r.soloTrackIndex = trackIndex;
-    r.dither = o.dither;
-    r.fold = foldFrom (o.fold);
-    r.realtime = false;
-    r.engineRetires = true; // the process ends after its renders
-    return r;
+    return engine.exportSongToWavFile (target, std::move (progress), error, o.startSeconds, o.endSeconds, o.bitDepth,
+                                       o.sampleRate, o.format == 1, o.format == 2, o.mp3BitRate, trackIndex, o.dither,
+                                       foldFrom (o.fold), false, pluginsPrepared,
+                                       true); // the process ends after its renders
 }
 
 // Prints "Progress: n%" (or "<label>: n%"): the start, then at least every
@@ -554,11 +547,8 @@ int renderProject (const CommandOptions& options)
     }
 
     out ("Rendering " + options.projectFile.getFileName() + " -> " + target.getFullPathName());
-    auto request = exportRequest (options, target, -1);
-    request.pluginsPrepared = true; // by the load, for this export's block
-    request.progress = progressPrinter (options.progressLines, {});
     juce::String error;
-    if (!exportSong (set->engine, request, error))
+    if (!exportTo (set->engine, options, target, -1, true, progressPrinter (options.progressLines, {}), error))
     {
         err ("Render failed: " + error);
         return 1;
@@ -622,11 +612,10 @@ int renderTracks (const CommandOptions& options)
     int written = 0;
     for (const auto& job : jobs)
     {
-        auto request = exportRequest (options, job.file, job.slot);
-        request.pluginsPrepared = written == 0; // the load prepared them for the first export only
-        request.progress = progressPrinter (options.progressLines, job.label);
         juce::String error;
-        if (!exportSong (set->engine, request, error))
+        // The load prepared the plug-ins for the first export only.
+        if (!exportTo (set->engine, options, job.file, job.slot, written == 0,
+                       progressPrinter (options.progressLines, job.label), error))
         {
             err ("Track render failed for " + job.label + ": " + error);
             return 1;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace Virodad
 {
@@ -23,6 +24,25 @@ namespace
 {
 constexpr int exportBlock = 512;
 constexpr double tailSeconds = 2.0;
+
+struct SongExportRequest
+{
+    juce::File file;
+    std::function<bool (double)> progress; // fraction done; false cancels
+    double startSeconds = 0.0;             // negative: 0
+    double endSeconds = -1.0;              // negative: the song length
+    int32_t bitDepth = 24;                 // 16, 24 or 32 (float in WAV); anything else 24
+    double sampleRate = 0.0;               // 0 or less: the engine's rate
+    bool flac = false;
+    bool mp3 = false;
+    int32_t mp3BitRate = 320000;
+    int32_t soloTrackIndex = -1;
+    bool dither = true;
+    ExportFold fold = ExportFold::Discrete;
+    bool realtime = false;
+    bool pluginsPrepared = false; // as ExportSession::Options
+    bool engineRetires = false;
+};
 
 // The dither noise of a render, from what the render is: the same song range,
 // rate, depth and track give the same file; different stems get unrelated noise.
@@ -136,15 +156,10 @@ juce::File findOnProgramPath (const juce::String& program, juce::StringArray& se
     return {};
 }
 
-double exportLengthSeconds (HostAudioProcessor& engine, double startSeconds, double endSeconds, bool withTail)
+namespace
 {
-    const double start = std::max (startSeconds, 0.0);
-    const double end = endSeconds < 0.0 ? engine.getSongLengthSeconds() : endSeconds;
-    if (start >= end)
-        return 0.0;
-    return end - start + (withTail ? tailSeconds : 0.0);
-}
-
+// The file is written beside the target under a temporary name and moved into
+// place only when it is complete, so a cancelled or failed export leaves no partial file.
 bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, juce::String& errorMessage)
 {
     if (!claimExport (engine))
@@ -383,4 +398,39 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     }
     return true;
 }
+} // namespace
 } // namespace Virodad
+
+bool HostAudioProcessor::exportSongToWavFile (const juce::File& file, std::function<bool (double)> progress,
+                                              juce::String& errorMessage, double startSeconds, double endSeconds,
+                                              int32_t bitDepth, double sampleRate, bool flac, bool mp3,
+                                              int32_t mp3BitRate, int32_t soloTrackIndex, bool dither,
+                                              ExportFold fold, bool realtime, bool pluginsPrepared, bool engineRetires)
+{
+    Virodad::SongExportRequest request;
+    request.file = file;
+    request.progress = std::move (progress);
+    request.startSeconds = startSeconds;
+    request.endSeconds = endSeconds;
+    request.bitDepth = bitDepth;
+    request.sampleRate = sampleRate;
+    request.flac = flac;
+    request.mp3 = mp3;
+    request.mp3BitRate = mp3BitRate;
+    request.soloTrackIndex = soloTrackIndex;
+    request.dither = dither;
+    request.fold = fold;
+    request.realtime = realtime;
+    request.pluginsPrepared = pluginsPrepared;
+    request.engineRetires = engineRetires;
+    return Virodad::exportSong (*this, request, errorMessage);
+}
+
+double HostAudioProcessor::getExportLengthSeconds (double startSeconds, double endSeconds, bool withTail)
+{
+    const double start = std::max (startSeconds, 0.0);
+    const double end = endSeconds < 0.0 ? getSongLengthSeconds() : endSeconds;
+    if (start >= end)
+        return 0.0;
+    return end - start + (withTail ? Virodad::tailSeconds : 0.0);
+}

@@ -1,5 +1,7 @@
 #include "engine/transport/BlockSegmentPlan.h"
 
+#include "engine/HostAudioProcessor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -218,9 +220,10 @@ bool TransportSnapshot::read (TransportSnapshotFields& out) const noexcept
     }
     return false;
 }
+} // namespace Virodad
 
-double liveEventSampleOffset (const TransportSnapshotFields* s, double eventSeconds, double fallbackPosition,
-                              double latencySamples, bool& fellBack) noexcept
+double HostAudioProcessor::liveEventSampleOffset (const Virodad::TransportSnapshotFields* s, double eventSeconds,
+                                                  double fallbackPosition, double latencySamples, bool& fellBack) noexcept
 {
     if (s != nullptr && s->sampleRate > 0.0 && std::isfinite (eventSeconds) && std::isfinite (s->wallTimeSeconds))
     {
@@ -237,4 +240,3 @@ double liveEventSampleOffset (const TransportSnapshotFields* s, double eventSeco
     fellBack = true;
     return std::max (fallbackPosition - latencySamples, 0.0);
 }
-} // namespace Virodad

@@ -85,10 +85,4 @@ private:
     std::atomic<int32_t> numSamples{0};
     std::atomic<bool> playing{false};
 };
-
-// The sample position of a live event that arrived at `eventSeconds` (wall
-// clock), less the latency; `fellBack` tells whether the snapshot could not
-// be used and `fallbackPosition` was taken instead.
-double liveEventSampleOffset (const TransportSnapshotFields* snapshot, double eventSeconds, double fallbackPosition,
-                              double latencySamples, bool& fellBack) noexcept;
 } // namespace Virodad

@@ -157,29 +157,19 @@ void AudioExportThread::run()
         const auto& job = jobs[i];
         job.outputFile.getParentDirectory().createDirectory();
 
-        SongExportRequest request;
-        request.file = job.outputFile;
         const auto shared = progress;
         const double done = (double) i;
-        request.progress = [this, shared, done, count] (double fraction)
+        auto onProgress = [this, shared, done, count] (double fraction)
         {
             shared->store ((done + juce::jlimit (0.0, 1.0, fraction)) / count);
             return !threadShouldExit();
         };
-        request.startSeconds = start;
-        request.endSeconds = end;
-        request.bitDepth = settings.bitsPerSample;
-        request.sampleRate = rate;
-        request.flac = settings.format == 1;
-        request.mp3 = settings.format == 2;
-        request.mp3BitRate = settings.mp3Bitrate;
-        request.soloTrackIndex = job.trackIndex;
-        request.dither = settings.dither;
-        request.fold = foldOf (settings.foldMode);
-        request.realtime = settings.realtime;
 
         juce::String error;
-        if (exportSong (engine, request, error))
+        if (engine.exportSongToWavFile (job.outputFile, onProgress, error, start, end, settings.bitsPerSample, rate,
+                                        settings.format == 1, settings.format == 2, settings.mp3Bitrate,
+                                        job.trackIndex, settings.dither, foldOf (settings.foldMode),
+                                        settings.realtime))
         {
             exportedFiles.add (job.outputFile.getFullPathName());
             continue;

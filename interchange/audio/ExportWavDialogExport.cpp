@@ -91,8 +91,8 @@ void ExportWavDialog::launchExportThread (const juce::File& outputFile, int form
                 settings.trackIndices.push_back (trackList.trackIndices[(size_t) i]);
 
     const bool selection = settings.rangeMode == 1;
-    totalSeconds = Virodad::exportLengthSeconds (engine, selection ? settings.rangeStart : -1.0,
-                                                 selection ? settings.rangeEnd : -1.0, true);
+    totalSeconds = engine.getExportLengthSeconds (selection ? settings.rangeStart : -1.0,
+                                                  selection ? settings.rangeEnd : -1.0, true);
     if (totalSeconds <= 0.0)
         totalSeconds = 2.0;
 

@@ -16,6 +16,7 @@
 #include "engine/AutomationTargets.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
+#include "shell/RackIntentActions.h"
 #include "shell/ops/AutomationTargetTexts.h"
 #include "store/actions/AutomationActions.h"
 #include "store/actions/ClipDataActions.h"
@@ -609,14 +610,6 @@ int AppShell::automationTrackOf (const Virodad::Rack::RackOwner& owner) const
 {
     if (owner.isMaster())
         return -1;
-    const auto& state = store.getState();
-    if (juce::isPositiveAndBelow (owner.trackIndex, (int) state.tracks.size()))
-        return owner.trackIndex;
-    if (owner.trackId != 0)
-    {
-        const int found = state.findTrackIndex (owner.trackId);
-        return found >= 0 ? found : -2;
-    }
-    // The rack's convention: a negative index without an id is the selected track.
-    return owner.trackIndex < 0 && currentTrackIndex >= 0 ? currentTrackIndex : -2;
+    const int track = Virodad::resolveRackTrack (store.getState(), owner, currentTrackIndex);
+    return track >= 0 ? track : -2;
 }

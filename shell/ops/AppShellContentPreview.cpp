@@ -82,7 +82,7 @@ void AppShell::configureContentPreview (double start, double end)
     const int clipTrack = findTrackIndexForContent (clip);
     const int track = clipTrack >= 0 ? clipTrack : currentTrackIndex;
     engine.setAuditionTrack (track);
-    engine.requestTrackDelayReset (track); // no delayed tail of earlier playing
+    engine.requestTrackDelayLineClear (track); // no delayed tail of earlier playing
     Virodad::AppLog::write ("[Preview] configureContentPreview: previewTrack=" + juce::String (track)
                             + " selectedTrack=" + juce::String (currentTrackIndex)
                             + " contentId=" + juce::String (clip->uniqueId));

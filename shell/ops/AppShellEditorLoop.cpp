@@ -25,7 +25,7 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
     }
     const int clipTrack = findTrackIndexForContent (clip);
     engine.setAuditionTrack (clipTrack >= 0 ? clipTrack : currentTrackIndex);
-    engine.requestTrackDelayReset (clipTrack >= 0 ? clipTrack : currentTrackIndex);
+    engine.requestTrackDelayLineClear (clipTrack >= 0 ? clipTrack : currentTrackIndex);
 
     const bool pianoRollEditor = editor->handlesKind (1), sampleEditorKind = editor->handlesKind (2);
     const bool sampleClip = clip->type == TrackContent::sampleKind;

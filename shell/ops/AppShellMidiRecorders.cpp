@@ -3,6 +3,7 @@
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
+#include "shell/RackIntentActions.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "effects/midirecorder/MidiTakeNotes.h"
 
@@ -87,9 +88,7 @@ void AppShell::dispatchMidiRecorderState (int trackIndex, int slotIndex, const j
 
 int AppShell::midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const
 {
-    if (owner.kind != Virodad::Rack::RackOwner::Kind::Track)
-        return -1;
-    return owner.trackIndex < 0 ? currentTrackIndex : owner.trackIndex;
+    return Virodad::resolveRackTrack (store.getState(), owner, currentTrackIndex);
 }
 
 void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)

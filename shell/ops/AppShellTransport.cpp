@@ -113,7 +113,7 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
         const auto range = Virodad::computeContentPlayRange (Virodad::makeClipPreviewInfo (*clip), 60.0 / bpm, loop,
                                                              contentId);
         engine.setAuditionTrack (stored->trackIndex);
-        engine.requestTrackDelayReset (stored->trackIndex); // no delayed tail of earlier playing
+        engine.requestTrackDelayLineClear (stored->trackIndex); // no delayed tail of earlier playing
         engine.loopState.markTrackPreview (range.first, range.second, contentId);
         engine.loopState.setPlaybackMode ((uint8_t)mode, contentId);
     }

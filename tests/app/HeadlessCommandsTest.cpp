@@ -6,6 +6,7 @@
 #include "effects/dsp/ZeroPageAllocator.h"
 #include "engine/SharedSampleAudio.h"
 #include "support/ChildRun.h"
+#include "support/SongExportArgs.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -833,14 +834,14 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
         EngineSet set;
         ASSERT_EQ (loadProjectHeadless (project, 44100.0, set), "");
         ASSERT_EQ (set.engine.getEngineBlockSize(), 512);
-        Virodad::SongExportRequest request;
+        VirodadTest::SongExportArgs request;
         request.file = folder.getChildFile ("exported.wav");
         request.bitDepth = 32;
         request.sampleRate = 44100.0;
         request.dither = false;
         request.fold = c.fold ? Virodad::ExportFold::StereoFold : Virodad::ExportFold::Discrete;
         juce::String error;
-        ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;
+        ASSERT_TRUE (VirodadTest::exportSongToWavFile (set.engine, request, error)) << error;
 
         double rate = 0;
         int bits = 0;

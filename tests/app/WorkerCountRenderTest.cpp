@@ -3,6 +3,7 @@
 #include "engine/workers/RenderWorkerPool.h"
 #include "support/ChildRun.h"
 #include "support/RoutedProjects.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -182,14 +183,14 @@ TEST_F (WorkerCountRender, EachStemIsWhatAnExportOfThatTrackAloneWritesOnAFreshL
         ASSERT_GE (slot, 0);
         Virodad::HeadlessRender::EngineSet set;
         ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");
-        Virodad::SongExportRequest request;
+        VirodadTest::SongExportArgs request;
         request.file = folder.getChildFile ("alone.wav");
         request.bitDepth = 32;
         request.sampleRate = rate;
         request.dither = false;
         request.soloTrackIndex = slot;
         juce::String error;
-        ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;
+        ASSERT_TRUE (VirodadTest::exportSongToWavFile (set.engine, request, error)) << error;
 
         juce::MemoryBlock stem, alone;
         file.loadFileAsData (stem);

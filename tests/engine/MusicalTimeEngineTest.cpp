@@ -233,8 +233,8 @@ TEST (HostAudioProcessorDelayLine, ClearRequestReachesOnlyTheTrackAtAValidIndex)
     HostAudioProcessor engine;
 
     for (const int index : {-1, HostAudioProcessor::maxTracks, 1000})
-        engine.requestTrackDelayReset (index);
-    engine.requestTrackDelayReset (5);
+        engine.requestTrackDelayLineClear (index);
+    engine.requestTrackDelayLineClear (5);
 
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
         EXPECT_EQ (engine.getTrack (i)->delayLineNeedsClear.load(), i == 5) << i;

@@ -4,6 +4,7 @@
 #include "app/headless/HeadlessProjectLoad.h"
 #include "engine/export/SongExport.h"
 #include "support/RoutedProjects.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -150,13 +151,13 @@ TEST_F (AudioExportJob, MasterAndThreeStemsMatchTheEnginesOwnRender)
     for (int i = 0; i < 4; ++i)
     {
         const auto file = readAudio (juce::File (expected[i]));
-        Virodad::SongExportRequest reference;
+        VirodadTest::SongExportArgs reference;
         reference.file = folder.getChildFile ("reference.wav");
         reference.bitDepth = 32;
         reference.dither = false;
         reference.soloTrackIndex = soloOf[i];
         juce::String error;
-        ASSERT_TRUE (Virodad::exportSong (set.engine, reference, error)) << error;
+        ASSERT_TRUE (VirodadTest::exportSongToWavFile (set.engine, reference, error)) << error;
         const auto expectedAudio = readAudio (reference.file);
         ASSERT_EQ (file.getNumSamples(), expectedAudio.getNumSamples());
         EXPECT_EQ (file.getNumSamples(), (int) (4 * rate)); // one bar at 120 BPM and the 2 s tail

@@ -7,6 +7,7 @@
 #include "engine/export/SongExport.h"
 
 #include "support/DecimalCommaLocale.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST_F (ReaperImport, TheImportedProjectLoadsAndRendersNotesAndSamplesWhereTheyW
     EXPECT_EQ (juce::roundToInt (onsets[1] * rate), 44100);
 
     // The samples sound from 1 s and 3 s for half a second each, at their levels.
-    Virodad::SongExportRequest request;
+    VirodadTest::SongExportArgs request;
     request.file = scratch.getChildFile ("render.wav");
     request.startSeconds = 0.0;
     request.endSeconds = 5.0;
@@ -212,7 +213,7 @@ TEST_F (ReaperImport, TheImportedProjectLoadsAndRendersNotesAndSamplesWhereTheyW
     request.dither = false;
     request.soloTrackIndex = 1;
     juce::String error;
-    ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (set.engine, request, error)) << error;
     juce::AudioFormatManager formats;
     Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (request.file));

@@ -12,6 +12,7 @@
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -165,12 +166,12 @@ protected:
     // The loudest sample of the song's first `beats` as the audio export writes them (32-bit float).
     float exportedPeak (double beats)
     {
-        Virodad::SongExportRequest request;
+        VirodadTest::SongExportArgs request;
         request.file = home.getChildFile ("lesson_export.wav");
         request.endSeconds = shell->getStore().getState().project.buildTempoMap().beatToSeconds (beats);
         request.bitDepth = 32;
         juce::String error;
-        EXPECT_TRUE (Virodad::exportSong (engine, request, error)) << error;
+        EXPECT_TRUE (VirodadTest::exportSongToWavFile (engine, request, error)) << error;
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (request.file.createInputStream().release(), true));
         if (reader == nullptr)

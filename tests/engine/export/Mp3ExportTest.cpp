@@ -3,6 +3,7 @@
 #include "engine/export/Mp3Encoder.h"
 #include "engine/export/SongExport.h"
 #include "engine/support/EngineBuilder.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace
 {
 using Virodad::LameMp3Encoder;
-using Virodad::SongExportRequest;
+using VirodadTest::SongExportArgs;
 using VirodadTest::EngineBuilder;
 
 constexpr double rate = 48000.0;
@@ -62,9 +63,9 @@ protected:
         build.sampleClip (0, std::move (clip), rate, 0.0, 4.0);
     }
 
-    SongExportRequest request (const juce::String& name, bool mp3)
+    SongExportArgs request (const juce::String& name, bool mp3)
     {
-        SongExportRequest r;
+        SongExportArgs r;
         r.file = folder.getChildFile (name);
         r.endSeconds = 2.0;
         r.bitDepth = 32;
@@ -85,9 +86,9 @@ TEST_F (Mp3Export, ASineDecodesBackAtItsLengthAndLevel)
 {
     juce::String error;
     auto wav = request ("mix.wav", false);
-    ASSERT_TRUE (Virodad::exportSong (engine, wav, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, wav, error)) << error;
     auto r = request ("mix.mp3", true);
-    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
     EXPECT_EQ (scratch.fileCount(), 2); // no encoder leftovers
 
     double wavRate = 0, mp3Rate = 0;
@@ -118,7 +119,7 @@ TEST_F (Mp3Export, WithoutTheEncoderTheExportFailsAndSaysWhereItLooked)
         const ScopedSearchPlaces places (empty.getFullPathName(), empty);
         auto r = request ("mix.mp3", true);
         juce::String error;
-        EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+        EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, r, error));
         EXPECT_TRUE (error.startsWith ("Could not find the lame MP3 encoder. Install lame (e.g. sudo apt install lame) "
                                        "or place it in Tools/Lame/.\n\nSearched these locations:\n  "))
             << error;
@@ -147,7 +148,7 @@ TEST_F (Mp3Export, AFailingEncoderLeavesNoFileAndReportsFailure)
         auto r = request ("mix.mp3", true);
         r.file.replaceWithText ("earlier");
         juce::String error;
-        EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+        EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, r, error));
         EXPECT_EQ (error, "The MP3 encoder failed (exit code 3): cannot encode.");
         EXPECT_EQ (r.file.loadFileAsString(), "earlier");
     }
@@ -160,7 +161,7 @@ TEST_F (Mp3Export, RatesAnMp3CannotHoldAreRefusedBeforeRendering)
     auto r = request ("mix.mp3", true);
     r.sampleRate = 96000.0;
     juce::String error;
-    EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+    EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, r, error));
     EXPECT_EQ (error, "The MP3 format cannot hold a sample rate of 96000 Hz.");
     EXPECT_EQ (scratch.fileCount(), 0);
 }

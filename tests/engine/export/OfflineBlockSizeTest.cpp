@@ -8,6 +8,7 @@
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
 #include "support/realtime/RealtimeChecker.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,7 @@ TEST (OfflineBlockSize, TheSongExportRendersInBlocksOf512)
     ASSERT_EQ (chosenBlock (engine), Virodad::largeOfflineBlock) << "a song free of the block size";
 
     const auto file = juce::File::createTempFile (".wav");
-    Virodad::SongExportRequest request;
+    VirodadTest::SongExportArgs request;
     request.file = file;
     request.sampleRate = rate;
     request.endSeconds = 2.0;
@@ -266,7 +267,7 @@ TEST (OfflineBlockSize, TheSongExportRendersInBlocksOf512)
         return true;
     };
     juce::String error;
-    ASSERT_TRUE (Virodad::exportSong (engine, request, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, request, error)) << error;
     file.deleteFile();
     ASSERT_FALSE (blocks.empty());
     EXPECT_EQ (*std::min_element (blocks.begin(), blocks.end()), 512);

@@ -7,6 +7,7 @@
 #include "engine/workers/RenderWorkerPool.h"
 #include "engine/support/RenderSpeedSong.h"
 #include "support/realtime/RealtimeChecker.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,14 @@ TEST (RenderSpeedSongExport, AnyNumberOfWorkersWritesTheFileOfNone)
         EngineBuilder build (engine, Song::rate, 512);
         ASSERT_TRUE (Song::build (build, tracks, bars));
 
-        Virodad::SongExportRequest request;
+        VirodadTest::SongExportArgs request;
         request.file = scratch.folder.getChildFile ("workers" + juce::String (workers) + ".wav");
         request.bitDepth = 32;
         request.sampleRate = Song::rate;
         request.dither = false;
         request.endSeconds = Song::seconds (bars);
         juce::String error;
-        ASSERT_TRUE (Virodad::exportSong (engine, request, error)) << error;
+        ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, request, error)) << error;
         EXPECT_EQ (engine.getRenderWorkerPool().getThreadCount(), workers);
 
         juce::MemoryBlock bytes;

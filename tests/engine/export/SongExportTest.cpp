@@ -4,6 +4,7 @@
 #include "engine/export/ExportSession.h"
 #include "engine/export/ExportTestSupport.h"
 #include "engine/support/EngineBuilder.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-using Virodad::SongExportRequest;
+using VirodadTest::SongExportArgs;
 using VirodadTest::EngineBuilder;
 
 constexpr double rate = 48000.0;
@@ -27,9 +28,9 @@ protected:
     // Beat 2 (1 s at 120 BPM): an impulse left, a quiet ramp right.
     void SetUp() override { build.sampleClip (0, VirodadTest::impulseAndRampClip(), rate, 2.0, 1.0); }
 
-    SongExportRequest request (const juce::String& name, int bits, bool flac = false)
+    SongExportArgs request (const juce::String& name, int bits, bool flac = false)
     {
-        SongExportRequest r;
+        SongExportArgs r;
         r.file = folder.getChildFile (name);
         r.startSeconds = 0.0;
         r.endSeconds = 2.0;
@@ -55,7 +56,7 @@ TEST_F (SongExport, FloatWavIsTheRenderToTheSampleWithTheTail)
 {
     auto r = request ("mix.wav", 32);
     juce::String error;
-    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
 
     double fileRate = 0;
     int bits = 0;
@@ -90,7 +91,7 @@ TEST_F (SongExport, FloatWavIsTheRenderToTheSampleWithTheTail)
     // The same song rendered to 16 bits with dither: every sample within the
     // rounding of one LSB and the triangular dither of one LSB either side.
     auto r16 = request ("mix16.wav", 16);
-    ASSERT_TRUE (Virodad::exportSong (engine, r16, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, r16, error)) << error;
     const auto file16 = readBack (r16.file, fileRate, bits);
     EXPECT_EQ (bits, 16);
     ASSERT_EQ (file16.getNumSamples(), 192000);
@@ -101,13 +102,13 @@ TEST_F (SongExport, FlacAskedForThirtyTwoBitsWritesTwentyFourAndMatchesWithinDit
 {
     auto r = request ("mix.wav", 32);
     juce::String error;
-    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
     double fileRate = 0;
     int bits = 0;
     const auto reference = readBack (r.file, fileRate, bits);
 
     auto rf = request ("mix.flac", 32, true);
-    ASSERT_TRUE (Virodad::exportSong (engine, rf, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, rf, error)) << error;
     const auto file = readBack (rf.file, fileRate, bits);
     EXPECT_EQ (bits, 24);
     ASSERT_EQ (file.getNumSamples(), 192000);
@@ -137,7 +138,7 @@ TEST_F (SongExport, CancellingLeavesNoFileAndKeepsAnEarlierOne)
     int calls = 0;
     r.progress = [&] (double) { return ++calls < 3; }; // a few blocks in, whatever the block size
     juce::String error;
-    EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+    EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, r, error));
     EXPECT_EQ (error, "Export cancelled.");
     EXPECT_EQ (r.file.loadFileAsString(), "earlier");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
@@ -150,28 +151,28 @@ TEST_F (SongExport, BadRequestsFailWithAClearMessageAndWriteNothing)
     struct Case
     {
         const char* what;
-        std::function<void (SongExportRequest&)> change;
+        std::function<void (SongExportArgs&)> change;
         juce::String message;
     };
     const Case cases[] = {
-        {"empty range", [] (SongExportRequest& r) { r.endSeconds = 0.0; },
+        {"empty range", [] (SongExportArgs& r) { r.endSeconds = 0.0; },
          "The range to export is empty: its end is not after its start."},
-        {"range past a day", [] (SongExportRequest& r) { r.endSeconds = 3.0e14; },
+        {"range past a day", [] (SongExportArgs& r) { r.endSeconds = 3.0e14; },
          "The range to export goes past the 24-hour limit of a render."},
-        {"start past a day", [] (SongExportRequest& r) { r.startSeconds = 1.0e300; },
+        {"start past a day", [] (SongExportArgs& r) { r.startSeconds = 1.0e300; },
          "The range to export goes past the 24-hour limit of a render."},
-        {"a folder", [this] (SongExportRequest& r) { r.file = folder.getChildFile ("x.wav"), r.file.createDirectory(); },
+        {"a folder", [this] (SongExportArgs& r) { r.file = folder.getChildFile ("x.wav"), r.file.createDirectory(); },
          "The output is a folder: " + folder.getChildFile ("x.wav").getFullPathName()},
-        {"no such folder", [this] (SongExportRequest& r) { r.file = folder.getChildFile ("none/x.wav"); },
+        {"no such folder", [this] (SongExportArgs& r) { r.file = folder.getChildFile ("none/x.wav"); },
          "Could not create output file."},
         {"flac rate",
-         [] (SongExportRequest& r)
+         [] (SongExportArgs& r)
          {
              r.flac = true;
              r.sampleRate = 700000.0;
          },
          "The FLAC format cannot hold a sample rate of 700000 Hz."},
-        {"fractional rate", [] (SongExportRequest& r) { r.sampleRate = 44100.5; },
+        {"fractional rate", [] (SongExportArgs& r) { r.sampleRate = 44100.5; },
          "The WAV format cannot hold a sample rate of 44100.5 Hz."},
     };
     for (const auto& c : cases)
@@ -179,14 +180,14 @@ TEST_F (SongExport, BadRequestsFailWithAClearMessageAndWriteNothing)
         auto r = request ("bad.wav", 24);
         c.change (r);
         juce::String error;
-        EXPECT_FALSE (Virodad::exportSong (engine, r, error)) << c.what;
+        EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, r, error)) << c.what;
         EXPECT_EQ (error, c.message) << c.what;
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0) << c.what;
     }
 
     ASSERT_TRUE (engine.exportInProgress.exchange (true) == false);
     juce::String error;
-    EXPECT_FALSE (Virodad::exportSong (engine, request ("busy.wav", 24), error));
+    EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, request ("busy.wav", 24), error));
     EXPECT_EQ (error, "Another audio export is already in progress.");
     engine.exportInProgress.store (false);
 }
@@ -201,7 +202,7 @@ TEST_F (SongExport, PluginLatencyIsCompensatedWithoutATimeShift)
 
     auto r = request ("late.wav", 32);
     juce::String error;
-    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
     double fileRate = 0;
     int bits = 0;
     const auto file = readBack (r.file, fileRate, bits);
@@ -213,9 +214,9 @@ TEST_F (SongExport, PluginLatencyIsCompensatedWithoutATimeShift)
 
 TEST_F (SongExport, ExportLengthCountsTheTailAndEmptyRanges)
 {
-    EXPECT_EQ (Virodad::exportLengthSeconds (engine, 5.0, 3.0, true), 0.0);
-    EXPECT_EQ (Virodad::exportLengthSeconds (engine, -1.0, 10.0, true), 12.0);
-    EXPECT_EQ (Virodad::exportLengthSeconds (engine, 1.0, 10.0, false), 9.0);
+    EXPECT_EQ (engine.getExportLengthSeconds (5.0, 3.0, true), 0.0);
+    EXPECT_EQ (engine.getExportLengthSeconds (-1.0, 10.0, true), 12.0);
+    EXPECT_EQ (engine.getExportLengthSeconds (1.0, 10.0, false), 9.0);
 }
 } // namespace
 
@@ -232,7 +233,7 @@ TEST_F (SongExport, ASongPastADayIsRefusedBeforeAnythingIsWritten)
         auto r = request ("far.wav", 24);
         r.endSeconds = -1.0;
         juce::String error;
-        EXPECT_FALSE (Virodad::exportSong (far, r, error)) << startBeat;
+        EXPECT_FALSE (VirodadTest::exportSongToWavFile (far, r, error)) << startBeat;
         EXPECT_EQ (error, "The song is longer than the 24-hour limit of a render.") << startBeat;
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
     }
@@ -251,7 +252,7 @@ TEST_F (SongExport, ARenderTheDiskCannotHoldIsRefusedBeforeAnythingIsWritten)
     if ((double)folder.getBytesFreeOnVolume() > needed)
         GTEST_SKIP() << "this disk could hold the file";
     juce::String error;
-    EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+    EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, r, error));
     EXPECT_TRUE (error.startsWith ("Not enough free disk space for the render: it needs about ")) << error;
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
 }

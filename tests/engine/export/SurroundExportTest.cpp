@@ -2,6 +2,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportTestSupport.h"
 #include "engine/export/SongExport.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace
 {
 using Virodad::ExportFold;
-using Virodad::SongExportRequest;
+using VirodadTest::SongExportArgs;
 
 constexpr double rate = 48000.0;
 constexpr float h = 0.70710677f;
@@ -48,9 +49,9 @@ protected:
         engine.publishEngineGraph();
     }
 
-    SongExportRequest request (const juce::String& name, ExportFold fold)
+    SongExportArgs request (const juce::String& name, ExportFold fold)
     {
-        SongExportRequest r;
+        SongExportArgs r;
         r.file = folder.getChildFile (name);
         r.endSeconds = 0.5;
         r.bitDepth = 32;
@@ -59,10 +60,10 @@ protected:
         return r;
     }
 
-    VirodadTest::AudioFileContents exportAndRead (const SongExportRequest& r)
+    VirodadTest::AudioFileContents exportAndRead (const SongExportArgs& r)
     {
         juce::String error;
-        EXPECT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+        EXPECT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
         return VirodadTest::readAudioFile (r.file);
     }
 };
@@ -140,11 +141,11 @@ TEST_F (SurroundExport, ChannelCountsAFormatCannotHoldAreRefused)
     auto r = request ("wide.flac", ExportFold::Discrete);
     r.flac = true;
     juce::String error;
-    EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+    EXPECT_FALSE (VirodadTest::exportSongToWavFile (engine, r, error));
     EXPECT_EQ (error, "The FLAC format cannot hold 12 channels.");
 
     // Folded, the same master fits.
     r.fold = ExportFold::StereoFold;
-    EXPECT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    EXPECT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/export/ExportTestSupport.h"
 #include "engine/export/SongExport.h"
 #include "engine/support/EngineBuilder.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,11 @@ protected:
 
     juce::AudioBuffer<float> exportMix (const juce::String& name)
     {
-        Virodad::SongExportRequest r;
+        VirodadTest::SongExportArgs r;
         r.file = folder.getChildFile (name);
         r.bitDepth = 32;
         juce::String error;
-        EXPECT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+        EXPECT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
         int bits = 0;
         return read (r.file, bits);
     }

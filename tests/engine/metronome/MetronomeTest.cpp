@@ -4,6 +4,7 @@
 #include "engine/export/SongExport.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
+#include "support/SongExportArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -219,11 +220,11 @@ TEST_F (Metronome, ClicksAreDelayedLikeTheCompensatedMusic)
 TEST_F (Metronome, ExportsHaveNoClick)
 {
     juce::TemporaryFile file (".wav");
-    Virodad::SongExportRequest r;
+    VirodadTest::SongExportArgs r;
     r.file = file.getFile();
     r.bitDepth = 32;
     juce::String error;
-    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, r, error)) << error;
     const auto b = VirodadTest::readAudioFile (r.file).audio;
     EXPECT_EQ (b.getNumSamples(), 192000);
     EXPECT_EQ (b.getMagnitude (0, b.getNumSamples()), 0.0f);

@@ -1,4 +1,5 @@
 #include "engine/transport/BlockSegmentPlan.h"
+#include "engine/HostAudioProcessor.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
@@ -237,13 +238,13 @@ TEST (TransportSnapshot, LiveEventsLandInTheBlockOrFallBack)
 {
     const Virodad::TransportSnapshotFields s{100.0, 48000, 48000.0, 512, true};
     bool fellBack = true;
-    EXPECT_NEAR (Virodad::liveEventSampleOffset (&s, 100.005, 0.0, 40.0, fellBack), 48000 + 240 - 40, 1e-6);
+    EXPECT_NEAR (HostAudioProcessor::liveEventSampleOffset (&s, 100.005, 0.0, 40.0, fellBack), 48000 + 240 - 40, 1e-6);
     EXPECT_FALSE (fellBack);
     // Later than the block's end: held at the end.
-    EXPECT_DOUBLE_EQ (Virodad::liveEventSampleOffset (&s, 100.2, 0.0, 0.0, fellBack), 48512);
+    EXPECT_DOUBLE_EQ (HostAudioProcessor::liveEventSampleOffset (&s, 100.2, 0.0, 0.0, fellBack), 48512);
     // 0.3 s away: the given position.
-    EXPECT_DOUBLE_EQ (Virodad::liveEventSampleOffset (&s, 100.3, 777.0, 7.0, fellBack), 770.0);
+    EXPECT_DOUBLE_EQ (HostAudioProcessor::liveEventSampleOffset (&s, 100.3, 777.0, 7.0, fellBack), 770.0);
     EXPECT_TRUE (fellBack);
-    EXPECT_DOUBLE_EQ (Virodad::liveEventSampleOffset (nullptr, 1.0, 5.0, 7.0, fellBack), 0.0);
+    EXPECT_DOUBLE_EQ (HostAudioProcessor::liveEventSampleOffset (nullptr, 1.0, 5.0, 7.0, fellBack), 0.0);
 }
 } // namespace

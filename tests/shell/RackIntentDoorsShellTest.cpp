@@ -9,6 +9,7 @@
 #include "rack/RackTabComponent.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/PluginEditorGuards.h"
+#include "support/DesktopChild.h"
 #include "widgets/EffectSelectorComponent.h"
 
 #include <gtest/gtest.h>
@@ -148,15 +149,8 @@ TEST_F (RackIntentDoors, TheEffectPickerNamesItsSectionsAndSaysWhenNothingMatche
 {
     auto& rack = openLeadsRack();
     rack.getChain().getAppendButton (RackSlotKind::AudioEffect).triggerClick();
-    EffectSelectorComponent* picker = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
-            if (auto* box = juce::Desktop::getInstance().getComponent (i))
-                for (auto* child : box->getChildren())
-                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
-                        picker = p;
-        return picker != nullptr;
-    }, 3000));
+    auto* picker = VirodadTest::waitForDesktopChild<EffectSelectorComponent>();
+    ASSERT_NE (picker, nullptr);
     const auto headers = [&]
     {
         juce::StringArray found;

@@ -92,6 +92,25 @@ struct SampleEditorFixture
         return true;
     }
 
+    // The clip's audio replaced by one second of a held tone, shown again.
+    void loadHeldTone (double hz)
+    {
+        juce::AudioBuffer<float> tone (1, 16000);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.4f * (float)std::sin (juce::MathConstants<double>::twoPi * hz * i / fixtureRate));
+        clip.setSourceAudio (tone, fixtureRate);
+        clip.rebuildProcessedAudio();
+        editor.reloadContent();
+    }
+    // The pitch view chosen, waited on until its analysis is shown (20 s at most).
+    void analyseInPitchView()
+    {
+        editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
     void select (double a, double b) { editor.setSelectionAndNotify (a, b); }
     const juce::AudioBuffer<float>& audio() const { return *clip.processedAudio; }
 };

@@ -14,17 +14,9 @@ struct PitchFixture : SampleEditorFixture
 
     explicit PitchFixture (double hz)
     {
-        juce::AudioBuffer<float> tone (1, 16000);
-        for (int i = 0; i < tone.getNumSamples(); ++i)
-            tone.setSample (0, i, 0.4f * (float)std::sin (juce::MathConstants<double>::twoPi * hz * i / fixtureRate));
-        clip.setSourceAudio (tone, fixtureRate);
-        clip.rebuildProcessedAudio();
-        editor.reloadContent();
+        loadHeldTone (hz);
         editor.onPitchEditsChanged = [this] (auto, const juce::var& r) { records.push_back (r); };
-        editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
-        while (editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        analyseInPitchView();
     }
 };
 } // namespace

@@ -15,18 +15,10 @@ struct NoteFixture : SampleEditorFixture
 
     NoteFixture()
     {
-        juce::AudioBuffer<float> tone (1, 16000);
-        for (int i = 0; i < tone.getNumSamples(); ++i)
-            tone.setSample (0, i, 0.4f * (float)std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / fixtureRate));
-        clip.setSourceAudio (tone, fixtureRate);
-        clip.rebuildProcessedAudio();
-        editor.reloadContent();
+        loadHeldTone (330.0);
         editor.onPitchEditsChanged = [this] (auto, const juce::var& r) { records.push_back (r); };
         editor.onStatusMessage = [this] (const juce::String& s) { if (s.isNotEmpty()) statuses.push_back (s); };
-        editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
-        while (editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        analyseInPitchView();
         editor.selectAllPitchNotes();
     }
     const Virodad::PitchRenderPlan::Note& note (size_t i) { return editor.getPitchNotes()[i]; }

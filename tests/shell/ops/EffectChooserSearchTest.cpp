@@ -1,5 +1,6 @@
 #include "OpsShellFixture.h"
 
+#include "support/DesktopChild.h"
 #include "widgets/EffectSelectorComponent.h"
 
 // The add-effect chooser as the shell opens it: a search matches an option's
@@ -12,19 +13,7 @@ class EffectChooserSearch : public VirodadTest::OpsShellFixture
 
 EffectSelectorComponent* openedChooser()
 {
-    EffectSelectorComponent* picker = nullptr;
-    VirodadTest::pumpMessagesUntil (
-        [&]
-        {
-            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
-                if (auto* box = juce::Desktop::getInstance().getComponent (i))
-                    for (auto* child : box->getChildren())
-                        if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
-                            picker = p;
-            return picker != nullptr;
-        },
-        3000);
-    return picker;
+    return VirodadTest::waitForDesktopChild<EffectSelectorComponent>();
 }
 
 TEST_F (EffectChooserSearch, BuiltInEffectsAreFoundByNameNotByCategory)

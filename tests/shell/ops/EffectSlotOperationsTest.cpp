@@ -8,6 +8,7 @@
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/reducer/SlotChainEdits.h"
+#include "support/DesktopChild.h"
 #include "widgets/EffectSelectorComponent.h"
 
 #include <map>
@@ -374,19 +375,7 @@ namespace
 // The picker the append buttons open, found on the desktop.
 EffectSelectorComponent* openPicker()
 {
-    EffectSelectorComponent* picker = nullptr;
-    VirodadTest::pumpMessagesUntil (
-        [&]
-        {
-            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
-                if (auto* box = juce::Desktop::getInstance().getComponent (i))
-                    for (auto* child : box->getChildren())
-                        if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
-                            picker = p;
-            return picker != nullptr;
-        },
-        3000);
-    return picker;
+    return VirodadTest::waitForDesktopChild<EffectSelectorComponent>();
 }
 
 int optionIndex (const EffectSelectorComponent& picker, int kind, const juce::String& typeOrPath)

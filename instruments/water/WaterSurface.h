@@ -80,6 +80,7 @@ public:
 
     // Audio-thread views for tests and the voices.
     float at (int x, int y) const noexcept { return current[(size_t)(y * size + x)]; }
+    // Kept for tests: they place a height by hand; the program only adds drops and steps the simulation.
     void setAt (int x, int y, float v) noexcept { current[(size_t)(y * size + x)] = v; }
     bool isWall (int x, int y) const noexcept { return walls[(size_t)(y * size + x)] != 0; }
     bool isActive() const noexcept { return active; }

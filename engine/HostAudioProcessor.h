@@ -807,6 +807,9 @@ public:
     // its next render.
     void takeVoiceReset() noexcept;
     bool hasMasterAutomation (const juce::String& parameterId) const;
+    // Message thread: the first of the engine's own master lanes with this id,
+    // or null; the master's counterpart of Track::findAutomationLane.
+    AutomationLane* findMasterAutomationLane (const juce::String& parameterId);
     // Whether a row's automation holds points for the id: -1 the master, 0..127
     // a track; any other row, an empty id or a missing track answers false.
     bool hasAutomation (int trackIndex, const juce::String& parameterId) const;

@@ -211,8 +211,8 @@ public:
     // it takes no lock (the lanes it sees stay alive for the current block).
     bool hasAutomation (const juce::String& parameterId) const;
 
-    // Message thread: the first lane with this id in `automationLanes`. Only
-    // tests call it: the editors look lanes up in the store's clip and track lanes.
+    // Message thread, under lanesLock: the first lane with this id in
+    // `automationLanes`, or null.
     AutomationLane* findAutomationLane (const juce::String& parameterId);
 
     // Any thread, lock-free.

@@ -219,31 +219,19 @@ void ArrangementIntentVisitor::operator() (const CopyAutomationLaneIntent& i) co
 
 void ArrangementPresenter::copyAutomationLane (int trackIndex, const juce::String& parameterId)
 {
-    const AutomationLane* found = nullptr;
-    if (trackIndex == -1)
+    const auto copy = [&] (const AutomationLane* lane)
     {
-        for (const auto& lane : deps.engine.masterAutomationLanes)
-            if (lane.parameterId == parameterId)
-            {
-                found = &lane;
-                break;
-            }
-    }
+        if (lane == nullptr)
+            return;
+        automationClipboard = *lane;
+        automationClipboardParameterId = parameterId;
+    };
+    if (trackIndex == -1)
+        copy (deps.engine.findMasterAutomationLane (parameterId));
     else if (auto* track = engineTrack (trackIndex))
     {
         const juce::SpinLock::ScopedLockType lock (track->lanesLock);
-        for (const auto& lane : track->automationLanes)
-            if (lane.parameterId == parameterId)
-            {
-                automationClipboard = lane;
-                automationClipboardParameterId = parameterId;
-                return;
-            }
-    }
-    if (found != nullptr)
-    {
-        automationClipboard = *found;
-        automationClipboardParameterId = parameterId;
+        copy (track->findAutomationLane (parameterId));
     }
 }
 

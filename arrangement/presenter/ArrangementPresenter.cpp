@@ -127,26 +127,22 @@ void ArrangementPresenter::dispatch (const VirodadStore::Action& action)
 std::optional<float> ArrangementPresenter::findAutomationPointValue (int trackIndex, const juce::String& parameterId,
                                                                     double beat) const
 {
-    auto firstPointNear = [&] (const std::vector<AutomationLane>& lanes) -> std::optional<float>
+    // Only the first lane with the id counts.
+    const auto pointNear = [beat] (const AutomationLane* lane) -> std::optional<float>
     {
-        for (const auto& lane : lanes)
-        {
-            if (lane.parameterId != parameterId)
-                continue;
-            for (const auto& point : lane.points)
+        if (lane != nullptr)
+            for (const auto& point : lane->points)
                 if (std::abs (point.beatPosition - beat) <= 0.001)
                     return point.value;
-            return std::nullopt; // only the first lane with the id counts
-        }
         return std::nullopt;
     };
 
     if (trackIndex == -1)
-        return firstPointNear (deps.engine.masterAutomationLanes);
+        return pointNear (deps.engine.findMasterAutomationLane (parameterId));
     auto* track = (trackIndex >= 0 && trackIndex < 128) ? engineTrack (trackIndex) : nullptr;
     if (track == nullptr)
         return std::nullopt;
     const juce::SpinLock::ScopedLockType lock (track->lanesLock);
-    return firstPointNear (track->automationLanes);
+    return pointNear (track->findAutomationLane (parameterId));
 }
 } // namespace Virodad

@@ -56,6 +56,14 @@ bool HostAudioProcessor::hasMasterAutomation (const juce::String& parameterId) c
     return false;
 }
 
+AutomationLane* HostAudioProcessor::findMasterAutomationLane (const juce::String& parameterId)
+{
+    for (auto& lane : masterAutomationLanes)
+        if (lane.parameterId == parameterId)
+            return &lane;
+    return nullptr;
+}
+
 bool HostAudioProcessor::hasAutomation (int trackIndex, const juce::String& parameterId) const
 {
     if (parameterId.isEmpty())

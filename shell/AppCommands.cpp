@@ -3,6 +3,7 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
@@ -71,9 +72,9 @@ void AppShell::registerLaneToggle (int number, const juce::String& id, const juc
 bool AppShell::Steps<CommandTag>::acceptTransportKey (AppShell& shell, int kind)
 {
     const auto now = juce::Time::getMillisecondCounter();
-    if (kind == shell.lastTransportKey.kind && (juce::uint32) (now - shell.lastTransportKey.atMs) < 120u)
+    if (kind == shell.transportState->lastTransportKey.kind && (juce::uint32) (now - shell.transportState->lastTransportKey.atMs) < 120u)
         return false;
-    shell.lastTransportKey = {kind, now};
+    shell.transportState->lastTransportKey = {kind, now};
     return true;
 }
 
@@ -278,7 +279,7 @@ void AppShell::registerAppCommands()
                 {
                     // A pending count-in is stopped like a running take.
                     if (store.getState().transport.playing
-                        || (takeRecorder != nullptr && takeRecorder->isCountingIn()))
+                        || (transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn()))
                         stopPlayback();
                     else
                         toggleRecordingWithCountIn();

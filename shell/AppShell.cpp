@@ -32,6 +32,7 @@
 #include "shell/state/DialogState.h"
 #include "shell/state/StemsSingerState.h"
 #include "shell/state/AutosaveState.h"
+#include "shell/state/TransportState.h"
 #include "shell/ops/SingerRenderWorkerState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
@@ -203,7 +204,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
       claimedControllers (*claimedControllersHeld),
       clipFiles (std::make_unique<Virodad::ShellClipFilesState> ([this] { return resolveProjectsFolder(); })),
-      liveTakeOverlaysHeld (std::make_unique<Virodad::LiveTakeOverlays>()), liveTakeOverlays (*liveTakeOverlaysHeld),
+      transportState (std::make_unique<Virodad::ShellTransportState>()),
       freezeStatusCacheHeld (std::make_unique<Virodad::FreezeStatusCache>()),
       freezeStatusCache (*freezeStatusCacheHeld),
       automationBufferHeld (std::make_unique<Virodad::AutomationRecordBuffer>()),
@@ -658,10 +659,10 @@ void AppShell::tearDown()
     midiPostsAlive->store (false);
     uninstallControlProviders();
     // A take running at the quit is kept, not thrown away.
-    if (takeRecorder != nullptr)
+    if (transportState->takeRecorder != nullptr)
     {
-        takeRecorder->cancelCountIn();
-        takeRecorder->stop();
+        transportState->takeRecorder->cancelCountIn();
+        transportState->takeRecorder->stop();
     }
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.

@@ -270,7 +270,7 @@ public:
     void placeRecorderExcerptOnTrack (int trackIndex, int slotIndex);
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
-    Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorderBackups.get(); }
+    Virodad::MidiRecorderService* getMidiRecorderService() noexcept;
     // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp), one undo step each.
     void removeEffectAtIndex (int trackIndex, int slotIndex);
     void removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renumberLaterLanes);
@@ -686,8 +686,8 @@ public:
     void clearArrangementActiveContent() override;
     // Brings the clip into the piano roll (its editor in front, its notes in view).
     void focusPianoRollOnContent (TrackContent* clip);
-    std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
-    std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return recordingAudioClips; }
+    std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override;
+    std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override;
 
     // Shell operations (shell/ops/AppShell*.cpp). Look-ups (AppShellLookups.cpp): selection and target tracks.
     void selectTrack (int trackIndex);
@@ -716,19 +716,19 @@ public:
     void stopTransport();
     void panic();
     double getSongLengthBeats();
-    void markSongLengthDirty() noexcept { songLengthDirty = true; }
+    void markSongLengthDirty() noexcept;
     // A played sample clip's gain and fades follow its edits while it plays.
     void refreshSamplePreviewParams();
     // Takes: the record button, the count-in's end and every stop of a running take.
     void toggleRecordingWithCountIn();
     void startRecording();
     void stopRecordingAndCommitTakes();
-    Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
+    Virodad::TakeRecorder& getTakeRecorder() noexcept;
     // The clock's view of a running take in its clips' lanes.
     void updateLiveMidiTakePreviews();
     // The clock's live display of a running audio take.
     void updateLiveAudioTakePreviews();
-    Virodad::LiveAudioTakePreview& getLiveAudioTakePreview() noexcept { return *liveAudioTakePreview; }
+    Virodad::LiveAudioTakePreview& getLiveAudioTakePreview() noexcept;
     // A control's move on an automation target, recorded while a take or playback runs.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
     // Live controller data outside a MIDI take: onto the lanes that use its controller target.
@@ -1450,7 +1450,6 @@ private:
     // Clip edits in the arrangement: it holds the engine, the store, and
     // pointers to currentTrackIndex and activeContent. Made in the constructor.
     std::unique_ptr<ArrangementEditController> arrangementEditController;
-    std::vector<Virodad::RecordingTakeClip> recordingNoteClips, recordingAudioClips;
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
     bool nativeDialogOpen = false;
@@ -1520,7 +1519,6 @@ private:
     juce::Label statusLabel;
     juce::uint32 statusHoldUntil = 0;
     juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
-    juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
     // The arrangement: the tracks tab's first page.
     std::unique_ptr<TracksArrangementPanel> arrangementPanel;
@@ -1530,12 +1528,6 @@ private:
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
-    // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
-    struct TransportKeyStamp
-    {
-        int kind = 0;
-        juce::uint32 atMs = 0;
-    } lastTransportKey;
     void seekToBeat (double beat);
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
@@ -1596,23 +1588,14 @@ private:
     // The shell operations' state (shell/ops/AppShell*.cpp).
     // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
     std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
-    std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
-    std::unique_ptr<Virodad::LiveTakeOverlays> liveTakeOverlaysHeld;
-    Virodad::LiveTakeOverlays& liveTakeOverlays;
-    bool liveTakeOverlaysShown = false; // some lane may hold an overlay
-    std::unique_ptr<Virodad::LiveAudioTakePreview> liveAudioTakePreview;
-    std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
-    std::unique_ptr<Virodad::MidiRecorderService> midiRecorderBackups; // the MIDI recorders' takes and backups
+    // The takes, their previews, the recorder effects' takes, the song length (shell/state/TransportState.h).
+    std::unique_ptr<Virodad::ShellTransportState> transportState;
     void makeMidiRecorderService();
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     juce::Component::SafePointer<juce::Component> shownEqPopup;
-    double songLengthBeats = 0.0;
-    bool songLengthDirty = true;
     bool windowSizeRestored = false;
-    bool playbackEndedByItself = false; // read once by the exit-after-play step
-    uint32_t songEndPassesSeen = 0;     // the engine's song-end count that step last saw
     juce::String shownInstrumentStatus;
     std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;
     Virodad::FreezeStatusCache& freezeStatusCache;
@@ -1620,7 +1603,6 @@ private:
     Virodad::AutomationRecordBuffer& automationBuffer;
     std::unique_ptr<Virodad::AutomationWriteEngine> automationWriteEngineHeld;
     Virodad::AutomationWriteEngine& automationWriteEngine;
-    int lastAutomationWriteMode = 2; // the writing mode the toggle brings back
     void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
     Track* creationTrack (int trackIndex, int kind) const;

@@ -144,6 +144,7 @@ struct ShellStemsSingerState;
 struct ShellTabSetsState;
 class ShellTabStrip;
 class ShellTitleBar;
+struct ShellTransportState;
 struct ShellTutorialState;
 class ShortcutRegistry;
 struct SingerRenderState;

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/AutomationWriteEngine.h"
@@ -511,7 +512,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
                     return;
                 safe->stalePlay = false;
                 // A take the transport left behind ends as a stop ends it, never silently.
-                if (safe->takeRecorder != nullptr && (safe->takeRecorder->isActive() || safe->takeRecorder->isCountingIn()))
+                if (safe->transportState->takeRecorder != nullptr && (safe->transportState->takeRecorder->isActive() || safe->transportState->takeRecorder->isCountingIn()))
                 {
                     safe->followEngineFinishedPlaying();
                     return;
@@ -744,7 +745,7 @@ void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll
 void AppShell::stopPlayback()
 {
     cancelPendingCountIn();
-    const bool wasRecording = takeRecorder != nullptr && takeRecorder->isActive();
+    const bool wasRecording = transportState->takeRecorder != nullptr && transportState->takeRecorder->isActive();
     if (wasRecording)
         stopRecordingAndCommitTakes();
     TransportCoordinator transport (engine, store);

@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/CommandsState.h"
@@ -115,7 +116,7 @@ void ShellControlHost::toggleRecordingWithCountInLater()
                                      });
 }
 
-bool ShellControlHost::isCountingIn() { return shell.takeRecorder != nullptr && shell.takeRecorder->isCountingIn(); }
+bool ShellControlHost::isCountingIn() { return shell.transportState->takeRecorder != nullptr && shell.transportState->takeRecorder->isCountingIn(); }
 
 double ShellControlHost::getPlayPositionSeconds()
 {

@@ -3,6 +3,7 @@
 // thread only.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/MainToolbar.h"
@@ -70,8 +71,8 @@ void AppShell::cancelPendingCountIn()
 {
     // The take recorder owns the pending flag and the engine's count-in
     // state; the count-in here never switches the metronome on.
-    if (takeRecorder != nullptr)
-        takeRecorder->cancelCountIn();
+    if (transportState->takeRecorder != nullptr)
+        transportState->takeRecorder->cancelCountIn();
     engine.stopCountIn();
     toolbar.recordingShown = false;
     Virodad::applyButtonPicture (toolbar.recordButton, toolbar.toolbarImages[MainToolbar::recOffImage], recordIdle);

@@ -3,6 +3,7 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
 #include "store/StateStore.h"
@@ -147,7 +148,7 @@ void AppShell::wireToolbarCallbacks()
     t.recordButton.onClick = [this]
     {
         // While a take or its count-in runs the record button stops it.
-        if (takeRecorder->isActive() || takeRecorder->isCountingIn())
+        if (transportState->takeRecorder->isActive() || transportState->takeRecorder->isCountingIn())
             stopPlayback();
         else
             toggleRecordingWithCountIn();
@@ -208,12 +209,12 @@ void AppShell::togglePlayFromButton()
     const auto now = juce::Time::getMillisecondCounter();
     if (!engine.playing.load() && !store.getState().transport.recording)
     {
-        lastPlayClickMs = now;
+        transportState->lastPlayClickMs = now;
         startPlayback ("playBtn");
         return;
     }
     // The second click of a double click that started playback is not a stop.
-    if (now - lastPlayClickMs >= (juce::uint32)juce::MouseEvent::getDoubleClickTimeout())
+    if (now - transportState->lastPlayClickMs >= (juce::uint32)juce::MouseEvent::getDoubleClickTimeout())
         startPlayback ("playBtn");
 }
 
@@ -248,10 +249,10 @@ void AppShell::applyTempoFromKnob (bool forced)
     // While the knob is held, the tempo goes out at most twice a second:
     // each change re-syncs the engine and refits the tempo-following clips.
     const auto now = juce::Time::getMillisecondCounter();
-    if (!forced && now - lastTempoDispatchMs <= 500)
+    if (!forced && now - transportState->lastTempoDispatchMs <= 500)
         return;
     commitTempo (toolbar.bpmKnob.getValue());
-    lastTempoDispatchMs = now;
+    transportState->lastTempoDispatchMs = now;
 }
 
 void AppShell::commitTempo (double bpm)
@@ -287,7 +288,7 @@ void AppShell::setScaleRootFromToolbar (int itemId)
 
 void AppShell::toggleAutomationWriting()
 {
-    setAutomationMode (store.getState().project.automationMode == 0 ? lastAutomationWriteMode : 0);
+    setAutomationMode (store.getState().project.automationMode == 0 ? transportState->lastAutomationWriteMode : 0);
 }
 
 void AppShell::setAutomationMode (int mode)
@@ -402,12 +403,12 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
     controls.recorder = &automationWriteEngine;
     // The save waits until the new loop flag is back in the values it writes.
     bool loopFlagMoved = false;
-    Virodad::ToolbarPushMemory memory{lastAutomationWriteMode, constructed, values.loopEnabled,
+    Virodad::ToolbarPushMemory memory{transportState->lastAutomationWriteMode, constructed, values.loopEnabled,
                                       [&loopFlagMoved] { loopFlagMoved = true; }};
     auto snapshot = Virodad::toolbarSnapshotOf (state, canUndo(), canRedo());
-    snapshot.takeRunning = takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn());
+    snapshot.takeRunning = transportState->takeRecorder != nullptr && (transportState->takeRecorder->isActive() || transportState->takeRecorder->isCountingIn());
     Virodad::applyToolbarSnapshot (controls, memory, snapshot);
-    lastAutomationWriteMode = memory.lastAutomationMode;
+    transportState->lastAutomationWriteMode = memory.lastAutomationMode;
     values.loopEnabled = memory.rememberedLoop;
     if (loopFlagMoved)
         saveSettings();

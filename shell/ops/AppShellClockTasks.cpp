@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/state/TabSetsState.h"
@@ -201,8 +202,8 @@ void AppShell::uiTickTransportFollowups()
     // Playback ended by itself: the store follows.
     if (!status.playing)
         followEngineFinishedPlaying();
-    if (takeRecorder != nullptr && takeRecorder->isCountingIn())
-        takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
+    if (transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn())
+        transportState->takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
     // The beats editor's play button follows a solo preview that ends by itself.
     if (beatsEditor != nullptr)
         beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (beatsEditor->getContent()));
@@ -214,7 +215,7 @@ void AppShell::followEngineFinishedPlaying()
         return;
     // A take the transport left behind ends as a stop ends it (committed
     // or discarded, with its status line), never silently.
-    if (takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn()))
+    if (transportState->takeRecorder != nullptr && (transportState->takeRecorder->isActive() || transportState->takeRecorder->isCountingIn()))
     {
         stopPlayback();
         return;
@@ -226,7 +227,7 @@ void AppShell::followEngineFinishedPlaying()
     stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
     stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
     store.dispatch (stop);
-    playbackEndedByItself = true;
+    transportState->playbackEndedByItself = true;
     TransportCoordinator (engine, store).stopEngineOnly();
 }
 
@@ -253,8 +254,8 @@ void AppShell::uiTickRecordingAndStartup()
     updateLiveAudioTakePreviews();
     updateLiveMidiTakePreviews();
     refreshHeldNotesInPianoRoll();
-    if (recorderTakes != nullptr)
-        recorderTakes->service ([this] (const Virodad::RecorderVisitor& visit) { Virodad::forEachRecorderEffect (engine, visit); });
+    if (transportState->recorderTakes != nullptr)
+        transportState->recorderTakes->service ([this] (const Virodad::RecorderVisitor& visit) { Virodad::forEachRecorderEffect (engine, visit); });
     serviceMidiRecorderEffects();
     // Once, on the first run with the shell inside its window.
     if (!windowSizeRestored && findParentComponentOfClass<juce::DocumentWindow>() != nullptr)
@@ -270,8 +271,8 @@ void AppShell::Steps<ClockTaskTag>::quitWhenPlaybackFinished (AppShell& shell)
     // Finished: the song played to its end once, whether the engine stopped
     // there by itself or the loop took it round again.
     const auto passes = shell.engine.songEndPasses.load (std::memory_order_acquire);
-    const bool passed = passes != std::exchange (shell.songEndPassesSeen, passes);
-    const bool ended = std::exchange (shell.playbackEndedByItself, false);
+    const bool passed = passes != std::exchange (shell.transportState->songEndPassesSeen, passes);
+    const bool ended = std::exchange (shell.transportState->playbackEndedByItself, false);
     if (!(passed || ended) || !shell.engine.exitAfterPlay.exchange (false)) // asked once
         return;
     Virodad::AppLog::write ("Playback finished, exiting...");

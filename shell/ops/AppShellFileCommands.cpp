@@ -3,6 +3,7 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "shell/AutomationWriteEngine.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -88,7 +89,7 @@ void reportAudioExport (AppShell& shell, bool ok, const juce::String& message, c
 void AppShell::openExportDialog (int trackIndex)
 {
     // The export renders offline from the engine's own state.
-    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
+    Virodad::stopTransportForOfflineRender (engine, store, *transportState->takeRecorder, automationWriteEngine,
                                             [this] { stopPlayback(); });
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     auto base = testMode ? juce::String ("appdriver_export")

@@ -2,6 +2,7 @@
 // behind its progress window, and the one undo step a finished freeze makes.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/state/ClipFilesState.h"
@@ -123,7 +124,7 @@ void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
                                                safe->startFreezeRender (trackIndices);
                                        }))
         return;
-    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
+    Virodad::stopTransportForOfflineRender (engine, store, *transportState->takeRecorder, automationWriteEngine,
                                             [this] { stopPlayback(); });
 
     std::vector<Virodad::FreezeItem> items;
@@ -223,7 +224,7 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
                                                safe->bounceTrack (trackIndex, toNewTrack);
                                        }))
         return;
-    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
+    Virodad::stopTransportForOfflineRender (engine, store, *transportState->takeRecorder, automationWriteEngine,
                                             [this] { stopPlayback(); });
     const auto file = makeTrackRenderFile (trackIndex, "bounce");
     if (file == juce::File())

@@ -2,6 +2,7 @@
 // was captured so far, and each take clip's lane shows it grown to the playhead.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
 #include "shell/ops/LiveTakeOverlays.h"
@@ -13,15 +14,15 @@
 // draw what was captured so far; the buffers go when the take ends.
 void AppShell::updateLiveAudioTakePreviews()
 {
-    if (liveAudioTakePreview == nullptr || takeRecorder == nullptr)
+    if (transportState->liveAudioTakePreview == nullptr || transportState->takeRecorder == nullptr)
         return;
-    if (!takeRecorder->isActive() || takeRecorder->getAudioTargets().empty())
+    if (!transportState->takeRecorder->isActive() || transportState->takeRecorder->getAudioTargets().empty())
     {
-        liveAudioTakePreview->reset();
+        transportState->liveAudioTakePreview->reset();
         return;
     }
     if (engine.recording.load())
-        liveAudioTakePreview->update (takeRecorder->getAudioTargets());
+        transportState->liveAudioTakePreview->update (transportState->takeRecorder->getAudioTargets());
 }
 
 namespace
@@ -33,8 +34,8 @@ const Virodad::LiveTakeOverlays::HeldNotes noHeldNotes;
 // to the playhead, a MIDI take with its held notes; every other overlay goes.
 void AppShell::updateLiveMidiTakePreviews()
 {
-    const bool running = takeRecorder != nullptr && takeRecorder->isActive();
-    if (! running && ! liveTakeOverlaysShown)
+    const bool running = transportState->takeRecorder != nullptr && transportState->takeRecorder->isActive();
+    if (! running && ! transportState->liveTakeOverlaysShown)
         return;
     const int trackCount = arrangementPanel->getTrackCount();
     if (! running)
@@ -42,15 +43,15 @@ void AppShell::updateLiveMidiTakePreviews()
         for (int t = 0; t < trackCount; ++t)
             if (auto* lane = arrangementPanel->getLane (t))
                 lane->setRecordingOverlay (std::nullopt);
-        liveTakeOverlays.forget();
-        liveTakeOverlaysShown = false;
+        transportState->liveTakeOverlays->forget();
+        transportState->liveTakeOverlaysShown = false;
         return;
     }
 
     const double playhead = midiState->liveMidiRecording.getTransportBeat();
     const auto& recorder = midiState->liveMidiRecording.getRecorder();
-    const auto& midiTargets = takeRecorder->getMidiTargets();
-    const auto& audioTargets = takeRecorder->getAudioTargets();
+    const auto& midiTargets = transportState->takeRecorder->getMidiTargets();
+    const auto& audioTargets = transportState->takeRecorder->getAudioTargets();
     for (int t = 0; t < trackCount; ++t)
     {
         auto* lane = arrangementPanel->getLane (t);
@@ -75,7 +76,7 @@ void AppShell::updateLiveMidiTakePreviews()
         }
         // Listing the held notes costs a copy: only while some are held.
         const auto held = midi && recorder.hasHeldNotes() ? recorder.getHeldNotesForTrack (t) : noHeldNotes;
-        lane->setRecordingOverlay (liveTakeOverlays.overlayFor (*clip, playhead, held));
+        lane->setRecordingOverlay (transportState->liveTakeOverlays->overlayFor (*clip, playhead, held));
     }
-    liveTakeOverlaysShown = true;
+    transportState->liveTakeOverlaysShown = true;
 }

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
@@ -52,8 +53,8 @@ void AppShell::makeMidiRecorderService()
         const auto at = meters.beatToBarPosition (std::max (0.0, store.getState().transport.positionBeats));
         return std::pair<int, int>{at.numerator, at.denominator};
     };
-    midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
-    midiRecorderBackups->installMidiRecorderBackups();
+    transportState->midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
+    transportState->midiRecorderBackups->installMidiRecorderBackups();
     // The recorder note views follow the user's piano-roll settings while the shell exists.
     Virodad::installRecorderRollSettingsProvider ([this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); });
 }
@@ -67,15 +68,15 @@ void AppShell::forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit)
 
 void AppShell::serviceMidiRecorderEffects()
 {
-    if (midiRecorderBackups != nullptr)
-        midiRecorderBackups->service ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+    if (transportState->midiRecorderBackups != nullptr)
+        transportState->midiRecorderBackups->service ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
 }
 
 void AppShell::shutdownMidiRecorderBackups()
 {
     Virodad::installRecorderRollSettingsProvider ({});
-    if (midiRecorderBackups != nullptr)
-        midiRecorderBackups->shutdownMidiRecorderBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+    if (transportState->midiRecorderBackups != nullptr)
+        transportState->midiRecorderBackups->shutdownMidiRecorderBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
 }
 
 void AppShell::dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state)
@@ -145,13 +146,13 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
 {
     const juce::String title ("Save MIDI Take As");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
-    if (recorder == nullptr || midiRecorderBackups == nullptr || nativeDialogOpen)
+    if (recorder == nullptr || transportState->midiRecorderBackups == nullptr || nativeDialogOpen)
         return;
     recorder->finishRecordingIfPending();
     if (recorder->getTake()->empty())
         return tell (*this, title, nothingRecorded);
 
-    const auto name = midiRecorderBackups->defaultTakeName (trackIndex, *recorder);
+    const auto name = transportState->midiRecorderBackups->defaultTakeName (trackIndex, *recorder);
     const auto initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                              .getChildFile (juce::File::createLegalFileName (name) + ".mid");
     const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().exportExtensions (
@@ -182,10 +183,10 @@ void AppShell::writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const j
 {
     const juce::String title ("Save MIDI Take As");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
-    if (recorder == nullptr || midiRecorderBackups == nullptr || recorder->getTake()->empty())
+    if (recorder == nullptr || transportState->midiRecorderBackups == nullptr || recorder->getTake()->empty())
         return tell (*this, title, nothingRecorded);
     juce::String error;
-    if (!midiRecorderBackups->saveTake (*recorder, name, target, error))
+    if (!transportState->midiRecorderBackups->saveTake (*recorder, name, target, error))
         return tell (*this, title, error.isNotEmpty() ? error : juce::String ("Could not save the MIDI file."));
     showStatusMessage (TRANS ("Saved") + " " + target.getFileName(), 3000);
 }
@@ -267,8 +268,8 @@ RecorderEffectProcessor* findRecorderEffect (HostAudioProcessor& engine, int tra
 
 void AppShell::placeRecorderTakeOnTrack (int trackIndex, int slotIndex)
 {
-    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
-        recorderTakes->sendTakeToTrack (*recorder, trackIndex, slotIndex);
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && transportState->recorderTakes != nullptr)
+        transportState->recorderTakes->sendTakeToTrack (*recorder, trackIndex, slotIndex);
 }
 
 void AppShell::placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd)
@@ -285,12 +286,12 @@ void AppShell::placeRecorderTake (int64_t documentId, int trackIndex, double bea
                                             ownSlot = s;
                                         }
                                     });
-    if (found != nullptr && recorderTakes != nullptr) // a stale id (recorder removed) finds none
-        recorderTakes->placeTake (*found, ownTrack, ownSlot, trackIndex, beat, selStart, selEnd);
+    if (found != nullptr && transportState->recorderTakes != nullptr) // a stale id (recorder removed) finds none
+        transportState->recorderTakes->placeTake (*found, ownTrack, ownSlot, trackIndex, beat, selStart, selEnd);
 }
 
 void AppShell::placeRecorderExcerptOnTrack (int trackIndex, int slotIndex)
 {
-    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
-        recorderTakes->sendExcerptToTrack (*recorder, trackIndex);
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && transportState->recorderTakes != nullptr)
+        transportState->recorderTakes->sendExcerptToTrack (*recorder, trackIndex);
 }

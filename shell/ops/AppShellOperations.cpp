@@ -3,6 +3,7 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/state/ClipFilesState.h"
@@ -26,10 +27,28 @@
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/LiveTakeOverlays.h"
+#include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/UndoMaintenance.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
+
+Virodad::ShellTransportState::ShellTransportState() : liveTakeOverlays (std::make_unique<LiveTakeOverlays>()) {}
+
+Virodad::ShellTransportState::~ShellTransportState() = default;
+
+Virodad::TakeRecorder& AppShell::getTakeRecorder() noexcept { return *transportState->takeRecorder; }
+
+Virodad::LiveAudioTakePreview& AppShell::getLiveAudioTakePreview() noexcept { return *transportState->liveAudioTakePreview; }
+
+Virodad::MidiRecorderService* AppShell::getMidiRecorderService() noexcept { return transportState->midiRecorderBackups.get(); }
+
+std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingNoteClips() { return transportState->recordingNoteClips; }
+
+std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingAudioClips() { return transportState->recordingAudioClips; }
+
+void AppShell::markSongLengthDirty() noexcept { transportState->songLengthDirty = true; }
 
 void AppShell::buildShellOperations()
 {
@@ -83,11 +102,11 @@ void AppShell::buildShellOperations()
     services.refreshViews = [this]
     {
         refreshArrangementAndMixerViews();
-        if (takeRecorder != nullptr && !takeRecorder->isActive())
+        if (transportState->takeRecorder != nullptr && !transportState->takeRecorder->isActive())
         {
             loadSelectedClipIntoPianoRoll();
-            if (liveAudioTakePreview != nullptr)
-                liveAudioTakePreview->reset();
+            if (transportState->liveAudioTakePreview != nullptr)
+                transportState->liveAudioTakePreview->reset();
             updateLiveMidiTakePreviews(); // the lanes drop the take's overlays with it
         }
     };
@@ -106,8 +125,8 @@ void AppShell::buildShellOperations()
                                  : "device=" + device->getName() + " type=" + device->getTypeName()
                                        + " bufferSamples=" + juce::String (device->getCurrentBufferSizeSamples());
     };
-    takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
-    liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
+    transportState->takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
+    transportState->liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
         engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},
         [this] (juce::int64 id) { sampleEditor->refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
 
@@ -136,7 +155,7 @@ void AppShell::buildShellOperations()
         refreshArrangement();
     };
     recorderHost.transportBeat = [this] { return store.getState().transport.positionBeats; };
-    recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
+    transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
     makeMidiRecorderService();
 
     automationWriteEngine.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
@@ -151,9 +170,9 @@ void AppShell::buildShellOperations()
         [safe = juce::WeakReference<AppShell> (this)] (const juce::String& base)
         {
             // Called on the message thread when a lane is armed.
-            if (safe == nullptr || safe->recorderTakes == nullptr)
+            if (safe == nullptr || safe->transportState->recorderTakes == nullptr)
                 return Virodad::TakeStreamTarget{};
-            return safe->recorderTakes->makeTakeStreamTarget (base);
+            return safe->transportState->recorderTakes->makeTakeStreamTarget (base);
         });
 }
 

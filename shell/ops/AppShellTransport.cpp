@@ -3,6 +3,7 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/state/TabSetsState.h"
@@ -69,7 +70,7 @@ Virodad::PlaySource AppShell::resolvePlaySource() const
 
 void AppShell::togglePlayback (const char* source)
 {
-    if (engine.playing.load() || (takeRecorder != nullptr && takeRecorder->isActive()))
+    if (engine.playing.load() || (transportState->takeRecorder != nullptr && transportState->takeRecorder->isActive()))
     {
         stopPlayback();
         return;
@@ -88,7 +89,7 @@ void AppShell::togglePlayback (const char* source)
 
 void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
 {
-    if (engine.playing.load() || (takeRecorder != nullptr && takeRecorder->isActive()))
+    if (engine.playing.load() || (transportState->takeRecorder != nullptr && transportState->takeRecorder->isActive()))
     {
         Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
         TransportCoordinator (engine, store).stopEngineAndSyncStore();
@@ -178,7 +179,7 @@ double AppShell::onTransportStopped()
 
 void AppShell::handleStopButton()
 {
-    const bool countingIn = takeRecorder != nullptr && takeRecorder->isCountingIn();
+    const bool countingIn = transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn();
     if (!engine.playing.load() && !countingIn)
     {
         // Pressed while stopped: an audition is what the user hears, so only it
@@ -226,29 +227,29 @@ void AppShell::refreshSamplePreviewParams()
 
 double AppShell::getSongLengthBeats()
 {
-    if (!songLengthDirty)
-        return songLengthBeats;
+    if (!transportState->songLengthDirty)
+        return transportState->songLengthBeats;
     const auto& state = store.getState();
-    songLengthBeats = Virodad::computeSongLengthBeats (state.projectLengthBeats(), state.project.beatsPerBar);
-    songLengthDirty = false;
-    return songLengthBeats;
+    transportState->songLengthBeats = Virodad::computeSongLengthBeats (state.projectLengthBeats(), state.project.beatsPerBar);
+    transportState->songLengthDirty = false;
+    return transportState->songLengthBeats;
 }
 
 void AppShell::toggleRecordingWithCountIn()
 {
-    if (takeRecorder != nullptr)
-        takeRecorder->toggleWithCountIn (values.countInEnabled, juce::Time::getMillisecondCounterHiRes());
+    if (transportState->takeRecorder != nullptr)
+        transportState->takeRecorder->toggleWithCountIn (values.countInEnabled, juce::Time::getMillisecondCounterHiRes());
 }
 
 void AppShell::startRecording()
 {
-    if (takeRecorder != nullptr)
-        takeRecorder->start();
+    if (transportState->takeRecorder != nullptr)
+        transportState->takeRecorder->start();
 }
 
 void AppShell::stopRecordingAndCommitTakes()
 {
-    if (takeRecorder == nullptr || !takeRecorder->isActive())
+    if (transportState->takeRecorder == nullptr || !transportState->takeRecorder->isActive())
         return;
     // A take outliving the collaboration connection is kept: its clips are
     // applied now and sent once the session is live again.
@@ -267,7 +268,7 @@ void AppShell::stopRecordingAndCommitTakes()
                 session->setOfflineEditsAllowed (false);
         }
     } const scope (session != nullptr && session->isActive() ? session : nullptr);
-    takeRecorder->stop();
+    transportState->takeRecorder->stop();
 }
 
 // Before a panel auditions a sound of its own: a playing loop preview

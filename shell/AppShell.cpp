@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClipFilesState.h"
@@ -191,7 +192,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
       commands (std::make_unique<Virodad::ShellCommandsState>()),
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
-      rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
+      rackState (std::make_unique<Virodad::ShellRackState>()),
       stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),
       tabSets (std::make_unique<Virodad::ShellTabSetsState>()),
       eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
@@ -676,7 +677,7 @@ void AppShell::tearDown()
     Virodad::setShortcutTextProvider ({});
     shutDownStateStore();
     titleBar.reset();
-    rackTask.reset();
+    rackState->rackTask.reset();
     browserState->browserHistoryTask.reset();
     clockState->playbackTimeTask.reset();
     engine.midiOutput = nullptr;

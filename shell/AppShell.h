@@ -8,7 +8,6 @@
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/MidiRecorderVisitor.h"
-#include "widgets/UiFrameClock.h"
 #include "cloud/collab/CollabSocket.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -215,7 +214,7 @@ public:
 
     // The rack's effect bypass (RackCallbacks.cpp); on means the chain runs.
     void setSelectedTrackEffectChainBypassed (bool toggled);
-    bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
+    bool isRackEffectChainBypassed() const noexcept;
     void setRackShowsMaster (bool master);
     void showMasterInRack();
     // What the panels ask of the shell (ShellPanelServices.cpp): may this scope be edited.
@@ -233,7 +232,7 @@ public:
     void resetInputSettings();
     // The bottom bar's "Bypass all effects on this track" button, shown with a track's rack.
     void layoutRackBypassAllButton();
-    bool rackPresenterFlag() const noexcept { return rackShowsMaster; }
+    bool rackPresenterFlag() const noexcept;
     // The rack tab (AppShellRack.cpp): every rack intent ends here as store actions.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRackView();
@@ -310,7 +309,7 @@ public:
     // The same, pointing at the component's screen bounds when the area is empty.
     void showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
-    Virodad::Rack::RackTabComponent& getRackTab() noexcept { return *rackTab; }
+    Virodad::Rack::RackTabComponent& getRackTab() noexcept;
     // Built-in effect detail views (AppShellEffectDetail.cpp), bound to their slot by name.
     void wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
     bool syncEffectDetailViewFromState (Virodad::EffectDetailView* view);
@@ -818,7 +817,7 @@ public:
     void showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea);
     void showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea);
     // The pop-up shown last, while it is open (tests).
-    juce::Component* getInstrumentEqPopup() const noexcept { return shownEqPopup.getComponent(); }
+    juce::Component* getInstrumentEqPopup() const noexcept;
     void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
     // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): its row targets.
@@ -1441,10 +1440,8 @@ private:
     // The swatch button of the track colour palette; its choice colours the current track.
     std::unique_ptr<ColorPickerButton> trackColourButton;
     std::vector<int> selectedTracks;
-    std::set<int> pendingInstrumentEditors;
     std::unique_ptr<Virodad::PendingInstrumentPrograms> pendingInstrumentProgramsHeld;
     Virodad::PendingInstrumentPrograms& pendingInstrumentPrograms;
-    std::multimap<int, int> pendingEffectEditors;
     TrackContent* activeContent = nullptr;
     bool activeContentRecording = false; // its recording flag when it was bound to the editors
     // Clip edits in the arrangement: it holds the engine, the store, and
@@ -1453,7 +1450,6 @@ private:
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
     bool nativeDialogOpen = false;
-    bool rackChainBypassed = false, rackShowsMaster = false;
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Virodad::ExportManager> midiExporter;
@@ -1534,13 +1530,8 @@ private:
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
     void createStemController (const Virodad::StemRuntimeSources& sources);
-    std::unique_ptr<Virodad::Rack::RackTabComponent> rackTab;
-    // Before the rack presenter it asks; made with the rack's wiring.
-    std::unique_ptr<EffectSelectionHost> effectSelectionHost;
-    std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
-    std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
-    Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
-    int rackTaskTicks = 0;
+    // The rack tab, its presenter, readings and clock task (shell/state/RackState.h).
+    std::unique_ptr<Virodad::ShellRackState> rackState;
     // Stem separation and the local singing voice (shell/state/StemsSingerState.h).
     std::unique_ptr<Virodad::ShellStemsSingerState> stemsSinger;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
@@ -1594,7 +1585,6 @@ private:
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
-    juce::Component::SafePointer<juce::Component> shownEqPopup;
     bool windowSizeRestored = false;
     juce::String shownInstrumentStatus;
     std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;

@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
@@ -376,10 +377,10 @@ void AppShell::setUpBrowserDrops()
     d.loadInternalInstrument = [this] (int track, const juce::String& id) { loadInternalInstrument (track, id); };
     d.replaceInstrument = [this] (int track, const juce::String& path, int uid) { replaceInstrumentOnTrack (track, path, uid); };
     // A dropped plug-in's editor opens once the plug-in is there (the state apply looks).
-    d.noteDroppedInstrumentTrack = [this] (int track) { pendingInstrumentEditors.insert (track); };
+    d.noteDroppedInstrumentTrack = [this] (int track) { rackState->pendingInstrumentEditors.insert (track); };
     d.noteDroppedEffectSlot = [this] (int track, int slot)
     {
-        pendingEffectEditors.emplace (track, slot);
+        rackState->pendingEffectEditors.emplace (track, slot);
         // The drop's own state is applied already: a plug-in loaded with it opens now.
         if (stateUiApplier != nullptr)
             stateUiApplier->applyTrackSelection (store.getState());

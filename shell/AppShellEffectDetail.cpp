@@ -4,6 +4,7 @@
 // state re-binds the views to the slot's processor through its alive token.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
@@ -209,7 +210,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
         {
             if (safe == nullptr)
                 return;
-            const int row = rackShowsMaster ? -1 : currentTrackIndex;
+            const int row = rackState->rackShowsMaster ? -1 : currentTrackIndex;
             eqSlotByTrackId[eqMemoryKey (store.getState(), row)] = slotName;
             safe->trackIndex = row;
             safe->slotName = slotName;
@@ -314,7 +315,7 @@ void AppShell::refreshEqDetailView (Virodad::EffectDetailView* view)
     if (view == nullptr)
         return;
     const auto& state = store.getState();
-    const int row = rackShowsMaster ? -1 : currentTrackIndex;
+    const int row = rackState->rackShowsMaster ? -1 : currentTrackIndex;
     // A bound view stays while it is pinned or already shows the row; else it follows the selection.
     if (view->slotName.isNotEmpty() && (view->isPinned() || view->trackIndex == row)
         && syncEffectDetailViewFromState (view))

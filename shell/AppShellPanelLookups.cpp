@@ -3,6 +3,7 @@
 // the labels of instruments and audio inputs. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "engine/HostAudioProcessor.h"
@@ -58,7 +59,7 @@ int AppShell::getEditFocusKind() const
     };
     if (inUse ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
         return 2;
-    if (inUse ("Rack", const_cast<Virodad::Rack::RackTabComponent*> (rackTab.get())))
+    if (inUse ("Rack", const_cast<Virodad::Rack::RackTabComponent*> (rackState->rackTab.get())))
         return 3;
     return 0;
 }

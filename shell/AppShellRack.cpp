@@ -1,6 +1,7 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -55,13 +56,25 @@ struct AppShell::Steps<RackTag>
     static void takeLiveSlotStates (AppShell& shell, const Virodad::Rack::CopyEffectSlotsIntent& copy);
 };
 
+Virodad::ShellRackState::ShellRackState() : rackTab (std::make_unique<Rack::RackTabComponent>()) {}
+
+Virodad::ShellRackState::~ShellRackState() = default;
+
+Virodad::Rack::RackTabComponent& AppShell::getRackTab() noexcept { return *rackState->rackTab; }
+
+bool AppShell::isRackEffectChainBypassed() const noexcept { return rackState->rackChainBypassed; }
+
+bool AppShell::rackPresenterFlag() const noexcept { return rackState->rackShowsMaster; }
+
+juce::Component* AppShell::getInstrumentEqPopup() const noexcept { return rackState->shownEqPopup.getComponent(); }
+
 // The rack (and the effect pickers) on the master's chain or the selected track's.
 void AppShell::setRackShowsMaster (bool master)
 {
-    if (effectSelectionHost != nullptr)
-        effectSelectionHost->selectMaster (master);
+    if (rackState->effectSelectionHost != nullptr)
+        rackState->effectSelectionHost->selectMaster (master);
     else
-        rackShowsMaster = master;
+        rackState->rackShowsMaster = master;
     // The arrangement's rows mark the master while it is the selection; a
     // track chosen later marks itself through the store's selection.
     if (master && rackPresenterFlag() && arrangementPanel != nullptr && !shuttingDown)
@@ -74,13 +87,13 @@ void AppShell::wireRack()
     selection.presenterFlag = [this] { return rackPresenterFlag(); };
     selection.showMasterRack = [this] (bool master)
     {
-        rackShowsMaster = master;
-        if (rackPresenter != nullptr)
+        rackState->rackShowsMaster = master;
+        if (rackState->rackPresenter != nullptr)
         {
             if (master)
-                rackPresenter->selectMaster();
+                rackState->rackPresenter->selectMaster();
             else
-                rackPresenter->selectTrack (currentTrackIndex);
+                rackState->rackPresenter->selectTrack (currentTrackIndex);
         }
         layoutRackBypassAllButton();
     };
@@ -91,7 +104,7 @@ void AppShell::wireRack()
             refreshEqDetailView (bottomEqView.get());
     };
     selection.refreshInstrumentOutputs = [this] { refreshInstrumentOutputTargets(); };
-    effectSelectionHost = std::make_unique<EffectSelectionHost> (std::move (selection));
+    rackState->effectSelectionHost = std::make_unique<EffectSelectionHost> (std::move (selection));
 
     registerInstrumentPanels();
     wireRackInstrumentServices();
@@ -150,35 +163,35 @@ void AppShell::wireRack()
                 targets.deviceTargets.emplace_back (output.id, output.name.isNotEmpty() ? output.name : output.id);
         return targets;
     };
-    rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);
-    rackRuntime->effectSlotCount = [this] (int t) {
+    rackState->rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);
+    rackState->rackRuntime->effectSlotCount = [this] (int t) {
         const auto& tracks = store.getState().tracks;
         return t >= 0 && t < (int) tracks.size() ? (int) tracks[(size_t) t].effects.size() : 0;
     };
-    rackRuntime->masterSlotCount = [this] { return (int) store.getState().project.masterEffects.size(); };
-    rackRuntime->storedTrack = [this] (int t) -> const VirodadStore::TrackState* {
+    rackState->rackRuntime->masterSlotCount = [this] { return (int) store.getState().project.masterEffects.size(); };
+    rackState->rackRuntime->storedTrack = [this] (int t) -> const VirodadStore::TrackState* {
         const auto& tracks = store.getState().tracks;
         return t >= 0 && t < (int) tracks.size() ? &tracks[(size_t) t] : nullptr;
     };
-    rackRuntime->storedMasterEffects = [this] { return &store.getState().project.masterEffects; };
-    rackRuntime->editorWindows = &editorWindows;
-    d.runtime = rackRuntime.get();
-    rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
-    rackTab->onIntent = [this] (const Virodad::Rack::RackIntent& i) {
-        if (rackPresenter != nullptr)
-            rackPresenter->handleIntent (i);
+    rackState->rackRuntime->storedMasterEffects = [this] { return &store.getState().project.masterEffects; };
+    rackState->rackRuntime->editorWindows = &editorWindows;
+    d.runtime = rackState->rackRuntime.get();
+    rackState->rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
+    rackState->rackTab->onIntent = [this] (const Virodad::Rack::RackIntent& i) {
+        if (rackState->rackPresenter != nullptr)
+            rackState->rackPresenter->handleIntent (i);
         else
             handleRackIntent (i);
     };
-    rackTab->clipboardKind = [] { return appClipboard().kind; };
-    rackTab->ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+    rackState->rackTab->clipboardKind = [] { return appClipboard().kind; };
+    rackState->rackTab->ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
         ensureCloudSampleCached (key, std::move (onReady));
     };
     // A track's instrument modulator input, as the vocoder's source chooser offers it.
     auto trackOf = [this] (const Virodad::Rack::RackOwner& o) {
         return Virodad::resolveRackTrack (store.getState(), o, currentTrackIndex);
     };
-    rackTab->modulatorSourcesFor = [this, trackOf] (const Virodad::Rack::RackOwner& o) {
+    rackState->rackTab->modulatorSourcesFor = [this, trackOf] (const Virodad::Rack::RackOwner& o) {
         const int t = trackOf (o);
         return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : listModulatorSources (t);
     };
@@ -187,7 +200,7 @@ void AppShell::wireRack()
     // track its id names; an owner naming no track has none).
     trackHasAutomation = [this] (int index, const juce::String& id) { return hasAutomationFor (index, id); };
     // "Add clip automation" needs the clip open for editing to lie on the rack's track.
-    rackTab->isSelectedClipOnTrack = [this] (const Virodad::Rack::RackOwner& o) {
+    rackState->rackTab->isSelectedClipOnTrack = [this] (const Virodad::Rack::RackOwner& o) {
         const auto& state = store.getState();
         const auto& view = state.editorView;
         // The clip the editors show: the one chosen for editing, else the first selected.
@@ -203,19 +216,19 @@ void AppShell::wireRack()
                              clip->id)
                       != state.tracks[(size_t) track].contentIds.end();
     };
-    rackTab->hasAutomationFor = [this] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
+    rackState->rackTab->hasAutomationFor = [this] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
         return trackHasAutomation (automationTrackOf (o), id);
     };
-    rackTab->chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
+    rackState->rackTab->chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
         if (const int t = trackOf (o); t >= 0)
             setInstrumentModulatorSource (t, id);
     };
     // Live readings: every tick while the tab shows, every eighth while hidden.
-    rackTask = clockState->frameClock.addEntry (
+    rackState->rackTask = clockState->frameClock.addEntry (
         33, nullptr, false,
         [this]
         {
-            if (engineStateBeingLoaded() || (!Virodad::isShowingCached (*rackTab) && (++rackTaskTicks % 8) != 0))
+            if (engineStateBeingLoaded() || (!Virodad::isShowingCached (*rackState->rackTab) && (++rackState->rackTaskTicks % 8) != 0))
                 return;
             refreshRackView();
         },
@@ -224,13 +237,13 @@ void AppShell::wireRack()
 
 void AppShell::refreshRackView()
 {
-    if (rackPresenter == nullptr)
+    if (rackState->rackPresenter == nullptr)
         return;
-    if (rackShowsMaster)
-        rackPresenter->selectMaster();
+    if (rackState->rackShowsMaster)
+        rackState->rackPresenter->selectMaster();
     else
-        rackPresenter->selectTrack (currentTrackIndex);
-    rackTab->setViewModel (rackPresenter->buildViewModel());
+        rackState->rackPresenter->selectTrack (currentTrackIndex);
+    rackState->rackTab->setViewModel (rackState->rackPresenter->buildViewModel());
     refreshInstrumentOutputTargets();
 }
 
@@ -242,8 +255,8 @@ std::vector<Virodad::OutputTarget> AppShell::listAudioInterfaceOutputTargets()
 // The bus tracks and interface outputs the rack's instrument panels route to.
 void AppShell::refreshInstrumentOutputTargets()
 {
-    Virodad::giveInstrumentPanelOutputTargets (rackTab->getChain(), store.getState(),
-                                               rackShowsMaster ? -1 : currentTrackIndex,
+    Virodad::giveInstrumentPanelOutputTargets (rackState->rackTab->getChain(), store.getState(),
+                                               rackState->rackShowsMaster ? -1 : currentTrackIndex,
                                                getAudioInterfaceOutputChoices());
 }
 
@@ -362,7 +375,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         if (const int track = replace->owner.isMaster() ? -1 : ownerTrack (replace->owner); track >= 0)
         {
             auto anchor = replace->anchor;
-            if (const auto* slot = rackTab->getChain().findSlotHost (RackSlotKind::Instrument, 0);
+            if (const auto* slot = rackState->rackTab->getChain().findSlotHost (RackSlotKind::Instrument, 0);
                 anchor.isEmpty() && slot != nullptr && slot->isShowing())
                 anchor = slot->getScreenBounds();
             loadInstrument (anchor, track);

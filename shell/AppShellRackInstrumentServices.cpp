@@ -3,6 +3,7 @@
 // steps, the modulator source menu and a rack refresh.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
@@ -83,7 +84,7 @@ void AppShell::wireRackInstrumentServices()
             shell->saveSettings();
         }
     };
-    rackTab->instrumentServices = std::move (s);
+    rackState->rackTab->instrumentServices = std::move (s);
 }
 
 // The SFZ panel of the active track's rack stored as one mergeable
@@ -91,12 +92,12 @@ void AppShell::wireRackInstrumentServices()
 void AppShell::updateInternalInstrumentFromPanel()
 {
     const int track = currentTrackIndex;
-    if (track < 0 || track >= HostAudioProcessor::maxTracks || rackShowsMaster)
+    if (track < 0 || track >= HostAudioProcessor::maxTracks || rackState->rackShowsMaster)
         return;
     auto* engineTrack = engine.getTrack (track);
     if (engineTrack == nullptr || engineTrack->builtInInstrumentId.isEmpty())
         return;
-    auto* host = rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+    auto* host = rackState->rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
     auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
     if (panel == nullptr || panel->liveEngine() == nullptr)
         return;
@@ -120,14 +121,14 @@ void AppShell::requestRackRefresh()
 // The built-in instrument panel shown in the rack reads its engine again (after undo and redo).
 void AppShell::refreshInstrumentPanel()
 {
-    if (auto* pane = rackTab->findInstrumentPanel())
+    if (auto* pane = rackState->rackTab->findInstrumentPanel())
         if (auto* panel = pane->getContentPanel(); panel != nullptr && panel->getBoundProcessor() != nullptr)
             panel->refreshFromEngine();
 }
 
 PresetBar* AppShell::getActiveInstrumentPresetBar()
 {
-    auto* pane = rackTab->findInstrumentPanel();
+    auto* pane = rackState->rackTab->findInstrumentPanel();
     auto* panel = pane != nullptr ? pane->getContentPanel() : nullptr;
     return panel != nullptr ? panel->getPresetBar() : nullptr;
 }

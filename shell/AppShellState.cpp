@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/RecentProjectsList.h"
@@ -537,8 +538,8 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
                                             beatsBinding.get(),
                                             activeContent != nullptr ? activeContent->uniqueId : 0);
     };
-    h.pendingInstrumentEditors = &pendingInstrumentEditors;
-    h.pendingEffectEditors = &pendingEffectEditors;
+    h.pendingInstrumentEditors = &rackState->pendingInstrumentEditors;
+    h.pendingEffectEditors = &rackState->pendingEffectEditors;
     h.pendingPresets = [this] { applyPendingInstrumentPrograms(); };
     h.resolveClip = [this] (juce::int64 contentId) -> TrackContent*
     {
@@ -592,8 +593,8 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         // The tracks are reset next: no editor window may outlive its plug-in, and
         // what waits or is remembered by track index or track id is the old project's.
         closeAllEditorWindows();
-        pendingInstrumentEditors.clear();
-        pendingEffectEditors.clear();
+        rackState->pendingInstrumentEditors.clear();
+        rackState->pendingEffectEditors.clear();
         pendingInstrumentPrograms.clear();
         eqSlotByTrackId.clear();
     };
@@ -723,7 +724,7 @@ Virodad::BottomBarButtonPlaces AppShell::Steps<StateTag>::bottomBarButtonPlaces 
     context.tabCanOpenInWindow = shell.tabSets->bottomTabs.canPopOut (context.currentTab);
     context.contentSidePanelOffered = shell.sidePanels != nullptr && shell.sidePanels->isContentSidePanelAvailable();
     context.rackTabExists = shell.tabSets->bottomTabs.indexOfTab ("Rack") >= 0;
-    context.rackShowsMasterChain = shell.rackShowsMaster;
+    context.rackShowsMasterChain = shell.rackState->rackShowsMaster;
     const auto bar = shell.tabSets->bottomTabs.getBounds().withHeight (shell.tabSets->bottomTabs.getTabBarDepth());
     return Virodad::placeBottomBarButtons (context, bar);
 }

@@ -2,6 +2,7 @@
 // windows, where those go, and docking back.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "theme/CustomLookAndFeel.h"
 #include "shell/state/TabSetsState.h"
@@ -119,8 +120,8 @@ void AppShell::buildTabPopOuts()
             spec.updateHeaderControl = [this] (juce::Component& c)
             {
                 if (auto* b = dynamic_cast<juce::Button*> (&c))
-                    b->setToggleState (!rackChainBypassed, juce::dontSendNotification);
-                c.setVisible (!rackShowsMaster);
+                    b->setToggleState (!rackState->rackChainBypassed, juce::dontSendNotification);
+                c.setVisible (!rackState->rackShowsMaster);
             };
             spec.headerControlWidth = 24;
             spec.headerControlHeight = 20;

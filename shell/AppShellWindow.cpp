@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "widgets/Splitters.h"
 #include "shell/ShellLayout.h"
@@ -97,7 +98,7 @@ void AppShell::buildPanels()
     wireRack();
     // Each page sits in its clip wrapper, which keeps it at its minimum height.
     const std::pair<const char*, juce::Component*> pages[] = {
-        {"Content", &contentEditors},       {"Rack", rackTab.get()},
+        {"Content", &contentEditors},       {"Rack", rackState->rackTab.get()},
         {"Mixer", &mixer->getPanel()},      {"Visual Mixer", &mixer->getVisualMixer()},
         {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTabHost}};
     for (size_t i = 0; i < tabSets->bottomPanelClips.size(); ++i)

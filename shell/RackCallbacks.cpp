@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "store/StateStore.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/BottomBarButtons.h"
@@ -11,8 +12,8 @@
 // means the chain runs; nothing is dispatched while the rack shows the master.
 void AppShell::setSelectedTrackEffectChainBypassed (bool toggled)
 {
-    rackChainBypassed = Virodad::onRackBypassAllClicked (store, toggled, rackShowsMaster, currentTrackIndex);
-    bottomBarButtons.rackBypassAll.setToggleState (!rackChainBypassed, juce::dontSendNotification);
+    rackState->rackChainBypassed = Virodad::onRackBypassAllClicked (store, toggled, rackState->rackShowsMaster, currentTrackIndex);
+    bottomBarButtons.rackBypassAll.setToggleState (!rackState->rackChainBypassed, juce::dontSendNotification);
 }
 
 std::unique_ptr<juce::Component> AppShell::makeRackHeaderControl()
@@ -21,7 +22,7 @@ std::unique_ptr<juce::Component> AppShell::makeRackHeaderControl()
     button->setButtonText ("FX");
     button->setTooltip (juce::translate ("Bypass all effects on this track"));
     button->setClickingTogglesState (true);
-    button->setToggleState (!rackChainBypassed, juce::dontSendNotification);
+    button->setToggleState (!rackState->rackChainBypassed, juce::dontSendNotification);
     button->onClick = [this, b = button.get()] { setSelectedTrackEffectChainBypassed (b->getToggleState()); };
     return button;
 }

@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
@@ -481,7 +482,7 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
     if (surfaceName == "mixer")
         return shell.mixer != nullptr ? &shell.mixer->getPanel() : nullptr;
     if (surfaceName == "rack")
-        return shell.rackTab.get();
+        return shell.rackState->rackTab.get();
     if (surfaceName == "editor-tabs")
         return &shell.tabSets->bottomTabs;
     if (surfaceName == "visual-mixer")

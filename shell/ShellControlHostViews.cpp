@@ -6,6 +6,7 @@
 #include "engine/master/MasterOutputRenderer.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "shell/ShellTabStrip.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
@@ -74,7 +75,7 @@ bool ShellControlHost::mergeRunningEffectState (int trackIndex, int slotIndex, c
 // The rack shows the current track's instrument: only that panel can be stale.
 void ShellControlHost::refreshInstrumentPanelControls (int trackIndex)
 {
-    if (! shell.rackShowsMaster && shell.currentTrackIndex == trackIndex)
+    if (! shell.rackState->rackShowsMaster && shell.currentTrackIndex == trackIndex)
         shell.refreshInstrumentPanel();
 }
 

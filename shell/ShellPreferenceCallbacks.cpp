@@ -2,6 +2,7 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/AutosaveState.h"
@@ -357,7 +358,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     if (beatsEditor != nullptr)
         beatsEditor->setRowPalette (colours);
     Virodad::setCurrentTrackColours (colours);
-    Virodad::applyDrumKitColours (rackTab->getChain(), colours);
+    Virodad::applyDrumKitColours (rackState->rackTab->getChain(), colours);
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
     refreshArrangementAndMixerViews();
     syncEditorTrackColour();

@@ -3,6 +3,7 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ContentEditorContainer.h"
@@ -62,7 +63,7 @@ void AppShell::buildArrangement()
     // service here ended the program on the first header click).
     d.showRackTab = [this]
     {
-        rackShowsMaster = false;
+        rackState->rackShowsMaster = false;
         if (const int tab = tabSets->bottomTabs.indexOfTab ("Rack"); tab >= 0)
             tabSets->bottomTabs.setCurrentTabIndex (tab);
         refreshRackView();

@@ -3,6 +3,7 @@
 // instrument and its new state recorded in the store as a mergeable step.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -104,10 +105,10 @@ void AppShell::Steps<InstrumentEqTag>::showInstrumentEqPopupFor (AppShell& shell
     {
         anchor = shell.getScreenBounds();
         // A hidden panel's place is no anchor: the shell's bounds serve then.
-        if (auto* panel = shell.rackTab->findInstrumentPanel(); panel != nullptr && panel->isShowing())
+        if (auto* panel = shell.rackState->rackTab->findInstrumentPanel(); panel != nullptr && panel->isShowing())
             anchor = panel->getScreenBounds();
     }
-    shell.shownEqPopup = popup.get();
+    shell.rackState->shownEqPopup = popup.get();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);
     box.setLookAndFeel (&InstrumentEQPopup::getCallOutLookAndFeel());
 }

@@ -2,6 +2,7 @@
 // a command acts on, a clip's track and whether either history can step.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
@@ -25,7 +26,7 @@ void AppShell::selectTrack (int trackIndex)
     if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks
         || trackIndex >= (int)store.getState().tracks.size())
         return;
-    rackShowsMaster = false; // a chosen track is what the rack shows
+    rackState->rackShowsMaster = false; // a chosen track is what the rack shows
     currentTrackIndex = trackIndex;
     selectedTracks = {trackIndex};
     engine.setCurrentTrack (trackIndex);

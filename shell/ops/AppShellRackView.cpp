@@ -3,6 +3,7 @@
 // effects' editor windows. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -18,7 +19,7 @@ void AppShell::refreshRackTabIfShown()
 {
     if (!(isTabPoppedOut ("Rack") || tabSets->bottomTabs.getCurrentTabName() == "Rack"))
         return;
-    if (rackShowsMaster)
+    if (rackState->rackShowsMaster)
         refreshRackPresenterAndView();
     else
         refreshRackForActiveTrack();
@@ -34,17 +35,17 @@ void AppShell::refreshRackPresenterAndView()
 // nothing while the rack shows the master or no track is active.
 void AppShell::refreshRackForActiveTrack()
 {
-    if (rackPresenter == nullptr || rackShowsMaster || currentTrackIndex < 0
+    if (rackState->rackPresenter == nullptr || rackState->rackShowsMaster || currentTrackIndex < 0
         || currentTrackIndex >= (int) store.getState().tracks.size())
         return;
     refreshRackView();
-    rackChainBypassed = store.getState().tracks[(size_t) currentTrackIndex].effectChainBypassed;
-    bottomBarButtons.rackBypassAll.setToggleState (!rackChainBypassed, juce::dontSendNotification);
+    rackState->rackChainBypassed = store.getState().tracks[(size_t) currentTrackIndex].effectChainBypassed;
+    bottomBarButtons.rackBypassAll.setToggleState (!rackState->rackChainBypassed, juce::dontSendNotification);
 }
 
 void AppShell::showMasterRack()
 {
-    rackShowsMaster = true;
+    rackState->rackShowsMaster = true;
     if (const int tab = tabSets->bottomTabs.indexOfTab ("Rack"); tab >= 0)
         tabSets->bottomTabs.setCurrentTabIndex (tab);
     refreshRackPresenterAndView();
@@ -52,17 +53,17 @@ void AppShell::showMasterRack()
 
 bool AppShell::areAllRackEffectsCollapsed() const
 {
-    if (rackPresenter == nullptr)
+    if (rackState->rackPresenter == nullptr)
         return false;
     const auto& state = store.getState();
     const auto collapsed = [] (const VirodadStore::EffectSlotState& e)
     { return e.isInternal ? e.internalCollapsed : e.vstCollapsed; };
-    if (rackPresenter->isShowingMaster())
+    if (rackState->rackPresenter->isShowingMaster())
     {
         const auto& chain = state.project.masterEffects;
         return !chain.empty() && std::all_of (chain.begin(), chain.end(), collapsed);
     }
-    const int index = rackPresenter->getShownTrackIndex();
+    const int index = rackState->rackPresenter->getShownTrackIndex();
     if (index < 0 || index >= (int) state.tracks.size())
         return false;
     const auto& track = state.tracks[(size_t) index];
@@ -75,12 +76,12 @@ bool AppShell::areAllRackEffectsCollapsed() const
 
 void AppShell::setAllRackEffectsCollapsed (bool collapsed)
 {
-    if (rackPresenter == nullptr)
+    if (rackState->rackPresenter == nullptr)
         return;
-    const bool master = rackPresenter->isShowingMaster();
+    const bool master = rackState->rackPresenter->isShowingMaster();
     // A view setting: no undo entry.
     store.dispatch (VirodadStore::SetAllEffectsCollapsedAction{
-        master ? -1 : rackPresenter->getShownTrackIndex(), master, collapsed,
+        master ? -1 : rackState->rackPresenter->getShownTrackIndex(), master, collapsed,
         VirodadStore::makeActionUndoInfo ("Collapse all effects", false, false)});
     refreshRackView();
 }

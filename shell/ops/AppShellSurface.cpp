@@ -2,6 +2,7 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
@@ -228,7 +229,7 @@ int AppShell::collapseAllTarget() const
         return collapseTracks;
     if (workingIn ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
         return collapseMixerChannels;
-    if (workingIn ("Rack", rackTab.get()))
+    if (workingIn ("Rack", rackState->rackTab.get()))
         return collapseRackEffects;
     return collapseNothing;
 }

@@ -3,6 +3,7 @@
 // path answers false, never a guessed rectangle.
 
 #include "shell/AppShell.h"
+#include "shell/state/RackState.h"
 #include "shell/state/TabSetsState.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/BeatsAnchor.h"
@@ -97,7 +98,7 @@ juce::Component* AppShell::findNamedUiControl (const juce::String& name)
     if (name == "bottom" || name == "editor")
         return &tabSets->bottomTabs;
     if (name == "rack")
-        return rackTab.get();
+        return rackState->rackTab.get();
     return nullptr;
 }
 
@@ -226,7 +227,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             {
                 for (int i = 0; slot == nullptr; ++i)
                 {
-                    auto* host = rackTab->getSlotComponent (kind, i);
+                    auto* host = rackState->rackTab->getSlotComponent (kind, i);
                     if (host == nullptr)
                         break;
                     if (remaining-- == 0)
@@ -253,7 +254,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::knob:
         {
             // A section title first (its click switches the section), then the synth's controls.
-            auto* synth = shownPanel<SynthPanel> (*rackTab);
+            auto* synth = shownPanel<SynthPanel> (*rackState->rackTab);
             if (synth == nullptr)
                 return false;
             juce::Component* display = nullptr;
@@ -265,7 +266,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::terrainViewport:
         case Kind::terrainControl:
         {
-            auto* terrain = shownPanel<TerrainInstrumentPanel> (*rackTab);
+            auto* terrain = shownPanel<TerrainInstrumentPanel> (*rackState->rackTab);
             if (terrain == nullptr)
                 return false;
             if (path.kind == Kind::terrainViewport)
@@ -282,7 +283,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::waterVisualiser:
         {
             // The view square is a part of the panel, not a child of its own.
-            auto* water = shownPanel<WaterInstrumentComponent> (*rackTab);
+            auto* water = shownPanel<WaterInstrumentComponent> (*rackState->rackTab);
             if (water == nullptr || water->getViewSquare().isEmpty())
                 return false;
             accept (*water, water->getViewSquare().toFloat(), false);
@@ -291,12 +292,12 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::waterControl:
         {
-            auto* water = shownPanel<WaterInstrumentComponent> (*rackTab);
+            auto* water = shownPanel<WaterInstrumentComponent> (*rackState->rackTab);
             return water != nullptr && acceptWhole (water->findControlByName (path.text));
         }
         case Kind::ambientTheme:
         {
-            auto* ambient = shownPanel<AmbientInstrumentPanel> (*rackTab);
+            auto* ambient = shownPanel<AmbientInstrumentPanel> (*rackState->rackTab);
             return ambient != nullptr && acceptWhole (&ambient->theme);
         }
         case Kind::beats:
@@ -319,13 +320,13 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::modulatorToggle:
         {
-            auto* slot = rackTab->findInstrumentPanel();
+            auto* slot = rackState->rackTab->findInstrumentPanel();
             return slot != nullptr && acceptWhole (&slot->sidebar.modulatorButton);
         }
         case Kind::modulatorSlotSquare:
         {
             // A slot's square is a part of the open strip, painted by its host.
-            auto* slot = rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+            auto* slot = rackState->rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             if (strip == nullptr || ! strip->isExpanded() || ! slot->isShowing())
                 return false;
@@ -334,7 +335,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::modulatorSlotControl:
         {
-            auto* slot = rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+            auto* slot = rackState->rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             return strip != nullptr && acceptWhole (strip->findSlotControl (path.index, path.text));
         }

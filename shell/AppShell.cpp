@@ -34,6 +34,7 @@
 #include "shell/state/StemsSingerState.h"
 #include "shell/state/AutosaveState.h"
 #include "shell/state/TransportState.h"
+#include "shell/state/StatusLineState.h"
 #include "shell/ops/SingerRenderWorkerState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
@@ -189,6 +190,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
       toolbarLookAndFeelHeld (std::make_unique<RawFontLookAndFeel>()), toolbarLookAndFeel (*toolbarLookAndFeelHeld),
       toolbarHeld (std::make_unique<Virodad::MainToolbar>()), toolbar (*toolbarHeld),
+      statusLine (std::make_unique<Virodad::ShellStatusLineState>()),
       arrangementPanel (std::make_unique<TracksArrangementPanel>()),
       commands (std::make_unique<Virodad::ShellCommandsState>()),
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),

@@ -60,7 +60,7 @@ public:
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept;
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
-    juce::Label& getStatusLabel() noexcept { return statusLabel; }
+    juce::Label& getStatusLabel() noexcept;
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
     VerticalSplitter& getVerticalSplitter() noexcept { return verticalSplitter; }
     Virodad::TestStateServer* getTestStateServer() noexcept { return testServer.get(); }
@@ -1512,9 +1512,8 @@ private:
     Virodad::MainToolbar& toolbar;
     // After the toolbar whose buttons it sets, so it goes first.
     std::unique_ptr<TransportCoordinator> transportCoordinator;
-    juce::Label statusLabel;
-    juce::uint32 statusHoldUntil = 0;
-    juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
+    // The status line's label and texts (shell/state/StatusLineState.h).
+    std::unique_ptr<Virodad::ShellStatusLineState> statusLine;
     int replacementCount = 0;
     // The arrangement: the tracks tab's first page.
     std::unique_ptr<TracksArrangementPanel> arrangementPanel;
@@ -1574,7 +1573,6 @@ private:
     std::set<juce::String> favouriteKeys;
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
-    juce::String shownTitle;
 
     // The shell operations' state (shell/ops/AppShell*.cpp).
     // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
@@ -1586,7 +1584,6 @@ private:
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     bool windowSizeRestored = false;
-    juce::String shownInstrumentStatus;
     std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;
     Virodad::FreezeStatusCache& freezeStatusCache;
     std::unique_ptr<Virodad::AutomationRecordBuffer> automationBufferHeld;

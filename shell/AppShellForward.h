@@ -139,6 +139,7 @@ struct ShellRackState;
 struct ShellRenderState;
 class ShellStateListener;
 struct ShellStateListenerHooks;
+struct ShellStatusLineState;
 struct ShellStemsSingerState;
 struct ShellTabSetsState;
 class ShellTabStrip;

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "shell/state/RackState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
@@ -316,7 +317,7 @@ void AppShell::buildContentEditors()
         if (text.isNotEmpty())
             showStatusMessage (text, 2000);
         else
-            statusHoldUntil = 0;
+            statusLine->statusHoldUntil = 0;
     };
     // The piano roll's play button does the same for a notes clip.
     pianoRoll.onPlayClip = [this]
@@ -602,8 +603,8 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onRefreshInstrumentDisplay = [this]
     {
         // A message still held from before the load was about the old project.
-        statusHoldUntil = 0;
-        shownInstrumentStatus.clear();
+        statusLine->statusHoldUntil = 0;
+        statusLine->shownInstrumentStatus.clear();
         uiTickStatusTitle();
         refreshInstrumentPanel();
     };

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "widgets/Splitters.h"
@@ -70,11 +71,11 @@ void AppShell::buildWindowParts()
     wireToolbarCallbacks();
     wireToolbarIndicators();
 
-    statusLabel.setBorderSize ({0, 5, 0, 5});
-    statusLabel.setFont (juce::Font (13.0f));
-    statusLabel.setText (readyStatus, juce::dontSendNotification);
-    statusLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (statusLabel);
+    statusLine->statusLabel.setBorderSize ({0, 5, 0, 5});
+    statusLine->statusLabel.setFont (juce::Font (13.0f));
+    statusLine->statusLabel.setText (statusLine->readyStatus, juce::dontSendNotification);
+    statusLine->statusLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (statusLine->statusLabel);
     lookAndFeelChanged();
 
     setSize (1400, 1200);
@@ -148,21 +149,23 @@ void AppShell::updateTitle()
         name = state.filePath.isNotEmpty() ? juce::File (state.filePath).getFileNameWithoutExtension()
                                            : juce::String ("Untitled");
     const auto title = "Virodad - " + name + (state.isDirty ? " *" : "");
-    if (title == shownTitle)
+    if (title == statusLine->shownTitle)
         return;
-    shownTitle = title;
+    statusLine->shownTitle = title;
     if (titleBar != nullptr)
         titleBar->setTitleText (title);
     if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
         window->setName (title);
 }
 
+juce::Label& AppShell::getStatusLabel() noexcept { return statusLine->statusLabel; }
+
 void AppShell::showStatusMessage (const juce::String& text, int holdMs)
 {
-    statusLabel.setText (text, juce::dontSendNotification);
+    statusLine->statusLabel.setText (text, juce::dontSendNotification);
     // Even a message given no hold stays long enough to be read.
-    statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (250, holdMs);
-    shownInstrumentStatus.clear(); // so the line comes back once the hold ends
+    statusLine->statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (250, holdMs);
+    statusLine->shownInstrumentStatus.clear(); // so the line comes back once the hold ends
 }
 
 void AppShell::setBrowserVisible (bool visible)
@@ -279,7 +282,7 @@ void AppShell::applySavedWindowSize()
 void AppShell::lookAndFeelChanged()
 {
     const auto& palette = ThemePalette::instance();
-    statusLabel.setColour (juce::Label::textColourId, palette.text.muted);
+    statusLine->statusLabel.setColour (juce::Label::textColourId, palette.text.muted);
     toolbar.applyThemeColours();
     repaint();
 }
@@ -347,7 +350,7 @@ void AppShell::resized()
         titleBar->setBounds (areas.titleBar);
     toolbar.layout (areas.toolbar, getWidth());
     const auto status = placeStatusProgress (areas.status, stemsSinger->singerProgress.isVisible());
-    statusLabel.setBounds (status.text);
+    statusLine->statusLabel.setBounds (status.text);
     stemsSinger->singerProgress.setBounds (status.progress);
 
     browserSlot->setVisible (in.browserShown);

@@ -3,6 +3,7 @@
 // recorder owns the format and the writer thread. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "store/StateStore.h"
 #include "shell/ShellStateListener.h"
 
@@ -46,7 +47,7 @@ void AppShell::completeStartActionRecording (const juce::File& chosen)
                 safe->showShellMessage ("Recording Error", "Could not start recording. Already recording?");
                 return;
             }
-            safe->statusLabel.setText ("Recording actions to: " + target.getFileName(), juce::dontSendNotification);
+            safe->statusLine->statusLabel.setText ("Recording actions to: " + target.getFileName(), juce::dontSendNotification);
             Virodad::AppLog::write ("Started recording actions to: " + target.getFullPathName());
         },
         this, "Overwrite");
@@ -62,7 +63,7 @@ void AppShell::stopActionRecording()
         return;
     }
     const auto text = "Stopped recording. Saved " + juce::String ((int) recorder->getEntries().size()) + " actions.";
-    statusLabel.setText (text, juce::dontSendNotification);
+    statusLine->statusLabel.setText (text, juce::dontSendNotification);
     Virodad::AppLog::write (text);
 }
 
@@ -110,6 +111,6 @@ void AppShell::replayActionTraceWithPacing (const juce::File& file, int pacingIt
         return;
     }
     recorder->replay (pausesMs[pacingItem - 1]);
-    statusLabel.setText ("Replaying trace: " + file.getFileName(), juce::dontSendNotification);
+    statusLine->statusLabel.setText ("Replaying trace: " + file.getFileName(), juce::dontSendNotification);
     Virodad::AppLog::write ("Replaying trace: " + file.getFullPathName());
 }

@@ -2,6 +2,7 @@
 // off the message thread (AutosaveBackups), and the clock task that asks.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/AutosaveState.h"
 #include "store/StateStore.h"
@@ -87,7 +88,7 @@ bool AppShell::autosaveProjectToBackup (bool background)
             return false;
         }
         autosaveState->lastAutosaveMs = juce::Time::currentTimeMillis();
-        statusLabel.setText ("Autosaved: " + target.getFileName(), juce::dontSendNotification);
+        statusLine->statusLabel.setText ("Autosaved: " + target.getFileName(), juce::dontSendNotification);
         Virodad::AppLog::write ("Autosaved backup: " + target.getFullPathName());
         return true;
     }

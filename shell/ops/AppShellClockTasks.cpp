@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
@@ -289,19 +290,19 @@ void AppShell::uiTickStatusTitle()
     if (titleBar != nullptr)
         titleBar->setCloudBadgeState (cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->cloudBadgeState() : 0);
     const auto now = juce::Time::getMillisecondCounter();
-    if (statusHoldUntil != 0 && now < statusHoldUntil)
+    if (statusLine->statusHoldUntil != 0 && now < statusLine->statusHoldUntil)
         return;
-    statusHoldUntil = 0;
+    statusLine->statusHoldUntil = 0;
     const auto& status = engineTelemetry (*clockState, store);
     const auto* track = engine.getTrack (currentTrackIndex);
     const auto name = track != nullptr && track->hostedInstrument != nullptr && track->instrumentName.isNotEmpty()
                           ? track->instrumentName
                           : juce::String ("(none)");
     const auto text = "Instrument: " + name + (status.playing ? "  |  Playing..." : "  |  Stopped");
-    if (text != shownInstrumentStatus)
+    if (text != statusLine->shownInstrumentStatus)
     {
-        shownInstrumentStatus = text;
-        statusLabel.setText (text, juce::dontSendNotification);
+        statusLine->shownInstrumentStatus = text;
+        statusLine->statusLabel.setText (text, juce::dontSendNotification);
     }
 }
 

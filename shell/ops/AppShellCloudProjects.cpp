@@ -3,6 +3,7 @@
 // the project loader. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/RecentProjectsList.h"
 #include "store/StateStore.h"
@@ -105,7 +106,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
         request.fromCollaboration = true;
         projectLifecycle->startProjectLoad (std::move (request));
     };
-    d.setStatus = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    d.setStatus = [this] (const juce::String& text) { statusLine->statusLabel.setText (text, juce::dontSendNotification); };
     d.pushToast = [this] (const juce::String& text, juce::Colour colour)
     {
         if (cloud->collabToasts == nullptr)

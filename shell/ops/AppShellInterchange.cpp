@@ -4,6 +4,7 @@
 // results reach the message thread after the job's thread has ended.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "shell/ops/ProjectImportKind.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
@@ -233,7 +234,7 @@ void AppShell::completeDawProjectExportChoice (const juce::File& chosen)
         const auto& warnings = outcome->warnings;
         if (!warnings.isEmpty())
             Virodad::AppLog::write ("dawproject export warnings:\n" + warnings.joinIntoString ("\n"));
-        safe->statusLabel.setText ("Exported: " + target.getFileName(), juce::dontSendNotification);
+        safe->statusLine->statusLabel.setText ("Exported: " + target.getFileName(), juce::dontSendNotification);
         if (!warnings.isEmpty())
             showShellMessageWithDetails (*safe, "Export Notes", Virodad::dawProjectExportNotes (warnings.size()),
                                          warnings.joinIntoString ("\n"));

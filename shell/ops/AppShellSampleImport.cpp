@@ -4,6 +4,7 @@
 // above 8 MiB, and the drop controller makes the tracks in one undo step.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "shell/state/ClipFilesState.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellStateListener.h"
@@ -122,7 +123,7 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
         sync->contentRepository().clearPredecodedSamples();
 
     const auto summary = Virodad::stemImportSummary (result.imported, result.skipped, unreadable + result.failed, notAttempted);
-    statusLabel.setText (summary, juce::dontSendNotification);
+    statusLine->statusLabel.setText (summary, juce::dontSendNotification);
     Virodad::AppLog::write ("Stem import: " + summary + (cancelled ? " (cancelled by the user)" : ""));
     if (result.skipped > 0 || unreadable + result.failed > 0)
         showShellMessage ("Import Audio / Stems", summary);

@@ -4,6 +4,7 @@
 // the singer's dictionary look-up searches.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "shell/state/StemsSingerState.h"
 #include "editors/PianoRollContainer.h"
 #include "instruments/SingerVoiceChoices.h"
@@ -29,7 +30,7 @@ void AppShell::createSoulXRuntime()
     cb.setStatusText = [weak] (const juce::String& text)
     {
         if (weak != nullptr)
-            weak->statusLabel.setText (text, juce::dontSendNotification);
+            weak->statusLine->statusLabel.setText (text, juce::dontSendNotification);
     };
     cb.showMessage = [weak] (const juce::String& title, const juce::String& text)
     {

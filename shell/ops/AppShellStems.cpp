@@ -3,6 +3,7 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/StemsSingerState.h"
@@ -208,7 +209,7 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
     c.setStatusText = [weak] (const juce::String& text)
     {
         if (weak != nullptr)
-            weak->statusLabel.setText (text, juce::dontSendNotification);
+            weak->statusLine->statusLabel.setText (text, juce::dontSendNotification);
     };
     c.showMessage = [weak] (const juce::String& title, const juce::String& text)
     {

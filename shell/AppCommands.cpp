@@ -3,6 +3,7 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/CommandsState.h"
@@ -376,9 +377,9 @@ void AppShell::attachShortcutRegistry()
         shortcuts.registerSet (&arrangementPanel->getCommands(), "arrangement");
     if (mixer != nullptr)
         shortcuts.registerSet (&mixer->getPanel().commands, "mixer");
-    shortcuts.registerSet (&sampleEditor->getCommands(), "sample-editor");
-    if (beatsEditor != nullptr)
-        shortcuts.registerSet (&beatsEditor->getGrid().getCommands(), "beats");
+    shortcuts.registerSet (&clipEditors->sampleEditor->getCommands(), "sample-editor");
+    if (clipEditors->beatsEditor != nullptr)
+        shortcuts.registerSet (&clipEditors->beatsEditor->getGrid().getCommands(), "beats");
     // The defaults are the keys the sets were built with, before the user's.
     shortcuts.captureDefaults();
     for (const auto& [id, k] : {std::pair<const char*, K> ("edit.cut", key ('x', ctrl)), {"edit.copy", key ('c', ctrl)},

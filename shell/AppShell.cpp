@@ -35,6 +35,7 @@
 #include "shell/state/AutosaveState.h"
 #include "shell/state/TransportState.h"
 #include "shell/state/StatusLineState.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/ops/SingerRenderWorkerState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/MidiRecorderService.h"
@@ -184,8 +185,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
       pianoRollHeld (std::make_unique<Virodad::PianoRollContainer> (makeShellPianoRollAccess())),
       pianoRoll (*pianoRollHeld), gridSnap (std::make_unique<Virodad::ShellGridSnapState>()),
-      sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
-      contentEditorsHeld (std::make_unique<Virodad::ContentEditorContainer>()), contentEditors (*contentEditorsHeld),
+      clipEditors (std::make_unique<Virodad::ShellClipEditorsState>()),
       tooltipWindowHeld (std::make_unique<Virodad::TooltipProvider> (this, 1500)), tooltipWindow (*tooltipWindowHeld),
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
       toolbarLookAndFeelHeld (std::make_unique<RawFontLookAndFeel>()), toolbarLookAndFeel (*toolbarLookAndFeelHeld),

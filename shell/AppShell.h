@@ -192,7 +192,7 @@ public:
     std::function<void()> onClipViewsChanged;
     // The floating clip information panel for a notes or beats clip (shell/ops/AppShellClipInfo.cpp).
     void showClipInfo (int trackIndex, const TrackContent* clip);
-    Virodad::ClipInfoPanel* getClipInfoPanel() const noexcept { return clipInfoPanel.get(); }
+    Virodad::ClipInfoPanel* getClipInfoPanel() const noexcept;
 
     // Track icons (TrackIconCallbacks.cpp): the folder holding "custom_icons".
     static juce::File findIconsResourcesFolder();
@@ -665,7 +665,7 @@ public:
     void refreshRackViews (const VirodadStore::AppState& state);
     Virodad::PluginEditorWindows& getEditorWindows() noexcept { return editorWindows; }
     // The content step of the UI apply; null once the shell shuts down.
-    Virodad::ContentStateApplier* getContentStateApplier() noexcept { return contentApplier.get(); }
+    Virodad::ContentStateApplier* getContentStateApplier() noexcept;
 
     // StateSyncShell.
     juce::Component& getShellComponent() override { return *this; }
@@ -675,7 +675,7 @@ public:
     void refreshRunningSamplePreview() override {}
     void showStateInContentEditorPresenter (const VirodadStore::AppState& state) override;
     void setReconcileTimeMs (double milliseconds) override { reconcileMs = milliseconds; }
-    Virodad::ContentEditorContainer* getContentEditorContainer() override { return &contentEditors; }
+    Virodad::ContentEditorContainer* getContentEditorContainer() override;
     void forgetRemovedContent (const TrackContent* identity) override;
     TrackContent* getActiveContent() const override { return activeContent; }
     void clearActiveContent() override { activeContent = nullptr; }
@@ -827,7 +827,7 @@ public:
     Virodad::WhatsAppChat::Attachment describeBeatsClipJson (juce::int64 contentId, int trackIndex) const;
     // A notes or beats clip as a chip in the songwriting partner's window.
     void attachClipToSongwritingPartner (int trackIndex, const TrackContent* clip);
-    SongwritingPartnerWindow* getSongwritingPartnerWindow() const noexcept { return partnerWindow.get(); }
+    SongwritingPartnerWindow* getSongwritingPartnerWindow() const noexcept;
     bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
     // The MIDI output devices the program can open; tests give their own.
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
@@ -952,7 +952,7 @@ public:
     void focusOfChildComponentChanged (FocusChangeType cause) override;
     // Holding B over the piano roll switches it to the pencil while the preference asks.
     void updatePianoRollQuickTool();
-    bool isPianoRollQuickToolOn() const noexcept { return pianoRollQuickToolOn; }
+    bool isPianoRollQuickToolOn() const noexcept;
     // Left and right step through the mixer's strips while it is the current bottom tab.
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
@@ -1092,7 +1092,7 @@ public:
     bool resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
                                juce::Point<float>& point);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
-    Virodad::SampleEditorContainer& getSampleEditor() noexcept { return *sampleEditor; }
+    Virodad::SampleEditorContainer& getSampleEditor() noexcept;
 
     // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
     // The gesture's request and phase feedback (shell/ops/TutorialGestureTypes.h).
@@ -1453,9 +1453,7 @@ private:
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Virodad::ExportManager> midiExporter;
-    // The clip editors of the bottom panel. The container goes before the
-    // editors it holds; the applier and the side panels, which point at all
-    // three, go in shutDownStateStore, after the hooks that call them.
+    // The piano roll, the first of the bottom panel's clip editors; the others follow it.
     std::unique_ptr<Virodad::PianoRollContainer> pianoRollHeld; // held so its header stays out of this one
     Virodad::PianoRollContainer& pianoRoll;
     // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
@@ -1463,23 +1461,8 @@ private:
     void wireGridSnapChoices();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();
-    std::unique_ptr<Virodad::SampleEditorContainer> sampleEditor;
-    std::unique_ptr<BeatsEditorContainer> beatsEditor;
-    // Made on the first attachment; docked at the right until the user moves it.
-    std::unique_ptr<SongwritingPartnerPanel> partnerPanel;
-    std::unique_ptr<SongwritingPartnerWindow> partnerWindow;
-    juce::Rectangle<int> partnerDockedBounds;
-    // Made on the first clip shown; the bounds are where the user left it
-    // (none: not yet placed), clamped anew whenever the window changes.
-    std::unique_ptr<Virodad::ClipInfoPanel> clipInfoPanel;
-    std::optional<juce::Rectangle<int>> clipInfoBounds;
-    std::unique_ptr<Virodad::ContentEditorContainer> contentEditorsHeld;
-    Virodad::ContentEditorContainer& contentEditors;
-    std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
-    std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
-    std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
-    std::unique_ptr<Virodad::BeatsEditorStoreBinding> beatsBinding;
-    std::unique_ptr<Virodad::SampleEditorStoreBinding> sampleBinding;
+    // The other clip editors, their container, panels and bindings (shell/state/ClipEditorsState.h).
+    std::unique_ptr<Virodad::ShellClipEditorsState> clipEditors;
     std::unique_ptr<Virodad::StateUiApplier> stateUiApplier;
     // Filled by the listener, emptied right after it in shutDownStateStore.
     std::unique_ptr<VirodadStore::StateStoreSync> stateSync;
@@ -1610,8 +1593,6 @@ private:
     void wireTypingPiano();
     std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
     Virodad::TypingPianoKeys& typingPiano;
-    bool pianoRollQuickToolOn = false;
-    int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage{}; // none
     bool windowActive = true; // as the main window last reported
     // The backups, their interval clock and the audio safe-mode watch (shell/state/AutosaveState.h).

@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/ContentEditorContainer.h"
@@ -414,7 +415,7 @@ void AppShell::setUpBrowserDrops()
         if (auto* clip = findEngineClip (contentId))
             showClipInContentEditors (clip);
     };
-    d.showPianoRollEditor = [this] { contentEditors.showPianoRoll(); };
+    d.showPianoRollEditor = [this] { clipEditors->contentEditors.showPianoRoll(); };
     d.showBottomTab = [this] (int tab)
     {
         if (tab == 0)

@@ -123,6 +123,7 @@ struct SettingsValues;
 struct ShellAutosaveState;
 class ShellBackgroundTask;
 struct ShellBrowserState;
+struct ShellClipEditorsState;
 struct ShellClipFilesState;
 struct ShellClockState;
 struct ShellCloudState;

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/RackState.h"
 #include "shell/state/TransportState.h"
@@ -74,6 +75,10 @@
 #include "shell/EffectSelectionHost.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "shell/SampleEditorStoreBinding.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ClipInfoPanel.h"
+#include "widgets/SongwritingPartnerPanel.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/TrackActions.h"
@@ -157,17 +162,31 @@ void AppShell::shutDownStateStore()
     stateListener.reset();
     stateSync.reset();
     stateUiApplier.reset();
-    pianoRollBinding.reset();
-    beatsBinding.reset();
-    if (beatsEditor != nullptr)
+    clipEditors->pianoRollBinding.reset();
+    clipEditors->beatsBinding.reset();
+    if (clipEditors->beatsEditor != nullptr)
     {
-        beatsEditor->onMidiOutputDeviceChosen = nullptr;
-        beatsEditor->onPlaySoloToggled = nullptr;
+        clipEditors->beatsEditor->onMidiOutputDeviceChosen = nullptr;
+        clipEditors->beatsEditor->onPlaySoloToggled = nullptr;
     }
-    sampleBinding.reset();
-    contentApplier.reset();
-    sidePanels.reset();
+    clipEditors->sampleBinding.reset();
+    clipEditors->contentApplier.reset();
+    clipEditors->sidePanels.reset();
 }
+
+Virodad::ShellClipEditorsState::ShellClipEditorsState() : sampleEditor (std::make_unique<SampleEditorContainer>()) {}
+
+Virodad::ShellClipEditorsState::~ShellClipEditorsState() = default;
+
+Virodad::ClipInfoPanel* AppShell::getClipInfoPanel() const noexcept { return clipEditors->clipInfoPanel.get(); }
+
+Virodad::ContentStateApplier* AppShell::getContentStateApplier() noexcept { return clipEditors->contentApplier.get(); }
+
+Virodad::ContentEditorContainer* AppShell::getContentEditorContainer() { return &clipEditors->contentEditors; }
+
+SongwritingPartnerWindow* AppShell::getSongwritingPartnerWindow() const noexcept { return clipEditors->partnerWindow.get(); }
+
+Virodad::SampleEditorContainer& AppShell::getSampleEditor() noexcept { return *clipEditors->sampleEditor; }
 
 void AppShell::buildContentEditors()
 {
@@ -177,22 +196,22 @@ void AppShell::buildContentEditors()
         return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
     };
     pianoRoll.findTrackContent = resolve;
-    sampleEditor->contentProvider = resolve;
-    contentEditors.registerEditor (&pianoRoll);
-    contentEditors.registerEditor (sampleEditor.get());
+    clipEditors->sampleEditor->contentProvider = resolve;
+    clipEditors->contentEditors.registerEditor (&pianoRoll);
+    clipEditors->contentEditors.registerEditor (clipEditors->sampleEditor.get());
     // A loop drawn in an editor previews its clip; a typed name renames it.
-    contentEditors.wireEditorCallbacks (&pianoRoll);
-    contentEditors.wireEditorCallbacks (sampleEditor.get());
-    contentEditors.setSampleEditorSidePanel (&sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
-    sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*sampleEditor, store, &engine);
-    sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return clipFiles->projectSamples.knownCopyOf (path); };
-    sampleEditor->onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
+    clipEditors->contentEditors.wireEditorCallbacks (&pianoRoll);
+    clipEditors->contentEditors.wireEditorCallbacks (clipEditors->sampleEditor.get());
+    clipEditors->contentEditors.setSampleEditorSidePanel (&clipEditors->sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
+    clipEditors->sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*clipEditors->sampleEditor, store, &engine);
+    clipEditors->sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return clipFiles->projectSamples.knownCopyOf (path); };
+    clipEditors->sampleEditor->onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
         // An opened file takes the way of a dropped one.
         if (r.fromFile)
         {
-            if (sampleEditor->onAudioFileDropped)
-                sampleEditor->onAudioFileDropped (r.contentId, r.sourceFile);
+            if (clipEditors->sampleEditor->onAudioFileDropped)
+                clipEditors->sampleEditor->onAudioFileDropped (r.contentId, r.sourceFile);
             return;
         }
         // The pasted audio becomes a file of the project, then the clip's source.
@@ -202,7 +221,7 @@ void AppShell::buildContentEditors()
         Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
     };
-    sampleEditor->onAudioFileDropped = [this] (juce::int64 contentId, const juce::File& file)
+    clipEditors->sampleEditor->onAudioFileDropped = [this] (juce::int64 contentId, const juce::File& file)
     {
         // The file joins the project's samples and becomes the clip's source.
         juce::AudioFormatManager formats;
@@ -217,7 +236,7 @@ void AppShell::buildContentEditors()
         request.lengthSeconds = (double)reader->lengthInSamples / reader->sampleRate;
         replaceSampleSource (request);
     };
-    sampleEditor->onCreateMidiTrack =
+    clipEditors->sampleEditor->onCreateMidiTrack =
         [this] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
     {
         // A new instrument track "<clip> notes" with one clip replaying the sung notes where they were sung.
@@ -257,7 +276,7 @@ void AppShell::buildContentEditors()
     };
     // A selection made a clip of its own: a file of the project on the source
     // clip's track, at the first bar line after that clip.
-    sampleEditor->onCreateSampleClip = [this] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate,
+    clipEditors->sampleEditor->onCreateSampleClip = [this] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate,
                                                const juce::String& name)
     {
         if (audio.getNumChannels() < 1 || audio.getNumSamples() < 1 || !(rate > 0.0))
@@ -284,7 +303,7 @@ void AppShell::buildContentEditors()
         refreshArrangementAndMixerViews();
     };
     // An edit re-rendered the shown clip: a running preview of it plays the new audio.
-    sampleEditor->onShownAudioChanged = [this] (juce::int64 contentId)
+    clipEditors->sampleEditor->onShownAudioChanged = [this] (juce::int64 contentId)
     {
         auto& loop = engine.loopState;
         if (activeContent != nullptr && activeContent->uniqueId == contentId && loop.isPreviewMode()
@@ -292,11 +311,11 @@ void AppShell::buildContentEditors()
             configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
     };
     // The lanes draw the clip from the engine's audio: show its re-render there too.
-    sampleEditor->onPreviewAudioChanged = [this] { arrangementPanel->repaint(); };
+    clipEditors->sampleEditor->onPreviewAudioChanged = [this] { arrangementPanel->repaint(); };
     // The play button previews the shown clip, or stops that preview.
-    sampleEditor->onPlaySample = [this]
+    clipEditors->sampleEditor->onPlaySample = [this]
     {
-        const auto id = sampleEditor->getContent();
+        const auto id = clipEditors->sampleEditor->getContent();
         const auto& transport = store.getState().transport;
         if (engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::sampleClip
             && transport.previewContentId == id)
@@ -305,14 +324,14 @@ void AppShell::buildContentEditors()
             startPlayback (Virodad::PlaySource::sampleClip, id);
     };
     // A gain-handle drag is heard in this clip's running sample preview at once.
-    sampleEditor->onLivePreviewGain = [this] (juce::int64 id, float gain)
+    clipEditors->sampleEditor->onLivePreviewGain = [this] (juce::int64 id, float gain)
     {
         auto& loop = engine.loopState;
         if (id != 0 && loop.kind.load() == LoopStateManager::samplePreview && loop.source.load() == id)
             loop.setSampleGain (gain);
     };
     // The editor's notes hold the status line for two seconds; an empty one lets it go.
-    sampleEditor->onStatusMessage = [this] (const juce::String& text)
+    clipEditors->sampleEditor->onStatusMessage = [this] (const juce::String& text)
     {
         if (text.isNotEmpty())
             showStatusMessage (text, 2000);
@@ -333,19 +352,19 @@ void AppShell::buildContentEditors()
         else
             startPlayback (Virodad::PlaySource::notesClip, id);
     };
-    sampleEditor->onUndo = [this] { return performUndo(); };
-    sampleEditor->onRedo = [this] { return performRedo(); };
+    clipEditors->sampleEditor->onUndo = [this] { return performUndo(); };
+    clipEditors->sampleEditor->onRedo = [this] { return performRedo(); };
     // Rendered by a job behind a progress window, as for a freeze.
-    sampleEditor->onSettlePitchRenders = [this] (std::function<void()> then)
+    clipEditors->sampleEditor->onSettlePitchRenders = [this] (std::function<void()> then)
     {
         auto pending = std::make_shared<std::function<void()>> (std::move (then));
         if (Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*this), this, [pending] { (*pending)(); }))
             (*pending)();
     };
-    contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
+    clipEditors->contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
     { handleEditorLoopRangeChanged (editor, start, end); };
     // A name typed into an editor's clip name renames the open clip.
-    contentEditors.onEditorRenamed = [this] (Virodad::IContentEditor*, const juce::String& name)
+    clipEditors->contentEditors.onEditorRenamed = [this] (Virodad::IContentEditor*, const juce::String& name)
     {
         if (activeContent == nullptr || store.getState().findContent (activeContent->uniqueId) == nullptr)
             return;
@@ -354,33 +373,33 @@ void AppShell::buildContentEditors()
         refreshArrangementAndMixerViews();
     };
     // The freeze pill names its track by id: the index is looked up when it is pressed.
-    contentEditors.onRefreezeTrack = [this] (juce::int64 trackId)
+    clipEditors->contentEditors.onRefreezeTrack = [this] (juce::int64 trackId)
     {
         const auto& state = store.getState();
         if (const int index = state.findTrackIndex (trackId); index >= 0 && state.tracks[(size_t) index].frozen)
             freezeTracks ({index});
     };
-    contentEditors.onUnfreezeTrack = [this] (juce::int64 trackId)
+    clipEditors->contentEditors.onUnfreezeTrack = [this] (juce::int64 trackId)
     {
         if (const int index = store.getState().findTrackIndex (trackId); index >= 0)
             unfreezeTracks ({index});
     };
-    beatsEditor = std::make_unique<BeatsEditorContainer>();
-    beatsEditor->setContentLookup (resolve);
-    beatsEditor->setDeviceManager (&devices); // the rows' note pickers hear the program's MIDI inputs
-    beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*beatsEditor, store, engine);
+    clipEditors->beatsEditor = std::make_unique<BeatsEditorContainer>();
+    clipEditors->beatsEditor->setContentLookup (resolve);
+    clipEditors->beatsEditor->setDeviceManager (&devices); // the rows' note pickers hear the program's MIDI inputs
+    clipEditors->beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*clipEditors->beatsEditor, store, engine);
     wireBeatsEditorShellCallbacks();
-    contentEditors.registerEditor (beatsEditor.get());
-    contentEditors.wireEditorCallbacks (beatsEditor.get());
+    clipEditors->contentEditors.registerEditor (clipEditors->beatsEditor.get());
+    clipEditors->contentEditors.wireEditorCallbacks (clipEditors->beatsEditor.get());
 
     Virodad::ContentSidePanels::Parts panels;
-    panels.container = &contentEditors;
+    panels.container = &clipEditors->contentEditors;
     panels.pianoRoll = &pianoRoll;
-    panels.sampleEditor = sampleEditor.get();
+    panels.sampleEditor = clipEditors->sampleEditor.get();
     panels.shownClip = [this] { return activeContent; };
     panels.placeToggle = [this] { placeBottomBarButtons(); };
     panels.currentState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
-    sidePanels = std::make_unique<Virodad::ContentSidePanels> (std::move (panels));
+    clipEditors->sidePanels = std::make_unique<Virodad::ContentSidePanels> (std::move (panels));
 
     Virodad::ContentStateApplier::Parts parts;
     parts.engine = &engine;
@@ -388,9 +407,9 @@ void AppShell::buildContentEditors()
     parts.sync = [this]() -> VirodadStore::StateStoreSync*
     { return stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr; };
     parts.pianoRoll = &pianoRoll;
-    parts.sampleEditor = sampleEditor.get();
-    parts.beatsEditor = beatsEditor.get();
-    parts.contentEditors = &contentEditors;
+    parts.sampleEditor = clipEditors->sampleEditor.get();
+    parts.beatsEditor = clipEditors->beatsEditor.get();
+    parts.contentEditors = &clipEditors->contentEditors;
     parts.shownClip = [this] { return activeContent; };
     parts.findClip = [this] (juce::int64 id) { return findEngineClip (id); };
     parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, midiState->liveMidiRecording); };
@@ -399,12 +418,12 @@ void AppShell::buildContentEditors()
     parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
     parts.updateContentSidePanelToggle = [this] (const VirodadStore::AppState& state)
     {
-        if (sidePanels != nullptr)
-            sidePanels->updateContentSidePanelToggle (state);
+        if (clipEditors->sidePanels != nullptr)
+            clipEditors->sidePanels->updateContentSidePanelToggle (state);
     };
-    contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
-    pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (pianoRoll, store,
-                                                                         [this] { return contentApplier.get(); });
+    clipEditors->contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
+    clipEditors->pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (pianoRoll, store,
+                                                                         [this] { return clipEditors->contentApplier.get(); });
     wirePianoRollStoreBinding();
     // Clip-automation values read and typed as the track's targets read them.
     const auto clipTrack = [this]
@@ -427,8 +446,8 @@ void AppShell::buildContentEditors()
 
 void AppShell::forgetRemovedContent (const TrackContent* identity)
 {
-    if (contentApplier != nullptr)
-        contentApplier->forgetContent (identity);
+    if (clipEditors->contentApplier != nullptr)
+        clipEditors->contentApplier->forgetContent (identity);
 }
 
 //==============================================================================
@@ -441,7 +460,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
         Virodad::closeEditorsOfDoomedPlugins (state, engine, editorWindows);
     };
     h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
-    { Virodad::clearStaleBeatsEditorBindings (state, engine, beatsBinding.get()); };
+    { Virodad::clearStaleBeatsEditorBindings (state, engine, clipEditors->beatsBinding.get()); };
     h.followRecordArmedTracks = [this] (const VirodadStore::AppState& state)
     { midiState->liveMidiRecording.handleArmedTracksChanged (state); };
     h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
@@ -492,7 +511,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
         auto& contents = sync.contentRepository();
         contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (*this));
         contents.setProjectLoadingQuery ([this] { return stateListener != nullptr && stateListener->isProjectLoading(); });
-        Virodad::installSampleEditorContentHooks (contents, sampleEditor.get(), [this] { return shuttingDown; });
+        Virodad::installSampleEditorContentHooks (contents, clipEditors->sampleEditor.get(), [this] { return shuttingDown; });
     };
     return h;
 }
@@ -536,7 +555,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
         const auto& tracks = store.getState().tracks;
         if (sync != nullptr && currentTrackIndex >= 0 && currentTrackIndex < (int) tracks.size())
             Virodad::bindDrumsTrackPattern (engine.getTrack (currentTrackIndex), tracks[(size_t) currentTrackIndex], *sync,
-                                            beatsBinding.get(),
+                                            clipEditors->beatsBinding.get(),
                                             activeContent != nullptr ? activeContent->uniqueId : 0);
     };
     h.pendingInstrumentEditors = &rackState->pendingInstrumentEditors;
@@ -547,7 +566,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
         const auto& sync = stateListener->getSyncHolder();
         return sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
     };
-    Virodad::fillContentHooks (h, *contentApplier);
+    Virodad::fillContentHooks (h, *clipEditors->contentApplier);
     h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
     h.openInstrumentEditor = [this]
     {
@@ -610,8 +629,8 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
     {
-        if (beatsEditor != nullptr)
-            beatsEditor->applyEditorSettings (scheme, cellWidth, voices);
+        if (clipEditors->beatsEditor != nullptr)
+            clipEditors->beatsEditor->applyEditorSettings (scheme, cellWidth, voices);
     };
     c.onShowLoadIssues = [safe = juce::WeakReference<AppShell> (this)] (const ProjectPersistence::LoadIssueList& issues)
     {
@@ -723,7 +742,7 @@ Virodad::BottomBarButtonPlaces AppShell::Steps<StateTag>::bottomBarButtonPlaces 
     context.bottomPanelVisible = shell.values.bottomPanelVisible && shell.tabSets->bottomTabs.isVisible();
     context.currentTab = shell.tabSets->bottomTabs.getCurrentTabName();
     context.tabCanOpenInWindow = shell.tabSets->bottomTabs.canPopOut (context.currentTab);
-    context.contentSidePanelOffered = shell.sidePanels != nullptr && shell.sidePanels->isContentSidePanelAvailable();
+    context.contentSidePanelOffered = shell.clipEditors->sidePanels != nullptr && shell.clipEditors->sidePanels->isContentSidePanelAvailable();
     context.rackTabExists = shell.tabSets->bottomTabs.indexOfTab ("Rack") >= 0;
     context.rackShowsMasterChain = shell.rackState->rackShowsMaster;
     const auto bar = shell.tabSets->bottomTabs.getBounds().withHeight (shell.tabSets->bottomTabs.getTabBarDepth());
@@ -862,12 +881,12 @@ void AppShell::clearActiveContentEditors()
     activeContent = nullptr;
     arrangementPanel->setActiveContent (0);
     engine.loopState.stopPreview();
-    for (auto* editor : contentEditors.getEditors())
+    for (auto* editor : clipEditors->contentEditors.getEditors())
     {
         editor->setContent (0);
         editor->setTitle ({});
     }
-    contentEditors.clearActiveEditor();
+    clipEditors->contentEditors.clearActiveEditor();
     // The arrangement no longer marks a clip as the one being edited.
     refreshArrangement();
     // An empty "Content" tab is not what the user is left looking at. The tab
@@ -875,10 +894,10 @@ void AppShell::clearActiveContentEditors()
     if (tabSets->bottomTabs.getCurrentTabName() == "Content" && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
         if (const int index = tabSets->bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
             tabSets->bottomTabs.setCurrentTabIndex (index, false);
-    if (beatsBinding != nullptr)
+    if (clipEditors->beatsBinding != nullptr)
     {
-        beatsBinding->bindContent (nullptr);
-        beatsBinding->setEngine (nullptr);
+        clipEditors->beatsBinding->bindContent (nullptr);
+        clipEditors->beatsBinding->setEngine (nullptr);
     }
     // The piano roll shows no clip: no placement and no clip-automation targets.
     loadSelectedClipIntoPianoRoll();
@@ -920,7 +939,7 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
     };
     if (!fresh)
     {
-        if (auto* editor = contentEditors.getActiveEditor(); editor != nullptr && clip != nullptr)
+        if (auto* editor = clipEditors->contentEditors.getActiveEditor(); editor != nullptr && clip != nullptr)
             editor->setTitle (clip->name); // a rename
         scrollOnceNotesAreThere();
         return;
@@ -930,8 +949,8 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
     rollProperties.set (scrollPending, clip != nullptr && clip->type == TrackContent::notesKind);
     if (clip == nullptr)
         return;
-    if (contentApplier != nullptr)
-        contentApplier->applyContentStateToEditors (store.getState());
+    if (clipEditors->contentApplier != nullptr)
+        clipEditors->contentApplier->applyContentStateToEditors (store.getState());
     scrollOnceNotesAreThere();
 }
 

@@ -2,6 +2,7 @@
 // windows, where those go, and docking back.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "theme/CustomLookAndFeel.h"
@@ -134,13 +135,13 @@ void AppShell::buildTabPopOuts()
                 copyButtonLook (bottomBarButtons.contentSidePanel, *button, 0.6f, 0.9f);
                 button->onClick = [this]
                 {
-                    if (sidePanels != nullptr)
-                        sidePanels->toggleContentSidePanel();
+                    if (clipEditors->sidePanels != nullptr)
+                        clipEditors->sidePanels->toggleContentSidePanel();
                 };
                 return std::unique_ptr<juce::Component> (std::move (button));
             };
             spec.updateHeaderControl = [this] (juce::Component& c)
-            { c.setVisible (sidePanels != nullptr && sidePanels->isContentSidePanelAvailable()); };
+            { c.setVisible (clipEditors->sidePanels != nullptr && clipEditors->sidePanels->isContentSidePanelAvailable()); };
         }
         else if (spec.name == "Mixer" || spec.name == "Visual Mixer")
         {

@@ -3,6 +3,7 @@
 // piano roll's hold-B pencil. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ops/TypingPianoKeys.h"
@@ -69,6 +70,8 @@ void AppShell::focusOfChildComponentChanged (FocusChangeType)
     updatePianoRollQuickTool();
 }
 
+bool AppShell::isPianoRollQuickToolOn() const noexcept { return clipEditors->pianoRollQuickToolOn; }
+
 // Holding B over the piano roll switches it to the pencil while the
 // preference asks for it; letting go brings the last tool back.
 void AppShell::updatePianoRollQuickTool()
@@ -78,14 +81,14 @@ void AppShell::updatePianoRollQuickTool()
     // A click in the roll focuses its container, so the focus is looked for there.
     const bool wanted = isTypingPianoPollingWanted() && !shouldRouteKeysToTypingPiano (nullptr)
                         && !isTextInputEventContext (nullptr) && pianoRoll.hasKeyboardFocus (true) && bHeld;
-    if (wanted && !pianoRollQuickToolOn)
+    if (wanted && !clipEditors->pianoRollQuickToolOn)
     {
         if (!values.pianoRollInteraction.momentaryPencilB || roll.getTool() == Virodad::PianoRollComponent::pencilTool)
             return;
-        pianoRollQuickToolRestore = roll.getTool();
-        pianoRollQuickToolOn = true;
+        clipEditors->pianoRollQuickToolRestore = roll.getTool();
+        clipEditors->pianoRollQuickToolOn = true;
         roll.setTool (Virodad::PianoRollComponent::pencilTool);
     }
     else if (!wanted)
-        Virodad::returnLentPianoRollTool (roll, pianoRollQuickToolOn, pianoRollQuickToolRestore);
+        Virodad::returnLentPianoRollTool (roll, clipEditors->pianoRollQuickToolOn, clipEditors->pianoRollQuickToolRestore);
 }

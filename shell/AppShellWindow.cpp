@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
@@ -64,7 +65,7 @@ void AppShell::buildWindowParts()
     trackColourButton->onColourChosen = [this] (int, juce::Colour colour) { applyColourToCurrentTrack (colour); };
 
     toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
-    sampleEditor->setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
+    clipEditors->sampleEditor->setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
                                      toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
     pianoRoll.setPlayButtonIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
                                   toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
@@ -99,7 +100,7 @@ void AppShell::buildPanels()
     wireRack();
     // Each page sits in its clip wrapper, which keeps it at its minimum height.
     const std::pair<const char*, juce::Component*> pages[] = {
-        {"Content", &contentEditors},       {"Rack", rackState->rackTab.get()},
+        {"Content", &clipEditors->contentEditors},       {"Rack", rackState->rackTab.get()},
         {"Mixer", &mixer->getPanel()},      {"Visual Mixer", &mixer->getVisualMixer()},
         {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTabHost}};
     for (size_t i = 0; i < tabSets->bottomPanelClips.size(); ++i)
@@ -129,8 +130,8 @@ void AppShell::buildPanels()
     bottomBarButtons.trackTypeFilter.onClick = [this] { showMixerTrackFilterMenu (bottomBarButtons.trackTypeFilter); };
     bottomBarButtons.contentSidePanel.onClick = [this]
     {
-        if (sidePanels != nullptr)
-            sidePanels->toggleContentSidePanel();
+        if (clipEditors->sidePanels != nullptr)
+            clipEditors->sidePanels->toggleContentSidePanel();
     };
     buildTabPopOuts();
     if (!testMode)
@@ -329,8 +330,8 @@ void AppShell::paintOverChildren (juce::Graphics& g)
     overlay.activePanel = activePanel;
     overlay.dimPercent = values.focusDimPercent;
     overlay.outline = ThemePalette::instance().accent.primary;
-    if (partnerWindow != nullptr && partnerWindow->isVisible())
-        overlay.floating.push_back (partnerWindow->getBounds());
+    if (clipEditors->partnerWindow != nullptr && clipEditors->partnerWindow->isVisible())
+        overlay.floating.push_back (clipEditors->partnerWindow->getBounds());
     overlayPainted.add (g.getClipBounds());
     Virodad::paintPanelFocusOverlay (g, overlay);
 }

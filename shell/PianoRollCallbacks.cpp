@@ -3,6 +3,7 @@
 // show in the content host.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/BottomBarButtons.h"
@@ -23,13 +24,13 @@ void AppShell::wirePianoRollCallbacks()
     { return id == 0 || checkCollabEditScope ("content/" + juce::String (id)); };
     pianoRoll.onShowSidePanel = [this] (juce::Component* panel, bool shown)
     {
-        if (sidePanels != nullptr)
-            sidePanels->showPianoRollPanel (panel, shown);
+        if (clipEditors->sidePanels != nullptr)
+            clipEditors->sidePanels->showPianoRollPanel (panel, shown);
     };
     pianoRoll.onSidePanelToggled = [this] (bool shown)
     {
-        if (sidePanels != nullptr)
-            sidePanels->setPianoRollPanelToggled (shown);
+        if (clipEditors->sidePanels != nullptr)
+            clipEditors->sidePanels->setPianoRollPanelToggled (shown);
     };
     // Its quantize options and harmony guide are preferences: kept at once.
     pianoRoll.onQuantizeSettingsChanged = [this] { saveSettings(); };

@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
@@ -519,7 +520,7 @@ void ShellControlHost::focusPianoRollNotes (juce::int64 contentId, double fracti
 
 bool ShellControlHost::prepareBeatsEditor()
 {
-    auto* beats = shell.beatsEditor.get();
+    auto* beats = shell.clipEditors->beatsEditor.get();
     if (beats == nullptr)
         return false;
     beats->resetViewForCapture();

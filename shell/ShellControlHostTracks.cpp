@@ -8,6 +8,7 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
@@ -25,7 +26,7 @@ std::optional<DrumRowListing> ShellControlHost::describeDrumRows (int trackIndex
     if (kit == nullptr)
         return std::nullopt;
     // The rows take the colours the beats editor paints them in.
-    const auto scheme = shell.beatsEditor != nullptr ? shell.beatsEditor->getColourScheme()
+    const auto scheme = shell.clipEditors->beatsEditor != nullptr ? shell.clipEditors->beatsEditor->getColourScheme()
                                                      : shell.store.getState().project.beatsColorScheme;
     DrumRowListing listing;
     for (int row = 0; row < kit->getNumRows(); ++row)

@@ -2,6 +2,7 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
@@ -327,7 +328,7 @@ void AppShell::setClipContentColor (const juce::String& text, bool save)
     Virodad::setDarkColourMode (values.clipContentColor == "Dark");
     arrangementPanel->repaint();
     pianoRoll.repaint();
-    sampleEditor->repaint();
+    clipEditors->sampleEditor->repaint();
     repaint();
     saveIf (save);
 }
@@ -355,8 +356,8 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (name);
     const auto colours = Virodad::trackColorThemeColours (values.trackMixerColorTheme);
     trackColourTheme = colours;
-    if (beatsEditor != nullptr)
-        beatsEditor->setRowPalette (colours);
+    if (clipEditors->beatsEditor != nullptr)
+        clipEditors->beatsEditor->setRowPalette (colours);
     Virodad::setCurrentTrackColours (colours);
     Virodad::applyDrumKitColours (rackState->rackTab->getChain(), colours);
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));

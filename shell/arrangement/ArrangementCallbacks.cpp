@@ -3,6 +3,7 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
@@ -219,8 +220,8 @@ void AppShell::buildArrangement()
     d.beforeTrackMoved = [this] { freezeStatusCache = {}; };
     d.reloadSampleEditor = [this] (int64_t id)
     {
-        if (sampleEditor != nullptr && id != 0 && sampleEditor->getContent() == id)
-            sampleEditor->reloadContent();
+        if (clipEditors->sampleEditor != nullptr && id != 0 && clipEditors->sampleEditor->getContent() == id)
+            clipEditors->sampleEditor->reloadContent();
     };
     // A new document's lanes are rebuilt even where its automation matches the old one's.
     d.documentGeneration = [this] { return (uint64_t) getStateGeneration(); };
@@ -325,7 +326,7 @@ void AppShell::buildArrangement()
     // Sample drops on a sampler or slicer track light the row as a replace.
     arrangementPanel->getTrackInstrumentId = [this] (int track) { return getTrackInstrumentId (track); };
     // Delete and Backspace go to the sample editor while it is the bottom editor.
-    arrangementPanel->isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == sampleEditor.get(); };
+    arrangementPanel->isSampleEditorActive = [this] { return clipEditors->contentEditors.getActiveEditor() == clipEditors->sampleEditor.get(); };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
         arrangementPanel->setRulerLaneVisible (row, isLaneVisible (row));
     arrangementPanel->setTempoLaneHeight (values.tempoLaneHeight);
@@ -340,7 +341,7 @@ void AppShell::buildContentEditorPresenter()
     Virodad::ContentEditorPresenter::Dependencies c;
     c.engine = &engine;
     c.store = &store;
-    c.container = &contentEditors;
+    c.container = &clipEditors->contentEditors;
     c.transport = transportCoordinator.get();
     c.endLiveAutomation = [this] { Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine); };
     c.findContent = [this] (juce::int64 id) -> TrackContent*
@@ -364,13 +365,13 @@ void AppShell::buildContentEditorPresenter()
     };
     c.showContentTab = [this] { showContentTab(); };
     c.pianoRoll = &pianoRoll;
-    c.sampleEditor = sampleEditor.get();
-    c.beatsEditor = beatsEditor.get();
+    c.sampleEditor = clipEditors->sampleEditor.get();
+    c.beatsEditor = clipEditors->beatsEditor.get();
     c.trackColourForContent = [this] (TrackContent* clip) { return getTrackColourForContent (clip); };
-    c.reloadSampleContent = [this] { sampleEditor->reloadContent(); };
+    c.reloadSampleContent = [this] { clipEditors->sampleEditor->reloadContent(); };
     c.bindBeatsContent = [this] (TrackContent* clip, BeatsEngine* kit)
     {
-        if (beatsBinding == nullptr)
+        if (clipEditors->beatsBinding == nullptr)
             return;
         // A selected drums track keeps its pattern in the editor while no other clip is chosen.
         const auto isPatternOfSelectedTrack = [this] (juce::int64 id)
@@ -384,33 +385,33 @@ void AppShell::buildContentEditorPresenter()
         };
         if (clip != nullptr)
         {
-            beatsBinding->setEngine (kit);
-            beatsBinding->bindContent (clip);
+            clipEditors->beatsBinding->setEngine (kit);
+            clipEditors->beatsBinding->bindContent (clip);
         }
-        else if (const auto shown = beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
+        else if (const auto shown = clipEditors->beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
         {
-            beatsBinding->bindContent (nullptr);
-            beatsBinding->setEngine (nullptr);
+            clipEditors->beatsBinding->bindContent (nullptr);
+            clipEditors->beatsBinding->setEngine (nullptr);
         }
     };
     c.trackIndexForContent = [this] (TrackContent* clip) { return findTrackIndexForContent (clip); };
     c.showNotesContent = [this] (TrackContent* clip) { focusPianoRollOnContent (clip); };
     c.syncSampleLoopRange = [this] (const VirodadStore::AppState& state, TrackContent* clip)
     {
-        if (contentApplier != nullptr)
-            contentApplier->applySampleEditorLoopRange (state, clip);
+        if (clipEditors->contentApplier != nullptr)
+            clipEditors->contentApplier->applySampleEditorLoopRange (state, clip);
     };
     c.updateSidePanels = [this] (const VirodadStore::AppState& state)
     {
-        if (sidePanels != nullptr)
-            sidePanels->updateContentSidePanelToggle (state);
+        if (clipEditors->sidePanels != nullptr)
+            clipEditors->sidePanels->updateContentSidePanelToggle (state);
     };
     c.setNotesInteractionLocked = [this] (bool locked) { pianoRoll.getRoll().setInteractionLocked (locked); };
     c.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
     c.refreshGhostNotesIfClipChanged = [this]
     {
-        if (contentApplier != nullptr)
-            contentApplier->refreshGhostNotesIfContentChanged();
+        if (clipEditors->contentApplier != nullptr)
+            clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
     };
     c.refreshBeatsTrackChoices = [this] { refreshBeatsEditorTrackChoices(); };
     // A tab put back is shown; one already there only when the clip changed.

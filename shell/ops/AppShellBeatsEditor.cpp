@@ -4,6 +4,7 @@
 // solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -33,16 +34,16 @@ struct AppShell::Steps<BeatsEditorTag>
 
 void AppShell::wireBeatsEditorShellCallbacks()
 {
-    beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
-    beatsEditor->onMidiOutputDeviceChosen = [this] (const juce::String& id, const juce::String& name)
+    clipEditors->beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
+    clipEditors->beatsEditor->onMidiOutputDeviceChosen = [this] (const juce::String& id, const juce::String& name)
     {
         enableMidiOutputForDrumTrackSend (id, name);
         refreshBeatsEditorTrackChoices();
     };
-    beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { Steps<BeatsEditorTag>::toggleBeatsClipSolo (*this, clipId); };
-    beatsEditor->onCloudSampleRequested = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    clipEditors->beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { Steps<BeatsEditorTag>::toggleBeatsClipSolo (*this, clipId); };
+    clipEditors->beatsEditor->onCloudSampleRequested = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     { ensureCloudSampleCached (key, std::move (done)); };
-    beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { Steps<BeatsEditorTag>::rearmBeatsSoloPreview (*this, clipId, steps); };
+    clipEditors->beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { Steps<BeatsEditorTag>::rearmBeatsSoloPreview (*this, clipId, steps); };
 }
 
 // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the
@@ -50,7 +51,7 @@ void AppShell::wireBeatsEditorShellCallbacks()
 // changed; whether the engine plays the clip solo; the play button's toggle.
 void AppShell::refreshBeatsEditorTrackChoices()
 {
-    if (beatsEditor == nullptr)
+    if (clipEditors->beatsEditor == nullptr)
         return;
     knownMidiOutputDevices = midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>();
     giveBeatsEditorChoices();
@@ -58,10 +59,10 @@ void AppShell::refreshBeatsEditorTrackChoices()
 
 void AppShell::giveBeatsEditorChoices()
 {
-    if (beatsEditor == nullptr)
+    if (clipEditors->beatsEditor == nullptr)
         return;
     const auto& state = store.getState();
-    const auto* shown = state.findContent (beatsEditor->getContent());
+    const auto* shown = state.findContent (clipEditors->beatsEditor->getContent());
     const bool beatsShown = shown != nullptr && shown->type == VirodadStore::ContentState::Type::Beats;
     auto choices = Virodad::makeBeatsEditorChoices (state, beatsShown ? shown->trackIndex : -1,
                                                     getAudioInterfaceOutputChoices(), knownMidiOutputDevices,
@@ -69,8 +70,8 @@ void AppShell::giveBeatsEditorChoices()
     // Given after every applied state: an unchanged list touches no row.
     if (beatsChoicesGiven != nullptr && *beatsChoicesGiven == choices)
         return;
-    beatsEditor->setRoutingChoices (choices.buses, choices.interfaceOutputs);
-    beatsEditor->setMidiDestinations (choices.midiDestinations);
+    clipEditors->beatsEditor->setRoutingChoices (choices.buses, choices.interfaceOutputs);
+    clipEditors->beatsEditor->setMidiDestinations (choices.midiDestinations);
     beatsChoicesGiven = std::make_unique<Virodad::BeatsEditorChoices> (std::move (choices));
 }
 
@@ -110,12 +111,12 @@ bool AppShell::isBeatsClipPlayingSolo (juce::int64 clipId) const
 
 void AppShell::Steps<BeatsEditorTag>::toggleBeatsClipSolo (AppShell& shell, juce::int64 clipId)
 {
-    if (shell.beatsEditor == nullptr)
+    if (shell.clipEditors->beatsEditor == nullptr)
         return;
     if (shell.isBeatsClipPlayingSolo (clipId))
     {
         shell.stopPlayback();
-        shell.beatsEditor->setPlayingSolo (false);
+        shell.clipEditors->beatsEditor->setPlayingSolo (false);
         return;
     }
     const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
@@ -123,7 +124,7 @@ void AppShell::Steps<BeatsEditorTag>::toggleBeatsClipSolo (AppShell& shell, juce
         || sync->findEngineContent (clipId) == nullptr)
         return;
     shell.startPlayback (Virodad::PlaySource::beatsClip, clipId);
-    shell.beatsEditor->setPlayingSolo (true);
+    shell.clipEditors->beatsEditor->setPlayingSolo (true);
 }
 
 void AppShell::Steps<BeatsEditorTag>::rearmBeatsSoloPreview (AppShell& shell, juce::int64 clipId, int steps)

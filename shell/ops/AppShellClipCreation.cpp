@@ -3,6 +3,7 @@
 // its editor in the Content tab.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -78,11 +79,11 @@ void AppShell::showCreatedClip (int trackIndex, TrackContent& clip)
     if (clip.type == TrackContent::notesKind)
     {
         focusPianoRollOnContent (&clip);
-        contentEditors.showPianoRoll();
+        clipEditors->contentEditors.showPianoRoll();
     }
     else
     {
-        contentEditors.showEditorForContent (clip.uniqueId);
+        clipEditors->contentEditors.showEditorForContent (clip.uniqueId);
     }
     showContentTab();
 }
@@ -91,11 +92,11 @@ void AppShell::focusPianoRollOnContent (TrackContent* clip)
 {
     if (clip == nullptr)
         return;
-    contentEditors.showEditorForContent (clip->uniqueId);
+    clipEditors->contentEditors.showEditorForContent (clip->uniqueId);
     if (pianoRoll.getContent() != clip->uniqueId)
         pianoRoll.showContent (clip);
-    if (contentApplier != nullptr)
-        contentApplier->refreshGhostNotesIfContentChanged();
+    if (clipEditors->contentApplier != nullptr)
+        clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
     pianoRoll.autoScrollToNotes();
     syncEditorTrackColour();
 }

@@ -3,6 +3,7 @@
 // the user left the panel and never more than partly outside.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 
@@ -46,28 +47,28 @@ void AppShell::showClipInfo (int trackIndex, const TrackContent* clip)
     else
         return;
 
-    if (clipInfoPanel == nullptr)
+    if (clipEditors->clipInfoPanel == nullptr)
     {
-        clipInfoPanel = std::make_unique<Virodad::ClipInfoPanel>();
-        clipInfoPanel->onMoved = [this] {
-            clipInfoBounds = clipInfoPanel->getBounds();
+        clipEditors->clipInfoPanel = std::make_unique<Virodad::ClipInfoPanel>();
+        clipEditors->clipInfoPanel->onMoved = [this] {
+            clipEditors->clipInfoBounds = clipEditors->clipInfoPanel->getBounds();
             layoutClipInfoPanel();
         };
-        addChildComponent (*clipInfoPanel);
+        addChildComponent (*clipEditors->clipInfoPanel);
     }
-    clipInfoPanel->setRecord (record);
-    if (! clipInfoBounds.has_value())
-        clipInfoBounds = getLocalBounds().withSizeKeepingCentre (Virodad::ClipInfoPanel::defaultWidth,
+    clipEditors->clipInfoPanel->setRecord (record);
+    if (! clipEditors->clipInfoBounds.has_value())
+        clipEditors->clipInfoBounds = getLocalBounds().withSizeKeepingCentre (Virodad::ClipInfoPanel::defaultWidth,
                                                                   Virodad::ClipInfoPanel::defaultHeight);
-    clipInfoPanel->setVisible (true);
+    clipEditors->clipInfoPanel->setVisible (true);
     layoutClipInfoPanel();
-    clipInfoPanel->toFront (false);
+    clipEditors->clipInfoPanel->toFront (false);
 }
 
 void AppShell::layoutClipInfoPanel()
 {
     // The bounds the user chose stay the wish: a window grown again brings
     // the panel back to them.
-    if (clipInfoPanel != nullptr && clipInfoBounds.has_value())
-        Virodad::clampFloatingPanelBounds (*clipInfoPanel, *clipInfoBounds, minimumPanelSize, maximumPanelSize);
+    if (clipEditors->clipInfoPanel != nullptr && clipEditors->clipInfoBounds.has_value())
+        Virodad::clampFloatingPanelBounds (*clipEditors->clipInfoPanel, *clipEditors->clipInfoBounds, minimumPanelSize, maximumPanelSize);
 }

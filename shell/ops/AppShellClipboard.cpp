@@ -4,6 +4,7 @@
 // own clip clipboard, so every step is undoable. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -23,7 +24,7 @@ namespace A = Virodad::Arrangement;
 // (with selected notes when `needsSelection`), else run `otherwise`.
 bool AppShell::pianoRollTakesClipboardKey (bool needsSelection) const
 {
-    const auto* active = contentEditors.getActiveEditor();
+    const auto* active = clipEditors->contentEditors.getActiveEditor();
     return active != nullptr && active->getEditorId() == "pianoroll"
            && (!needsSelection || !pianoRoll.getRoll().getSelectedNotes().empty());
 }

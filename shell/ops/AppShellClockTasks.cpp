@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
@@ -206,8 +207,8 @@ void AppShell::uiTickTransportFollowups()
     if (transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn())
         transportState->takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
     // The beats editor's play button follows a solo preview that ends by itself.
-    if (beatsEditor != nullptr)
-        beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (beatsEditor->getContent()));
+    if (clipEditors->beatsEditor != nullptr)
+        clipEditors->beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (clipEditors->beatsEditor->getContent()));
 }
 
 void AppShell::followEngineFinishedPlaying()

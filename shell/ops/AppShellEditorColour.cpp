@@ -3,6 +3,7 @@
 // first colour of the track palette.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
@@ -36,16 +37,16 @@ void AppShell::syncEditorTrackColour()
     {
         const auto first = Virodad::currentTrackColours()[0];
         pianoRoll.setTrackColour (first);
-        sampleEditor->setTrackColour (first);
-        if (beatsEditor != nullptr)
-            beatsEditor->setTrackColour (first);
+        clipEditors->sampleEditor->setTrackColour (first);
+        if (clipEditors->beatsEditor != nullptr)
+            clipEditors->beatsEditor->setTrackColour (first);
         return;
     }
     const auto colour = getTrackColourForContent (clip);
     if (clip->type == TrackContent::notesKind)
         pianoRoll.setTrackColour (colour);
     else if (clip->type == TrackContent::sampleKind)
-        sampleEditor->setTrackColour (colour);
-    else if (clip->type == TrackContent::beatsKind && beatsEditor != nullptr)
-        beatsEditor->setTrackColour (colour);
+        clipEditors->sampleEditor->setTrackColour (colour);
+    else if (clip->type == TrackContent::beatsKind && clipEditors->beatsEditor != nullptr)
+        clipEditors->beatsEditor->setTrackColour (colour);
 }

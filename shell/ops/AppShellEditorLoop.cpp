@@ -3,6 +3,7 @@
 // undo step. Times arrive in seconds within the clip.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -78,7 +79,7 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
 void AppShell::restoreSongLoopRange()
 {
     engine.loopState.stopPreview();
-    contentEditors.clearAllLoopRanges();
+    clipEditors->contentEditors.clearAllLoopRanges();
     // While a clip owns the loop the arrangement shows the clip's range, not the
     // song's: the song has none of its own then. A song loop stays as it is,
     // switched on or off as the user left it.

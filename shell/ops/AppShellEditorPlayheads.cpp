@@ -4,6 +4,7 @@
 // solo preview. The other clip previews keep their own playheads.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ops/PlaySource.h"
@@ -36,16 +37,16 @@ void AppShell::updateContentEditorPlayheads()
 
     // The meter reads the audio only while it plays; a stopped transport leaves it at rest.
     const double at = sample ? materialBeat (*clip, beat) * 60.0 / juce::jmax (tempo.tempoAtSeconds (seconds), 1.0) : -1.0;
-    sampleEditor->setPlayheadPosition (at, playing);
+    clipEditors->sampleEditor->setPlayheadPosition (at, playing);
     const auto& transport = store.getState().transport;
-    sampleEditor->setPreviewing (playing && sampleEditor->getContent() != 0
+    clipEditors->sampleEditor->setPreviewing (playing && clipEditors->sampleEditor->getContent() != 0
                                 && transport.previewMode == (int)Virodad::PlaySource::sampleClip
-                                && transport.previewContentId == sampleEditor->getContent());
+                                && transport.previewContentId == clipEditors->sampleEditor->getContent());
     pianoRoll.setClipPreviewRunning (playing && pianoRoll.getContent() != 0
                                      && transport.previewMode == (int)Virodad::PlaySource::notesClip
                                      && transport.previewContentId == pianoRoll.getContent());
 
-    if (beatsEditor != nullptr)
+    if (clipEditors->beatsEditor != nullptr)
     {
         Virodad::BeatsStepClock clock;
         if (clip != nullptr && clip->type == TrackContent::beatsKind)
@@ -61,6 +62,6 @@ void AppShell::updateContentEditorPlayheads()
             clock.clipLengthBeats = clip->lengthBeats;
             clock.stepCount = clip->beatsStepData->numSteps;
         }
-        beatsEditor->setPlayingStep (Virodad::beatsPlayingStep (clock));
+        clipEditors->beatsEditor->setPlayingStep (Virodad::beatsPlayingStep (clock));
     }
 }

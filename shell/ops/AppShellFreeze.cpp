@@ -2,6 +2,7 @@
 // behind its progress window, and the one undo step a finished freeze makes.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
 #include "shell/AutomationWriteEngine.h"
 #include "shell/ContentEditorContainer.h"
@@ -163,7 +164,7 @@ void AppShell::unfreezeTracks (const std::vector<int>& trackIndices)
 void AppShell::placeFreezePill()
 {
     const auto& state = store.getState();
-    auto* active = contentEditors.getActiveEditor();
+    auto* active = clipEditors->contentEditors.getActiveEditor();
     const auto* clip = active != nullptr ? state.findContent (active->getContent()) : nullptr;
     int status = 0;
     juce::int64 trackId = 0;
@@ -173,12 +174,12 @@ void AppShell::placeFreezePill()
         status = getFreezeStatus (track);
         trackId = track.trackId;
     }
-    contentEditors.freezePillTrackId = trackId;
-    contentEditors.setFreezeState (status);
+    clipEditors->contentEditors.freezePillTrackId = trackId;
+    clipEditors->contentEditors.setFreezeState (status);
     // The clock's cached answer: this runs 20 times a second, and
     // Component::isShowing asks the X server whether the window is minimised.
-    if (Virodad::isShowingCached (contentEditors))
-        contentEditors.positionFreezePill();
+    if (Virodad::isShowingCached (clipEditors->contentEditors))
+        clipEditors->contentEditors.positionFreezePill();
 }
 
 int AppShell::getFreezeStatus (const VirodadStore::TrackState& track)

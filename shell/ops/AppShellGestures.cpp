@@ -3,6 +3,7 @@
 // what it built. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/ops/TutorialGestureTypes.h"
 #include "editors/PianoRollContainer.h"
 
@@ -54,13 +55,13 @@ juce::var AppShell::handlePianoRollGesture (const juce::var& params)
 
 juce::var AppShell::handleBeatsGesture (const juce::var& params)
 {
-    if (beatsEditor == nullptr)
+    if (clipEditors->beatsEditor == nullptr)
         return failed ("no beats editor");
-    if (! beatsEditor->isShowing())
+    if (! clipEditors->beatsEditor->isShowing())
         return failed ("the beats editor is not showing (select a beats clip)");
     finishTutorialGestureAndCloseMenus();
     Virodad::BeatsGesture::Built built;
-    if (const auto r = Virodad::BeatsGesture::build (*beatsEditor, params, built, this); r.failed())
+    if (const auto r = Virodad::BeatsGesture::build (*clipEditors->beatsEditor, params, built, this); r.failed())
         return Virodad::makeControlError ("INVALID_PARAM", r.getErrorMessage());
     keepOverlayAboveMenus (built, *this);
     TutorialGestureRequest request;

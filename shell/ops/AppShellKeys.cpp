@@ -3,6 +3,7 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/ops/ShellKeyRouting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -162,24 +163,24 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     s.mixerArrows = [&shell] (const juce::KeyPress& k) { return shell.handleMixerArrowKeys (k); };
     auto editorShows = [&shell] (juce::Component& editor)
     {
-        auto* active = shell.contentEditors.getActiveEditor();
+        auto* active = shell.clipEditors->contentEditors.getActiveEditor();
         return active != nullptr && active->getComponent() == &editor && editor.isShowing();
     };
     s.pianoRollEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
     { return editorShows (shell.pianoRoll) && shell.pianoRoll.getRoll().keyPressed (k); };
     s.pianoRollToolKeys = s.pianoRollEditKeys;
     s.sampleEditorEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
-    { return editorShows (*shell.sampleEditor) && shell.sampleEditor->keyPressed (k); };
+    { return editorShows (*shell.clipEditors->sampleEditor) && shell.clipEditors->sampleEditor->keyPressed (k); };
     s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
     s.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
     s.beatsGridEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
-    { return shell.beatsEditor != nullptr && editorShows (*shell.beatsEditor) && shell.beatsEditor->getGrid().keyPressed (k); };
+    { return shell.clipEditors->beatsEditor != nullptr && editorShows (*shell.clipEditors->beatsEditor) && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
 
     // The clip editors are reachable from the Content tab of the bottom panel
     // when it is the active panel, or from the popped-out Content tab.
     auto reachable = [&shell, originating] (juce::Component* editor)
     {
-        auto* active = shell.contentEditors.getActiveEditor();
+        auto* active = shell.clipEditors->contentEditors.getActiveEditor();
         if (editor == nullptr || active == nullptr || active->getComponent() != editor)
             return false;
         if (shell.activePanel == 2 && shell.tabSets->bottomTabs.getCurrentTabName() == "Content")
@@ -187,13 +188,13 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
         return originating != nullptr && shell.isInPoppedOutTabWindow (originating) && editor->isShowing();
     };
     s.pianoRollReachable = [reachable, &shell] { return reachable (&shell.pianoRoll); };
-    s.sampleEditorReachable = [reachable, &shell] { return reachable (shell.sampleEditor.get()); };
-    s.beatsEditorReachable = [reachable, &shell] { return reachable (shell.beatsEditor.get()); };
+    s.sampleEditorReachable = [reachable, &shell] { return reachable (shell.clipEditors->sampleEditor.get()); };
+    s.beatsEditorReachable = [reachable, &shell] { return reachable (shell.clipEditors->beatsEditor.get()); };
     s.clipboardHoldsNotes = [] { return appClipboard().kind == 2; };
     s.pianoRollClipboardKeys = [&shell] (const juce::KeyPress& k) { return shell.pianoRoll.getRoll().keyPressed (k); };
-    s.sampleEditorClipboardKeys = [&shell] (const juce::KeyPress& k) { return shell.sampleEditor->keyPressed (k); };
+    s.sampleEditorClipboardKeys = [&shell] (const juce::KeyPress& k) { return shell.clipEditors->sampleEditor->keyPressed (k); };
     s.beatsGridClipboardKeys = [&shell] (const juce::KeyPress& k)
-    { return shell.beatsEditor != nullptr && shell.beatsEditor->getGrid().keyPressed (k); };
+    { return shell.clipEditors->beatsEditor != nullptr && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
     s.selectAllClips = [&shell]
     {
         if (shell.arrangementPresenter == nullptr)
@@ -292,5 +293,5 @@ void AppShell::handleMainWindowActiveChanged (bool active)
         engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
     // The key's release may land in another window: the lent pencil ends here, unless a drag still uses it.
     if (auto& roll = pianoRoll.getRoll(); !roll.isMouseButtonDown (true))
-        Virodad::returnLentPianoRollTool (roll, pianoRollQuickToolOn, pianoRollQuickToolRestore);
+        Virodad::returnLentPianoRollTool (roll, clipEditors->pianoRollQuickToolOn, clipEditors->pianoRollQuickToolRestore);
 }

@@ -2,6 +2,7 @@
 // a command acts on, a clip's track and whether either history can step.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -37,7 +38,7 @@ void AppShell::selectTrack (int trackIndex)
     refreshRackView();
     if (const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
         Virodad::bindDrumsTrackPattern (engine.getTrack (trackIndex), store.getState().tracks[(size_t)trackIndex], *sync,
-                                        beatsBinding.get(),
+                                        clipEditors->beatsBinding.get(),
                                         activeContent != nullptr ? activeContent->uniqueId : 0);
 }
 

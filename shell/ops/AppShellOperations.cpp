@@ -3,6 +3,7 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
@@ -128,7 +129,7 @@ void AppShell::buildShellOperations()
     transportState->takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
     transportState->liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
         engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},
-        [this] (juce::int64 id) { sampleEditor->refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
+        [this] (juce::int64 id) { clipEditors->sampleEditor->refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
 
     Virodad::RecorderTakeHost recorderHost;
     recorderHost.samplesFolder = [this] { return ensureProjectStorage() ? getSamplesFolder() : juce::File(); };

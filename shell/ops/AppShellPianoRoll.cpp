@@ -4,6 +4,7 @@
 // brought into the roll scrolls it to its notes once the roll has its size.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -120,10 +121,10 @@ void AppShell::commitPianoRollNotes()
 
 void AppShell::wirePianoRollStoreBinding()
 {
-    if (pianoRollBinding != nullptr)
+    if (clipEditors->pianoRollBinding != nullptr)
     {
-        pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList&) { commitPianoRollNotes(); };
-        pianoRollBinding->onNotesCommitted = [this] (juce::int64 id)
+        clipEditors->pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList&) { commitPianoRollNotes(); };
+        clipEditors->pianoRollBinding->onNotesCommitted = [this] (juce::int64 id)
         {
             cancelPendingScrollToNotes(); // the view stays under the pointer while notes are drawn
             // An applied arpeggio is the clip's own now: no override may mask later edits.
@@ -136,8 +137,8 @@ void AppShell::wirePianoRollStoreBinding()
     // The "Ghost" button: the other notes clips show behind the roll's own, or none.
     pianoRoll.onGhostNotesChanged = [this] (bool)
     {
-        if (contentApplier != nullptr)
-            contentApplier->refreshPianoRollGhostNotes (findEngineClip (pianoRoll.getContent()));
+        if (clipEditors->contentApplier != nullptr)
+            clipEditors->contentApplier->refreshPianoRollGhostNotes (findEngineClip (pianoRoll.getContent()));
     };
     // The singer's text edits, one undo step each (the roll keeps their controls hidden).
     pianoRoll.onSingerLyricsEdited = [this] (juce::int64 id, const juce::String& lyrics)
@@ -210,8 +211,8 @@ void AppShell::loadSelectedClipIntoPianoRoll()
         refreshPianoRollClipAutomationParameters();
         pianoRoll.setTitle ({});
     }
-    if (contentApplier != nullptr && (stored != nullptr || !notesClip))
-        contentApplier->refreshGhostNotesIfContentChanged();
-    if (sidePanels != nullptr)
-        sidePanels->updateContentSidePanelToggle (store.getState());
+    if (clipEditors->contentApplier != nullptr && (stored != nullptr || !notesClip))
+        clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
+    if (clipEditors->sidePanels != nullptr)
+        clipEditors->sidePanels->updateContentSidePanelToggle (store.getState());
 }

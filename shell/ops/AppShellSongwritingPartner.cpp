@@ -3,6 +3,7 @@
 // the user moves it, and each attached clip waits there as a chip.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "widgets/ChatMessageText.h"
@@ -34,27 +35,27 @@ void AppShell::attachClipToSongwritingPartner (int trackIndex, const TrackConten
     else
         return;
 
-    if (partnerWindow == nullptr)
+    if (clipEditors->partnerWindow == nullptr)
     {
-        partnerPanel = std::make_unique<SongwritingPartnerPanel>();
-        partnerWindow = std::make_unique<SongwritingPartnerWindow>();
-        partnerWindow->panel = partnerPanel.get();
-        partnerWindow->addAndMakeVisible (*partnerPanel);
-        partnerDockedBounds = dockedPartnerBounds (getWidth(), getHeight());
-        partnerWindow->rememberedBounds = partnerDockedBounds;
-        partnerWindow->setBounds (partnerDockedBounds);
-        addChildComponent (*partnerWindow);
+        clipEditors->partnerPanel = std::make_unique<SongwritingPartnerPanel>();
+        clipEditors->partnerWindow = std::make_unique<SongwritingPartnerWindow>();
+        clipEditors->partnerWindow->panel = clipEditors->partnerPanel.get();
+        clipEditors->partnerWindow->addAndMakeVisible (*clipEditors->partnerPanel);
+        clipEditors->partnerDockedBounds = dockedPartnerBounds (getWidth(), getHeight());
+        clipEditors->partnerWindow->rememberedBounds = clipEditors->partnerDockedBounds;
+        clipEditors->partnerWindow->setBounds (clipEditors->partnerDockedBounds);
+        addChildComponent (*clipEditors->partnerWindow);
     }
-    showSongwritingPartnerWithAttachment (*partnerWindow, attachment);
+    showSongwritingPartnerWithAttachment (*clipEditors->partnerWindow, attachment);
 }
 
 void AppShell::layoutSongwritingPartner()
 {
-    if (partnerWindow == nullptr)
+    if (clipEditors->partnerWindow == nullptr)
         return;
     // A window the user moved stays where it was put.
-    const bool docked = partnerWindow->getBounds() == partnerDockedBounds;
-    partnerDockedBounds = dockedPartnerBounds (getWidth(), getHeight());
+    const bool docked = clipEditors->partnerWindow->getBounds() == clipEditors->partnerDockedBounds;
+    clipEditors->partnerDockedBounds = dockedPartnerBounds (getWidth(), getHeight());
     if (docked)
-        partnerWindow->setBounds (partnerDockedBounds);
+        clipEditors->partnerWindow->setBounds (clipEditors->partnerDockedBounds);
 }

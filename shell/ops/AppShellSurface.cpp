@@ -2,6 +2,7 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/ContentEditorContainer.h"
@@ -208,12 +209,12 @@ void AppShell::zoomFocusedViewToFit()
     auto* window = getActivePoppedOutTabWindow();
     const bool inContent = (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == "Content")
                            || (window != nullptr && isInPoppedOutContentTab (window));
-    auto* editor = inContent ? contentEditors.getActiveEditor() : nullptr;
+    auto* editor = inContent ? clipEditors->contentEditors.getActiveEditor() : nullptr;
     const auto shown = editor != nullptr && editor->getComponent()->isShowing() ? editor->getEditorId() : juce::String();
     if (shown == "pianoroll")
         pianoRoll.toggleZoomFit();
     else if (shown == "sampleeditor")
-        sampleEditor->toggleZoomToSelection();
+        clipEditors->sampleEditor->toggleZoomToSelection();
     else
         arrangementPanel->toggleZoomToFit();
 }

@@ -3,6 +3,7 @@
 // up one index.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
 #include "engine/HostAudioProcessor.h"
@@ -20,15 +21,15 @@ void AppShell::releaseTrackClipsFromEditors (int trackIndex)
         {
             if (clip == nullptr)
                 continue;
-            sampleEditor->detachIfShowing (clip->uniqueId);
-            const auto editors = contentEditors.getEditors(); // an editor may re-register while told
+            clipEditors->sampleEditor->detachIfShowing (clip->uniqueId);
+            const auto editors = clipEditors->contentEditors.getEditors(); // an editor may re-register while told
             for (auto* editor : editors)
                 editor->contentRemoved (clip->uniqueId);
         }
-        if (auto* active = contentEditors.getActiveEditor(); active != nullptr && active->getContent() == 0)
+        if (auto* active = clipEditors->contentEditors.getActiveEditor(); active != nullptr && active->getContent() == 0)
         {
-            contentEditors.clearActiveEditor();
-            contentEditors.resetAllEditorPlayheads();
+            clipEditors->contentEditors.clearActiveEditor();
+            clipEditors->contentEditors.resetAllEditorPlayheads();
         }
     }
     activeContent = nullptr;
@@ -39,5 +40,5 @@ void AppShell::releaseTrackClipsFromEditors (int trackIndex)
             tabSets->bottomTabs.setCurrentTabIndex (fallback, false);
     renumberEditorWindowsAfterTrackRemoval (trackIndex);
     pianoRoll.setActive (false);
-    sampleEditor->setActive (false);
+    clipEditors->sampleEditor->setActive (false);
 }

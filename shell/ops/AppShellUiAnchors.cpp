@@ -3,6 +3,7 @@
 // path answers false, never a guessed rectangle.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "shell/state/TabSetsState.h"
 #include "editors/PianoRollContainer.h"
@@ -303,9 +304,9 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::beats:
         {
             const auto anchor = BeatsAnchor::parse (path.text.fromFirstOccurrenceOf ("beats/", false, false));
-            if (beatsEditor == nullptr || ! beatsEditor->isShowing() || ! anchor)
+            if (clipEditors->beatsEditor == nullptr || ! clipEditors->beatsEditor->isShowing() || ! anchor)
                 return false;
-            const auto target = beatsEditor->resolveAnchor (*anchor);
+            const auto target = clipEditors->beatsEditor->resolveAnchor (*anchor);
             if (! target.found || target.component == nullptr)
                 return false;
             return accept (*target.component, target.area.toFloat(), true);

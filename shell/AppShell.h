@@ -1,8 +1,6 @@
 #pragma once
 
 #include "shell/AppShellForward.h"
-#include "shell/InstrumentSelectorComponent.h"
-#include "widgets/EffectSelectorComponent.h"
 #include "shell/StateSyncShell.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "shell/ops/ClipTranscription.h"
@@ -276,8 +274,8 @@ public:
     void removeMasterEffectAtIndex (int slotIndex);
     void removeMasterEffectAtIndexImpl (int slotIndex, bool renumberLaterLanes);
     // A replacement asks before it drops automation of the slot; later slots keep their numbers.
-    void replaceEffectAtIndex (int trackIndex, int slotIndex, const EffectSelectorComponent::Selection& selection);
-    void replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorComponent::Selection& selection);
+    void replaceEffectAtIndex (int trackIndex, int slotIndex, const EffectSelectorSelection& selection);
+    void replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorSelection& selection);
     // A non-empty type id is a built-in MIDI effect, else the plug-in.
     void replaceMidiEffectAtIndex (int trackIndex, int slotIndex, const juce::String& typeId,
                                    const juce::String& pluginPath, const juce::String& pluginName, int pluginUid);
@@ -286,7 +284,7 @@ public:
     void loadMasterPluginEffect (const juce::String& path, int slotIndex, int pluginUid);
     // The effect pickers: at the options' area, the mouse when it is empty.
     void showEffectSelectionPopup (juce::PopupMenu::Options options,
-                                   std::function<void (const EffectSelectorComponent::Selection&)> onChosen);
+                                   std::function<void (const EffectSelectorSelection&)> onChosen);
     // At the end of the current track's chain, or of the master's.
     void showAddEffectMenu();
     void showAddMasterEffectMenu();
@@ -294,7 +292,7 @@ public:
     void showAddMasterEffectMenuAtIndex (int index);
     void showAddMidiEffectMenuForTrack (int trackIndex, int index);
     // The MIDI chooser's choice added at index of the track's MIDI chain (one undo step).
-    void addChosenMidiEffect (int trackIndex, int index, const EffectSelectorComponent::Selection& chosen);
+    void addChosenMidiEffect (int trackIndex, int index, const EffectSelectorSelection& chosen);
     void showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
     void showReplaceMasterEffectMenu (int slotIndex, juce::Rectangle<int> area);
     void showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
@@ -302,13 +300,13 @@ public:
     void setMasterSpeakerLayout (int layout);
     // The MIDI-effect picker over the built-in MIDI effects (ShellMidiEffectPicker.cpp).
     void showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
-                                       std::function<void (const EffectSelectorComponent::Selection&)> onChosen = {});
+                                       std::function<void (const EffectSelectorSelection&)> onChosen = {});
     // The built-in instrument picker; the choice goes to onChosen once.
     void showInstrumentPicker (juce::Rectangle<int> anchor,
-                               std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
+                               std::function<void (const InstrumentSelectorSelection&)> onChosen);
     // The same, pointing at the component's screen bounds when the area is empty.
     void showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
-                               std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
+                               std::function<void (const InstrumentSelectorSelection&)> onChosen);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept;
     // Built-in effect detail views (AppShellEffectDetail.cpp), bound to their slot by name.
     void wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);

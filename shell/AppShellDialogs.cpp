@@ -2,6 +2,7 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "shell/InstrumentSelectorComponent.h"
 #include "shell/ProjectLoadErrorsDialog.h"
 #include "app/settings/SettingsFile.h"
 #include "engine/notices/EngineNotices.h"

@@ -1,5 +1,6 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/AppShell.h"
+#include "shell/InstrumentSelectorComponent.h"
 #include "app/settings/SettingsFile.h"
 #include "browser/BrowserPanel.h"
 #include "plugins/PluginCatalog.h"

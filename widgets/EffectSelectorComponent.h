@@ -23,17 +23,19 @@ struct EffectSelectorOption
     bool starred = false;
 };
 
+// What a choice hands on (namespace level so that callers can declare it ahead).
+struct EffectSelectorSelection
+{
+    int kind = 0;
+    juce::String name, path, typeId;
+    int number = 0;
+};
+
 class EffectSelectorComponent : public PluginSelectorComponentBase<EffectSelectorOption>
 {
 public:
     using Option = EffectSelectorOption;
-
-    struct Selection
-    {
-        int kind = 0;
-        juce::String name, path, typeId;
-        int number = 0;
-    };
+    using Selection = EffectSelectorSelection;
 
     struct SectionLabels
     {

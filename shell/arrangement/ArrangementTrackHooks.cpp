@@ -4,6 +4,7 @@
 // clip-automation view after clip edits.
 
 #include "shell/AppShell.h"
+#include "shell/InstrumentSelectorComponent.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 

@@ -4,6 +4,7 @@
 // addresses a slot by its number follows the slots. Message thread.
 
 #include "shell/AppShell.h"
+#include "widgets/EffectSelectorComponent.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"

@@ -3,6 +3,7 @@
 // instrument is destroyed in the one place that owns it.
 
 #include "shell/AppShell.h"
+#include "shell/InstrumentSelectorComponent.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 

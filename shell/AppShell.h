@@ -4,7 +4,6 @@
 #include "shell/StateSyncShell.h"
 #include "ml/stems/StemSeparationCompletion.h"
 #include "shell/ops/ClipTranscription.h"
-#include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/MidiRecorderVisitor.h"
 #include "cloud/collab/CollabSocket.h"
 
@@ -1183,7 +1182,7 @@ public:
     void applyMidiFileMusicalData (const juce::MidiFile& file);
     void importMidiFileAsClip (const juce::File& file, int trackIndex, double beat);
     void showMidiImportDialog (const juce::File& file);
-    void importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result);
+    void importMidiWithOptions (const juce::File& file, const MidiImportResult& result);
     int addInstrumentTrackForImport();
     void detectChordsForClip (int trackIndex, TrackContent* clip);
     const juce::String& getLastMidiImportInfo() const noexcept;

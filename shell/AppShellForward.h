@@ -22,6 +22,7 @@ struct InstrumentSelectorSelection;
 class LoadingOverlay;
 class MidiController;
 class MidiDeviceListWatcher;
+struct MidiImportResult;
 class PresetBar;
 class RawFontLookAndFeel;
 class RecentProjectsList;

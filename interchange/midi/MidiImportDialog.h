@@ -9,6 +9,25 @@
 #include <memory>
 #include <vector>
 
+// One track's choice and the whole answer of the dialog (namespace level so
+// that callers can declare the answer ahead).
+struct MidiImportTrackChoice
+{
+    Virodad::MidiTrackInfo track;
+    juce::int32 kind = 0;
+    juce::String pluginReference, builtInId, displayName;
+    juce::int32 pluginIndex = 0;
+};
+
+struct MidiImportResult
+{
+    std::vector<MidiImportTrackChoice> tracks;
+    bool createNewProject = false;
+    bool importAllIntoSingleTrack = false;
+    bool useMidiTempo = false;
+    bool importLyrics = false; // never set here
+};
+
 // How a MIDI file is imported: which tracks (or channels of a format-0
 // track), the instrument of each, and the new-project, single-track and
 // tempo options. Message thread only.
@@ -35,22 +54,8 @@ public:
         juce::int32 pluginIndex = 0;
     };
 
-    struct TrackChoice
-    {
-        Virodad::MidiTrackInfo track;
-        juce::int32 kind = 0;
-        juce::String pluginReference, builtInId, displayName;
-        juce::int32 pluginIndex = 0;
-    };
-
-    struct Result
-    {
-        std::vector<TrackChoice> tracks;
-        bool createNewProject = false;
-        bool importAllIntoSingleTrack = false;
-        bool useMidiTempo = false;
-        bool importLyrics = false; // never set here
-    };
+    using TrackChoice = MidiImportTrackChoice;
+    using Result = MidiImportResult;
 
     class TrackListContent : public juce::Component
     {

@@ -1246,7 +1246,7 @@ public:
     void closeLobby();
     const Virodad::LobbyPanel* getLobbyView() const noexcept;
     const juce::Component* getLobbyWindow() const noexcept;
-    void saveExportedMp3AsCloudPreview (const juce::File& exported);
+    void uploadCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept;

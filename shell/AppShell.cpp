@@ -893,7 +893,7 @@ void AppShell::notifyIfNewTrackHiddenByFilter (int trackType)
                    .replace ("%TYPE%", juce::translate (words[trackType])));
 }
 
-juce::String AppShell::defaultExportBaseName() const
+juce::String AppShell::projectDisplayName() const
 {
     const auto title = store.getState().projectTitle.trim();
     if (title.isNotEmpty())

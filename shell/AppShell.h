@@ -463,7 +463,7 @@ public:
     void openProjectInfoDialogForTest();
     // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);
-    juce::String defaultExportBaseName() const;
+    juce::String projectDisplayName() const;
 
     // The OpenGL renderer.
     void decideGpuAtStartup();

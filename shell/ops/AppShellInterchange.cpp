@@ -187,7 +187,7 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
 juce::File AppShell::defaultDawProjectExportFile() const
 {
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
-    auto base = juce::File::createLegalFileName (defaultExportBaseName());
+    auto base = juce::File::createLegalFileName (projectDisplayName());
     if (base.isEmpty())
         base = "project";
     auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();

@@ -360,7 +360,7 @@ public:
     bool isTypingPianoPollingWanted() const;
     juce::Component* findTypingPianoFocusWindow();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
-    void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
+    void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();

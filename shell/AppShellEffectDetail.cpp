@@ -43,7 +43,7 @@ juce::int64 eqMemoryKey (const AppState& state, int trackIndex)
 }
 } // namespace
 
-void AppShell::resolveEffectDetailSlot (Virodad::EffectDetailView& view,
+void AppShell::runOnBoundEffectSlot (Virodad::EffectDetailView& view,
                                         const std::function<void (int track, int slot)>& action)
 {
     const auto place = Virodad::findEffectDetailSlot (engine, store.getState(), view.trackIndex, view.slotName);
@@ -67,7 +67,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
     {
         if (safe == nullptr || safe->isApplyingState())
             return;
-        resolveEffectDetailSlot (*safe, action);
+        runOnBoundEffectSlot (*safe, action);
     };
 
     editor->onStateChanged = [this, guarded] (const juce::var& state)
@@ -161,7 +161,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
             if (safe == nullptr)
                 return;
             // The rack's remove, so the undo label and the checks are the rack's.
-            resolveEffectDetailSlot (*safe, [this] (int t, int s)
+            runOnBoundEffectSlot (*safe, [this] (int t, int s)
             {
                 const auto owner = t == -1 ? Virodad::Rack::RackOwner::master()
                                            : Virodad::Rack::RackOwner::track (store.getState().tracks[(size_t) t].trackId, t);
@@ -175,7 +175,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
     auto showSourceMenu = [this, safe] (juce::Rectangle<int> area)
     {
         if (safe != nullptr)
-            resolveEffectDetailSlot (*safe, [this, area] (int t, int s) { showSidechainSourceMenuForSlot (t, s, area); });
+            runOnBoundEffectSlot (*safe, [this, area] (int t, int s) { showSidechainSourceMenuForSlot (t, s, area); });
     };
     if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor))
         multiband->onSidechainSourceMenu = showSourceMenu;
@@ -190,12 +190,12 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
         recorder->onSendTakeToTrack = [this, safe]
         {
             if (safe != nullptr)
-                resolveEffectDetailSlot (*safe, [this] (int t, int s) { placeRecorderTakeOnTrack (t, s); });
+                runOnBoundEffectSlot (*safe, [this] (int t, int s) { placeRecorderTakeOnTrack (t, s); });
         };
         recorder->onSendExcerptToTrack = [this, safe]
         {
             if (safe != nullptr)
-                resolveEffectDetailSlot (*safe, [this] (int t, int s) { placeRecorderExcerptOnTrack (t, s); });
+                runOnBoundEffectSlot (*safe, [this] (int t, int s) { placeRecorderExcerptOnTrack (t, s); });
         };
         recorder->trackNameProvider = [this, safe]
         {

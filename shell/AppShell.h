@@ -300,6 +300,8 @@ public:
     // The MIDI-effect picker over the built-in MIDI effects (ShellMidiEffectPicker.cpp).
     void showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                                        std::function<void (const EffectSelectorSelection&)> onChosen = {});
+    // The instrument plug-ins the pickers offer (the add-track dialog's and the rack's).
+    std::vector<Virodad::InstrumentOptions::PluginMenuEntry> instrumentPluginEntries() const;
     // The built-in instrument picker; the choice goes to onChosen once.
     void showInstrumentPicker (juce::Rectangle<int> anchor,
                                std::function<void (const InstrumentSelectorSelection&)> onChosen);

@@ -178,6 +178,10 @@ namespace GesturePhases
 {
 enum Phase : int;
 } // namespace GesturePhases
+namespace InstrumentOptions
+{
+struct PluginMenuEntry;
+} // namespace InstrumentOptions
 namespace Rack
 {
 struct CopyEffectSlotsIntent;

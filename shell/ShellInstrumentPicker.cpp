@@ -17,8 +17,10 @@ bool isSamplerPlugin (const Virodad::PluginMenuEntry& entry)
     const auto base = file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
     return entry.name.trim().equalsIgnoreCase ("Sampler") || base.equalsIgnoreCase ("Sampler");
 }
+} // namespace
 
-std::vector<Virodad::InstrumentOptions::PluginMenuEntry> hostedInstrumentEntries()
+// The catalogue's instrument plug-ins as the pickers list them, without a hosted sampler.
+std::vector<Virodad::InstrumentOptions::PluginMenuEntry> AppShell::instrumentPluginEntries() const
 {
     std::vector<Virodad::InstrumentOptions::PluginMenuEntry> entries;
     for (const auto& entry : Virodad::PluginCatalog::listEntries ("Instrument"))
@@ -26,7 +28,6 @@ std::vector<Virodad::InstrumentOptions::PluginMenuEntry> hostedInstrumentEntries
             entries.push_back ({entry.name, entry.path, entry.type, entry.categories, entry.uid});
     return entries;
 }
-} // namespace
 
 // The instrument picker over the built-in instruments, with the browser's
 // stars and the stored filter choices; the choice goes to onChosen once.
@@ -34,7 +35,7 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
                                      std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
 {
     const auto& registry = InternalInstrumentRegistry::instance();
-    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), hostedInstrumentEntries(), {});
+    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), instrumentPluginEntries(), {});
     for (auto& o : options)
     {
         if (const auto found = registry.find (o.id); found != registry.end())

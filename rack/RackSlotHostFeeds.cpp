@@ -184,7 +184,9 @@ void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const Mi
         // The panel holds the processor with its alive token, so a processor
         // the engine retired is never read.
         recorder->setProcessor (dynamic_cast<MidiRecorderMidiProcessor*> (v.engineHandles.processor));
-        recorder->setNoteColour (v.colour.getARGB());
+        // The take is drawn in the rack's colour.
+        if (getRackColour)
+            recorder->setTakeColour (getRackColour());
         if (!recorder->onOpenTake)
         {
             recorder->onOpenTake = [this] { sendIntent (makeSlotIntent<OpenMidiRecorderTakeIntent> (getSlotRef())); };

@@ -805,3 +805,28 @@ TEST (RackBuiltInEditors, EveryRefreshLetsDynamicsCaptureAllInputChannels)
         EXPECT_EQ (out.getNumChannels(), 6) << type;
     }
 }
+
+// The MIDI recorder draws its take in the rack's colour (the track's), not in
+// the colour stored with its slot.
+TEST (RackBuiltInEditors, MidiRecorderTakeTakesTheRackColour)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1600, 260);
+    auto v = trackWithBuiltIns ({}, {"midi_recorder"});
+    v.colour = juce::Colour (0xff22cc66);
+    v.midiSlots[0].colour = juce::Colour (0xffcc2222);
+    chain.setViewModel (v);
+
+    MidiRecorderMidiEffect* recorder = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (auto* p = dynamic_cast<MidiRecorderMidiEffect*> (chain.getHost (h)->getPanel()))
+            recorder = p;
+    ASSERT_NE (recorder, nullptr);
+    EXPECT_EQ (recorder->getNoteView().getNoteColour(), juce::Colour (0xff22cc66));
+
+    v.colour = juce::Colour (0xff3355ee);
+    chain.setViewModel (v);
+    EXPECT_EQ (recorder->getNoteView().getNoteColour(), juce::Colour (0xff3355ee));
+}

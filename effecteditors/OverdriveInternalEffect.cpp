@@ -60,6 +60,6 @@ void OverdriveInternalEffect::layoutBody (juce::Rectangle<int> body)
 void OverdriveInternalEffect::pushTargets()
 {
     auto& c = parts.controls;
-    curve.setTargets (juce::jlimit (0, 4, record.model), (float) (c.find ("Drive")->knob->getEffectiveValue() / 100.0),
+    curve.setTargets (juce::jlimit (0, 4, record.model.load()), (float) (c.find ("Drive")->knob->getEffectiveValue() / 100.0),
                       (float) c.find ("Gain")->knob->getEffectiveValue());
 }

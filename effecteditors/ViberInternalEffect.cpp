@@ -145,7 +145,7 @@ bool ViberInternalEffect::advanceLfoDisplay()
 {
     if (auto* p = dynamic_cast<UniVibeEffectProcessor*> (getLiveProcessor()))
         return sweep.showPhase (p->lfo().getReportedPhase());
-    const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed;
+    const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed.load();
     return sweep.showPhase (sweep.phase + hz / (float) ViberLfoVisualizer::clockHz);
 }
 

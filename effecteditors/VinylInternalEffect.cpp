@@ -22,7 +22,7 @@ int VinylVisualizer::dustCount() const noexcept { return juce::jlimit (0, 48, ju
 void VinylVisualizer::setTargets (const VinylState& s)
 {
     target = {s.wow, s.drive, s.age, s.wear, s.dust, s.noise};
-    const int t = juce::jlimit (0, 2, s.type);
+    const int t = juce::jlimit (0, 2, s.type.load());
     if (t != type)
     {
         type = t;

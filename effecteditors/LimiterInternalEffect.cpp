@@ -216,6 +216,7 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
         if (auto* k = c.find (fixed))
             k->knob->notModulatable = true;
     setState (getDefaultState());
+    setSize (parts.row.width, 320);
 }
 
 float LimiterInternalEffect::levelMatchedGain (int mode) const

@@ -3,6 +3,7 @@
 #include "effecteditors/EditorKnobRow.h"
 
 #include "effects/processors/OverdriveEffectProcessor.h"
+#include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
 
 OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdrive")
@@ -25,6 +26,8 @@ OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdri
                     {"Gain", "Output level, to match the effect back to the untouched signal."}});
     setVisualizer (curve, 70);
     setState (getDefaultState());
+    setAccentColour (ThemePalette::instance().internalEffects.overdrive);
+    setSize (parts.row.width, 320);
 }
 
 void OverdriveInternalEffect::boundProcessorChanged()

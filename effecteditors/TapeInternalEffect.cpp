@@ -160,6 +160,8 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
     c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
     setState (getDefaultState());
     addRecordPresetBar();
+    setAccentColour (ThemePalette::instance().internalEffects.tape);
+    setSize (parts.row.width, 320);
 }
 
 void TapeInternalEffect::layoutPresetRow (juce::Rectangle<int> row) { AudioRecordEditor::layoutPresetRow (row.translated (0, 4)); }

@@ -325,6 +325,8 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
         TRANS ("Press a fresh copy of the record: the scratches and dust land in new places."));
     setState (getDefaultState());
     addRecordPresetBar();
+    setAccentColour (ThemePalette::instance().internalEffects.vinyl);
+    setSize (parts.row.width, 320);
 }
 
 void VinylInternalEffect::updateVisualizer()

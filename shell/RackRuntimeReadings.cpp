@@ -1,5 +1,6 @@
 #include "shell/RackRuntimeReadings.h"
 
+#include "Common/EffectTypeIds.h"
 #include "rack/SlotGateMeter.h"
 #include "shell/SlotKeyInput.h"
 
@@ -105,6 +106,15 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
                             finiteOr (tuner.confidence, 0.0f)};
         out.tunerNote = tuner.note;
         out.tunerValid = tuner.valid;
+        // The EQ curves' and the multiband's analyser, muted or not: a frame
+        // counts once the analyser has one (an EQ curve with its analyser off
+        // has none). Asking keeps the analyser running while the rack shows it.
+        const auto& type = slot->builtInTypeId;
+        if (type == EffectTypeIds::EqCurve3 || type == EffectTypeIds::EqCurve || type == EffectTypeIds::Multiband)
+        {
+            out.spectrumSampleRate = processor->getSampleRate();
+            out.hasSpectrum = processor->hasSpectrum() && processor->copySpectrum (out.spectrum.data());
+        }
         if (!active[(size_t) n])
             continue;
         out.currentGain = finiteOr (processor->getCurrentGain(), 1.0f);

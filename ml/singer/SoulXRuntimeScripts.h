@@ -10,5 +10,6 @@ juce::File soulXRuntimeRoot();
 // Writes the embedded "soulx_local.py" and "server.py" into the root (made
 // when missing), so the copies on disk always match the program. False when
 // a script is missing from the build or cannot be written.
+// A seam for now: the program has no command that launches the runtime, so only tests call it.
 bool writeSoulXRuntimeScripts (const juce::File& root);
 } // namespace Virodad

@@ -1335,12 +1335,22 @@ float SampleEditorContainer::measureLoudness (const juce::AudioBuffer<float>& bu
 void SampleEditorContainer::refreshCachedLufsForSelection()
 {
     const int request = ++loudnessRequest;
+    // Until this range is measured there is no value to show for it.
+    cachedLufs = -std::numeric_limits<float>::infinity();
+    if (!(selectionStart < selectionEnd))
+    {
+        lufsStart = lufsEnd = -1.0;
+        return;
+    }
+    lufsStart = selectionStart;
+    lufsEnd = selectionEnd;
     auto* clip = getShownClip();
     if (clip == nullptr || !hasValidSelection() || !(clip->sampleRate > 0.0))
         return;
+    // Every sample the range touches counts.
     const auto total = (juce::int64)clip->processedAudio->getNumSamples();
-    const auto first = juce::jlimit<juce::int64> (0, total, (juce::int64)std::llround (selectionStart * clip->sampleRate));
-    const auto last = juce::jlimit<juce::int64> (0, total, (juce::int64)std::llround (selectionEnd * clip->sampleRate));
+    const auto first = juce::jlimit<juce::int64> (0, total, (juce::int64)std::floor (selectionStart * clip->sampleRate));
+    const auto last = juce::jlimit<juce::int64> (0, total, (juce::int64)std::ceil (selectionEnd * clip->sampleRate));
     if (last <= first)
         return;
     if (last - first <= backgroundLoudnessSamples)

@@ -76,6 +76,9 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
                                            int trackIndex) const
 {
     const auto active = activeSlots (stored, rt.effectSlots.size());
+    // The stored panel flags stand for slots the engine does not hold (yet).
+    for (size_t n = 0; stored != nullptr && n < rt.effectSlots.size() && n < stored->size(); ++n)
+        rt.effectSlots[n].modulatorsOpen = (*stored)[n].modulatorsPanelOpen;
     const juce::SpinLock::ScopedLockType held (lock);
     for (int n = 0; n < (int) rt.effectSlots.size() && n < chain.size(); ++n)
     {
@@ -83,6 +86,7 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
         if (slot == nullptr)
             continue;
         auto& out = rt.effectSlots[(size_t) n];
+        out.modulatorsOpen = slot->modulatorsPanelOpen;
         out.modulatorEngine = &slot->modulators;
         out.modulatedMix = finiteOr (slot->reportedMix.load (std::memory_order_relaxed), -1.0f);
         out.modulatedPan = finiteOr (slot->reportedPan.load (std::memory_order_relaxed), -1.0f);

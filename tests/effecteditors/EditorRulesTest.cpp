@@ -1210,3 +1210,24 @@ TEST_F (EditorRules, VelocityCurveSitsAtTheTopAndAForeignSlotForgetsTheProcessor
     ASSERT_EQ (e.curve.recentHits.size(), 1u);
     EXPECT_NEAR (e.curve.recentHits.back().inputVelocity, 92.0f / 127.0f, 1e-6f);
 }
+
+// The limiter's knob labels are the short ones: "Gain" over Makeup Gain and
+// "Look" over Lookahead.
+TEST_F (EditorRules, LimiterKnobLabelsAreTheShortTexts)
+{
+    LimiterInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    const std::pair<const char*, const char*> labels[] = {{"Reduction", "Reduction"}, {"Makeup Gain", "Gain"},
+                                                          {"Ceiling", "Ceiling"},     {"Lookahead", "Look"},
+                                                          {"Release", "Release"},     {"Color", "Color"}};
+    for (const auto& [control, text] : labels)
+    {
+        auto* c = e.getControls().find (control);
+        ASSERT_NE (c, nullptr) << control;
+        ASSERT_NE (c->label, nullptr) << control;
+        EXPECT_EQ (c->label->getText(), juce::String (text)) << control;
+    }
+    EditorTest::saveShot (e, "limiter_opto");
+    e.setState (parsed (R"({"brickwall": true})"));
+    EditorTest::saveShot (e, "limiter_brick");
+}

@@ -604,17 +604,10 @@ void SampleEditorContainer::showViewModeControls()
     for (auto& t : playbackToggles)
         t->setVisible (!pitch);
     infoView.setVisible (!pitch);
-    for (juce::Component* c : {(juce::Component*)&pitchTitle, (juce::Component*)&pitchHint,
-                               (juce::Component*)&keySelector, (juce::Component*)&scaleSelector})
+    for (juce::Component* c : {(juce::Component*)&pitchTitle, (juce::Component*)&keySelector, (juce::Component*)&scaleSelector})
         c->setVisible (pitch);
-    for (auto* group : {&styleButtons, &pitchActionButtons})
-        for (auto& b : *group)
-            b->setVisible (pitch);
-    for (size_t i = 0; i < pitchKnobs.size(); ++i)
-    {
-        pitchKnobs[i]->setVisible (pitch);
-        pitchKnobLabels[i]->setVisible (pitch);
-    }
+    // The hint and the note controls follow the selection in the pitch view.
+    updatePitchSelectionControls();
     sidebarHost.resized();
 }
 

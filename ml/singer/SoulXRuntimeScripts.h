@@ -5,6 +5,7 @@
 namespace Virodad
 {
 // Documents/Virodad/SoulXSinger: the local singing runtime's root.
+// A seam like the writer below: only tests ask until the runtime is launched.
 juce::File soulXRuntimeRoot();
 
 // Writes the embedded "soulx_local.py" and "server.py" into the root (made

@@ -1231,3 +1231,32 @@ TEST_F (EditorRules, LimiterKnobLabelsAreTheShortTexts)
     e.setState (parsed (R"({"brickwall": true})"));
     EditorTest::saveShot (e, "limiter_brick");
 }
+
+// The panel's label reading "Rate" (its caption), searched among its children.
+const juce::Label* findRateCaption (juce::Component& panel)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "Rate")
+            return label;
+    return nullptr;
+}
+
+// The viber's "Rate" caption stays over its column whether the rate is synced
+// (the division shows) or free (the knob shows).
+TEST_F (EditorRules, ViberRateCaptionStaysWhenSynced)
+{
+    ViberInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    for (const bool synced : {true, false, true})
+    {
+        e.setState (parsed (synced ? R"({"tempoSync": true})" : R"({"tempoSync": false})"));
+        const auto* caption = findRateCaption (e);
+        ASSERT_NE (caption, nullptr);
+        EXPECT_TRUE (caption->isVisible()) << synced;
+        EXPECT_FALSE (caption->getBounds().isEmpty()) << synced;
+        EXPECT_EQ (c.find ("Rate")->knob->isVisible(), !synced);
+        EXPECT_EQ (shown (c, "Division"), synced);
+    }
+    EditorTest::saveShot (e, "viber_synced");
+}

@@ -344,15 +344,17 @@ void MultibandInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
     if (!isHostedInDetailView() && onToggleEditorRequested != nullptr)
     {
         auto corner = row.removeFromRight (juce::jmin (22, row.getWidth()));
-        openInWindowButton.setBounds (corner.withSizeKeepingCentre (18, 18));
+        openInWindowButton.setBounds (corner.withSizeKeepingCentre (18, 18).translated (0, 4));
     }
-    AudioEditorPanel::layoutPresetRow (row);
+    // 4 px below the header; the base's 4 px under the row then fall inside it.
+    AudioEditorPanel::layoutPresetRow (row.translated (0, 4));
 }
 
 void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     laidOutBands = record.numBands;
     auto area = body;
+    area.removeFromTop (juce::jmin (area.getHeight(), 4)); // the gap under the preset row
     // The strip's row is kept while it is hidden, so adding the first band does not resize the graph.
     auto stripArea = area.removeFromBottom (juce::jmin (area.getHeight(), 34));
     area.removeFromBottom (juce::jmin (area.getHeight(), 4));

@@ -94,3 +94,23 @@ TEST (EditorStartingShape, EachAudioEditorStartsInItsOwnAccent)
         EXPECT_EQ (editor->getAccentColour(), c.accent) << c.typeId;
     }
 }
+
+// The velocity curve's default is the straight line named "Init", so a reset
+// and a new panel show the "Init" preset.
+TEST (EditorStartingShape, TheVelocityCurveDefaultIsTheInitPreset)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerAllInternalMidiEffects();
+    registerBuiltInEffectEditors();
+    const auto* entry = InternalMidiEffectRegistry::instance().findByTypeId ("midi_velocity_curve");
+    ASSERT_NE (entry, nullptr);
+    auto editor = entry->editorFactory();
+    ASSERT_NE (editor, nullptr);
+    const auto defaults = editor->getDefaultState();
+    EXPECT_EQ (defaults["presetName"].toString(), "Init");
+    const auto* x = defaults["nodeX"].getArray();
+    ASSERT_NE (x, nullptr);
+    ASSERT_EQ (x->size(), 4);
+    EXPECT_NEAR ((double) (*x)[1], 1.0 / 3.0, 1e-6);
+    EXPECT_EQ (editor->getState()["presetName"].toString(), "Init") << "a new panel starts from it";
+}

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "widgets/CommandPalette.h"
 #include "app/settings/SettingsFile.h"
 #include "widgets/Splitters.h"
 #include "shell/ShellLayout.h"
@@ -384,6 +385,8 @@ void AppShell::resized()
         toast->layoutInParent();
     layoutCollabOverlays();
     layoutTutorialPlayer();
+    if (commandPalette != nullptr && commandPalette->isVisible())
+        commandPalette->setBounds (getLocalBounds());
 }
 
 //==============================================================================

@@ -228,6 +228,11 @@ void AppShell::layoutTutorialPlayer()
         tutorials->lessonInputShield->setBounds (getLocalBounds());
         tutorials->lessonInputShield->toFront (false);
     }
+    if (tutorials->tutorialOverlay != nullptr)
+    {
+        tutorials->tutorialOverlay->setBounds (getLocalBounds());
+        tutorials->tutorialOverlay->toFront (false);
+    }
     if (tutorials->lessonControlBar != nullptr)
     {
         placeLessonControlBar();

@@ -1260,3 +1260,19 @@ TEST_F (EditorRules, ViberRateCaptionStaysWhenSynced)
     }
     EditorTest::saveShot (e, "viber_synced");
 }
+
+// The read-out is white in its bold 11 px font whatever the amount.
+TEST_F (EditorRules, PitchReadoutIsWhiteAndBold)
+{
+    for (const char* state : {R"({"mode": 0, "semitones": 0})", R"({"mode": 1, "scaleDegrees": -3})"})
+    {
+        PitchMidiEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        e.setState (parsed (state));
+        const auto& readout = e.getReadout();
+        EXPECT_EQ (readout.findColour (juce::Label::textColourId), juce::Colours::white) << state;
+        EXPECT_TRUE (readout.getFont().isBold());
+        EXPECT_FLOAT_EQ (readout.getFont().getHeight(), 11.0f);
+        EXPECT_EQ (readout.getJustificationType(), juce::Justification::centred);
+    }
+}

@@ -230,8 +230,8 @@ TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
     // The EQ's external key button asks for the same menu, for its own slot.
     auto* eq = dynamic_cast<EQCurveInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 2)->getPanel());
     ASSERT_NE (eq, nullptr);
-    ASSERT_TRUE (eq->getBandRow().extButton.onSecondaryClick);
-    eq->getBandRow().extButton.onSecondaryClick();
+    ASSERT_TRUE (eq->getBandRow().extButton.onRightClick);
+    eq->getBandRow().extButton.onRightClick();
     const auto eqMenus = intentsOf<ShowSidechainSourceMenuIntent> (sent);
     ASSERT_EQ (eqMenus.size(), 2u);
     EXPECT_EQ (eqMenus[1].slotIndex, 2);

@@ -85,7 +85,7 @@ void PolyphaseTable::build() noexcept
 const PolyphaseTable polyphaseTable = makePolyphaseTable();
 const std::array<float, wideKernelSize> wideKernel = makeWideKernel();
 
-float polyphaseInterpolate (const float* samples, int count, int n, float frac) noexcept
+float interpolatePolyphase (const float* samples, int count, int n, float frac) noexcept
 {
     if (samples == nullptr || count <= 0)
         return 0.0f;
@@ -122,7 +122,7 @@ float readAt (const float* samples, int count, double position, double step) noe
     if (!(step > 1.0))
     {
         const double whole = std::trunc (pos);
-        return polyphaseInterpolate (samples, count, (int)whole, (float)(pos - whole));
+        return interpolatePolyphase (samples, count, (int)whole, (float)(pos - whole));
     }
 
     const double s = std::min (step, 8.0);

@@ -34,7 +34,7 @@ extern const std::array<float, wideKernelSize> wideKernel;
 
 // The sample at n + frac through the 16-tap table (frac 0 .. 1), neighbouring
 // phases blended linearly; indices beyond the ends are clamped.
-float polyphaseInterpolate (const float* samples, int count, int index, float frac) noexcept;
+float interpolatePolyphase (const float* samples, int count, int index, float frac) noexcept;
 
 // The sample at `position` for a playback step of `step` source samples per
 // output sample; steps above 1 stretch the kernel (up to 8x) into a low-pass.

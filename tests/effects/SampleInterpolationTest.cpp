@@ -65,9 +65,9 @@ TEST (SincKernels, ReadersReproduceConstantsAndLines)
         ramp[i] = (float)i;
     const std::vector<float> flat (64, 0.25f);
 
-    EXPECT_EQ (SI::polyphaseInterpolate (ramp.data(), 64, 20, 0.0f), 20.0f);
-    EXPECT_NEAR (SI::polyphaseInterpolate (ramp.data(), 64, 20, 0.5f), 20.5f, 1e-4f);
-    EXPECT_NEAR (SI::polyphaseInterpolate (flat.data(), 64, 2, 0.3f), 0.25f, 1e-6f); // clamped at the start
+    EXPECT_EQ (SI::interpolatePolyphase (ramp.data(), 64, 20, 0.0f), 20.0f);
+    EXPECT_NEAR (SI::interpolatePolyphase (ramp.data(), 64, 20, 0.5f), 20.5f, 1e-4f);
+    EXPECT_NEAR (SI::interpolatePolyphase (flat.data(), 64, 2, 0.3f), 0.25f, 1e-6f); // clamped at the start
     EXPECT_NEAR (SI::readAt (ramp.data(), 64, 30.25, 1.0), 30.25f, 1e-2f); // a short kernel: close, not exact
     EXPECT_NEAR (SI::readAt (flat.data(), 64, 10.7, 2.5), 0.25f, 1e-6f);
     EXPECT_NEAR (SI::readAt (ramp.data(), 64, 32.0, 2.0), 32.0f, 1e-3f);

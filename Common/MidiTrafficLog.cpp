@@ -4,7 +4,17 @@
 
 namespace Virodad
 {
-void MidiTrafficLog::append (const juce::String& direction, const juce::String& device, int port,
+void MidiTrafficLog::recordInput (const juce::MidiMessage& message, const juce::String& device, int port)
+{
+    record ("input", device, port, message);
+}
+
+void MidiTrafficLog::recordOutput (const juce::MidiMessage& message, const juce::String& device)
+{
+    record ("output", device, 1, message);
+}
+
+void MidiTrafficLog::record (const juce::String& direction, const juce::String& device, int port,
                              const juce::MidiMessage& message)
 {
     MidiTrafficEntry e;

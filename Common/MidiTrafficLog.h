@@ -28,11 +28,15 @@ public:
     static constexpr size_t capacity = 2048;
     static constexpr size_t dropCount = 512;
 
-    void append (const juce::String& direction, const juce::String& device, int port, const juce::MidiMessage& message);
+    // A message from an input device (ports below 2 count as 1) or sent to an output.
+    void recordInput (const juce::MidiMessage& message, const juce::String& device, int port);
+    void recordOutput (const juce::MidiMessage& message, const juce::String& device);
     void clear();
     std::vector<MidiTrafficEntry> snapshot() const;
 
 private:
+    void record (const juce::String& direction, const juce::String& device, int port, const juce::MidiMessage& message);
+
     juce::CriticalSection lock;
     std::vector<MidiTrafficEntry> entries;
 };

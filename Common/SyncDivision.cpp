@@ -57,9 +57,9 @@ bool isValidSyncDivision (std::int32_t divisionCode) noexcept
     }
 }
 
-double tempoSyncRateHz (std::int32_t divisionCode, double bpm) noexcept
+double tempoSyncRateHz (std::int32_t divisionCode, float bpm) noexcept
 {
-    return (bpm / 60.0) / (double)syncDivisionBeats (divisionCode);
+    return (double)((bpm / 60.0f) / syncDivisionBeats (divisionCode));
 }
 
 std::int32_t readableSyncDivision (std::int32_t divisionCode) noexcept

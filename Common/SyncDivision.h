@@ -13,8 +13,9 @@ float syncDivisionBeats (std::int32_t divisionCode) noexcept;
 // Whether a rate control may store the code (the codes listed above and 16).
 bool isValidSyncDivision (std::int32_t divisionCode) noexcept;
 
-// The LFO rate of a synced effect: (tempo / 60) / beats per cycle.
-double tempoSyncRateHz (std::int32_t divisionCode, double bpm) noexcept;
+// The LFO rate of a synced effect: (tempo / 60) / beats per cycle, worked
+// out in single precision as the effects' own rates are.
+double tempoSyncRateHz (std::int32_t divisionCode, float bpm) noexcept;
 
 // How the LFO effects read a stored code: 3 as 4, anything invalid as 8.
 std::int32_t readableSyncDivision (std::int32_t divisionCode) noexcept;

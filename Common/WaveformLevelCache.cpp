@@ -57,12 +57,22 @@ RawBucket scanBucket (const float* s, int first, int last, int frames, bool with
     RawBucket r;
     if (first > last || frames <= 0)
         return r;
-    for (int i = first; i <= last; ++i)
+    // Four lanes of minima and maxima, so the compiler can keep them in one vector register.
+    float lo[4] = {0.0f, 0.0f, 0.0f, 0.0f}, hi[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int i = first;
+    for (; i + 3 <= last; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            lo[k] = s[i + k] < lo[k] ? s[i + k] : lo[k];
+            hi[k] = s[i + k] > hi[k] ? s[i + k] : hi[k];
+        }
+    for (; i <= last; ++i)
     {
-        const float x = s[i];
-        r.minimum = x < r.minimum ? x : r.minimum;
-        r.maximum = x > r.maximum ? x : r.maximum;
+        lo[0] = s[i] < lo[0] ? s[i] : lo[0];
+        hi[0] = s[i] > hi[0] ? s[i] : hi[0];
     }
+    r.minimum = std::min (std::min (lo[0], lo[1]), std::min (lo[2], lo[3]));
+    r.maximum = std::max (std::max (hi[0], hi[1]), std::max (hi[2], hi[3]));
     // Pairs (i, i + 1) reach one sample past the bucket, within the buffer.
     for (int i = first, end = std::min (last, frames - 2); i <= end; ++i)
     {

@@ -4,6 +4,7 @@
 #include "browser/BrowserTreeItems.h"
 #include "browser/TagChipRows.h"
 #include "browser/TrackPresetManager.h"
+#include "theme/ControlDrawing.h"
 #include "theme/ThemePalette.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/SelectorComponentBase.h"
@@ -19,8 +20,8 @@ namespace
 {
 constexpr int categoryRowHeight = 26, presetRowHeight = 28, pageStep = 8;
 
-// Both lists mark the selected row with a tint and an accent edge, a hovered one with a fainter tint.
-void paintRowBackground (juce::Graphics& g, int h, bool selected, bool hovered)
+// Both lists mark the selected row with a tint and an accent edge, a hovered one with the accent fading to the right.
+void paintRowBackground (juce::Graphics& g, int w, int h, bool selected, bool hovered)
 {
     const auto& p = ThemePalette::instance();
     if (selected)
@@ -30,7 +31,7 @@ void paintRowBackground (juce::Graphics& g, int h, bool selected, bool hovered)
         g.fillRect (0, 0, 2, h);
     }
     else if (hovered)
-        g.fillAll (p.accent.primary.withAlpha (0.08f));
+        fillFadingHighlight (g, juce::Rectangle<int> (w, h).toFloat(), p.accent.primary, 0.0f);
 }
 } // namespace
 
@@ -553,7 +554,7 @@ void TrackPresetDialog::paintCategoryRow (juce::Graphics& g, int row, int w, int
         return;
     const auto& p = ThemePalette::instance();
     const auto& c = categories[(size_t) row];
-    paintRowBackground (g, h, selected, hovered);
+    paintRowBackground (g, w, h, selected, hovered);
     const int countWidth = juce::jmin (w - 20, 34);
     const auto labelColour = selected ? p.text.bright : c.count > 0 ? p.text.label : p.text.muted.withAlpha (0.5f);
     const auto countColour = selected ? p.text.bright.withAlpha (0.8f)
@@ -573,7 +574,7 @@ void TrackPresetDialog::paintPresetRow (juce::Graphics& g, int row, int w, int h
         return;
     const auto& p = ThemePalette::instance();
     const auto& entry = entries[(size_t) rows[(size_t) row]];
-    paintRowBackground (g, h, selected, hovered);
+    paintRowBackground (g, w, h, selected, hovered);
     juce::Rectangle<int> text (10, 0, w - 20, h);
     if (TrackPresetPicker::favouritesAvailable())
     {

@@ -2,6 +2,7 @@
 
 #include "resources/BinaryData.h"
 #include "platform/ResourceFolders.h"
+#include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
 
@@ -21,15 +22,7 @@ constexpr TrackTypeInfo trackTypes[4]{{"Instrument", "instrument", "pianoroll.pn
                                       {"Drums", "drums", "beats.png", "New Drums", "beats"},
                                       {"Bus", "bus", "bus.png", "New Bus", "bus"}};
 
-constexpr juce::uint32 labelText = 0xff717171, fieldText = 0xffd2d2d2, dimText = 0xff606066, brightText = 0xffdddddd,
-                       fieldBg = 0xff101010, toggleBg = 0xff242428, dialogBg = 0xff1a1a1c;
-
-// Read once: the outline colour the program started with.
-juce::Colour startupOutline()
-{
-    static const juce::Colour colour = ThemePalette::instance().combo.outline;
-    return colour;
-}
+namespace Colours = AddTrackDialogColours;
 
 juce::Colour accent() { return ThemePalette::instance().accent.primary; }
 
@@ -123,7 +116,7 @@ AddTrackDialog::AddTrackDialog (const std::vector<juce::Colour>& paletteIn, int 
     autoColour.setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
     autoColour.setClickingTogglesState (true);
     autoColour.setToggleState (true, juce::dontSendNotification);
-    autoColour.setColour (juce::ToggleButton::textColourId, juce::Colour (fieldText));
+    autoColour.setColour (juce::ToggleButton::textColourId, Colours::text);
     autoColour.setTooltip (TRANS ("Let Virodad pick the next colour in the palette instead of choosing one."));
     autoColour.onClick = [this]
     {
@@ -154,17 +147,17 @@ AddTrackDialog::AddTrackDialog (const std::vector<juce::Colour>& paletteIn, int 
 
     addLabel (instrumentLabel, TRANS ("Instrument"));
     instrumentButton.setButtonText (TRANS ("(None)"));
-    instrumentButton.setColour (juce::TextButton::buttonColourId, juce::Colour (fieldBg));
-    instrumentButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (fieldBg));
-    instrumentButton.setColour (juce::TextButton::textColourOffId, juce::Colour (dimText));
+    instrumentButton.setColour (juce::TextButton::buttonColourId, Colours::field);
+    instrumentButton.setColour (juce::TextButton::buttonOnColourId, Colours::field);
+    instrumentButton.setColour (juce::TextButton::textColourOffId, Colours::dimText);
     instrumentButton.setTooltip (TRANS ("Choose the instrument this track plays - you can change it later in the rack."));
     instrumentButton.onClick = [this] { showInstrumentPicker(); };
     addAndMakeVisible (instrumentButton);
 
     addLabel (midiLabel, TRANS ("MIDI In"));
     midiButton.setButtonText (TRANS ("Any device"));
-    midiButton.setColour (juce::TextButton::buttonColourId, juce::Colour (fieldBg));
-    midiButton.setColour (juce::TextButton::textColourOffId, juce::Colour (fieldText));
+    midiButton.setColour (juce::TextButton::buttonColourId, Colours::field);
+    midiButton.setColour (juce::TextButton::textColourOffId, Colours::text);
     midiButton.setTooltip (TRANS ("Restrict this track to one MIDI device and channel, or leave it open to all of them."));
     midiButton.onClick = [this] { showMidiInputMenu(); };
     addAndMakeVisible (midiButton);
@@ -187,7 +180,7 @@ AddTrackDialog::AddTrackDialog (const std::vector<juce::Colour>& paletteIn, int 
     addAndMakeVisible (presetCombo);
 
     presetInfoLabel.setFont (juce::Font (10.0f));
-    presetInfoLabel.setColour (juce::Label::textColourId, juce::Colour (fieldText));
+    presetInfoLabel.setColour (juce::Label::textColourId, Colours::text);
     presetInfoLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (presetInfoLabel);
 
@@ -229,26 +222,26 @@ void AddTrackDialog::styleToggleTextButton (juce::TextButton& button, int radioG
 {
     button.setRadioGroupId (radioGroup);
     button.setClickingTogglesState (true);
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (toggleBg));
+    button.setColour (juce::TextButton::buttonColourId, Colours::control);
     button.setColour (juce::TextButton::buttonOnColourId, accent().withMultipliedBrightness (0.45f));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (dimText));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (brightText));
+    button.setColour (juce::TextButton::textColourOffId, Colours::dimText);
+    button.setColour (juce::TextButton::textColourOnId, Colours::brightText);
 }
 
 void AddTrackDialog::styleField (juce::TextEditor& editor)
 {
     editor.setFont (juce::Font (13.0f));
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (fieldBg));
-    editor.setColour (juce::TextEditor::outlineColourId, startupOutline());
+    editor.setColour (juce::TextEditor::backgroundColourId, Colours::field);
+    editor.setColour (juce::TextEditor::outlineColourId, Colours::outline);
     editor.setColour (juce::TextEditor::focusedOutlineColourId, accent());
-    editor.setColour (juce::TextEditor::textColourId, juce::Colour (fieldText));
+    editor.setColour (juce::TextEditor::textColourId, Colours::text);
 }
 
 void AddTrackDialog::addLabel (juce::Label& label, const juce::String& text)
 {
     label.setText (text, juce::dontSendNotification);
     label.setFont (juce::Font (11.0f));
-    label.setColour (juce::Label::textColourId, juce::Colour (labelText));
+    label.setColour (juce::Label::textColourId, Colours::mutedText);
     addAndMakeVisible (label);
 }
 
@@ -292,7 +285,7 @@ void AddTrackDialog::setInstrumentSelection (const InstrumentSelection& selectio
     instrument = selection;
     instrumentButton.setButtonText (selection.kind == 0 ? TRANS ("(None)") : selection.displayName);
     instrumentButton.setColour (juce::TextButton::textColourOffId,
-                                juce::Colour (selection.kind == 0 ? dimText : fieldText));
+                                selection.kind == 0 ? Colours::dimText : Colours::text);
 }
 
 void AddTrackDialog::setMidiInputs (Virodad::MidiDeviceFilters filters)
@@ -546,20 +539,20 @@ bool AddTrackDialog::findTutorialAnchor (const juce::String& path, juce::Compone
 
 void AddTrackDialog::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (dialogBg));
+    g.fillAll (Colours::background);
     const int tileWidth = getWidth() / 4;
-    const auto outline = startupOutline();
+    const auto outline = Colours::outline;
     for (int i = 0; i < 4; ++i)
     {
         const int x = i * tileWidth;
         const bool current = i == trackType;
         g.setColour (current ? accent().withMultipliedBrightness (0.45f)
-                     : i == hoveredTile ? juce::Colour (toggleBg).interpolatedWith (juce::Colour (0xff44aaff), 0.1f)
-                                        : juce::Colour (dialogBg));
+                     : i == hoveredTile ? Colours::control.interpolatedWith (Colours::accent, 0.1f)
+                                        : Colours::background);
         g.fillRect (x, 0, tileWidth, tileHeight);
         if (current)
         {
-            g.setColour (juce::Colour (brightText));
+            g.setColour (Colours::brightText);
             g.fillRect (x, 0, tileWidth, 2);
         }
         if (i > 0)
@@ -574,14 +567,14 @@ void AddTrackDialog::paint (juce::Graphics& g)
                          juce::RectanglePlacement::centred);
             g.setOpacity (1.0f);
         }
-        g.setColour (juce::Colour (current ? brightText : dimText));
+        g.setColour (current ? Colours::brightText : Colours::dimText);
         g.setFont (10.5f);
         g.drawText (TRANS (trackTypes[i].label), x, 64, tileWidth, 18, juce::Justification::centred, true);
     }
     g.setColour (outline);
     for (int y : {84, 118, 212, 330})
         g.drawHorizontalLine (y, 0.0f, (float) getWidth());
-    g.setColour (juce::Colour (dimText));
+    g.setColour (Colours::dimText);
     g.setFont (juce::Font (9.0f, juce::Font::bold));
     g.drawText (TRANS ("IDENTITY"), 12, 124, 80, 14, juce::Justification::centredLeft);
     g.drawText (mode == 1 ? TRANS ("PRESET") : TRANS ("SOURCE"), 12, 218, 80, 14, juce::Justification::centredLeft);
@@ -595,7 +588,7 @@ void AddTrackDialog::paintOverChildren (juce::Graphics& g)
     const auto area = colourButton->getBounds().toFloat();
     g.setColour (juce::Colour (0x88000000));
     g.fillRoundedRectangle (area, 3.0f);
-    g.setColour (juce::Colour (0xff66ccff));
+    g.setColour (Colours::accentBright);
     g.setFont (8.0f);
     g.drawText ("A", area, juce::Justification::centred);
 }

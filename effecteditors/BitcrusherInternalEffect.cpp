@@ -8,6 +8,7 @@
 #include "widgets/ValueTexts.h"
 
 #include <cmath>
+#include <utility>
 
 bool BitcrusherDisplay::setTargets (float bits, float rate, float noise, float jitter, bool preventAliasing)
 {
@@ -55,7 +56,7 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
 {
     columns = 2;
     auto& c = parts.controls;
-    c.addToggle ("Prevent Aliasing", [this] { return record.preventAliasing ? 1.0 : 0.0; },
+    c.addInstrumentToggle ("Prevent Aliasing", [this] { return record.preventAliasing ? 1.0 : 0.0; },
                  [this] (double v) { record.preventAliasing = v >= 0.5; });
     c.addKnob ("Bit Depth", 1.0, 16.0, 8.0, " bit", 0, [this] { return record.bitDepth; },
                [this] (double v) { record.bitDepth = (float) v; });
@@ -75,8 +76,8 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
                [this] (double v) { record.noise = (float) (v / 100.0); });
     c.addKnob ("Jitter", 0.0, 100.0, 0.0, "%", 0, [this] { return record.jitter * 100.0; },
                [this] (double v) { record.jitter = (float) (v / 100.0); });
-    c.find ("Bit Depth")->label->setText ("Bits", juce::dontSendNotification);
-    c.find ("Sample Rate")->label->setText ("Rate", juce::dontSendNotification);
+    for (const auto& [name, text] : {std::pair{"Bit Depth", "Bits"}, {"Sample Rate", "Rate"}, {"Noise", "Noise"}, {"Jitter", "Jitter"}})
+        MappedControlHelpers::styleLabel (*c.find (name)->label, text, juce::Colours::transparentBlack, 10.0f, true);
     setVisualizer (display, 46);
     c.nameParameters ({{"Bit Depth", "bitDepth"}, {"Sample Rate", "sampleRate"}, {"Noise", "noise"}, {"Jitter", "jitter"}});
     c.setTooltips (
@@ -86,6 +87,8 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
          {"Jitter", "Randomises the sampling interval for an unstable, broken-converter sound. Needs Rate below Full."},
          {"Prevent Aliasing", "Filters above the reduced Nyquist before resampling. Needs Rate below Full."}});
     setState (getDefaultState());
+    setAccentColour (ThemePalette::instance().internalEffects.bitcrusher);
+    setSize (parts.row.width, 320);
 }
 
 void BitcrusherInternalEffect::layoutBody (juce::Rectangle<int> body)

@@ -270,7 +270,7 @@ CompressorInternalEffect::CompressorInternalEffect()
             sidechainChooser (extButton.getScreenBounds());
     };
     extButton.onClick = choose;
-    extButton.onSecondaryClick = choose;
+    extButton.onRightClick = choose;
     addChildComponent (extButton);
     setVisualizer (curve, 0);
     setSize (parts.row.width, 320);

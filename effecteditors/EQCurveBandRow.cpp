@@ -262,7 +262,7 @@ EQCurveBandRow::EQCurveBandRow()
         if (band.dynExt && onChooseSidechainSource)
             onChooseSidechainSource (extButton.getScreenBounds());
     };
-    extButton.onSecondaryClick = [this]
+    extButton.onRightClick = [this]
     {
         if (onChooseSidechainSource)
             onChooseSidechainSource (extButton.getScreenBounds());

@@ -5,7 +5,7 @@
 #include <functional>
 
 // The "EXT" sidechain key button: a left click is a normal click; a
-// secondary-button press calls onSecondaryClick and neither toggles nor clicks.
+// secondary-button press calls onRightClick and neither toggles nor clicks.
 class EQExtKeyButton : public MixerStyleButton
 {
 public:
@@ -14,14 +14,14 @@ public:
         setButtonText (text);
     }
 
-    std::function<void()> onSecondaryClick;
+    std::function<void()> onRightClick;
 
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (e.mods.isPopupMenu())
         {
-            if (onSecondaryClick)
-                onSecondaryClick();
+            if (onRightClick)
+                onRightClick();
             return;
         }
         MixerStyleButton::mouseDown (e);

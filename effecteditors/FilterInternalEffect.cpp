@@ -230,6 +230,7 @@ FilterInternalEffect::FilterInternalEffect() : AudioRecordEditor ("filter")
          {"Slope", "How steeply the filter cuts past the cutoff. Steeper slopes sound more surgical."},
          {"Character", "The circuit the filter models, which sets how it colours the sound near the cutoff."}});
     setState (getDefaultState());
+    setSize (parts.row.width, 320);
 }
 
 void FilterInternalEffect::syncStateFromControls()

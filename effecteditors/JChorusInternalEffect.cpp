@@ -249,7 +249,7 @@ JChorusInternalEffect::JChorusInternalEffect() : AudioRecordEditor ("jchorus")
     struct Knob
     {
         const char* name;
-        float JChorusState::*field;
+        Virodad::RelaxedValue<float> JChorusState::*field;
         double min, max, def;
         int decimals;
         const char* suffix;
@@ -268,7 +268,7 @@ JChorusInternalEffect::JChorusInternalEffect() : AudioRecordEditor ("jchorus")
         auto field = k.field;
         const double scale = k.scale;
         auto& control = c.addKnob (k.name, k.min, k.max, k.def, k.suffix, k.decimals,
-                                   [this, field, scale] { return record.*field * scale; },
+                                   [this, field, scale] { return (float) (record.*field) * scale; },
                                    [this, field, scale] (double v) { record.*field = (float) (v / scale); });
         control.knob->parameterId = juce::String (k.name).toLowerCase();
         control.knob->setTooltip (k.tip);

@@ -215,7 +215,12 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
     for (const char* fixed : {"Lookahead", "Release"})
         if (auto* k = c.find (fixed))
             k->knob->notModulatable = true;
+    // Short labels over the knobs whose names are long.
+    for (const auto& [name, text] : {std::pair{"Makeup Gain", "Gain"}, std::pair{"Lookahead", "Look"}})
+        if (auto* k = c.find (name); k != nullptr && k->label != nullptr)
+            k->label->setText (text, juce::dontSendNotification);
     setState (getDefaultState());
+    setSize (parts.row.width, 320);
 }
 
 float LimiterInternalEffect::levelMatchedGain (int mode) const

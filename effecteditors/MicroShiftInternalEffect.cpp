@@ -46,8 +46,15 @@ void MicroShiftInternalEffect::pushTargets()
                         value ("Rate"));
 }
 
+void MicroShiftInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
+{
+    AudioRecordEditor::layoutPresetRow (row.translated (0, 4));
+}
+
 void MicroShiftInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
+    // The base leaves 4 px under the row; the bar moved down 4, so 3 more.
+    body.removeFromTop (juce::jmin (body.getHeight(), 3));
     // Two rows of four knobs, each with its name above it, then the picture.
     layoutKnobRow (body, {"Mix", "Detune", "Delay", "Width"});
     layoutKnobRow (body, {"Mod", "Rate", "Feed", "Tone"});

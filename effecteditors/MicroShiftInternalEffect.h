@@ -20,6 +20,8 @@ protected:
     bool mirrorsEnabled() const override { return true; }
     void pushTargets() override;
     void layoutBody (juce::Rectangle<int> body) override;
+    // The preset bar sits 4 px below the header, with 3 px under it.
+    void layoutPresetRow (juce::Rectangle<int> row) override;
 
 private:
     // A row of at most 65 px: four labelled knobs, then a 3-px gap.

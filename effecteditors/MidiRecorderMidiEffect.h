@@ -46,7 +46,7 @@ public:
     void setState (const juce::var& json) override;
 
     void setProcessor (MidiRecorderMidiProcessor* processor);
-    void setNoteColour (juce::uint32 argb) { noteView.setNoteColour (argb); }
+    void setTakeColour (juce::Colour colour) { noteView.setNoteColour (colour.getARGB()); }
     void refreshFromProcessor();
     void timerCallback() override;
 

@@ -29,6 +29,7 @@ public:
     void setLoopEndBeat (double beat);
     void setFaded (bool faded);
     void setNoteColour (juce::uint32 argb);
+    juce::Colour getNoteColour() const noexcept { return noteColour; }
     void setPlaceholderText (const juce::String& text);
     void setStatusText (const juce::String& text);
 

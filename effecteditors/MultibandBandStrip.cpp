@@ -100,7 +100,7 @@ MultibandBandStrip::MultibandBandStrip()
         if (band.ext && onSidechainSourceRequested)
             onSidechainSourceRequested (extButton.getScreenBounds());
     };
-    extButton.onSecondaryClick = [this] {
+    extButton.onRightClick = [this] {
         if (onSidechainSourceRequested)
             onSidechainSourceRequested (extButton.getScreenBounds());
     };

@@ -11,6 +11,7 @@
 MultibandInternalEffect::MultibandInternalEffect()
     : AudioRecordEditor ("multiband")
 {
+    setAccentColour (ThemePalette::instance().accent.primary);
     bandStrip.onBandChanged = [this] (const MultibandBandSettings& band) {
         if (record.numBands == 0)
             return;
@@ -29,7 +30,8 @@ MultibandInternalEffect::MultibandInternalEffect()
     addChildComponent (bandStrip);
     showReduction (0.0f);
     graph.onLinkToController = [this] (int band, int param) {
-        if (juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands))
+        if (juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands)
+            && juce::isPositiveAndBelow (param, MultibandParams::count))
             bandControl (band, param).openLinkDialog();
     };
     graph.onSidechainSourceRequested = [this] (juce::Rectangle<int> area) {
@@ -342,21 +344,24 @@ void MultibandInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
     if (!isHostedInDetailView() && onToggleEditorRequested != nullptr)
     {
         auto corner = row.removeFromRight (juce::jmin (22, row.getWidth()));
-        openInWindowButton.setBounds (corner.withSizeKeepingCentre (18, 18));
+        openInWindowButton.setBounds (corner.withSizeKeepingCentre (18, 18).translated (0, 4));
     }
-    AudioEditorPanel::layoutPresetRow (row);
+    // 4 px below the header; the base's 4 px under the row then fall inside it.
+    AudioEditorPanel::layoutPresetRow (row.translated (0, 4));
 }
 
 void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     laidOutBands = record.numBands;
-    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (body));
-    resizeHandle.toFront (false);
     auto area = body;
+    area.removeFromTop (juce::jmin (area.getHeight(), 4)); // the gap under the preset row
     // The strip's row is kept while it is hidden, so adding the first band does not resize the graph.
     auto stripArea = area.removeFromBottom (juce::jmin (area.getHeight(), 34));
     area.removeFromBottom (juce::jmin (area.getHeight(), 4));
-    graph.setBounds (area.reduced (2, 2));
+    graph.setBounds (area);
+    // The grip widens the graph, so it runs down the graph's right edge only.
+    resizeHandle.setBounds (Virodad::rightEdgeGripBounds (graph.getBounds()));
+    resizeHandle.toFront (false);
     addBandButton.setBounds (graph.getRight() - 28, graph.getY() + 4, 20, 20);
     addBandButton.toFront (false);
     bandStrip.setBounds (stripArea);

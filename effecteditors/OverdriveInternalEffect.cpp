@@ -3,6 +3,7 @@
 #include "effecteditors/EditorKnobRow.h"
 
 #include "effects/processors/OverdriveEffectProcessor.h"
+#include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
 
 OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdrive")
@@ -25,6 +26,8 @@ OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdri
                     {"Gain", "Output level, to match the effect back to the untouched signal."}});
     setVisualizer (curve, 70);
     setState (getDefaultState());
+    setAccentColour (ThemePalette::instance().internalEffects.overdrive);
+    setSize (parts.row.width, 320);
 }
 
 void OverdriveInternalEffect::boundProcessorChanged()
@@ -60,6 +63,6 @@ void OverdriveInternalEffect::layoutBody (juce::Rectangle<int> body)
 void OverdriveInternalEffect::pushTargets()
 {
     auto& c = parts.controls;
-    curve.setTargets (juce::jlimit (0, 4, record.model), (float) (c.find ("Drive")->knob->getEffectiveValue() / 100.0),
+    curve.setTargets (juce::jlimit (0, 4, record.model.load()), (float) (c.find ("Drive")->knob->getEffectiveValue() / 100.0),
                       (float) c.find ("Gain")->knob->getEffectiveValue());
 }

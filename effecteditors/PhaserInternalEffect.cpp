@@ -146,7 +146,7 @@ PhaserInternalEffect::PhaserInternalEffect() : AudioRecordEditor ("phaser")
     {
         const char* name;
         const char* caption;
-        float PhaserState::*field;
+        Virodad::RelaxedValue<float> PhaserState::*field;
         double min, max, def;
         int decimals;
         const char* suffix;
@@ -167,7 +167,7 @@ PhaserInternalEffect::PhaserInternalEffect() : AudioRecordEditor ("phaser")
         auto field = k.field;
         const double scale = k.scale;
         auto& control = c.addKnob (k.name, k.min, k.max, k.def, k.suffix, k.decimals,
-                                   [this, field, scale] { return record.*field * scale; },
+                                   [this, field, scale] { return (float) (record.*field) * scale; },
                                    [this, field, scale] (double v) { record.*field = (float) (v / scale); });
         control.knob->parameterId = k.id;
         control.knob->setTooltip (k.tip);

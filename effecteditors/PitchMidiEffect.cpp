@@ -25,6 +25,7 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     for (auto* b : {&down, &up})
         addAndMakeVisible (*b);
     readout.setJustificationType (juce::Justification::centred);
+    readout.setColour (juce::Label::textColourId, juce::Colours::white);
     readout.setFont (juce::Font (11.0f, juce::Font::bold));
     readout.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (readout);
@@ -105,8 +106,6 @@ void PitchMidiEffect::updateAmountKnobMode()
         b->setVisible (!folded);
     }
     readout.setVisible (!folded);
-    const auto& p = ThemePalette::instance();
-    readout.setColour (juce::Label::textColourId, muted ? p.text.muted : p.text.bright);
 }
 
 void PitchMidiEffect::layoutBody (juce::Rectangle<int> body)

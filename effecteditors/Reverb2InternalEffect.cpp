@@ -306,6 +306,8 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
     addAndMakeVisible (faderCaption);
     setState (getDefaultState());
     addRecordPresetBar();
+    setAccentColour (juce::Colour (0xff44ccdd));
+    setSize (parts.row.width, 360);
 }
 
 // "Init", when the bar lists it, is the reset; without it the editor's own defaults.

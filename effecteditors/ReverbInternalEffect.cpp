@@ -161,6 +161,8 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
     setVisualizer (picture, 56);
     setState (getDefaultState());
     addRecordPresetBar();
+    setAccentColour (ThemePalette::instance().internalEffects.reverb);
+    setSize (parts.row.width, 320);
 }
 
 void ReverbInternalEffect::pushTargets()

@@ -1,4 +1,5 @@
 #include "effecteditors/SyncDivisionChoice.h"
+#include "realtime/RelaxedValue.h"
 #include "widgets/SyncButton.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/ValueTexts.h"
@@ -13,7 +14,8 @@ struct SyncPair
     EditorControls::Control& box;
 };
 
-SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout,
+template <typename Flag, typename Division>
+SyncPair addSyncPair (EditorControls& controls, Flag& tempoSync, Division& syncDivision, std::function<void()> relayout,
                       DivisionBoxAdder addBox, bool instrumentLook)
 {
     auto read = [&tempoSync] { return tempoSync ? 1.0 : 0.0; };
@@ -23,28 +25,37 @@ SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivisi
             relayout();
     };
     auto& toggle = instrumentLook ? controls.addInstrumentToggle ("Sync", read, write) : controls.addToggle ("Sync", read, write);
-    auto& box = addBox (controls, [&syncDivision] { return syncDivision; },
+    auto& box = addBox (controls, [&syncDivision] { return (double) (int) syncDivision; },
                         [&syncDivision] (double v) { syncDivision = (int) v; });
-    box.shownWhen = [&tempoSync] { return tempoSync; };
+    box.shownWhen = [&tempoSync] { return (bool) tempoSync; };
     Virodad::configureSyncButton (*toggle.toggle);
     return {toggle, box};
 }
 } // namespace
 
-void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
+template <typename Flag, typename Division>
+void addTempoSyncControls (EditorControls& controls, Flag& tempoSync, Division& syncDivision, std::function<void()> relayout)
 {
     const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo, true);
     if (pair.toggle.toggle->getTooltip().isEmpty())
         pair.toggle.toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
 }
 
-void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
+template <typename Flag, typename Division>
+void addLongTempoSyncControls (EditorControls& controls, Flag& tempoSync, Division& syncDivision,
+                               std::function<void()> relayout)
 {
     const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo, true);
     pair.toggle.toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
     // The box takes the rate knob's place and its caption.
     pair.box.label->setText ("Rate", juce::dontSendNotification);
 }
+
+template void addTempoSyncControls (EditorControls&, bool&, int&, std::function<void()>);
+template void addTempoSyncControls (EditorControls&, Virodad::RelaxedValue<bool>&, Virodad::RelaxedValue<int>&,
+                                    std::function<void()>);
+template void addLongTempoSyncControls (EditorControls&, Virodad::RelaxedValue<bool>&, Virodad::RelaxedValue<int>&,
+                                        std::function<void()>);
 
 EditorControls::Control& setupSyncDivisionCombo (EditorControls& controls, std::function<double()> read,
                                                  std::function<void (double)> write)

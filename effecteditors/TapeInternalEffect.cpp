@@ -130,7 +130,7 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
     struct Knob
     {
         const char* name;
-        float TapeState::*field;
+        Virodad::RelaxedValue<float> TapeState::*field;
         double byDefault;
     };
     for (const auto& k : {Knob{"Wow", &TapeState::wow, 10}, Knob{"Flutter", &TapeState::flutter, 15},
@@ -138,7 +138,7 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
                           Knob{"Age", &TapeState::age, 0}, Knob{"Noise", &TapeState::noise, 5}})
     {
         auto field = k.field;
-        c.addKnob (k.name, 0.0, 100.0, k.byDefault, "%", 0, [this, field] { return record.*field * 100.0; },
+        c.addKnob (k.name, 0.0, 100.0, k.byDefault, "%", 0, [this, field] { return (float) (record.*field) * 100.0; },
                    [this, field] (double v) { record.*field = (float) (v / 100.0); });
     }
     c.nameParameters ({{"Wow", "wow"}, {"Flutter", "flutter"}, {"Drive", "drive"}, {"Tone", "tone"}, {"Age", "age"},
@@ -160,6 +160,8 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
     c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
     setState (getDefaultState());
     addRecordPresetBar();
+    setAccentColour (ThemePalette::instance().internalEffects.tape);
+    setSize (parts.row.width, 320);
 }
 
 void TapeInternalEffect::layoutPresetRow (juce::Rectangle<int> row) { AudioRecordEditor::layoutPresetRow (row.translated (0, 4)); }

@@ -1,6 +1,7 @@
 #include "effecteditors/TubeInternalEffect.h"
 
 #include "effects/processors/TubeEffectProcessor.h"
+#include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
 
 namespace
@@ -43,6 +44,8 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
     setVisualizer (curve, 70);
     c.nameParameters ({{"Drive", "drive"}, {"Sag", "sag"}, {"Presence", "presence"}});
     setState (getDefaultState());
+    setAccentColour (ThemePalette::instance().internalEffects.tube);
+    setSize (parts.row.width, 320);
 }
 
 void TubeInternalEffect::updateModelButtons()

@@ -98,7 +98,7 @@ void TunerInternalEffect::writeReference()
 void TunerInternalEffect::pushTargets()
 {
     writeReference();
-    const auto& names = guitarTuningNames()[(size_t) juce::jlimit (0, 5, record.guitarTuning)];
+    const auto& names = guitarTuningNames()[(size_t) juce::jlimit (0, 5, record.guitarTuning.load())];
     for (size_t i = 0; i < stringLabels.size(); ++i)
         stringLabels[i].setText (names.strings[i], juce::dontSendNotification);
     updateReadingDisplay();
@@ -130,7 +130,7 @@ void TunerInternalEffect::updateReadingDisplay()
         return;
     }
     noteLabel.setText (general() ? juce::String (noteNames[reading.index])
-                                 : juce::String (guitarTuningNames()[(size_t) juce::jlimit (0, 5, record.guitarTuning)]
+                                 : juce::String (guitarTuningNames()[(size_t) juce::jlimit (0, 5, record.guitarTuning.load())]
                                                      .strings[(size_t) reading.index]),
                        juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, ThemePalette::instance().accent.primary);

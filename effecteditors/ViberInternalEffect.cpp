@@ -116,6 +116,7 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     auto& rate = addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1);
     rate.shownWhen = [this] { return !record.tempoSync; };
     rate.knob->setSkewFactorFromMidPoint (2.5); // the slow sweeps get most of the travel
+    rateCaption = std::move (rate.label);
     addPercentKnob (c, record, "Depth", &S::depth, 70);
     addPercentKnob (c, record, "Intensity", &S::intensity, 50);
     addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30).label->setText ("Width", juce::dontSendNotification);
@@ -141,11 +142,17 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
 
 void ViberInternalEffect::pushTargets() { sweep.setTargets (record); }
 
+void ViberInternalEffect::applyPanelRules()
+{
+    if (rateCaption != nullptr)
+        rateCaption->setVisible (!isCollapsed());
+}
+
 bool ViberInternalEffect::advanceLfoDisplay()
 {
     if (auto* p = dynamic_cast<UniVibeEffectProcessor*> (getLiveProcessor()))
         return sweep.showPhase (p->lfo().getReportedPhase());
-    const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed;
+    const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed.load();
     return sweep.showPhase (sweep.phase + hz / (float) ViberLfoVisualizer::clockHz);
 }
 
@@ -176,7 +183,8 @@ void ViberInternalEffect::layoutBody (juce::Rectangle<int> body)
         auto row = takeTop (body, 54);
         auto left = row.removeFromLeft (juce::jmin (m, row.getWidth()));
         auto strip = takeTop (left, 10);
-        placeLabel (c, "Rate", strip.withWidth (juce::jmax (0, m - 36)));
+        if (rateCaption != nullptr)
+            rateCaption->setBounds (strip.withWidth (juce::jmax (0, m - 36)));
         place (c, "Sync", {strip.getX() + juce::jmax (0, m - 36), strip.getY(), juce::jmin (36, m), strip.getHeight()});
         place (c, "Rate", left.withSizeKeepingCentre (juce::jmin (44, left.getWidth()), juce::jmin (44, left.getHeight())));
         place (c, "Division", {x + 4, left.getCentreY() - 11, juce::jmax (0, m - 8), juce::jmin (22, left.getHeight())});

@@ -48,8 +48,12 @@ public:
 protected:
     void pushTargets() override;
     void layoutBody (juce::Rectangle<int> body) override;
+    // The "Rate" caption stays over its column while the division replaces the knob.
+    void applyPanelRules() override;
 
 private:
     // The sync switch: the rate knob and the division box trade places.
     void updateRateControls() { resized(); }
+    // Rate's caption, taken from its knob so that it stays while synced.
+    std::unique_ptr<juce::Label> rateCaption;
 };

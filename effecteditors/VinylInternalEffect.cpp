@@ -22,7 +22,7 @@ int VinylVisualizer::dustCount() const noexcept { return juce::jlimit (0, 48, ju
 void VinylVisualizer::setTargets (const VinylState& s)
 {
     target = {s.wow, s.drive, s.age, s.wear, s.dust, s.noise};
-    const int t = juce::jlimit (0, 2, s.type);
+    const int t = juce::jlimit (0, 2, s.type.load());
     if (t != type)
     {
         type = t;
@@ -325,6 +325,8 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
         TRANS ("Press a fresh copy of the record: the scratches and dust land in new places."));
     setState (getDefaultState());
     addRecordPresetBar();
+    setAccentColour (ThemePalette::instance().internalEffects.vinyl);
+    setSize (parts.row.width, 320);
 }
 
 void VinylInternalEffect::updateVisualizer()

@@ -21,7 +21,7 @@ public:
 
     VisualizerInternalEffect();
     ~VisualizerInternalEffect() override;
-    int getPanelWidth() const override { return 210 + juce::jlimit (0, 600, record.extraWidth); }
+    int getPanelWidth() const override { return 210 + juce::jlimit (0, 600, record.extraWidth.load()); }
     void setState (const juce::var& state) override;
     void setExtraWidth (int width);
     void togglePause();

@@ -211,7 +211,7 @@ void EffectSlot::processInternal (juce::AudioBuffer<float>& buffer, double bpm,
 
 bool EffectSlot::runHosted (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
-    if (Virodad::processPluginBlockGuarded (*hostedPlugin, buffer, midi))
+    if (Virodad::processBlockGuarded (*hostedPlugin, buffer, midi))
         return true;
     crashed = true;
     return false;

@@ -115,7 +115,7 @@ void MidiEffectSlot::processHosted (juce::MidiBuffer& midi, int numSamples) noex
         midiScratch.clear();
         midiScratch.addEvents (midi, 0, -1, 0);
     }
-    if (!Virodad::processPluginBlockGuarded (*hostedPlugin, scratch, makesMidi ? midi : midiScratch))
+    if (!Virodad::processBlockGuarded (*hostedPlugin, scratch, makesMidi ? midi : midiScratch))
     {
         crashed = true;
         Virodad::addChannelModeMessages (midi, std::max (numSamples - 1, 0), true, 0);

@@ -83,7 +83,7 @@ int quarantinedInstanceCount() noexcept
     return quarantines.load();
 }
 
-bool processPluginBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
+bool processBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
                                 juce::MidiBuffer& midi) noexcept
 {
     // A fault skips every frame between here and the plug-in, the CLAP

@@ -15,7 +15,7 @@ static constexpr int maxCrashedInstances = 64;
 // goes into the crashed-instance table, the buffer and MIDI are cleared, and
 // false is returned. The normal path makes no allocation once the thread has
 // made one guarded call; the crash path may block briefly (it stops timers).
-bool processPluginBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
+bool processBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
                                 juce::MidiBuffer& midi) noexcept;
 
 // Records an instance as crashed (first free entry, never twice); false when

@@ -76,16 +76,18 @@ public:
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
-        auto* shell = new AppShell (engine, devices, options.instrument, options.effect, options.midi,
-                                    options.autoPlay, options.replayFile, options.testMode, options.wsControl,
-                                    options.wsControlPort, options.gpuOverride, options.projectFile);
+        auto* content = createAppShell (engine, devices, options.instrument, options.effect, options.midi,
+                                        options.autoPlay, options.replayFile, options.testMode, options.wsControl,
+                                        options.wsControlPort, options.gpuOverride, options.projectFile);
         write ("[STARTUP] MainWindow: creating MainComponent DONE");
         // Audio to notes and drums on the embedded models (the runtime opens when first used).
-        shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
-        setContentOwned (shell, true);
+        if (auto* shell = dynamic_cast<AppShell*> (content))
+            shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
+        setContentOwned (content, true);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         // The shell routes the keys its components leave (the clipboard keys among them).
-        addKeyListener (shell);
+        if (auto* keys = getShellKeyListener (content))
+            addKeyListener (keys);
         setResizable (true, true);
         setResizeLimits (800, 600, 3840, 2160);
 
@@ -100,18 +102,18 @@ public:
             {
                 if (safe == nullptr)
                     return;
-                if (auto* content = safe->getShell())
+                if (auto* content = safe->getContentComponent())
                 {
                     content->grabKeyboardFocus();
-                    content->handleMainWindowActiveChanged (safe->isActiveWindow());
+                    setShellActiveWindowStatus (content, safe->isActiveWindow());
                 }
             });
     }
 
     ~MainWindow() override
     {
-        if (auto* shell = getShell())
-            removeKeyListener (shell);
+        if (auto* keys = getShellKeyListener (getContentComponent()))
+            removeKeyListener (keys);
     }
 
     AppShell* getShell() const { return dynamic_cast<AppShell*> (getContentComponent()); }

@@ -1,6 +1,7 @@
 #include "rack/RackInstrumentPanel.h"
 
 #include "rack/RackModulatorPanelController.h"
+#include "instruments/SfzInstrumentProcessor.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -176,7 +177,9 @@ void RackInstrumentPanel::setSfzProcessor (SfzInstrumentProcessor* processor)
     customPanel.reset();
     sfzProcessor = processor;
     builtInPanelShown = processor != nullptr;
-    builtInPanelWidth = 280;
+    // The player's configuration sizes its panel.
+    const int configured = processor != nullptr ? processor->getConfig().panelHeight : 0;
+    builtInPanelWidth = configured > 0 ? configured : 280;
     sfzPanel.bindProcessor (processor);
     contentChanged();
     rebindModulatorTargetsLater();

@@ -74,7 +74,7 @@ using RackIntentVariant = std::variant<AddSlotIntent, DropBrowserPluginIntent, R
                                 ReplaceSlotIntent, ShowSlotContextMenuIntent, SelectSlotIntent,
                                 CopyEffectSlotsIntent, PasteEffectSlotsIntent, DeleteEffectSlotsIntent,
                                 ToggleCollapsedIntent, ToggleAllCollapsedIntent, ToggleEditorIntent,
-                                OpenEffectDetailTabIntent, ShowInstrumentEqIntent, SetSlotMuteIntent,
+                                OpenEffectDetailTabIntent, SetSlotMuteIntent,
                                 SetSlotBypassIntent, SetSlotSoloIntent,
                                 SetSlotColorIntent, SetAudioEffectMixIntent, SetAudioEffectPanIntent,
                                 SetInternalPluginStateIntent, SetModulatorStateIntent, SetModulatorsOpenIntent,
@@ -85,7 +85,8 @@ using RackIntentVariant = std::variant<AddSlotIntent, DropBrowserPluginIntent, R
                                 PreviewMidiNoteIntent, SendRecorderTakeToTrackIntent,
                                 SendRecorderExcerptToTrackIntent, OpenMidiRecorderTakeIntent,
                                 SaveMidiRecorderTakeIntent, SendMidiRecorderTakeToTrackIntent,
-                                StopLoopPreviewIntent>;
+                                // The rack's own, after the forty above.
+                                ShowInstrumentEqIntent, StopLoopPreviewIntent>;
 
 // The variant of the intents above, as a class of its own so that a reader
 // can declare it without this header. std::visit, std::get, std::get_if,

@@ -187,7 +187,8 @@ bool RackModulatorPanelController::isTargetValid (int s, int c, const std::vecto
     if (target == nullptr || connection.paramId.isEmpty() || isHostedId (connection.paramId))
         return false;
     const juce::Component* root = nullptr;
-    if (connection.scopeRootIndex >= 0 && connection.scopeRootIndex < (int) roots.size())
+    const bool namedRoot = connection.scopeRootIndex >= 0 && connection.scopeRootIndex < (int) roots.size();
+    if (namedRoot)
     {
         root = roots[(size_t) connection.scopeRootIndex];
         if (!isOrContains (root, target))
@@ -202,7 +203,8 @@ bool RackModulatorPanelController::isTargetValid (int s, int c, const std::vecto
         for (auto* r : roots)
             if (isOrContains (r, target))
                 root = r;
-        if (root == nullptr && !roots.empty())
+        // With a named root and permission, a target outside every root is checked up to the top.
+        if (root == nullptr && !roots.empty() && !namedRoot)
             return false;
     }
     if (!visibleUpTo (target, root))

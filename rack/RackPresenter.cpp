@@ -62,6 +62,7 @@ AudioEffectSlotViewModel makeAudioSlot (const VirodadStore::AppState& state, con
         s.loadFailed = rt->loadFailed;
         s.loadError = rt->loadError;
         s.runtimeFlag = rt->editorOpen;
+        s.modulatorsOpen = rt->modulatorsOpen;
         s.hostedSidechainInput = rt->hostedSidechainInput;
         static_cast<EffectSlotReadings&> (s) = *rt;
         s.engineValueA = rt->modulatedMix;

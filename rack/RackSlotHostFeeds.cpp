@@ -124,19 +124,14 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
     else if (auto* phaser = dynamic_cast<PhaserInternalEffect*> (&editor))
         phaser->setProcessor (dynamic_cast<PhaserEffectProcessor*> (v.processor));
 
-    // The curve EQ's and the multiband's analyser, rate and live dynamic gains
-    // come with each update, as in the detail view; reading the frame keeps
-    // the analyser running.
+    // The curve EQ's and the multiband's analyser frame and rate come with
+    // each update from the slot's readings (the shell's read keeps the
+    // analyser running); the live dynamic gains as in the detail view.
     if (dynamic_cast<EQCurveInternalEffect*> (&editor) != nullptr || dynamic_cast<MultibandInternalEffect*> (&editor) != nullptr)
     {
-        std::array<float, 96> frame {};
-        bool newFrame = false;
-        if (live != nullptr && live->hasSpectrum())
-        {
-            editor.setSpectrumSampleRate (live->getSampleRate());
-            newFrame = live->copySpectrum (frame.data());
-        }
-        editor.updateSpectrum (frame.data(), newFrame);
+        if (v.hasSpectrum)
+            editor.setSpectrumSampleRate (v.spectrumSampleRate);
+        editor.updateSpectrum (v.spectrum.data(), v.hasSpectrum);
     }
 }
 
@@ -184,7 +179,9 @@ void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const Mi
         // The panel holds the processor with its alive token, so a processor
         // the engine retired is never read.
         recorder->setProcessor (dynamic_cast<MidiRecorderMidiProcessor*> (v.engineHandles.processor));
-        recorder->setNoteColour (v.colour.getARGB());
+        // The take is drawn in the rack's colour.
+        if (getRackColour)
+            recorder->setTakeColour (getRackColour());
         if (!recorder->onOpenTake)
         {
             recorder->onOpenTake = [this] { sendIntent (makeSlotIntent<OpenMidiRecorderTakeIntent> (getSlotRef())); };

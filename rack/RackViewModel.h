@@ -179,7 +179,7 @@ struct EffectSlotRuntime : EffectSlotReadings
 {
     bool loadFailed = false;
     juce::String loadError;
-    bool editorOpen = false, hostedSidechainInput = false;
+    bool editorOpen = false, modulatorsOpen = false, hostedSidechainInput = false;
     float modulatedMix = -1.0f, modulatedPan = -1.0f;
     ModulatorEngine* modulatorEngine = nullptr;
     VstModulationBridge* modulationBridge = nullptr;

@@ -1,4 +1,5 @@
 #include "realtime/ModulatorEngine.h"
+#include "realtime/RelaxedValue.h"
 
 #include "Common/SyncDivision.h"
 
@@ -668,7 +669,7 @@ void ModulatorEngine::applyToTargets() noexcept
 
                 entry = &modulated[(size_t)modulatedCount++];
                 entry->target = route.target;
-                entry->baseValue = *route.target;
+                entry->baseValue = Virodad::relaxedLoad (route.target);
                 entry->minimum = route.minimum;
                 entry->maximum = route.maximum;
                 entry->total = 0.0f;
@@ -706,7 +707,7 @@ void ModulatorEngine::applyToTargets() noexcept
         };
 
         entry.writtenValue = valueAt (entry.total);
-        *entry.target = entry.writtenValue;
+        Virodad::relaxedStore (entry.target, entry.writtenValue);
 
         if (entry.ramp != nullptr && P > 1)
         {
@@ -723,8 +724,8 @@ void ModulatorEngine::endBlock() noexcept
     for (int i = 0; i < modulatedCount; ++i)
     {
         auto& entry = modulated[(size_t)i];
-        if (entry.target != nullptr && *entry.target == entry.writtenValue)
-            *entry.target = entry.baseValue;
+        if (entry.target != nullptr && Virodad::relaxedLoad (entry.target) == entry.writtenValue)
+            Virodad::relaxedStore (entry.target, entry.baseValue);
         if (entry.ramp != nullptr)
         {
             entry.ramp->active = false;

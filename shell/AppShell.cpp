@@ -268,7 +268,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         // A running lesson takes no MIDI: nothing is logged, published or offered to a note picker.
         if (!tutorialRunning.load())
         {
-            Virodad::midiTrafficLog().append ("input", name, port, message);
+            Virodad::midiTrafficLog().recordInput (message, name, port);
             postMidiInputTopic (message, name, port);
             NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
         }

@@ -49,9 +49,15 @@ juce::String embeddedText (const char* data, int size)
     return data != nullptr && size > 0 ? juce::String::fromUTF8 (data, size) : juce::String();
 }
 
-// The first of the folder four levels above the program, the working folder
-// and the program's folder that holds the file.
-juce::File fileNearExecutable (const juce::String& relative, bool withParents)
+} // namespace
+
+namespace Virodad
+{
+// With parents (the manual): the working folder, the program's folder and the
+// four above it; without (version.txt): the folder four levels above the
+// program, the working folder and the program's folder. The first that holds
+// the file wins.
+static juce::File locateFileNearExecutable (const juce::String& relative, bool withParents)
 {
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     juce::Array<juce::File> folders;
@@ -68,6 +74,10 @@ juce::File fileNearExecutable (const juce::String& relative, bool withParents)
             return folder.getChildFile (relative);
     return {};
 }
+} // namespace Virodad
+
+namespace
+{
 
 std::vector<juce::Colour> paletteVector (const std::array<juce::Colour, 12>& palette)
 {
@@ -189,7 +199,7 @@ void AppShell::showAboutDialog()
     auto* app = juce::JUCEApplicationBase::getInstance();
     const auto name = app != nullptr ? app->getApplicationName() : juce::String ("Virodad");
     auto version = app != nullptr ? app->getApplicationVersion() : juce::String ("Unknown");
-    if (const auto file = fileNearExecutable ("version.txt", false); file.existsAsFile() && file.getSize() < 4096)
+    if (const auto file = Virodad::locateFileNearExecutable ("version.txt", false); file.existsAsFile() && file.getSize() < 4096)
         if (const auto text = Virodad::readTextFile (file).trim(); text.isNotEmpty())
             version = text;
     auto text = embeddedText (BinaryData::ABOUT_md, BinaryData::ABOUT_mdSize);
@@ -209,7 +219,7 @@ void AppShell::showThirdPartyLicensesDialog()
 void AppShell::showUserManualDialog()
 {
     const juce::String relative = "Documentation/embedded/DAW_USER_MANUAL.md";
-    const auto file = fileNearExecutable (relative, true);
+    const auto file = Virodad::locateFileNearExecutable (relative, true);
     auto text = embeddedText (BinaryData::DAW_USER_MANUAL_md, BinaryData::DAW_USER_MANUAL_mdSize);
     juce::String subtitle = "Integrated Manual";
     if (text.isEmpty() && file.existsAsFile() && file.getSize() < 16 * 1024 * 1024)

@@ -132,8 +132,8 @@ void AppShell::refreshUndoHistoryView()
 
 void AppShell::updateUndoRedoButtons()
 {
-    toolbar.undoButton.setEnabled (canUndo());
-    toolbar.redoButton.setEnabled (canRedo());
+    Virodad::showHistoryButtonState (toolbar.undoButton, canUndo());
+    Virodad::showHistoryButtonState (toolbar.redoButton, canRedo());
 }
 
 // The undo history list's pick: walks there step by step, syncs the

@@ -6,6 +6,7 @@
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/RackState.h"
+#include "widgets/CommandPalette.h"
 #include "app/settings/SettingsFile.h"
 #include "widgets/Splitters.h"
 #include "shell/ShellLayout.h"
@@ -389,6 +390,8 @@ void AppShell::resized()
         toast->layoutInParent();
     layoutCollabOverlays();
     layoutTutorialPlayer();
+    if (commandPalette != nullptr && commandPalette->isVisible())
+        commandPalette->setBounds (getLocalBounds());
 }
 
 //==============================================================================

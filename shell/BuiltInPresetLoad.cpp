@@ -4,6 +4,7 @@
 #include "effects/editors/PresetFileReading.h"
 #include "store/StateStore.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "instruments/InstrumentPresetId.h"
 
 namespace Virodad
 {
@@ -15,7 +16,7 @@ juce::String loadBuiltInInstrumentPreset (VirodadStore::StateStore& store, int t
     const auto instrumentId = tracks[(size_t)trackIndex].internalInstrumentId;
     if (instrumentId.isEmpty())
         return {};
-    const auto entries = listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId});
+    const auto entries = listInternalEffectPresetFiles (InternalEffectPresetManager{resolveInstrumentPresetId (instrumentId)});
     if (presetIndex < 0 || presetIndex >= (int)entries.size())
         return {};
     const auto& entry = entries[(size_t)presetIndex];

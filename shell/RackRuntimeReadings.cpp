@@ -1,5 +1,6 @@
 #include "shell/RackRuntimeReadings.h"
 
+#include "Common/EffectTypeIds.h"
 #include "rack/SlotGateMeter.h"
 #include "shell/SlotKeyInput.h"
 
@@ -75,6 +76,9 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
                                            int trackIndex) const
 {
     const auto active = activeSlots (stored, rt.effectSlots.size());
+    // The stored panel flags stand for slots the engine does not hold (yet).
+    for (size_t n = 0; stored != nullptr && n < rt.effectSlots.size() && n < stored->size(); ++n)
+        rt.effectSlots[n].modulatorsOpen = (*stored)[n].modulatorsPanelOpen;
     const juce::SpinLock::ScopedLockType held (lock);
     for (int n = 0; n < (int) rt.effectSlots.size() && n < chain.size(); ++n)
     {
@@ -82,6 +86,7 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
         if (slot == nullptr)
             continue;
         auto& out = rt.effectSlots[(size_t) n];
+        out.modulatorsOpen = slot->modulatorsPanelOpen;
         out.modulatorEngine = &slot->modulators;
         out.modulatedMix = finiteOr (slot->reportedMix.load (std::memory_order_relaxed), -1.0f);
         out.modulatedPan = finiteOr (slot->reportedPan.load (std::memory_order_relaxed), -1.0f);
@@ -105,6 +110,15 @@ void RackRuntimeReadings::fillEffectSlots (Rack::RackRuntime& rt, juce::OwnedArr
                             finiteOr (tuner.confidence, 0.0f)};
         out.tunerNote = tuner.note;
         out.tunerValid = tuner.valid;
+        // The EQ curves' and the multiband's analyser, muted or not: a frame
+        // counts once the analyser has one (an EQ curve with its analyser off
+        // has none). Asking keeps the analyser running while the rack shows it.
+        const auto& type = slot->builtInTypeId;
+        if (type == EffectTypeIds::EqCurve3 || type == EffectTypeIds::EqCurve || type == EffectTypeIds::Multiband)
+        {
+            out.spectrumSampleRate = processor->getSampleRate();
+            out.hasSpectrum = processor->hasSpectrum() && processor->copySpectrum (out.spectrum.data());
+        }
         if (!active[(size_t) n])
             continue;
         out.currentGain = finiteOr (processor->getCurrentGain(), 1.0f);

@@ -8,6 +8,16 @@ namespace
 AppShell* shellOf (juce::Component* content) { return dynamic_cast<AppShell*> (content); }
 } // namespace
 
+juce::Component* createAppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
+                                 const juce::String& instrumentFile, const juce::String& effectFile,
+                                 const juce::String& midiFile, bool autoplay, const juce::String& replayFile,
+                                 bool testMode, bool wsControl, int wsControlPort,
+                                 Virodad::GpuStartupOverride gpuStartupOverride, const juce::String& projectFile)
+{
+    return new AppShell (engine, devices, instrumentFile, effectFile, midiFile, autoplay, replayFile, testMode, wsControl,
+                         wsControlPort, gpuStartupOverride, projectFile);
+}
+
 void requestQuitWithConfirmation (juce::Component* content, std::function<void()> quit)
 {
     if (auto* shell = shellOf (content))

@@ -8,6 +8,23 @@
 
 #include <functional>
 
+class HostAudioProcessor;
+namespace juce
+{
+class AudioDeviceManager;
+}
+namespace Virodad
+{
+enum class GpuStartupOverride : int;
+}
+
+// The main window's content: a new shell, which is also a juce::KeyListener.
+juce::Component* createAppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
+                                 const juce::String& instrumentFile, const juce::String& effectFile,
+                                 const juce::String& midiFile, bool autoplay, const juce::String& replayFile,
+                                 bool testMode, bool wsControl, int wsControlPort,
+                                 Virodad::GpuStartupOverride gpuStartupOverride, const juce::String& projectFile);
+
 // The quit confirmation; with no shell the continuation runs at once.
 void requestQuitWithConfirmation (juce::Component* content, std::function<void()> quit);
 void openProjectFileInShell (juce::Component* content, const juce::File& file);

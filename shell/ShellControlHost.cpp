@@ -128,11 +128,13 @@ double ShellControlHost::getPlayPositionSeconds()
 
 void ShellControlHost::movePlayheadTo (double beats)
 {
+    // Keys lit before the jump belong to notes that no longer sound.
+    shell.clearPianoRollActiveKeys();
+    // The next block resyncs as after any jump.
+    shell.engine.positionJumpRequested.exchange (true);
     const auto seconds = shell.store.getState().project.buildTempoMap().beatToSeconds (beats);
     if (shell.transportCoordinator != nullptr)
         shell.transportCoordinator->setPlayPositionSeconds (seconds);
-    // Keys lit before the jump belong to notes that no longer sound.
-    shell.clearPianoRollActiveKeys();
 }
 
 bool ShellControlHost::isTuningForkActive() { return shell.isTuningForkActive(); }

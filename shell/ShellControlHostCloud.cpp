@@ -31,6 +31,8 @@ void ShellControlHost::setCloudSession (const juce::String& token, const juce::S
     shell.cloud->cloudAccount.email = email;
     CloudSamplesClient::instance().setSessionToken (token);
     shell.browserSlot->setCloudAuthToken (token);
+    // The singing voice may come from the account: the piano roll asks again.
+    shell.refreshSingerStatus();
     shell.updateCloudStatusLabel();
 }
 

@@ -20,6 +20,7 @@
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "instruments/InstrumentPresetId.h"
 
 namespace Virodad
 {
@@ -105,7 +106,7 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
     const auto& state = shell.store.getState().tracks[static_cast<size_t> (trackIndex)].internalInstrumentState;
     const auto currentName = state.getProperty ("presetName", {}).toString();
     listing.currentName = currentName;
-    for (const auto& entry : listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId}))
+    for (const auto& entry : listInternalEffectPresetFiles (InternalEffectPresetManager{resolveInstrumentPresetId (instrumentId)}))
     {
         // The last entry of that name: a user preset may repeat a factory one's.
         if (currentName.isNotEmpty() && entry.name == currentName)

@@ -4,6 +4,7 @@
 #include "shell/AppShell.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
+#include "Common/StopPlayheadMode.h"
 #include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/AutosaveState.h"
@@ -218,13 +219,13 @@ void AppShell::setFollowPlayheadMode (int mode)
     saveSettings();
 }
 
-int AppShell::getStopPlayheadMode() const { return HostAudioProcessor::parseStopMode (values.stopPlayheadMode); }
+int AppShell::getStopPlayheadMode() const { return Virodad::stopPlayheadModeFromText (values.stopPlayheadMode); }
 
 void AppShell::setStopPlayheadMode (int mode)
 {
     if (mode < HostAudioProcessor::stopReturnToStart || mode > HostAudioProcessor::stopReturnToPlayStart)
         mode = HostAudioProcessor::stopTwoStage;
-    values.stopPlayheadMode = HostAudioProcessor::stopModeName (mode);
+    values.stopPlayheadMode = Virodad::stopPlayheadModeText (mode);
     engine.stopMode = mode; // read by stop() on this thread
     saveSettings();
 }

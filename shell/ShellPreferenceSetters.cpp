@@ -4,6 +4,8 @@
 
 #include "theme/RackColours.h"
 #include "shell/AppShell.h"
+
+#include "Common/StopPlayheadMode.h"
 #include "app/settings/SettingsFile.h"
 #include "theme/CustomLookAndFeel.h"
 #include "shell/state/TabSetsState.h"
@@ -309,7 +311,7 @@ void AppShell::applyLoadedPreferences()
     setClipLoopOnEdgeDrag (values.clipLoopOnEdgeDrag, false);
     setClipEdgeSnap (values.clipEdgeSnap, false);
     setClipAutoCrossfade (values.clipAutoCrossfade, false);
-    engine.stopMode = HostAudioProcessor::parseStopMode (values.stopPlayheadMode);
+    engine.stopMode = Virodad::stopPlayheadModeFromText (values.stopPlayheadMode);
     arrangementPanel->setClickSeekMode (getPlayheadClickSeekMode());
     arrangementPanel->setFollowMode (getFollowPlayheadMode());
     setClipContentColor (values.clipContentColor, false);

@@ -144,8 +144,14 @@ void applyToolbarSnapshot (ToolbarControls& c, ToolbarPushMemory& memory, const 
     if (c.recorder != nullptr)
         c.recorder->setMode (juce::jlimit (0, 3, s.automationMode));
 
-    c.undoButton.setEnabled (s.canUndo);
-    c.redoButton.setEnabled (s.canRedo);
+    showHistoryButtonState (c.undoButton, s.canUndo);
+    showHistoryButtonState (c.redoButton, s.canRedo);
     c.recordControl.setEnabled (s.hasArmedTrack || s.takeRunning);
+}
+
+void showHistoryButtonState (juce::Button& button, bool available)
+{
+    button.setEnabled (available);
+    button.setAlpha (available ? 1.0f : 0.4f);
 }
 } // namespace Virodad

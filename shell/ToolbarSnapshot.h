@@ -33,6 +33,9 @@ struct ToolbarSnapshot
 // count plug-in gestures and a collaboration session's history too).
 ToolbarSnapshot toolbarSnapshotOf (const VirodadStore::AppState& state, bool canUndo, bool canRedo);
 
+// An undo or redo button: enabled when it can act, faded to 0.4 when not.
+void showHistoryButtonState (juce::Button& button, bool available);
+
 // The toolbar controls a snapshot is pushed into. The shell that builds the
 // toolbar fills it; loop and metronome are either the shell's own buttons or
 // the transport bar's callbacks. Optional hooks reach the arrangement and

@@ -103,7 +103,7 @@ juce::Rectangle<int> callOutDisplayArea (juce::Rectangle<int> area)
     for (const auto& d : displays.displays)
     {
         const auto user = d.userArea;
-        if (user.contains (area.getCentre()) || user.intersects (area))
+        if (user.contains (area))
             return wholePixelsInside (user);
         all = all.isEmpty() ? user : all.getUnion (user);
     }

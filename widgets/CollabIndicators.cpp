@@ -64,6 +64,7 @@ namespace VirodadCollab
 CollabBlockFlash::CollabBlockFlash() : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::free)
 {
     setInterceptsMouseClicks (false, false);
+    setAlwaysOnTop (true); // above the panels the shell brings forward
 }
 
 CollabBlockFlash::~CollabBlockFlash()
@@ -103,6 +104,7 @@ void CollabBlockFlash::paint (juce::Graphics& g)
 CollabToastStack::CollabToastStack() : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::free)
 {
     setInterceptsMouseClicks (false, false);
+    setAlwaysOnTop (true); // above the panels the shell brings forward
 }
 
 CollabToastStack::~CollabToastStack()

@@ -1,6 +1,7 @@
 #include "widgets/SelectorComponentBase.h"
 
 #include "theme/FocusCaret.h"
+#include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CallOutBoxes.h"
 #include "widgets/StarIcon.h"
@@ -10,15 +11,7 @@
 
 namespace
 {
-const juce::Colour background (0xff1a1a1c), fieldBackground (0xff101010), textColour (0xffd2d2d2),
-    dimText (0xff717171), dividerColour (0xff484848);
-
-// Taken once when the program starts: a later theme does not change it.
-juce::Colour outlineColour()
-{
-    static const juce::Colour outline = ThemePalette::instance().combo.outline;
-    return outline;
-}
+const juce::Colour dividerColour (0xff484848);
 
 bool sortAlphabetical = false;
 int columnsPreference = 0;
@@ -34,8 +27,8 @@ struct CallOutLF : juce::LookAndFeel_V4
     }
     void drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path&, juce::Image&) override
     {
-        g.fillAll (background);
-        g.setColour (outlineColour());
+        g.fillAll (SelectorColours::background);
+        g.setColour (SelectorColours::outline);
         g.drawRect (box.getLocalBounds(), 1);
     }
     int getCallOutBoxBorderSize (const juce::CallOutBox&) override { return 1; }
@@ -97,9 +90,9 @@ int pluginTypeTagWidth (const juce::String& tag)
 void drawPluginTypeTag (juce::Graphics& g, const juce::String& tag, int x, int y, int height, int width, bool highlighted)
 {
     const juce::Rectangle<float> pill ((float) x, (float) y + (float) (height - 12) / 2.0f, (float) width, 12.0f);
-    g.setColour ((highlighted ? juce::Colours::white : dimText).withAlpha (0.22f));
+    g.setColour ((highlighted ? juce::Colours::white : SelectorColours::mutedText).withAlpha (0.22f));
     g.fillRoundedRectangle (pill, 3.0f);
-    g.setColour (highlighted ? juce::Colours::white : dimText.brighter (0.45f));
+    g.setColour (highlighted ? juce::Colours::white : SelectorColours::mutedText.brighter (0.45f));
     g.setFont (tagFont());
     g.drawText (tag, pill, juce::Justification::centred, false);
 }
@@ -114,15 +107,15 @@ void SelectorComponentBase::setDisplayWidthForTesting (int width) { displayWidth
 void SelectorComponentBase::styleSearchBox (juce::TextEditor& editor, const juce::String& placeholder)
 {
     const auto& dialog = ThemePalette::instance().dialog;
-    editor.setTextToShowWhenEmpty (placeholder, dimText);
+    editor.setTextToShowWhenEmpty (placeholder, SelectorColours::mutedText);
     editor.setFont (12.5f);
-    editor.setColour (juce::TextEditor::backgroundColourId, fieldBackground);
-    editor.setColour (juce::TextEditor::outlineColourId, outlineColour());
+    editor.setColour (juce::TextEditor::backgroundColourId, SelectorColours::field);
+    editor.setColour (juce::TextEditor::outlineColourId, SelectorColours::outline);
     editor.setColour (juce::TextEditor::focusedOutlineColourId, dialog.subduedText);
-    editor.setColour (juce::TextEditor::textColourId, textColour);
+    editor.setColour (juce::TextEditor::textColourId, SelectorColours::text);
     editor.setColour (juce::TextEditor::highlightColourId, dialog.accentDark);
-    editor.setColour (juce::TextEditor::highlightedTextColourId, textColour);
-    editor.setColour (juce::CaretComponent::caretColourId, textColour);
+    editor.setColour (juce::TextEditor::highlightedTextColourId, SelectorColours::text);
+    editor.setColour (juce::CaretComponent::caretColourId, SelectorColours::text);
     editor.setLookAndFeel (&SearchBoxLF::instance());
 }
 
@@ -179,7 +172,7 @@ SelectorComponentBase::SelectorComponentBase (bool withStarFilter, bool starredO
     auto& bar = viewport.getVerticalScrollBar();
     bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colours::transparentBlack);
     bar.setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
-    bar.setColour (juce::ScrollBar::thumbColourId, dimText);
+    bar.setColour (juce::ScrollBar::thumbColourId, SelectorColours::mutedText);
     addAndMakeVisible (viewport);
     addAndMakeVisible (resizeEdge);
 }
@@ -340,7 +333,7 @@ void SelectorComponentBase::resized()
 
 void SelectorComponentBase::paint (juce::Graphics& g)
 {
-    g.fillAll (background);
+    g.fillAll (SelectorColours::background);
 }
 
 juce::String SelectorComponentBase::getSearchText() const
@@ -517,7 +510,7 @@ void SelectorComponentBase::paintItem (juce::Graphics& g, int entry, int x, int 
     else if (isItemAccented (item))
         name = accentColour;
     else
-        name = isItemEmphasised (item) ? juce::Colours::white : textColour;
+        name = isItemEmphasised (item) ? juce::Colours::white : SelectorColours::text;
 
     const auto tag = getItemTag (item);
     const int tagWidth = pluginTypeTagWidth (tag);
@@ -578,18 +571,18 @@ void SelectorComponentBase::ListComp::paint (juce::Graphics& g)
         case 1:
             g.setColour (o.groupFillColour);
             g.fillRect (0, row.y, width, row.height);
-            g.setColour (textColour.darker (0.25f));
+            g.setColour (SelectorColours::text.darker (0.25f));
             g.setFont (juce::Font (11.0f, juce::Font::bold));
             g.drawText (first.label, 14, row.y, width - 18, row.height, juce::Justification::centredLeft, true);
             break;
         case 3:
-            g.setColour (background);
+            g.setColour (SelectorColours::background);
             g.fillRect (0, row.y, width, row.height);
-            g.setColour (outlineColour());
+            g.setColour (SelectorColours::outline);
             g.fillRect (8, row.y + 2, width - 16, 1);
             break;
         default:
-            g.setColour (r % 2 == 0 ? background : background.brighter (0.04f));
+            g.setColour (r % 2 == 0 ? SelectorColours::background : SelectorColours::background.brighter (0.04f));
             g.fillRect (0, row.y, width, row.height);
             for (int k = 0; k < row.entryCount; ++k)
             {
@@ -686,7 +679,7 @@ void SelectorComponentBase::ResizeEdge::paint (juce::Graphics& g)
     const float length = juce::jlimit (8.0f, 28.0f, getHeight() / 3.0f);
     const float top = (getHeight() - length) / 2.0f;
     const int centre = getWidth() / 2;
-    g.setColour (dimText.withAlpha (hovered ? 0.9f : 0.4f));
+    g.setColour (SelectorColours::mutedText.withAlpha (hovered ? 0.9f : 0.4f));
     g.fillRect ((float) (centre - 2), top, 1.0f, length);
     g.fillRect ((float) (centre + 1), top, 1.0f, length);
 }

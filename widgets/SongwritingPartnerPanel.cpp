@@ -1,5 +1,6 @@
 #include "widgets/SongwritingPartnerPanel.h"
 
+#include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
@@ -7,7 +8,7 @@ PendingChip::PendingChip (Virodad::WhatsAppChat::Attachment a) : attachment (std
 {
     const auto& palette = ThemePalette::instance();
     removeButton.setColour (juce::TextButton::buttonColourId, palette.button.backgroundIdle);
-    removeButton.setColour (juce::TextButton::textColourOffId, palette.text.bright);
+    removeButton.setColour (juce::TextButton::textColourOffId, PanelColours::mutedText);
     removeButton.onClick = [this]
     {
         if (onRemove)
@@ -34,7 +35,7 @@ void PendingChip::paint (juce::Graphics& g)
     g.setFont (9.0f);
     g.drawText (Virodad::WhatsAppChat::attachmentKindLabel (attachment.kind), 6, 0, 26, getHeight(),
                 juce::Justification::centredLeft, false);
-    g.setColour (juce::Colour (0xffd2d2d2));
+    g.setColour (PanelColours::text);
     g.setFont (11.0f);
     g.drawText (attachment.label, 34, 0, juce::jmax (0, getWidth() - 50), getHeight(),
                 juce::Justification::centredLeft, true);

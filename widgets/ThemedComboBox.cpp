@@ -22,7 +22,7 @@ bool stepComboSelection (juce::ComboBox& box, int step)
     return false;
 }
 
-int wheelStepFromDelta (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept
+int accumulateWheelStep (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept
 {
     if (nowMs - lastTimeMs > 300)
         accumulator = 0.0f;
@@ -43,7 +43,7 @@ int wheelStepFromDelta (float deltaY, float& accumulator, juce::uint32& lastTime
 
 int WheelStepAccumulator::add (float deltaY, juce::uint32 nowMs)
 {
-    return wheelStepFromDelta (deltaY, sum, lastMs, nowMs);
+    return accumulateWheelStep (deltaY, sum, lastMs, nowMs);
 }
 } // namespace Virodad
 

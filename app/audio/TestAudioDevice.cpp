@@ -34,12 +34,23 @@ bool isSilent (const float* data, size_t count)
 }
 } // namespace
 
-void AudioBus::CaptureRing::append (const float* data, size_t count)
+void AudioBus::CaptureRing::allocate()
 {
     if (samples == nullptr)
         samples.reset (new float[maxCaptureSamples]);
     if (written == nullptr)
         written.reset (new bool[stretches]());
+    if (stretchPeak == nullptr)
+        stretchPeak.reset (new float[stretches]());
+    if (stretchSquares == nullptr)
+        stretchSquares.reset (new double[stretches]());
+    if (stretchStale == nullptr)
+        stretchStale.reset (new bool[stretches]());
+}
+
+void AudioBus::CaptureRing::append (const float* data, size_t count)
+{
+    allocate();
     if (count >= maxCaptureSamples)
     {
         data += count - maxCaptureSamples;
@@ -58,6 +69,7 @@ void AudioBus::CaptureRing::append (const float* data, size_t count)
         }
         if (written[stretch])
             std::copy (piece, piece + n, samples.get() + next);
+        stretchStale[stretch] = true;
         done += n;
         next = (next + n) % maxCaptureSamples;
     }
@@ -81,6 +93,33 @@ void AudioBus::CaptureRing::copyLast (size_t count, float* destination) const
     }
 }
 
+void AudioBus::CaptureRing::addLevels (float& peak, double& squares) const
+{
+    if (filled == 0 || samples == nullptr)
+        return;
+    // Until the ring wraps it holds [0, filled); after that every sample.
+    const auto end = filled < maxCaptureSamples ? filled : maxCaptureSamples;
+    for (size_t stretch = 0; stretch * stretchSamples < end; ++stretch)
+    {
+        if (stretchStale[stretch])
+        {
+            float top = 0.0f;
+            double sum = 0.0;
+            if (written[stretch])
+                for (size_t i = stretch * stretchSamples, last = std::min ((stretch + 1) * stretchSamples, end); i < last; ++i)
+                {
+                    top = std::max (top, std::abs (samples[i]));
+                    sum += (double) samples[i] * (double) samples[i];
+                }
+            stretchPeak[stretch] = top;
+            stretchSquares[stretch] = sum;
+            stretchStale[stretch] = false;
+        }
+        peak = std::max (peak, stretchPeak[stretch]);
+        squares += stretchSquares[stretch];
+    }
+}
+
 std::vector<std::vector<float>> AudioBus::readCapture (int maxSamples) const
 {
     const juce::ScopedLock sl (lock);
@@ -100,24 +139,22 @@ AudioBus::State AudioBus::getState() const
     const juce::ScopedLock sl (lock);
     auto s = state;
     s.capturedSamples = outputCaptures.empty() ? 0 : (juce::int64)outputCaptures.front().filled;
-    s.peak = peak;
-    s.rms = summedSamples > 0 ? (float)std::sqrt (sumOfSquares / (double)summedSamples) : 0.0f;
+    double squares = 0.0;
+    size_t held = 0;
+    for (const auto& capture : outputCaptures)
+    {
+        capture.addLevels (s.peak, squares);
+        held += capture.filled;
+    }
+    s.rms = held > 0 ? (float)std::sqrt (squares / (double)held) : 0.0f;
     return s;
-}
-
-void AudioBus::clearCaptureLocked()
-{
-    for (auto& capture : outputCaptures)
-        capture.clear();
-    sumOfSquares = 0.0;
-    summedSamples = 0;
-    peak = 0.0f;
 }
 
 void AudioBus::clearCapture()
 {
     const juce::ScopedLock sl (lock);
-    clearCaptureLocked();
+    for (auto& capture : outputCaptures)
+        capture.clear();
     state.blocksRendered = 0;
 }
 
@@ -131,7 +168,8 @@ void AudioBus::clearInput()
 void AudioBus::reset()
 {
     const juce::ScopedLock sl (lock);
-    clearCaptureLocked();
+    for (auto& capture : outputCaptures)
+        capture.clear();
     for (auto& queue : inputQueues)
         queue.clear();
     state.blocksRendered = 0;
@@ -163,16 +201,7 @@ void AudioBus::appendOutput (const float* const* channels, int numChannels, int 
     if ((int)outputCaptures.size() < numChannels)
         outputCaptures.resize ((size_t)numChannels);
     for (int c = 0; c < numChannels; ++c)
-    {
-        const auto* data = channels[c];
-        outputCaptures[(size_t)c].append (data, (size_t)std::max (0, numSamples));
-        for (int i = 0; i < numSamples; ++i)
-        {
-            peak = std::max (peak, std::abs (data[i]));
-            sumOfSquares += (double)data[i] * (double)data[i];
-        }
-        summedSamples += std::max (0, numSamples);
-    }
+        outputCaptures[(size_t)c].append (channels[c], (size_t)std::max (0, numSamples));
 }
 
 void AudioBus::takeInput (float* const* channels, int numChannels, int numSamples)
@@ -208,12 +237,7 @@ void AudioBus::configure (double rate, int block, int inputs, int outputs)
     inputQueues.resize ((size_t)state.inputChannels);
     outputCaptures.resize ((size_t)state.outputChannels);
     for (auto& capture : outputCaptures)
-    {
-        if (capture.samples == nullptr)
-            capture.samples.reset (new float[maxCaptureSamples]);
-        if (capture.written == nullptr)
-            capture.written.reset (new bool[CaptureRing::stretches]());
-    }
+        capture.allocate();
 }
 
 void AudioBus::setRunning (bool running)

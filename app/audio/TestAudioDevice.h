@@ -30,7 +30,7 @@ public:
 
     // The last maxSamples (at most 4096) of each output channel, oldest first.
     std::vector<std::vector<float>> readCapture (int maxSamples) const;
-    // Peak and RMS cover every block since the capture was last cleared.
+    // Peak and RMS cover the samples the captures hold.
     State getState() const;
     void clearCapture();
     void clearInput();
@@ -61,17 +61,20 @@ private:
         static constexpr size_t stretches = (maxCaptureSamples + stretchSamples - 1) / stretchSamples;
         std::unique_ptr<float[]> samples;
         std::unique_ptr<bool[]> written; // per stretch; false: all its samples are zero
+        // Each stretch's peak and sum of squares over the samples it holds,
+        // worked out again only for stretches written since they were last read.
+        mutable std::unique_ptr<float[]> stretchPeak;
+        mutable std::unique_ptr<double[]> stretchSquares;
+        mutable std::unique_ptr<bool[]> stretchStale;
         size_t next = 0, filled = 0;
+        void allocate();
         void append (const float* data, size_t count);
         void copyLast (size_t count, float* destination) const;
+        // Adds the held samples' largest magnitude and sum of squares.
+        void addLevels (float& peak, double& squares) const;
         void clear() { next = filled = 0; }
     };
     std::vector<CaptureRing> outputCaptures;
-    // Running sums since the last clear, so the state costs nothing to read.
-    double sumOfSquares = 0.0;
-    juce::int64 summedSamples = 0;
-    float peak = 0.0f;
-    void clearCaptureLocked();
     State state;
 };
 

@@ -330,19 +330,19 @@ void ArrangementIntentVisitor::operator() (const SplitClipIntent& i) const
 // Services of the shell; the ones that take the clip look it up first.
 void ArrangementIntentVisitor::operator() (const AddClipAtBeatIntent& i) const
 {
-    if (p.deps.addClipAtBeat)
+    if (inTrackRange (i.trackIndex) && p.deps.addClipAtBeat)
         p.deps.addClipAtBeat (i.trackIndex, i.beat);
 }
 
 void ArrangementIntentVisitor::operator() (const AddClipAtLoopOrPlayheadIntent& i) const
 {
-    if (p.deps.addClipAtLoopOrPlayhead)
+    if (inTrackRange (i.trackIndex) && p.deps.addClipAtLoopOrPlayhead)
         p.deps.addClipAtLoopOrPlayhead (i.trackIndex);
 }
 
 void ArrangementIntentVisitor::operator() (const LoadClipFromFileIntent& i) const
 {
-    if (p.deps.loadClipFromFile)
+    if (inTrackRange (i.trackIndex) && p.deps.loadClipFromFile)
         p.deps.loadClipFromFile (i.trackIndex, i.beat);
 }
 
@@ -373,7 +373,7 @@ void ArrangementIntentVisitor::operator() (const ExportClipsAsMidiIntent& i) con
 
 void ArrangementIntentVisitor::operator() (const MergeSelectedClipsIntent& i) const
 {
-    if (p.deps.mergeSelectedClips)
+    if (inTrackRange (i.trackIndex) && p.deps.mergeSelectedClips)
         p.deps.mergeSelectedClips (i.trackIndex);
 }
 

@@ -82,6 +82,8 @@ void ArrangementPresenter::addTrack (const AddTrackIntent& i)
 void ArrangementIntentVisitor::operator() (const RemoveTrackIntent& i) const
 {
     const int t = p.resolveTrack (i.trackIndex, i.trackId);
+    if (! inTrackRange (t))
+        return;
     if (p.deps.beforeTrackRemoved)
         p.deps.beforeTrackRemoved (t);
     const auto& tracks = p.deps.store.getState().tracks;
@@ -257,7 +259,7 @@ void ArrangementPresenter::promptTrackTiming (const PromptTrackTimingIntent& i)
 
 void ArrangementIntentVisitor::operator() (const ExportTrackIntent& i) const
 {
-    if (p.deps.openExportDialog)
+    if (inTrackRange (i.trackIndex) && p.deps.openExportDialog)
         p.deps.openExportDialog (i.trackIndex);
 }
 
@@ -275,7 +277,7 @@ void ArrangementIntentVisitor::operator() (const UnfreezeTracksIntent& i) const
 
 void ArrangementIntentVisitor::operator() (const BounceTrackIntent& i) const
 {
-    if (p.deps.bounceTrack)
+    if (inTrackRange (i.trackIndex) && p.deps.bounceTrack)
         p.deps.bounceTrack (i.trackIndex, i.inPlace);
 }
 

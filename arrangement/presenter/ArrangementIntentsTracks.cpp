@@ -41,16 +41,20 @@ void ArrangementIntentVisitor::operator() (const SelectTracksIntent& i) const
 
 void ArrangementIntentVisitor::operator() (const ShowTrackInRackIntent& i) const
 {
-    p.deps.selectTrack (p.resolveTrack (i.trackIndex, i.trackId));
+    const int t = p.resolveTrack (i.trackIndex, i.trackId);
+    if (! inTrackRange (t))
+        return;
+    p.deps.selectTrack (t);
     p.deps.showRackTab();
 }
 
 void ArrangementIntentVisitor::operator() (const SelectTrackIntent& i) const
 {
     const int t = p.resolveTrack (i.trackIndex, i.trackId);
+    if (! inTrackRange (t))
+        return;
     p.deps.selectTrack (t);
-    if (inTrackRange (t))
-        if (auto* track = p.engineTrack (t); track != nullptr && track->kind == 0)
+    if (auto* track = p.engineTrack (t); track != nullptr && track->kind == 0)
             p.deps.showRackTab();
 }
 
@@ -143,17 +147,20 @@ void ArrangementIntentVisitor::operator() (const ToggleMasterMuteIntent&) const
 
 void ArrangementIntentVisitor::operator() (const ShowMidiInputMenuIntent& i) const
 {
-    p.deps.showMidiInputMenu (p.resolveTrack (i.trackIndex, i.trackId), i.bounds);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t))
+        p.deps.showMidiInputMenu (t, i.bounds);
 }
 
 void ArrangementIntentVisitor::operator() (const ShowAudioInputMenuIntent& i) const
 {
-    p.deps.showAudioInputMenu (p.resolveTrack (i.trackIndex, i.trackId), i.bounds);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t))
+        p.deps.showAudioInputMenu (t, i.bounds);
 }
 
 void ArrangementIntentVisitor::operator() (const ShowTrackColourPickerIntent& i) const
 {
-    p.deps.showTrackColourPicker (p.resolveTrack (i.trackIndex, i.trackId), i.bounds);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t))
+        p.deps.showTrackColourPicker (t, i.bounds);
 }
 
 void ArrangementIntentVisitor::operator() (const ShowMultiTrackColourPickerIntent& i) const
@@ -223,23 +230,26 @@ void ArrangementIntentVisitor::operator() (const ShowInstrumentChooserIntent& i)
 
 void ArrangementIntentVisitor::operator() (const ShowModulatorSourceMenuIntent& i) const
 {
-    if (p.deps.showModulatorSourceMenu)
-        p.deps.showModulatorSourceMenu (p.resolveTrack (i.trackIndex, i.trackId), i.bounds);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t) && p.deps.showModulatorSourceMenu)
+        p.deps.showModulatorSourceMenu (t, i.bounds);
 }
 
 void ArrangementIntentVisitor::operator() (const ShowTrackPresetSavePopupIntent& i) const
 {
-    p.deps.showTrackPresetSavePopup (p.resolveTrack (i.trackIndex, i.trackId), i.bounds);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t))
+        p.deps.showTrackPresetSavePopup (t, i.bounds);
 }
 
 void ArrangementIntentVisitor::operator() (const LoadTrackPresetIntent& i) const
 {
-    p.deps.loadTrackPreset (p.resolveTrack (i.trackIndex, i.trackId), i.presetFile);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t))
+        p.deps.loadTrackPreset (t, i.presetFile);
 }
 
 void ArrangementIntentVisitor::operator() (const DropTrackPresetIntent& i) const
 {
-    p.deps.loadTrackPreset (p.resolveTrack (i.trackIndex, i.trackId), i.presetFile);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t))
+        p.deps.loadTrackPreset (t, i.presetFile);
 }
 
 void ArrangementIntentVisitor::operator() (const AddTrackFromPresetIntent& i) const
@@ -259,8 +269,8 @@ void ArrangementIntentVisitor::operator() (const ShowInstrumentSelectionPopupInt
 
 void ArrangementIntentVisitor::operator() (const ShowSurroundPanPopupIntent& i) const
 {
-    if (p.deps.showSurroundPanPopup)
-        p.deps.showSurroundPanPopup (p.resolveTrack (i.trackIndex, i.trackId), i.bounds);
+    if (const int t = p.resolveTrack (i.trackIndex, i.trackId); inTrackRange (t) && p.deps.showSurroundPanPopup)
+        p.deps.showSurroundPanPopup (t, i.bounds);
 }
 
 void ArrangementIntentVisitor::operator() (const SetLaneVisibleIntent& i) const

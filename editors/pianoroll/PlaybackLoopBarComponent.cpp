@@ -89,6 +89,10 @@ void PlaybackLoopBarComponent::setChordRegions (std::vector<ChordRegion> regions
 {
     const bool hadStrip = hasChordStrip();
     chordRegions = std::move (regions);
+    chordChips.clear();
+    const auto style = compactChipStyle();
+    for (const auto& region : chordRegions)
+        chordChips.push_back (Harmony::measureChip (region.name, region.detail, style));
     if (hadStrip != hasChordStrip() && onChordStripChanged)
         onChordStripChanged();
     repaint();
@@ -316,16 +320,19 @@ void PlaybackLoopBarComponent::paintChordStrip (juce::Graphics& g, int stripHeig
 {
     const auto style = compactChipStyle();
     const auto ppb = pixelsPerBeat();
-    const auto visible = g.getClipBounds();
-    const int right = (int)(keys + surfaceLength() * ppb);
-    for (const auto& region : chordRegions)
+    // The clip's part of the strip that this paint covers; a chord cut by its edge has no separator there.
+    const auto clip = g.getClipBounds();
+    const int left = std::max (keys, clip.getX());
+    const int right = std::min ((int)(keys + surfaceLength() * ppb), clip.getRight());
+    for (size_t i = 0; i < chordRegions.size() && i < chordChips.size(); ++i)
     {
+        const auto& region = chordRegions[i];
         auto x1 = keys + (int)(region.start * ppb), x2 = keys + (int)(region.end * ppb);
-        if (x2 <= std::max (keys, visible.getX()) || x1 >= std::min (right, visible.getRight()))
+        if (x2 <= left || x1 >= right)
             continue;
         juce::Rectangle<int> box (x1, 0, x2 - x1, stripHeight);
-        Harmony::paintChipBackground (g, box, style, false, x1 >= visible.getX(), x2 <= visible.getRight());
-        Harmony::paintChipText (g, box, Harmony::measureChip (region.name, region.detail, style), style, false, true);
+        Harmony::paintChipBackground (g, box, style, false, x1 >= left, x2 <= right);
+        Harmony::paintChipText (g, box, chordChips[i], style, false, true);
     }
     g.setColour (juce::Colour (0xff666666));
     g.fillRect (keys, stripHeight - 1, getWidth() - keys, 1);

@@ -7,6 +7,7 @@
 
 #include "Common/MusicalTime.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"
+#include "editors/pianoroll/harmony/HarmonyChips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,6 +84,7 @@ private:
     int anchorX = 0;
     bool showLoop = true;
     std::vector<ChordRegion> chordRegions;
+    std::vector<Harmony::ChipLabel> chordChips; // one measured label per region
     int loopIteration = 0, loopIterationCount = 1;
 };
 } // namespace Virodad

@@ -604,17 +604,10 @@ void SampleEditorContainer::showViewModeControls()
     for (auto& t : playbackToggles)
         t->setVisible (!pitch);
     infoView.setVisible (!pitch);
-    for (juce::Component* c : {(juce::Component*)&pitchTitle, (juce::Component*)&pitchHint,
-                               (juce::Component*)&keySelector, (juce::Component*)&scaleSelector})
+    for (juce::Component* c : {(juce::Component*)&pitchTitle, (juce::Component*)&keySelector, (juce::Component*)&scaleSelector})
         c->setVisible (pitch);
-    for (auto* group : {&styleButtons, &pitchActionButtons})
-        for (auto& b : *group)
-            b->setVisible (pitch);
-    for (size_t i = 0; i < pitchKnobs.size(); ++i)
-    {
-        pitchKnobs[i]->setVisible (pitch);
-        pitchKnobLabels[i]->setVisible (pitch);
-    }
+    // The hint and the note controls follow the selection in the pitch view.
+    updatePitchSelectionControls();
     sidebarHost.resized();
 }
 
@@ -1335,12 +1328,22 @@ float SampleEditorContainer::measureLoudness (const juce::AudioBuffer<float>& bu
 void SampleEditorContainer::refreshCachedLufsForSelection()
 {
     const int request = ++loudnessRequest;
+    // Until this range is measured there is no value to show for it.
+    cachedLufs = -std::numeric_limits<float>::infinity();
+    if (!(selectionStart < selectionEnd))
+    {
+        lufsStart = lufsEnd = -1.0;
+        return;
+    }
+    lufsStart = selectionStart;
+    lufsEnd = selectionEnd;
     auto* clip = getShownClip();
     if (clip == nullptr || !hasValidSelection() || !(clip->sampleRate > 0.0))
         return;
+    // Every sample the range touches counts.
     const auto total = (juce::int64)clip->processedAudio->getNumSamples();
-    const auto first = juce::jlimit<juce::int64> (0, total, (juce::int64)std::llround (selectionStart * clip->sampleRate));
-    const auto last = juce::jlimit<juce::int64> (0, total, (juce::int64)std::llround (selectionEnd * clip->sampleRate));
+    const auto first = juce::jlimit<juce::int64> (0, total, (juce::int64)std::floor (selectionStart * clip->sampleRate));
+    const auto last = juce::jlimit<juce::int64> (0, total, (juce::int64)std::ceil (selectionEnd * clip->sampleRate));
     if (last <= first)
         return;
     if (last - first <= backgroundLoudnessSamples)

@@ -182,31 +182,35 @@ void SampleEditorContainer::updatePitchSelectionControls()
 {
     const auto* clip = findShownContent();
     const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;
-    // The hint gives way to the read-out once notes are selected.
-    if (const bool hint = pitchView && selectedPitchNotes.empty(); pitchHint.isVisible() != hint)
-    {
-        pitchHint.setVisible (hint);
-        sidebarHost.resized();
-    }
     const bool current = pitchView && shownContour != nullptr && clip != nullptr
                          && clip->type == TrackContent::sampleKind && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0
                          && clip->processingSignature() == analysedSignature && !isPitchAnalysisRunning();
-    // The per-note controls act on the selection: without one they have nothing to edit.
-    const bool enabled = current && !selectedPitchNotes.empty();
-    if (enabled)
+    // The per-note controls act on the selection: without one (or while the
+    // notes are not current) they give way to the hint.
+    const bool active = current && !selectedPitchNotes.empty();
+    if (active)
         showSelectedNoteOnKnobs();
     keySelector.setEnabled (current);
     scaleSelector.setEnabled (current);
-    if (enabled == pitchControlsEnabled)
-        return;
-    pitchControlsEnabled = enabled;
-    for (auto& knob : pitchKnobs)
-        knob->setEnabled (enabled);
-    for (auto& b : styleButtons)
-        b->setEnabled (enabled);
-    for (auto& b : pitchActionButtons)
-        b->setEnabled (enabled);
-    if (enabled && onPitchControlsEnabled)
+    // Hidden controls are also disabled, so that nothing (a key, a queued
+    // click) reaches them while they are away.
+    const bool hint = pitchView && !active;
+    if (styleButtons[0]->isVisible() != active || styleButtons[0]->isEnabled() != active || pitchHint.isVisible() != hint)
+    {
+        pitchHint.setVisible (hint);
+        for (auto* group : {&styleButtons, &pitchActionButtons})
+            for (auto& b : *group)
+                b->setVisible (active), b->setEnabled (active);
+        for (size_t i = 0; i < pitchKnobs.size(); ++i)
+        {
+            pitchKnobs[i]->setVisible (active), pitchKnobs[i]->setEnabled (active);
+            pitchKnobLabels[i]->setVisible (active);
+        }
+        sidebarHost.resized();
+    }
+    const bool becameActive = active && !pitchControlsEnabled;
+    pitchControlsEnabled = active;
+    if (becameActive && onPitchControlsEnabled)
         onPitchControlsEnabled();
 }
 

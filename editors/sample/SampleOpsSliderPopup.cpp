@@ -87,9 +87,13 @@ void SampleEditorContainer::SampleOpsSliderPopup::apply()
     stopTimer();
     // Unchanged, a debounced popup commits nothing: closing then cancels.
     finished = debounceMs <= 0 || dirty;
-    if (finished && applyHook)
-        applyHook (slider.getValue(), getMode());
+    // The box closes first (and may delete this popup), then the value goes on.
+    const auto hook = finished ? applyHook : ValueHook{};
+    const double value = slider.getValue();
+    const int mode = getMode();
     close();
+    if (hook)
+        hook (value, mode);
 }
 
 void SampleEditorContainer::SampleOpsSliderPopup::cancel()

@@ -99,7 +99,7 @@ void computeSegmentResponses (const CrossoverLayout& layout,
     out[layout.splitCount] = highProduct;
 }
 
-void MultibandDsp::BandDynamics::setParameters (const MultibandBandSettings& band) noexcept
+void MultibandDsp::BandDynamics::setBandDynamicsParameters (const MultibandBandSettings& band) noexcept
 {
     enabled = band.enabled;
     threshold = std::clamp (band.threshold, -60.0f, 0.0f);
@@ -157,7 +157,7 @@ float MultibandDsp::section (const BiquadCoefficients& c, SectionState& s, float
 }
 
 template <typename Filters, typename States, typename Compensation>
-void MultibandDsp::split (const CrossoverLayout& layout, const Filters& filters, States& states,
+void MultibandDsp::splitCrossoverSample (const CrossoverLayout& layout, const Filters& filters, States& states,
                           Compensation& compensation, int channel, float x, float* segments) noexcept
 {
     const int splits = layout.splitCount;
@@ -176,7 +176,7 @@ void MultibandDsp::split (const CrossoverLayout& layout, const Filters& filters,
                 section (filters[(size_t)j].allPass, compensation[(size_t)k][(size_t)j][(size_t)channel], segments[k]);
 }
 
-float MultibandDsp::dryThrough (Bank& bank, int channel, float x) noexcept
+float MultibandDsp::dryThrough (CrossoverBank& bank, int channel, float x) noexcept
 {
     for (int k = 0; k < bank.layout.splitCount; ++k)
         x = section (bank.filters[(size_t)k].allPass, bank.dryChain[(size_t)k][(size_t)channel], x);
@@ -224,7 +224,7 @@ void MultibandDsp::prepare (double newSampleRate) noexcept
     setSidechainFrequencies (layout);
     sidechainSplit.clearStates();
     for (int b = 0; b < maxBands; ++b)
-        dynamics[(size_t)b].setParameters (stored.bands[(size_t)b]);
+        dynamics[(size_t)b].setBandDynamicsParameters (stored.bands[(size_t)b]);
 }
 
 void MultibandDsp::finishCrossfade() noexcept
@@ -235,7 +235,7 @@ void MultibandDsp::finishCrossfade() noexcept
     fadeRemaining = fadeLength = 0;
 }
 
-void MultibandDsp::applyLayout (const CrossoverLayout& layout) noexcept
+void MultibandDsp::applyCrossoverLayout (const CrossoverLayout& layout) noexcept
 {
     auto& current = banks[(size_t)(fadeRemaining > 0 ? incoming : active)];
     if (layout.sameTopology (current.layout))
@@ -261,7 +261,7 @@ void MultibandDsp::applyLayout (const CrossoverLayout& layout) noexcept
         for (int c = 0; c < 2; ++c)
         {
             const float x = history[(size_t)c][(size_t)index];
-            split (next.layout, next.filters, next.splitStates, next.compensation, c, x, discard.data());
+            splitCrossoverSample (next.layout, next.filters, next.splitStates, next.compensation, c, x, discard.data());
             dryThrough (next, c, x);
         }
     }
@@ -280,13 +280,13 @@ void MultibandDsp::configure (const MultibandDspConfig& config) noexcept
     stored = config;
     stored.numBands = count;
     if (rebuild)
-        applyLayout (buildCrossoverLayout (stored, sampleRate));
+        applyCrossoverLayout (buildCrossoverLayout (stored, sampleRate));
 
     needsSidechain = false;
     for (int b = 0; b < maxBands; ++b)
     {
         auto& d = dynamics[(size_t)b];
-        d.setParameters (stored.bands[(size_t)b]);
+        d.setBandDynamicsParameters (stored.bands[(size_t)b]);
         if (b >= count)
             d.clearSignal();
         else if (stored.bands[(size_t)b].ext)
@@ -359,7 +359,7 @@ void MultibandDsp::process (juce::AudioBuffer<float>& audio, const juce::AudioBu
             for (int k = 0; k < bankCount; ++k)
             {
                 auto& bank = banks[(size_t)bankIndex[k]];
-                split (bank.layout, bank.filters, bank.splitStates, bank.compensation, c, x, segments.data());
+                splitCrossoverSample (bank.layout, bank.filters, bank.splitStates, bank.compensation, c, x, segments.data());
                 for (int s = 0; s <= bank.layout.splitCount; ++s)
                 {
                     const int band = bank.layout.segmentBand[(size_t)s];
@@ -372,7 +372,7 @@ void MultibandDsp::process (juce::AudioBuffer<float>& audio, const juce::AudioBu
             if (useSidechain)
             {
                 const auto& layout = banks[(size_t)(fading ? incoming : active)].layout;
-                split (layout, sidechainSplit.filters, sidechainSplit.splitStates, sidechainSplit.compensation, c,
+                splitCrossoverSample (layout, sidechainSplit.filters, sidechainSplit.splitStates, sidechainSplit.compensation, c,
                        key[c][i], segments.data());
                 for (int s = 0; s <= layout.splitCount; ++s)
                     if (const int band = layout.segmentBand[(size_t)s]; band >= 0)

@@ -104,7 +104,7 @@ private:
             compensation = {};
         }
     };
-    struct Bank : SplitStates
+    struct CrossoverBank : SplitStates
     {
         CrossoverLayout layout;
         std::array<CrossoverFilterKernel, CrossoverLayout::maxSplits> filters;
@@ -131,24 +131,24 @@ private:
         float smoothedMakeup = 0.0f;
         float blockReduction = 0.0f, blockLevel = -120.0f;
 
-        void setParameters (const MultibandBandSettings& band) noexcept;
+        void setBandDynamicsParameters (const MultibandBandSettings& band) noexcept;
         void clearSignal() noexcept;
         float reductionFor (float levelDb) const noexcept;
     };
 
     static float section (const BiquadCoefficients& c, SectionState& s, float x) noexcept;
     template <typename Filters, typename States, typename Compensation>
-    static void split (const CrossoverLayout& layout, const Filters& filters, States& states,
+    static void splitCrossoverSample (const CrossoverLayout& layout, const Filters& filters, States& states,
                        Compensation& compensation, int channel, float x, float* segments) noexcept;
-    static float dryThrough (Bank& bank, int channel, float x) noexcept;
-    void applyLayout (const CrossoverLayout& layout) noexcept;
+    static float dryThrough (CrossoverBank& bank, int channel, float x) noexcept;
+    void applyCrossoverLayout (const CrossoverLayout& layout) noexcept;
     void finishCrossfade() noexcept;
     void setSidechainFrequencies (const CrossoverLayout& layout) noexcept;
 
     double sampleRate = 44100.0;
     MultibandDspConfig stored;
     bool needsSidechain = false;
-    std::array<Bank, 2> banks;
+    std::array<CrossoverBank, 2> banks;
     int active = 0, incoming = 1;
     int fadeRemaining = 0, fadeLength = 0;
     std::array<std::array<float, historyLength>, 2> history{};

@@ -47,6 +47,13 @@ struct Codec
 };
 
 template <typename Record> juce::var defaultOf() { return Record{}.toVar(); }
+// The velocity curve's default is the straight line under the name of its "Init" preset.
+template <> juce::var defaultOf<VelocityCurveMidiState>()
+{
+    VelocityCurveMidiState record;
+    record.presetName = "Init";
+    return record.toVar();
+}
 template <typename Record> juce::var readOf (const juce::var& v) { return Record::fromVar (v).toVar(); }
 template <typename Record> constexpr Codec codec (const char* id, bool midi)
 {

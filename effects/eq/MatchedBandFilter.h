@@ -94,7 +94,7 @@ public:
     int mode = 0; // 0 one section, 1 a second section (Q 0.7071) in series
     int channels = 0;
     double sampleRate = 44100.0;
-    float frequency = 2000.0f, q = 0.70710677f, gain = 0.0f; // q: 1 / sqrt 2
+    float frequency = 2000.0f, q = 0.7071f, gain = 0.0f;
     std::array<MatchedSectionDesign, 2> designs{};
     std::array<SvfCascade, 2> cascades{};
 

@@ -9,10 +9,11 @@
 // Hand-over: setState parses on the message thread, stores the record into
 // lockedState under stateMutex (what getState returns) and then into the
 // working copy `state`, which the DSP reads without a lock. Every numeric
-// field of a State record is one 32-bit value written whole, so a block sees
-// each field before or after an update (possibly some of one update and not
-// yet the others); text fields are never read on the audio thread. The
-// mutex is never taken on the audio thread. Nothing is retired.
+// field the DSP reads is a RelaxedValue (realtime/RelaxedValue.h): copying a
+// record stores field by field, whole and relaxed, so a block sees each field
+// before or after an update (possibly some of one update and not yet the
+// others); text fields are never read on the audio thread. The mutex is never
+// taken on the audio thread. Nothing is retired.
 template <typename State> class StatefulEffectProcessor : public InternalEffectProcessor
 {
 public:

@@ -12,18 +12,18 @@ constexpr float soundAbove = 1.0f / 16384.0f;   // 2^-14
 
 BitcrusherEffectProcessor::BitcrusherEffectProcessor()
 {
-    ramps[0] = addModulatableParameter ("bitDepth", &state.bitDepth, 1.0f, 16.0f, 0);
-    ramps[1] = addModulatableParameter ("sampleRate", &state.sampleRate, 1000.0f, 48000.0f, 0);
-    ramps[2] = addModulatableParameter ("noise", &state.noise, 0.0f, 1.0f, 0);
-    ramps[3] = addModulatableParameter ("jitter", &state.jitter, 0.0f, 1.0f, 0);
+    ramps[0] = addModulatableParameter ("bitDepth", state.bitDepth.data(), 1.0f, 16.0f, 0);
+    ramps[1] = addModulatableParameter ("sampleRate", state.sampleRate.data(), 1000.0f, 48000.0f, 0);
+    ramps[2] = addModulatableParameter ("noise", state.noise.data(), 0.0f, 1.0f, 0);
+    ramps[3] = addModulatableParameter ("jitter", state.jitter.data(), 0.0f, 1.0f, 0);
 }
 
 void BitcrusherEffectProcessor::updateFromState()
 {
-    kernel.bits = juce::jlimit (1.0f, 16.0f, state.bitDepth);
-    kernel.holdRate = juce::jlimit (1000.0f, 48000.0f, state.sampleRate);
-    kernel.noise = juce::jlimit (0.0f, 1.0f, state.noise);
-    kernel.jitter = juce::jlimit (0.0f, 1.0f, state.jitter);
+    kernel.bits = juce::jlimit (1.0f, 16.0f, state.bitDepth.load());
+    kernel.holdRate = juce::jlimit (1000.0f, 48000.0f, state.sampleRate.load());
+    kernel.noise = juce::jlimit (0.0f, 1.0f, state.noise.load());
+    kernel.jitter = juce::jlimit (0.0f, 1.0f, state.jitter.load());
     kernel.antiAlias = state.preventAliasing;
 }
 

@@ -32,11 +32,11 @@ BitcrusherState BitcrusherState::fromVar (const juce::var& v)
 juce::var BitcrusherState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("bitDepth", bitDepth);
-    o->setProperty ("sampleRate", sampleRate);
-    o->setProperty ("noise", noise);
-    o->setProperty ("jitter", jitter);
-    o->setProperty ("preventAliasing", preventAliasing);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("bitDepth", bitDepth.load());
+    o->setProperty ("sampleRate", sampleRate.load());
+    o->setProperty ("noise", noise.load());
+    o->setProperty ("jitter", jitter.load());
+    o->setProperty ("preventAliasing", preventAliasing.load());
     return juce::var (o);
 }

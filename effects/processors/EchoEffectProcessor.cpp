@@ -29,7 +29,7 @@ EchoEffectProcessor::EchoEffectProcessor()
     for (size_t i = 0; i < (size_t)EchoState::paramCount; ++i)
     {
         const auto& p = EchoState::params()[i];
-        addModulatableParameter (p.key, &state.values[i], p.minimum, p.maximum,
+        addModulatableParameter (p.key, state.values[i].data(), p.minimum, p.maximum,
                                  p.logarithmic ? ModulatableParameter::logarithmic : ModulatableParameter::linear);
     }
 }
@@ -118,7 +118,7 @@ void EchoEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     for (size_t i = 2; i < (size_t)EchoState::paramCount; ++i)
     {
         const auto& p = EchoState::params()[i];
-        float v = std::isfinite (state.values[i]) ? std::clamp (state.values[i], p.minimum, p.maximum) : p.defaultValue;
+        float v = std::isfinite (state.values[i]) ? std::clamp (state.values[i].load(), p.minimum, p.maximum) : p.defaultValue;
         if (i == lowCut || i == highCut)
             v = (float)(1.0 - std::exp (-twoPi * std::min (0.45 * sampleRate, (double)v) / sampleRate));
         else if (i == duckRelease)
@@ -126,7 +126,7 @@ void EchoEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
         ramps[i].setTarget (v, rampTolerance);
     }
     pingPongRamp.setTarget (state.pingPong ? 1.0f : 0.0f, rampTolerance);
-    const int mode = std::clamp (state.mode, 0, 2);
+    const int mode = std::clamp (state.mode.load(), 0, 2);
     for (int m = 0; m < 3; ++m)
         modeRamps[(size_t)m].setTarget (m == mode ? 1.0f : 0.0f, rampTolerance);
 

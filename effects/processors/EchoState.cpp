@@ -62,13 +62,13 @@ EchoState EchoState::fromVar (const juce::var& v)
 juce::var EchoState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("mode", mode);
-    o->setProperty ("tempoSync", tempoSync);
-    o->setProperty ("stereoLinked", stereoLinked);
-    o->setProperty ("pingPong", pingPong);
-    o->setProperty ("syncDivisionL", syncDivisionL);
-    o->setProperty ("syncDivisionR", syncDivisionR);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("mode", mode.load());
+    o->setProperty ("tempoSync", tempoSync.load());
+    o->setProperty ("stereoLinked", stereoLinked.load());
+    o->setProperty ("pingPong", pingPong.load());
+    o->setProperty ("syncDivisionL", syncDivisionL.load());
+    o->setProperty ("syncDivisionR", syncDivisionR.load());
     for (size_t i = 0; i < (size_t)paramCount; ++i)
         o->setProperty (params()[i].key, (double)values[i]);
     o->setProperty ("presetName", presetName);

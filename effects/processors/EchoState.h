@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/RelaxedValue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -23,15 +25,15 @@ struct EchoState
     // Beats of sync division 0..5 ("1/1" .. "1/32").
     static double divisionBeats (int division) noexcept;
 
-    bool enabled = true;
-    int mode = 0;
-    bool tempoSync = false;
-    bool stereoLinked = true;
-    bool pingPong = false;
-    int syncDivisionL = 2;
-    int syncDivisionR = 2;
+    Virodad::RelaxedValue<bool> enabled = true;
+    Virodad::RelaxedValue<int> mode = 0;
+    Virodad::RelaxedValue<bool> tempoSync = false;
+    Virodad::RelaxedValue<bool> stereoLinked = true;
+    Virodad::RelaxedValue<bool> pingPong = false;
+    Virodad::RelaxedValue<int> syncDivisionL = 2;
+    Virodad::RelaxedValue<int> syncDivisionR = 2;
     // In table order: timeL, timeR, feedback, mix, lowCut, highCut, diffusion, drive, modulation, modRate, duck, duckRelease.
-    std::array<float, paramCount> values{375.0f, 375.0f, 0.45f, 0.3f, 80.0f, 8000.0f, 0.0f, 0.0f, 0.0f, 0.35f, 0.0f, 300.0f};
+    std::array<Virodad::RelaxedValue<float>, paramCount> values{375.0f, 375.0f, 0.45f, 0.3f, 80.0f, 8000.0f, 0.0f, 0.0f, 0.0f, 0.35f, 0.0f, 300.0f};
     juce::String presetName;
 
     static EchoState fromVar (const juce::var& v);

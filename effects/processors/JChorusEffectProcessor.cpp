@@ -4,10 +4,10 @@
 
 JChorusEffectProcessor::JChorusEffectProcessor()
 {
-    addModulatableParameter ("rate", &state.rate, 0.1f, 5.0f);
-    addModulatableParameter ("depth", &state.depth, 0.0f, 1.0f);
-    addModulatableParameter ("mix", &state.mix, 0.0f, 1.0f);
-    addModulatableParameter ("width", &state.width, 0.0f, 1.0f);
+    addModulatableParameter ("rate", state.rate.data(), 0.1f, 5.0f);
+    addModulatableParameter ("depth", state.depth.data(), 0.0f, 1.0f);
+    addModulatableParameter ("mix", state.mix.data(), 0.0f, 1.0f);
+    addModulatableParameter ("width", state.width.data(), 0.0f, 1.0f);
 }
 
 void JChorusEffectProcessor::prepareToPlay (double sampleRate, int)

@@ -23,13 +23,13 @@ JChorusState JChorusState::fromVar (const juce::var& v)
 juce::var JChorusState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("mode", mode);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("mode", mode.load());
     o->setProperty ("rate", (double)rate);
     o->setProperty ("depth", (double)depth);
     o->setProperty ("mix", (double)mix);
     o->setProperty ("width", (double)width);
-    o->setProperty ("tempoSync", tempoSync);
-    o->setProperty ("syncDivision", syncDivision);
+    o->setProperty ("tempoSync", tempoSync.load());
+    o->setProperty ("syncDivision", syncDivision.load());
     return juce::var (o);
 }

@@ -52,14 +52,14 @@ void MicroShiftVoice::clear() noexcept
 
 MicroShiftEffectProcessor::MicroShiftEffectProcessor()
 {
-    addModulatableParameter ("mix", &state.mix, 0.0f, 1.0f);
-    addModulatableParameter ("detune", &state.detune, 0.0f, 50.0f);
-    addModulatableParameter ("delayMs", &state.delayMs, 1.0f, 40.0f);
-    addModulatableParameter ("width", &state.width, 0.0f, 1.5f);
-    addModulatableParameter ("mod", &state.mod, 0.0f, 1.0f);
-    addModulatableParameter ("modRate", &state.modRate, 0.05f, 2.0f);
-    addModulatableParameter ("feedback", &state.feedback, 0.0f, 0.6f);
-    addModulatableParameter ("tone", &state.tone, 0.0f, 1.0f);
+    addModulatableParameter ("mix", state.mix.data(), 0.0f, 1.0f);
+    addModulatableParameter ("detune", state.detune.data(), 0.0f, 50.0f);
+    addModulatableParameter ("delayMs", state.delayMs.data(), 1.0f, 40.0f);
+    addModulatableParameter ("width", state.width.data(), 0.0f, 1.5f);
+    addModulatableParameter ("mod", state.mod.data(), 0.0f, 1.0f);
+    addModulatableParameter ("modRate", state.modRate.data(), 0.05f, 2.0f);
+    addModulatableParameter ("feedback", state.feedback.data(), 0.0f, 0.6f);
+    addModulatableParameter ("tone", state.tone.data(), 0.0f, 1.0f);
 }
 
 void MicroShiftEffectProcessor::prepareToPlay (double sr, int)

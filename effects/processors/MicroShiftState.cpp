@@ -23,7 +23,7 @@ MicroShiftState MicroShiftState::fromVar (const juce::var& v)
 juce::var MicroShiftState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
+    o->setProperty ("enabled", enabled.load());
     o->setProperty ("mix", (double)mix);
     o->setProperty ("detune", (double)detune);
     o->setProperty ("delayMs", (double)delayMs);

@@ -11,17 +11,17 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 OverdriveEffectProcessor::OverdriveEffectProcessor()
 {
-    ramps[0] = addModulatableParameter ("drive", &state.drive, 0.0f, 1.0f, 0);
-    ramps[1] = addModulatableParameter ("tone", &state.tone, 0.0f, 1.0f, 0);
-    ramps[2] = addModulatableParameter ("gainDb", &state.gainDb, -12.0f, 12.0f, 0);
+    ramps[0] = addModulatableParameter ("drive", state.drive.data(), 0.0f, 1.0f, 0);
+    ramps[1] = addModulatableParameter ("tone", state.tone.data(), 0.0f, 1.0f, 0);
+    ramps[2] = addModulatableParameter ("gainDb", state.gainDb.data(), -12.0f, 12.0f, 0);
 }
 
 void OverdriveEffectProcessor::updateFromState()
 {
-    model.store (juce::jlimit (0, 4, state.model), relaxed);
-    drive.store (juce::jlimit (0.0f, 1.0f, state.drive), relaxed);
-    tone.store (juce::jlimit (0.0f, 1.0f, state.tone), relaxed);
-    gainDb.store (juce::jlimit (-12.0f, 12.0f, state.gainDb), relaxed);
+    model.store (juce::jlimit (0, 4, state.model.load()), relaxed);
+    drive.store (juce::jlimit (0.0f, 1.0f, state.drive.load()), relaxed);
+    tone.store (juce::jlimit (0.0f, 1.0f, state.tone.load()), relaxed);
+    gainDb.store (juce::jlimit (-12.0f, 12.0f, state.gainDb.load()), relaxed);
 }
 
 void OverdriveEffectProcessor::clearChannels() noexcept

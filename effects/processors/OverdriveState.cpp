@@ -29,10 +29,10 @@ OverdriveState OverdriveState::fromVar (const juce::var& v)
 juce::var OverdriveState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("model", model);
-    o->setProperty ("drive", drive);
-    o->setProperty ("tone", tone);
-    o->setProperty ("gainDb", gainDb);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("model", model.load());
+    o->setProperty ("drive", drive.load());
+    o->setProperty ("tone", tone.load());
+    o->setProperty ("gainDb", gainDb.load());
     return juce::var (o);
 }

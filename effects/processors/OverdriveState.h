@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/RelaxedValue.h"
+
 #include "effects/dsp/FastMath.h"
 
 #include <juce_core/juce_core.h>
@@ -7,11 +9,11 @@
 // The "overdrive" effect's state record; models 0 "TS", 1 "Fuzz", 2 "Tape", 3 "Diode", 4 "Tube".
 struct OverdriveState
 {
-    bool enabled = true;
-    int model = 0;
-    float drive = 0.2f;
-    float tone = 0.5f;
-    float gainDb = 0.0f;
+    Virodad::RelaxedValue<bool> enabled = true;
+    Virodad::RelaxedValue<int> model = 0;
+    Virodad::RelaxedValue<float> drive = 0.2f;
+    Virodad::RelaxedValue<float> tone = 0.5f;
+    Virodad::RelaxedValue<float> gainDb = 0.0f;
 
     void limit() noexcept;
     static OverdriveState fromVar (const juce::var& v);

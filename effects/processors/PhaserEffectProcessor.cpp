@@ -4,10 +4,10 @@
 
 PhaserEffectProcessor::PhaserEffectProcessor()
 {
-    addModulatableParameter ("rate", &state.rate, 0.05f, 10.0f);
-    addModulatableParameter ("depth", &state.depth, 0.0f, 1.0f);
-    addModulatableParameter ("feedback", &state.feedback, -1.0f, 1.0f);
-    addModulatableParameter ("stereoWidth", &state.stereoWidth, 0.0f, 1.0f);
+    addModulatableParameter ("rate", state.rate.data(), 0.05f, 10.0f);
+    addModulatableParameter ("depth", state.depth.data(), 0.0f, 1.0f);
+    addModulatableParameter ("feedback", state.feedback.data(), -1.0f, 1.0f);
+    addModulatableParameter ("stereoWidth", state.stereoWidth.data(), 0.0f, 1.0f);
 }
 
 void PhaserEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)

@@ -24,14 +24,14 @@ PhaserState PhaserState::fromVar (const juce::var& v)
 juce::var PhaserState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("mode", mode);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("mode", mode.load());
     o->setProperty ("rate", (double)rate);
     o->setProperty ("depth", (double)depth);
     o->setProperty ("feedback", (double)feedback);
-    o->setProperty ("stages", stages);
+    o->setProperty ("stages", stages.load());
     o->setProperty ("stereoWidth", (double)stereoWidth);
-    o->setProperty ("tempoSync", tempoSync);
-    o->setProperty ("syncDivision", syncDivision);
+    o->setProperty ("tempoSync", tempoSync.load());
+    o->setProperty ("syncDivision", syncDivision.load());
     return juce::var (o);
 }

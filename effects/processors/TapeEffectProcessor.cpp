@@ -51,12 +51,12 @@ void TapeEffectProcessor::Oscillator::rotate() noexcept
 
 TapeEffectProcessor::TapeEffectProcessor() : random (juce::Time::getHighResolutionTicks())
 {
-    addModulatableParameter ("wow", &state.wow, 0.0f, 1.0f);
-    addModulatableParameter ("flutter", &state.flutter, 0.0f, 1.0f);
-    addModulatableParameter ("drive", &state.drive, 0.0f, 1.0f);
-    addModulatableParameter ("noise", &state.noise, 0.0f, 1.0f);
-    addModulatableParameter ("tone", &state.tone, 0.0f, 1.0f);
-    addModulatableParameter ("age", &state.age, 0.0f, 1.0f);
+    addModulatableParameter ("wow", state.wow.data(), 0.0f, 1.0f);
+    addModulatableParameter ("flutter", state.flutter.data(), 0.0f, 1.0f);
+    addModulatableParameter ("drive", state.drive.data(), 0.0f, 1.0f);
+    addModulatableParameter ("noise", state.noise.data(), 0.0f, 1.0f);
+    addModulatableParameter ("tone", state.tone.data(), 0.0f, 1.0f);
+    addModulatableParameter ("age", state.age.data(), 0.0f, 1.0f);
 }
 
 void TapeEffectProcessor::applyType (int type) noexcept
@@ -210,7 +210,7 @@ void TapeEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
                                     {&smoothedTone, toneTarget}, {&smoothedAge, ageTarget}})
         if (!std::isfinite (*smoothed))
             *smoothed = target;
-    if (std::clamp (state.type, 0, 3) != appliedType)
+    if (std::clamp (state.type.load(), 0, 3) != appliedType)
         applyType (state.type);
     const bool cassette = appliedType != 0;
     const auto& profile = profileOf (appliedType);

@@ -26,12 +26,12 @@ TapeState TapeState::fromVar (const juce::var& v)
 juce::var TapeState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
+    o->setProperty ("enabled", enabled.load());
     o->setProperty ("wow", (double)wow);
     o->setProperty ("flutter", (double)flutter);
     o->setProperty ("drive", (double)drive);
     o->setProperty ("noise", (double)noise);
-    o->setProperty ("type", type);
+    o->setProperty ("type", type.load());
     o->setProperty ("tone", (double)tone);
     o->setProperty ("age", (double)age);
     o->setProperty ("presetName", presetName);

@@ -124,7 +124,7 @@ void TunerEffectProcessor::analyse() noexcept
     }
 
     const bool guitar = state.tuningMode != 1;
-    const auto& strings = guitarTunings()[(size_t)juce::jlimit (0, 5, state.guitarTuning)];
+    const auto& strings = guitarTunings()[(size_t)juce::jlimit (0, 5, state.guitarTuning.load())];
     const double fmax = guitar ? 1.15 * strings[5] : 1100.0;
     const double fmin = guitar ? 0.85 * strings[0] : 60.0;
     const int tauMin = std::max (2, (int)std::floor (decimatedRate / fmax));
@@ -226,7 +226,7 @@ void TunerEffectProcessor::analyse() noexcept
     }
     else
     {
-        const float a = juce::jlimit (400.0f, 480.0f, state.referencePitchHz);
+        const float a = juce::jlimit (400.0f, 480.0f, state.referencePitchHz.load());
         const int v = (int)std::round (12.0f * std::log2 (f / a));
         centsMemory += (1200.0f * std::log2 (f / (a * std::pow (2.0f, (float)v / 12.0f))) - centsMemory) * 0.35f;
         index = ((v % 12) + 12) % 12;

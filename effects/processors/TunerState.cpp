@@ -17,10 +17,10 @@ TunerState TunerState::fromVar (const juce::var& v)
 juce::var TunerState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("tuningMode", tuningMode);
-    o->setProperty ("guitarTuning", guitarTuning);
-    o->setProperty ("referencePitchHz", referencePitchHz);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("tuningMode", tuningMode.load());
+    o->setProperty ("guitarTuning", guitarTuning.load());
+    o->setProperty ("referencePitchHz", referencePitchHz.load());
     return juce::var (o);
 }
 

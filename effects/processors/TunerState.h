@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/RelaxedValue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -7,10 +9,10 @@
 // The "tuner" effect's state record; tuningMode 0 guitar, 1 chromatic.
 struct TunerState
 {
-    bool enabled = true;
-    int tuningMode = 1;
-    int guitarTuning = 0; // row of guitarTunings()
-    float referencePitchHz = 440.0f;
+    Virodad::RelaxedValue<bool> enabled = true;
+    Virodad::RelaxedValue<int> tuningMode = 1;
+    Virodad::RelaxedValue<int> guitarTuning = 0; // row of guitarTunings()
+    Virodad::RelaxedValue<float> referencePitchHz = 440.0f;
 
     static TunerState fromVar (const juce::var& v);
     juce::var toVar() const;

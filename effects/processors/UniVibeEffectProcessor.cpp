@@ -4,19 +4,19 @@
 
 UniVibeEffectProcessor::UniVibeEffectProcessor()
 {
-    speedRamp = addModulatableParameter ("speed", &state.speed, 0.5f, 8.0f);
-    addModulatableParameter ("depth", &state.depth, 0.0f, 1.0f);
-    addModulatableParameter ("intensity", &state.intensity, 0.0f, 1.0f);
-    widthRamp = addModulatableParameter ("stereoWidth", &state.stereoWidth, 0.0f, 1.0f);
-    addModulatableParameter ("volume", &state.volume, 0.0f, 1.0f);
-    addModulatableParameter ("vintage", &state.vintage, 0.0f, 1.0f);
+    speedRamp = addModulatableParameter ("speed", state.speed.data(), 0.5f, 8.0f);
+    addModulatableParameter ("depth", state.depth.data(), 0.0f, 1.0f);
+    addModulatableParameter ("intensity", state.intensity.data(), 0.0f, 1.0f);
+    widthRamp = addModulatableParameter ("stereoWidth", state.stereoWidth.data(), 0.0f, 1.0f);
+    addModulatableParameter ("volume", state.volume.data(), 0.0f, 1.0f);
+    addModulatableParameter ("vintage", state.vintage.data(), 0.0f, 1.0f);
 }
 
 void UniVibeEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
 {
     const int n = buffer.getNumSamples();
     const bool synced = state.tempoSync && tempo > 1.0e-6f;
-    const auto syncedSpeed = synced ? (float)Virodad::tempoSyncRateHz (state.syncDivision, tempo) : state.speed;
+    const auto syncedSpeed = synced ? (float)Virodad::tempoSyncRateHz (state.syncDivision, tempo) : state.speed.load();
 
     const ParameterRamp* splitter = speedRamp != nullptr && speedRamp->usable()   ? speedRamp
                                     : widthRamp != nullptr && widthRamp->usable() ? widthRamp
@@ -39,8 +39,8 @@ void UniVibeEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
         const int from = j * n / segments, to = (j + 1) * n / segments;
         if (to <= from)
             continue;
-        const float speed = synced ? syncedSpeed : speedRamp->usable() ? mean (*speedRamp, j) : state.speed;
-        const float width = widthRamp->usable() ? mean (*widthRamp, j) : state.stereoWidth;
+        const float speed = synced ? syncedSpeed : speedRamp->usable() ? mean (*speedRamp, j) : state.speed.load();
+        const float width = widthRamp->usable() ? mean (*widthRamp, j) : state.stereoWidth.load();
         kernel.process (buffer, from, to - from, state.mode, speed, state.depth, state.intensity, width, state.volume,
                         state.vintage, true);
     }

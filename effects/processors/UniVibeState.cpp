@@ -24,15 +24,15 @@ UniVibeState UniVibeState::fromVar (const juce::var& v)
 juce::var UniVibeState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("mode", mode);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("mode", mode.load());
     o->setProperty ("speed", (double)speed);
     o->setProperty ("depth", (double)depth);
     o->setProperty ("intensity", (double)intensity);
     o->setProperty ("stereoWidth", (double)stereoWidth);
     o->setProperty ("volume", (double)volume);
     o->setProperty ("vintage", (double)vintage);
-    o->setProperty ("tempoSync", tempoSync);
-    o->setProperty ("syncDivision", syncDivision);
+    o->setProperty ("tempoSync", tempoSync.load());
+    o->setProperty ("syncDivision", syncDivision.load());
     return juce::var (o);
 }

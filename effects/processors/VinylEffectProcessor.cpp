@@ -34,12 +34,12 @@ float resonate (float& y1, float& y2, float e, float w, float x) noexcept
 
 VinylEffectProcessor::VinylEffectProcessor() : bank (&VinylArtifactBank::instance()), random (juce::Time::getHighResolutionTicks())
 {
-    addModulatableParameter ("wow", &state.wow, 0.0f, 1.0f);
-    addModulatableParameter ("drive", &state.drive, 0.0f, 1.0f);
-    addModulatableParameter ("age", &state.age, 0.0f, 1.0f);
-    addModulatableParameter ("wear", &state.wear, 0.0f, 1.0f);
-    addModulatableParameter ("dust", &state.dust, 0.0f, 1.0f);
-    addModulatableParameter ("noise", &state.noise, 0.0f, 1.0f);
+    addModulatableParameter ("wow", state.wow.data(), 0.0f, 1.0f);
+    addModulatableParameter ("drive", state.drive.data(), 0.0f, 1.0f);
+    addModulatableParameter ("age", state.age.data(), 0.0f, 1.0f);
+    addModulatableParameter ("wear", state.wear.data(), 0.0f, 1.0f);
+    addModulatableParameter ("dust", state.dust.data(), 0.0f, 1.0f);
+    addModulatableParameter ("noise", state.noise.data(), 0.0f, 1.0f);
 }
 
 bool VinylEffectProcessor::producesSoundWithoutInput() const

@@ -29,15 +29,15 @@ VinylState VinylState::fromVar (const juce::var& v)
 juce::var VinylState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
+    o->setProperty ("enabled", enabled.load());
     o->setProperty ("wow", (double)wow);
     o->setProperty ("drive", (double)drive);
     o->setProperty ("age", (double)age);
     o->setProperty ("wear", (double)wear);
     o->setProperty ("dust", (double)dust);
     o->setProperty ("noise", (double)noise);
-    o->setProperty ("type", type);
-    o->setProperty ("seed", seed);
+    o->setProperty ("type", type.load());
+    o->setProperty ("seed", seed.load());
     o->setProperty ("presetName", presetName);
     return juce::var (o);
 }

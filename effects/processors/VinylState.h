@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/RelaxedValue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -7,10 +9,10 @@
 // The "vinyl" effect's state record. Types: 0 "33 RPM LP", 1 "45 RPM Single", 2 "78 RPM".
 struct VinylState
 {
-    bool enabled = true;
-    float wow = 0.1f, drive = 0.2f, age = 0.2f, wear = 0.2f, dust = 0.3f, noise = 0.15f;
-    int type = 0;
-    int seed = 1;
+    Virodad::RelaxedValue<bool> enabled = true;
+    Virodad::RelaxedValue<float> wow = 0.1f, drive = 0.2f, age = 0.2f, wear = 0.2f, dust = 0.3f, noise = 0.15f;
+    Virodad::RelaxedValue<int> type = 0;
+    Virodad::RelaxedValue<int> seed = 1;
     juce::String presetName;
 
     // A state with "tone" but no "age" keeps its tone as the age.

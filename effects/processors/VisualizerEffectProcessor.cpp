@@ -19,7 +19,7 @@ VisualizerEffectProcessor::VisualizerEffectProcessor() : spectrogram ((size_t)sp
 
 void VisualizerEffectProcessor::updateFromState()
 {
-    appliedSmoothing.store (juce::jlimit (0.0f, 0.99f, state.smoothing), relaxed);
+    appliedSmoothing.store (juce::jlimit (0.0f, 0.99f, state.smoothing.load()), relaxed);
     mono.store (state.channelMode == 1, relaxed);
 }
 

@@ -33,10 +33,10 @@ VisualizerState VisualizerState::fromVar (const juce::var& v)
 juce::var VisualizerState::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("enabled", enabled);
-    o->setProperty ("displayMode", displayMode);
-    o->setProperty ("channelMode", channelMode);
-    o->setProperty ("extraWidth", extraWidth);
-    o->setProperty ("smoothing", smoothing);
+    o->setProperty ("enabled", enabled.load());
+    o->setProperty ("displayMode", displayMode.load());
+    o->setProperty ("channelMode", channelMode.load());
+    o->setProperty ("extraWidth", extraWidth.load());
+    o->setProperty ("smoothing", smoothing.load());
     return juce::var (o);
 }

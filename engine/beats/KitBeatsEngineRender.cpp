@@ -301,12 +301,14 @@ void KitBeatsEngine::renderDrumRow (int row, juce::AudioBuffer<float>& out, int 
         float* dst0 = channels > 0 ? out.getWritePointer (0) : nullptr;
         float* dst1 = channels > 1 ? out.getWritePointer (1) : nullptr;
         double position = voice.position;
+        // The last frame is never read: a voice ends when it reaches it.
+        const int last = frames - 1;
         int i = start;
         if (step == 1.0 && position == std::floor (position))
         {
             // Whole frames at the file's own rate: read them as they are.
             const int first = (int)position;
-            const int n = std::min (numSamples - start, frames - first);
+            const int n = std::max (0, std::min (numSamples - start, last - first));
             for (int k = 0; k < n; ++k)
             {
                 const float a = src0[first + k] * left;
@@ -336,7 +338,7 @@ void KitBeatsEngine::renderDrumRow (int row, juce::AudioBuffer<float>& out, int 
             {
                 kernel->prepare (step);
                 float peak0 = peaks[0], peak1 = peaks[1];
-                for (; i < numSamples && position < frames; ++i, position += step)
+                for (; i < numSamples && position < last; ++i, position += step)
                 {
                     float a = 0.0f, b = 0.0f;
                     kernel->readStereo (src0, src1, frames, position, a, b);
@@ -351,7 +353,7 @@ void KitBeatsEngine::renderDrumRow (int row, juce::AudioBuffer<float>& out, int 
             }
             else if (kernel != nullptr)
                 kernel->prepare (step);
-            for (; i < numSamples && position < frames; ++i, position += step)
+            for (; i < numSamples && position < last; ++i, position += step)
             {
                 float a = 0.0f, b = 0.0f;
                 if (kernel != nullptr)
@@ -373,7 +375,7 @@ void KitBeatsEngine::renderDrumRow (int row, juce::AudioBuffer<float>& out, int 
                                                    * right;
             }
         }
-        if (position >= frames)
+        if (position >= last)
             voice = {};
         else
             voice.position = position;

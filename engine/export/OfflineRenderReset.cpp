@@ -6,13 +6,18 @@
 
 namespace
 {
-void resetSlots (juce::OwnedArray<EffectSlot>& slots, juce::SpinLock& lock)
+// The chain the render plays; a hosted plug-in that crashed stays untouched.
+void resetSlots (const std::shared_ptr<const EffectChainPayload>& chain, juce::SpinLock& lock)
 {
+    if (chain == nullptr)
+        return;
     const juce::SpinLock::ScopedLockType sl (lock);
-    for (auto* slot : slots)
-        if (slot != nullptr)
+    const uint64_t crashed = crashedSlotMask (*chain);
+    for (size_t i = 0; i < chain->size(); ++i)
+        if (auto* slot = (*chain)[i]; slot != nullptr)
         {
-            if (slot->hostedPlugin != nullptr && !slot->crashed)
+            const bool slotCrashed = i < 64 ? ((crashed >> i) & 1u) != 0 : slot->crashed;
+            if (slot->hostedPlugin != nullptr && !slotCrashed)
                 slot->hostedPlugin->reset();
             if (slot->builtInProcessor != nullptr)
                 slot->builtInProcessor->reset();
@@ -65,9 +70,9 @@ void HostAudioProcessor::resetForOfflineRender()
             track->hostedInstrument->reset();
         if (track->builtInInstrument != nullptr)
             track->builtInInstrument->reset();
-        resetSlots (track->effectSlots, track->effectChainLock);
+        resetSlots (track->effectChain.readForMessageThread(), track->effectChainLock);
     }
-    resetSlots (masterEffectSlots, masterChainLock);
+    resetSlots (masterChain.readForMessageThread(), masterChainLock);
 }
 
 void HostAudioProcessor::applyDeferredPrepare()

@@ -1,4 +1,5 @@
 #include "engine/midi/MidiEffectChainRender.h"
+#include "realtime/RelaxedValue.h"
 
 #include "engine/Track.h"
 #include "engine/mixing/MixingRoutines.h"
@@ -146,7 +147,8 @@ void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationV
             if (parameters[(size_t)p].value != nullptr
                 && automationTargetNameEquals (*value.id, nameStart, parameters[(size_t)p].id))
             {
-                *parameters[(size_t)p].value = parameters[(size_t)p].mapNormalised (std::clamp (value.value, 0.0f, 1.0f));
+                Virodad::relaxedStore (parameters[(size_t)p].value,
+                                       parameters[(size_t)p].mapNormalised (std::clamp (value.value, 0.0f, 1.0f)));
                 markAutomatedParameter (processor, p, value.value);
                 break;
             }

@@ -1,4 +1,5 @@
 #include "engine/midi/MidiOutRing.h"
+#include "engine/midi/QueueMidiOut.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,18 @@ bool fillMidiOutEvent (MidiOutEvent& event, const char* deviceName, const juce::
     if (deviceName != nullptr)
         std::strncpy (event.deviceName.data(), deviceName, event.deviceName.size() - 1);
     return true;
+}
+
+bool queueMidiOut (MidiOutRing& ring, const char* deviceName, const juce::MidiMessage& message,
+                   int sampleOffset) noexcept
+{
+    MidiOutEvent event;
+    if (!fillMidiOutEvent (event, deviceName, message, sampleOffset))
+    {
+        ring.countDropped (1);
+        return false;
+    }
+    return ring.push (event);
 }
 
 MidiOutRing::MidiOutRing() : entries ((size_t)capacity) {}

@@ -3,6 +3,7 @@
 #include "engine/midi/MidiEffectChainRender.h"
 #include "engine/midi/MidiOutRing.h"
 #include "engine/render/RenderState.h"
+#include "engine/midi/QueueMidiOut.h"
 
 #include <algorithm>
 
@@ -20,9 +21,7 @@ void HostAudioProcessor::releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept
         HostAudioProcessor* engine = nullptr;
         void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
         {
-            Virodad::MidiOutEvent event;
-            if (Virodad::fillMidiOutEvent (event, device, message, offset))
-                engine->midiOutRing.push (event);
+            Virodad::queueMidiOut (engine->midiOutRing, device, message, offset);
         }
         void sendToTrack (const char* uid, const juce::MidiMessage& message, int offset) noexcept override
         {

@@ -11,6 +11,7 @@
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
 #include "engine/render/SilentBufferClears.h"
+#include "engine/midi/QueueMidiOut.h"
 
 #include <algorithm>
 #include <array>
@@ -439,9 +440,7 @@ void HostAudioProcessor::releaseRoutedNotesOfSkippedTracks (const EngineGraphSna
         const EngineGraphSnapshot* graph = nullptr;
         void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
         {
-            Virodad::MidiOutEvent event;
-            if (Virodad::fillMidiOutEvent (event, device, message, offset))
-                engine->midiOutRing.push (event);
+            Virodad::queueMidiOut (engine->midiOutRing, device, message, offset);
         }
         void sendToTrack (const char* uid, const juce::MidiMessage& message, int offset) noexcept override
         {

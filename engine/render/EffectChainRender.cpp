@@ -1,4 +1,5 @@
 #include "engine/render/EffectChainRender.h"
+#include "realtime/RelaxedValue.h"
 
 #include "engine/render/ChainAutomationOverrides.h"
 
@@ -324,7 +325,7 @@ int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entr
         const auto& parameter = parameters[(size_t)p];
         if (parameter.value == nullptr || !automationTargetNameEquals (*entry.id, nameStart, parameter.id))
             continue;
-        *parameter.value = parameter.mapNormalised (std::clamp (entry.value, 0.0f, 1.0f));
+        Virodad::relaxedStore (parameter.value, parameter.mapNormalised (std::clamp (entry.value, 0.0f, 1.0f)));
         return p;
     }
     return -1;

@@ -36,7 +36,7 @@ VstModulationBridge* liveInstrumentBridge (Track& track) noexcept
 bool renderHostedPluginGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
                                 juce::MidiBuffer& midi) noexcept
 {
-    return processPluginBlockGuarded (plugin, buffer, midi);
+    return processBlockGuarded (plugin, buffer, midi);
 }
 
 void advanceModulators (ModulatorEngine& modulators, const BlockTransport& transport, const juce::MidiBuffer* midi,

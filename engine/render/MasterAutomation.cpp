@@ -2,6 +2,7 @@
 
 #include "engine/render/ChainAutomationOverrides.h"
 #include "engine/render/EffectChainRender.h"
+#include "engine/midi/QueueMidiOut.h"
 
 #include <algorithm>
 
@@ -64,11 +65,8 @@ void BeatsEngine::releasePendingDeviceNotes (int offset, HostAudioProcessor& eng
         if (entry.hasTarget && entry.targetKind == 1 && entry.targetDevice[0] != 0 &&
             (unsigned)(entry.channel - 1) < 16u && (unsigned)entry.note < 128u)
         {
-            Virodad::MidiOutEvent event;
-            if (Virodad::fillMidiOutEvent (event, entry.targetDevice.data(),
-                                           juce::MidiMessage::noteOff (entry.channel, entry.note),
-                                           std::max (offset, 0)))
-                engine.midiOutRing.push (event);
+            Virodad::queueMidiOut (engine.midiOutRing, entry.targetDevice.data(),
+                                   juce::MidiMessage::noteOff (entry.channel, entry.note), std::max (offset, 0));
         }
 
         entry = PendingDrumNoteOff{};

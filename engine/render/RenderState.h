@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/midi/MidiEffectChainRender.h"
 #include "engine/workers/RenderWorkerPool.h"
+#include "engine/midi/QueueMidiOut.h"
 
 #include <array>
 #include <atomic>
@@ -125,11 +126,7 @@ struct HostAudioProcessor::RenderState
         explicit RingSink (Virodad::MidiOutRing& r) : ring (r) {}
         void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override
         {
-            Virodad::MidiOutEvent event;
-            if (Virodad::fillMidiOutEvent (event, nullptr, message, sampleOffset))
-                ring.push (event);
-            else
-                ring.countDropped (1);
+            Virodad::queueMidiOut (ring, nullptr, message, sampleOffset);
         }
         Virodad::MidiOutRing& ring;
     };

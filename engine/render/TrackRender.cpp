@@ -327,9 +327,10 @@ bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noex
     if (!e.hasSoundSource || e.hasSampleAudio || e.hasRenderedNoteAudio || e.hasBeatsClips
         || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed || e.isSamplePreviewTrack)
         return false;
-    // The track the keyboard plays stays awake: a key released after its
-    // sound died away must still reach the instrument.
-    if (job.trackIndex == std::clamp (currentTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1))
+    // The track the keyboard plays stays awake, and so does every track its MIDI
+    // routers feed: a key released after its sound died away must still reach the instrument.
+    const int liveTrack = std::clamp (currentTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1);
+    if (job.trackIndex == liveTrack)
         return false;
     if (track.instrumentSidechainIndex >= 0) // a modulator input keeps it sounding
         return false;
@@ -354,6 +355,11 @@ bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noex
     for (const auto metadata : job.scratch->instrumentMidi)
         if (keepsTrackAwake (metadata.getMessage()))
             return false;
+
+    // Last, as it walks the routers: only a track that would sleep asks.
+    if (const auto* graph = engineGraph.readForAudio();
+        graph != nullptr && midiRoutedTracks (liveTrack, *graph).test (job.trackIndex))
+        return false;
 
     return true;
 }

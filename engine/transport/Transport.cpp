@@ -1,5 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
+#include "Common/StopPlayheadMode.h"
+
 #include "Common/RenderPathGuard.h"
 #include "engine/render/ChainAutomationOverrides.h"
 #include "engine/render/EffectChainRender.h"
@@ -10,20 +12,16 @@ namespace
 {
 constexpr int64_t markerReset[3] = {-1000000, 0, -1000000};
 
-const char* const stopModeNames[] = {"TwoStage", "ReturnToStart", "StayWhereStopped", "ReturnToPlayStart"};
 } // namespace
 
 int32_t HostAudioProcessor::parseStopMode (const juce::String& name) noexcept
 {
-    for (int32_t i = 0; i < 4; ++i)
-        if (name == stopModeNames[i])
-            return i;
-    return stopTwoStage;
+    return Virodad::stopPlayheadModeFromText (name);
 }
 
 juce::String HostAudioProcessor::stopModeName (int32_t mode)
 {
-    return stopModeNames[mode >= 0 && mode < 4 ? mode : 0];
+    return Virodad::stopPlayheadModeText (mode);
 }
 
 double HostAudioProcessor::getSongLengthSeconds() const

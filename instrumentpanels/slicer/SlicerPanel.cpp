@@ -58,6 +58,7 @@ SlicerPanel::SlicerPanel()
                "How eager the slicer is to find transients. Higher finds more slices, including quieter hits.");
     playToEndToggle.setTooltip ("Let a slice keep playing past its end instead of stopping where the next slice begins.");
     playToEndToggle.setColour (juce::ToggleButton::textColourId, juce::Colours::white.withAlpha (0.6f));
+    playToEndToggle.setColour (juce::ToggleButton::tickColourId, ThemePalette::instance().accent.primary);
     playToEndToggle.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff555566));
     playToEndToggle.onClick = [this] { pushSettingsToEngine(); };
     addAndMakeVisible (playToEndToggle);

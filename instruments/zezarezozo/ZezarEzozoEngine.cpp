@@ -11,33 +11,56 @@ namespace Virodad::ZezarEzozo
 namespace
 {
 using P = Engine::Parameters;
+using B = Engine::BaseParameters;
 
 struct FloatParameter
 {
     const char* key;
     float P::*member;
+    std::atomic<float> B::*baseMember;
     float minimum, maximum;
     bool target;
 };
 
+float get (const std::atomic<float>& value) noexcept { return value.load (std::memory_order_relaxed); }
+void put (std::atomic<float>& value, float v) noexcept { value.store (v, std::memory_order_relaxed); }
+
+#define VIRODAD_PARAMETER(key, name, minimum, maximum, target) {key, &P::name, &B::name, minimum, maximum, target}
+
 // In modulation-target order first, then the pairs that are only copied.
 const FloatParameter floatParameters[] = {
-    {"masterLevel", &P::masterLevelDb, -60, 6, true}, {"cutoff", &P::cutoff, 0, 127, true},
-    {"resonance", &P::resonance, 0, 127, true},       {"vcfEnvMod", &P::vcfEnvMod, 0, 127, true},
-    {"vcfLfoMod", &P::vcfLfoMod, 0, 127, true},       {"vcfKeyFollow", &P::vcfKeyFollow, 0, 127, true},
-    {"vcfAfterMod", &P::vcfAfterMod, 0, 127, true},   {"dcoLfoMod", &P::dcoLfoMod, 0, 127, true},
-    {"dcoEnvMod", &P::dcoEnvMod, 0, 127, true},       {"dcoAfterMod", &P::dcoAfterMod, 0, 127, true},
-    {"chorusRate", &P::chorusRate, 0, 127, true},     {"lfoRate", &P::lfoRate, 0, 127, true},
-    {"lfoDelay", &P::lfoDelay, 0, 127, true},         {"vcaLevel", &P::vcaLevel, 0, 127, true},
-    {"vcaAfterMod", &P::vcaAfterMod, 0, 127, true},   {"pwmDepth", &P::pwmDepth, 0, 127, true},
-    {"pwmRate", &P::pwmRate, 0, 127, true},           {"envT1", &P::envT1, 0, 127, true},
-    {"envL1", &P::envL1, 0, 127, true},               {"envT2", &P::envT2, 0, 127, true},
-    {"envL2", &P::envL2, 0, 127, true},               {"envT3", &P::envT3, 0, 127, true},
-    {"envL3", &P::envL3, 0, 127, true},               {"envT4", &P::envT4, 0, 127, true},
-    {"envKeyFollow", &P::envKeyFollow, 0, 127, true}, {"vcaEnvMode", &P::vcaEnvMode, 0, 3, false},
-    {"benderRange", &P::benderRange, 0, 12, false},   {"portamento", &P::portamento, 0, 127, false},
-    {"portamentoOn", &P::portamentoOn, 0, 1, false},  {"chorusOn", &P::chorusOn, 0, 1, false},
+    VIRODAD_PARAMETER ("masterLevel", masterLevelDb, -60, 6, true),
+    VIRODAD_PARAMETER ("cutoff", cutoff, 0, 127, true),
+    VIRODAD_PARAMETER ("resonance", resonance, 0, 127, true),
+    VIRODAD_PARAMETER ("vcfEnvMod", vcfEnvMod, 0, 127, true),
+    VIRODAD_PARAMETER ("vcfLfoMod", vcfLfoMod, 0, 127, true),
+    VIRODAD_PARAMETER ("vcfKeyFollow", vcfKeyFollow, 0, 127, true),
+    VIRODAD_PARAMETER ("vcfAfterMod", vcfAfterMod, 0, 127, true),
+    VIRODAD_PARAMETER ("dcoLfoMod", dcoLfoMod, 0, 127, true),
+    VIRODAD_PARAMETER ("dcoEnvMod", dcoEnvMod, 0, 127, true),
+    VIRODAD_PARAMETER ("dcoAfterMod", dcoAfterMod, 0, 127, true),
+    VIRODAD_PARAMETER ("chorusRate", chorusRate, 0, 127, true),
+    VIRODAD_PARAMETER ("lfoRate", lfoRate, 0, 127, true),
+    VIRODAD_PARAMETER ("lfoDelay", lfoDelay, 0, 127, true),
+    VIRODAD_PARAMETER ("vcaLevel", vcaLevel, 0, 127, true),
+    VIRODAD_PARAMETER ("vcaAfterMod", vcaAfterMod, 0, 127, true),
+    VIRODAD_PARAMETER ("pwmDepth", pwmDepth, 0, 127, true),
+    VIRODAD_PARAMETER ("pwmRate", pwmRate, 0, 127, true),
+    VIRODAD_PARAMETER ("envT1", envT1, 0, 127, true),
+    VIRODAD_PARAMETER ("envL1", envL1, 0, 127, true),
+    VIRODAD_PARAMETER ("envT2", envT2, 0, 127, true),
+    VIRODAD_PARAMETER ("envL2", envL2, 0, 127, true),
+    VIRODAD_PARAMETER ("envT3", envT3, 0, 127, true),
+    VIRODAD_PARAMETER ("envL3", envL3, 0, 127, true),
+    VIRODAD_PARAMETER ("envT4", envT4, 0, 127, true),
+    VIRODAD_PARAMETER ("envKeyFollow", envKeyFollow, 0, 127, true),
+    VIRODAD_PARAMETER ("vcaEnvMode", vcaEnvMode, 0, 3, false),
+    VIRODAD_PARAMETER ("benderRange", benderRange, 0, 12, false),
+    VIRODAD_PARAMETER ("portamento", portamento, 0, 127, false),
+    VIRODAD_PARAMETER ("portamentoOn", portamentoOn, 0, 1, false),
+    VIRODAD_PARAMETER ("chorusOn", chorusOn, 0, 1, false),
 };
+#undef VIRODAD_PARAMETER
 
 const FloatParameter* findParameter (const juce::String& key)
 {
@@ -80,7 +103,8 @@ Engine::Engine()
     for (const auto& p : floatParameters)
         if (p.target)
         {
-            const auto& ramp = addBoundModulationTarget (p.key, &(base.*p.member), &(live.*p.member), p.minimum, p.maximum);
+            const auto& ramp = addBoundModulationTarget (p.key, &(base.*p.baseMember), &(live.*p.member), p.minimum,
+                                                          p.maximum);
             if (p.member == &P::masterLevelDb)
                 masterLevelRamp = &ramp;
         }
@@ -104,10 +128,10 @@ void Engine::syncParameters()
     InternalInstrumentProcessor::syncParameters();
     for (const auto& p : floatParameters)
         if (!p.target)
-            live.*p.member = base.*p.member;
-    live.dcoEnvMode = base.dcoEnvMode;
-    live.vcfEnvMode = base.vcfEnvMode;
-    live.dcoRange = base.dcoRange;
+            live.*p.member = get (base.*p.baseMember);
+    live.dcoEnvMode = get (base.dcoEnvMode);
+    live.vcfEnvMode = get (base.vcfEnvMode);
+    live.dcoRange = get (base.dcoRange);
 }
 
 void Engine::setParameter (const juce::String& key, float value)
@@ -115,16 +139,17 @@ void Engine::setParameter (const juce::String& key, float value)
     const auto* p = findParameter (key);
     if (p == nullptr || !std::isfinite (value))
         return;
-    const float old = base.*p->member;
-    base.*p->member = std::clamp (value, p->minimum, p->maximum);
-    if (p->member == &P::pwmDepth && (old > 0.0f) != (base.pwmDepth > 0.0f))
+    const float old = get (base.*p->baseMember);
+    const float clamped = std::clamp (value, p->minimum, p->maximum);
+    put (base.*p->baseMember, clamped);
+    if (p->member == &P::pwmDepth && (old > 0.0f) != (clamped > 0.0f))
         requestRebuild();
 }
 
 float Engine::getParameter (const juce::String& key) const
 {
     const auto* p = findParameter (key);
-    return p != nullptr ? base.*p->member : 0.0f;
+    return p != nullptr ? get (base.*p->baseMember) : 0.0f;
 }
 
 #define VIRODAD_SELECTION(Name, field, maximum, copy, rebuild)                                                         \
@@ -145,7 +170,7 @@ VIRODAD_SELECTION (DcoSubLevel, dcoSubLevel, 3, nullptr, true)
 VIRODAD_SELECTION (DcoNoiseLevel, dcoNoiseLevel, 3, nullptr, true)
 #undef VIRODAD_SELECTION
 
-void Engine::setSelection (int& field, int value, int maximum, float* copy, bool rebuild)
+void Engine::setSelection (int& field, int value, int maximum, std::atomic<float>* copy, bool rebuild)
 {
     value = std::clamp (value, 0, maximum);
     {
@@ -154,7 +179,7 @@ void Engine::setSelection (int& field, int value, int maximum, float* copy, bool
             return;
         field = value;
         if (copy != nullptr)
-            *copy = (float)value;
+            put (*copy, (float)value);
     }
     if (rebuild)
         requestRebuild();
@@ -234,9 +259,11 @@ void Engine::loadToneParameters (const Tone& t)
                             "dcoEnvMod", "dcoAfterMod", "chorusRate", "lfoRate", "lfoDelay", "vcaLevel", "vcaAfterMod",
                             "pwmDepth", "pwmRate", "envT1", "envL1", "envT2", "envL2", "envT3", "envL3", "envT4",
                             "envKeyFollow", "vcaEnvMode", "benderRange"})
-        base.*findParameter (key)->member = std::clamp ((float)t.values[(size_t)toneIndexOf (key)], findParameter (key)->minimum,
-                                                        findParameter (key)->maximum);
-    base.chorusOn = t.values[10] != 0 ? 1.0f : 0.0f;
+    {
+        const auto* p = findParameter (key);
+        put (base.*p->baseMember, std::clamp ((float)t.values[(size_t)toneIndexOf (key)], p->minimum, p->maximum));
+    }
+    put (base.chorusOn, t.values[10] != 0 ? 1.0f : 0.0f);
 }
 
 void Engine::applyTone (const Tone& t, const juce::String& source)
@@ -380,11 +407,11 @@ void Engine::setState (const juce::var& state)
     setParameter ("benderRange", readJsonFloat (state, "benderRange", (float)getTone().values[35]));
     setParameter ("portamento", readJsonFloat (state, "portamento", 0.0f));
     if (state.hasProperty ("portamentoOn"))
-        base.portamentoOn = readJsonBool (state, "portamentoOn", false) ? 1.0f : 0.0f;
+        put (base.portamentoOn, readJsonBool (state, "portamentoOn", false) ? 1.0f : 0.0f);
     else
-        base.portamentoOn = base.portamento > 0.0f ? 1.0f : 0.0f;
+        put (base.portamentoOn, get (base.portamento) > 0.0f ? 1.0f : 0.0f);
     if (state.hasProperty ("chorusOn"))
-        base.chorusOn = readJsonBool (state, "chorusOn", false) ? 1.0f : 0.0f;
+        put (base.chorusOn, readJsonBool (state, "chorusOn", false) ? 1.0f : 0.0f);
 }
 
 juce::var Engine::getState()
@@ -402,17 +429,17 @@ juce::var Engine::getState()
     if (presetName.isNotEmpty())
         o->setProperty ("presetName", presetName);
     auto num = [&] (const char* key, float v) { o->setProperty (key, (double)v); };
-    num ("masterLevelDb", base.masterLevelDb);
+    num ("masterLevelDb", get (base.masterLevelDb));
     for (const char* key : {"cutoff", "resonance", "vcfEnvMod", "vcfLfoMod", "vcfKeyFollow", "vcfAfterMod", "chorusRate",
                             "lfoRate", "lfoDelay", "vcaLevel", "vcaEnvMode", "benderRange", "portamento"})
-        num (key, base.*findParameter (key)->member);
-    o->setProperty ("portamentoOn", base.portamentoOn >= 0.5f);
+        num (key, get (base.*findParameter (key)->baseMember));
+    o->setProperty ("portamentoOn", get (base.portamentoOn) >= 0.5f);
     for (const char* key : {"vcaAfterMod", "pwmDepth", "pwmRate"})
-        num (key, base.*findParameter (key)->member);
-    o->setProperty ("chorusOn", base.chorusOn >= 0.5f);
+        num (key, get (base.*findParameter (key)->baseMember));
+    o->setProperty ("chorusOn", get (base.chorusOn) >= 0.5f);
     for (const char* key : {"envT1", "envL1", "envT2", "envL2", "envT3", "envL3", "envT4", "envKeyFollow", "dcoLfoMod",
                             "dcoEnvMod", "dcoAfterMod"})
-        num (key, base.*findParameter (key)->member);
+        num (key, get (base.*findParameter (key)->baseMember));
     o->setProperty ("sawWave", sawWave);
     o->setProperty ("pulseWave", pulseWave);
     o->setProperty ("subWave", subWave);

@@ -69,15 +69,19 @@ public:
         bool valid = false;
     };
 
-    struct Parameters
+    // The float parameters by name; `Value` is float for the live values the
+    // render reads and std::atomic<float> for the base values the message
+    // thread writes while a block runs (each read and written whole, relaxed).
+    template <typename Value> struct ParameterFields
     {
-        float masterLevelDb = 0, cutoff = 127, resonance = 0, vcfEnvMod = 0, vcfLfoMod = 0, vcfKeyFollow = 0,
-              vcfAfterMod = 0, dcoLfoMod = 0, dcoEnvMod = 0, dcoAfterMod = 0, pwmDepth = 0, pwmRate = 0,
-              chorusRate = 0, lfoRate = 0, lfoDelay = 0, vcaLevel = 127, vcaAfterMod = 0, envT1 = 0, envL1 = 0,
-              envT2 = 0, envL2 = 0, envT3 = 0, envL3 = 0, envT4 = 0, envKeyFollow = 0, vcaEnvMode = 0,
-              benderRange = 2, portamento = 0, portamentoOn = 0, chorusOn = 0, dcoEnvMode = 0, vcfEnvMode = 0,
-              dcoRange = 0;
+        Value masterLevelDb {0}, cutoff {127}, resonance {0}, vcfEnvMod {0}, vcfLfoMod {0}, vcfKeyFollow {0},
+            vcfAfterMod {0}, dcoLfoMod {0}, dcoEnvMod {0}, dcoAfterMod {0}, pwmDepth {0}, pwmRate {0}, chorusRate {0},
+            lfoRate {0}, lfoDelay {0}, vcaLevel {127}, vcaAfterMod {0}, envT1 {0}, envL1 {0}, envT2 {0}, envL2 {0},
+            envT3 {0}, envL3 {0}, envT4 {0}, envKeyFollow {0}, vcaEnvMode {0}, benderRange {2}, portamento {0},
+            portamentoOn {0}, chorusOn {0}, dcoEnvMode {0}, vcfEnvMode {0}, dcoRange {0};
     };
+    using Parameters = ParameterFields<float>;
+    using BaseParameters = ParameterFields<std::atomic<float>>;
 
     Engine();
     ~Engine() override;
@@ -195,7 +199,7 @@ private:
     // Snapshot hand-over.
     void adoptPublishedSnapshot() noexcept;
     void requestRebuild();
-    void setSelection (int& field, int value, int maximum, float* copy, bool rebuild);
+    void setSelection (int& field, int value, int maximum, std::atomic<float>* copy, bool rebuild);
     void loadToneParameters (const Tone& tone);
     bool readToneFromState (const juce::var& state, Tone& tone) const;
 
@@ -218,7 +222,8 @@ private:
     std::uint64_t voiceStartCounter = 0;
     double glideSourceNote = -1;
     std::uint64_t newestVoice = 0;
-    Parameters base, live;
+    BaseParameters base; // message thread writes, block start reads
+    Parameters live;     // audio thread only
     double T1 = 0.01, T2 = 0.01, T3 = 0.01, T4 = 0.1, L1 = 1, L2 = 1, L3 = 1, F2 = 0.01, F3 = 0.01, F4 = 0.1, C1 = 1,
            C2 = 1, C3 = 1, K2 = 1, K3 = 1, K4 = 1;
     int dcoEnvModeBlock = 0, vcfEnvModeBlock = 0;

@@ -25,7 +25,7 @@ void Engine::prepare (double rate, int)
     chorusLine.assign ((size_t)std::max (64, (int)(sampleRate * 0.02)), 0.0f);
     chorusWrite = 0;
     chorusPhase = 0.0;
-    chorusWet = base.chorusOn >= 0.5f ? 0.5 : 0.0;
+    chorusWet = base.chorusOn.load (std::memory_order_relaxed) >= 0.5f ? 0.5 : 0.0;
     pwmPrimed = false;
     pwmCountdown = 0;
     pwmValueStep = pwmWidthStep = 0.0;
@@ -53,7 +53,7 @@ void Engine::reset()
     std::fill (chorusLine.begin(), chorusLine.end(), 0.0f);
     chorusWrite = 0;
     chorusPhase = 0.0;
-    chorusWet = base.chorusOn >= 0.5f ? 0.5 : 0.0;
+    chorusWet = base.chorusOn.load (std::memory_order_relaxed) >= 0.5f ? 0.5 : 0.0;
     pwmLfoPhase = 0.0;
     pwmPrimed = false;
     pwmCountdown = 0;

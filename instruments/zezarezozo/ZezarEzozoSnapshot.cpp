@@ -63,9 +63,9 @@ void Engine::buildSnapshot()
                 *field = std::min<int> (t.values[(size_t)index], maximum);
             t.values[(size_t)index] = (std::uint8_t)*field;
         }
-        base.dcoRange = (float)dcoRange;
-        base.dcoEnvMode = (float)dcoEnvMode;
-        base.vcfEnvMode = (float)vcfEnvMode;
+        base.dcoRange.store ((float)dcoRange, std::memory_order_relaxed);
+        base.dcoEnvMode.store ((float)dcoEnvMode, std::memory_order_relaxed);
+        base.vcfEnvMode.store ((float)vcfEnvMode, std::memory_order_relaxed);
     }
     if (p == nullptr)
         return;
@@ -204,7 +204,7 @@ void Engine::buildSnapshot()
     else
         s->pulse = buildWaveSet (*p, "dco_wave_pulse", pulseValue, 0.0, shelf, sampleRate);
 
-    s->pwmActive = std::nearbyint (base.pwmDepth) >= 1.0;
+    s->pwmActive = std::nearbyint (base.pwmDepth.load (std::memory_order_relaxed)) >= 1.0;
     if (sameContext && previous->tone.values[3] == pulseValue && previous->tone.values[4] == sawValue
         && previous->pwmActive == s->pwmActive)
     {

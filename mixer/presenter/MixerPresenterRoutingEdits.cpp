@@ -85,7 +85,7 @@ void MixerPresenter::onConnectAudioRoute (const RoutingConnectAudioRouteIntent& 
 {
     const int index = state().findTrackIndex (i.sourceTrackId);
     if (index < 0)
-        return reportRoutingRejection (RoutingEditRules::Rejection::nodeMissing);
+        return; // a track gone meanwhile: nothing to say about it
     const auto rule = RoutingEditRules::checkMainOutputTarget (state(), i.sourceTrackId, i.targetId);
     if (!rule.allowed)
         return reportRoutingRejection (rule.rejection);

@@ -306,8 +306,8 @@ std::vector<ChannelVM> MixerPresenter::buildChannelViewModels (const S::AppState
         m.colour = juce::Colour (0xff333333);
     else if (const auto custom = customColour (colourText))
         m.colour = *custom;
-    else
-        m.colour = ::ThemePalette::instance().rack.titleBar;
+    else // a malformed text: the palette's fixed master colour
+        m.colour = ::ThemePalette::instance().masterTrackColor;
     m.volume = s.project.masterVolume;
     m.pan = s.project.masterPan;
     m.panText = formatPanText (m.pan);

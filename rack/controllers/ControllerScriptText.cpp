@@ -14,8 +14,6 @@ namespace Virodad
 DriverScriptHeader parseDriverScriptHeader (const juce::String& scriptText)
 {
     DriverScriptHeader header;
-    // A key given with an empty value is known too: both known ends the header.
-    bool nameKnown = false, idsKnown = false;
     juce::StringArray lines;
     lines.addLines (wellFormedText (scriptText).substring (0, 16384));
     for (int i = 0; i < juce::jmin (30, lines.size()); ++i)
@@ -33,16 +31,11 @@ DriverScriptHeader parseDriverScriptHeader (const juce::String& scriptText)
             continue;
         const auto value = body.fromFirstOccurrenceOf ("=", false, false).trim();
         if (key.equalsIgnoreCase ("name"))
-        {
             header.name = value;
-            nameKnown = true;
-        }
         else if (key.equalsIgnoreCase ("supportedHardwareIds"))
-        {
             header.supportedHardwareIds = value;
-            idsKnown = true;
-        }
-        if (nameKnown && idsKnown)
+        // An empty value leaves its key open for a later line.
+        if (header.name.isNotEmpty() && header.supportedHardwareIds.isNotEmpty())
             break;
     }
     return header;

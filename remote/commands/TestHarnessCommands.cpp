@@ -78,7 +78,7 @@ juce::var inject (ControlCommandHost& host, const juce::var& params)
     }
     for (const auto& event : events)
         if (! host.deliverTestMidi (event.message, event.sourceName, event.sourcePort))
-            midiTrafficLog().append ("input", event.sourceName, std::max (1, event.sourcePort), event.message);
+            midiTrafficLog().recordInput (event.message, event.sourceName, event.sourcePort);
     return makeControlResult (midiTrafficLogToVar());
 }
 } // namespace

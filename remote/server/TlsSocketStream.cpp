@@ -120,6 +120,7 @@ void WebSocketControlServer::TlsSocketStream::close()
 {
     if (handshakeDone && net.fd >= 0)
         mbedtls_ssl_close_notify (&ssl); // best effort: the socket does not wait
+    handshakeDone = false;
     // The handle number may be reused at once: the session must not write to it after this.
     net.fd = -1;
     if (socket != nullptr)
@@ -133,7 +134,12 @@ int WebSocketControlServer::TlsSocketStream::read (void* buffer, int maxBytes)
     const int n = mbedtls_ssl_read (&ssl, static_cast<unsigned char*> (buffer), static_cast<size_t> (maxBytes));
     if (n > 0)
         return n;
-    return (n == MBEDTLS_ERR_SSL_WANT_READ || n == MBEDTLS_ERR_SSL_WANT_WRITE) ? 0 : -1;
+    if (n == MBEDTLS_ERR_SSL_WANT_READ || n == MBEDTLS_ERR_SSL_WANT_WRITE)
+        return 0;
+    // A TLS error breaks the session: closing must not write to it again.
+    if (n < 0)
+        handshakeDone = false;
+    return -1;
 }
 
 int WebSocketControlServer::TlsSocketStream::write (const void* data, int size)
@@ -143,7 +149,11 @@ int WebSocketControlServer::TlsSocketStream::write (const void* data, int size)
     const int n = mbedtls_ssl_write (&ssl, static_cast<const unsigned char*> (data), static_cast<size_t> (size));
     if (n > 0)
         return n;
-    return (n == MBEDTLS_ERR_SSL_WANT_READ || n == MBEDTLS_ERR_SSL_WANT_WRITE) ? 0 : -1;
+    if (n == MBEDTLS_ERR_SSL_WANT_READ || n == MBEDTLS_ERR_SSL_WANT_WRITE)
+        return 0;
+    if (n < 0)
+        handshakeDone = false;
+    return -1;
 }
 
 int WebSocketControlServer::TlsSocketStream::waitUntilReady (bool forReading, int timeoutMs)

@@ -4,6 +4,7 @@
 // is cached: every call reads the engine's device chains and the store afresh.
 
 #include "shell/AppShell.h"
+#include "realtime/RelaxedValue.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
@@ -34,7 +35,7 @@ namespace
 {
 std::optional<ModulatableParameterDescriptor> describe (const ModulatableParameter& p)
 {
-    return ModulatableParameterDescriptor{p.id, p.value != nullptr ? *p.value : 0.0f, p.minimum, p.maximum, (int) p.flags};
+    return ModulatableParameterDescriptor{p.id, p.value != nullptr ? Virodad::relaxedLoad (p.value) : 0.0f, p.minimum, p.maximum, (int) p.flags};
 }
 
 // Built-in audio and MIDI effects list their parameters the same way.

@@ -27,6 +27,7 @@
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
+#include "instruments/InstrumentPresetId.h"
 
 namespace
 {
@@ -167,7 +168,7 @@ void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& 
     if (programName.isEmpty() || instrumentId.isEmpty())
         return;
     // The preset bar's list: the installation's presets, then the user's.
-    const auto presets = listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId});
+    const auto presets = listInternalEffectPresetFiles (InternalEffectPresetManager{resolveInstrumentPresetId (instrumentId)});
     if (presets.empty())
         return;
     const auto instrumentName = InternalInstrumentRegistry::instance().nameForId (instrumentId);

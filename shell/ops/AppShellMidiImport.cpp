@@ -164,12 +164,30 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
 int AppShell::addInstrumentTrackForImport()
 {
     const int tracks = (int) store.getState().tracks.size();
-    // Through the arrangement, as a user's "Add track"; when it refuses
-    // (the track limit) nothing is imported. The lanes may follow the state
-    // later, so the new index is read from the state.
-    if (! arrangementPanel->addTrack ((int) VirodadStore::TrackState::Type::Instrument))
+    if (arrangementPanel == nullptr || tracks >= HostAudioProcessor::maxTracks)
         return -1;
+    if (arrangementPanel->getTrackCount() == tracks)
+    {
+        // Through the arrangement, as a user's "Add track"; when it refuses
+        // (the track limit) nothing is imported.
+        if (! arrangementPanel->addTrack ((int) VirodadStore::TrackState::Type::Instrument))
+            return -1;
+    }
+    else
+    {
+        // The lanes have not caught up with the state (a state listener
+        // still to run): the arrangement would insert at its own count, in
+        // the middle of the tracks, so the track is appended directly.
+        VirodadStore::AddTrackAction add;
+        add.trackType = (int) VirodadStore::TrackState::Type::Instrument;
+        add.insertIndex = -1;
+        add.colorIndex = -1;
+        add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+        store.dispatch (add);
+    }
     const int rows = (int) store.getState().tracks.size();
+    // The lanes are laid out for the count the import left.
+    arrangementPanel->setTrackCount (rows);
     if (rows <= tracks || rows > HostAudioProcessor::maxTracks)
         return -1;
     return rows - 1;

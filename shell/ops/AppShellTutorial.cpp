@@ -70,15 +70,25 @@ Virodad::TutorialOverlay& AppShell::ensureTutorialOverlay()
     return *tutorials->tutorialOverlay;
 }
 
-// Every tutorial visual removed: the gesture stopped, its display ended, call-outs and menus closed.
-// Makes no overlay.
+// Every tutorial visual removed: the gesture stopped, its display ended, the lesson's dialog,
+// call-outs and menus closed. Makes no overlay.
 void AppShell::resetTutorialUi()
 {
     if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
         tutorials->tutorialGesture->cancel();
     if (tutorials->tutorialOverlay != nullptr)
         tutorials->tutorialOverlay->endGesture();
-    Virodad::TutorialPopupHost::dismissCurrentCallOut();
+    if (auto* window = gestureDialogWindow.get())
+    {
+        // A lesson's dialog sits inside the window without a modal loop; that one
+        // closes as its close button would close it.
+        if (window->isCurrentlyModal (false))
+            window->exitModalState (0);
+        else if (auto* document = dynamic_cast<juce::DocumentWindow*> (window))
+            document->userTriedToCloseWindow();
+    }
+    gestureDialogWindow = nullptr;
+    Virodad::TutorialPopupHost::closeAll();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 

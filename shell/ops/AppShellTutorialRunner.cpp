@@ -206,10 +206,6 @@ void AppShell::Steps<TutorialRunnerTag>::removeTutorialPlayerComponents (AppShel
 void AppShell::cancelTutorialInteractions()
 {
     resetTutorialUi();
-    // A dialog a lesson opened closes as its close button would close it.
-    if (auto* window = dynamic_cast<juce::DocumentWindow*> (gestureDialogWindow.get()))
-        window->userTriedToCloseWindow();
-    gestureDialogWindow = nullptr;
 }
 
 bool AppShell::tutorialClickPassesThrough (juce::Point<int> point)
@@ -227,6 +223,11 @@ void AppShell::layoutTutorialPlayer()
     {
         tutorials->lessonInputShield->setBounds (getLocalBounds());
         tutorials->lessonInputShield->toFront (false);
+    }
+    if (tutorials->tutorialOverlay != nullptr)
+    {
+        tutorials->tutorialOverlay->setBounds (getLocalBounds());
+        tutorials->tutorialOverlay->toFront (false);
     }
     if (tutorials->lessonControlBar != nullptr)
     {

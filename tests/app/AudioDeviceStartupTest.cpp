@@ -322,3 +322,37 @@ TEST_F (AudioStartup, EnvironmentSwitchesReadOnlyTheOnWords)
     unsetenv ("VIRODAD_SKIP_ASIO");
 }
 } // namespace
+
+namespace
+{
+using namespace Virodad::TestHostIo;
+
+// The levels are those of the samples the capture still holds: a loud start
+// that two minutes of quieter output pushed out no longer counts.
+TEST (TestAudioDevice, LevelsCoverOnlyTheSamplesTheCaptureHolds)
+{
+    AudioBus bus;
+    bus.configure (48000.0, 128, 0, 2);
+    std::vector<float> loud (1000, 1.0f), quiet (480000, 0.5f), silent (480000, 0.0f);
+    const float* loudBlock[] = {loud.data(), loud.data()};
+    bus.appendOutput (loudBlock, 2, (int) loud.size());
+    auto state = bus.getState();
+    EXPECT_FLOAT_EQ (state.peak, 1.0f);
+    EXPECT_NEAR (state.rms, 1.0f, 1.0e-6f);
+
+    const float* quietBlock[] = {quiet.data(), silent.data()};
+    for (int i = 0; i < 12; ++i)
+        bus.appendOutput (quietBlock, 2, (int) quiet.size());
+    state = bus.getState();
+    EXPECT_EQ (state.capturedSamples, (juce::int64) AudioBus::maxCaptureSamples);
+    EXPECT_FLOAT_EQ (state.peak, 0.5f) << "the loud start has left the capture";
+    // Left holds 0.5 throughout, right silence: the mean square is 0.125.
+    EXPECT_NEAR (state.rms, std::sqrt (0.125f), 1.0e-5f);
+
+    bus.clearCapture();
+    bus.appendOutput (quietBlock, 2, 100);
+    state = bus.getState();
+    EXPECT_FLOAT_EQ (state.peak, 0.5f);
+    EXPECT_NEAR (state.rms, std::sqrt (0.125f), 1.0e-5f);
+}
+} // namespace

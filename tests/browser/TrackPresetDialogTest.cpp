@@ -253,3 +253,48 @@ TEST (TrackPresetDialog, GoldenImageAtItsDefaultSize)
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/browser/golden/trackPresetDialog.png")));
 }
+
+// The row under the pointer fades from the accent at its left edge to nothing
+// at its right edge; the rows around it keep the list's own background.
+TEST (TrackPresetDialog, TheHoveredRowFadesFromTheAccentToTheRight)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    SharedStateGuard guard (false);
+    const auto entries = sampleEntries();
+    ASSERT_GE (entries.size(), 4u);
+    TrackPresetDialog d (entries, nullptr, nullptr);
+    d.setSize (TrackPresetDialog::defaultWidth, TrackPresetDialog::defaultHeight);
+    auto& list = d.getPresetList();
+    constexpr int rowHeight = 28;
+    const juce::Point<float> overRow2 (40.0f, 2.5f * rowHeight);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent move (juce::Desktop::getInstance().getMainMouseSource(), overRow2, {},
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &list, &list, now,
+                                 overRow2, now, 0, false);
+    d.mouseMove (move);
+
+    juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        d.paintEntireComponent (g, false);
+    }
+    juce::Image shot = image;
+    juce::File ("/tmp/shots/R7").createDirectory();
+    juce::FileOutputStream out (juce::File ("/tmp/shots/R7/trackPresetDialogHover.png"));
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+
+    const auto b = list.getBounds();
+    const auto at = [&] (int x, int row) { return image.getPixelAt (b.getX() + x, b.getY() + row * rowHeight + 4); };
+    const auto& accent = ThemePalette::instance().accent.primary;
+    const auto left = accent.withMultipliedBrightness (0.8f);
+    const auto plainLeft = at (3, 3), hoveredLeft = at (3, 2);
+    EXPECT_NEAR (hoveredLeft.getRed(), left.getRed(), 8);
+    EXPECT_NEAR (hoveredLeft.getGreen(), left.getGreen(), 8);
+    EXPECT_NEAR (hoveredLeft.getBlue(), left.getBlue(), 8);
+    // Near the right end the fade has all but vanished.
+    const int right = b.getWidth() - 14;
+    EXPECT_NEAR (at (right, 2).getRed(), at (right, 3).getRed(), 10);
+    EXPECT_NEAR (at (right, 2).getBlue(), at (right, 3).getBlue(), 10);
+    EXPECT_NE (plainLeft.getARGB(), hoveredLeft.getARGB());
+}

@@ -14,7 +14,7 @@ TEST (MidiTrafficLog, DropsTheOldestQuarterWhenFull)
     auto& log = Virodad::midiTrafficLog();
     log.clear();
     for (int i = 0; i < 2049; ++i)
-        log.append ("input", "Keys", 0, juce::MidiMessage::noteOn (2, i % 128, (juce::uint8)100));
+        log.recordInput (juce::MidiMessage::noteOn (2, i % 128, (juce::uint8)100), "Keys", 0);
     const auto entries = log.snapshot();
     ASSERT_EQ (entries.size(), 1537u);
     EXPECT_EQ (entries.front().data1, 512 % 128); // entries 0..511 went

@@ -709,3 +709,39 @@ TEST (DrumStepKernel, ReadsAsTheStretchedKernelDoesAtEveryStepAndNearTheEnds)
         EXPECT_LT (worst, 2e-3) << step;
     }
 }
+
+TEST (KitBeatsEngineVoices, AVoiceStopsOneFrameBeforeTheEndOfItsSample)
+{
+    struct Case
+    {
+        const char* name;
+        int frames;
+        float pitch;
+        int lastHeard;      // last output sample that may sound
+        bool playingAfter1; // still sounding after the first block
+    } cases[] = {
+        {"file rate, click on the last frame", 64, 0.0f, -1, false},
+        {"file rate, one frame past the block", block + 1, 0.0f, -1, false},
+        {"file rate, two frames past the block", block + 2, 0.0f, -1, true},
+        {"half speed, click on the last frame", 64, -12.0f, 125, false},
+        {"double speed, click on the last frame", 65, 12.0f, 31, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GeneratedKit kit;
+        kit.sample ("tail.wav", clickSample (c.frames, {{c.frames - 1, 1.0f}}));
+        auto engine = engineWith (kit.list (R"({"name": "Tail", "file": "tail.wav", "volume": 1})"));
+        engine->setRowValue (0, "pitch", c.pitch);
+        engine->triggerVoice (0, 1.0f, 0.0f, 0);
+        const auto first = render (*engine, 1);
+        EXPECT_EQ (engine->getVoice (0, 0).playing(), c.playingAfter1);
+        const auto heard = first.nonZero();
+        if (c.lastHeard < 0)
+            EXPECT_TRUE (heard.empty()) << "the last frame itself is never read";
+        else
+            EXPECT_LE (heard.empty() ? -1 : heard.back(), c.lastHeard);
+        render (*engine, 1);
+        EXPECT_FALSE (engine->getVoice (0, 0).playing());
+    }
+}

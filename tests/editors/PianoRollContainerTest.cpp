@@ -596,3 +596,27 @@ TEST (PianoRollContainerView, TheLyricsRowFollowsTheNotesHorizontally)
     EXPECT_EQ (container.getViewport().getViewPositionX(), std::max (x - 80, 0));
     EXPECT_EQ (lyrics.getViewPositionX(), container.getViewport().getViewPositionX());
 }
+
+// A chord that begins before the clip or runs past its end is cut by the clip's
+// edge, so only the edges that fall inside the clip get a separator.
+TEST (PianoRollContainer, ChordStripSeparatorsOnlyAtEdgesInsideTheClip)
+{
+    FakeEngine engine;
+    PianoRollContainer container (engine.access());
+    container.setSize (1200, 500);
+    auto& bar = container.getLoopBar();
+    bar.setChordRegions ({{-1.0, 2.0, "C", ""}, {2.0, 4.0, "G", ""}});
+    ASSERT_EQ (bar.getHeight(), 33);
+    const auto image = paintOf (bar);
+    const juce::Colour separator (0xff111111);
+    const struct
+    {
+        int x;
+        bool separated;
+    } cases[] = {{10, false}, {160, true}, {259, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ (image.getPixelAt (c.x, 1) == separator, c.separated) << "x " << c.x;
+    juce::File ("/tmp/shots/R10/loopbar-chords.png").deleteFile();
+    juce::FileOutputStream out (juce::File ("/tmp/shots/R10/loopbar-chords.png"));
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}

@@ -1210,3 +1210,69 @@ TEST_F (EditorRules, VelocityCurveSitsAtTheTopAndAForeignSlotForgetsTheProcessor
     ASSERT_EQ (e.curve.recentHits.size(), 1u);
     EXPECT_NEAR (e.curve.recentHits.back().inputVelocity, 92.0f / 127.0f, 1e-6f);
 }
+
+// The limiter's knob labels are the short ones: "Gain" over Makeup Gain and
+// "Look" over Lookahead.
+TEST_F (EditorRules, LimiterKnobLabelsAreTheShortTexts)
+{
+    LimiterInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    const std::pair<const char*, const char*> labels[] = {{"Reduction", "Reduction"}, {"Makeup Gain", "Gain"},
+                                                          {"Ceiling", "Ceiling"},     {"Lookahead", "Look"},
+                                                          {"Release", "Release"},     {"Color", "Color"}};
+    for (const auto& [control, text] : labels)
+    {
+        auto* c = e.getControls().find (control);
+        ASSERT_NE (c, nullptr) << control;
+        ASSERT_NE (c->label, nullptr) << control;
+        EXPECT_EQ (c->label->getText(), juce::String (text)) << control;
+    }
+    EditorTest::saveShot (e, "limiter_opto");
+    e.setState (parsed (R"({"brickwall": true})"));
+    EditorTest::saveShot (e, "limiter_brick");
+}
+
+// The panel's label reading "Rate" (its caption), searched among its children.
+const juce::Label* findRateCaption (juce::Component& panel)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "Rate")
+            return label;
+    return nullptr;
+}
+
+// The viber's "Rate" caption stays over its column whether the rate is synced
+// (the division shows) or free (the knob shows).
+TEST_F (EditorRules, ViberRateCaptionStaysWhenSynced)
+{
+    ViberInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    for (const bool synced : {true, false, true})
+    {
+        e.setState (parsed (synced ? R"({"tempoSync": true})" : R"({"tempoSync": false})"));
+        const auto* caption = findRateCaption (e);
+        ASSERT_NE (caption, nullptr);
+        EXPECT_TRUE (caption->isVisible()) << synced;
+        EXPECT_FALSE (caption->getBounds().isEmpty()) << synced;
+        EXPECT_EQ (c.find ("Rate")->knob->isVisible(), !synced);
+        EXPECT_EQ (shown (c, "Division"), synced);
+    }
+    EditorTest::saveShot (e, "viber_synced");
+}
+
+// The read-out is white in its bold 11 px font whatever the amount.
+TEST_F (EditorRules, PitchReadoutIsWhiteAndBold)
+{
+    for (const char* state : {R"({"mode": 0, "semitones": 0})", R"({"mode": 1, "scaleDegrees": -3})"})
+    {
+        PitchMidiEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        e.setState (parsed (state));
+        const auto& readout = e.getReadout();
+        EXPECT_EQ (readout.findColour (juce::Label::textColourId), juce::Colours::white) << state;
+        EXPECT_TRUE (readout.getFont().isBold());
+        EXPECT_FLOAT_EQ (readout.getFont().getHeight(), 11.0f);
+        EXPECT_EQ (readout.getJustificationType(), juce::Justification::centred);
+    }
+}

@@ -170,7 +170,7 @@ TEST_F (MultibandEditor, ListenAltSoloAndExt)
     panel.onSidechainSourceMenu = [&asked] (juce::Rectangle<int> area) { asked = area.withWidth (juce::jmax (1, area.getWidth())); };
     clickToggle (panel.bandStrip.extButton);
     EXPECT_TRUE (state().bands[1].ext);
-    panel.bandStrip.extButton.onSecondaryClick();
+    panel.bandStrip.extButton.onRightClick();
     EXPECT_FALSE (asked.isEmpty());
     panel.setBoundProcessor (nullptr);
 }

@@ -189,3 +189,19 @@ TEST (MatchedBandFilter, SectionsFollowTheBiquadTheyComeFrom)
     for (double hz : {100.0, 1000.0, 1500.0, 3000.0, 12000.0})
         EXPECT_NEAR (responseDb (h, hz), 20.0 * std::log10 (lowPass.designs[0].magnitudeAt (hz, rate)), 0.05) << hz;
 }
+
+namespace
+{
+// A band starts off, with one section, no channels, 44.1 kHz, 2 kHz, Q 0.7071 and no gain.
+TEST (MatchedBandFilter, ANewBandHasItsDefaults)
+{
+    const MatchedBandFilter band;
+    EXPECT_EQ (band.kind, MatchedBandFilter::off);
+    EXPECT_EQ (band.mode, 0);
+    EXPECT_EQ (band.channels, 0);
+    EXPECT_EQ (band.sampleRate, 44100.0);
+    EXPECT_EQ (band.frequency, 2000.0f);
+    EXPECT_EQ (band.q, 0.7071f);
+    EXPECT_EQ (band.gain, 0.0f);
+}
+} // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <complex>
+#include <thread>
 
 using namespace VirodadTest;
 using namespace Virodad::ZezarEzozo;
@@ -300,4 +302,39 @@ TEST_F (ZezarEzozo, TheMasterLevelFollowsItsModulationWithinABlock)
     const auto next = play (512, {}, 512);
     EXPECT_LT (next.getMagnitude (0, 0, 184), 0.75f * steady);
     EXPECT_GT (next.getMagnitude (0, 328, 184), 0.9f * steady);
+}
+
+// The panel writes knobs while the audio thread renders: every block sees each
+// value whole, the render stays allocation-free, and the last write holds.
+TEST_F (ZezarEzozo, KnobsWrittenFromAnotherThreadWhileRenderingTakeEffectWhole)
+{
+    std::atomic<bool> running {true};
+    std::thread panel ([&] {
+        for (int i = 0; running.load(); ++i)
+        {
+            engine.setParameter ("masterLevelDb", (i & 1) != 0 ? -60.0f : 0.0f);
+            engine.setParameter ("cutoff", (float)(i % 128));
+            engine.setParameter ("chorusOn", (float)(i & 1));
+            engine.setDcoRange (i % 4);
+        }
+    });
+    const auto busy = play (48000, {{0, juce::MidiMessage::noteOn (1, 60, (juce::uint8)100)}});
+    running = false;
+    panel.join();
+    for (int c = 0; c < busy.getNumChannels(); ++c)
+        for (int i = 0; i < busy.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (busy.getSample (c, i)));
+
+    engine.setParameter ("cutoff", 127.0f);
+    engine.setParameter ("chorusOn", 0.0f);
+    engine.setDcoRange (1);
+    engine.setParameter ("masterLevelDb", 0.0f);
+    const auto loud = play (4800, {});
+    engine.setParameter ("masterLevelDb", -20.0f);
+    const auto quiet = play (4800, {});
+    const float loudPeak = loud.getMagnitude (0, 2400, 2400), quietPeak = quiet.getMagnitude (0, 2400, 2400);
+    EXPECT_GT (loudPeak, 0.01f);
+    EXPECT_NEAR (quietPeak / loudPeak, 0.1f, 0.01f);
+    EXPECT_EQ (engine.getParameter ("masterLevelDb"), -20.0f);
+    EXPECT_EQ (engine.getDcoRange(), 1);
 }

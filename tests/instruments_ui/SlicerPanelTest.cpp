@@ -179,3 +179,17 @@ TEST (SlicerPanel, ThePanelDrawsOnlyItsDividers)
     const int y = b.panel->infoLabel.getBottom() + 3;
     EXPECT_EQ (image.getPixelAt (6, y), juce::Colour (0xff2a2a35));
 }
+
+namespace
+{
+// The "Play to End" tick takes the theme's toggle tick colour, not the dialog look's stock one.
+TEST (SlicerPanelToggle, PlayToEndTicksInTheThemesToggleColour)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    SlicerPanel panel;
+    const auto& toggle = panel.playToEndToggle;
+    EXPECT_EQ (toggle.findColour (juce::ToggleButton::tickColourId), ThemePalette::instance().accent.primary);
+    EXPECT_EQ (toggle.findColour (juce::ToggleButton::tickDisabledColourId), juce::Colour (0xff555566));
+    EXPECT_EQ (toggle.findColour (juce::ToggleButton::textColourId), juce::Colours::white.withAlpha (0.6f));
+}
+} // namespace

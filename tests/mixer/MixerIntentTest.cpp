@@ -447,3 +447,16 @@ TEST (MixerRoutingSnapshot, TheSnapshotCheckRefreshesTheViewModelBeforeTheSnapsh
     EXPECT_EQ (presenter.getViewModel().channels.size(), 4u) << "three tracks and the master";
     EXPECT_FALSE (presenter.validateRoutingSnapshot()) << "nothing moved: no rebuild";
 }
+
+// A routing edit from a track that no longer exists ends without a word.
+TEST (RoutingEdits, AnUnknownSourceTrackEndsTheEditSilently)
+{
+    Rig rig (3);
+    const auto id = [&rig] (int i) { return rig.state().tracks[(size_t) i].trackId; };
+    const auto before = rig.actions.size();
+    rig.send (RoutingConnectAudioRouteIntent{987654, id (1)});
+    rig.send (RoutingConnectAuxRouteIntent{987654, 0, 0});
+    rig.send (RoutingSetSidechainSourceIntent{987654, -1, id (1), {}});
+    EXPECT_EQ (rig.actions.size(), before);
+    EXPECT_TRUE (rig.statusTexts.isEmpty()) << rig.statusTexts.joinIntoString ("|");
+}

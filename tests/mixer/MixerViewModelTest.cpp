@@ -1,4 +1,5 @@
 #include "MixerTestSupport.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,31 @@ TEST (MixerViewModel, InsertLabelsAndDuplicates)
     EXPECT_EQ (inserts[2].label, Virodad::MixerPresenter::effectSlotLabel (hosted));
     EXPECT_NE (inserts[2].label, "Audio effect 2");
     EXPECT_EQ (inserts[3].label, "My verb");
+}
+
+// The master strip: no colour text gives 0xff333333; a malformed one gives the
+// palette's fixed master colour, which stays put when the rack colours change.
+TEST (MixerViewModel, AMalformedMasterColourTakesThePalettesFixedMasterColour)
+{
+    ThemePalette::setRackColours (juce::Colour (0xff405060), juce::Colour (0xff102030), juce::Colour (0xff708090));
+    const struct
+    {
+        const char* text;
+        juce::uint32 expected;
+    } rows[] = {{"", 0xff333333u}, {"336699", 0xff336699u}, {"80336699", 0x80336699u}, {"abc", 0xff353535u},
+                {"zz33669", 0xff353535u}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text);
+        Rig rig (0);
+        auto state = rig.state();
+        state.project.masterBusColor = row.text;
+        rig.store.replaceState (state, true);
+        rig.presenter().refreshViewModel();
+        const auto& master = channel (rig, 0);
+        ASSERT_TRUE (master.isMaster);
+        EXPECT_EQ (master.colour.getARGB(), row.expected);
+    }
+    EXPECT_EQ (ThemePalette::instance().masterTrackColor.getARGB(), 0xff353535u);
+    ThemePalette::resetToDefaultsForTesting();
 }

@@ -264,3 +264,33 @@ TEST (ControllerRuntime, ThePythonInterpreterIsNeverTakenFromTheWorkingFolder)
     savedWorking.setAsCurrentWorkingDirectory();
     folder.deleteRecursively();
 }
+
+// A key given empty does not end the header: a later line of that key still
+// names the driver, as long as it lies within the first thirty lines.
+TEST (ControllerDriverDiscovery, AnEmptyKeyLeavesTheHeaderOpenForALaterLine)
+{
+    ControllerTree tree;
+    tree.runtime();
+    tree.write ("app/Controllers/Keys/device_keys.py",
+                "# name =\n# supportedHardwareIds = 00 20 6B 7F\n# name = Keys 49 (dev)\nimport x\n");
+    tree.write ("app/Controllers/Ids/device_ids.py",
+                "# name = Ids Only\n# supportedHardwareIds =\n# supportedHardwareIds = 00 20 6b 01\n");
+
+    auto m = tree.manager();
+    const auto& drivers = m->getDrivers();
+    ASSERT_EQ (drivers.size(), 2u) << tree.logged.joinIntoString ("\n");
+    for (const auto& d : drivers)
+    {
+        if (d.id == "Keys/device_keys")
+        {
+            EXPECT_EQ (d.name, "Keys 49 (dev)");
+            EXPECT_EQ (d.tokens, juce::StringArray ({"keys 49", "keys49", "keys"}));
+        }
+        else
+        {
+            EXPECT_EQ (d.id, "Ids/device_ids");
+            EXPECT_EQ (d.name, "Ids Only");
+        }
+        EXPECT_EQ (d.vendorIds, juce::StringArray ({"1c75"})) << d.id;
+    }
+}

@@ -20,9 +20,10 @@ TEST (ControllerScriptHeader, TheHeaderGivesTheNameAndTheHardwareIdsOfItsOwnKeys
         {"import os\n# name = Late\n", "", ""},
         {"# namespace = x\n# name = Real\n", "Real", ""},
         {"\n\n# name = After blanks\n", "After blanks", ""},
-        // Both keys given (one empty) end the header: a later line sets nothing.
-        {"# name =\n# supportedHardwareIds = 5\n# name = Later\n", "", "5"},
-        {"# name = First\n# supportedHardwareIds =\n# supportedHardwareIds = 9\n", "First", ""},
+        // The header ends once both values are non-empty: an empty one is set by a later line.
+        {"# name =\n# supportedHardwareIds = 5\n# name = Later\n", "Later", "5"},
+        {"# name = First\n# supportedHardwareIds =\n# supportedHardwareIds = 9\n", "First", "9"},
+        {"# name = First\n# supportedHardwareIds = 9\n# name = Later\n", "First", "9"},
     };
     juce::TemporaryFile script (".py");
     for (const auto& c : cases)

@@ -292,3 +292,23 @@ TEST (ModulatorConnections, KnobsAreFoundByIdUnderTheNamedRootOrWithPermission)
     EXPECT_EQ (rig.strip->findMappedControlById ("drive", 0, true, roots), nullptr) << "knobs are not other mapped controls";
     EXPECT_FALSE (RackModulatorPanelController::isRegisteredMappedControl (&twin, "drive"));
 }
+
+TEST (ModulatorConnections, AnAnyRootTargetMovedOutOfItsRootKeepsItsConnection)
+{
+    Rig rig;
+    auto& volume = rig.device->add ("instrument-post-volume");
+    auto& drive = *rig.device->find ("drive");
+    rig.click (0, &volume); // scope root 0, found under any root
+    rig.click (1, &drive);  // scope root 0, that root only
+    // Both knobs move out of the panels into the host itself.
+    for (auto* k : {&volume, &drive})
+    {
+        rig.host.addAndMakeVisible (*k);
+        k->setTopLeftPosition (0, k == &volume ? 0 : 40);
+    }
+    rig.strip->rebindConnectionTargets (rig.roots());
+    EXPECT_EQ (rig.strip->getConnectionTarget (0, 0), &volume);
+    EXPECT_TRUE (volume.hasOwnedModulator);
+    EXPECT_EQ (rig.strip->getConnectionTarget (1, 0), nullptr) << "a knob outside its only root is no target";
+    rig.strip.reset();
+}

@@ -230,8 +230,8 @@ TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
     // The EQ's external key button asks for the same menu, for its own slot.
     auto* eq = dynamic_cast<EQCurveInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 2)->getPanel());
     ASSERT_NE (eq, nullptr);
-    ASSERT_TRUE (eq->getBandRow().extButton.onSecondaryClick);
-    eq->getBandRow().extButton.onSecondaryClick();
+    ASSERT_TRUE (eq->getBandRow().extButton.onRightClick);
+    eq->getBandRow().extButton.onRightClick();
     const auto eqMenus = intentsOf<ShowSidechainSourceMenuIntent> (sent);
     ASSERT_EQ (eqMenus.size(), 2u);
     EXPECT_EQ (eqMenus[1].slotIndex, 2);
@@ -804,4 +804,29 @@ TEST (RackBuiltInEditors, EveryRefreshLetsDynamicsCaptureAllInputChannels)
         EXPECT_TRUE (history.readLatest (out, 48000)) << type;
         EXPECT_EQ (out.getNumChannels(), 6) << type;
     }
+}
+
+// The MIDI recorder draws its take in the rack's colour (the track's), not in
+// the colour stored with its slot.
+TEST (RackBuiltInEditors, MidiRecorderTakeTakesTheRackColour)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1600, 260);
+    auto v = trackWithBuiltIns ({}, {"midi_recorder"});
+    v.colour = juce::Colour (0xff22cc66);
+    v.midiSlots[0].colour = juce::Colour (0xffcc2222);
+    chain.setViewModel (v);
+
+    MidiRecorderMidiEffect* recorder = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (auto* p = dynamic_cast<MidiRecorderMidiEffect*> (chain.getHost (h)->getPanel()))
+            recorder = p;
+    ASSERT_NE (recorder, nullptr);
+    EXPECT_EQ (recorder->getNoteView().getNoteColour(), juce::Colour (0xff22cc66));
+
+    v.colour = juce::Colour (0xff3355ee);
+    chain.setViewModel (v);
+    EXPECT_EQ (recorder->getNoteView().getNoteColour(), juce::Colour (0xff3355ee));
 }

@@ -732,3 +732,31 @@ TEST (RackInstrumentPanel, ShowVstOpensTheWindowOnceAfterAShortDelay)
     VirodadTest::pumpMessages (120); // the panel is gone: nothing
     EXPECT_EQ (opens, 2);
 }
+
+// An SFZ player's cell takes the size its configuration gives the panel, or
+// 280 when it gives none.
+TEST (RackInstrumentPanel, AnSfzCellTakesItsPlayersPanelSize)
+{
+    struct Case
+    {
+        int configured, expected;
+    } cases[] = {{560, 560}, {330, 330}, {0, 280}};
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        SfzInstrumentConfig config;
+        config.id = "rack_sfz_size_test";
+        config.displayName = "Kit";
+        config.variants = {{"Original", "a.sfz"}};
+        config.findSfzFile = [] (const juce::String&) { return juce::File(); };
+        config.panelHeight = c.configured;
+        SfzInstrumentProcessor sfz (config);
+        FakeEngine engine;
+        auto v = f.slot (engine, {});
+        v.internalInstrumentId = "rack_sfz_size_test";
+        v.instrumentHandles.processor = &sfz;
+        f.host.setInstrumentSlot (v);
+        ASSERT_NE (f.pane(), nullptr);
+        EXPECT_EQ (f.pane()->getPanelWidth(), c.expected) << c.configured;
+    }
+}

@@ -305,3 +305,38 @@ TEST (RackPresenter, TheInstrumentStripsFlagIsTheRuntimesCopyOnceItHasAnInstrume
     rt.track.instrumentModulatorsOpen = true;
     EXPECT_TRUE (p.buildViewModel().instrument->modulatorsOpen);
 }
+
+// The forty intents of the rack keep their places in the variant; what the
+// rack adds for itself comes after them.
+TEST (RackPresenter, TheIntentAlternativesKeepTheirOrder)
+{
+    EXPECT_TRUE ((std::is_same_v<std::variant_alternative_t<0, RackIntent>, AddSlotIntent>));
+    EXPECT_TRUE ((std::is_same_v<std::variant_alternative_t<13, RackIntent>, OpenEffectDetailTabIntent>));
+    EXPECT_TRUE ((std::is_same_v<std::variant_alternative_t<14, RackIntent>, SetSlotMuteIntent>));
+    EXPECT_TRUE ((std::is_same_v<std::variant_alternative_t<20, RackIntent>, SetInternalPluginStateIntent>));
+    EXPECT_TRUE ((std::is_same_v<std::variant_alternative_t<27, RackIntent>, NavigateToRoutingTargetIntent>));
+    EXPECT_TRUE ((std::is_same_v<std::variant_alternative_t<34, RackIntent>, PreviewMidiNoteIntent>));
+    EXPECT_TRUE ((std::is_same_v<std::variant_alternative_t<39, RackIntent>, SendMidiRecorderTakeToTrackIntent>));
+}
+
+// An audio slot's modulator panel follows the engine slot's flag once the
+// runtime has readings for it, the stored flag before.
+TEST (RackPresenter, AnAudioSlotsModulatorPanelFollowsTheEngineSlot)
+{
+    Fixture f;
+    auto t = track (1, TrackState::Type::Audio, "T");
+    t.effects = {hosted ("/a.so", "A"), hosted ("/b.so", "B")};
+    t.effects[1].modulatorsPanelOpen = true;
+    f.state.tracks = std::vector<VirodadStore::TrackState> {t};
+    FakeRuntime rt;
+    EffectSlotRuntime first;
+    first.modulatorsOpen = true;
+    rt.track.effectSlots = {first}; // the second has no readings
+    auto d = f.deps();
+    d.runtime = &rt;
+    RackPresenter p (std::move (d));
+    p.selectTrack (0);
+    const auto v = p.buildViewModel();
+    EXPECT_TRUE (v.audioSlots[0].modulatorsOpen);
+    EXPECT_TRUE (v.audioSlots[1].modulatorsOpen);
+}

@@ -58,7 +58,7 @@ struct HarnessHost : TestHost
     {
         if (! liveInput)
             return false;
-        midiTrafficLog().append ("input", source, port, message);
+        midiTrafficLog().recordInput (message, source, port);
         ++delivered;
         return true;
     }

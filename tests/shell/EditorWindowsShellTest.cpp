@@ -978,8 +978,8 @@ TEST_F (EditorWindowsFixture, AnEqDetailViewsExternalKeyButtonOpensTheSidechainM
     auto* eq = dynamic_cast<EQCurveInternalEffect*> (shown->getView().getEditor());
     ASSERT_NE (eq, nullptr);
     auto& ext = eq->getBandRow().extButton;
-    ASSERT_TRUE (ext.onSecondaryClick != nullptr);
-    ext.onSecondaryClick();
+    ASSERT_TRUE (ext.onRightClick != nullptr);
+    ext.onRightClick();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
     pumpMessages (5);
 
@@ -987,7 +987,7 @@ TEST_F (EditorWindowsFixture, AnEqDetailViewsExternalKeyButtonOpensTheSidechainM
     store().dispatch (MoveEffectAction{1, 1, 0, makeActionUndoInfo ("Move effect", true, false)});
     pumpMessages (5);
     ASSERT_EQ (store().getState().tracks[1].effects[0].internalPluginId, "eqcurve");
-    ext.onSecondaryClick();
+    ext.onRightClick();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages (5);
     EXPECT_EQ (shown->getView().trackIndex, 1);

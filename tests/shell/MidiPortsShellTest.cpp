@@ -163,3 +163,16 @@ TEST_F (MidiPortsShell, TheApplicationObjectsBridgeAnswersForTheShellAndDefaults
 }
 
 } // namespace
+
+namespace
+{
+TEST_F (MidiPortsShell, TheMainWindowsContentIsAShellMadeByTheBridge)
+{
+    std::unique_ptr<juce::Component> content (createAppShell (engine, devices, {}, {}, {}, false, {}, true, false, 5555,
+                                                               Virodad::GpuStartupOverride::none, {}));
+    auto* made = dynamic_cast<AppShell*> (content.get());
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (getShellKeyListener (content.get()), static_cast<juce::KeyListener*> (made));
+    setShellActiveWindowStatus (content.get(), false); // releases held input; nothing to release
+}
+} // namespace

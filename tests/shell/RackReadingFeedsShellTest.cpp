@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Virodad::Rack;
@@ -130,3 +131,61 @@ TEST_F (RackReadingFeeds, SlotReadingsReachTheirPanelsThroughTheRacksRefresh)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return phaser->response.getSampleRate() == 96000.0; }));
 }
 } // namespace
+
+// The EQ curve's and the multiband's analyser frames travel in the slot's
+// readings: the shell's read fills spectrum, rate and flag, muted or not, and
+// the rack hands that frame to the panel.
+TEST_F (RackReadingFeeds, SpectrumFramesTravelInTheSlotsReadingsMutedOrNot)
+{
+    ASSERT_TRUE (openDemoWindow());
+    auto& store = shell->getStore();
+    VirodadStore::SelectTracksAction select;
+    select.primaryTrackIndex = 1;
+    select.selectedTrackIndices = {1};
+    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
+    store.dispatch (select);
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().hasRack; }));
+    const auto owner = rack.getViewModel().owner;
+    const char* const types[] = {"eqcurve", "multiband", "eqcurve3"};
+    for (const auto* type : types)
+    {
+        DropBrowserPluginIntent drop{owner, RackSlotKind::AudioEffect, juce::String ("internal-effect:") + type, "", -1};
+        drop.insertIndex = (int) rack.getViewModel().audioSlots.size();
+        rack.getChain().onIntent (drop);
+        VirodadTest::pumpMessages (20);
+    }
+    for (const auto* type : types)
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+            const auto* slot = slotOf (type);
+            return slot != nullptr && slot->processor != nullptr && panelOf (type) != nullptr;
+        })) << type;
+    // Muting the multiband leaves its analyser frame in the readings.
+    const int multibandIndex = slotOf ("multiband")->slotIndex;
+    const int track = 1; // the selected track
+    VirodadStore::SetEffectMuteAction mute;
+    mute.trackIndex = track;
+    mute.slotIndex = multibandIndex;
+    mute.mute = true;
+    mute.undo = VirodadStore::makeActionUndoInfo ("Mute effect", false, false);
+    store.dispatch (mute);
+    VirodadTest::pumpMessages (10);
+
+    for (const auto* type : types)
+    {
+        SCOPED_TRACE (type);
+        playTone (*slotOf (type)->processor);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+            const auto* slot = slotOf (type);
+            return slot->hasSpectrum && *std::max_element (slot->spectrum.begin(), slot->spectrum.end()) > 0.0f;
+        })) << "the slot's readings carry its analyser frame";
+        EXPECT_EQ (slotOf (type)->spectrumSampleRate, 48000.0);
+    }
+    auto* multiband = dynamic_cast<MultibandInternalEffect*> (panelOf ("multiband"));
+    ASSERT_NE (multiband, nullptr);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return multiband->graph.spectrumHeld; }));
+    const auto& shown = multiband->graph.spectrum;
+    EXPECT_GT (*std::max_element (shown.begin(), shown.end()), 0.0f) << "the panel shows the readings' frame";
+}

@@ -1134,3 +1134,22 @@ TEST_F (ShellRemoteControl, APasswordChangedInThePreferencesTakesEffectOnTheRunn
     EXPECT_TRUE (output.trim().endsWith ("done")) << output;
 }
 } // namespace
+
+namespace
+{
+// A seek from a control client resyncs the engine as any jump does: the next
+// block takes the position-jump flag.
+TEST_F (ShellControlCommands, ASeekAsksTheEngineToResyncAtTheNewPosition)
+{
+    engine.positionJumpRequested.store (false);
+    ASSERT_TRUE (static_cast<bool> (run ("transport.setPosition", R"({"positionBeats": 8})")["ok"]));
+    EXPECT_TRUE (engine.positionJumpRequested.load());
+    const auto seconds = shell->getStore().getState().project.buildTempoMap().beatToSeconds (8.0);
+    EXPECT_EQ (engine.positionSamples.load(), std::llround (seconds * engine.getEngineSampleRate()));
+
+    // A refused seek asks for nothing.
+    engine.positionJumpRequested.store (false);
+    EXPECT_FALSE (static_cast<bool> (run ("transport.setPosition", R"({"positionSeconds": "x"})")["ok"]));
+    EXPECT_FALSE (engine.positionJumpRequested.load());
+}
+} // namespace

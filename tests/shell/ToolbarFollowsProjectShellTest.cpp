@@ -117,4 +117,23 @@ TEST_F (ToolbarFollowsProject, LoopAndMetronomeFromElsewhereReachTheirButtons)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return t.loopButton.getToggleState(); }, 2000));
     EXPECT_TRUE (shell->settingsValues().loopEnabled);
 }
+// The undo and redo buttons are drawn faded while there is nothing to undo or redo.
+TEST_F (ToolbarFollowsProject, UndoAndRedoButtonsFadeWhileTheyCannotAct)
+{
+    auto& t = shell->getToolbar();
+    EXPECT_FALSE (t.undoButton.isEnabled());
+    EXPECT_FLOAT_EQ (t.undoButton.getAlpha(), 0.4f);
+    EXPECT_FLOAT_EQ (t.redoButton.getAlpha(), 0.4f);
+
+    click (header (1)->armButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return t.undoButton.isEnabled(); }, 2000));
+    EXPECT_FLOAT_EQ (t.undoButton.getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (t.redoButton.getAlpha(), 0.4f);
+    screenshotOf (t.undoButton.getParentComponent() != nullptr ? *t.undoButton.getParentComponent() : t.undoButton, "toolbar-undo-enabled");
+
+    click (t.undoButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return t.redoButton.isEnabled(); }, 2000));
+    EXPECT_FLOAT_EQ (t.redoButton.getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (t.undoButton.getAlpha(), 0.4f);
+}
 } // namespace

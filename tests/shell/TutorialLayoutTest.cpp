@@ -286,3 +286,22 @@ TEST_F (TutorialLayout, GesturePhasesShowRingsOnlyForPressesOfALiveTarget)
     EXPECT_FALSE (overlay.isBusy()) << "a gone target changes nothing";
 }
 } // namespace
+
+// Resetting the tutorial also closes the dialog a lesson opened inside the window.
+namespace
+{
+TEST_F (TutorialLayout, ResettingTheTutorialClosesTheDialogALessonOpened)
+{
+    ASSERT_TRUE (ok (run ("ui.gesture", R"({"from": "transport/play", "kind": "hover", "approachMs": 2000})")));
+    ASSERT_TRUE (shell->isTutorialGestureRunning());
+    auto content = std::make_unique<juce::Label> ("lesson", "Lesson dialog");
+    content->setSize (300, 120);
+    juce::Component::SafePointer<juce::Component> window (shell->launchDialog (std::move (content), "Lesson", false, nullptr));
+    ASSERT_NE (window.getComponent(), nullptr);
+    ASSERT_EQ (window->getParentComponent(), shell.get()) << "a gesture's dialog opens inside the window";
+
+    shell->resetTutorialUi();
+    pumpMessages (50);
+    EXPECT_TRUE (window == nullptr || ! window->isVisible()) << "the lesson's dialog is closed";
+}
+} // namespace

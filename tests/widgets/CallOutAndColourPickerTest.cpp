@@ -261,3 +261,28 @@ TEST_F (Desktop, CallOutClosesWhenAnotherProgramTakesTheFocus)
     VirodadTest::endForeignWindow (child);
 }
 } // namespace
+
+TEST_F (Desktop, DisplayAreaIsTheDisplayHoldingTheWholeRectangleElseAllDisplays)
+{
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    const auto saved = displays.displays;
+    ASSERT_FALSE (saved.isEmpty());
+    const auto first = saved.getReference (0).userArea;
+    auto second = saved.getReference (0);
+    second.isMain = false;
+    second.totalArea = second.totalArea.withX (first.getRight());
+    second.userArea = second.totalArea;
+    displays.displays.add (second);
+    const auto both = first.getUnion (second.userArea);
+    struct Case
+    {
+        juce::Rectangle<int> rect, expected;
+    };
+    for (const auto& c : {Case{{first.getX() + 10, first.getY() + 10, 40, 20}, first},
+                          Case{{second.userArea.getX() + 10, second.userArea.getY() + 10, 40, 20}, second.userArea},
+                          // Across the seam: held by neither, so all of them.
+                          Case{{first.getRight() - 30, first.getY() + 10, 40, 20}, both},
+                          Case{{second.userArea.getX() - 10, first.getY() + 10, 40, 20}, both}})
+        EXPECT_EQ (Virodad::callOutDisplayArea (c.rect), c.expected) << c.rect.toString();
+    displays.displays = saved;
+}

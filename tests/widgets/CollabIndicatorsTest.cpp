@@ -118,3 +118,18 @@ TEST (BlockFlash, StepsSixtyTimesASecondOnTheClock)
     EXPECT_LT (now, 300.0);
 }
 } // namespace
+
+// Both collaboration overlays let every click through and stay above their siblings.
+TEST (CollabOverlays, LetClicksThroughAndStayOnTop)
+{
+    VirodadCollab::CollabBlockFlash flash;
+    VirodadCollab::CollabToastStack toasts;
+    for (juce::Component* c : {(juce::Component*) &flash, (juce::Component*) &toasts})
+    {
+        bool self = true, children = true;
+        c->getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self);
+        EXPECT_FALSE (children);
+        EXPECT_TRUE (c->isAlwaysOnTop());
+    }
+}

@@ -26,7 +26,8 @@ juce::PopupMenu::Options adjustPopupMenuOptions (const juce::PopupMenu::Options&
 
 // The content of the last in-window call-out while it shows, else null.
 juce::Component* currentCallOutContent();
-void dismissCurrentCallOut();
+// Dismisses the call-out shown, if any, and forgets it.
+void closeAll();
 
 // "popupmenu/item/<text>" anchors.
 bool isPopupMenuItemAnchor (const juce::String& anchor);

@@ -388,3 +388,60 @@ TEST (ArrangementServices, TrackLaneServicesTakeOnlyTheMasterAndTheTrackSlots)
     EXPECT_EQ (calls, (std::vector<std::string>{"lanes 127", "show -1 volume"}));
 }
 } // namespace
+
+// A row that names no track slot (a stale header past the last slot, a broken
+// id) reaches none of the shell's track services.
+TEST (ArrangementServices, TrackServicesIgnoreAnIndexOutsideTheTrackSlots)
+{
+    using namespace Virodad::Arrangement;
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    store.replaceState (VirodadStore::makeDefaultAppState (3), true);
+    std::vector<std::string> calls;
+    auto log = [&calls] (std::string name) { return [&calls, name] (auto&&...) { calls.push_back (name); }; };
+    Virodad::ArrangementPresenter::Dependencies deps{engine, store};
+    deps.selectTrack = log ("selectTrack");
+    deps.showRackTab = log ("showRackTab");
+    deps.showMidiInputMenu = log ("showMidiInputMenu");
+    deps.showAudioInputMenu = log ("showAudioInputMenu");
+    deps.showTrackColourPicker = log ("showTrackColourPicker");
+    deps.showModulatorSourceMenu = log ("showModulatorSourceMenu");
+    deps.showTrackPresetSavePopup = log ("showTrackPresetSavePopup");
+    deps.loadTrackPreset = log ("loadTrackPreset");
+    deps.showSurroundPanPopup = log ("showSurroundPanPopup");
+    deps.beforeTrackRemoved = log ("beforeTrackRemoved");
+    deps.openExportDialog = log ("openExportDialog");
+    deps.bounceTrack = log ("bounceTrack");
+    deps.addClipAtBeat = log ("addClipAtBeat");
+    deps.addClipAtLoopOrPlayhead = log ("addClipAtLoopOrPlayhead");
+    deps.loadClipFromFile = log ("loadClipFromFile");
+    deps.mergeSelectedClips = log ("mergeSelectedClips");
+    Virodad::ArrangementPresenter presenter (std::move (deps));
+
+    for (const int index : {200, 128, -1, -7})
+    {
+        SCOPED_TRACE (index);
+        calls.clear();
+        const juce::File preset ("/tmp/none.trackpreset");
+        const ArrangementIntent intents[] = {
+            ShowTrackInRackIntent{index, 0},        SelectTrackIntent{index, 0},
+            ShowMidiInputMenuIntent{index, {}, 0},  ShowAudioInputMenuIntent{index, {}, 0},
+            ShowTrackColourPickerIntent{index, {}, 0}, ShowModulatorSourceMenuIntent{index, {}, 0},
+            ShowTrackPresetSavePopupIntent{index, {}, 0}, LoadTrackPresetIntent{index, preset, 0},
+            DropTrackPresetIntent{index, preset, 0}, ShowSurroundPanPopupIntent{index, {}, 0},
+            RemoveTrackIntent{index, 0},            ExportTrackIntent{index},
+            BounceTrackIntent{index, true},         AddClipAtBeatIntent{index, 4.0},
+            AddClipAtLoopOrPlayheadIntent{index},   LoadClipFromFileIntent{index, 2.0},
+            MergeSelectedClipsIntent{index}};
+        for (const auto& intent : intents)
+            presenter.handleIntent (intent);
+        EXPECT_EQ (calls, std::vector<std::string>{});
+        EXPECT_EQ (store.getState().tracks.size(), 3u);
+    }
+
+    // The same services for a real slot (an id that names no track keeps the index).
+    calls.clear();
+    presenter.handleIntent (ShowMidiInputMenuIntent{2, {}, 999999});
+    presenter.handleIntent (BounceTrackIntent{0, false});
+    EXPECT_EQ (calls, (std::vector<std::string>{"showMidiInputMenu", "bounceTrack"}));
+}

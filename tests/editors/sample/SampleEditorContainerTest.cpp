@@ -210,7 +210,9 @@ TEST (SampleEditorLoudness, ALongSelectionIsMeasuredOnTheWorkerAndStaleResultsAr
     f.editor.refreshCachedLufsForSelection();
     f.editor.stopLoudnessWorker(); // cancelled: nothing is posted
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_EQ (f.editor.getSelectionLoudness(), measured);
+    // The earlier range's value is gone with the request; nothing replaced it.
+    EXPECT_NE (f.editor.getSelectionLoudness(), measured);
+    EXPECT_EQ (f.editor.getSelectionLoudness(), -std::numeric_limits<float>::infinity());
 }
 
 TEST (SampleEditorLoudness, DestroyingTheEditorStopsItsWorker)

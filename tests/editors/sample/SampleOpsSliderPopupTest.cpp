@@ -186,3 +186,43 @@ TEST (SampleOpsSliderPopup, PlaytimeOfAVeryShortSelectionStaysUsable)
         VirodadTest::closeSamplePopupBoxes();
     }
 }
+
+// OK closes the call-out box first and then hands the value on, so what the
+// value starts (an edit, a progress window) never runs under the popup.
+TEST (SampleOpsSliderPopup, OkClosesTheBoxBeforeTheValueIsHandedOn)
+{
+    const auto check = [] (auto makePopup, const char* what)
+    {
+        bool boxWasOpen = true;
+        int calls = 0;
+        juce::Component* boxSeen = nullptr;
+        auto popup = makePopup ([&]
+        {
+            ++calls;
+            boxWasOpen = boxSeen != nullptr && boxSeen->isCurrentlyModal (false);
+        });
+        popup->setSize (240, 90);
+        juce::CallOutBox box (*popup, {10, 10, 20, 20}, nullptr);
+        boxSeen = &box;
+        box.enterModalState (false);
+        ASSERT_TRUE (box.isCurrentlyModal (false)) << what;
+        popup->getSlider().setValue (popup->getSlider().getMinimum(), juce::sendNotificationSync);
+        popup->apply();
+        EXPECT_EQ (calls, 1) << what;
+        EXPECT_FALSE (boxWasOpen) << what;
+        box.exitModalState (0);
+        box.removeChildComponent (popup.get());
+    };
+    check ([] (std::function<void()> done)
+           { return std::make_unique<Virodad::SampleEditorContainer::DenoisePopup> ([done] (float) { done(); }); },
+           "denoise");
+    check ([] (std::function<void()> done)
+           { return std::make_unique<Virodad::SampleEditorContainer::ScalePopup> ([done] (float) { done(); }, nullptr, nullptr); },
+           "scale");
+    check ([] (std::function<void()> done)
+           {
+               auto c = debounced();
+               return std::make_unique<SampleOpsSliderPopup> (c, nullptr, [done] (double, int) { done(); }, nullptr);
+           },
+           "playtime");
+}

@@ -2,6 +2,7 @@
 #include "effects/processors/Reverb2EffectProcessor.h"
 #include "engine/export/ExportSession.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/EffectStandIns.h"
 #include "engine/support/EngineBuilder.h"
 
 #include <gtest/gtest.h>
@@ -305,3 +306,42 @@ TEST (ExportSession, OneExportAtATimeAndADeviceChangeIsAppliedOnceAfterwards)
     EXPECT_TRUE (Virodad::claimExport (engine));
 }
 } // namespace
+
+// A session resets the hosted effects the render plays, except one that crashed: it stays quarantined.
+TEST (ExportSession, ResetsEveryHostedEffectButACrashedOne)
+{
+    HostAudioProcessor engine;
+    EngineBuilder build (engine, rate, block);
+    std::vector<VirodadTest::FakePluginInstance*> plugins;
+    auto addHosted = [&] (int t, bool crashed)
+    {
+        auto* slot = new EffectSlot();
+        auto* plugin = new VirodadTest::FakePluginInstance();
+        slot->hostedPlugin = plugin; // the slot frees it
+        slot->crashed = crashed;
+        plugins.push_back (plugin);
+        const juce::ScopedLock sl (engine.getEngineLock());
+        if (t < 0)
+        {
+            engine.masterEffectSlots.add (slot);
+            engine.publishMasterEffectChain();
+        }
+        else
+        {
+            engine.getTrack (t)->effectSlots.add (slot);
+            engine.getTrack (t)->publishEffectChain();
+        }
+    };
+    addHosted (0, false);
+    addHosted (0, true);
+    addHosted (-1, true);
+    addHosted (-1, false);
+
+    for (auto* p : plugins)
+        p->resets = 0;
+    renderSession (engine, 0, 2);
+    std::vector<int> resets;
+    for (auto* p : plugins)
+        resets.push_back (p->resets > 0 ? 1 : 0);
+    EXPECT_EQ (resets, (std::vector<int>{1, 0, 0, 1}));
+}

@@ -5,6 +5,7 @@
 #include "engine/support/RenderStandIns.h"
 #include "support/CapturingLogger.h"
 #include "support/realtime/RealtimeChecker.h"
+#include "engine/midi/QueueMidiOut.h"
 
 #include <gtest/gtest.h>
 
@@ -761,4 +762,23 @@ TEST_F (RenderFixture, TheSongEndGoesRoundWhileTheLoopIsSwitchedOn)
             EXPECT_EQ (engine.positionSamples.load(), c.position);
         }
     }
+}
+
+TEST (MidiOutRing, QueueMidiOutPushesWhatFitsAndCountsTheRestAsDropped)
+{
+    Virodad::MidiOutRing ring;
+    std::vector<uint8_t> longSysex (70, 0x11);
+    const auto tooLong = juce::MidiMessage::createSysExMessage (longSysex.data(), (int)longSysex.size());
+
+    EXPECT_TRUE (Virodad::queueMidiOut (ring, nullptr, juce::MidiMessage::noteOn (1, 60, (juce::uint8)90), 2));
+    EXPECT_FALSE (Virodad::queueMidiOut (ring, "Synth", tooLong, 4));
+    EXPECT_TRUE (Virodad::queueMidiOut (ring, "Synth", juce::MidiMessage::noteOff (3, 62), 5));
+    EXPECT_EQ (ring.unread(), 2);
+    EXPECT_EQ (ring.getDropped(), 1);
+
+    juce::StringArray log;
+    ring.drain (
+        10, [&] (const juce::MidiBuffer& b) { log.add ("out " + juce::String (b.getNumEvents())); },
+        [&] (const juce::String& name, const juce::MidiBuffer& b) { log.add (name + " " + juce::String (b.getNumEvents())); });
+    EXPECT_EQ (log.joinIntoString ("|"), "out 1|Synth 1");
 }

@@ -131,3 +131,28 @@ TEST (EdgeGrip, ReachesTwoPixelsBeyondTheRightEdge)
 {
     EXPECT_EQ (Virodad::rightEdgeGripBounds ({10, 20, 100, 30}), juce::Rectangle<int> (105, 20, 7, 30));
 }
+
+TEST_F (LookupFixture, TracksThatTheLiveTracksRoutersFeedAreNeverSkippedAsIdle)
+{
+    auto& fed = build.instrument (1, std::make_unique<DcInstrument>());
+    auto& fedFurther = build.instrument (2, std::make_unique<DcInstrument>());
+    auto& unrelated = build.instrument (3, std::make_unique<DcInstrument>());
+    route (0, {"track-1"});
+    route (1, {"track-2"});
+    engine.currentTrackIndex.store (0);
+    engine.publishEngineGraph();
+    build.play();
+
+    // Well past the quarter second of silence after which a silent track sleeps.
+    const int blocks = (int)(48000.0 * 0.25) / 128 + 20;
+    renderBlocks (engine, blocks);
+    EXPECT_EQ (fed.renders, blocks);
+    EXPECT_EQ (fedFurther.renders, blocks);
+    EXPECT_LT (unrelated.renders, blocks - 10);
+
+    // Once the keyboard plays another track, the fed one sleeps too.
+    engine.currentTrackIndex.store (5);
+    const int before = fed.renders;
+    renderBlocks (engine, 30);
+    EXPECT_LT (fed.renders, before + 30);
+}

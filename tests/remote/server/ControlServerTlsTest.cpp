@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <mbedtls/ctr_drbg.h>
+#include <mbedtls/entropy.h>
+#include <mbedtls/net_sockets.h>
+#include <mbedtls/ssl.h>
+
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace Virodad
@@ -288,6 +295,107 @@ TEST (ControlServerTls, AStandardWebSocketClientSpeaksTheProtocol)
     EXPECT_EQ (runTool ({"/usr/bin/python3", script.getFullPathName(), juce::String (f.port), f.cert().getFullPathName(),
                          "pass word"}, out, 30000), 0) << out << "\n" << f.log();
     EXPECT_FALSE (f.log().contains ("pass word"));
+}
+} // namespace
+} // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+// A TLS client of our own over a plain loopback socket; it can also write
+// and read raw record bytes beside the session.
+struct RawTlsClient
+{
+    RawTlsClient()
+    {
+        mbedtls_ssl_init (&ssl);
+        mbedtls_ssl_config_init (&config);
+        mbedtls_ctr_drbg_init (&drbg);
+        mbedtls_entropy_init (&entropy);
+    }
+    ~RawTlsClient()
+    {
+        mbedtls_ssl_free (&ssl);
+        mbedtls_ssl_config_free (&config);
+        mbedtls_ctr_drbg_free (&drbg);
+        mbedtls_entropy_free (&entropy);
+    }
+    bool handshake (int port)
+    {
+        if (! socket.connect ("127.0.0.1", port, 2000))
+            return false;
+        net.fd = socket.getRawSocketHandle();
+        if (mbedtls_ctr_drbg_seed (&drbg, mbedtls_entropy_func, &entropy, nullptr, 0) != 0
+            || mbedtls_ssl_config_defaults (&config, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_STREAM,
+                                            MBEDTLS_SSL_PRESET_DEFAULT) != 0)
+            return false;
+        mbedtls_ssl_conf_authmode (&config, MBEDTLS_SSL_VERIFY_NONE); // the session's end is what is tested
+        mbedtls_ssl_conf_rng (&config, mbedtls_ctr_drbg_random, &drbg);
+        if (mbedtls_ssl_setup (&ssl, &config) != 0)
+            return false;
+        mbedtls_ssl_set_bio (&ssl, &net, mbedtls_net_send, mbedtls_net_recv, nullptr);
+        int r = 0;
+        while ((r = mbedtls_ssl_handshake (&ssl)) == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE)
+        {
+        }
+        return r == 0;
+    }
+    // The content types of the raw records that arrive until the server ends
+    // the connection (or the time runs out).
+    std::vector<int> recordTypesUntilClosed (int timeoutMs)
+    {
+        std::vector<unsigned char> bytes;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            pollfd p {net.fd, POLLIN, 0};
+            if (::poll (&p, 1, 50) <= 0)
+                continue;
+            unsigned char chunk[4096];
+            const auto n = ::recv (net.fd, chunk, sizeof (chunk), 0);
+            if (n <= 0)
+            {
+                closedByServer = n == 0;
+                break;
+            }
+            bytes.insert (bytes.end(), chunk, chunk + n);
+        }
+        std::vector<int> types;
+        for (size_t at = 0; at + 5 <= bytes.size(); at += 5 + (size_t) ((bytes[at + 3] << 8) | bytes[at + 4]))
+            types.push_back (bytes[at]);
+        return types;
+    }
+
+    juce::StreamingSocket socket;
+    mbedtls_net_context net {};
+    mbedtls_ssl_context ssl;
+    mbedtls_ssl_config config;
+    mbedtls_ctr_drbg_context drbg;
+    mbedtls_entropy_context entropy;
+    bool closedByServer = false;
+};
+
+// A record the session cannot authenticate breaks it: the server's read ends
+// with the error, and closing the connection then sends no close-notify over
+// the broken session (the only alert is the one the TLS layer raised itself).
+TEST (ControlServerTls, ATlsErrorOnAnOpenConnectionBreaksTheSessionAndSendsNoCloseNotify)
+{
+    TlsFixture f;
+    ASSERT_GT (f.start(), 0);
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    RawTlsClient client;
+    ASSERT_TRUE (client.handshake (f.port));
+    // Application data of 32 bytes whose authentication tag cannot match.
+    unsigned char forged[5 + 32] = {23, 3, 3, 0, 32};
+    for (int i = 5; i < (int) sizeof (forged); ++i)
+        forged[i] = (unsigned char) (i * 37);
+    ASSERT_EQ (::send (client.net.fd, forged, sizeof (forged), MSG_NOSIGNAL), (ssize_t) sizeof (forged));
+    const auto types = client.recordTypesUntilClosed (5000);
+    EXPECT_TRUE (client.closedByServer) << f.log();
+    const auto alerts = std::count (types.begin(), types.end(), 21);
+    EXPECT_LE (alerts, 1) << "a close-notify followed the TLS layer's own alert";
+    EXPECT_EQ ((int) types.size(), (int) alerts) << "nothing but alerts after the forged record";
 }
 } // namespace
 } // namespace Virodad

@@ -608,3 +608,32 @@ TEST_F (MidiImportShell, AFileOfTwentyThousandTracksIsReadToTheLimitOffTheMessag
         EXPECT_EQ (clipOn (t)->notesData.size(), 1);
     }
 }
+
+// Lanes that have not caught up with the state (a state listener still to
+// run; here laid out one short, as the control API lays them out for a count)
+// would put an arrangement "Add track" at their own count, in the middle of
+// the tracks: the import appends its tracks after every existing one instead,
+// fills them, and leaves the lanes laid out for the new count.
+TEST_F (MidiImportShell, TracksAreAppendedEvenWhileTheLanesLagTheState)
+{
+    make();
+    for (int i = 0; i < 2; ++i)
+        shell->getArrangementPanel().addTrack ((int) VirodadStore::TrackState::Type::Audio);
+    ASSERT_EQ (state().tracks.size(), 2u);
+    const auto firstId = state().tracks[0].trackId, secondId = state().tracks[1].trackId;
+    shell->getArrangementPanel().setTrackCount (1);
+
+    const auto file = writeFixture (home.getChildFile ("Band.mid"));
+    shell->importMidiWithOptions (file, everyRow (file));
+    ASSERT_EQ (state().tracks.size(), 4u);
+    EXPECT_EQ (state().tracks[0].trackId, firstId);
+    EXPECT_EQ (state().tracks[1].trackId, secondId) << "no imported track lands between the existing ones";
+    EXPECT_EQ (state().tracks[2].name, "Beat");
+    EXPECT_EQ (state().tracks[3].name, "Lead");
+    ASSERT_FALSE (state().trackContents (2).empty());
+    EXPECT_EQ (state().trackContents (2).front()->notesData.size(), 12);
+    ASSERT_FALSE (state().trackContents (3).empty());
+    EXPECT_TRUE (state().trackContents (1).empty()) << "the audio track got no notes";
+    EXPECT_EQ (shell->getArrangementPanel().getTrackCount(), 4);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Import MIDI File");
+}

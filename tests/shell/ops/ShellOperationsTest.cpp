@@ -409,3 +409,23 @@ TEST_F (ShellOperations, TheShellsStopStopsTheEngineAloneAndTheStopButtonThrough
     EXPECT_FALSE (logHas ("stopEngineOnly"));
     EXPECT_FALSE (logHas ("stopEngineAndSyncStore"));
 }
+
+// An instrument whose presets live under another id (its alias) is matched
+// from that folder.
+TEST_F (ShellOperations, AGeneralMidiProgramFindsPresetsUnderTheInstrumentsPresetId)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    const int track = addTrack (store);
+    shell->loadInternalInstrument (track, "zezar-ezozo");
+
+    const auto folder = Virodad::getPresetsRootFolder().getChildFile ("internal-verezureviv");
+    ASSERT_TRUE (folder.createDirectory());
+    folder.getChildFile ("Grand Keys.json").replaceWithText (R"({"device": {"marker": 11}, "modulators": []})");
+    folder.getChildFile ("Soft Pad.json").replaceWithText (R"({"marker": 12})");
+
+    shell->applyGmProgramPresetToTrack (track, "zezar-ezozo", 0); // "Acoustic Grand Piano"
+    ASSERT_FALSE (store.getUndoLabels().isEmpty());
+    EXPECT_EQ (store.getUndoLabels()[0], "Update internal instrument");
+    EXPECT_EQ ((int)store.getState().tracks[(size_t)track].internalInstrumentState.getProperty ("marker", 0), 11);
+}

@@ -107,7 +107,8 @@ public:
     // ---- callbacks (each tested before use)
     std::function<void()> onLinkedSampleFoldersChanged, onStarsChanged, onRefreshRequested, onSamplePreviewClosed,
         onStopPreview;
-    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked, onSampleDoubleClicked;
+    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked;
+    std::function<void (const juce::File&, const juce::String& name)> onSampleDoubleClicked; // name: no extension
     std::function<void (const juce::String&)> onCloudSampleClicked, onTutorialClicked;
     std::function<void (const juce::String& label, int index)> onUndoHistoryEventClicked;
     std::function<void (bool)> onPreviewLoopChanged;

@@ -443,3 +443,30 @@ TEST (BrowserRowDrawing, AFolderRowsChevronIsTheSharedDisclosureChevron)
         EXPECT_EQ (differing, 0) << (open ? "open" : "closed");
     }
 }
+
+// A double click on a sample row hands the browser's owner the file and its
+// name without the extension.
+TEST_F (TreeItemsTest, ADoubleClickedSampleGivesItsFileAndName)
+{
+    const juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    folder.getChildFile ("Kick 01.wav").replaceWithText ("x");
+    Holder parent;
+    addSampleFolderChildren (parent, folder, &panel, false);
+    auto* item = dynamic_cast<SampleFileItem*> (parent.getSubItem (0));
+    ASSERT_NE (item, nullptr);
+    juce::File given;
+    juce::String name;
+    int calls = 0;
+    panel.onSampleDoubleClicked = [&] (const juce::File& f, const juce::String& n)
+    {
+        given = f;
+        name = n;
+        ++calls;
+    };
+    item->itemDoubleClicked (VirodadTest::mouseEventOn (panel, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (calls, 1);
+    EXPECT_EQ (given, folder.getChildFile ("Kick 01.wav"));
+    EXPECT_EQ (name, "Kick 01");
+}

@@ -685,7 +685,9 @@ void TerrainInstrumentPanel::mouseUp (const juce::MouseEvent&)
 
 void TerrainInstrumentPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (!viewArea.contains (e.getPosition()))
+    // Only a wheel over the view itself zooms: one over a control on it (the
+    // view-mode menu, the preview) goes on up.
+    if (!viewArea.contains (e.getPosition()) || e.originalComponent != this)
     {
         Component::mouseWheelMove (e, wheel);
         return;

@@ -181,10 +181,10 @@ void AppShell::setUpBrowserPanel()
             });
     };
     // Double clicks add what they name to the project, as a drop on the empty area would.
-    panel.onSampleDoubleClicked = [this] (const juce::File& file)
+    panel.onSampleDoubleClicked = [this] (const juce::File& file, const juce::String& name)
     {
         if (browserDropController != nullptr)
-            browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), {});
+            browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), name);
     };
     panel.onCloudSampleDoubleClicked = [this] (const juce::String& key, const juce::String& name)
     {

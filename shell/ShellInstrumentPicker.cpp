@@ -10,18 +10,18 @@
 namespace
 {
 // A hosted sampler is never offered: the built-in one takes its place.
-bool isSamplerPlugin (const Virodad::PluginMenuEntry& entry)
+bool isSamplerEntry (const Virodad::PluginMenuEntry& entry)
 {
     const auto file = entry.path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
     const auto base = file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
     return entry.name.trim().equalsIgnoreCase ("Sampler") || base.equalsIgnoreCase ("Sampler");
 }
 
-std::vector<Virodad::InstrumentOptions::PluginMenuEntry> hostedInstrumentEntries()
+std::vector<Virodad::InstrumentOptions::PluginMenuEntry> instrumentPluginEntries()
 {
     std::vector<Virodad::InstrumentOptions::PluginMenuEntry> entries;
     for (const auto& entry : Virodad::PluginCatalog::listEntries ("Instrument"))
-        if (!isSamplerPlugin (entry))
+        if (!isSamplerEntry (entry))
             entries.push_back ({entry.name, entry.path, entry.type, entry.categories, entry.uid});
     return entries;
 }
@@ -33,7 +33,7 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
                                      std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
 {
     const auto& registry = InternalInstrumentRegistry::instance();
-    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), hostedInstrumentEntries(), {});
+    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), instrumentPluginEntries(), {});
     for (auto& o : options)
     {
         if (const auto found = registry.find (o.id); found != registry.end())

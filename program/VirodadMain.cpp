@@ -21,10 +21,8 @@
 #include "engine/HostAudioProcessor.h"
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "plugins/PluginCatalog.h"
-#include "shell/AppShell.h"
 #include "store/StateStore.h"
 #include "shell/ShellBridge.h"
-#include "shell/ops/ModelTranscriptionBackend.h"
 #include "theme/ThemePalette.h"
 #include "rack/RackTabComponent.h"
 
@@ -76,16 +74,15 @@ public:
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
-        auto* shell = new AppShell (engine, devices, options.instrument, options.effect, options.midi,
-                                    options.autoPlay, options.replayFile, options.testMode, options.wsControl,
-                                    options.wsControlPort, options.gpuOverride, options.projectFile);
+        auto* shell = createAppShell (engine, devices, options.instrument, options.effect, options.midi,
+                                      options.autoPlay, options.replayFile, options.testMode, options.wsControl,
+                                      options.wsControlPort, options.gpuOverride, options.projectFile);
         write ("[STARTUP] MainWindow: creating MainComponent DONE");
-        // Audio to notes and drums on the embedded models (the runtime opens when first used).
-        shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
         setContentOwned (shell, true);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         // The shell routes the keys its components leave (the clipboard keys among them).
-        addKeyListener (shell);
+        if (auto* keys = getShellKeyListener (shell))
+            addKeyListener (keys);
         setResizable (true, true);
         setResizeLimits (800, 600, 3840, 2160);
 
@@ -103,18 +100,23 @@ public:
                 if (auto* content = safe->getShell())
                 {
                     content->grabKeyboardFocus();
-                    content->handleMainWindowActiveChanged (safe->isActiveWindow());
+                    setShellActiveWindowStatus (content, safe->isActiveWindow());
                 }
             });
     }
 
     ~MainWindow() override
     {
-        if (auto* shell = getShell())
-            removeKeyListener (shell);
+        if (auto* keys = getShellKeyListener (getShell()))
+            removeKeyListener (keys);
     }
 
-    AppShell* getShell() const { return dynamic_cast<AppShell*> (getContentComponent()); }
+    // The content component while it is the shell, else null.
+    juce::Component* getShell() const
+    {
+        auto* content = getContentComponent();
+        return getShellKeyListener (content) != nullptr ? content : nullptr;
+    }
 
     void activeWindowStatusChanged() override
     {

@@ -2,11 +2,25 @@
 
 #include "shell/AppShell.h"
 #include "app/settings/SettingsFile.h"
+#include "shell/ops/ModelTranscriptionBackend.h"
 
 namespace
 {
 AppShell* shellOf (juce::Component* content) { return dynamic_cast<AppShell*> (content); }
 } // namespace
+
+juce::Component* createAppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
+                                 const juce::String& instrumentFile, const juce::String& effectFile,
+                                 const juce::String& midiFile, bool autoplay, const juce::String& replayFile,
+                                 bool testMode, bool wsControl, int wsControlPort,
+                                 Virodad::GpuStartupOverride gpuStartupOverride, const juce::String& projectFile)
+{
+    auto* shell = new AppShell (engine, devices, instrumentFile, effectFile, midiFile, autoplay, replayFile, testMode,
+                                wsControl, wsControlPort, gpuStartupOverride, projectFile);
+    // Audio to notes and drums on the embedded models (the runtime opens when first used).
+    shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
+    return shell;
+}
 
 void requestQuitWithConfirmation (juce::Component* content, std::function<void()> quit)
 {

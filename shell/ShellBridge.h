@@ -8,6 +8,24 @@
 
 #include <functional>
 
+class HostAudioProcessor;
+namespace juce
+{
+class AudioDeviceManager;
+}
+namespace Virodad
+{
+enum class GpuStartupOverride : int;
+}
+
+// The main window's content: the shell, made with its constructor's arguments and given
+// the program's transcription backend. The caller owns it.
+juce::Component* createAppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
+                                 const juce::String& instrumentFile, const juce::String& effectFile,
+                                 const juce::String& midiFile, bool autoplay, const juce::String& replayFile,
+                                 bool testMode, bool wsControl, int wsControlPort,
+                                 Virodad::GpuStartupOverride gpuStartupOverride, const juce::String& projectFile);
+
 // The quit confirmation; with no shell the continuation runs at once.
 void requestQuitWithConfirmation (juce::Component* content, std::function<void()> quit);
 void openProjectFileInShell (juce::Component* content, const juce::File& file);

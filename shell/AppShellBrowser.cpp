@@ -222,7 +222,8 @@ void AppShell::setUpBrowserPanel()
             }
         },
         "browserHistory");
-    panel.onUndoHistoryEventClicked = [this] (const juce::String&, int index)
+    panel.onUndoHistoryEventClicked = [this] (const Virodad::Browser::UndoHistoryEvent&, int index,
+                                              const std::vector<Virodad::Browser::UndoHistoryEvent>&)
     {
         if (index >= 0 && index < (int) shownHistory.size())
             jumpToHistoryEntry (shownHistory[(size_t) index]);

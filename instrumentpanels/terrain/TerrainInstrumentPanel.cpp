@@ -261,10 +261,18 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
         Virodad::sectionSwitchAddControl (switches, 2, &k, captionOf (k));
     Virodad::refreshSectionSwitches (switches);
 
-    terrain = &scene.addMesh();
-    updateCamera();
+    createTerrainViewObject();
     updateDisplays();
     setSize (panelWidth, 300);
+}
+
+void TerrainInstrumentPanel::createTerrainViewObject()
+{
+    scene.target = {0, 0, 0};
+    scene.viewDirty = scene.projectionDirty = true;
+    terrain = &scene.addMesh();
+    updateCamera();
+    rebuildTerrainView();
 }
 
 TerrainInstrumentPanel::~TerrainInstrumentPanel()

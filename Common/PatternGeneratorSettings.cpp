@@ -93,7 +93,7 @@ juce::var defaultDrummerState() { return sanitize ({}, drummerSettings); }
 
 juce::var defaultBassistState() { return sanitize ({}, bassistSettings); }
 
-juce::var normaliseDrummerState (const juce::var& state) { return sanitize (state, drummerSettings); }
+juce::var sanitizeDrummerSettings (const juce::var& state) { return sanitize (state, drummerSettings); }
 
-juce::var normaliseBassistState (const juce::var& state) { return sanitize (state, bassistSettings); }
+juce::var sanitizeBassistSettings (const juce::var& state) { return sanitize (state, bassistSettings); }
 } // namespace Virodad::Generators

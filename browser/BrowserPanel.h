@@ -107,9 +107,13 @@ public:
     // ---- callbacks (each tested before use)
     std::function<void()> onLinkedSampleFoldersChanged, onStarsChanged, onRefreshRequested, onSamplePreviewClosed,
         onStopPreview;
-    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked, onSampleDoubleClicked;
+    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked;
+    std::function<void (const juce::File&, const juce::String& name)> onSampleDoubleClicked; // name: no extension
     std::function<void (const juce::String&)> onCloudSampleClicked, onTutorialClicked;
-    std::function<void (const juce::String& label, int index)> onUndoHistoryEventClicked;
+    // The clicked step, its position and the whole list it was shown in.
+    std::function<void (const Virodad::Browser::UndoHistoryEvent& event, int position,
+                        const std::vector<Virodad::Browser::UndoHistoryEvent>& events)>
+        onUndoHistoryEventClicked;
     std::function<void (bool)> onPreviewLoopChanged;
     std::function<void (const juce::String& key, const juce::String& name)> onCloudSampleDoubleClicked;
     std::function<void (const juce::String& id, const juce::String& name, int presetIndex, const juce::String& presetName,

@@ -234,7 +234,12 @@ void UndoHistoryEventItem::itemClicked (const juce::MouseEvent& e)
     if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return;
     if (owner != nullptr && owner->onUndoHistoryEventClicked && model != nullptr)
-        owner->onUndoHistoryEventClicked (event.label, position);
+    {
+        // Copies: the callback may replace the model while it runs.
+        const auto clicked = event;
+        const auto events = model->events;
+        owner->onUndoHistoryEventClicked (clicked, position, events);
+    }
 }
 
 void UndoHistoryEventItem::itemSelectionChanged (bool isNowSelected) { hidePreviewsOnSelect (owner, isNowSelected); }

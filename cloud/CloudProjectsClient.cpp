@@ -60,11 +60,17 @@ void CloudProjectsClient::createProject (const juce::String& title, const juce::
     body->setProperty ("visibility", visibility);
     body->setProperty ("description", description);
     body->setProperty ("tags", tags);
-    requestJsonAsync (baseUrl, sessionToken, aliveFlag, "POST", "/v1/projects", juce::JSON::toString (juce::var (body.release()), false, 15),
-                      [callback = std::move (callback)] (int status, const juce::String& reply)
-                      {
-                          if (callback)
-                              callback (readCreateReply (status, reply));
-                      });
+    requestAsync ("POST", "/v1/projects", juce::JSON::toString (juce::var (body.release()), false, 15),
+                  [callback = std::move (callback)] (int status, const juce::String& reply)
+                  {
+                      if (callback)
+                          callback (readCreateReply (status, reply));
+                  });
+}
+
+void CloudProjectsClient::requestAsync (const juce::String& method, const juce::String& path, const juce::String& body,
+                                        std::function<void (int, const juce::String&)> callback)
+{
+    requestJsonAsync (baseUrl, sessionToken, aliveFlag, method, path, body, std::move (callback));
 }
 } // namespace VirodadCollab

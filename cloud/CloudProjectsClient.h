@@ -34,6 +34,10 @@ public:
     static CreateResult readCreateReply (int status, const juce::String& replyText);
 
 private:
+    // One JSON REST request: base URL + path, callback (status, reply text) on the message thread.
+    void requestAsync (const juce::String& method, const juce::String& path, const juce::String& body,
+                       std::function<void (int, const juce::String&)> callback);
+
     juce::String baseUrl;
     juce::String sessionToken;
     AliveFlag aliveFlag;

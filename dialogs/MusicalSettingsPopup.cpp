@@ -66,7 +66,7 @@ void ScaleKeyboardVisualizer::paint (juce::Graphics& g)
     {
         const int pc = whiteClasses[i];
         const bool lit = isLit (pc), isRoot = pc == root;
-        auto colour = Virodad::whiteKeyColour (pc == 0);
+        auto colour = Virodad::whiteKeyColour (false); // one base for every white key, C included
         if (lit)
             colour = colour.overlaidWith (accent.withAlpha (isRoot ? 0.88f : 0.42f));
         const juce::Rectangle<float> key (x + (float)i * kw, y, kw - 1.0f, h);

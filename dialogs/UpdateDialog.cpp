@@ -82,8 +82,7 @@ UpdateDialogContent::UpdateDialogContent (SoftwareUpdateChecker::UpdateInfo reco
     downloadsFolder = Virodad::Platform::userDownloadsFolder();
     if (info.downloadUrl.isNotEmpty())
     {
-        // The kit's primary style is its accent one: the offer stands out, Close does not.
-        Virodad::ThemedDialog::stylePrimaryButton (download);
+        Virodad::ThemedDialog::styleSecondaryButton (download);
         download.onClick = [this] { startDownload(); };
         addAndMakeVisible (download);
     }
@@ -93,7 +92,7 @@ UpdateDialogContent::UpdateDialogContent (SoftwareUpdateChecker::UpdateInfo reco
     skip.setColour (juce::TextButton::textColourOffId, palette.dialog.subduedText);
     skip.onClick = [this] { skipThisVersion(); };
     addAndMakeVisible (skip);
-    Virodad::ThemedDialog::styleSecondaryButton (close);
+    Virodad::ThemedDialog::stylePrimaryButton (close);
     close.onClick = [this] { closeDialog(); };
     addAndMakeVisible (close);
 

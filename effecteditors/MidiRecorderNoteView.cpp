@@ -260,6 +260,7 @@ void MidiRecorderNoteView::mouseDown (const juce::MouseEvent& event)
     if (e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown() && e.x >= keys)
     {
         dragging = true;
+        panned = false;
         scrollAtDown = scroll;
     }
 }
@@ -272,14 +273,16 @@ void MidiRecorderNoteView::mouseDrag (const juce::MouseEvent& event)
     scroll = scrollAtDown - juce::Point<double> ((double) e.getDistanceFromDragStartX(), (double) e.getDistanceFromDragStartY());
     applyScroll();
     autoFit = false;
+    panned = true;
 }
 
 void MidiRecorderNoteView::mouseUp (const juce::MouseEvent& event)
 {
     const auto e = event.getEventRelativeTo (this);
-    if (dragging && e.getDistanceFromDragStart() < 4 && seekEnabled && onSeek)
+    // A press that panned is no click, even when it ends near where it began.
+    if (dragging && !panned && e.getDistanceFromDragStart() < 4 && seekEnabled && onSeek)
         onSeek (beatAt ((float) e.x));
-    dragging = false;
+    dragging = panned = false;
 }
 
 void MidiRecorderNoteView::zoomRows (double factor, float y)

@@ -89,6 +89,6 @@ private:
     juce::Point<double> scroll; // the roll's pixels left of and above the view, as panned
     int fittedLow = 58, fittedHigh = 75;
 
-    bool dragging = false;
+    bool dragging = false, panned = false;
     juce::Point<double> scrollAtDown;
 };

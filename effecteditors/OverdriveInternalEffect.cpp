@@ -25,6 +25,11 @@ OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdri
                     {"Tone", "Darkens or brightens the distorted sound."},
                     {"Gain", "Output level, to match the effect back to the untouched signal."}});
     setVisualizer (curve, 70);
+    // Bold 10 names; the model's sits at the left of its row.
+    for (const auto& control : c.all())
+        if (control->label != nullptr)
+            addStyledLabel (*control->label, control->name);
+    c.find ("Model")->label->setJustificationType (juce::Justification::centredLeft);
     setState (getDefaultState());
     setAccentColour (ThemePalette::instance().internalEffects.overdrive);
     setSize (parts.row.width, 320);

@@ -692,7 +692,6 @@ void RecorderInternalEffect::resized()
     }
     auto area = getLocalBounds().withTrimmedLeft (modStripWidth()).reduced (4);
     layoutSidebarAndGetContentArea (area);
-    area.removeFromTop (std::min (area.getHeight(), 4));
     const int h = std::min (area.getHeight(), 22);
     auto row = area.removeFromTop (h).withTrimmedRight (std::min (area.getWidth(), 5));
 

@@ -5,6 +5,7 @@
 #include "effects/framework/EditorDisplay.h"
 #include "effecteditors/OutputGainSlider.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 #include <cmath>
 
@@ -22,7 +23,19 @@ void Reverb2Visualizer::setTargets (const Reverb2State& s)
 
 void Reverb2Visualizer::paintPicture (juce::Graphics& g)
 {
-    Virodad::paintReverb2Ribbon (g, getLocalBounds().toFloat().reduced (3.0f), view);
+    const auto b = getLocalBounds().toFloat();
+    const float w = b.getWidth(), h = b.getHeight();
+    Virodad::fillThemedPanel (g, {b.getX() + 1.0f, b.getY() + 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f)},
+                              3.0f);
+    const juce::Rectangle<float> plot (b.getX() + 7.0f, b.getY() + 6.0f, juce::jmax (w - 2.0f - 12.0f, 0.0f),
+                                       juce::jmax (h - 2.0f - 10.0f, 0.0f));
+    if (plot.isEmpty())
+        return;
+    g.setColour (juce::Colour (0xff252528));
+    g.drawHorizontalLine (juce::roundToInt (plot.getCentreY()), plot.getX(), plot.getRight());
+    for (int q = 1; q <= 3; ++q)
+        g.drawVerticalLine (juce::roundToInt (plot.getX() + plot.getWidth() * (float) q / 4.0f), plot.getY(), plot.getBottom());
+    Virodad::paintReverb2Ribbon (g, plot, view);
 }
 
 float Reverb2InternalEffect::knobPositionFromState (int knob, const Reverb2State& s)

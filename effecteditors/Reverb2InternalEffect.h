@@ -13,9 +13,11 @@ public:
     ~Reverb2Visualizer() override { stopTimer(); }
     Reverb2Visualizer() : EditorVisualizer (30) {}
     void setTargets (const Reverb2State& s);
-    Virodad::Reverb2View view;
+    // Until the first refresh: the default tank's tail at its start-up speed.
+    Virodad::Reverb2View view{4.68f, 0.6f, 0.6f, 3.1f, 0.0f, false};
 
 protected:
+    bool paintsOwnBackground() const override { return true; }
     bool advance() override
     {
         view.time += 0.04f;

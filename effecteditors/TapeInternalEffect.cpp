@@ -48,7 +48,7 @@ bool TapeVisualizer::advance()
         {
             dropoutTicks = 2 + random.nextInt (4);
             dropoutPosition = 0.1f + 0.8f * random.nextFloat();
-            dropoutDepth = 0.04f + 0.06f * random.nextFloat();
+            dropoutWidth = 0.04f + 0.06f * random.nextFloat();
             drawCountdown (shown.age);
         }
     }
@@ -90,7 +90,7 @@ void TapeVisualizer::paintPicture (juce::Graphics& g)
         float f = std::tanh ((bent + hiss * (1.0f - 0.48f * s.tone) * 0.5f * s.noise) * (1.5f * s.drive + 1.0f)
                              * (s.drive + 1.0f))
                   / (0.5f * s.drive + 1.0f) * (1.0f - 0.09f * s.tone);
-        if (dropoutTicks > 0 && std::abs (l - dropoutPosition) < dropoutDepth / 2.0f)
+        if (dropoutTicks > 0 && std::abs (l - dropoutPosition) < dropoutWidth / 2.0f)
             f *= 1.0f - 0.85f * s.age;
         if (i == 0)
         {

@@ -13,13 +13,14 @@ public:
     TapeVisualizer() : EditorVisualizer (30) {}
     void setTargets (const TapeState& s);
 
+    // Targets and shown values start at 0, so a new picture rises to its state.
     struct Shown
     {
-        float wow = 0.1f, flutter = 0.15f, drive = 0.2f, noise = 0.05f, tone = 0.0f, age = 0.0f;
+        float wow = 0.0f, flutter = 0.0f, drive = 0.0f, noise = 0.0f, tone = 0.0f, age = 0.0f;
     } shown;
     float reelPhase = 0.0f;
     int countdown = -1, dropoutTicks = 0;
-    float dropoutPosition = 0.5f, dropoutDepth = 0.0f;
+    float dropoutPosition = 0.5f, dropoutWidth = 0.08f;
 
     // The longest wait between dropouts, in ticks, at an age.
     static int longestWait (float age) noexcept;

@@ -289,8 +289,7 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
     // "New copy" draws another record: a fresh seed, never the current one.
     c.addButtons ("New copy", {"New copy"}, [] { return -1.0; },
                   [this] (double) {
-                      juce::Random r;
-                      record.seed = PanelControlValues::nextVinylSeed (record.seed, r);
+                      record.seed = PanelControlValues::nextVinylSeed (record.seed, juce::Random::getSystemRandom());
                   });
     addPercentKnob (c, record, "Wow", &S::wow, 10);
     addPercentKnob (c, record, "Drive", &S::drive, 20);

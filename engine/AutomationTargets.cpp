@@ -216,7 +216,13 @@ bool parseSlotMixPanTarget (const juce::String& id, const char* prefix, int pref
 
 bool parseDecimalRange (const juce::String& text, int begin, int end, int& value) noexcept
 {
-    return begin >= 0 && end >= 0 && parseDecimalRange (bytesOf (text), (size_t)begin, (size_t)end, value);
+    // Positions count characters; a digit is one byte, so the digits' bytes
+    // are the run from the begin character's byte on.
+    if (begin < 0 || begin >= end || end > text.length())
+        return false;
+    const auto start = text.getCharPointer() + begin;
+    const auto offset = (size_t)(start.getAddress() - text.toRawUTF8());
+    return parseDecimalRange (bytesOf (text), offset, offset + (size_t)(end - begin), value);
 }
 
 bool automationTargetNameEquals (const juce::String& id, int nameStart, const juce::String& name) noexcept

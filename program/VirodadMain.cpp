@@ -21,10 +21,8 @@
 #include "engine/HostAudioProcessor.h"
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "plugins/PluginCatalog.h"
-#include "shell/AppShell.h"
 #include "store/StateStore.h"
 #include "shell/ShellBridge.h"
-#include "shell/ops/ModelTranscriptionBackend.h"
 #include "theme/ThemePalette.h"
 #include "rack/RackTabComponent.h"
 
@@ -76,17 +74,14 @@ public:
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
-        auto* content = createAppShell (engine, devices, options.instrument, options.effect, options.midi,
-                                        options.autoPlay, options.replayFile, options.testMode, options.wsControl,
-                                        options.wsControlPort, options.gpuOverride, options.projectFile);
+        auto* shell = createAppShell (engine, devices, options.instrument, options.effect, options.midi,
+                                      options.autoPlay, options.replayFile, options.testMode, options.wsControl,
+                                      options.wsControlPort, options.gpuOverride, options.projectFile);
         write ("[STARTUP] MainWindow: creating MainComponent DONE");
-        // Audio to notes and drums on the embedded models (the runtime opens when first used).
-        if (auto* shell = dynamic_cast<AppShell*> (content))
-            shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
-        setContentOwned (content, true);
+        setContentOwned (shell, true);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         // The shell routes the keys its components leave (the clipboard keys among them).
-        if (auto* keys = getShellKeyListener (content))
+        if (auto* keys = getShellKeyListener (shell))
             addKeyListener (keys);
         setResizable (true, true);
         setResizeLimits (800, 600, 3840, 2160);
@@ -102,7 +97,7 @@ public:
             {
                 if (safe == nullptr)
                     return;
-                if (auto* content = safe->getContentComponent())
+                if (auto* content = safe->getShell())
                 {
                     content->grabKeyboardFocus();
                     setShellActiveWindowStatus (content, safe->isActiveWindow());
@@ -112,11 +107,16 @@ public:
 
     ~MainWindow() override
     {
-        if (auto* keys = getShellKeyListener (getContentComponent()))
+        if (auto* keys = getShellKeyListener (getShell()))
             removeKeyListener (keys);
     }
 
-    AppShell* getShell() const { return dynamic_cast<AppShell*> (getContentComponent()); }
+    // The content component while it is the shell, else null.
+    juce::Component* getShell() const
+    {
+        auto* content = getContentComponent();
+        return getShellKeyListener (content) != nullptr ? content : nullptr;
+    }
 
     void activeWindowStatusChanged() override
     {

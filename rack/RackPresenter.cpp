@@ -142,8 +142,7 @@ InstrumentSlotViewModel makeInstrumentSlot (const RackOwner& owner, const Viroda
     s.internalState = track.internalInstrumentState;
     s.modulatorSlots = track.instrumentModulatorSlots;
     // A view flag the store holds; the runtime's copy while it has an instrument.
-    s.modulatorsOpen = rt.instrumentHandles.modulatorEngine != nullptr ? rt.instrumentModulatorsOpen
-                                                                : track.instrumentModulatorsPanelOpen;
+    s.modulatorsOpen = rt.hasInstrument ? rt.instrumentModulatorsOpen : track.instrumentModulatorsPanelOpen;
     s.outputGroupCount = juce::jlimit (0, 16, rt.outputGroupCount);
     s.instrumentHandles = rt.instrumentHandles;
 

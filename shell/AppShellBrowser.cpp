@@ -183,10 +183,10 @@ void AppShell::setUpBrowserPanel()
             });
     };
     // Double clicks add what they name to the project, as a drop on the empty area would.
-    panel.onSampleDoubleClicked = [this] (const juce::File& file)
+    panel.onSampleDoubleClicked = [this] (const juce::File& file, const juce::String& name)
     {
         if (browserDropController != nullptr)
-            browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), {});
+            browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), name);
     };
     panel.onCloudSampleDoubleClicked = [this] (const juce::String& key, const juce::String& name)
     {
@@ -224,7 +224,8 @@ void AppShell::setUpBrowserPanel()
             }
         },
         "browserHistory");
-    panel.onUndoHistoryEventClicked = [this] (const juce::String&, int index)
+    panel.onUndoHistoryEventClicked = [this] (const Virodad::Browser::UndoHistoryEvent&, int index,
+                                              const std::vector<Virodad::Browser::UndoHistoryEvent>&)
     {
         if (index >= 0 && index < (int) shownHistory.size())
             jumpToHistoryEntry (shownHistory[(size_t) index]);

@@ -252,7 +252,10 @@ std::unique_ptr<juce::Component> AppShell::Steps<TabWindowTag>::makeTabWindow (A
                 safe->saveSettings();
             });
     };
+    // The shell routes the window's keys as its own; the floating windows'
+    // piano listener polls the held keys at every press and release.
     window->addKeyListener (&shell);
+    shell.attachTypingPianoKeys (*window);
     window->setVisible (true);
     return window;
 }

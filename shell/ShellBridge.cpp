@@ -2,6 +2,7 @@
 
 #include "shell/AppShell.h"
 #include "app/settings/SettingsFile.h"
+#include "shell/ops/ModelTranscriptionBackend.h"
 
 namespace
 {
@@ -14,8 +15,11 @@ juce::Component* createAppShell (HostAudioProcessor& engine, juce::AudioDeviceMa
                                  bool testMode, bool wsControl, int wsControlPort,
                                  Virodad::GpuStartupOverride gpuStartupOverride, const juce::String& projectFile)
 {
-    return new AppShell (engine, devices, instrumentFile, effectFile, midiFile, autoplay, replayFile, testMode, wsControl,
-                         wsControlPort, gpuStartupOverride, projectFile);
+    auto* shell = new AppShell (engine, devices, instrumentFile, effectFile, midiFile, autoplay, replayFile, testMode,
+                                wsControl, wsControlPort, gpuStartupOverride, projectFile);
+    // Audio to notes and drums on the embedded models (the runtime opens when first used).
+    shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
+    return shell;
 }
 
 void requestQuitWithConfirmation (juce::Component* content, std::function<void()> quit)

@@ -18,7 +18,8 @@ namespace Virodad
 enum class GpuStartupOverride : int;
 }
 
-// The main window's content: a new shell, which is also a juce::KeyListener.
+// The main window's content: the shell, made with its constructor's arguments and given
+// the program's transcription backend. The caller owns it.
 juce::Component* createAppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
                                  const juce::String& instrumentFile, const juce::String& effectFile,
                                  const juce::String& midiFile, bool autoplay, const juce::String& replayFile,

@@ -241,6 +241,8 @@ void ShellControlHost::updateArrangementContentLayout() { shell.arrangementPanel
 
 std::optional<ArrangementViewFacts> ShellControlHost::getArrangementViewFacts()
 {
+    if (shell.arrangementPanel == nullptr)
+        return std::nullopt;
     auto& panel = *shell.arrangementPanel;
     ArrangementViewFacts facts;
     facts.scrollX = panel.getScrollX();
@@ -262,6 +264,8 @@ void ShellControlHost::setFollowPlayheadMode (const juce::String&, int mode)
 
 bool ShellControlHost::frameBeatRange (double startBeat, double endBeat)
 {
+    if (shell.arrangementPanel == nullptr)
+        return false;
     shell.arrangementPanel->zoomToBeatRange (startBeat, endBeat);
     return true;
 }

@@ -11,7 +11,7 @@
 namespace
 {
 // A hosted sampler is never offered: the built-in one takes its place.
-bool isSamplerPlugin (const Virodad::PluginMenuEntry& entry)
+bool isSamplerEntry (const Virodad::PluginMenuEntry& entry)
 {
     const auto file = entry.path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
     const auto base = file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
@@ -24,7 +24,7 @@ std::vector<Virodad::InstrumentOptions::PluginMenuEntry> AppShell::instrumentPlu
 {
     std::vector<Virodad::InstrumentOptions::PluginMenuEntry> entries;
     for (const auto& entry : Virodad::PluginCatalog::listEntries ("Instrument"))
-        if (!isSamplerPlugin (entry))
+        if (!isSamplerEntry (entry))
             entries.push_back ({entry.name, entry.path, entry.type, entry.categories, entry.uid});
     return entries;
 }

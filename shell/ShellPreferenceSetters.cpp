@@ -25,6 +25,7 @@
 #include "shell/ShellPreferenceFlags.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/TranslationFiles.h"
+#include "shell/ops/ProjectStorage.h"
 
 #include "Common/AppLog.h"
 #include "theme/AppearanceChoices.h"
@@ -261,7 +262,10 @@ void AppShell::setTrackLaneTintStrength (int percent, bool save)
 
 void AppShell::setProjectsFolder (const juce::String& path, bool save)
 {
-    values.projectsFolder = path.trim();
+    // Blank means the default root, stored as its full path so the setting is never empty.
+    const auto trimmed = path.trim();
+    values.projectsFolder =
+        trimmed.isNotEmpty() ? trimmed : Virodad::ProjectStorage::defaultProjectsFolder().getFullPathName();
     saveIf (save);
 }
 
@@ -269,9 +273,7 @@ juce::File AppShell::resolveProjectsFolder() const
 {
     if (values.projectsFolder.isNotEmpty() && juce::File::isAbsolutePath (values.projectsFolder))
         return juce::File (values.projectsFolder);
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Virodad")
-        .getChildFile ("Projects");
+    return Virodad::ProjectStorage::defaultProjectsFolder();
 }
 
 void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)

@@ -251,7 +251,18 @@ void AppShell::applyTempoFromKnob (bool forced)
     const auto now = juce::Time::getMillisecondCounter();
     if (!forced && now - transportState->lastTempoDispatchMs <= 500)
         return;
+    auto& loop = engine.loopState;
+    const bool previewPlaying = engine.playing.load() && loop.isPreviewMode();
+    const double before = store.getState().project.bpm;
     commitTempo (toolbar.bpmKnob.getValue());
+    // A clip preview heard at the old tempo starts again from its start.
+    if (previewPlaying && std::abs (store.getState().project.bpm - before) > 1.0e-9)
+    {
+        engine.positionJumpRequested.store (true);
+        TransportCoordinator (engine, store).setPlayPositionSeconds (0.0);
+        previewTempoSeen = store.getState().project.bpm; // set up here, not again by the state pass
+        configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
+    }
     transportState->lastTempoDispatchMs = now;
 }
 

@@ -241,7 +241,7 @@ juce::Font makeUiFont (const juce::String& key, float height, int styleFlags)
     return juce::Font (faceNameForFamilyKey (k), height, styleFlags);
 }
 
-juce::Font fontForFamilyKey (const juce::String& key, float height)
+juce::Font makeDisplayFont (const juce::String& key, float height)
 {
     const auto k = resolveFontFamilyKey (key);
     if (k == "monospaceUi")
@@ -278,7 +278,7 @@ juce::Font scaleFigureFont()
 
 juce::Font comboBoxFont()
 {
-    const auto& preset = getDialogComboTypographyPreset();
+    const auto& preset = getGlobalTypographyPreset();
     return preset == "inherit" ? juce::Font (13.0f) : makeUiFont (preset, 13.0f, juce::Font::plain);
 }
 

@@ -48,7 +48,7 @@ const TypographyFontCache& typographyFontCache();
 void setScriptFallbackFonts (const juce::StringArray& preferredFaces, const juce::String& script);
 
 juce::Font makeUiFont (const juce::String& key, float height, int styleFlags = juce::Font::plain);
-juce::Font fontForFamilyKey (const juce::String& key, float height);
+juce::Font makeDisplayFont (const juce::String& key, float height);
 bool isInterfaceTypography (const juce::String& value);
 
 // The default typeface at 12 px.

@@ -62,17 +62,12 @@ juce::String resolveFontFamilyKey (const juce::String& text)
     return "interface";
 }
 
-// The time display's fonts are the display typographies: one list.
-juce::StringArray timeDisplayFontKeys() { return displayTypographyKeys(); }
-
-juce::StringArray timeDisplayFontNames() { return displayTypographyNames(); }
-
-const juce::String& getDialogComboTypographyPreset()
+const juce::String& getGlobalTypographyPreset()
 {
     return globalPreset();
 }
 
-void setDialogComboTypographyPreset (const juce::String& value)
+void setGlobalTypographyPreset (const juce::String& value)
 {
     globalPreset() = normaliseTypographyPreset (value);
 }

@@ -18,13 +18,8 @@ juce::String normaliseTypographyPreset (const juce::String& text);
 // "interface" for anything not listed.
 juce::String resolveFontFamilyKey (const juce::String& text);
 
-// The playback-time display fonts, keys and menu names index for index (the
-// interface's own families are in Typefaces.h).
-juce::StringArray timeDisplayFontKeys();
-juce::StringArray timeDisplayFontNames();
-
 // The typography preset of themed dialogs and combo boxes ("inherit" at
 // first). Message thread only.
-const juce::String& getDialogComboTypographyPreset();
-void setDialogComboTypographyPreset (const juce::String& value);
+const juce::String& getGlobalTypographyPreset();
+void setGlobalTypographyPreset (const juce::String& value);
 } // namespace Virodad

@@ -51,7 +51,7 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
                 if (field != nullptr)
                     record.*field = (float) v;
                 else
-                    record.velocityShift = juce::jlimit (-64, 64, (int) v);
+                    record.velocityShift = juce::jlimit (-64, 64, juce::roundToInt (v));
             });
     }
     for (const auto& c : controls.all())
@@ -151,16 +151,14 @@ void HumanizerMidiEffect::layoutSection (int section, juce::Rectangle<int> colum
         const int shift = std::min (inner.getHeight(), (inner.getHeight() - 227) / 2);
         inner.removeFromTop (shift);
     }
+    // Each piece takes at most its size from the top; a short column cuts the block from the bottom.
     auto take = [&inner] (int height) { return inner.removeFromTop (std::min (height, inner.getHeight())); };
-    // Below the 227 px the block needs, the gaps and knob cells shrink alike,
-    // so the shift knob is never the one cut off.
-    const float fit = juce::jlimit (0.0f, 1.0f, (float) (inner.getHeight() - 18) / 209.0f);
     titles[(size_t) section].setBounds (take (18));
     const auto& all = controls.all();
     for (size_t k = 0; k < 2; ++k)
     {
-        take (juce::roundToInt ((k == 0 ? 15.0f : 14.0f) * fit));
-        const auto cell = take (juce::roundToInt (90.0f * fit));
+        take (k == 0 ? 15 : 14);
+        const auto cell = take (90);
         const size_t i = (size_t) section * 2 + k;
         if (i < all.size())
             MappedControlHelpers::layoutLabelledControlCentred (cell, *all[i]->knob, *all[i]->label, 60, 14, 0);

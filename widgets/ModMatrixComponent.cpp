@@ -54,7 +54,7 @@ void ModMatrixComponent::setSourceValues (const float* values)
     {
         const float v = juce::jlimit (-1.0f, 1.0f, values[i]);
         auto& shown = sourceValues[i];
-        if (v != shown && (v == 0.0f || shown == 0.0f || std::abs (v - shown) > 0.004f))
+        if (v != shown && (v == 0.0f || std::abs (v - shown) > 0.004f))
         {
             shown = v;
             changed = true;
@@ -208,7 +208,8 @@ void ModMatrixComponent::mouseUp (const juce::MouseEvent& e)
             onGesture (false);
         repaint();
     }
-    if (compact && onCompactClick && e.mods.isLeftButtonDown() == false && !e.mods.isPopupMenu() && !dragged
+    // An up event carries the buttons as they were before the release.
+    if (compact && onCompactClick && e.mods.isLeftButtonDown() && !e.mods.isPopupMenu() && !dragged
         && e.getDistanceFromDragStart() <= 3 && getLocalBounds().contains (e.getPosition()))
         onCompactClick();
 }

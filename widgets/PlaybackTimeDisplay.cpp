@@ -22,7 +22,7 @@ PlaybackTimeDisplay::PlaybackTimeDisplay()
     const auto& palette = ThemePalette::instance().app.playbackTime;
     textColour = palette.text;
     labelColour = palette.modeText;
-    baseFont = Virodad::fontForFamilyKey (fontFamily, baseHeight);
+    baseFont = Virodad::makeDisplayFont (fontFamily, baseHeight);
     fitFonts();
 }
 
@@ -48,7 +48,7 @@ void PlaybackTimeDisplay::setFontFamily (const juce::String& key)
     if (resolved == fontFamily)
         return;
     fontFamily = resolved;
-    baseFont = Virodad::fontForFamilyKey (fontFamily, baseHeight);
+    baseFont = Virodad::makeDisplayFont (fontFamily, baseHeight);
     fitFonts();
     requestRepaint();
 }
@@ -57,7 +57,7 @@ void PlaybackTimeDisplay::lookAndFeelChanged()
 {
     if (fontFamily != "interface")
         return;
-    baseFont = Virodad::fontForFamilyKey (fontFamily, baseHeight);
+    baseFont = Virodad::makeDisplayFont (fontFamily, baseHeight);
     fitFonts();
     requestRepaint();
 }

@@ -503,8 +503,8 @@ void PresetBar::showBrowser()
     {
         if (self == nullptr)
             return;
-        self->choosePresetFromBrowser (file);
-        if (self != nullptr && browserRef != nullptr && !file.existsAsFile())
+        // A file that gave nothing may be gone or damaged: the browser reads the folder again.
+        if (!self->choosePresetFromBrowser (file) && self != nullptr && browserRef != nullptr)
             browserRef->refresh();
     };
     browser->onDeletePreset = [self] (const juce::File& file)
@@ -524,14 +524,14 @@ void PresetBar::showBrowser()
     launchCallOut (std::move (browser), browseButton);
 }
 
-void PresetBar::choosePresetFromBrowser (const juce::File& file)
+bool PresetBar::choosePresetFromBrowser (const juce::File& file)
 {
     selectPresetFile (file);
     const auto preset = Virodad::readPresetFile (file);
     if (preset.isVoid())
     {
         handleFailedPresetLoad (file);
-        return;
+        return false;
     }
     const juce::Component::SafePointer<PresetBar> self (this);
     if (applyPresetState (preset) && self != nullptr)
@@ -539,6 +539,7 @@ void PresetBar::choosePresetFromBrowser (const juce::File& file)
         loadSelectedPreset();
         selectPresetFile (file);
     }
+    return true;
 }
 
 void PresetBar::launchCallOut (std::unique_ptr<juce::Component> content, juce::Component& anchor)

@@ -98,7 +98,8 @@ public:
 
 private:
     void comboChanged();
-    void choosePresetFromBrowser (const juce::File& file);
+    // False when the file gave nothing (reported, the list rebuilt).
+    bool choosePresetFromBrowser (const juce::File& file);
     void selectWithoutLoading (int itemId);
     void launchCallOut (std::unique_ptr<juce::Component> content, juce::Component& anchor);
 

@@ -98,7 +98,7 @@ void Scene3D::draw (float lineThickness, juce::Graphics& g, juce::Rectangle<floa
             auto b = transform (l.x2, l.y2, l.z2);
             if (a.w <= 0.0f && b.w <= 0.0f)
                 continue;
-            if (a.w <= 0.001f || b.w <= 0.001f)
+            if (a.w <= 0.0f || b.w <= 0.0f)
             {
                 if (a.w <= 0.001f && b.w <= 0.001f)
                     continue;

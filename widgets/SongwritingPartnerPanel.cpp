@@ -65,6 +65,8 @@ void SongwritingPartnerPanel::removeChip (PendingChip* chip)
     // The chip's button is still inside its click: delete it once the click is over.
     auto owned = std::move (*it);
     chips.erase (it);
+    if (chips.size() * 2 < chips.capacity())
+        chips.shrink_to_fit();
     removeChildComponent (owned.get());
     juce::MessageManager::callAsync ([doomed = std::shared_ptr<PendingChip> (std::move (owned))] {});
     resized();

@@ -35,6 +35,7 @@ public:
     void addPendingAttachment (const Virodad::WhatsAppChat::Attachment& attachment);
     size_t getPendingCount() const noexcept { return chips.size(); }
     PendingChip* getChip (size_t i) const noexcept { return i < chips.size() ? chips[i].get() : nullptr; }
+    size_t getChipStorage() const noexcept { return chips.capacity(); } // read by tests
 
     void resized() override;
 

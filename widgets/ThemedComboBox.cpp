@@ -288,7 +288,7 @@ void MappedComboBox::mouseDown (const juce::MouseEvent& e)
     showStandardContextMenu ({screen.getCentreX(), screen.getY()}, reset);
 }
 
-ComboBox::ComboBox (const juce::String& name) : MappedComboBox (name)
+ComboBox::ComboBox (const juce::String& name) : ScrollableComboBox (name)
 {
     applyThemedComboLook (*this);
 }
@@ -298,7 +298,7 @@ ComboBox::~ComboBox()
     setLookAndFeel (nullptr);
 }
 
-bool ComboBox::keyPressed (const juce::KeyPress& key)
+bool ScrollableComboBox::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey)
     {
@@ -313,7 +313,7 @@ bool ComboBox::keyPressed (const juce::KeyPress& key)
     return juce::ComboBox::keyPressed (key);
 }
 
-void ComboBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void ScrollableComboBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
     if (getNumItems() < 2)
         return;

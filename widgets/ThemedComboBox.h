@@ -77,18 +77,25 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 };
 
-// The themed combo of the device panels: arrow keys and the wheel step it.
-class ComboBox : public MappedComboBox
+// A mapped combo box that the arrow keys and the wheel step through its items.
+class ScrollableComboBox : public MappedComboBox
 {
 public:
-    explicit ComboBox (const juce::String& name = {});
-    ~ComboBox() override;
+    explicit ScrollableComboBox (const juce::String& name = {}) : MappedComboBox (name) {}
 
     bool keyPressed (const juce::KeyPress&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
     WheelStepAccumulator wheelSteps;
+};
+
+// The themed combo of the device panels.
+class ComboBox : public ScrollableComboBox
+{
+public:
+    explicit ComboBox (const juce::String& name = {});
+    ~ComboBox() override;
 };
 
 // A text editor with a chevron that offers suggestions.

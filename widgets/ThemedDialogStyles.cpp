@@ -203,6 +203,6 @@ juce::String normaliseTypographyChoice (const juce::String& choice)
 
 void setComboBoxTypography (const juce::String& preset)
 {
-    setDialogComboTypographyPreset (preset);
+    setGlobalTypographyPreset (preset);
 }
 } // namespace Virodad::ThemedDialog

@@ -404,7 +404,7 @@ void paintReverb2Ribbon (juce::Graphics& g, juce::Rectangle<float> area, const R
         {
             const float sx = x + (0.17f * (float)u + 0.12f) * w;
             g.setColour (accent.brighter (0.5f).withAlpha ((0.3f - 0.04f * (float)u) * v.amplitude));
-            g.drawLine (sx, c + 0.12f * h, sx + 0.06f * w, y + (0.04f * (float)u + 0.08f) * h, 1.2f);
+            g.drawLine (sx, c + 0.12f * h, sx + 0.06f * w, y + (0.04f * (float)u + 0.08f) * h, 1.3f);
         }
     }
     // Both curves in one path: three strokes a frame instead of six (the

@@ -452,7 +452,7 @@ void ArrangementIntentVisitor::operator() (const SimplifyClipAutomationIntent& i
         return;
     // Told also when nothing could go, so the command visibly did its work.
     if (p.deps.showStatusMessage)
-        p.deps.showStatusMessage (countText ("Simplify: removed ", removed, " point"));
+        p.deps.showStatusMessage (countText ("Simplify: removed ", removed, " point"), 2000);
     if (removed > 0)
         refreshClipParams (p);
 }
@@ -475,7 +475,8 @@ void ArrangementIntentVisitor::operator() (const QuantizeClipAutomationIntent& i
     refreshClipParams (p);
     if (p.deps.showStatusMessage)
         p.deps.showStatusMessage (merged == 0 ? juce::String ("Quantized automation")
-                                              : countText ("Quantize: merged ", merged, " overlapping point"));
+                                              : countText ("Quantize: merged ", merged, " overlapping point"),
+                                  2000);
 }
 
 void ArrangementIntentVisitor::operator() (const CopyClipAutomationLaneIntent& i) const

@@ -48,7 +48,7 @@ void ArrangementPresenter::seekTo (double beat)
     if (deps.store.getState().transport.recording)
     {
         if (deps.showStatusMessage)
-            deps.showStatusMessage ("Stop recording to move the playhead");
+            deps.showStatusMessage ("Stop recording to move the playhead", 3000);
         return;
     }
     beat = juce::jmax (0.0, beat);

@@ -63,7 +63,7 @@ public:
         Service<void (int, Rect)> showTrackColourPicker;
         Service<void (std::vector<int>, Rect)> showMultiTrackColourPicker;
         Service<void (Rect)> showMasterColourPicker;
-        Service<void (const juce::String&)> showStatusMessage;
+        Service<void (const juce::String&, int holdMs)> showStatusMessage;
         Service<void()> showAddTrackDialog;
         Service<void (VirodadStore::TrackState::Type)> notifyTrackHiddenByFilter;
         Service<void (Rect, int)> showInstrumentChooser;

@@ -139,7 +139,7 @@ bool ArrangementPresenter::flushSampleStretches (int timeoutMs)
     juce::MouseCursor::hideWaitCursor();
     drainFinishedStretches();
     if (! idle && deps.showStatusMessage)
-        deps.showStatusMessage ("The stretch is still rendering; try again when it is done");
+        deps.showStatusMessage ("The stretch is still rendering; try again when it is done", 3000);
     return idle && stretchJobs.empty();
 }
 
@@ -264,13 +264,13 @@ void ArrangementPresenter::applyFinishedStretch (int64_t contentId, int64_t jobI
     {
         juce::Logger::writeToLog ("Arrangement stretch: the render failed; the clip is unchanged");
         if (deps.showStatusMessage)
-            deps.showStatusMessage ("The stretch could not be rendered");
+            deps.showStatusMessage ("The stretch could not be rendered", 3000);
         return;
     }
     if (clipRenderSignature (*clip) != job.signature)
     {
         if (deps.showStatusMessage)
-            deps.showStatusMessage ("The stretch was discarded: the clip changed while it was rendering");
+            deps.showStatusMessage ("The stretch was discarded: the clip changed while it was rendering", 3000);
         return;
     }
 

@@ -263,49 +263,91 @@ void TracksArrangementPanel::setAutomationLaneSize (int size)
     forEachLane ([] (TrackLaneComponent& lane) { lane.repaint(); });
 }
 
+namespace
+{
+// A header acts for the row it is the header of: a stale index (its row gone
+// or moved) names another track, so its calls are dropped.
+bool headerOwnsRow (const std::vector<std::unique_ptr<TrackInfoComponent>>& headers, const TrackInfoComponent* master,
+                    int trackCount, const TrackInfoComponent* self, int track)
+{
+    if (track == -1)
+        return self == master;
+    return track >= 0 && track < trackCount && track < (int) headers.size() && headers[(size_t) track].get() == self;
+}
+
+bool headerListed (const std::vector<std::unique_ptr<TrackInfoComponent>>& headers, const TrackInfoComponent* master,
+                   const TrackInfoComponent* self)
+{
+    return self == master
+           || std::any_of (headers.begin(), headers.end(), [self] (const auto& h) { return h.get() == self; });
+}
+} // namespace
+
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
+    const auto* self = &header;
+    const auto owns = [this, self] (int track)
+    { return headerOwnsRow (headers, masterHeader.get(), rows.trackCount(), self, track); };
+    const auto listed = [this, self] { return headerListed (headers, masterHeader.get(), self); };
     header.setStripMeterMode (meterMode);
     header.onStripMeterModeChanged = [this] (Virodad::StripMeterMode mode) { send (Arr::SetStripMeterModeIntent{mode}); };
     // Headers are translucent over the column's plain fill of the rows: kept as opaque pictures.
     header.setCachedComponentImage (
         new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.infoBg; }));
-    header.onSelect = [this] (int track, juce::ModifierKeys mods)
+    header.onSelect = [this, owns] (int track, juce::ModifierKeys mods)
     {
+        if (! owns (track))
+            return;
         if (track < 0)
             deselectAllTracks();
         else
             selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
                                     | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
-    header.onSoloChanged = [this] (int track, bool solo) { setSoloForGesture (track, solo); };
-    // The header's menu acts on the whole selection when its row is part of one.
-    header.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
-    header.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
-    header.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
-    header.onMuteChanged = [this] (int track, bool mute)
+    header.onSoloChanged = [this, owns] (int track, bool solo)
     {
+        if (owns (track))
+            setSoloForGesture (track, solo);
+    };
+    // The header's menu acts on the whole selection when its row is part of one.
+    header.getSelectedTrackCount = [this, listed] { return listed() ? (int) selectedTrackIndexes().size() : 0; };
+    header.getSelectedTrackIndices = [this, listed] { return listed() ? selectedTrackIndexes() : std::vector<int>{}; };
+    header.onDeleteSelectedTracks = [this, listed]
+    {
+        if (listed())
+            removeSelectedTracks();
+    };
+    header.onMuteChanged = [this, owns] (int track, bool mute)
+    {
+        if (! owns (track))
+            return;
         if (track < 0)
             send (Arr::ToggleMasterMuteIntent{});
         else
             setMuteForGesture (track, mute);
     };
-    header.onSetCollapsed = [this] (int track, bool collapsed)
+    header.onSetCollapsed = [this, owns] (int track, bool collapsed)
     {
+        if (! owns (track))
+            return;
         if (track < 0)
             setMasterCollapsed (collapsed);
         else
             setTrackCollapsed (track, collapsed, true);
     };
-    header.onVolumeChanged = [this] (int track, float volume)
+    header.onVolumeChanged = [this, owns] (int track, float volume)
     {
+        if (! owns (track))
+            return;
         if (track < 0)
             send (Arr::SetMasterVolumeIntent{volume});
         else
             applyGroupSliderValue (track, volume, false);
     };
-    header.onPanChanged = [this] (int track, float pan)
+    header.onPanChanged = [this, owns] (int track, float pan)
     {
+        if (! owns (track))
+            return;
         if (track < 0)
             send (Arr::SetMasterPanIntent{pan});
         else
@@ -329,24 +371,45 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         }
         beginGroupSliderGesture (track, isPan);
     };
-    header.onVolumeGestureStart = [beginKnobGesture] (int track) { beginKnobGesture (track, false); };
-    header.onPanGestureStart = [beginKnobGesture] (int track) { beginKnobGesture (track, true); };
-    header.onVolumeGestureEnd = header.onPanGestureEnd = [this] (int) { endGroupSliderGestures(); };
-    header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
-    { setArmForGesture (track, armed, mods); };
-    header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
-    // A header's picker gives its icon to the whole selection when its track is part of it.
-    header.onIconChosen = [this] (int track, const juce::String& icon)
+    header.onVolumeGestureStart = [beginKnobGesture, owns] (int track)
     {
-        if (! isTrackRow (track))
+        if (owns (track))
+            beginKnobGesture (track, false);
+    };
+    header.onPanGestureStart = [beginKnobGesture, owns] (int track)
+    {
+        if (owns (track))
+            beginKnobGesture (track, true);
+    };
+    header.onVolumeGestureEnd = header.onPanGestureEnd = [this, owns] (int track)
+    {
+        if (owns (track))
+            endGroupSliderGestures();
+    };
+    header.onArmToggled = [this, owns] (int track, bool armed, juce::ModifierKeys mods)
+    {
+        if (owns (track))
+            setArmForGesture (track, armed, mods);
+    };
+    header.onMonitorChanged = [this, owns] (int track, bool monitor)
+    {
+        if (owns (track))
+            setMonitorForGesture (track, monitor);
+    };
+    // A header's picker gives its icon to the whole selection when its track is part of it.
+    header.onIconChosen = [this, owns] (int track, const juce::String& icon)
+    {
+        if (track < 0 || ! owns (track))
             return;
         if (gestureGroupFor (track).size() >= 2)
             setIconForSelection (track, icon);
         else
             send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
     };
-    header.onColourStripClicked = [this] (int track, juce::Rectangle<int> area)
+    header.onColourStripClicked = [this, owns] (int track, juce::Rectangle<int> area)
     {
+        if (! owns (track))
+            return;
         if (track < 0)
             send (Arr::ShowMasterColourPickerIntent{area});
         else
@@ -363,59 +426,79 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         }
         return position;
     };
-    header.onReorder = [this] (int track, int position)
+    header.onReorder = [this, owns] (int track, int position)
     {
         rowDropPosition = -1;
         infoContent->repaint();
-        moveRowToDisplayPosition (track, position);
+        if (owns (track))
+            moveRowToDisplayPosition (track, position);
     };
-    header.getAutomatableParams = [this] (int track)
+    header.getAutomatableParams = [this, owns] (int track)
     {
-        return getAutomatableParameters ? getAutomatableParameters (track) : std::vector<Virodad::AutomatableParam>{};
+        return owns (track) && getAutomatableParameters ? getAutomatableParameters (track)
+                                                        : std::vector<Virodad::AutomatableParam>{};
     };
-    header.onShowTrackAutomationLane = [this] (int track, const juce::String& id)
-    { send (Arr::ShowAutomationLaneIntent{track, id}); };
-    header.onShowClipAutomationLane = [this] (int track, const juce::String& id)
-    { send (Arr::ShowClipAutomationLaneIntent{track, id}); };
-    header.onSetAutomationLanesVisible = [this] (int track, bool show) { setRowAutomationShown (track, show); };
+    header.onShowTrackAutomationLane = [this, owns] (int track, const juce::String& id)
+    {
+        if (owns (track))
+            send (Arr::ShowAutomationLaneIntent{track, id});
+    };
+    header.onShowClipAutomationLane = [this, owns] (int track, const juce::String& id)
+    {
+        if (owns (track))
+            send (Arr::ShowClipAutomationLaneIntent{track, id});
+    };
+    header.onSetAutomationLanesVisible = [this, owns] (int track, bool show)
+    {
+        if (owns (track))
+            setRowAutomationShown (track, show);
+    };
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
-    header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
-    { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
+    header.onSaveTrackPreset = [this, owns] (int track, juce::Rectangle<int> screenAnchor)
+    {
+        if (owns (track))
+            send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)});
+    };
     header.getTrackPresetCount = [] { return (int) Virodad::TrackPresetManager::listPresets().size(); };
     // The track is named by its id as well.
-    header.onLoadTrackPreset = [this] (int track, const juce::File& file)
-    { send (Arr::LoadTrackPresetIntent{track, file, rows.trackIdAt (track)}); };
-    header.onOpenRack = [this] (int track)
+    header.onLoadTrackPreset = [this, owns] (int track, const juce::File& file)
     {
+        if (track >= 0 && owns (track))
+            send (Arr::LoadTrackPresetIntent{track, file, rows.trackIdAt (track)});
+    };
+    header.onOpenRack = [this, owns] (int track)
+    {
+        if (! owns (track))
+            return;
         if (track < 0)
             send (Arr::ShowMasterRackIntent{});
         else
             send (Arr::ShowTrackInRackIntent{track, rows.trackIdAt (track)});
     };
     // A click on the name also brings an instrument's rack forward.
-    header.onNameClicked = [this] (int track)
+    header.onNameClicked = [this, owns] (int track)
     {
-        if (isTrackRow (track) && onIntent != nullptr)
+        if (track >= 0 && owns (track) && onIntent != nullptr)
             send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
     };
-    header.onRenamed = [this] (int track, const juce::String& name)
+    header.onRenamed = [this, owns] (int track, const juce::String& name)
     {
-        if (isTrackRow (track))
+        if (track >= 0 && owns (track))
             send (Arr::SetTrackNameIntent{track, name, rows.trackIdAt (track)});
     };
-    header.onShowMidiInputMenu = [this] (int track, juce::Rectangle<int> area)
+    header.onShowMidiInputMenu = [this, owns] (int track, juce::Rectangle<int> area)
     {
-        if (isTrackRow (track))
+        if (track >= 0 && owns (track))
             send (Arr::ShowMidiInputMenuIntent{track, area, rows.trackIdAt (track)});
     };
-    header.onShowAudioInputMenu = [this] (int track, juce::Rectangle<int> area)
+    header.onShowAudioInputMenu = [this, owns] (int track, juce::Rectangle<int> area)
     {
-        if (isTrackRow (track))
+        if (track >= 0 && owns (track))
             send (Arr::ShowAudioInputMenuIntent{track, area, rows.trackIdAt (track)});
     };
-    header.onShowSurroundPanner = [this] (int track, juce::Rectangle<int> area)
+    header.onShowSurroundPanner = [this, owns] (int track, juce::Rectangle<int> area)
     {
-        if (isTrackRow (track))
+        if (track >= 0 && owns (track))
             send (Arr::ShowSurroundPanPopupIntent{track, area, rows.trackIdAt (track)});
     };
     wireHeaderMenu (header);
@@ -424,31 +507,34 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 // The services of the header's context menu.
 void TracksArrangementPanel::wireHeaderMenu (TrackInfoComponent& header)
 {
-    header.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
+    const auto* self = &header;
+    const auto owns = [this, self] (int track)
+    { return track >= 0 && headerOwnsRow (headers, masterHeader.get(), rows.trackCount(), self, track); };
+    header.onReplaceInstrument = [this, owns] (int track, juce::Rectangle<int> at)
     {
-        if (isTrackRow (track))
+        if (owns (track))
             send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)});
     };
-    header.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
+    header.onChooseModulatorSource = [this, owns] (int track, juce::Rectangle<int> at)
     {
-        if (isTrackRow (track))
+        if (owns (track))
             send (Arr::ShowModulatorSourceMenuIntent{track, at, rows.trackIdAt (track)});
     };
     header.supportsModulatorSource = [this] (int track) { return hasModulatorSources && hasModulatorSources (track); };
-    header.onChangeSelectedTracksColour = [this] (int track, juce::Rectangle<int> at)
+    header.onChangeSelectedTracksColour = [this, owns] (int track, juce::Rectangle<int> at)
     {
-        if (isTrackRow (track))
+        if (owns (track))
             requestColourForGesture (track, at);
     };
-    header.onDuplicateTrack = [this] (int track)
+    header.onDuplicateTrack = [this, owns] (int track)
     {
-        if (isTrackRow (track))
+        if (owns (track))
             send (Arr::DuplicateTrackIntent{track, rows.trackIdAt (track)});
     };
     // The header's modes are the presenter's: 0 reset, 1 ms, 2 samples, 3 MIDI playback offset.
-    header.onLatencyCommand = [this] (int track, int mode)
+    header.onLatencyCommand = [this, owns] (int track, int mode)
     {
-        if (isTrackRow (track))
+        if (owns (track))
             send (Arr::PromptTrackTimingIntent{track, mode, rows.trackIdAt (track)});
     };
     header.onToggleCollapseAll = [this] { send (Arr::ToggleAllTracksCollapsedIntent{}); };
@@ -461,9 +547,9 @@ void TracksArrangementPanel::wireHeaderMenu (TrackInfoComponent& header)
     header.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
     header.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
     // The header is gone once its row is removed: nothing of it is touched afterwards.
-    header.onDeleteTrack = [this] (int track)
+    header.onDeleteTrack = [this, owns] (int track)
     {
-        if (isTrackRow (track))
+        if (owns (track))
             removeTrackAndReselect (track);
     };
 }

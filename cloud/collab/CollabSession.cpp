@@ -205,7 +205,8 @@ void CollabSession::handlePresence (const juce::String& conn, const juce::String
 void CollabSession::handleChat (const juce::String& from, const juce::String& author, const juce::String& color,
                                 const juce::String& text, const juce::var& attachments, juce::int64 ts)
 {
-    chatLog.push_back ({author, color, text, ts, from == connId, attachments.isArray() ? attachments : juce::var()});
+    chatLog.push_back ({author, color, text, ts, from == connId,
+                        Virodad::WhatsAppChat::attachmentsFromVar (attachments)});
     if (onChatMessage)
         onChatMessage (chatLog.back());
 }
@@ -215,10 +216,10 @@ void CollabSession::handleChatHistory (const juce::Array<juce::var>& messages)
     chatLog.clear();
     for (const auto& m : messages)
     {
-        const auto attachments = m.getProperty ("attachments", {});
         chatLog.push_back ({Virodad::readJsonString (m, "author", {}), Virodad::readJsonString (m, "color", {}),
                             Virodad::readJsonString (m, "text", {}), Virodad::readJsonInt64 (m, "ts", 0),
-                            Virodad::readJsonString (m, "from", {}) == connId, attachments.isArray() ? attachments : juce::var()});
+                            Virodad::readJsonString (m, "from", {}) == connId,
+                            Virodad::WhatsAppChat::attachmentsFromVar (m.getProperty ("attachments", {}))});
     }
     if (onChatHistory)
         onChatHistory();

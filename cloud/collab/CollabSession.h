@@ -8,6 +8,7 @@
 // its callbacks, so two sessions on two stores run in one process.
 // Message thread only.
 
+#include "Common/ChatAttachment.h"
 #include "cloud/collab/CloudCollabClient.h"
 #include "cloud/collab/SharedDocHash.h"
 #include "cloud/collab/StateDifferences.h"
@@ -74,7 +75,7 @@ public:
         juce::String author, color, text;
         juce::int64 ts = 0;
         bool mine = false;
-        juce::var attachments; // the wire's array; the chat view reads its records
+        std::vector<Virodad::WhatsAppChat::Attachment> attachments;
     };
 
     // The shell's side, in this order (each optional).

@@ -231,9 +231,9 @@ void FocusDimPropertyComponent::chosen (int id)
 PlaybackTimeFontPropertyComponent::PlaybackTimeFontPropertyComponent (const juce::String& label,
                                                                       const juce::String& current,
                                                                       std::function<void (const juce::String&)> cb)
-    : ComboRow (label), keys (timeDisplayFontKeys()), onChange (std::move (cb))
+    : ComboRow (label), keys (displayTypographyKeys()), onChange (std::move (cb))
 {
-    const auto names = timeDisplayFontNames();
+    const auto names = displayTypographyNames();
     for (int i = 0; i < names.size(); ++i)
         combo.addItem (TRANS (names[i]), i + 1);
     const int at = keys.indexOf (resolveFontFamilyKey (current));

@@ -393,7 +393,7 @@ void PreferencesDialog::dispatchPianoRollChange (juce::Value& value)
     {
         if (text == "custom")
             return;
-        Virodad::applyPianoRollInteractionPreset (p, text);
+        Virodad::applyDawInteractionPreset (p, text);
         report();
         refreshSelectedPropertiesAsync ("pianoRollInteraction");
         return;

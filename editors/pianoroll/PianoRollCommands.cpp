@@ -54,7 +54,7 @@ void PianoRollComponent::registerPianoRollCommands()
         return [this, ratio] (const juce::var&) {
             if (validSelection().size() < 2)
                 return juce::var (false);
-            stretchSelectionByRatio (ratio, stretchFromStart);
+            stretchSelection (ratio, stretchFromStart);
             return juce::var();
         };
     };

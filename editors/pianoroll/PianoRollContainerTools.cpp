@@ -57,7 +57,7 @@ void PianoRollContainer::showStretchMenu()
 void PianoRollContainer::handleStretchMenuResult (int r)
 {
     if (r >= 1 && r <= 6)
-        roll.stretchSelectionByRatio (stretchPresetTable[r - 1].factor, PianoRollComponent::stretchFromStart);
+        roll.stretchSelection (stretchPresetTable[r - 1].factor, PianoRollComponent::stretchFromStart);
     else if (r == 100)
         showStretchDialog();
 }
@@ -76,9 +76,9 @@ void PianoRollContainer::showStretchDialog()
     }
     auto content = std::make_unique<StretchDialogContent> ((int)roll.getSelectedNotes().size(), end - start);
     juce::Component::SafePointer<PianoRollContainer> safe (this);
-    content->onStretch = [safe] (double factor, int anchor) {
+    content->onStretch = [safe] (double factor, PianoRollComponent::StretchAnchor anchor) {
         if (safe != nullptr)
-            safe->roll.stretchSelectionByRatio (factor, anchor);
+            safe->roll.stretchSelection (factor, anchor);
     };
     ThemedDialog::launchWindow (std::move (content), "Stretch Notes", false, this);
 }

@@ -38,11 +38,17 @@ void PianoRollComponent::playNotePreview (int pitch, int velocity, int durationM
 {
     if (engine.isPlaying && engine.isPlaying())
         return;
+    // The note ends on the road it started on: a listener's note is never ended in the engine.
+    const bool toListener = onPreviewNote != nullptr;
     preview (pitch, velocity, true);
     juce::Component::SafePointer<PianoRollComponent> safe (this);
-    juce::Timer::callAfterDelay (juce::jlimit (50, 2000, durationMs), [safe, pitch] {
-        if (safe != nullptr)
-            safe->preview (pitch, 0, false);
+    juce::Timer::callAfterDelay (juce::jlimit (50, 2000, durationMs), [safe, pitch, toListener] {
+        if (safe == nullptr)
+            return;
+        if (toListener && safe->onPreviewNote)
+            safe->onPreviewNote (pitch, 0, false);
+        else if (!toListener && safe->engine.previewNoteOff)
+            safe->engine.previewNoteOff (pitch);
     });
 }
 

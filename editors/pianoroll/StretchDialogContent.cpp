@@ -42,7 +42,9 @@ void StretchDialogContent::commit()
         return;
     }
     if (onStretch)
-        onStretch (value, anchor.getSelectedId() == 2 ? 1 : anchor.getSelectedId() == 3 ? 2 : 0);
+        onStretch (value, anchor.getSelectedId() == 2   ? PianoRollComponent::stretchFromCentre
+                          : anchor.getSelectedId() == 3 ? PianoRollComponent::stretchFromEnd
+                                                        : PianoRollComponent::stretchFromStart);
     closeWindow (1);
 }
 

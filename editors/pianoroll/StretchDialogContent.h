@@ -3,6 +3,7 @@
 // The "Stretch Notes" dialog's content: a free factor and the anchor the
 // selection scales about. Message thread.
 
+#include "editors/PianoRollComponent.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
 
@@ -15,8 +16,7 @@ class StretchDialogContent : public juce::Component
 public:
     StretchDialogContent (int selectedNotes, double spanBeats);
 
-    // anchor: 0 start, 1 centre, 2 end.
-    std::function<void (double factor, int anchor)> onStretch;
+    std::function<void (double factor, PianoRollComponent::StretchAnchor anchor)> onStretch;
 
     // Applies the factor when it is positive and closes the window; else keeps the field focused.
     void commit();

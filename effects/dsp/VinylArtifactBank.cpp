@@ -45,6 +45,7 @@ VinylArtifactBank VinylArtifactBank::fromWavData (const void* data, size_t size)
     if (reader == nullptr || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0))
         return bank;
     const double sr = reader->sampleRate;
+    bank.sampleRate = sr;
     const int n = (int)std::min<juce::int64> (reader->lengthInSamples, (juce::int64)(sr * 60.0));
     juce::AudioBuffer<float> audio (2, n);
     reader->read (&audio, 0, n, 0, true, true);
@@ -187,7 +188,6 @@ VinylArtifactBank VinylArtifactBank::fromWavData (const void* data, size_t size)
         b.resize ((size_t)kept);
     }
 
-    bank.sampleRate = sr;
     bank.scratches = std::move (strong);
     bank.dust = std::move (weak);
     bank.bedLeft = std::move (bedL);

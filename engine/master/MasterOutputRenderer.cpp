@@ -158,7 +158,8 @@ void MasterOutputRenderer::render (juce::AudioBuffer<float>& device, int k, cons
             scratch.clear (0, n);
             const int channels =
                 std::min ({master.getNumChannels(), (int)row.channelCount, binauralRenderer.getNumChannels()});
-            for (int i = 0; i < channels && !master.hasBeenCleared(); ++i)
+            // A silent master still runs through the responses: their tails go on sounding.
+            for (int i = 0; i < channels; ++i)
             {
                 if (row.speakers[(size_t)i].isLfe)
                 {

@@ -196,8 +196,8 @@ void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* l
     const bool requested = track.flushRequested.exchange (false);
     if (t.flushNotes || requested)
     {
-        // The note-offs themselves go in front of the block's MIDI once the
-        // MIDI effects have run (finishTrackMidi), so they precede every event.
+        // The note-offs go in front of the block's MIDI again once the MIDI
+        // effects have run (finishTrackMidi), so they precede every event.
         const bool keep = t.keepHeldNotes && !requested;
         if (!keep)
             for (auto& row : track.liveHeldNotes)
@@ -206,6 +206,11 @@ void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* l
         scratch.heldNoteFlushPending = true;
         scratch.keepLiveTableAtWrap = keep;
         scratch.keepLiveMask = keep && holdsAnyNote (track.liveHeldNotes) ? (uint16_t)0xFFFF : (uint16_t)0;
+        // The MIDI effects hear the flush too, so they end what they hold;
+        // without a chain the second pass alone reaches the instrument.
+        if (job.entry->hasMidiEffects)
+            addHeldNoteOffs (scratch.instrumentMidi, 0, track.clipHeldNotes,
+                             keep ? &track.liveHeldNotes : nullptr, scratch.keepLiveMask);
     }
 
     if (t.offline || liveMidi == nullptr || liveMidi->isEmpty())
@@ -324,6 +329,10 @@ void endClipHeldNotesAtWrap (const TrackRenderJob& job, int sample) noexcept
     scratch.loopWrapUsesLiveTable = keep;
     scratch.loopWrapChannelMask =
         keep && holdsAnyNote (job.track->liveHeldNotes) ? (uint16_t)0xFFFF : (uint16_t)0;
+    // First pass, for the MIDI effects; finishTrackMidi repeats it for the instrument.
+    if (job.entry->hasMidiEffects)
+        addHeldNoteOffs (scratch.instrumentMidi, sample, job.track->clipHeldNotes,
+                         keep ? &job.track->liveHeldNotes : nullptr, scratch.loopWrapChannelMask);
 }
 
 void finishTrackMidi (const TrackRenderJob& job) noexcept

@@ -33,7 +33,7 @@ bool HostAudioProcessor::resetHostedInstrument (Track& track, bool useStoredRese
 {
     auto* plugin = track.hostedInstrument;
     auto& r = *render;
-    if (plugin == nullptr || track.instrumentCrashed.load (std::memory_order_acquire))
+    if (plugin == nullptr || track.instrumentCrashed.load (std::memory_order_acquire) || plugin->isSuspended())
         return false;
 
     const int length = std::min (r.resetAudio.getNumSamples(), 64);

@@ -196,7 +196,7 @@ void HostAudioProcessor::silenceAllInstruments()
             scratch.clear();
             juce::MidiBuffer midi (silenceControllersMidi);
             instrument->render (scratch, midi);
-            instrument->reset();
+            instrument->allNotesOff();
         }
         if (track->hostedInstrument != nullptr)
             track->flushRequested.store (true); // its next block sends the same messages

@@ -42,6 +42,7 @@ AmbientInstrumentPanel::AmbientInstrumentPanel()
     for (int i = 0; i < 5; ++i)
         theme.addItem (AmbientInstrumentEngine::themeDisplayNames[i], i + 1);
     theme.setSelectedId (1, juce::dontSendNotification);
+    theme.defaultItemId = 1; // the controller menu's reset goes to the first theme
     theme.setTooltip ("The overall character of the pad - each theme is a different set of textures.");
     theme.setControllerTargetId ("instrument.ambient.theme");
     theme.onChange = [this] { pushControlsToEngine(); };

@@ -1,6 +1,7 @@
 #include "instrumentpanels/common/NoteNames.h"
 
 #include "widgets/NoteNaming.h"
+#include "widgets/ValueTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,10 +9,8 @@
 
 juce::String midiNoteName (int note)
 {
-    if ((unsigned) note > 127u)
-        return "--";
-    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    return juce::String (names[note % 12]) + juce::String (note / 12 + Virodad::NoteNaming::getOctaveOffset());
+    // The program's one note-naming rule ("--" outside 0..127, the user's octave numbering).
+    return Virodad::noteNameWithOctave (note);
 }
 
 namespace

@@ -261,10 +261,18 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
         Virodad::sectionSwitchAddControl (switches, 2, &k, captionOf (k));
     Virodad::refreshSectionSwitches (switches);
 
-    terrain = &scene.addMesh();
-    updateCamera();
+    createTerrainViewObject();
     updateDisplays();
     setSize (panelWidth, 300);
+}
+
+void TerrainInstrumentPanel::createTerrainViewObject()
+{
+    scene.target = {0, 0, 0};
+    scene.viewDirty = scene.projectionDirty = true;
+    terrain = &scene.addMesh();
+    updateCamera();
+    rebuildTerrainView();
 }
 
 TerrainInstrumentPanel::~TerrainInstrumentPanel()
@@ -685,7 +693,9 @@ void TerrainInstrumentPanel::mouseUp (const juce::MouseEvent&)
 
 void TerrainInstrumentPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (!viewArea.contains (e.getPosition()))
+    // Only a wheel over the view itself zooms: one over a control on it (the
+    // view-mode menu, the preview) goes on up.
+    if (!viewArea.contains (e.getPosition()) || e.originalComponent != this)
     {
         Component::mouseWheelMove (e, wheel);
         return;

@@ -53,6 +53,7 @@ public:
     void selectInitPresetIfUnnamed();
     void onMadeForNewInstrument() override { selectInitPresetIfUnnamed(); }
     void pushToEngine();
+    void createTerrainViewObject();
     void rebuildTerrainView();
     void paintTerrainView (juce::Graphics& g);
     void updateCamera();

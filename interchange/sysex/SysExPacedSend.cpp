@@ -2,13 +2,13 @@
 
 namespace Virodad
 {
-SysExTransferResult sendSysExMessages (const SysExFile& file, juce::int32 delayMs,
+SysExSendResult sendSysExMessagesPaced (const SysExFile& file, juce::int32 delayMs,
                                         const std::function<bool (const juce::MidiMessage&)>& send,
                                         const std::function<bool()>& shouldStop,
                                         const std::function<void (int, int)>& progress,
                                         const std::function<void (int)>& sleep)
 {
-    SysExTransferResult result;
+    SysExSendResult result;
     const auto total = (int) file.messages.size();
     const auto stopRequested = [&] { return shouldStop && shouldStop(); };
 
@@ -24,9 +24,9 @@ SysExTransferResult sendSysExMessages (const SysExFile& file, juce::int32 delayM
             result.failed = true;
             return result;
         }
-        result.messagesSent = i + 1;
+        result.sent = i + 1;
         if (progress)
-            progress (result.messagesSent, total);
+            progress (result.sent, total);
 
         if (i + 1 < total && delayMs > 0 && sleep)
         {

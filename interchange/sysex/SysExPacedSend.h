@@ -9,9 +9,9 @@
 // clock only through the callbacks, so it reads nothing else.
 namespace Virodad
 {
-struct SysExTransferResult
+struct SysExSendResult
 {
-    juce::int32 messagesSent = 0;
+    juce::int32 sent = 0;
     bool cancelled = false;
     bool failed = false;
 };
@@ -19,7 +19,7 @@ struct SysExTransferResult
 // The pause after each message but the last is cut into slices of at most
 // 10 ms, so that a cancel takes effect at once even with a long delay.
 // Each callback may be empty; without send every message fails.
-SysExTransferResult sendSysExMessages (const SysExFile& file, juce::int32 delayMs,
+SysExSendResult sendSysExMessagesPaced (const SysExFile& file, juce::int32 delayMs,
                                         const std::function<bool (const juce::MidiMessage&)>& send,
                                         const std::function<bool()>& shouldStop,
                                         const std::function<void (int sent, int total)>& progress,

@@ -104,13 +104,7 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
         g.fillRoundedRectangle (add.toFloat(), 3.0f);
         g.setColour (pal().combo.outline);
         g.drawRoundedRectangle (add.toFloat(), 3.0f, 1.0f);
-        // The plus glyph of the themed plus buttons, two bars about the centre.
-        const float arm = Virodad::plusArmLength (add.getWidth(), add.getHeight()), bar = juce::jmin (arm, 2.0f);
-        const juce::Point<float> centre{(float)add.getX() + std::round (add.getWidth() / 2.0f),
-                                        (float)add.getY() + std::round (add.getHeight() / 2.0f)};
-        g.setColour (juce::Colour (0xffcccccc));
-        g.fillRect (centre.x - arm / 2, centre.y - bar / 2, arm, bar);
-        g.fillRect (centre.x - bar / 2, centre.y - arm / 2, bar, arm);
+        Virodad::drawPlusGlyph (g, add.toFloat(), juce::Colour (0xffcccccc), true);
     }
     everythingRequested = false;
 }
@@ -159,8 +153,8 @@ void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int
     g.drawText (text, label, juce::Justification::centred, false);
 }
 
-// The peak figure above a strip's bars.
-juce::Rectangle<int> readoutArea (const StripLayout& l) { return {l.meter.getX() - 2, l.meter.getY() - 14, 40, 12}; }
+// The peak figure: the top row of the meter section, above the bars.
+juce::Rectangle<int> readoutArea (const StripLayout& l) { return l.meterTopRow; }
 
 bool isMultichannel (const ChannelVM& c, const StripLayout& l) { return c.isMaster && !c.channelLevelsDb.empty() && !l.collapsed; }
 
@@ -314,7 +308,7 @@ void MixerPanel::Canvas::recordStripRects (const ChannelVM& c, const StripLayout
         const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
         meter = (multichannel && !l.collapsed ? l.meter.getUnion (l.scale) : l.meter).expanded (1);
         if (!l.collapsed)
-            readout = (l.isMaster ? l.meterTopRow.getUnion (readoutArea (l)) : readoutArea (l)).expanded (1);
+            readout = readoutArea (l).expanded (1);
     }
     auto& r = stripRects[rowOf (c)];
     r.meter = meter;
@@ -530,19 +524,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
         const int x0 = l.meterLeft.getX();
         const int x1 = multichannel ? x0 + 34 : l.meterRight.getRight();
-        // The figures read larger and brighter than the lines: the theme's
-        // scale-figure size in the label colour, each centred on its line but
-        // kept below the peak readout above the bars (the top one) and inside
-        // the meter section's outline (the bottom one). On a short meter a
-        // figure whose digits would run into the one above is left out; the
-        // digits leave about two rows of their box empty above and below.
-        const auto font = Virodad::scaleFigureFont();
-        const int figureHeight = (int) std::ceil (font.getHeight());
-        const int highest = readoutArea (l).getBottom();
-        const int lowest = std::max (highest, l.meterSection.getBottom() - 1 - figureHeight);
-        constexpr int emptyRows = 2;
-        int lastFigureBottom = highest;
-        g.setFont (font);
+        g.setFont (juce::Font (7.0f));
         for (int db : {0, -6, -12, -24, -36, -48, -72})
         {
             const float p = juce::jlimit (0.0f, 1.0f, ((float) db + 72.0f) / 72.0f);
@@ -551,13 +533,8 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             g.fillRect (x0, y, x1 - x0, 1);
             if (multichannel || l.scale.isEmpty())
                 continue;
-            const int top = juce::jlimit (highest, lowest, y - figureHeight / 2);
-            if (top < lastFigureBottom - emptyRows)
-                continue;
-            g.setColour (pal().text.label);
-            g.drawText (juce::String (db), l.scale.getX(), top, l.scale.getWidth(), figureHeight,
-                        juce::Justification::centredLeft, false);
-            lastFigureBottom = top + figureHeight;
+            g.drawText (juce::String (db), l.scale.getX(), y - 4, l.scale.getWidth(), 8, juce::Justification::centredLeft,
+                        false);
         }
     }
     paintFader (g, c, l.fader);
@@ -647,7 +624,7 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
             g.setColour (juce::Colour (0xff1a1408));
             g.drawText (text, badge, juce::Justification::centred, false);
         }
-        textArea = textArea.getIntersection (row.withX (textArea.getX()).withRight (row.getRight()));
+        textArea = row;
     }
     g.setColour (juce::Colour (0xffd6dfec));
     g.setFont (juce::Font (9.0f));

@@ -1,3 +1,4 @@
+#include "Common/DrumRoutingNames.h"
 #include "Common/MasterLayout.h"
 #include "mixer/TrackDisplayName.h"
 #include "Common/PluginDisplayName.h"
@@ -169,6 +170,9 @@ std::uint64_t MixerPresenter::mixerSignature (const S::AppState& s, const MixerV
         }
         if (t.type == S::TrackState::Type::Drums)
             h.add (t.beatsEngineState);
+        // A built-in instrument's voice and group outputs (its other state leaves the strips alone).
+        h.add (t.internalInstrumentState.getProperty (Virodad::RoutingKeys::voiceOutputTargets(), {}))
+            .add (t.internalInstrumentState.getProperty (Virodad::RoutingKeys::groupOutputTargets(), {}));
         h.addCount (t.midiEffects.size());
         for (const auto& m : t.midiEffects)
         {

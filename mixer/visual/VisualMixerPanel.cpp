@@ -100,6 +100,9 @@ void VisualMixerPanel::setCameraMode (int mode)
     if (mode == cameraMode)
         return;
     endGesture();
+    // Into the room from the plot: the camera starts straight ahead and swings to the mode's view.
+    if (cameraMode == 0)
+        camera = {};
     cameraMode = mode;
     if (mode > 0)
         cameraTarget = V::roomCameraPreset (mode);

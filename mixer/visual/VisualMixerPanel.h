@@ -60,6 +60,8 @@ public:
 
     void setCameraMode (int mode); // 0 the volume plot, 1 "Front", 2 "Top", 3 "Side", 4 "Orbit"
     int getCameraMode() const noexcept { return cameraMode; }
+    // Read by tests: where the room camera looks now.
+    Virodad::VisualMixer::Camera getCamera() const noexcept { return camera; }
     void setPanEnergyShown (bool shown);
     // Off: the trails and the master marker stop and vanish; the track meters keep following.
     void setGhostsShown (bool shown);

@@ -92,7 +92,7 @@ void AppShell::buildArrangement()
     };
     d.isMasterMuted = [this] { return mixer != nullptr && mixer->getPanel().masterMuteLook; };
     d.setMasterMuteButton = [this] (bool muted) { arrangementPanel->setMasterMuteLook (muted); };
-    d.showStatusMessage = [this] (const juce::String& text) { showStatusMessage (text, 3000); };
+    d.showStatusMessage = [this] (const juce::String& text, int holdMs) { showStatusMessage (text, holdMs); };
     d.refreshViews = [this] { refreshArrangement(); };
     // A header's meter menu: the setting, which every view then shows.
     d.setStripMeterMode = [this] (Virodad::StripMeterMode mode)

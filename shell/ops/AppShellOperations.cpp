@@ -21,6 +21,7 @@
 #include "engine/recording/TakeDiskStream.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/ops/StorageSessions.h"
+#include "shell/state/BrowserState.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ops/RecorderTakeService.h"
@@ -194,10 +195,12 @@ bool AppShell::ensureProjectStorage()
 
 void AppShell::resetProjectStorage()
 {
-    clipFiles->projectSamples.clear();
+    // The copies and the browser's project samples and clips go with the storage.
+    clearProjectSampleMaps();
     // The archive's queued writes land first: the storage decides from what it holds whether it stays.
     clipFiles->clipArchive.reset();
-    clipFiles->projectStorage.reset();
+    if (clipFiles->projectStorage.reset())
+        browserState->deviceCatalogue.republishProjectLists();
 }
 
 // A project file about to open: a storage this program left for it takes

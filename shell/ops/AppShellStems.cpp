@@ -295,7 +295,7 @@ juce::File AppShell::resolveStemSourceFile (const TrackContent& clip)
     if (clip.sampleFilePath.isNotEmpty() && juce::File::isAbsolutePath (clip.sampleFilePath))
         if (const juce::File own (clip.sampleFilePath); own.existsAsFile())
             return own;
-    const auto name = clip.name.isNotEmpty() ? clip.name : juce::String ("Clip");
+    const auto& name = clip.name;
     const std::pair<const juce::AudioBuffer<float>*, double> decoded[] = {{clip.sourceAudio.get(), clip.sourceSampleRate},
                                                                            {clip.processedAudio.get(), clip.sampleRate}};
     const char* suffixes[] = {"_Source", "_Rendered"};

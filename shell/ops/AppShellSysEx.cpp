@@ -85,11 +85,11 @@ void AppShell::startSysExTransfer (Virodad::SysExFile&& file, const juce::String
     }
     auto* job = new Virodad::SysExTransferJob (
         std::move (claim), std::move (file), delayMs, this,
-        [safe = juce::WeakReference<AppShell> (this)] (const Virodad::SysExTransferResult& result, bool cancelled)
+        [safe = juce::WeakReference<AppShell> (this)] (const Virodad::SysExSendResult& result, bool cancelled)
         {
             if (safe == nullptr || safe->shuttingDown)
                 return;
-            if (result.messagesSent > 0 && safe->toolbar.midiActivity != nullptr)
+            if (result.sent > 0 && safe->toolbar.midiActivity != nullptr)
                 safe->toolbar.midiActivity->flashOut();
             if (result.failed)
                 safe->showShellMessage ("SysEx Transfer", "Failed to send a SysEx message.");

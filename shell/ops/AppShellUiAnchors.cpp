@@ -248,9 +248,11 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             juce::Component* found = nullptr;
             juce::Rectangle<float> local;
-            if (! arrangementPanel->getRulerLaneTarget (path.text, found, local) || found == nullptr)
+            // A part of the ruler lanes; the lane component is not reported.
+            if (arrangementPanel == nullptr || ! arrangementPanel->isShowing()
+                || ! arrangementPanel->getRulerLaneTarget (path.text, found, local) || found == nullptr)
                 return false;
-            return accept (*found, local, true);
+            return accept (*found, local, false);
         }
         case Kind::knob:
         {

@@ -49,16 +49,13 @@ std::vector<CrashNotice> scanCrashedInstruments (HostAudioProcessor& engine, con
     return notices;
 }
 
-namespace
+juce::String noticeSlotName (const VirodadStore::AppState& state, int row, int slotIndex, const juce::String& engineName)
 {
-juce::String stateSlotName (const VirodadStore::AppState& state, int row, int slot)
-{
-    if (slot < 0 || row >= (int)state.tracks.size())
-        return {};
+    if (slotIndex < 0 || row >= (int)state.tracks.size())
+        return engineName;
     const auto& chain = row < 0 ? state.project.masterEffects : state.tracks[(size_t)row].effects;
-    return slot < (int)chain.size() ? chain[(size_t)slot].name : juce::String();
+    return slotIndex < (int)chain.size() ? chain[(size_t)slotIndex].name : engineName;
 }
-} // namespace
 
 std::vector<NonFiniteNotice> scanNonFiniteAudio (NonFiniteNoticeLimiter& limiter, const EngineStatusView::Status& status,
                                                  const HostAudioProcessor& engine, const VirodadStore::AppState& state,
@@ -70,9 +67,7 @@ std::vector<NonFiniteNotice> scanNonFiniteAudio (NonFiniteNoticeLimiter& limiter
     for (const int row : rows)
     {
         const auto source = row < 0 ? engine.masterNonFiniteSourceInfo() : engine.nonFiniteSourceInfo (row);
-        auto slotName = stateSlotName (state, row, source.slotIndex);
-        if (slotName.isEmpty())
-            slotName = source.slotName;
+        const auto slotName = noticeSlotName (state, row, source.slotIndex, source.slotName);
         // The engine's kinds: 1 the row's input stage, 2 an effect slot.
         const int textKind = source.kind == 2 ? 1 : (source.kind == 1 ? 0 : 2);
         NonFiniteNotice notice;

@@ -38,4 +38,8 @@ std::vector<NonFiniteNotice> scanNonFiniteAudio (NonFiniteNoticeLimiter& limiter
 
 // The state's name of a row in the user's language: "Master", the track's name, or "Track N".
 juce::String noticeRowName (const VirodadStore::AppState& state, int row);
+
+// The slot's name in the state's chain of the row while the index names a slot there (empty
+// names included), else the engine's own name of the slot.
+juce::String noticeSlotName (const VirodadStore::AppState& state, int row, int slotIndex, const juce::String& engineName);
 } // namespace Virodad

@@ -17,7 +17,7 @@ juce::String SysExTransferJob::statusText (int sent, int total)
 void SysExTransferJob::run()
 {
     setProgress (0.0);
-    result = sendSysExMessages (
+    result = sendSysExMessagesPaced (
         file, delayMs, [this] (const juce::MidiMessage& m) { return claim != nullptr && claim->sendNow (m); },
         [this] { return threadShouldExit(); },
         [this] (int sent, int total)

@@ -15,7 +15,7 @@ namespace Virodad
 class SysExTransferJob final : public ThemedProgressWindow
 {
 public:
-    using Completion = std::function<void (const SysExTransferResult& result, bool cancelled)>;
+    using Completion = std::function<void (const SysExSendResult& result, bool cancelled)>;
 
     SysExTransferJob (std::shared_ptr<MidiController::ExclusiveOutputSession> claim, SysExFile&& messages, int delayMs,
                       juce::Component* parent, Completion completion);
@@ -30,7 +30,7 @@ private:
     std::shared_ptr<MidiController::ExclusiveOutputSession> claim;
     SysExFile file;
     int delayMs = 0;
-    SysExTransferResult result;
+    SysExSendResult result;
     Completion completion;
 };
 } // namespace Virodad

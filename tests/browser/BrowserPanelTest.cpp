@@ -438,7 +438,9 @@ TEST_F (BrowserPanelTest, ProjectRowsAreSortedSkipMissingFilesAndAHistoryStepAct
     panel->setProjectSamples ({kick, samples.getChildFile ("missing.wav"), bass});
     panel->setUndoHistoryEvents ({{"Initial State", 0, false, false, false, true, 0}, {"Add track", 1000, false, true, false, false, 1}});
     juce::StringArray clicked;
-    panel->onUndoHistoryEventClicked = [&] (const juce::String& label, int index) { clicked.add (label + "@" + juce::String (index)); };
+    panel->onUndoHistoryEventClicked = [&] (const Virodad::Browser::UndoHistoryEvent& event, int index,
+                                            const std::vector<Virodad::Browser::UndoHistoryEvent>&)
+    { clicked.add (event.label + "@" + juce::String (index)); };
     panel->setMode (BrowserPanel::Project);
 
     auto* clips = child (root(), "project-clips-root");

@@ -334,7 +334,14 @@ TEST_F (TreeItemsTest, ProjectFoldersSortTheirRowsAndTheHistoryActsOnLeftClicks)
                        {"Delete clip", at (23, 59, 59), true, false, false, false, 6}};
     history->currentIndex = 1;
     juce::StringArray calls;
-    panel.onUndoHistoryEventClicked = [&] (const juce::String& label, int index) { calls.add (label + "@" + juce::String (index)); };
+    std::vector<UndoHistoryEvent> passedEvents;
+    juce::int64 passedTime = 0;
+    panel.onUndoHistoryEventClicked = [&] (const UndoHistoryEvent& event, int index, const std::vector<UndoHistoryEvent>& events)
+    {
+        calls.add (event.label + "@" + juce::String (index));
+        passedTime = event.timeMs;
+        passedEvents = events;
+    };
     UndoHistoryRootItem historyRoot (&panel, history);
     EXPECT_TRUE (historyRoot.getTooltip().startsWith (juce::translate ("Undo history") + "\n"));
     history->memoryText = "12 MB";
@@ -346,6 +353,11 @@ TEST_F (TreeItemsTest, ProjectFoldersSortTheirRowsAndTheHistoryActsOnLeftClicks)
     EXPECT_TRUE (calls.isEmpty()) << "a right click does not act";
     step->itemClicked (VirodadTest::mouseEventOn (panel, {}, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (calls, juce::StringArray ("Delete clip@2"));
+    // The callback gets the whole step and the whole list it was shown in.
+    EXPECT_EQ (passedTime, at (23, 59, 59));
+    ASSERT_EQ (passedEvents.size(), 3u);
+    EXPECT_EQ (passedEvents[0].label, "Add track");
+    EXPECT_EQ (passedEvents[2].index, 6);
 
     const auto current = paintRow (*historyRoot.getSubItem (1));
     const auto tint = juce::Colours::transparentBlack.overlaidWith (ThemePalette::instance().accent.primary.withAlpha (0.25f));
@@ -442,4 +454,31 @@ TEST (BrowserRowDrawing, AFolderRowsChevronIsTheSharedDisclosureChevron)
                 differing += row.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (differing, 0) << (open ? "open" : "closed");
     }
+}
+
+// A double click on a sample row hands the browser's owner the file and its
+// name without the extension.
+TEST_F (TreeItemsTest, ADoubleClickedSampleGivesItsFileAndName)
+{
+    const juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    folder.getChildFile ("Kick 01.wav").replaceWithText ("x");
+    Holder parent;
+    addSampleFolderChildren (parent, folder, &panel, false);
+    auto* item = dynamic_cast<SampleFileItem*> (parent.getSubItem (0));
+    ASSERT_NE (item, nullptr);
+    juce::File given;
+    juce::String name;
+    int calls = 0;
+    panel.onSampleDoubleClicked = [&] (const juce::File& f, const juce::String& n)
+    {
+        given = f;
+        name = n;
+        ++calls;
+    };
+    item->itemDoubleClicked (VirodadTest::mouseEventOn (panel, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (calls, 1);
+    EXPECT_EQ (given, folder.getChildFile ("Kick 01.wav"));
+    EXPECT_EQ (name, "Kick 01");
 }

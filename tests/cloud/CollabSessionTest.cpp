@@ -780,11 +780,29 @@ TEST_F (CollabSessionTest, PresenceRecordingAndChat)
 
     // Chat from the server: mine for the own connection.
     owner.session.getClient().handleText ("{\"t\":\"chat\",\"from\":\"" + owner.session.getConnId() + "\",\"author\":\"me\",\"text\":\"hi\"}");
-    owner.session.getClient().handleText (R"({"t":"chat","from":"zz","author":"other","text":"yo","attachments":[{"type":"sample_clip"}]})");
+    owner.session.getClient().handleText (
+        R"({"t":"chat","from":"zz","author":"other","text":"yo","attachments":[{"type":"sample_clip","label":"Kick","trackId":7},{"type":"midi"},5]})");
     ASSERT_EQ (owner.session.getChatLog().size(), 2u);
     EXPECT_TRUE (owner.session.getChatLog()[0].mine);
     EXPECT_FALSE (owner.session.getChatLog()[1].mine);
-    EXPECT_TRUE (owner.session.getChatLog()[1].attachments.isArray());
+    EXPECT_TRUE (owner.session.getChatLog()[0].attachments.empty());
+    // One record per element, in order: a known type's kind, any other type 0, a non-object an empty record.
+    const auto& records = owner.session.getChatLog()[1].attachments;
+    ASSERT_EQ (records.size(), 3u);
+    EXPECT_EQ (records[0].kind, 2);
+    EXPECT_EQ (records[0].label, "Kick");
+    EXPECT_EQ (records[0].trackId, 7);
+    EXPECT_EQ (records[1].kind, 0);
+    EXPECT_EQ (records[2].kind, 0);
+    EXPECT_TRUE (records[2].label.isEmpty());
+    owner.session.getClient().handleText (
+        R"({"t":"chatHistory","messages":[{"author":"a","from":"zz","text":"x","ts":12,"attachments":[{"type":"lyrics","lyricsText":"la"}]},{"author":"b","attachments":"no"}]})");
+    ASSERT_EQ (owner.session.getChatLog().size(), 2u);
+    ASSERT_EQ (owner.session.getChatLog()[0].attachments.size(), 1u);
+    EXPECT_EQ (owner.session.getChatLog()[0].attachments[0].kind, 7);
+    EXPECT_EQ (owner.session.getChatLog()[0].attachments[0].lyricsText, "la");
+    EXPECT_EQ (owner.session.getChatLog()[0].ts, 12);
+    EXPECT_TRUE (owner.session.getChatLog()[1].attachments.empty());
     int histories = 0;
     owner.session.onChatHistory = [&] { ++histories; };
     owner.session.getClient().handleText (R"({"t":"chatHistory"})");

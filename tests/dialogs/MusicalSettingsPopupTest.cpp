@@ -152,3 +152,28 @@ TEST (MusicalSettingsPopup, Picture)
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("musical_settings.png")));
 }
 } // namespace
+
+namespace
+{
+// Every white key stands on one base colour: an unlit C looks like any other unlit white key.
+TEST (MusicalSettingsPopup, UnlitWhiteKeysShareOneBaseColour)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Boxes boxes;
+    boxes.key.setSelectedId (3); // D major: C and F are not in it
+    MusicalSettingsPopupContent popup (boxes.key, boxes.scale, boxes.signature, true);
+    ASSERT_FALSE (popup.getKeyboard().isLit (0));
+    ASSERT_FALSE (popup.getKeyboard().isLit (5));
+    juce::Image image (juce::Image::ARGB, 250, 290, true);
+    {
+        juce::Graphics g (image);
+        popup.paintEntireComponent (g, true);
+    }
+    const auto keyboard = popup.getKeyboard().getBounds();
+    const float kw = keyboard.getWidth() / 7.0f;
+    const int y = keyboard.getBottom() - 12;
+    const auto c = image.getPixelAt (keyboard.getX() + (int)(0.5f * kw), y);
+    const auto f = image.getPixelAt (keyboard.getX() + (int)(3.5f * kw), y);
+    EXPECT_EQ (c.toDisplayString (true), f.toDisplayString (true));
+}
+} // namespace

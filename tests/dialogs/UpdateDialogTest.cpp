@@ -1,4 +1,5 @@
 #include "dialogs/UpdateDialog.h"
+#include "widgets/ThemedDialog.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
@@ -115,5 +116,25 @@ TEST_F (UpdateDialog, StartUpShowsTheDialogUnlessSkippedAndSkipRemembersTheVersi
     dynamic_cast<UpdateDialogContent*> (required->getContentComponent())->closeButton().triggerClick();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return second == nullptr; }));
     EXPECT_EQ (skipped.loadFileAsString(), "2.6.0.0"); // Close skips nothing
+}
+} // namespace
+
+namespace
+{
+// "Download" wears the kit's secondary style and "Close" its primary one.
+TEST_F (UpdateDialog, DownloadIsSecondaryAndCloseIsPrimary)
+{
+    auto info = update ("2.6.0.0", false);
+    info.downloadUrl = "https://example.invalid/Virodad-2.6.0.0.exe";
+    UpdateDialogContent content (info);
+    juce::TextButton primary ("p"), secondary ("s");
+    Virodad::ThemedDialog::stylePrimaryButton (primary);
+    Virodad::ThemedDialog::styleSecondaryButton (secondary);
+    ASSERT_NE (primary.findColour (juce::TextButton::buttonColourId), secondary.findColour (juce::TextButton::buttonColourId));
+    for (const auto id : {juce::TextButton::buttonColourId, juce::TextButton::textColourOffId})
+    {
+        EXPECT_EQ (content.downloadButtonRef().findColour (id), secondary.findColour (id)) << id;
+        EXPECT_EQ (content.closeButton().findColour (id), primary.findColour (id)) << id;
+    }
 }
 } // namespace

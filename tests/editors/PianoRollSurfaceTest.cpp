@@ -7,6 +7,7 @@
 
 #include "editors/NoteFixtures.h"
 #include "support/GoldenImages.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
 #include "widgets/NoteNaming.h"
@@ -593,4 +594,34 @@ TEST (PianoRollGolden, AClipWithGridKeysSelectionAndGhosts)
     roll.setPlayheadBeat (3.0);
     const auto image = paintRoll (roll, {0, roll.rowTop (72), 560, roll.rowTop (40) - roll.rowTop (72)});
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("pianoRollClip.png")));
+}
+
+// A fixed-length preview stops on the road it started on, whatever the owner
+// changed meanwhile: the listener's note is not ended in the engine, nor the other way round.
+TEST_F (RollFixture, ANotePreviewEndsWhereItStarted)
+{
+    juce::StringArray heard;
+    Virodad::PianoRollEngineAccess access;
+    access.isPlaying = [] { return false; };
+    access.previewNoteOn = [&] (int pitch, int) { heard.add ("engine on " + juce::String (pitch)); };
+    access.previewNoteOff = [&] (int pitch) { heard.add ("engine off " + juce::String (pitch)); };
+    roll.setEngineAccess (access);
+    const auto listener = [&] (int pitch, int, bool on) { heard.add ((on ? "listener on " : "listener off ") + juce::String (pitch)); };
+
+    struct Case
+    {
+        bool listenerAtStart, listenerAtStop;
+        const char* expected;
+    };
+    for (const auto& c : {Case{true, false, "listener on 60"}, Case{false, true, "engine on 60; engine off 60"},
+                          Case{true, true, "listener on 60; listener off 60"}})
+    {
+        heard.clear();
+        roll.onPreviewNote = c.listenerAtStart ? std::function<void (int, int, bool)> (listener) : nullptr;
+        roll.playNotePreview (60, 100, 10);
+        roll.onPreviewNote = c.listenerAtStop ? std::function<void (int, int, bool)> (listener) : nullptr;
+        const auto until = juce::Time::getMillisecondCounter() + 250;
+        VirodadTest::pumpMessagesUntil ([&] { return juce::Time::getMillisecondCounter() > until; }, 1000);
+        EXPECT_EQ (heard.joinIntoString ("; "), juce::String (c.expected));
+    }
 }

@@ -1276,3 +1276,52 @@ TEST_F (EditorRules, PitchReadoutIsWhiteAndBold)
         EXPECT_EQ (readout.getJustificationType(), juce::Justification::centred);
     }
 }
+
+// The Aero picture: a themed panel inset by 1 px, a grid of a centre line (under
+// the tail) and three quarter lines in #252528 over the plot (7 px in from the
+// left, 6 from the top), the tail inside the plot; a picture of no size draws no lines.
+TEST (AeroReverbPicture, PanelInsetGridAndTail)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Reverb2Visualizer picture;
+    picture.setSize (200, 60);
+    const auto image = EditorTest::paintOf (picture);
+    const juce::Rectangle<float> plot (7.0f, 6.0f, 200.0f - 14.0f, 60.0f - 12.0f);
+    EXPECT_LT (image.getPixelAt (0, 30).getAlpha(), 128) << "the panel is inset by 1 px (only its edge's smoothing reaches out)";
+    EXPECT_GT (image.getPixelAt (3, 30).getAlpha(), 0);
+    for (int q = 1; q <= 3; ++q)
+    {
+        const int x = juce::roundToInt (plot.getX() + plot.getWidth() * (float) q / 4.0f);
+        EXPECT_EQ (image.getPixelAt (x, (int) plot.getY() + 1).getARGB(), 0xff252528u) << "quarter line " << q;
+    }
+    EditorTest::saveShot (image, "aero-reverb-picture");
+
+    picture.setSize (0, 0);
+    EditorTest::paintOf (picture);
+}
+
+// The overdrive's labels: "Model" bold 10 at the left of its row, the knob
+// names bold 10 and centred; the knobs' value boxes are 40 x 12.
+TEST_F (EditorRules, TheOverdriveLabelsAreBoldAndTheModelLabelSitsLeft)
+{
+    OverdriveInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    const auto& model = *c.find ("Model")->label;
+    EXPECT_TRUE (model.getFont().isBold());
+    EXPECT_FLOAT_EQ (model.getFont().getHeight(), 10.0f);
+    EXPECT_EQ (model.getJustificationType(), juce::Justification (juce::Justification::centredLeft));
+    for (const char* name : {"Drive", "Tone", "Gain"})
+    {
+        SCOPED_TRACE (name);
+        const auto& label = *c.find (name)->label;
+        EXPECT_EQ (label.getText(), juce::String (name));
+        EXPECT_TRUE (label.getFont().isBold());
+        EXPECT_FLOAT_EQ (label.getFont().getHeight(), 10.0f);
+        EXPECT_EQ (label.getJustificationType(), juce::Justification (juce::Justification::centred));
+        const auto& knob = *c.find (name)->knob;
+        EXPECT_EQ (knob.getTextBoxWidth(), 40);
+        EXPECT_EQ (knob.getTextBoxHeight(), 12);
+    }
+    EditorTest::saveShot (e, "rules_overdrive");
+}

@@ -536,3 +536,31 @@ TEST (EditorVisualizers, TheViberPictureShowsTheWidthsSecondSweep)
     EXPECT_GT (accentPixels (1.0f), accentPixels (0.0f) + 40);
 }
 } // namespace
+
+namespace
+{
+// A new tape picture starts from nothing: every value 0, no dropout yet, a
+// dropout width of 0.08, and the first tick moves a fifth of the way up from 0.
+TEST (EditorVisualizers, TheTapePictureStartsFromZero)
+{
+    Probe<TapeVisualizer> v;
+    for (const float value : {v.shown.wow, v.shown.flutter, v.shown.drive, v.shown.noise, v.shown.tone, v.shown.age})
+        EXPECT_EQ (value, 0.0f);
+    EXPECT_EQ (v.countdown, -1);
+    EXPECT_EQ (v.dropoutTicks, 0);
+    EXPECT_FLOAT_EQ (v.dropoutPosition, 0.5f);
+    EXPECT_FLOAT_EQ (v.dropoutWidth, 0.08f);
+    EXPECT_FLOAT_EQ (v.reelPhase, 0.0f);
+
+    TapeState s;
+    s.wow = 0.5f;
+    s.drive = 1.0f;
+    s.noise = 0.0f;
+    v.setTargets (s);
+    v.advance();
+    EXPECT_FLOAT_EQ (v.shown.wow, 0.1f);
+    EXPECT_FLOAT_EQ (v.shown.drive, 0.2f);
+    EXPECT_FLOAT_EQ (v.shown.noise, 0.0f);
+    EXPECT_FLOAT_EQ (v.reelPhase, 0.01f);
+}
+} // namespace

@@ -397,3 +397,28 @@ TEST (MidiRecorderNoteView, TheStatusLabelSitsInAPlainBox)
                         {corner.getBlue(), expected.getBlue()}})
         EXPECT_NEAR (a, b, 3) << corner.toDisplayString (true) << " vs " << expected.toDisplayString (true);
 }
+
+// A press that panned the view and came back near where it started is still a
+// drag: releasing it seeks nowhere.
+TEST (MidiRecorderNoteView, ADragThatReturnsNearItsStartDoesNotSeek)
+{
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 460, 180);
+    view.setTake (takeOf ({{60, 100, 1, 0.0, 8.0}}));
+    view.seekEnabled = true;
+    std::vector<double> seeks;
+    view.onSeek = [&] (double beat) { seeks.push_back (beat); };
+
+    const juce::Point<float> down {160.0f, 90.0f};
+    view.mouseDown (VirodadTest::mouseEventOn (view, down, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (VirodadTest::dragEventOn (view, down, {172.0f, 90.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (VirodadTest::dragEventOn (view, down, {162.0f, 90.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseUp (VirodadTest::dragEventOn (view, down, {162.0f, 90.0f}));
+    EXPECT_TRUE (seeks.empty()) << "the view was panned, so the release is no click";
+    EXPECT_FALSE (view.isAutoFit());
+
+    // The next plain click seeks again.
+    view.mouseDown (VirodadTest::mouseEventOn (view, down, juce::ModifierKeys::leftButtonModifier));
+    view.mouseUp (VirodadTest::dragEventOn (view, down, {161.0f, 90.0f}));
+    EXPECT_EQ (seeks.size(), 1u);
+}

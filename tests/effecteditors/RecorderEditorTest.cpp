@@ -554,3 +554,16 @@ TEST (RecorderEditor, TheTakeViewAsksForItsToolsAndEachLayoutAppliesTheRules)
         EXPECT_EQ (grip->isVisible(), c.grip);
     }
 }
+
+// The row sits right under the title strip; the take view follows after a 4-pixel gap.
+TEST (RecorderEditor, TheRowStartsWhereTheTitleStripEnds)
+{
+    Bound b;
+    auto& panel = b.panel;
+    panel.setBounds (0, 0, panel.getPreferredWidth(), RecorderInternalEffect::panelHeight);
+    const auto row = panel.getPlayButton().getBounds();
+    EXPECT_EQ (row.getY(), 4 + 20 - 4);
+    EXPECT_EQ (row.getHeight(), 22);
+    EXPECT_EQ (panel.getTakeGrip().getY(), row.getY() + 1);
+    EXPECT_EQ (panel.getSampleEditor().getY(), row.getBottom() + 4);
+}

@@ -188,3 +188,13 @@ TEST (VinylEffect, EveryTypeRendersRealtimeSafeWithStateChangesAndModulation)
         EXPECT_LT (b.getMagnitude (0, 128), 4.0f);
     }
 }
+
+TEST (VinylArtifactBank, AnEmptyBankStillKnowsTheRateOfTheRecordingItRead)
+{
+    juce::AudioBuffer<float> silence (2, 44100);
+    silence.clear();
+    const auto quiet = wavOf (silence, 44100.0);
+    const auto bank = VinylArtifactBank::fromWavData (quiet.getData(), quiet.getSize());
+    EXPECT_FALSE (bank.loaded);
+    EXPECT_DOUBLE_EQ (bank.sampleRate, 44100.0);
+}

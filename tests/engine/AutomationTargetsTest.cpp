@@ -108,6 +108,15 @@ TEST (AutomationTargetParse, DecimalRange)
     EXPECT_FALSE (parseDecimalRange ("123", 0, 4, v));
     EXPECT_EQ (v, -7);
 
+    // Positions count characters of the text, also after a letter outside ASCII.
+    const auto accented = juce::String (juce::CharPointer_UTF8 ("\xc3\xa9" "12"));
+    EXPECT_TRUE (parseDecimalRange (accented, 1, 3, v));
+    EXPECT_EQ (v, 12);
+    v = -7;
+    EXPECT_FALSE (parseDecimalRange (accented, 1, 4, v));
+    EXPECT_FALSE (parseDecimalRange (accented, 0, 3, v));
+    EXPECT_EQ (v, -7);
+
     int slot = -1;
     bool isMix = true;
     EXPECT_TRUE (parseSlotMixPanTarget ("effect:7:slot_pan", "effect:", 7, slot, isMix));

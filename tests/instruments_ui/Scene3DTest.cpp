@@ -90,3 +90,16 @@ TEST (Scene3D, CameraChangesTakeEffectThroughTheDirtyFlags)
     EXPECT_EQ (litPixels (render (scene)), 0); // looking away from the origin
     EXPECT_EQ (Scene3D::normalize ({0, 0, 0}).x, 0.0f);
 }
+
+TEST (Scene3D, ALineWithBothEndsInFrontIsDrawnAsItIsEvenVeryCloseToTheCamera)
+{
+    // One end only 0.0004 in front of the eye: both w are above 0, so the
+    // line runs to its own projection (off the right edge), not to a cut end.
+    Scene3D scene;
+    auto& mesh = scene.addMesh();
+    mesh.lines.push_back ({0.0002f, 0.0f, 4.9996f, 0.0f, 0.0f, 0.0f, 0xffffffff});
+    const auto image = render (scene, 2.0f);
+    EXPECT_GT (image.getPixelAt (120, 100).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (180, 100).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (198, 100).getAlpha(), 0);
+}

@@ -188,3 +188,23 @@ TEST (TerrainPanel, TheFactoryPresetsAreSeededOnlyWhenTheDeviceHasNoPresetFolder
     TerrainInstrumentPanel again;
     EXPECT_FALSE (pad.exists());
 }
+
+// The wheel zooms only over the view itself: over the view-mode menu or the
+// waveform preview that sit on it, the camera stays where it is.
+TEST (TerrainPanel, AWheelOverAControlOnTheViewLeavesTheCameraAlone)
+{
+    BoundTerrain b;
+    auto& p = *b.panel;
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    for (juce::Component* child : {(juce::Component*) &p.viewMode, (juce::Component*) &p.preview})
+    {
+        ASSERT_TRUE (p.viewArea.contains (child->getBounds().getCentre())) << child->getName();
+        const float distance = p.cameraDistance;
+        child->mouseWheelMove (VirodadTest::mouseEventOn (*child, child->getLocalBounds().getCentre().toFloat()), wheel);
+        EXPECT_FLOAT_EQ (p.cameraDistance, distance);
+        EXPECT_EQ (b.viewChanges, 0);
+    }
+    p.mouseWheelMove (VirodadTest::mouseEventOn (p, p.viewArea.getCentre().toFloat()), wheel);
+    EXPECT_EQ (b.viewChanges, 1) << "over the view itself the wheel still zooms";
+}

@@ -19,7 +19,7 @@ Virodad::SysExFile threeMessages()
 TEST (SysExPacedSend, SendsWithPausesInTenMillisecondSlicesAndNoneAfterTheLast)
 {
     std::vector<juce::String> log;
-    const auto result = Virodad::sendSysExMessages (
+    const auto result = Virodad::sendSysExMessagesPaced (
         threeMessages(), 25,
         [&] (const juce::MidiMessage& m)
         {
@@ -33,7 +33,7 @@ TEST (SysExPacedSend, SendsWithPausesInTenMillisecondSlicesAndNoneAfterTheLast)
                                                "send 2", "progress 2/3", "sleep 10", "sleep 10", "sleep 5",
                                                "send 3", "progress 3/3" };
     EXPECT_EQ (log, expected);
-    EXPECT_EQ (result.messagesSent, 3);
+    EXPECT_EQ (result.sent, 3);
     EXPECT_FALSE (result.cancelled);
     EXPECT_FALSE (result.failed);
 }
@@ -59,10 +59,10 @@ TEST (SysExPacedSend, OutcomeTable)
     {
         SCOPED_TRACE (c.name);
         int sends = 0, queries = 0;
-        const auto result = Virodad::sendSysExMessages (
+        const auto result = Virodad::sendSysExMessagesPaced (
             threeMessages(), 25, [&] (const juce::MidiMessage&) { return ++sends != c.failAtSend; },
             [&] { return ++queries == c.stopAtQuery; }, {}, [] (int) {});
-        EXPECT_EQ (result.messagesSent, c.sent);
+        EXPECT_EQ (result.sent, c.sent);
         EXPECT_EQ (result.cancelled, c.cancelled);
         EXPECT_EQ (result.failed, c.failed);
     }
@@ -70,18 +70,18 @@ TEST (SysExPacedSend, OutcomeTable)
 
 TEST (SysExPacedSend, EmptyCallbacksAndNoMessages)
 {
-    const auto none = Virodad::sendSysExMessages ({}, 20, {}, {}, {}, {});
-    EXPECT_EQ (none.messagesSent, 0);
+    const auto none = Virodad::sendSysExMessagesPaced ({}, 20, {}, {}, {}, {});
+    EXPECT_EQ (none.sent, 0);
     EXPECT_FALSE (none.failed);
     EXPECT_FALSE (none.cancelled);
 
-    const auto noSender = Virodad::sendSysExMessages (threeMessages(), 0, {}, {}, {}, {});
-    EXPECT_EQ (noSender.messagesSent, 0);
+    const auto noSender = Virodad::sendSysExMessagesPaced (threeMessages(), 0, {}, {}, {}, {});
+    EXPECT_EQ (noSender.sent, 0);
     EXPECT_TRUE (noSender.failed);
 
-    const auto noSleep = Virodad::sendSysExMessages (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
+    const auto noSleep = Virodad::sendSysExMessagesPaced (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
                                                           {}, {}, {});
-    EXPECT_EQ (noSleep.messagesSent, 3);
+    EXPECT_EQ (noSleep.sent, 3);
 }
 
 // Real clock: the pacing holds within 5 ms and a cancel from another thread
@@ -90,7 +90,7 @@ TEST (SysExPacedSend, RealTimePacingAndCancel)
 {
     std::vector<double> sendTimes;
     const auto sleepMs = [] (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); };
-    Virodad::sendSysExMessages (
+    Virodad::sendSysExMessagesPaced (
         threeMessages(), 40,
         [&] (const juce::MidiMessage&)
         {
@@ -114,12 +114,12 @@ TEST (SysExPacedSend, RealTimePacingAndCancel)
                                cancelAt = juce::Time::getMillisecondCounterHiRes();
                                stop = true;
                            });
-    const auto result = Virodad::sendSysExMessages (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
+    const auto result = Virodad::sendSysExMessagesPaced (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
                                                          [&] { return stop.load(); }, {}, sleepMs);
     const auto endedAt = juce::Time::getMillisecondCounterHiRes();
     canceller.join();
     EXPECT_TRUE (result.cancelled);
-    EXPECT_EQ (result.messagesSent, 1);
+    EXPECT_EQ (result.sent, 1);
     // Well inside the 1000 ms pause: the cancel cut it short.
     EXPECT_LT (endedAt - cancelAt, 200.0);
 }

@@ -709,3 +709,38 @@ TEST (MixerStripPaint, TheMeterScaleMarksItsLevelsAcrossTheBars)
             << "its figure in the scale column";
     }
 }
+
+// The meter read-out runs left-aligned along the whole top row of the meter
+// section; the scale's figures are 7-point, in 0x88d6dfec, each in an 8-pixel
+// box from 4 pixels above its line.
+TEST (MixerStripPaint, TheReadoutTakesTheTopRowAndTheScaleFiguresAreSmallAndDim)
+{
+    Rig rig (2);
+    Panel p (rig);
+    p.vm.channels[0].peakText = "-12.3 dB / -45.6 dB / -78.9";
+    ++p.vm.meterVersion;
+    auto& strips = p.panel.getStripsCanvas();
+    const auto l = strips.layoutFor (0);
+    const auto image = paintCanvas (strips);
+    const auto row = l.meterTopRow;
+    ASSERT_GT (row.getWidth(), 60);
+    EXPECT_TRUE (strips.stripRects.at (0).readout.contains (row));
+    EXPECT_GT (brightPixels (image, row.withTrimmedLeft (44)), 0) << "the text goes on past 40 pixels";
+
+    const auto ink = juce::Colour (0x88d6dfec);
+    for (const int db : {-6, -12, -24, -36, -48})
+    {
+        SCOPED_TRACE (db);
+        const int y = l.meter.getY() + juce::roundToInt ((1.0f - ((float) db + 72.0f) / 72.0f) * (float) l.meter.getHeight());
+        const juce::Rectangle<int> box (l.scale.getX(), y - 4, l.scale.getWidth(), 8);
+        float brightest = 0.0f;
+        for (int yy = box.getY(); yy < box.getBottom(); ++yy)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (yy != y)
+                    brightest = std::max (brightest, image.getPixelAt (x, yy).getBrightness());
+        EXPECT_GT (brightest, 0.3f) << "a figure in its box";
+        EXPECT_LE (brightest, ink.getBrightness() * ink.getFloatAlpha() + 0.12f) << "drawn in the dim scale colour";
+        EXPECT_EQ (brightPixels (image, juce::Rectangle<int> (l.scale.getX(), y + 5, l.scale.getWidth(), 1)), 0)
+            << "nothing below the 8-pixel box";
+    }
+}

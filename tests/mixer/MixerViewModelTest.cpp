@@ -207,3 +207,26 @@ TEST (MixerViewModel, AMalformedMasterColourTakesThePalettesFixedMasterColour)
     EXPECT_EQ (ThemePalette::instance().masterTrackColor.getARGB(), 0xff353535u);
     ThemePalette::resetToDefaultsForTesting();
 }
+
+// A built-in instrument's voice and group output targets are routing the strips
+// stand for: a change of them rebuilds the view model; another instrument
+// setting does not.
+TEST (MixerViewModel, RebuildsWhenABuiltInInstrumentsExtraOutputsChange)
+{
+    Rig rig;
+    auto& p = rig.presenter();
+    EXPECT_TRUE (p.refreshViewModel());
+    const auto withInstrumentState = [&rig] (const juce::String& json)
+    {
+        auto s = rig.state();
+        s.tracks[1].internalInstrumentState = juce::JSON::parse (json);
+        rig.store.replaceState (s, true);
+    };
+    withInstrumentState (R"({"volume": 0.5})");
+    EXPECT_FALSE (p.refreshViewModel()) << "a setting that no strip shows";
+    withInstrumentState (R"({"volume": 0.5, "groupOutputTargets": [[-1], [0]]})");
+    EXPECT_TRUE (p.refreshViewModel()) << "group outputs";
+    withInstrumentState (R"({"volume": 0.5, "groupOutputTargets": [[-1], [0]], "voiceOutputTargets": [[2]]})");
+    EXPECT_TRUE (p.refreshViewModel()) << "voice outputs";
+    EXPECT_FALSE (p.refreshViewModel());
+}

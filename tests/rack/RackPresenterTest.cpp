@@ -298,8 +298,7 @@ TEST (RackPresenter, TheInstrumentStripsFlagIsTheRuntimesCopyOnceItHasAnInstrume
     p.selectTrack (0);
     ASSERT_TRUE (p.buildViewModel().instrument.has_value());
     EXPECT_TRUE (p.buildViewModel().instrument->modulatorsOpen) << "no engine yet: the track's flag";
-    ModulatorEngine* engine = reinterpret_cast<ModulatorEngine*> (&rt); // only compared
-    rt.track.instrumentHandles.modulatorEngine = engine;
+    rt.track.hasInstrument = true; // loaded, whether or not it has a modulator engine
     rt.track.instrumentModulatorsOpen = false;
     EXPECT_FALSE (p.buildViewModel().instrument->modulatorsOpen);
     rt.track.instrumentModulatorsOpen = true;

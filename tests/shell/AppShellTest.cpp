@@ -37,6 +37,8 @@
 #include "widgets/ToastNotification.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "browser/BrowserPanel.h"
+#include "shell/ops/ProjectSampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -1049,4 +1051,47 @@ TEST_F (AppShellFixture, ALineTypedInTheLobbyChatIsSentAndConfirmed)
         shell->closeLobby();
     }
     ::unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+}
+
+// The projects root setting is never blank: blank stands for the default root,
+// stored as its full path.
+TEST_F (AppShellFixture, ABlankProjectsFolderIsStoredAsTheDefaultRootsFullPath)
+{
+    auto shell = makeShell (false);
+    const auto defaultRoot =
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Projects");
+    for (const juce::String blank : {"", "   "})
+    {
+        shell->setProjectsFolder (blank, false);
+        EXPECT_EQ (shell->settingsValues().projectsFolder, defaultRoot.getFullPathName()) << "[" << blank << "]";
+    }
+    shell->setProjectsFolder ("  /music/projects ", false);
+    EXPECT_EQ (shell->settingsValues().projectsFolder, "/music/projects");
+}
+
+// A new storage starts with no project samples: the browser's list empties with it.
+TEST_F (AppShellFixture, ANewProjectStorageEmptiesTheBrowsersProjectSamples)
+{
+    auto shell = makeShell (false);
+    const auto wav = home.getChildFile ("hit.wav");
+    {
+        juce::AudioBuffer<float> audio (1, 4800);
+        audio.clear();
+        audio.setSample (0, 10, 0.5f);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (wav), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    shell->getProjectSampleFiles().registerProjectSampleFile (wav);
+    const auto samples = shell->getBrowserPanel().getProjectSamplesModel();
+    ASSERT_NE (samples, nullptr);
+    ASSERT_EQ (samples->samples.size(), 1u);
+    const auto before = shell->getSamplesFolder();
+
+    shell->resetProjectStorage();
+    EXPECT_NE (shell->getSamplesFolder(), before) << "a new storage folder";
+    EXPECT_TRUE (shell->getSamplesFolder().isDirectory());
+    EXPECT_TRUE (shell->getBrowserPanel().getProjectSamplesModel()->samples.empty());
 }

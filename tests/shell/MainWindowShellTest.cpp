@@ -1211,22 +1211,22 @@ TEST_F (MainWindowShellFixture, TypographyPresetsApplyAndComeBackAtTheNextStart)
     {
         auto shell = VirodadTest::makeShell (engine, devices, true);
         EXPECT_EQ (shell->getShellLookAndFeel().getUiFontFamilyKey(), "defaultSans");
-        EXPECT_EQ (Virodad::getDialogComboTypographyPreset(), "inherit");
+        EXPECT_EQ (Virodad::getGlobalTypographyPreset(), "inherit");
         shell->applyTypographyPreset ("Fira Sans (Embedded)", true);
         EXPECT_EQ (shell->getShellLookAndFeel().getUiFontFamilyKey(), "firaSans");
         EXPECT_EQ (shell->settingsValues().typographyPreset, "firaSans");
         shell->applyThemedDialogComboBoxTypographyPreset ("Fira Sans (Embedded)", true);
-        const auto combo = Virodad::getDialogComboTypographyPreset();
+        const auto combo = Virodad::getGlobalTypographyPreset();
         EXPECT_NE (combo, "inherit");
         EXPECT_EQ (shell->settingsValues().themedDialogComboBoxTypographyPreset, combo);
     }
-    Virodad::setDialogComboTypographyPreset ("inherit");
+    Virodad::setGlobalTypographyPreset ("inherit");
     {
         auto next = VirodadTest::makeShell (engine, devices, true);
         EXPECT_EQ (next->getShellLookAndFeel().getUiFontFamilyKey(), "firaSans");
-        EXPECT_NE (Virodad::getDialogComboTypographyPreset(), "inherit") << "the saved combo preset is applied on load";
+        EXPECT_NE (Virodad::getGlobalTypographyPreset(), "inherit") << "the saved combo preset is applied on load";
         next->applyThemedDialogComboBoxTypographyPreset ("Follow Global Typography", true);
-        EXPECT_EQ (Virodad::getDialogComboTypographyPreset(), "inherit");
+        EXPECT_EQ (Virodad::getGlobalTypographyPreset(), "inherit");
     }
     Virodad::settingsFile().deleteFile();
     auto fresh = VirodadTest::makeShell (engine, devices, true);

@@ -166,13 +166,18 @@ TEST_F (MidiPortsShell, TheApplicationObjectsBridgeAnswersForTheShellAndDefaults
 
 namespace
 {
-TEST_F (MidiPortsShell, TheMainWindowsContentIsAShellMadeByTheBridge)
+// The application object makes its window's content through the bridge, never seeing the shell's class.
+TEST_F (MidiPortsShell, TheBridgeMakesTheShellTheApplicationObjectShows)
 {
-    std::unique_ptr<juce::Component> content (createAppShell (engine, devices, {}, {}, {}, false, {}, true, false, 5555,
-                                                               Virodad::GpuStartupOverride::none, {}));
+    HostAudioProcessor otherEngine;
+    juce::AudioDeviceManager otherDevices;
+    std::unique_ptr<juce::Component> content (createAppShell (otherEngine, otherDevices, {}, {}, {}, false, {}, true,
+                                                              false, 5555, Virodad::GpuStartupOverride::none, {}));
+    ASSERT_NE (content, nullptr);
     auto* made = dynamic_cast<AppShell*> (content.get());
     ASSERT_NE (made, nullptr);
     EXPECT_EQ (getShellKeyListener (content.get()), static_cast<juce::KeyListener*> (made));
     setShellActiveWindowStatus (content.get(), false); // releases held input; nothing to release
+    EXPECT_TRUE (static_cast<bool> (made->transcriptionBackend.notes)) << "the embedded models' backend";
 }
 } // namespace

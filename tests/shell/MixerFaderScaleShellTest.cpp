@@ -142,10 +142,10 @@ std::pair<int, int> inkRows (const juce::Image& image, juce::Rectangle<int> area
     return rows;
 }
 
-// The figures beside the bars read in the theme's label colour at the theme's
-// scale-figure size (larger than the 7 points of the lines' grey), and the top
-// one stands whole under the peak readout box instead of half behind it.
-TEST_F (MixerFaderScale, TheScaleFiguresTakeTheThemesLabelColourAndFigureSizeAndTheTopOneIsWhole)
+// The figures beside the bars are the scale's own: 7 points in the lines'
+// blue-grey 0x88d6dfec, whatever the theme's label colour, each in an
+// 8-pixel box from 4 pixels above its line.
+TEST_F (MixerFaderScale, TheScaleFiguresAreSevenPointInTheScalesOwnColourBesideTheirLines)
 {
     ASSERT_TRUE (openWindow (project, true, 1400, 900));
     const auto themeFile = home.getChildFile ("label-theme.json");
@@ -165,21 +165,20 @@ TEST_F (MixerFaderScale, TheScaleFiguresTakeTheThemesLabelColourAndFigureSizeAnd
     const auto l = canvas.layoutFor (0);
     ASSERT_FALSE (l.scale.isEmpty());
 
-    // The figure as the theme's font draws it on its own.
-    const auto font = Virodad::scaleFigureFont();
+    // The figure as a 7-point font draws it on its own.
     const auto referenceRows = [&] (const juce::String& text) {
         juce::Image alone (juce::Image::RGB, 40, 30, true);
         {
             juce::Graphics g (alone);
             g.setColour (juce::Colours::white);
-            g.setFont (font);
+            g.setFont (juce::Font (7.0f));
             g.drawText (text, 0, 5, 40, 20, juce::Justification::centredLeft, false);
         }
         const auto rows = inkRows (alone, alone.getBounds(), [] (juce::Colour c) { return c.getBrightness() > 0.3f; });
         return rows.second - rows.first + 1;
     };
-    // Orange ink: the label colour, not the lines' blue-grey.
-    const auto labelInk = [] (juce::Colour c) { return c.getRed() > c.getBlue() + 60 && c.getRed() > 110; };
+    const auto orange = [] (juce::Colour c) { return c.getRed() > c.getBlue() + 60 && c.getRed() > 110; };
+    const auto blueGrey = [] (juce::Colour c) { return c.getBlue() >= c.getRed() && c.getBrightness() > 0.3f; };
     const auto levelY = [&] (int db) {
         return juce::roundToInt ((float) l.meter.getY() + (1.0f - ((float) db + 72.0f) / 72.0f) * (float) l.meter.getHeight());
     };
@@ -187,17 +186,16 @@ TEST_F (MixerFaderScale, TheScaleFiguresTakeTheThemesLabelColourAndFigureSizeAnd
     for (const auto& [db, text] : {std::pair{-24, "-24"}, std::pair{-48, "-48"}})
     {
         SCOPED_TRACE (text);
-        const auto rows = inkRows (image, l.scale.withY (levelY (db) - 9).withHeight (19), labelInk);
-        ASSERT_GE (rows.first, 0) << "no figure in the label colour";
-        EXPECT_NEAR (rows.second - rows.first + 1, referenceRows (text), 1) << "not the scale-figure size";
-        EXPECT_LE (rows.first, levelY (db)) << "the figure stands beside its line";
-        EXPECT_GE (rows.second, levelY (db));
+        const auto around = l.scale.withY (levelY (db) - 9).withHeight (19);
+        EXPECT_LT (inkRows (image, around, orange).first, 0) << "a figure in the label colour";
+        // The figure's own rows: the box above and below the line, the line's row left out.
+        const auto above = inkRows (image, l.scale.withY (levelY (db) - 4).withHeight (4), blueGrey);
+        const auto below = inkRows (image, l.scale.withY (levelY (db) + 1).withHeight (4), blueGrey);
+        ASSERT_GE (above.first, 0) << "no figure above its line";
+        const int last = below.first >= 0 ? below.second : levelY (db);
+        EXPECT_NEAR (last - above.first + 1, referenceRows (text), 1) << "not 7 points";
+        EXPECT_LT (inkRows (image, l.scale.withY (levelY (db) + 5).withHeight (3), blueGrey).first, 0)
+            << "ink below the 8-pixel box";
     }
-
-    // The 0 dB figure whole, below the readout box, whose last row is three above the bars.
-    const auto zero = inkRows (image, l.scale.withY (l.meter.getY() - 14).withHeight (30), labelInk);
-    ASSERT_GE (zero.first, 0) << "no 0 dB figure";
-    EXPECT_GE (zero.first, l.meter.getY() - 2) << "reaches up under the readout";
-    EXPECT_NEAR (zero.second - zero.first + 1, referenceRows ("0"), 1) << "cut off";
 }
 } // namespace

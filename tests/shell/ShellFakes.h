@@ -63,7 +63,7 @@ protected:
         Virodad::settingsFile().getParentDirectory().createDirectory();
         // As a fresh program in test mode starts, whatever an earlier test zoomed or chose.
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
-        Virodad::setDialogComboTypographyPreset ("inherit");
+        Virodad::setGlobalTypographyPreset ("inherit");
         // Before anything reaches the window system, whose atoms are read once.
         VirodadTest::prepareDesktopForWindows();
     }

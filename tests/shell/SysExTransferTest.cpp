@@ -71,7 +71,7 @@ Virodad::SysExFile sysExFile (int count)
 struct Outcome
 {
     bool done = false, cancelled = false;
-    Virodad::SysExTransferResult result;
+    Virodad::SysExSendResult result;
 };
 
 TEST (SysExTransfer, AnOutputServesOneTransferAtATimeAndOnlyWhenOpen)
@@ -98,14 +98,14 @@ TEST (SysExTransfer, TheJobPacesItsMessagesAndReleasesTheOutputWhenDone)
     Outcome outcome;
     const auto started = juce::Time::getMillisecondCounter();
     auto* job = new Virodad::SysExTransferJob (midi.acquireExclusiveOutput ("synth"), sysExFile (3), 150, nullptr,
-                                               [&] (const Virodad::SysExTransferResult& r, bool cancelled)
+                                               [&] (const Virodad::SysExSendResult& r, bool cancelled)
                                                { outcome = {true, cancelled, r}; });
     job->openWindow();
     EXPECT_EQ (midi.acquireExclusiveOutput ("synth"), nullptr) << "claimed while the job runs";
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return outcome.done; }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - started, 300u) << "two pauses between three messages";
     EXPECT_FALSE (outcome.cancelled);
-    EXPECT_EQ (outcome.result.messagesSent, 3);
+    EXPECT_EQ (outcome.result.sent, 3);
     EXPECT_FALSE (outcome.result.failed);
     ASSERT_EQ (sent->size(), 3u);
     EXPECT_EQ ((*sent)[2].getSysExData()[3], 2);
@@ -121,7 +121,7 @@ TEST (SysExTransfer, CancelStopsDuringAWaitAndTheOutputCanBeUsedAgain)
     midi.addOutput ("synth", "Synth", std::move (device));
     Outcome outcome;
     auto* job = new Virodad::SysExTransferJob (midi.acquireExclusiveOutput ("synth"), sysExFile (5), 1000, nullptr,
-                                               [&] (const Virodad::SysExTransferResult& r, bool cancelled)
+                                               [&] (const Virodad::SysExSendResult& r, bool cancelled)
                                                { outcome = {true, cancelled, r}; });
     job->openWindow();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !sent->empty(); }));
@@ -131,7 +131,7 @@ TEST (SysExTransfer, CancelStopsDuringAWaitAndTheOutputCanBeUsedAgain)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return outcome.done; }));
     EXPECT_LT (juce::Time::getMillisecondCounter() - cancelledAt, 500u);
     EXPECT_TRUE (outcome.cancelled);
-    EXPECT_EQ (outcome.result.messagesSent, 1);
+    EXPECT_EQ (outcome.result.sent, 1);
     EXPECT_NE (midi.acquireExclusiveOutput ("synth"), nullptr);
 }
 

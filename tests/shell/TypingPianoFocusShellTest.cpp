@@ -164,3 +164,40 @@ TEST_F (TypingPianoFocus, AKeyLetGoInAPoppedOutTabWindowEndsItsNoteAtOnce)
     EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
 }
 } // namespace
+
+// Any key going down in a popped-out tab's window polls the piano at once
+// too: a note whose key is no longer held ends then.
+namespace
+{
+TEST_F (TypingPianoFocus, AKeyGoingDownInAPoppedOutTabWindowPollsThePianoAtOnce)
+{
+    ASSERT_TRUE (openWindow (project));
+    ASSERT_TRUE (shell->popOutBottomTab ("Rack"));
+    juce::TopLevelWindow* tabWindow = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w->getName() == "Rack" && shell->isInPoppedOutTabWindow (w))
+                tabWindow = w;
+        return tabWindow != nullptr && tabWindow->getPeer() != nullptr;
+    }, 3000));
+    auto& piano = shell->getTypingPiano();
+    int key = 0;
+    for (int k = 'A'; k <= 'Z' && key == 0; ++k)
+        if (k != 'Z' && k != 'X' && k != 'C' && k != 'V' && piano.isPianoKey (k, 0))
+            key = k;
+    ASSERT_NE (key, 0);
+    int held = 0;
+    ASSERT_TRUE (piano.keyDown (key, 0));
+    for (int note = 0; note < 128; ++note)
+        held += piano.heldCount (note);
+    ASSERT_EQ (held, 1);
+
+    tabWindow->getPeer()->handleKeyUpOrDown (true); // the piano key itself is not down on this display
+    held = 0;
+    for (int note = 0; note < 128; ++note)
+        held += piano.heldCount (note);
+    EXPECT_EQ (held, 0) << "the press waited for the next frame's poll";
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Rack"));
+}
+} // namespace

@@ -44,11 +44,11 @@ INSTANTIATE_TEST_SUITE_P (Texts, TypographyKeys,
 
 TEST (Typography, GlobalPresetStoresNormalisedKeys)
 {
-    EXPECT_EQ (Virodad::getDialogComboTypographyPreset(), "inherit");
-    Virodad::setDialogComboTypographyPreset ("  Inter (Embedded) ");
-    EXPECT_EQ (Virodad::getDialogComboTypographyPreset(), "interSans");
-    Virodad::setDialogComboTypographyPreset ("Follow Global Typography");
-    EXPECT_EQ (Virodad::getDialogComboTypographyPreset(), "inherit");
+    EXPECT_EQ (Virodad::getGlobalTypographyPreset(), "inherit");
+    Virodad::setGlobalTypographyPreset ("  Inter (Embedded) ");
+    EXPECT_EQ (Virodad::getGlobalTypographyPreset(), "interSans");
+    Virodad::setGlobalTypographyPreset ("Follow Global Typography");
+    EXPECT_EQ (Virodad::getGlobalTypographyPreset(), "inherit");
 }
 
 TEST (Typefaces, EmbeddedFacesLoad)
@@ -117,9 +117,9 @@ TEST (Typefaces, LanguageFacesOverrideEveryPreset)
 
 TEST (Typefaces, DisplayFonts)
 {
-    EXPECT_EQ (Virodad::fontForFamilyKey ("Orbitron", 32.0f).getTypefacePtr()->getName(),
+    EXPECT_EQ (Virodad::makeDisplayFont ("Orbitron", 32.0f).getTypefacePtr()->getName(),
                Virodad::orbitronTypeface()->getName());
-    EXPECT_FLOAT_EQ (Virodad::fontForFamilyKey ("orbitron", 32.0f).getHeight(), 32.0f);
+    EXPECT_FLOAT_EQ (Virodad::makeDisplayFont ("orbitron", 32.0f).getHeight(), 32.0f);
     struct Case
     {
         const char* key;
@@ -130,7 +130,7 @@ TEST (Typefaces, DisplayFonts)
                           Case{"silkscreen", Virodad::silkscreenTypeface()->getName()},
                           Case{"interface", juce::Font (20.0f).getTypefaceName()}})
     {
-        const auto font = Virodad::fontForFamilyKey (c.key, 20.0f);
+        const auto font = Virodad::makeDisplayFont (c.key, 20.0f);
         EXPECT_FLOAT_EQ (font.getHeight(), 20.0f) << c.key;
         const auto face = font.getTypefacePtr() != nullptr ? font.getTypefacePtr()->getName() : font.getTypefaceName();
         EXPECT_TRUE (face == c.face || font.getTypefaceName() == c.face) << c.key << ": " << face;

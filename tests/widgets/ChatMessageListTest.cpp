@@ -312,3 +312,28 @@ TEST (SongwritingPartnerWindow, HoldsItsPanelInsideAThemedFrame)
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/widgets/golden/songwriting_partner_window.png")));
 }
 } // namespace
+
+namespace
+{
+// Removing chips gives back the list's storage once it is less than half used.
+TEST (PendingChips, RemovingMostChipsShrinksTheirStorage)
+{
+    SongwritingPartnerPanel panel;
+    panel.setBounds (0, 0, 900, 120);
+    Attachment clip;
+    clip.label = "Take";
+    for (int i = 0; i < 8; ++i)
+        panel.addPendingAttachment (clip);
+    const auto full = panel.getChipStorage();
+    ASSERT_GE (full, 8u);
+    for (int i = 0; i < 6; ++i)
+    {
+        panel.getChip (0)->getRemoveButton().triggerClick();
+        VirodadTest::pumpMessages (5);
+    }
+    ASSERT_EQ (panel.getPendingCount(), 2u);
+    EXPECT_LT (panel.getChipStorage(), full);
+    EXPECT_GE (panel.getChipStorage(), panel.getPendingCount());
+    EXPECT_LE (panel.getChipStorage(), 2 * panel.getPendingCount() + 1);
+}
+} // namespace

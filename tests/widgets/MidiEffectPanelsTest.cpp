@@ -286,3 +286,29 @@ TEST (ScaleChordPanel, StartsInItsOwnAccent)
     EXPECT_EQ (panel.getWidth(), 340);
     EXPECT_EQ (panel.getHeight(), 320);
 }
+
+namespace
+{
+// A column shorter than its 227 px of controls keeps the title, the first gap
+// and the Randomness cell at full size; only what comes last gets less.
+TEST (HumanizerPanel, AShortColumnCutsItsControlBlockFromTheBottom)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    HumanizerMidiEffect panel;
+    panel.setBounds (0, 0, 270, 320);
+    auto& controls = *panel.getEditorControls();
+    const auto full = controls.find ("Timing Randomness")->knob->getBounds();
+    const auto fullTitle = panel.getSectionTitle (0).getBounds();
+
+    // Content 24..(h - 4), minus 10 at top and bottom, inner area 6 below: inner height h - 60.
+    panel.setBounds (0, 0, 270, 200);
+    EXPECT_EQ (panel.getSectionTitle (0).getBounds(), fullTitle);
+    EXPECT_EQ (controls.find ("Timing Randomness")->knob->getBounds(), full);
+    // Title 18, gap 15, cell 90, gap 14: the Shift cell starts 137 below the title and holds what is left (3 px).
+    const auto shiftTop = fullTitle.getY() + 137;
+    const auto shiftKnob = controls.find ("Timing Shift")->knob->getBounds();
+    const auto shiftLabel = controls.find ("Timing Shift")->label->getBounds();
+    EXPECT_GE (juce::jmin (shiftKnob.getY(), shiftLabel.getY()), shiftTop);
+    EXPECT_LE (juce::jmax (shiftKnob.getBottom(), shiftLabel.getBottom()), fullTitle.getY() + 140);
+}
+} // namespace

@@ -130,9 +130,13 @@ TEST (ModMatrix, SourceValuesIgnoreTinyMovesExceptToZero)
     EXPECT_FLOAT_EQ (matrix.getSourceValue (0), 0.0f);
     values[0] = 0.003f;
     matrix.setSourceValues (values);
-    EXPECT_FLOAT_EQ (matrix.getSourceValue (0), 0.003f); // from exactly 0 any change is taken
+    EXPECT_FLOAT_EQ (matrix.getSourceValue (0), 0.0f); // a tiny move counts only when it lands on 0
+    values[0] = 0.005f;
+    matrix.setSourceValues (values);
+    EXPECT_FLOAT_EQ (matrix.getSourceValue (0), 0.005f);
 }
 
+// The up events carry the left button, as the mouse source sends them.
 TEST (ModMatrix, CompactClickCallsOnlyWhenSetAndNotDragged)
 {
     auto config = synthConfig();
@@ -142,15 +146,36 @@ TEST (ModMatrix, CompactClickCallsOnlyWhenSetAndNotDragged)
     matrix.setCompact (true);
     int clicks = 0;
     const auto p = matrix.cellBounds (0, 0).getCentre();
-    matrix.mouseUp (dragEvent (matrix, p, p, {}));
+    matrix.mouseUp (dragEvent (matrix, p, p));
     EXPECT_EQ (clicks, 0);
     matrix.onCompactClick = [&] { ++clicks; };
     matrix.mouseDown (dragEvent (matrix, p, p));
-    matrix.mouseUp (dragEvent (matrix, p, p, {}));
+    matrix.mouseUp (dragEvent (matrix, p, p));
     EXPECT_EQ (clicks, 1);
     matrix.mouseDown (dragEvent (matrix, p, p));
     matrix.mouseDrag (dragEvent (matrix, p, p - juce::Point<float> (0.0f, 20.0f)));
-    matrix.mouseUp (dragEvent (matrix, p, p - juce::Point<float> (0.0f, 20.0f), {}));
+    matrix.mouseUp (dragEvent (matrix, p, p - juce::Point<float> (0.0f, 20.0f)));
+    EXPECT_EQ (clicks, 1);
+}
+
+// Released as the mouse reports it, with the left button still in the modifiers
+// of the up event, a plain click on a compact matrix calls onCompactClick; a
+// right-button release does not.
+TEST (ModMatrix, ACompactLeftClickAsTheMouseReportsItCallsOnCompactClick)
+{
+    auto config = synthConfig();
+    config.clickableWhenCompact = true;
+    ModMatrixComponent matrix (std::move (config));
+    matrix.setSize (200, 120);
+    matrix.setCompact (true);
+    int clicks = 0;
+    matrix.onCompactClick = [&] { ++clicks; };
+    const auto p = matrix.cellBounds (0, 0).getCentre();
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier), right (juce::ModifierKeys::rightButtonModifier);
+    matrix.mouseDown (dragEvent (matrix, p, p, left));
+    matrix.mouseUp (dragEvent (matrix, p, p, left));
+    EXPECT_EQ (clicks, 1);
+    matrix.mouseUp (dragEvent (matrix, p, p, right)); // the press itself opens the cell menu
     EXPECT_EQ (clicks, 1);
 }
 

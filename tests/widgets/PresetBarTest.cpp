@@ -494,4 +494,57 @@ TEST_F (PresetBarTest, ThePopUpsOpenInCallOutsAndCloseWithTheBar)
     EXPECT_EQ (openBrowsers(), 0);
     window.removeFromDesktop();
 }
+// A preset chosen in the open browser whose file cannot be read is reported
+// and the browser reads its lists again: what changed on disk shows there.
+TEST_F (PresetBarTest, AnUnreadableChoiceInTheBrowserRefreshesItsLists)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    put (user ("A.json"), "A");
+    put (user ("B.json"), "B");
+    juce::Component window;
+    window.setSize (400, 100);
+    auto bar = makeBar();
+    window.addAndMakeVisible (*bar);
+    bar->setTopLeftPosition (10, 10);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return bar->isShowing(); }, 3000));
+    const auto openBrowser = []() -> PresetBrowser*
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                for (auto* child : box->getChildren())
+                    if (auto* b = dynamic_cast<PresetBrowser*> (child))
+                        return b;
+        return nullptr;
+    };
+    bar->getBrowseButton().triggerClick();
+    PresetBrowser* browser = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (browser = openBrowser()) != nullptr; }, 3000));
+    const auto names = [&browser]
+    {
+        juce::StringArray out;
+        for (const auto& e : browser->getVisibleEntries())
+            out.add (e.name);
+        return out.joinIntoString (",");
+    };
+    ASSERT_EQ (names(), "A,B");
+
+    put (user ("C.json"), "C");
+    user ("A.json").replaceWithText ("{ broken");
+    ASSERT_TRUE (browser->onPresetChosen);
+    browser->onPresetChosen (user ("A.json"));
+    EXPECT_TRUE (log().contains ("Preset load failed (unreadable): " + user ("A.json").getFullPathName()));
+    EXPECT_EQ (names(), "A,B,C") << "the browser still shows the lists it was opened with";
+    EXPECT_TRUE (loaded.empty());
+
+    bar.reset();
+    VirodadTest::pumpMessages (100);
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            box->dismiss();
+    VirodadTest::pumpMessages (100);
+    window.removeFromDesktop();
+}
 } // namespace

@@ -82,7 +82,7 @@ struct Harness
         d.selectTrack = [log] (int t) { log ("selectTrack " + std::to_string (t)); };
         d.showRackTab = [log] { log ("showRackTab"); };
         d.setMasterSelected = [log] (bool b) { log (b ? "setMasterSelected 1" : "setMasterSelected 0"); };
-        d.showStatusMessage = [log] (const juce::String& s) { log ("status " + s.toStdString()); };
+        d.showStatusMessage = [log] (const juce::String& s, int) { log ("status " + s.toStdString()); };
         d.moveClip = [this, log] (int from, TrackContent* clip, int to, double beat)
         {
             log ("moveClip");

@@ -128,6 +128,28 @@ TEST (MasterOutputRenderer, BinauralRendersThroughTheResponsesWhenTheDataSetIsTh
     EXPECT_FLOAT_EQ (device.getSample (1, 3), -4.0f);
 }
 
+TEST (MasterOutputRenderer, ASilentBinauralBlockStillPlaysTheTailOfTheResponses)
+{
+    juce::TemporaryFile temp (".bin");
+    const auto file = VirodadTest::writeHrtfFile (temp.getFile(), VirodadTest::smallHrtfFile());
+    Renderer r (Virodad::binauralOutput, 1, {file});
+    // An impulse on the centre channel in the last sample of a block...
+    juce::AudioBuffer<float> master (6, 8);
+    master.clear();
+    master.setSample (2, 7, 1.0f);
+    auto device = silentDevice (2);
+    r.render (device, 0, Virodad::masterBusDescription (1), master, 8);
+    EXPECT_FLOAT_EQ (device.getSample (0, 7), 1.0f);
+    // ...goes on sounding through a following block the master left silent.
+    master.clear();
+    ASSERT_TRUE (master.hasBeenCleared());
+    device = silentDevice (2);
+    r.render (device, 0, Virodad::masterBusDescription (1), master, 8);
+    EXPECT_FLOAT_EQ (device.getSample (0, 0), 2.0f);
+    EXPECT_FLOAT_EQ (device.getSample (0, 2), 4.0f);
+    EXPECT_FLOAT_EQ (device.getSample (1, 2), -4.0f);
+}
+
 TEST (MasterOutputRenderer, OneOutputGetsHalfOfEachSide)
 {
     Renderer r (Virodad::stereoFoldOutput, 0);

@@ -238,3 +238,93 @@ TEST_F (TrackResetFixture, MovingATrackDoesNotEndTheNotesOfItsMidiEffects)
     EXPECT_GT (dc.level(), 0.0f);
     EXPECT_EQ (engine.getTrack (1)->midiEffectSlots[0], slot);
 }
+
+namespace
+{
+// A hosted MIDI effect that counts, per call, the note-offs and the
+// channel-mode controllers (123, 120, 121) it is given and where the first
+// note-off lies (fixed storage: it runs on the audio thread).
+class FlushListeningPlugin : public FakePluginInstance
+{
+public:
+    bool acceptsMidi() const override { return true; }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        if (count < (int)noteOffs.size())
+        {
+            firstNoteOffSample[(size_t)count] = -1;
+            for (const auto metadata : midi)
+            {
+                const auto m = metadata.getMessage();
+                if (m.isNoteOff())
+                {
+                    if (noteOffs[(size_t)count]++ == 0)
+                        firstNoteOffSample[(size_t)count] = metadata.samplePosition;
+                }
+                else if (m.isController() && m.getControllerNumber() >= 120 && m.getControllerNumber() <= 123)
+                    ++modeControllers[(size_t)count];
+            }
+            ++count;
+        }
+        FakePluginInstance::processBlock (buffer, midi);
+    }
+
+    std::array<int, 512> noteOffs{}, modeControllers{}, firstNoteOffSample{};
+    int count = 0;
+};
+} // namespace
+
+// A stop and a loop wrap end the held clip notes for the MIDI effects too,
+// not only for the instrument behind them.
+TEST_F (TrackResetFixture, StopAndLoopWrapFlushReachTheMidiEffectChain)
+{
+    struct Case
+    {
+        bool loop;
+        int block; // the call that holds the flush
+        int noteOffSample;
+        int controllers;
+    } cases[] = {
+        {false, 4, 0, 48},  // stop after four blocks: note-off and all controllers at sample 0
+        // loop [0, 1.01 s): the wrap lies 96 samples into block 378, so the
+        // segment before it ends the note on its last sample
+        {true, 378, 95, 48},
+    };
+    for (const auto& c : cases)
+    {
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        if (c.loop)
+        {
+            e.loopEnabled.store (true);
+            e.loopState.setLoopRange (0.0, 1.01);
+        }
+        b.instrument (0, std::make_unique<DcInstrument>());
+        b.notes (0, {{60, 127, 0.0, 8.0}});
+        auto& effect = b.hostedMidiEffect (0, std::make_unique<FlushListeningPlugin>());
+        b.play();
+        renderBlocks (e, c.loop ? 380 : 4);
+        if (!c.loop)
+        {
+            b.stop();
+            renderBlocks (e, 1);
+        }
+        ASSERT_GT (effect.count, c.block) << c.loop;
+        for (int i = 0; i < c.block; ++i)
+            EXPECT_EQ (effect.noteOffs[(size_t)i], 0) << c.loop << " call " << i;
+        EXPECT_EQ (effect.noteOffs[(size_t)c.block], 1) << c.loop;
+        EXPECT_EQ (effect.firstNoteOffSample[(size_t)c.block], c.noteOffSample) << c.loop;
+        EXPECT_EQ (effect.modeControllers[(size_t)c.block], c.controllers) << c.loop;
+    }
+}
+
+TEST_F (TrackResetFixture, SuspendedHostedInstrumentIsNotReset)
+{
+    auto& plugin = hostedInstrument (0);
+    build.graph();
+    plugin.suspendProcessing (true);
+    engine.getTrack (0)->resetRequested.store (true);
+    renderBlocks (engine, 1);
+    for (int i = 0; i < plugin.count; ++i)
+        EXPECT_NE (plugin.callSamples[(size_t)i], 64) << "a reset call of 64 samples";
+}

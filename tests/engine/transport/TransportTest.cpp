@@ -235,4 +235,22 @@ TEST_F (Transport, EachStopSilencesEveryInstrumentWithItsOwnCopyOfTheMessages)
             EXPECT_TRUE (VirodadTest::areTheSilencingMessages (messages)) << messages.size() << " messages";
     }
 }
+// An engine may end its notes its own way (a softer release than a reset):
+// the stop's flush asks it through allNotesOff.
+TEST_F (Transport, StopEndsEveryInstrumentsNotesThroughItsAllNotesOff)
+{
+    struct OwnNotesOff : ListeningInstrument
+    {
+        void allNotesOff() override { ++notesOffCalls; }
+        int notesOffCalls = 0;
+    } instrument;
+    auto* track = engine.getTrack (3);
+    track->builtInInstrument = &instrument;
+    engine.play();
+    engine.stop();
+    track->builtInInstrument = nullptr;
+
+    EXPECT_EQ (instrument.notesOffCalls, 1);
+    EXPECT_EQ (instrument.resets, 0);
+}
 } // namespace

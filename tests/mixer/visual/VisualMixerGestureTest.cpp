@@ -71,3 +71,21 @@ TEST (VisualMixerPanel, ADragThatLosesItsMouseClosesItsGroupEveryWay)
             w.top.removeFromDesktop();
     }
 }
+
+// Entering the room from the volume plot starts the camera at (0, 0), from
+// where it swings to the mode's preset; a turn made on an earlier visit is gone.
+TEST (VisualMixerGestures, EnteringTheRoomFromThePlotStartsTheCameraStraightAhead)
+{
+    VisualMixerTest::VisualRig rig;
+    auto& p = *rig.panel;
+    p.setCameraMode (4);
+    const juce::Point<float> from (20.0f, 60.0f);
+    p.mouseDown (VirodadTest::mouseEventOn (p, from));
+    p.mouseDrag (VirodadTest::dragEventOn (p, from, from + juce::Point<float> (120.0f, 40.0f)));
+    p.mouseUp (VirodadTest::mouseEventOn (p, from + juce::Point<float> (120.0f, 40.0f)));
+    ASSERT_NE (p.getCamera().yaw, 0.0f) << "the drag turned the room";
+    p.setCameraMode (0);
+    p.setCameraMode (1);
+    EXPECT_EQ (p.getCamera().yaw, 0.0f);
+    EXPECT_EQ (p.getCamera().pitch, 0.0f);
+}

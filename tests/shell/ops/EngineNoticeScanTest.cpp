@@ -65,3 +65,43 @@ TEST (EngineNoticeScan, RowNamesFallBackToTrackNumbers)
     EXPECT_EQ (Virodad::noticeRowName (state, 0), state.tracks[0].name);
     EXPECT_EQ (Virodad::noticeRowName (state, 130), "Track 131");
 }
+
+// The slot is named from the state's chain wherever the index finds it there, even
+// with an empty name ("an effect"); only an index beyond that chain takes the engine's name.
+TEST (EngineNoticeScan, TheSlotNameComesFromTheStatesChainWhereverItsIndexIsValid)
+{
+    struct Case
+    {
+        const char* storedName;
+        int storedSlots;
+        const char* expected;
+    } cases[] = {
+        {"Stored Crusher", 2, "Master: Stored Crusher produced invalid audio (NaN/Inf) and was silenced"},
+        {"", 2, "Master: an effect produced invalid audio (NaN/Inf) and was silenced"},
+        {"", 1, "Master: Engine Crusher produced invalid audio (NaN/Inf) and was silenced"},
+    };
+    for (const auto& c : cases)
+    {
+        HostAudioProcessor engine;
+        for (int64_t serial : {71, 72})
+        {
+            auto* slot = new EffectSlot();
+            slot->serial = serial;
+            slot->name = serial == 72 ? "Engine Crusher" : "First";
+            engine.masterEffectSlots.add (slot);
+        }
+        engine.publishMasterEffectChain();
+        engine.masterNonFiniteSource = 72; // the second slot produced it
+        engine.masterNonFiniteCount = 1;
+
+        auto state = VirodadStore::makeDefaultAppState (1);
+        state.project.masterEffects.resize ((size_t)c.storedSlots);
+        state.project.masterEffects.back().name = c.storedName;
+
+        Virodad::EngineStatusView view (&engine);
+        Virodad::NonFiniteNoticeLimiter limiter;
+        const auto notices = Virodad::scanNonFiniteAudio (limiter, view.refresh (1), engine, state, 1.0);
+        ASSERT_EQ (notices.size(), 1u) << c.expected;
+        EXPECT_EQ (notices[0].message, c.expected);
+    }
+}

@@ -156,4 +156,7 @@ TEST_F (StemImport, TheSourceOfAClipIsItsFileElseItsAudioWrittenIntoTheProject)
     EXPECT_TRUE (source.existsAsFile());
     EXPECT_TRUE (source.getFileName().startsWith ("Take_Source")) << source.getFileName();
     EXPECT_EQ (source.getParentDirectory(), rendered.getParentDirectory());
+
+    clip.name = {}; // an unnamed clip's copy is named by the suffix alone
+    EXPECT_TRUE (shell->resolveStemSourceFile (clip).getFileName().startsWith ("_Source_77"));
 }

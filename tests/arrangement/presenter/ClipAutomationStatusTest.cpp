@@ -1,0 +1,44 @@
+// Quantizing and simplifying a clip's automation lane say what they did in
+// the status line for 2000 ms.
+
+#include "PresenterHarness.h"
+
+#include "store/AppState.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace Arr = Virodad::Arrangement;
+
+TEST (ClipAutomationStatus, QuantizeAndSimplifyHoldTheirMessageForTwoSeconds)
+{
+    ArrangementTest::Harness h;
+    auto state = h.store.getState();
+    VirodadStore::ContentState clip;
+    clip.id = 4411;
+    clip.type = VirodadStore::ContentState::Type::Notes;
+    clip.trackIndex = 0;
+    clip.lengthBeats = 8.0;
+    clip.clipAutomationData = juce::JSON::parse (
+        R"([{"parameterId": "instrument:midi:modwheel", "enabled": true, "points": [
+            {"beatPosition": 0.0, "value": 0.1}, {"beatPosition": 2.1, "value": 0.3},
+            {"beatPosition": 4.0, "value": 0.5}, {"beatPosition": 6.0, "value": 0.7}]}])");
+    state.contents[clip.id] = clip;
+    state.tracks[0].contentIds.push_back (clip.id);
+    h.store.replaceState (state, true);
+
+    std::vector<std::pair<std::string, int>> shown;
+    auto deps = h.makeDeps();
+    deps.showStatusMessage = [&shown] (const juce::String& text, int holdMs) { shown.emplace_back (text.toStdString(), holdMs); };
+    Virodad::ArrangementPresenter presenter (std::move (deps));
+
+    presenter.handleIntent (Arr::QuantizeClipAutomationIntent{0, clip.id, "instrument:midi:modwheel", 1.0});
+    presenter.handleIntent (Arr::SimplifyClipAutomationIntent{0, clip.id, "instrument:midi:modwheel"});
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[0].first.rfind ("Quantize", 0), 0u) << shown[0].first;
+    EXPECT_EQ (shown[0].second, 2000);
+    EXPECT_EQ (shown[1].first.rfind ("Simplify: removed ", 0), 0u) << shown[1].first;
+    EXPECT_EQ (shown[1].second, 2000);
+}
+} // namespace

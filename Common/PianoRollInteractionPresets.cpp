@@ -22,7 +22,7 @@ PianoRollInteractionSettings make (int bareClick, int drag, bool pencilB, int do
 }
 } // namespace
 
-const std::vector<PianoRollInteractionPreset>& getDawInteractionPresets()
+const std::vector<PianoRollInteractionPreset>& getPianoRollInteractionPresets()
 {
     static const std::vector<PianoRollInteractionPreset> presets{
         {"virodad", "Virodad default", make (0, 0, false, 1, true, true, true, "virodad")},
@@ -36,13 +36,13 @@ const std::vector<PianoRollInteractionPreset>& getDawInteractionPresets()
 
 const PianoRollInteractionPreset* findPianoRollInteractionPreset (const juce::String& id)
 {
-    for (const auto& p : getDawInteractionPresets())
+    for (const auto& p : getPianoRollInteractionPresets())
         if (id == p.id)
             return &p;
     return nullptr;
 }
 
-bool applyDawInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id)
+bool applyPianoRollInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id)
 {
     const auto* preset = findPianoRollInteractionPreset (id);
     if (preset == nullptr)

@@ -16,11 +16,11 @@ struct PianoRollInteractionPreset
 };
 
 // "virodad", "fl", "ableton", "cubase", "logic", "reaper", in that order.
-const std::vector<PianoRollInteractionPreset>& getDawInteractionPresets();
+const std::vector<PianoRollInteractionPreset>& getPianoRollInteractionPresets();
 // The preset with exactly this id (case counts); none for an unknown id.
 const PianoRollInteractionPreset* findPianoRollInteractionPreset (const juce::String& id);
 // Copies the preset's fields and id; false (nothing changed) for an unknown id.
-bool applyDawInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id);
+bool applyPianoRollInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id);
 
 // One piano-roll field's texts: number i is texts[i].
 struct PianoRollFieldTexts

@@ -107,7 +107,7 @@ WelcomeDialogContent::WelcomeDialogContent (const juce::String& titleText, Quick
         addAndMakeVisible (*box);
     }
     daw.setTooltip (TRANS ("Match the mouse and keyboard behaviour of a DAW you already know."));
-    for (const auto& preset : getDawInteractionPresets())
+    for (const auto& preset : getPianoRollInteractionPresets())
     {
         dawIds.add (preset.id);
         daw.addItem (juce::String (preset.id) == "virodad" ? TRANS ("None (use Virodad defaults)") : juce::String (preset.displayName),
@@ -200,7 +200,7 @@ void WelcomeDialogContent::applyFamiliarDaw()
     if (index < 0 || index >= dawIds.size())
         return;
     const auto id = dawIds[index];
-    applyDawInteractionPreset (settings.interaction, id);
+    applyPianoRollInteractionPreset (settings.interaction, id);
     call (settings.onInteractionChanged, settings.interaction);
     auto b = behaviours[0];
     for (const auto& candidate : behaviours)

@@ -510,7 +510,7 @@ void PreferencesDialog::buildEditingPage (const juce::String& id, Rows& rows)
         {
             juce::StringArray names{TRANS ("Custom")};
             juce::Array<juce::var> ids{"custom"};
-            for (const auto& preset : Virodad::getDawInteractionPresets())
+            for (const auto& preset : Virodad::getPianoRollInteractionPresets())
             {
                 names.add (preset.displayName);
                 ids.add (preset.id);

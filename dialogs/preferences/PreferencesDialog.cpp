@@ -393,7 +393,7 @@ void PreferencesDialog::dispatchPianoRollChange (juce::Value& value)
     {
         if (text == "custom")
             return;
-        Virodad::applyDawInteractionPreset (p, text);
+        Virodad::applyPianoRollInteractionPreset (p, text);
         report();
         refreshSelectedPropertiesAsync ("pianoRollInteraction");
         return;

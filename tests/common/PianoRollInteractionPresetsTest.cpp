@@ -17,7 +17,7 @@ bool sameFields (const PianoRollInteractionSettings& a, const PianoRollInteracti
 
 TEST (PianoRollInteractionPresets, SixPresetsReplaceEveryFieldAndAnUnknownIdChangesNothing)
 {
-    const auto& presets = Virodad::getDawInteractionPresets();
+    const auto& presets = Virodad::getPianoRollInteractionPresets();
     ASSERT_EQ (presets.size(), 6u);
     juce::StringArray ids;
     for (const auto& p : presets)
@@ -25,18 +25,18 @@ TEST (PianoRollInteractionPresets, SixPresetsReplaceEveryFieldAndAnUnknownIdChan
     EXPECT_EQ (ids, juce::StringArray ({"virodad", "fl", "ableton", "cubase", "logic", "reaper"}));
 
     PianoRollInteractionSettings s;
-    ASSERT_TRUE (Virodad::applyDawInteractionPreset (s, "ableton"));
+    ASSERT_TRUE (Virodad::applyPianoRollInteractionPreset (s, "ableton"));
     EXPECT_EQ (s.momentaryPencilB, 1);
     EXPECT_FALSE (s.showNoteNames);
-    ASSERT_TRUE (Virodad::applyDawInteractionPreset (s, "virodad"));
+    ASSERT_TRUE (Virodad::applyPianoRollInteractionPreset (s, "virodad"));
     EXPECT_TRUE (sameFields (s, presets[0].settings));
     EXPECT_EQ (s.activePreset, "virodad");
     EXPECT_EQ (s.doubleClickEmpty, 1);
     EXPECT_TRUE (sameFields (Virodad::pianoRollDefaultInteraction(), presets[0].settings)) << "the defaults are the preset's";
 
     const auto before = s;
-    EXPECT_FALSE (Virodad::applyDawInteractionPreset (s, ""));
-    EXPECT_FALSE (Virodad::applyDawInteractionPreset (s, "Ableton"));
+    EXPECT_FALSE (Virodad::applyPianoRollInteractionPreset (s, ""));
+    EXPECT_FALSE (Virodad::applyPianoRollInteractionPreset (s, "Ableton"));
     EXPECT_TRUE (sameFields (s, before));
 
     // Found by the exact id only; the list is shown by display name.

@@ -72,6 +72,13 @@ juce::AudioFormatReader* GuardedWavAudioFormat::createReaderFor (juce::InputStre
         return juce::WavAudioFormat::createReaderFor (source, deleteStreamIfOpeningFails);
     const auto extent = readWavDataExtent (*source);
     source->setPosition (0);
+    // The framework's reader sizes its tables from such a chunk (a cue count of billions).
+    if (extent.refused())
+    {
+        if (deleteStreamIfOpeningFails)
+            delete source;
+        return nullptr;
+    }
     if (extent.unreadableTextChunks.empty())
         return juce::WavAudioFormat::createReaderFor (source, deleteStreamIfOpeningFails);
 

@@ -549,6 +549,27 @@ TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
     junk.replaceWithText ("not audio");
     EXPECT_EQ (Virodad::readSampleInfo (junk.getFullPathName(), 44100.0, 2, 3.0).status, Virodad::SampleInfo::unreadable);
     EXPECT_EQ (Virodad::readSampleInfo ("relative.wav", 44100.0, 2, 3.0).status, Virodad::SampleInfo::noFile);
+
+    // A cue chunk that declares more bytes than the file (and a cue count to match) is refused
+    // before the framework's reader sizes its cue table from it.
+    const auto damaged = f.folder.getChildFile ("damaged.wav");
+    juce::MemoryOutputStream bytes;
+    bytes.write ("RIFF", 4);
+    bytes.writeInt (164);
+    bytes.write ("WAVEfmt ", 8);
+    bytes.writeInt (16);
+    bytes.writeShort (1);
+    bytes.writeShort (1);
+    bytes.writeInt (8000);
+    bytes.writeInt (16000);
+    bytes.writeShort (2);
+    bytes.writeShort (16);
+    bytes.write ("cue ", 4);
+    bytes.write ("data", 4); // the chunk's size: 1.6 GB
+    bytes.writeInt (0x746d66ec); // its cue count
+    bytes.writeRepeatedByte (0, 32);
+    ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getDataSize()));
+    EXPECT_EQ (Virodad::readSampleInfo (damaged.getFullPathName(), 44100.0, 2, 3.0).status, Virodad::SampleInfo::unreadable);
 }
 
 TEST (SampleInfoRows, LongPathsWrapAfterSeparatorsFirst)

@@ -18,7 +18,7 @@ BitcrusherEffectProcessor::BitcrusherEffectProcessor()
     ramps[3] = addModulatableParameter ("jitter", state.jitter.data(), 0.0f, 1.0f, 0);
 }
 
-void BitcrusherEffectProcessor::updateFromState()
+void BitcrusherEffectProcessor::loadKernelFromState()
 {
     kernel.bits = juce::jlimit (1.0f, 16.0f, state.bitDepth.load());
     kernel.holdRate = juce::jlimit (1000.0f, 48000.0f, state.sampleRate.load());
@@ -31,7 +31,7 @@ void BitcrusherEffectProcessor::prepareToPlay (double rate, int)
 {
     sampleRate = rate;
     reset();
-    updateFromState();
+    loadKernelFromState();
 }
 
 void BitcrusherEffectProcessor::reset()
@@ -45,7 +45,7 @@ void BitcrusherEffectProcessor::reset()
 
 void BitcrusherEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    updateFromState();
+    loadKernelFromState();
     const auto plan = planSubBlocks ({ramps[0], ramps[1], ramps[2], ramps[3]});
     if (plan.count <= 1)
     {

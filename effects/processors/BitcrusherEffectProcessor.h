@@ -16,13 +16,15 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
-    void updateFromState() override;
     double getSampleRate() const override { return sampleRate; }
 
     // Fixes the dither and jitter sequence, for tests.
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
 private:
+    // The kernel's settings from the state: only where the kernel runs (the block, or
+    // its preparation), never from setState on the message thread while it renders.
+    void loadKernelFromState();
     struct Kernel
     {
         float bits = 8.0f, holdRate = 5000.0f, noise = 0.0f, jitter = 0.0f;

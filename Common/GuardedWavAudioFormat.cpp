@@ -72,24 +72,21 @@ juce::AudioFormatReader* GuardedWavAudioFormat::createReaderFor (juce::InputStre
         return juce::WavAudioFormat::createReaderFor (source, deleteStreamIfOpeningFails);
     const auto extent = readWavDataExtent (*source);
     source->setPosition (0);
-    // The framework's reader sizes its tables from such a chunk (a cue count of billions).
-    if (extent.refused())
-    {
-        if (deleteStreamIfOpeningFails)
-            delete source;
-        return nullptr;
-    }
-    if (extent.unreadableTextChunks.empty())
+    if (extent.unreadableTextChunks.empty() && extent.oversizedChunkPosition < 0)
         return juce::WavAudioFormat::createReaderFor (source, deleteStreamIfOpeningFails);
 
     std::vector<juce::int64> positions;
     for (const auto& chunk : extent.unreadableTextChunks)
         positions.push_back (chunk.position);
+    // A chunk that runs past the end of the file is skipped too: the framework's reader
+    // would size its tables from its contents (a cue count of billions).
+    if (extent.oversizedChunkPosition >= 0)
+        positions.push_back (extent.oversizedChunkPosition);
     auto masked = std::make_unique<MaskedTagsInputStream> (source, std::move (positions));
     if (auto* reader = juce::WavAudioFormat::createReaderFor (masked.get(), false))
     {
         masked.release(); // the reader owns it now, and through it the source
-        if (auto* file = dynamic_cast<juce::FileInputStream*> (source))
+        if (auto* file = dynamic_cast<juce::FileInputStream*> (source); file != nullptr && !extent.unreadableTextChunks.empty())
             logSkippedOnce (file->getFile().getFullPathName(), extent);
         return reader;
     }

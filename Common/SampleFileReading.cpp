@@ -81,6 +81,7 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
         else if (size > total)
         {
             extent.oversizedChunk = true;
+            extent.oversizedChunkPosition = position;
             return extent;
         }
         else if (tagIs (tag, "iXML") || tagIs (tag, "axml"))

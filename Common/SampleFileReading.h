@@ -28,6 +28,7 @@ struct WavDataExtent
     // A chunk other than the audio that declares more bytes than the whole file: JUCE's reader
     // would allocate its declared size, so such a file is refused before it reads it.
     bool oversizedChunk = false;
+    juce::int64 oversizedChunkPosition = -1; // where that chunk starts
     // Where each "iXML" or "axml" chunk starts that is not well-formed UTF-8 (JUCE's reader turns it
     // into a string and its string code then reads past the chunk) or XML its parser cannot finish.
     // The WAV reader skips these chunks (GuardedWavAudioFormat) and reads the audio.

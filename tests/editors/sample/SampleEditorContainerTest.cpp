@@ -550,8 +550,8 @@ TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
     EXPECT_EQ (Virodad::readSampleInfo (junk.getFullPathName(), 44100.0, 2, 3.0).status, Virodad::SampleInfo::unreadable);
     EXPECT_EQ (Virodad::readSampleInfo ("relative.wav", 44100.0, 2, 3.0).status, Virodad::SampleInfo::noFile);
 
-    // A cue chunk that declares more bytes than the file (and a cue count to match) is refused
-    // before the framework's reader sizes its cue table from it.
+    // A cue chunk that declares more bytes than the file (and a cue count to match) is skipped,
+    // never read into a cue table of that size: the format is read, and no audio follows it.
     const auto damaged = f.folder.getChildFile ("damaged.wav");
     juce::MemoryOutputStream bytes;
     bytes.write ("RIFF", 4);
@@ -569,7 +569,10 @@ TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
     bytes.writeInt (0x746d66ec); // its cue count
     bytes.writeRepeatedByte (0, 32);
     ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getDataSize()));
-    EXPECT_EQ (Virodad::readSampleInfo (damaged.getFullPathName(), 44100.0, 2, 3.0).status, Virodad::SampleInfo::unreadable);
+    const auto skipped = Virodad::readSampleInfo (damaged.getFullPathName(), 44100.0, 2, 3.0);
+    EXPECT_EQ (skipped.status, Virodad::SampleInfo::read);
+    EXPECT_DOUBLE_EQ (skipped.sampleRate, 8000.0);
+    EXPECT_DOUBLE_EQ (skipped.lengthSeconds, 0.0);
 }
 
 TEST (SampleInfoRows, LongPathsWrapAfterSeparatorsFirst)

@@ -496,8 +496,6 @@ public:
         stopStayWhereStopped = 2,
         stopReturnToPlayStart = 3
     };
-    static int32_t parseStopMode (const juce::String& name) noexcept;
-    static juce::String stopModeName (int32_t mode);
 
     void play();
     void stop();

@@ -1,7 +1,5 @@
 #include "engine/HostAudioProcessor.h"
 
-#include "Common/StopPlayheadMode.h"
-
 #include "Common/RenderPathGuard.h"
 #include "engine/render/ChainAutomationOverrides.h"
 #include "engine/render/EffectChainRender.h"
@@ -13,16 +11,6 @@ namespace
 constexpr int64_t markerReset[3] = {-1000000, 0, -1000000};
 
 } // namespace
-
-int32_t HostAudioProcessor::parseStopMode (const juce::String& name) noexcept
-{
-    return Virodad::stopPlayheadModeFromText (name);
-}
-
-juce::String HostAudioProcessor::stopModeName (int32_t mode)
-{
-    return Virodad::stopPlayheadModeText (mode);
-}
 
 double HostAudioProcessor::getSongLengthSeconds() const
 {

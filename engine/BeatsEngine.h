@@ -151,9 +151,10 @@ public:
     std::array<PendingDrumNoteOff, maxPendingNotes> pendingNotes{};
     int pendingCount = 0; // audio thread, or under the engine lock
 
-    // Queues a note-off at max(offset, 0) on the engine's MIDI-out ring for
-    // every pending note routed to a MIDI output device, then forgets all of
-    // them. Audio thread or under the engine lock; never allocates.
+    // Queues a note-off at max(offset, 0) for every pending note: on the
+    // engine's MIDI-out ring for a MIDI output device, into the routed input
+    // for a track; then forgets all of them. Under the engine lock; never
+    // allocates.
     void releasePendingDeviceNotes (int offset, HostAudioProcessor& engine) noexcept;
 
     // Sends a note-off at max(offset, 0) for every pending note to its own

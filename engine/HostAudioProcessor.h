@@ -746,8 +746,12 @@ public:
                                      double bpm, double sampleRate, const TransportInfo& transportInfo,
                                      bool loopWrapInSegment, int loopWrapOffset) noexcept;
     // Under the engine lock, before a beats engine goes away: note-offs for
-    // the notes it still holds on MIDI output devices.
+    // the notes it still holds on MIDI output devices and other tracks.
     void releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept;
+    // Under the engine lock (no block renders meanwhile): a short message for
+    // the track of that uid at `sampleOffset` of its next block's routed
+    // input. An unknown or empty uid drops it; never allocates.
+    void queueRoutedMessageToTrack (const char* trackUid, const juce::MidiMessage& message, int sampleOffset) noexcept;
 
     //==============================================================================
     // MIDI routing and non-finite source lookups (engine/mixing/).

@@ -52,24 +52,21 @@ void HostAudioProcessor::applyMasterAutomationValues (const AutomationValueList&
 
 void BeatsEngine::releasePendingDeviceNotes (int offset, HostAudioProcessor& engine) noexcept
 {
-    if (pendingCount == 0)
-        return;
-
-    for (auto& entry : pendingNotes)
+    // A device hears its note-offs through the engine's ring, a track through
+    // its routed input: a drum engine that goes away cannot end them later,
+    // and the target instrument would hold its note.
+    struct EngineOut final : DeviceMidiOut
     {
-        if (!entry.active)
-            continue;
-
-        // Only a device never hears the end of the note otherwise: other
-        // targets are tracks of this engine, which stop their own voices.
-        if (entry.hasTarget && entry.targetKind == 1 && entry.targetDevice[0] != 0 &&
-            (unsigned)(entry.channel - 1) < 16u && (unsigned)entry.note < 128u)
+        explicit EngineOut (HostAudioProcessor& e) : engine (e) {}
+        HostAudioProcessor& engine;
+        void send (const char* device, const juce::MidiMessage& message, int sample) noexcept override
         {
-            Virodad::queueMidiOut (engine.midiOutRing, entry.targetDevice.data(),
-                                   juce::MidiMessage::noteOff (entry.channel, entry.note), std::max (offset, 0));
+            Virodad::queueMidiOut (engine.midiOutRing, device, message, sample);
         }
-
-        entry = PendingDrumNoteOff{};
-        pendingCount = std::max (pendingCount - 1, 0);
-    }
+        void sendToTrack (const char* uid, const juce::MidiMessage& message, int sample) noexcept override
+        {
+            engine.queueRoutedMessageToTrack (uid, message, sample);
+        }
+    } out{engine};
+    releasePendingNotes (offset, out);
 }

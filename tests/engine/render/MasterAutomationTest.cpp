@@ -196,3 +196,46 @@ TEST (BeatsDeviceNotes, NothingPendingQueuesNothing)
     EXPECT_EQ (engine.midiOutRing.unread(), 0);
     EXPECT_TRUE (beats.pendingNotes[0].active);
 }
+
+// A drum engine that goes away while it still owes notes: the track it sent
+// one to hears the note-off at the start of the next block, the device gets
+// its own, and an unknown track gets nothing.
+TEST (BeatsDeviceNotes, TheNextBlockEndsTheNotesOwedToATrackAndTheDeviceOnesLeaveThroughTheRing)
+{
+    HostAudioProcessor engine;
+    EngineBuilder build{engine, rate, block};
+    auto& keys = build.instrument (1, std::make_unique<MessageKeepingInstrument>());
+    engine.getTrack (1)->uid = "keys-w5";
+    build.graph();
+
+    BeatsEngine beats;
+    setPending (beats.pendingNotes[2], 50, 1, 2, "keys-w5");
+    setPending (beats.pendingNotes[4], 36, 10, 1, "Drum Machine");
+    setPending (beats.pendingNotes[9], 52, 1, 2, "keys-gone");
+    beats.pendingCount = 3;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.releaseBeatsDeviceNotes (&beats);
+    }
+    EXPECT_EQ (beats.pendingCount, 0);
+
+    const auto received = keys.received;
+    renderBlocks (engine, 1, block);
+    std::vector<juce::String> heard;
+    for (const auto& render : *received)
+        for (const auto& message : render)
+            heard.push_back (message.getDescription() + " @" + juce::String (message.getTimeStamp()));
+    ASSERT_FALSE (received->empty()) << "the target track never rendered";
+    ASSERT_EQ (heard.size(), 1u) << (heard.empty() ? juce::String ("nothing") : heard.front());
+    EXPECT_TRUE (heard[0].startsWith ("Note off D2 Velocity 0 Channel 1")) << heard[0];
+
+    juce::StringArray sent;
+    engine.midiOutCallback = [&] (const juce::String& device, const juce::MidiBuffer& buffer)
+    {
+        for (const auto metadata : buffer)
+            sent.add (device + " " + metadata.getMessage().getDescription());
+    };
+    engine.drainMidiOutRing (16);
+    ASSERT_EQ (sent.size(), 1) << sent.joinIntoString (" | ");
+    EXPECT_TRUE (sent[0].startsWith ("Drum Machine Note off C1")) << sent[0];
+}

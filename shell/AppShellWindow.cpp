@@ -111,12 +111,12 @@ void AppShell::buildPanels()
     }
     addAndMakeVisible (tabSets->bottomTabs);
 
-    verticalSplitter.onWidthChanged = [this] (int x)
+    verticalSplitter.onPositionChanged = [this] (int x)
     {
         values.browserPanelWidth = juce::jlimit (200, 840, x);
         resized();
     };
-    horizontalSplitter.onHeightChanged = [this] (int y)
+    horizontalSplitter.onPositionChanged = [this] (int y)
     {
         workSplit.arrangementHeight = juce::jmax (0, y);
         resized();

@@ -51,8 +51,8 @@ void HorizontalSplitter::dragTo (int screenY)
     if (p != position)
     {
         position = p;
-        if (onHeightChanged)
-            onHeightChanged (p);
+        if (onPositionChanged)
+            onPositionChanged (p);
     }
 }
 
@@ -94,8 +94,8 @@ void VerticalSplitter::dragTo (int screenX)
     if (p != position)
     {
         position = p;
-        if (onWidthChanged)
-            onWidthChanged (p);
+        if (onPositionChanged)
+            onPositionChanged (p);
     }
 }
 

@@ -12,7 +12,7 @@ class HorizontalSplitter : public juce::Component
 public:
     HorizontalSplitter() { setMouseCursor (juce::MouseCursor::UpDownResizeCursor); }
 
-    std::function<void (int)> onHeightChanged; // each new height while dragging
+    std::function<void (int)> onPositionChanged; // each new position while dragging
     std::function<void()> onClick;             // a left click that did not become a drag
     int minPosition = 100, maxPosition = 600, position = 300;
 
@@ -38,7 +38,7 @@ class VerticalSplitter : public juce::Component
 public:
     VerticalSplitter() { setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); }
 
-    std::function<void (int)> onWidthChanged; // each new width while dragging
+    std::function<void (int)> onPositionChanged; // each new position while dragging
     int minPosition = 150, maxPosition = 400, position = 256;
 
     void mouseDown (const juce::MouseEvent&) override;

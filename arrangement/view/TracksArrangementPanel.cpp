@@ -75,7 +75,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     columnSplitter.minPosition = minInfoColumnWidth;
     columnSplitter.maxPosition = maxInfoColumnWidth;
     columnSplitter.position = infoColumnWidth;
-    columnSplitter.onWidthChanged = [this] (int width)
+    columnSplitter.onPositionChanged = [this] (int width)
     {
         setInfoColumnWidth (width);
         if (onInfoColumnWidthChanged)

@@ -80,7 +80,7 @@ PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : se
     splitter->minPosition = 150;
     splitter->maxPosition = 400;
     splitter->position = 256;
-    splitter->onWidthChanged = [this] (int position) {
+    splitter->onPositionChanged = [this] (int position) {
         leftPaneWidth = position;
         resized();
     };

@@ -17,7 +17,7 @@ TEST (HorizontalSplitter, TwoPixelsIsAClickThreeADrag)
     s.minPosition = 100;
     s.maxPosition = 400;
     s.position = 200;
-    s.onHeightChanged = [&r] (int p) { r.positions.push_back (p); };
+    s.onPositionChanged = [&r] (int p) { r.positions.push_back (p); };
     s.onClick = [&r] { ++r.clicks; };
 
     s.beginDrag (500, true);
@@ -46,7 +46,7 @@ TEST (Splitters, AMaximumBelowTheMinimum)
     v.maxPosition = 100;
     v.position = 300;
     std::vector<int> seen;
-    v.onWidthChanged = [&] (int p) { seen.push_back (p); };
+    v.onPositionChanged = [&] (int p) { seen.push_back (p); };
     v.beginDrag (0);
     v.dragTo (-50); // below the minimum
     v.dragTo (50);  // above it: the maximum
@@ -70,7 +70,7 @@ TEST (Splitters, StartWithTheirDefaultRangesAndResizeCursors)
     // From the defaults: one or two pixels change nothing, 400 more stops at the maximum, a click calls once.
     std::vector<int> seen;
     int clicks = 0;
-    h.onHeightChanged = [&] (int p) { seen.push_back (p); };
+    h.onPositionChanged = [&] (int p) { seen.push_back (p); };
     h.onClick = [&] { ++clicks; };
     for (int moved : {1, 2})
     {

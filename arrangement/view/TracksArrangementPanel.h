@@ -497,8 +497,20 @@ private:
 
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void registerArrangementCommands();
-    void send (const Virodad::Arrangement::ArrangementIntent& intent);
-    void sendDrop (const Virodad::Arrangement::ArrangementIntent& intent); // then focusIfAlive
+    template <typename Record> void send (Record&& record)
+    {
+        // Applying the presenter's state must never send anything back.
+        if (! applyingState)
+            sendIntent (std::forward<Record> (record));
+    }
+    template <typename Record> void sendDrop (Record&& record)
+    {
+        // The intent may end in a dialog or a rebuilt window: the panel takes the
+        // keyboard focus afterwards only when it is still there.
+        const juce::Component::SafePointer<TracksArrangementPanel> self (this);
+        send (std::forward<Record> (record));
+        focusIfAlive (self);
+    }
     void wireLane (TrackLaneComponent& lane);
     void wireCommonLaneCallbacks (TrackLaneComponent& lane);
     void wireLaneMenus (TrackLaneComponent& lane);

@@ -568,22 +568,6 @@ bool TracksArrangementPanel::allRowsCollapsed() const
 
 // ---- intents and the view model
 
-void TracksArrangementPanel::sendDrop (const Arr::ArrangementIntent& intent)
-{
-    // The intent may end in a dialog or a rebuilt window: the panel takes the
-    // keyboard focus afterwards only when it is still there.
-    const juce::Component::SafePointer<TracksArrangementPanel> self (this);
-    send (intent);
-    focusIfAlive (self);
-}
-
-void TracksArrangementPanel::send (const Arr::ArrangementIntent& intent)
-{
-    // Applying the presenter's state must never send anything back.
-    if (! applyingState)
-        sendIntent (intent);
-}
-
 bool TracksArrangementPanel::addTrack (int kind)
 {
     const int n = rows.trackCount();

@@ -26,6 +26,7 @@
 #include "Common/TrackColourThemes.h"
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/state/MidiState.h"
+#include "shell/state/PreferencesState.h"
 #include "shell/state/CloudState.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/state/TutorialState.h"
@@ -165,11 +166,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      credentialsHeld (std::make_unique<Virodad::FileCredentialStore> (Virodad::defaultCredentialFile())),
-      credentials (*credentialsHeld),
-      settingsHeld (std::make_unique<Virodad::SettingsFile> (Virodad::settingsFile(), credentials)), settings (*settingsHeld),
-      valuesHeld (std::make_unique<Virodad::SettingsValues>()), values (*valuesHeld),
-      contextHeld (std::make_unique<Virodad::SettingsContext>()), context (*contextHeld), midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
+      preferences (std::make_unique<Virodad::ShellPreferencesState>()), credentials (preferences->credentials),
+      settings (preferences->settings), values (preferences->values), context (preferences->context),
+      midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
       dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorials (std::make_unique<Virodad::ShellTutorialState>()),
       rendering (std::make_unique<Virodad::ShellRenderState>()),

@@ -1376,14 +1376,12 @@ private:
     juce::File requestedProjectFile;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
-    // The preferences: the credential store, the settings file, its values and its context.
-    std::unique_ptr<Virodad::FileCredentialStore> credentialsHeld;
+    // The preferences: the credential store, the settings file, its values and
+    // its context (shell/state/PreferencesState.h), and names for each.
+    std::unique_ptr<Virodad::ShellPreferencesState> preferences;
     Virodad::FileCredentialStore& credentials;
-    std::unique_ptr<Virodad::SettingsFile> settingsHeld;
     Virodad::SettingsFile& settings;
-    std::unique_ptr<Virodad::SettingsValues> valuesHeld;
     Virodad::SettingsValues& values;
-    std::unique_ptr<Virodad::SettingsContext> contextHeld;
     Virodad::SettingsContext& context;
     std::unique_ptr<ToastNotification> toast;
     // The MIDI devices and the live MIDI recording (shell/state/MidiState.h).

@@ -139,6 +139,7 @@ enum class ShellKeyStage;
 class ShellLobby;
 struct ShellMidiState;
 class ShellMixer;
+struct ShellPreferencesState;
 struct ShellRackState;
 struct ShellRenderState;
 class ShellStateListener;

@@ -855,6 +855,9 @@ public:
     int getFreezeStatus (const VirodadStore::TrackState& track);
     void placeFreezePill();
     void bounceTrack (int trackIndex, bool toNewTrack);
+    // A finished bounce turned into actions: the file adopted, then one undo step.
+    void applyBounceResult (int trackIndex, bool toNewTrack, const juce::File& rendered, double sampleRate,
+                            double lengthSeconds);
     // Room for more tracks, else the "Track limit reached" message and false.
     bool ensureTrackCapacity (int tracksToAdd);
     // "<prefix>_<track id>_r<n>.wav" in the project's samples; empty when none can be named.

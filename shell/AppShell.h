@@ -1453,16 +1453,15 @@ private:
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Virodad::ExportManager> midiExporter;
-    // The piano roll, the first of the bottom panel's clip editors; the others follow it.
-    std::unique_ptr<Virodad::PianoRollContainer> pianoRollHeld; // held so its header stays out of this one
+    // The clip editors, the piano roll first, their container, panels and
+    // bindings (shell/state/ClipEditorsState.h), and the piano roll's old name.
+    std::unique_ptr<Virodad::ShellClipEditorsState> clipEditors;
     Virodad::PianoRollContainer& pianoRoll;
     // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
     std::unique_ptr<Virodad::ShellGridSnapState> gridSnap;
     void wireGridSnapChoices();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();
-    // The other clip editors, their container, panels and bindings (shell/state/ClipEditorsState.h).
-    std::unique_ptr<Virodad::ShellClipEditorsState> clipEditors;
     std::unique_ptr<Virodad::StateUiApplier> stateUiApplier;
     // Filled by the listener, emptied right after it in shutDownStateStore.
     std::unique_ptr<VirodadStore::StateStoreSync> stateSync;

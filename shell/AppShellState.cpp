@@ -174,7 +174,11 @@ void AppShell::shutDownStateStore()
     clipEditors->sidePanels.reset();
 }
 
-Virodad::ShellClipEditorsState::ShellClipEditorsState() : sampleEditor (std::make_unique<SampleEditorContainer>()) {}
+Virodad::ShellClipEditorsState::ShellClipEditorsState (PianoRollEngineAccess pianoRollAccess)
+    : pianoRoll (std::make_unique<PianoRollContainer> (std::move (pianoRollAccess))),
+      sampleEditor (std::make_unique<SampleEditorContainer>())
+{
+}
 
 Virodad::ShellClipEditorsState::~ShellClipEditorsState() = default;
 

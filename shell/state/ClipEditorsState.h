@@ -17,23 +17,27 @@ class BeatsEditorStoreBinding;
 class ClipInfoPanel;
 class ContentSidePanels;
 class ContentStateApplier;
+class PianoRollContainer;
+struct PianoRollEngineAccess;
 class PianoRollStoreBinding;
 class SampleEditorContainer;
 class SampleEditorStoreBinding;
 
-// The clip editors of the bottom panel besides the piano roll, the container
+// The clip editors of the bottom panel, the piano roll first, the container
 // that shows one of them, the floating clip information and songwriting
 // partner panels, and the store bindings and content applier over them. The
-// container goes before the editors it holds; the applier and the side panels,
-// which point at all three, go in shutDownStateStore, after the hooks that call
-// them. Message thread (shell/AppShellState.cpp, arrangement/ArrangementCallbacks.cpp,
+// container goes before the editors it holds, and the piano roll, which the
+// bindings point at, last; the applier and the side panels, which point at all
+// three, go in shutDownStateStore, after the hooks that call them. Message thread (shell/AppShellState.cpp, arrangement/ArrangementCallbacks.cpp,
 // ops/AppShellBeatsEditor.cpp, AppShellClipInfo.cpp, AppShellSongwritingPartner.cpp,
 // AppShellKeys.cpp, AppShellPianoRoll.cpp and the editors' other readers).
 struct ShellClipEditorsState
 {
-    ShellClipEditorsState(); // shell/AppShellState.cpp, with the parts' headers
+    // The roll reads the engine through `pianoRollAccess` (shell/AppShellState.cpp, with the parts' headers).
+    explicit ShellClipEditorsState (PianoRollEngineAccess pianoRollAccess);
     ~ShellClipEditorsState();
 
+    std::unique_ptr<PianoRollContainer> pianoRoll; // made with the state, never null
     std::unique_ptr<SampleEditorContainer> sampleEditor; // made with the state, never null
     std::unique_ptr<BeatsEditorContainer> beatsEditor;
     // Made on the first attachment; docked at the right until the user moves it.

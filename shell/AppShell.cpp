@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/EqTabState.h"
 #include "shell/state/RackState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TabSetsState.h"
@@ -195,7 +196,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       rackState (std::make_unique<Virodad::ShellRackState>()),
       stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),
       tabSets (std::make_unique<Virodad::ShellTabSetsState>()),
-      eqTabHostHeld (std::make_unique<Virodad::EffectDetailTabHost>()), eqTabHost (*eqTabHostHeld),
+      eqTab (std::make_unique<Virodad::ShellEqTabState>()),
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
       cloud (std::make_unique<Virodad::ShellCloudState>()),
       verticalSplitterHeld (std::make_unique<VerticalSplitter>()), verticalSplitter (*verticalSplitterHeld),

@@ -363,7 +363,7 @@ public:
     juce::Component* findTypingPianoFocusWindow();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
     void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
-    Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
+    Virodad::EffectDetailView* getBottomEqView() const noexcept;
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
@@ -1520,11 +1520,8 @@ private:
     juce::ComponentAnimator panelAnimator;
     // The bottom tabs' pages, the two tab sets and the bottom strip (shell/state/TabSetsState.h).
     std::unique_ptr<Virodad::ShellTabSetsState> tabSets;
-    // The "EQ" tab's page and its view; the view goes before the page and the tabs.
-    std::unique_ptr<Virodad::EffectDetailTabHost> eqTabHostHeld;
-    Virodad::EffectDetailTabHost& eqTabHost;
-    std::unique_ptr<Virodad::EffectDetailView> bottomEqView;
-    std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
+    // The "EQ" tab's page, its view and the EQ last shown per track (shell/state/EqTabState.h).
+    std::unique_ptr<Virodad::ShellEqTabState> eqTab;
     void ensureBottomEqView();
     std::unique_ptr<BrowserPanel> browserSlot;
     // The browser's catalogue, auditions and history follow (shell/state/BrowserState.h); after the panel.

@@ -5,6 +5,7 @@
 // piano keeps playing while a generic parameter editor has the keys.
 
 #include "shell/AppShell.h"
+#include "shell/state/EqTabState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
@@ -537,7 +538,7 @@ void AppShell::closePluginEditorWindows()
 void AppShell::closeAllEditorWindows()
 {
     closePluginEditorWindows();
-    if (bottomEqView != nullptr)
+    if (eqTab->view != nullptr)
         closeEqDetailTab();
 }
 

@@ -4,6 +4,7 @@
 // state re-binds the views to the slot's processor through its alive token.
 
 #include "shell/AppShell.h"
+#include "shell/state/EqTabState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
@@ -27,6 +28,11 @@
 #include "rack/RackTabComponent.h"
 
 #include <optional>
+
+Virodad::ShellEqTabState::ShellEqTabState() = default;
+Virodad::ShellEqTabState::~ShellEqTabState() = default;
+
+Virodad::EffectDetailView* AppShell::getBottomEqView() const noexcept { return eqTab->view.get(); }
 
 namespace
 {
@@ -211,7 +217,7 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
             if (safe == nullptr)
                 return;
             const int row = rackState->rackShowsMaster ? -1 : currentTrackIndex;
-            eqSlotByTrackId[eqMemoryKey (store.getState(), row)] = slotName;
+            eqTab->slotByTrackId[eqMemoryKey (store.getState(), row)] = slotName;
             safe->trackIndex = row;
             safe->slotName = slotName;
             refreshEqDetailView (safe.getComponent());
@@ -271,31 +277,31 @@ bool AppShell::syncEffectDetailViewFromState (Virodad::EffectDetailView* view)
 
 void AppShell::ensureBottomEqView()
 {
-    if (bottomEqView != nullptr)
+    if (eqTab->view != nullptr)
         return;
     auto view = std::make_unique<Virodad::EffectDetailView> ("eqcurve", true);
     if (view->getEditor() == nullptr)
         return;
     wireEffectDetailView (view.get(), false);
-    bottomEqView = std::move (view);
-    eqTabHost.setContent (bottomEqView.get());
+    eqTab->view = std::move (view);
+    eqTab->host.setContent (eqTab->view.get());
 }
 
 void AppShell::showEffectDetailTab (int trackIndex, const juce::String& slotName)
 {
     const auto& state = store.getState();
     if (slotName.isNotEmpty())
-        eqSlotByTrackId[eqMemoryKey (state, trackIndex)] = slotName;
-    const bool made = bottomEqView == nullptr;
+        eqTab->slotByTrackId[eqMemoryKey (state, trackIndex)] = slotName;
+    const bool made = eqTab->view == nullptr;
     ensureBottomEqView();
-    if (bottomEqView == nullptr)
+    if (eqTab->view == nullptr)
         return;
     if (made || slotName.isNotEmpty())
     {
-        bottomEqView->trackIndex = trackIndex;
-        bottomEqView->slotName = slotName;
+        eqTab->view->trackIndex = trackIndex;
+        eqTab->view->slotName = slotName;
     }
-    refreshEqDetailView (bottomEqView.get());
+    refreshEqDetailView (eqTab->view.get());
 
     if (tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
     {
@@ -335,8 +341,8 @@ void AppShell::refreshEqDetailView (Virodad::EffectDetailView* view)
             labels.add (choice.label);
             names.add (choice.slotName);
         }
-        const auto remembered = eqSlotByTrackId.find (eqMemoryKey (state, row));
-        const int chosen = remembered != eqSlotByTrackId.end() ? juce::jmax (0, names.indexOf (remembered->second)) : 0;
+        const auto remembered = eqTab->slotByTrackId.find (eqMemoryKey (state, row));
+        const int chosen = remembered != eqTab->slotByTrackId.end() ? juce::jmax (0, names.indexOf (remembered->second)) : 0;
         view->trackIndex = row;
         view->slotName = names[chosen];
         view->setSlotChoices (labels, names, chosen);
@@ -375,8 +381,8 @@ void AppShell::closeEqDetailTab()
             tabSets->bottomTabs.setCurrentTabIndex (rack >= 0 ? rack : 0);
         }
     }
-    eqTabHost.setContent (nullptr);
-    bottomEqView.reset();
+    eqTab->host.setContent (nullptr);
+    eqTab->view.reset();
     if (!wasVisible && values.bottomPanelVisible)
         setBottomPanelVisible (false);
 }

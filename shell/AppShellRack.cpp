@@ -1,6 +1,7 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/state/EqTabState.h"
 #include "shell/state/RackState.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
@@ -100,8 +101,8 @@ void AppShell::wireRack()
     selection.refreshRackTab = [this] { refreshRackTabIfShown(); };
     selection.refreshEqTab = [this]
     {
-        if (bottomEqView != nullptr && getCurrentBottomTabName() == "EQ")
-            refreshEqDetailView (bottomEqView.get());
+        if (eqTab->view != nullptr && getCurrentBottomTabName() == "EQ")
+            refreshEqDetailView (eqTab->view.get());
     };
     selection.refreshInstrumentOutputs = [this] { refreshInstrumentOutputTargets(); };
     rackState->effectSelectionHost = std::make_unique<EffectSelectionHost> (std::move (selection));
@@ -524,7 +525,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         if (go->targetId == 0)
         {
             showMasterRack();
-            refreshEqDetailView (bottomEqView.get());
+            refreshEqDetailView (eqTab->view.get());
             return;
         }
         if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
@@ -533,7 +534,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             selectTrack (index);
         }
         refreshRackForActiveTrack();
-        refreshEqDetailView (bottomEqView.get());
+        refreshEqDetailView (eqTab->view.get());
         return;
     }
     if (std::holds_alternative<SendRecorderTakeToTrackIntent> (intent)

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/RackState.h"
@@ -620,7 +621,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         rackState->pendingInstrumentEditors.clear();
         rackState->pendingEffectEditors.clear();
         pendingInstrumentPrograms.clear();
-        eqSlotByTrackId.clear();
+        eqTab->slotByTrackId.clear();
     };
     c.onRewatchPluginGestures = [this] { watchAllHostedPlugins(); };
     c.onRefreshInstrumentDisplay = [this]
@@ -734,9 +735,9 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     // The tab bar's buttons and the EQ views follow the same state.
     placeBottomBarButtons();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
-    if (bottomEqView == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
+    if (eqTab->view == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
         ensureBottomEqView();
-    refreshEqDetailView (bottomEqView.get());
+    refreshEqDetailView (eqTab->view.get());
     syncEffectDetailWindows();
 }
 

@@ -2,6 +2,7 @@
 // windows, where those go, and docking back.
 
 #include "shell/AppShell.h"
+#include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
@@ -223,7 +224,7 @@ void AppShell::buildTabPopOuts()
         if (name == "Rack")
             refreshRackTabIfShown();
         // The EQ view is made when its tab first shows.
-        if (name == "EQ" && bottomEqView == nullptr)
+        if (name == "EQ" && eqTab->view == nullptr)
             showEffectDetailTab (currentTrackIndex, {});
     };
     bottomBarButtons.openInWindow.onClick = [this] { popOutCurrentBottomTab(); };

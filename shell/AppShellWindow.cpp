@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/RackState.h"
@@ -103,7 +104,7 @@ void AppShell::buildPanels()
     const std::pair<const char*, juce::Component*> pages[] = {
         {"Content", &clipEditors->contentEditors},       {"Rack", rackState->rackTab.get()},
         {"Mixer", &mixer->getPanel()},      {"Visual Mixer", &mixer->getVisualMixer()},
-        {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTabHost}};
+        {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTab->host}};
     for (size_t i = 0; i < tabSets->bottomPanelClips.size(); ++i)
     {
         tabSets->bottomPanelClips[i].setContent (pages[i].second);

@@ -1,5 +1,6 @@
 #include "shell/AppShell.h"
 #include "shell/state/EqTabState.h"
+#include "shell/state/EditorWindowsState.h"
 #include "shell/state/RackState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TabSetsState.h"
@@ -178,7 +179,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       effectLaneKeeper (*effectLaneKeeperHeld),
       recentProjectsHeld (std::make_unique<RecentProjectsList>()), recentProjects (*recentProjectsHeld),
       savedBaselineHeld (std::make_unique<VirodadStore::AppState>()), savedBaseline (*savedBaselineHeld),
-      editorWindowsHeld (std::make_unique<Virodad::PluginEditorWindows>()), editorWindows (*editorWindowsHeld),
+      editorWindowsState (std::make_unique<Virodad::ShellEditorWindowsState>()),
+      editorWindows (editorWindowsState->windows),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
       trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),

@@ -1425,9 +1425,8 @@ private:
     RecentProjectsList& recentProjects;
     std::unique_ptr<VirodadStore::AppState> savedBaselineHeld;
     VirodadStore::AppState& savedBaseline;
-    // Shared by every editor window; made before and kept after them.
-    std::unique_ptr<Virodad::PluginWindowTypingKeys> pluginWindowKeys;
-    std::unique_ptr<Virodad::PluginEditorWindows> editorWindowsHeld;
+    // The editor windows and their shared key listener (shell/state/EditorWindowsState.h).
+    std::unique_ptr<Virodad::ShellEditorWindowsState> editorWindowsState;
     Virodad::PluginEditorWindows& editorWindows;
     std::unique_ptr<Virodad::BottomBarButtonSet> bottomBarButtonsHeld;
     Virodad::BottomBarButtonSet& bottomBarButtons;

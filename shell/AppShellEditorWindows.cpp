@@ -6,6 +6,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/state/EqTabState.h"
+#include "shell/state/EditorWindowsState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
@@ -26,6 +27,9 @@
 
 #include <climits>
 #include <set>
+
+Virodad::ShellEditorWindowsState::ShellEditorWindowsState() = default;
+Virodad::ShellEditorWindowsState::~ShellEditorWindowsState() = default;
 
 // The editor windows' own look-ups, which only this file calls.
 namespace
@@ -556,19 +560,19 @@ void AppShell::placeFloatingWindow (::FloatingPluginWindow& window, const juce::
 
 void AppShell::attachTypingPianoKeys (juce::Component& window)
 {
-    if (pluginWindowKeys == nullptr)
+    if (editorWindowsState->typingKeys == nullptr)
     {
-        pluginWindowKeys = std::make_unique<Virodad::PluginWindowTypingKeys>();
-        pluginWindowKeys->onKeyPressed = [this] (const juce::KeyPress& key, juce::Component* originating)
+        editorWindowsState->typingKeys = std::make_unique<Virodad::PluginWindowTypingKeys>();
+        editorWindowsState->typingKeys->onKeyPressed = [this] (const juce::KeyPress& key, juce::Component* originating)
         {
             auto* top = originating != nullptr ? originating->getTopLevelComponent() : nullptr;
             if (!isGenericEditorWindow (top) || !shouldRouteKeysToTypingPiano (originating))
                 return false;
             return typingPiano.keyDown (key.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (key.getModifiers()));
         };
-        pluginWindowKeys->onKeyStateChanged = [this] { pollTypingPiano(); };
+        editorWindowsState->typingKeys->onKeyStateChanged = [this] { pollTypingPiano(); };
     }
-    window.addKeyListener (pluginWindowKeys.get());
+    window.addKeyListener (editorWindowsState->typingKeys.get());
 }
 
 bool AppShell::isGenericEditorWindow (const juce::Component* component) const

@@ -134,6 +134,7 @@ struct ShellCommandsState;
 class ShellControlHost;
 class ShellControlServer;
 struct ShellDialogState;
+struct ShellEditorWindowsState;
 struct ShellEqTabState;
 struct ShellGridSnapState;
 enum class ShellKeyStage;

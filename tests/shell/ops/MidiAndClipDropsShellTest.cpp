@@ -205,6 +205,24 @@ TEST_F (MidiAndClipDropsShell, ClipFilesLandOnTracksThatPlayThemAndMakeTracksOfT
     EXPECT_TRUE (shell->performUndo());
     EXPECT_EQ (state().tracks.size(), 2u) << "the new track and its clip go in one step";
 }
+// The File menu's import chooser: a clip file, whatever the case of its
+// extension, becomes a new track at beat 0 with the Content tab in front.
+TEST_F (MidiAndClipDropsShell, TheImportChoosersClipFileBecomesANewTrackAtTheStart)
+{
+    const auto clipFile = home.getChildFile ("Riff.KELVCLIP");
+    clipFile.replaceWithText (R"({"clipType": "notes", "name": "Riff", "lengthBeats": 2,
+        "notesData": [{"note": 60, "velocity": 100, "start": 0.5, "duration": 0.5}]})");
+    shell->completeLoadMidiChoice (clipFile);
+
+    ASSERT_EQ (state().tracks.size(), 1u);
+    EXPECT_EQ (state().tracks[0].type, Kind::Instrument);
+    ASSERT_EQ (state().trackContents (0).size(), 1u);
+    EXPECT_DOUBLE_EQ (state().trackContents (0)[0]->startBeat, 0.0);
+    EXPECT_EQ (state().trackContents (0)[0]->notesData.size(), 1);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create track from clip");
+    EXPECT_EQ (shell->getCurrentBottomTabName(), "Content");
+}
+
 // A one-part file with a program change, dropped below the tracks: the new
 // track's instrument takes the preset whose name matches the program, looked
 // up in the presets the installation brings as well as the user's own.

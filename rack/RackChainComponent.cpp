@@ -346,6 +346,14 @@ RackSlotHost* RackChainComponent::findSlotHost (RackSlotKind kind, int slotIndex
     return nullptr;
 }
 
+RackInstrumentPanel* RackChainComponent::findInstrumentPanel() const
+{
+    for (const auto& h : slotHosts)
+        if (h != nullptr && isNamed (*h, "instrument"))
+            return dynamic_cast<RackInstrumentPanel*> (h->getPanel());
+    return nullptr;
+}
+
 InsertPlusButton* RackChainComponent::getFrontInsertButton (RackSlotKind kind) const
 {
     return kind == RackSlotKind::MidiEffect ? frontMidiInsertButton.get() : frontAudioInsertButton.get();

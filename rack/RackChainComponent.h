@@ -56,6 +56,8 @@ public:
     const RackViewModel& getViewModel() const noexcept { return viewModel; }
     int getContentWidth() const;
     RackSlotHost* findSlotHost (RackSlotKind kind, int slotIndex) const;
+    // The instrument slot's own panel; null without an instrument slot or while it shows a hosted plug-in.
+    RackInstrumentPanel* findInstrumentPanel() const;
     int getHostCount() const noexcept { return (int) slotHosts.size(); }
     RackSlotHost* getHost (int i) const { return slotHosts[(size_t) i].get(); }
     int insertionIndexAt (int x, RackSlotKind kind) const;

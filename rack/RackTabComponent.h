@@ -90,14 +90,9 @@ public:
 
     void setViewModel (RackViewModel v);
     const RackViewModel& getViewModel() const noexcept { return viewModel; }
-    RackSlotHost* getSlotComponent (RackSlotKind kind, int slotIndex) const { return chain.findSlotHost (kind, slotIndex); }
-    // The slot that shows the instrument's own panel, or null when the rack has no instrument.
+    RackSlotHost* findSlotHost (RackSlotKind kind, int slotIndex) const { return chain.findSlotHost (kind, slotIndex); }
     // The instrument slot's panel (null while the slot shows a hosted plug-in or there is none).
-    RackInstrumentPanel* findInstrumentPanel() const
-    {
-        auto* host = chain.findSlotHost (RackSlotKind::Instrument, 0);
-        return host != nullptr ? dynamic_cast<RackInstrumentPanel*> (host->getPanel()) : nullptr;
-    }
+    RackInstrumentPanel* findInstrumentPanel() const { return chain.findInstrumentPanel(); }
     void showOutputRoutingMenu (juce::Rectangle<int> anchor);
     // What a routing menu choice sends (the menu result without the menu).
     void applyRoutingChoice (int result);

@@ -97,7 +97,7 @@ void AppShell::updateInternalInstrumentFromPanel()
     auto* engineTrack = engine.getTrack (track);
     if (engineTrack == nullptr || engineTrack->builtInInstrumentId.isEmpty())
         return;
-    auto* host = rackState->rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+    auto* host = rackState->rackTab->findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
     auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
     if (panel == nullptr || panel->liveEngine() == nullptr)
         return;

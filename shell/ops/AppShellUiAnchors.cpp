@@ -228,7 +228,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             {
                 for (int i = 0; slot == nullptr; ++i)
                 {
-                    auto* host = rackState->rackTab->getSlotComponent (kind, i);
+                    auto* host = rackState->rackTab->findSlotHost (kind, i);
                     if (host == nullptr)
                         break;
                     if (remaining-- == 0)
@@ -329,7 +329,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::modulatorSlotSquare:
         {
             // A slot's square is a part of the open strip, painted by its host.
-            auto* slot = rackState->rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+            auto* slot = rackState->rackTab->findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             if (strip == nullptr || ! strip->isExpanded() || ! slot->isShowing())
                 return false;
@@ -338,7 +338,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::modulatorSlotControl:
         {
-            auto* slot = rackState->rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+            auto* slot = rackState->rackTab->findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             return strip != nullptr && acceptWhole (strip->findSlotControl (path.index, path.text));
         }

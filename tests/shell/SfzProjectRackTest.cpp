@@ -141,7 +141,7 @@ protected:
 
     Virodad::Rack::RackSlotHost* instrumentHost()
     {
-        return shell->getRackTab().getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+        return shell->getRackTab().findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
     }
 
     template <typename Panel> Panel* shown()

@@ -1245,7 +1245,7 @@ public:
     void openCloudProject (const juce::String& projectId, const juce::String& title);
     // The status line's cloud state; nothing while no cloud project was opened this run.
     void updateCloudStatusLabel();
-    void refreshLobbyAfterSignInChange();
+    void refreshLobbyView();
     // The lobby in a window of its own ("Lobby..." in the View menu); closing hides it.
     void showLobby();
     void closeLobby();

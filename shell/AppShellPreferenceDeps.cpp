@@ -299,7 +299,7 @@ void AppShell::checkCloudSessionExpiry()
                               CloudSamplesClient::instance().setSessionToken ({});
                               shell->browserSlot->setCloudAuthToken ({});
                               shell->saveSettings();
-                              shell->refreshLobbyAfterSignInChange();
+                              shell->refreshLobbyView();
                               shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
                           });
 }

@@ -277,7 +277,7 @@ Virodad::ShellLobby& AppShell::Steps<CloudProjectTag>::lobbyOps (AppShell& shell
     return *shell.cloud->lobby;
 }
 
-void AppShell::refreshLobbyAfterSignInChange()
+void AppShell::refreshLobbyView()
 {
     if (cloud->lobby != nullptr && !shuttingDown)
         cloud->lobby->refreshLobbyView();
@@ -292,7 +292,7 @@ void AppShell::showLobby()
     {
         cloud->lobbyState = std::make_unique<Virodad::LobbyViewState>();
         cloud->lobbyView = std::make_unique<Virodad::LobbyPanel> (*cloud->lobbyState);
-        cloud->lobbyView->onShown = [this] { refreshLobbyAfterSignInChange(); };
+        cloud->lobbyView->onShown = [this] { refreshLobbyView(); };
         cloud->lobbyView->onSearch = [this] (const juce::String& query)
         {
             if (cloud->lobby != nullptr && !shuttingDown)

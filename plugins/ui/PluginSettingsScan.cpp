@@ -8,6 +8,9 @@
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapPluginFormat.h"
 
+#include <filesystem>
+#include <set>
+
 using Virodad::Clap::isAudioUnitIdentifier;
 
 using Virodad::pluginManagerColours;
@@ -49,8 +52,9 @@ juce::File PluginSettingsDialog::mainBinaryOf (const juce::String& path)
         return {};
     juce::File largest;
     juce::int64 size = -1;
+    // Links are followed, but not back into a folder already on the walk.
     for (const auto& entry : juce::RangedDirectoryIterator (file, true, "*.vst3;*.clap;*.dll;*.so;*.dylib",
-                                                            juce::File::findFiles))
+                                                            juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
         if (entry.getFileSize() > size)
         {
             size = entry.getFileSize();
@@ -59,9 +63,23 @@ juce::File PluginSettingsDialog::mainBinaryOf (const juce::String& path)
     return largest;
 }
 
-void PluginSettingsDialog::collectPluginFiles (const juce::File& folder, const juce::StringArray& endings,
-                                               juce::StringArray& results)
+namespace
 {
+// The folder with every link on its way resolved: two ways into one folder give one text.
+juce::String realFolderPath (const juce::File& folder)
+{
+    std::error_code error;
+    const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+    return error ? folder.getFullPathName() : juce::String (real.string());
+}
+
+void collectPluginFilesIn (const juce::File& folder, const juce::StringArray& endings, juce::StringArray& results,
+                           std::set<juce::String>& walked)
+{
+    // Links are followed, but a folder is walked once: a link back up the
+    // tree would otherwise list every plug-in again at each level.
+    if (!walked.insert (realFolderPath (folder)).second)
+        return;
     auto matches = [&endings] (const juce::String& name) {
         for (const auto& ending : endings)
             if (name.endsWithIgnoreCase (ending))
@@ -73,7 +91,15 @@ void PluginSettingsDialog::collectPluginFiles (const juce::File& folder, const j
             results.add (entry.getFile().getFullPathName());
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
         if (!matches (entry.getFile().getFileName()))
-            collectPluginFiles (entry.getFile(), endings, results);
+            collectPluginFilesIn (entry.getFile(), endings, results, walked);
+}
+} // namespace
+
+void PluginSettingsDialog::collectPluginFiles (const juce::File& folder, const juce::StringArray& endings,
+                                               juce::StringArray& results)
+{
+    std::set<juce::String> walked;
+    collectPluginFilesIn (folder, endings, results, walked);
 }
 
 PluginListModel::PluginInfo PluginSettingsDialog::templateRowFor (const juce::String& path) const

@@ -1,6 +1,7 @@
 // The scanning half of the plug-in manager: choosing the files, the worker
 // that examines them one by one, merging its rows and the checkpoints.
 
+#include "Common/FolderWalk.h"
 #include "Common/PluginDisplayName.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/ui/PluginManagerColours.h"
@@ -8,7 +9,6 @@
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapPluginFormat.h"
 
-#include <filesystem>
 #include <set>
 
 using Virodad::Clap::isAudioUnitIdentifier;
@@ -52,33 +52,30 @@ juce::File PluginSettingsDialog::mainBinaryOf (const juce::String& path)
         return {};
     juce::File largest;
     juce::int64 size = -1;
-    // Links are followed, but not back into a folder already on the walk.
-    for (const auto& entry : juce::RangedDirectoryIterator (file, true, "*.vst3;*.clap;*.dll;*.so;*.dylib",
-                                                            juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
-        if (entry.getFileSize() > size)
+    Virodad::forEachItemBelow (file, [&largest, &size] (const juce::File& item, bool isFolder) {
+        if (isFolder)
+            return;
+        const auto name = item.getFileName();
+        const bool binary = name.matchesWildcard ("*.vst3", false) || name.matchesWildcard ("*.clap", false)
+                         || name.matchesWildcard ("*.dll", false) || name.matchesWildcard ("*.so", false)
+                         || name.matchesWildcard ("*.dylib", false);
+        if (binary && item.getSize() > size)
         {
-            size = entry.getFileSize();
-            largest = entry.getFile();
+            size = item.getSize();
+            largest = item;
         }
+    });
     return largest;
 }
 
 namespace
 {
-// The folder with every link on its way resolved: two ways into one folder give one text.
-juce::String realFolderPath (const juce::File& folder)
-{
-    std::error_code error;
-    const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-    return error ? folder.getFullPathName() : juce::String (real.string());
-}
-
 void collectPluginFilesIn (const juce::File& folder, const juce::StringArray& endings, juce::StringArray& results,
                            std::set<juce::String>& walked)
 {
     // Links are followed, but a folder is walked once: a link back up the
     // tree would otherwise list every plug-in again at each level.
-    if (!walked.insert (realFolderPath (folder)).second)
+    if (!walked.insert (Virodad::realFolderPath (folder)).second)
         return;
     auto matches = [&endings] (const juce::String& name) {
         for (const auto& ending : endings)

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "Common/StopPlayheadMode.h"
 #include "engine/support/RenderStandIns.h"
 #include "instruments/InternalInstrumentProcessor.h"
 
@@ -84,7 +85,7 @@ TEST_F (Transport, StopModes)
     for (const auto& c : {Case{"ReturnToStart", 0.5}, Case{"StayWhereStopped", 5.0}, Case{"ReturnToPlayStart", 2.0},
                           Case{"no such mode", 2.0}})
     {
-        engine.stopMode = HostAudioProcessor::parseStopMode (c.name);
+        engine.stopMode = Virodad::stopPlayheadModeFromText (c.name);
         engine.playCursorBeat = 1.0;
         seconds (2.0);
         engine.play();
@@ -92,7 +93,7 @@ TEST_F (Transport, StopModes)
         engine.stop();
         EXPECT_EQ (position(), c.expected) << c.name;
     }
-    EXPECT_EQ (HostAudioProcessor::stopModeName (7), "TwoStage");
+    EXPECT_EQ (Virodad::stopPlayheadModeText (7), "TwoStage");
 }
 
 TEST_F (Transport, TheLoopStartIsTheStartPosition)

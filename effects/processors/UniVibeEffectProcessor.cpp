@@ -19,8 +19,7 @@ void UniVibeEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     // a speed modulation only cuts the block.
     const bool synced = state.tempoSync;
     const float knobSpeed = state.speed.load();
-    const float syncedSpeed =
-        tempo > 1.0e-6f ? (float)Virodad::tempoSyncRateHz (state.syncDivision, tempo) : knobSpeed;
+    const float syncedSpeed = tempo > 1.0e-6f ? (float)Virodad::tempoSyncRateHz (state.syncDivision, tempo) : knobSpeed;
 
     const auto plan = planSubBlocks ({speedRamp, widthRamp});
     if (plan.count <= 1)

@@ -781,6 +781,7 @@ void AppShell::saveSettings()
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
+    values.volume = toolbar.masterVolumeKnob.getValue();
     values.tempoLaneHeight = arrangementPanel->getTempoLaneHeight();
     values.trackInfoWidth = arrangementPanel->getInfoColumnWidth();
     values.arrangementSnapPreset = getArrangementGridChoice();

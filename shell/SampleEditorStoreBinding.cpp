@@ -59,6 +59,8 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
     };
     editor.onSampleGainCommitted = [this, edited] (juce::int64 id, float gain)
     {
+        if (acceptsGainEdits && !acceptsGainEdits())
+            return;
         VirodadStore::SetSampleGainAction action;
         action.contentId = id;
         action.gain = gain;

@@ -1,0 +1,57 @@
+// The master knob's gain kept in the settings file: a start takes it back as
+// the first state's master volume, and a save writes what the knob shows.
+
+#include "app/settings/SettingsFile.h"
+#include "shell/MainToolbar.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "store/StateStore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MasterVolumeSettings : public VirodadTest::ShellHomeFixture
+{
+protected:
+    void writeSettings (const char* volume)
+    {
+        juce::XmlElement xml ("VirodadSettings");
+        if (volume != nullptr)
+            xml.setAttribute ("volume", volume);
+        ASSERT_TRUE (xml.writeTo (Virodad::settingsFile()));
+    }
+};
+
+TEST_F (MasterVolumeSettings, AStartTakesTheSavedGainAndASaveWritesTheKnobs)
+{
+    struct Case
+    {
+        const char* stored;
+        float startsAt;
+    };
+    // No attribute keeps the knob's own unity gain.
+    for (const Case c : {Case{"0.5", 0.5f}, Case{"1.25", 1.25f}, Case{nullptr, 1.0f}})
+    {
+        const auto what = juce::String (c.stored != nullptr ? c.stored : "(none)");
+        writeSettings (c.stored);
+        // A start of the program: an engine of its own, not one an earlier window left its master level in.
+        HostAudioProcessor engine;
+        juce::AudioDeviceManager devices;
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        auto& store = shell->getStore();
+        auto& knob = shell->getToolbar().masterVolumeKnob;
+        EXPECT_FLOAT_EQ (store.getState().project.masterVolume, c.startsAt) << what;
+        EXPECT_NEAR (knob.getValue(), c.startsAt, 1.0e-6) << what;
+        // A preference, not an edit: nothing to undo and nothing to save.
+        EXPECT_TRUE (store.getUndoLabels().isEmpty()) << what;
+        EXPECT_FALSE (store.getState().isDirty) << what;
+
+        knob.setValue (0.25, juce::sendNotificationSync);
+        shell->saveSettings();
+        const auto saved = juce::parseXML (Virodad::settingsFile());
+        ASSERT_NE (saved, nullptr) << what;
+        EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("volume"), 0.25) << what;
+    }
+}
+} // namespace

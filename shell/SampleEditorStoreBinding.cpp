@@ -141,6 +141,8 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         if (std::exchange (pitchControlsShown, true))
             return;
         editor.layoutSidePanel();
+        if (onSidePanelWanted)
+            onSidePanelWanted();
     };
     editor.trackProvider = [this] (juce::int64 id) -> Track*
     {

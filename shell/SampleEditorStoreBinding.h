@@ -34,6 +34,9 @@ public:
     // False while the owner is still being built: a gain reported then (the
     // editor filled during start-up) is not an edit of the user's.
     std::function<bool()> acceptsGainEdits;
+    // Once, when the pitch controls first come alive: the owner shows the
+    // editor's side panel, where they are.
+    std::function<void()> onSidePanelWanted;
 
 private:
     SampleEditorContainer& editor;

@@ -411,7 +411,7 @@ void OrchestraPanel::resized()
     const int w = getWidth(), h = getHeight();
     const int column = juce::jmin (w, 14);
     masterSlider.setBounds (w - column, 0, column, h - juce::jmin (h, 14));
-    masterLabel.setBounds (juce::jmin (w - column - 5, w - 24), h - 14, 24, 14); // kept inside the panel
+    masterLabel.setBounds (w - column - 5, h - juce::jmin (h, 14), 24, 14);
     contentWidth = juce::jmax (0, w - column - juce::jmin (6, w - column));
     const int header = juce::jmin (h, 18);
     settingsButton.setBounds (juce::Rectangle<int> (contentWidth - juce::jmin (contentWidth, 22), 0,

@@ -192,3 +192,11 @@ TEST (OrchestraPanel, TheRowsNeverGetNarrowerThan200AndScrollOnlyUpAndDown)
         EXPECT_TRUE (viewport->isVerticalScrollBarShown());
     }
 }
+
+TEST (OrchestraPanel, TheMasterCaptionStartsFivePixelsLeftOfTheFaderUnderIt)
+{
+    OrchestraPanel panel;
+    panel.setSize (OrchestraPanel::panelWidth, 340);
+    EXPECT_EQ (panel.masterSlider.getBounds(), juce::Rectangle<int> (OrchestraPanel::panelWidth - 14, 0, 14, 326));
+    EXPECT_EQ (panel.masterLabel.getBounds(), juce::Rectangle<int> (OrchestraPanel::panelWidth - 19, 326, 24, 14));
+}

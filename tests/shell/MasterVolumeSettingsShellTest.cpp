@@ -1,8 +1,10 @@
-// The master knob's gain kept in the settings file: a start takes it back as
-// the first state's master volume, and a save writes what the knob shows.
+// Values the settings file keeps for their owners: the master knob's gain,
+// which a start takes back as the first state's master volume, and the typing
+// piano's octave, transposition and velocity; a save writes what the owners hold.
 
 #include "app/settings/SettingsFile.h"
 #include "shell/MainToolbar.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/StateStore.h"
@@ -53,5 +55,32 @@ TEST_F (MasterVolumeSettings, AStartTakesTheSavedGainAndASaveWritesTheKnobs)
         ASSERT_NE (saved, nullptr) << what;
         EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("volume"), 0.25) << what;
     }
+}
+
+TEST_F (MasterVolumeSettings, TheTypingPianoStartsFromItsSavedSettingsAndASaveWritesWhatItPlays)
+{
+    juce::XmlElement xml ("VirodadSettings");
+    xml.setAttribute ("kbOctave", 5);
+    xml.setAttribute ("kbTransposeSemitones", -3);
+    xml.setAttribute ("kbVelocity", 70);
+    ASSERT_TRUE (xml.writeTo (Virodad::settingsFile()));
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& piano = shell->getTypingPiano();
+    EXPECT_EQ (piano.getOctave(), 5);
+    EXPECT_EQ (piano.getTranspose(), -3);
+    EXPECT_EQ (piano.getVelocity(), 70);
+
+    // The octave keys move the piano itself; the menu's velocity goes through the piano too.
+    piano.setOctave (2);
+    piano.setTranspose (4);
+    piano.setVelocity (110);
+    shell->saveSettings();
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("kbOctave"), 2);
+    EXPECT_EQ (saved->getIntAttribute ("kbTransposeSemitones"), 4);
+    EXPECT_EQ (saved->getIntAttribute ("kbVelocity"), 110);
 }
 } // namespace

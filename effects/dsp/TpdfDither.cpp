@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-TpdfDither::TpdfDither (int32_t bitDepth)
-    : amplitude ((float)std::ldexp (1.0, -(std::clamp (bitDepth, 8, 32) - 1)))
+TpdfDither::TpdfDither (int32_t bitDepth, juce::int64 seed)
+    : random (seed), amplitude ((float)std::ldexp (1.0, -(std::clamp (bitDepth, 8, 32) - 1)))
 {
 }
 

@@ -10,8 +10,9 @@
 class TpdfDither
 {
 public:
-    // Each dither draws its own noise: juce::Random seeds itself at random.
-    explicit TpdfDither (int32_t bitDepth);
+    // The noise follows the seed alone, so a render made again with the same
+    // seed writes the same file.
+    TpdfDither (int32_t bitDepth, juce::int64 seed);
 
     // Adds dither to every channel of samples start..start + count - 1 (cut at the buffer's end).
     void apply (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;

@@ -44,6 +44,27 @@ struct SongExportRequest
     bool engineRetires = false;
 };
 
+// The dither noise of a render, from what the render is: the same song range,
+// rate, depth and track give the same file; different stems get unrelated noise.
+juce::int64 ditherSeed (const SongExportRequest& request, double rate, int bits)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h] (std::uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            h = (h ^ (v & 0xffu)) * 0x100000001b3ull;
+    };
+    auto millis = [] (double seconds)
+    { return std::isfinite (seconds) ? (std::uint64_t) std::llround (std::clamp (seconds, -1.0, maxExportSeconds) * 1000.0) : 0u; };
+    mix (millis (request.startSeconds));
+    mix (millis (request.endSeconds));
+    mix ((std::uint64_t) std::llround (rate));
+    mix ((std::uint64_t) bits);
+    mix ((std::uint64_t) (std::int64_t) request.soloTrackIndex);
+    mix ((std::uint64_t) request.fold);
+    return (juce::int64) h;
+}
+
 // Whether the format can hold the file at all; an empty text means it can.
 juce::String formatLimitProblem (bool flac, bool mp3, int channels, double rate)
 {
@@ -286,7 +307,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         juce::MidiBuffer midi;
         std::unique_ptr<TpdfDither> dither;
         if (request.dither && !mp3 && bits != 32)
-            dither = std::make_unique<TpdfDither> (bits);
+            dither = std::make_unique<TpdfDither> (bits, ditherSeed (request, rate, bits));
         // The fold renderer the live output uses, as a private copy at the export's rate.
         std::unique_ptr<MasterOutputRenderer> folder;
         if (folding)

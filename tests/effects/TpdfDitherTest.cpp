@@ -12,12 +12,12 @@ TEST (TpdfDither, AmplitudeIsOneLsbOfTheLimitedBitDepth)
         float amplitude;
     } cases[] = {{16, 1.0f / 32768.0f}, {24, 1.0f / 8388608.0f}, {4, 1.0f / 128.0f}, {40, 1.0f / 2147483648.0f}};
     for (const auto& c : cases)
-        EXPECT_EQ (TpdfDither (c.bits).getAmplitude(), c.amplitude) << c.bits;
+        EXPECT_EQ (TpdfDither (c.bits, 1).getAmplitude(), c.amplitude) << c.bits;
 }
 
 TEST (TpdfDither, NoiseStaysWithinOneLsbAndOnlyInTheRange)
 {
-    TpdfDither dither (16);
+    TpdfDither dither (16, 1);
     juce::AudioBuffer<float> buffer (2, 1000);
     buffer.clear();
     dither.apply (buffer, 900, 500); // cut at the buffer's end
@@ -34,22 +34,24 @@ TEST (TpdfDither, NoiseStaysWithinOneLsbAndOnlyInTheRange)
     juce::AudioBuffer<float> none (0, 0);
     dither.apply (none, 0, 10);
 }
-
-TEST (TpdfDither, EachDitherDrawsItsOwnNoise)
+TEST (TpdfDither, TheSameSeedGivesTheSameNoiseAndAnotherSeedOther)
 {
-    auto noise = []
+    auto noise = [] (juce::int64 seed)
     {
-        TpdfDither dither (16);
+        TpdfDither dither (16, seed);
         juce::AudioBuffer<float> buffer (2, 256);
         buffer.clear();
         dither.apply (buffer, 0, 256);
         return buffer;
     };
-    const auto a = noise(), b = noise();
-    int same = 0;
+    const auto a = noise (7), b = noise (7), c = noise (8);
+    bool differs = false;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
-            same += a.getSample (ch, i) == b.getSample (ch, i) ? 1 : 0;
-    EXPECT_LT (same, 512);
+        {
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i));
+            differs = differs || a.getSample (ch, i) != c.getSample (ch, i);
+        }
+    EXPECT_TRUE (differs);
 }
 } // namespace

@@ -98,25 +98,6 @@ TEST_F (SongExport, FloatWavIsTheRenderToTheSampleWithTheTail)
     expectWithinDither (file16, file, 16);
 }
 
-TEST_F (SongExport, EachDitheredExportDrawsFreshNoise)
-{
-    // Dither is noise, seeded anew by every export run: the same song exported
-    // twice to 16 bits gives two files whose low bits differ.
-    juce::String error;
-    double fileRate = 0;
-    int bits = 0;
-    auto first = request ("first16.wav", 16), second = request ("second16.wav", 16);
-    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, first, error)) << error;
-    ASSERT_TRUE (VirodadTest::exportSongToWavFile (engine, second, error)) << error;
-    const auto a = readBack (first.file, fileRate, bits), b = readBack (second.file, fileRate, bits);
-    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
-    int differing = 0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            differing += a.getSample (ch, i) != b.getSample (ch, i) ? 1 : 0;
-    EXPECT_GT (differing, a.getNumSamples() / 4);
-}
-
 TEST_F (SongExport, FlacAskedForThirtyTwoBitsWritesTwentyFourAndMatchesWithinDither)
 {
     auto r = request ("mix.wav", 32);

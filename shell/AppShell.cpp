@@ -702,6 +702,7 @@ void AppShell::loadSettings()
     context.arrangement = true; // so is the arrangement: its header column width is kept
     context.pianoRoll = true;   // and the piano roll, whose quantize and guide choices are kept
     const auto report = settings.load (values, context);
+    cloud->cloudAccount.email = values.cloudAccountEmail; // the account the kept sign-in belongs to
     Virodad::applyPianoRollSettings (pianoRoll, values);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
@@ -782,6 +783,7 @@ void AppShell::saveSettings()
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
     values.volume = toolbar.masterVolumeKnob.getValue();
+    values.cloudAccountEmail = cloud->cloudAccount.email;
     if (midiState->midiController != nullptr)
     {
         values.kbOctave = typingPiano.getOctave();

@@ -1,10 +1,12 @@
 // Values the settings file keeps for their owners: the master knob's gain,
-// which a start takes back as the first state's master volume, and the typing
-// piano's octave, transposition and velocity; a save writes what the owners hold.
+// which a start takes back as the first state's master volume, the typing
+// piano's octave, transposition and velocity, and the signed-in cloud account's
+// address; a save writes what the owners hold.
 
 #include "app/settings/SettingsFile.h"
 #include "shell/MainToolbar.h"
 #include "shell/ops/TypingPianoKeys.h"
+#include "shell/ShellControlHost.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/StateStore.h"
@@ -82,5 +84,22 @@ TEST_F (MasterVolumeSettings, TheTypingPianoStartsFromItsSavedSettingsAndASaveWr
     EXPECT_EQ (saved->getIntAttribute ("kbOctave"), 2);
     EXPECT_EQ (saved->getIntAttribute ("kbTransposeSemitones"), 4);
     EXPECT_EQ (saved->getIntAttribute ("kbVelocity"), 110);
+}
+
+TEST_F (MasterVolumeSettings, TheCloudAccountsAddressIsKeptWithItsSignIn)
+{
+    juce::XmlElement xml ("VirodadSettings");
+    xml.setAttribute ("cloudAccountEmail", "kept@example.org");
+    ASSERT_TRUE (xml.writeTo (Virodad::settingsFile()));
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (shell->getControlHost()->getCloudAccount().email, "kept@example.org");
+
+    shell->getControlHost()->setCloudSession ("tok", "new@example.org");
+    shell->saveSettings();
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("cloudAccountEmail"), "new@example.org");
 }
 } // namespace

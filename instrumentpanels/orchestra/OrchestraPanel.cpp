@@ -369,7 +369,8 @@ void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
         auto* player = engine.getSlotPlayer (i);
         if (player != nullptr && engine.isSlotActive (i))
         {
-            if (player->getFailedSfzName().isNotEmpty() && !player->isSoundInstalled())
+            // The layer names the set it failed to load, also while an earlier set still plays.
+            if (player->getFailedSfzName().isNotEmpty())
                 text = "not found", colour = juce::Colour (0xffee6666);
             else if (const float p = player->getLoadProgress(); p < 1.0f)
                 text = juce::String ((int) (p * 100.0f)) + "%", colour = palette.text.bright;
@@ -395,7 +396,7 @@ void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
 
     auto* player = engine.getSlotPlayer (selectedRow);
     const auto path = layerValue (selectedRow, "sfzFile").toString();
-    const bool found = player != nullptr && player->isSoundInstalled();
+    const bool found = player != nullptr && player->isSoundInstalled() && player->getFailedSfzName().isEmpty();
     if (selectedRow != lastSelectedRow || path != lastSelectedPath || found != lastSelectedFound)
     {
         lastSelectedRow = selectedRow;

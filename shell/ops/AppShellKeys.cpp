@@ -134,7 +134,13 @@ void AppShell::wireTypingPiano()
         NoteSelector::setComputerKeyboardOctave (octave);
         showStatusMessage ("Keyboard octave: " + juce::String (octave));
     };
-    typingPiano.onVelocityChanged = [this] (int velocity, int) { showStatusMessage ("Keyboard velocity: " + juce::String (velocity)); };
+    // A velocity key changes the shell's velocity too, and the menus' tick follows it.
+    typingPiano.onVelocityChanged = [this] (int velocity, int)
+    {
+        values.kbVelocity = velocity;
+        menuItemsChanged();
+        showStatusMessage ("Keyboard velocity: " + juce::String (velocity));
+    };
 }
 
 bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const

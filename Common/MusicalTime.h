@@ -61,8 +61,6 @@ public:
     explicit TempoMap (double bpm);
 
     void setConstantTempo (double bpm);
-    // One point at beat 0 with the sanitised BPM (the ruler lanes' name for it).
-    void setSingleTempo (double bpm) { setConstantTempo (bpm); }
     // Sanitises, sorts and merges the list, installs it and rebuilds the tables.
     void setPoints (std::vector<TempoPoint> newPoints);
 
@@ -76,7 +74,6 @@ public:
 
     // The first point's BPM (120 for an empty map).
     double initialTempo() const noexcept;
-    double initialBpm() const noexcept { return initialTempo(); }
 
     bool isRampAtBeat (double beat) const noexcept;
 

@@ -47,7 +47,8 @@ OrchestraInstrument::OrchestraInstrument()
     const auto config = createSlotConfig();
     for (auto& slot : slots)
     {
-        slot.player = std::make_unique<SfzInstrumentProcessor> (config); // base reverb 0 from the configuration
+        slot.player = std::make_unique<SfzInstrumentProcessor> (config);
+        slot.player->setBaseReverb (0.0f);
         slot.player->clearStateIsDefault();
         slot.midi.ensureSize (4096);
     }

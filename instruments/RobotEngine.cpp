@@ -236,7 +236,7 @@ void RobotEngine::reset()
     snapSmoothers();
     resetPlayer();
     if (currentAudio != nullptr)
-        cache.retire (std::move (currentAudio));
+        retire (std::move (currentAudio));
     currentAudio = nullptr;
     currentCache = nullptr;
     std::fill (std::begin (held), std::end (held), false);
@@ -271,12 +271,12 @@ bool RobotEngine::popNoteEvent (NoteEvent& event) noexcept
     return true;
 }
 
-void RobotEngine::setCurrentCache (std::shared_ptr<const RobotPhraseCache::PhraseCache> next) noexcept
+void RobotEngine::setCurrentCache (std::shared_ptr<const PhraseCache> next) noexcept
 {
     if (next == currentCache)
         return;
     if (currentCache != nullptr)
-        cache.retire (std::move (currentCache));
+        retire (std::move (currentCache));
     currentCache = std::move (next);
 }
 
@@ -309,7 +309,7 @@ void RobotEngine::startSyllable (int phrase, int note, bool playThrough, float p
     currentPhrase = phrase;
 
     if (currentAudio != nullptr)
-        cache.retire (std::move (currentAudio));
+        retire (std::move (currentAudio));
     currentAudio = syllable.audio;
 
     const auto n = static_cast<double> (currentAudio->size());
@@ -516,7 +516,7 @@ void RobotEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& mi
             if (player.released && player.position >= static_cast<double> (clip->size() - 1))
             {
                 if (currentAudio != nullptr)
-                    cache.retire (std::move (currentAudio));
+                    retire (std::move (currentAudio));
                 currentAudio = nullptr;
                 resetPlayer();
                 const auto next = cache.getPhraseCache (currentPhrase);
@@ -529,7 +529,7 @@ void RobotEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& mi
                 else
                 {
                     if (next != nullptr)
-                        cache.retire (next);
+                        retire (next);
                     sentenceActive = false;
                     sentenceSpeed = 1.0f;
                 }

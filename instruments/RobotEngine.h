@@ -33,6 +33,10 @@ public:
     void syncParameters() override;
     juce::String getName() override { return "Robot"; }
 
+    // The phrase caches the audio thread plays and their syllable clips.
+    using PhraseCache = RobotPhraseCache::PhraseCache;
+    using CachedSyllable = RobotPhraseCache::CachedSyllable;
+
     RobotPhraseCache& phrases() noexcept { return cache; }
 
     // Panel access.
@@ -59,12 +63,14 @@ public:
     // Message thread: renders the phrase with the current voice and publishes it.
     void rebuildPhrase (int phrase);
     // Any thread: the phrase's published cache, null for an index outside 0..7.
-    std::shared_ptr<const RobotPhraseCache::PhraseCache> getPhraseCache (int phrase) const
+    std::shared_ptr<const PhraseCache> getPhraseCache (int phrase) const
     {
         return cache.getPhraseCache (phrase);
     }
     // Message thread: frees what the audio thread handed back.
     void collectRetired() { cache.collectRetired(); }
+    // Audio thread: hands a reference it no longer needs to the message thread.
+    void retire (std::shared_ptr<const void> reference) noexcept { cache.retire (std::move (reference)); }
     double getPlaybackRate() const noexcept { return playbackRate; }
     const SpeechClipPlayer& getPlayer() const noexcept { return player; }
     // The last 512 output samples (mono) and the ring position they were
@@ -102,7 +108,7 @@ private:
     void releaseVoice() noexcept;
     void setSustain (bool down) noexcept;
     void snapSmoothers() noexcept;
-    void setCurrentCache (std::shared_ptr<const RobotPhraseCache::PhraseCache> next) noexcept;
+    void setCurrentCache (std::shared_ptr<const PhraseCache> next) noexcept;
     void resetPlayer() noexcept;
     void rebuildStalePhrases();
     bool anyHeld() const noexcept;
@@ -134,7 +140,7 @@ private:
     float vibratoPhase = 0.0f;
 
     SpeechClipPlayer player;
-    std::shared_ptr<const RobotPhraseCache::PhraseCache> currentCache;
+    std::shared_ptr<const PhraseCache> currentCache;
     std::shared_ptr<const std::vector<float>> currentAudio;
 
     LinearSmoother gainSmoother, reverbSmoother, delaySmoother, panLeft, panRight;

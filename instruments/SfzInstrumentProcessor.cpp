@@ -79,9 +79,6 @@ SfzInstrumentProcessor::SfzInstrumentProcessor (const SfzInstrumentConfig& c) : 
 {
     for (int i = 0; i < numMasterParams; ++i)
         baseMaster[i] = liveMaster[i] = masterSpecs[i].defaultValue;
-    baseMaster[0] = liveMaster[0] = juce::jlimit (0.0f, 1.0f, config.defaultReverb);
-    baseMaster[1] = liveMaster[1] = juce::jlimit (0.0f, 1.0f, config.defaultMaximize);
-    baseMaster[2] = liveMaster[2] = juce::jlimit (0.0f, 1.0f, config.defaultExciter);
     for (int g = 0; g < maxGroups; ++g)
     {
         for (int j = 0; j < numElementParams; ++j)
@@ -807,6 +804,8 @@ juce::var SfzInstrumentProcessor::getState()
         s.eq[(size_t)i] = baseMaster[4 + i];
     return instrumentFxStateToVar (s);
 }
+
+void SfzInstrumentProcessor::setBaseReverb (float amount) { baseMaster[0] = clampSpec (masterSpecs[0], amount); }
 
 juce::var SfzInstrumentProcessor::getVisualState (const juce::var& current)
 {

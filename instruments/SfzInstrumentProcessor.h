@@ -101,6 +101,8 @@ public:
     void previewElement (int group);
     bool isStateDefault() const noexcept { return stateIsDefault; }
     void clearStateIsDefault() noexcept { stateIsDefault = false; }
+    // For owners that start a player drier than the table default (the next block takes it).
+    void setBaseReverb (float amount);
     bool isSoundInstalled() const noexcept { return soundInstalled.load(); }
     int getActiveVoiceCount() const noexcept { return activeVoices.load (std::memory_order_relaxed); }
     float getGroupPeak (int group) const noexcept;

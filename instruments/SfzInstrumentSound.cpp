@@ -129,7 +129,7 @@ bool SfzInstrumentSound::readSampleFile (int index, juce::String& error)
         error = "Sample file does not exist: " + file.getFullPathName();
         return false;
     }
-    if (!isRegularFile (file) || formatManager.findFormatForFileExtension (file.getFileExtension()) == nullptr)
+    if (!isRegularFile (file))
     {
         error = "Not a regular audio file: " + file.getFullPathName();
         return false;

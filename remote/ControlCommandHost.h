@@ -516,11 +516,11 @@ public:
     }
 
     // Automation lanes and menus.
-    // True when a lane can be shown for the track: the arrangement panel and the engine track are there.
-    virtual bool canShowAutomationLane (int trackIndex)
+    // Shows the lane for the parameter on the track, as the shell's own lane command does; nothing
+    // when there is no arrangement panel or no engine track there.
+    virtual void toggleAutomationLane (int trackIndex, const juce::String& parameterId)
     {
-        juce::ignoreUnused (trackIndex);
-        return false;
+        juce::ignoreUnused (trackIndex, parameterId);
     }
     virtual void dismissModalComponents() {}
     virtual PanelMenuOutcome showTrackAutomationMenu (int trackIndex)

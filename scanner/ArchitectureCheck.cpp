@@ -1,5 +1,7 @@
 #include "scanner/ArchitectureCheck.h"
 
+#include "Common/FolderWalk.h"
+
 #include "platform/LibraryLoad.h"
 
 namespace Zurozuvu
@@ -82,9 +84,10 @@ juce::StringArray findBundleArchitectures (const juce::File& path)
     if (path.isDirectory())
     {
         const auto contents = path.getChildFile ("Contents");
-        for (const auto& entry : juce::RangedDirectoryIterator (contents, true, "*", juce::File::findFiles))
-            if (isBinaryCandidate (entry.getFile()))
-                binaries.add (entry.getFile());
+        Virodad::forEachItemBelow (contents, [&binaries] (const juce::File& item, bool isFolder) {
+            if (!isFolder && isBinaryCandidate (item))
+                binaries.add (item);
+        });
     }
     else if (path.existsAsFile())
     {
@@ -147,10 +150,10 @@ TrialLoadResult preloadVst3Binary (const juce::File& path)
     if (path.existsAsFile())
         candidates.add (path);
     else if (path.isDirectory())
-        for (const auto& entry : juce::RangedDirectoryIterator (path, true, "*", juce::File::findFiles))
-            if (isBinaryCandidate (entry.getFile())
-                && readElfMachine (entry.getFile()).equalsIgnoreCase (hostArchitecture))
-                candidates.add (entry.getFile());
+        Virodad::forEachItemBelow (path, [&candidates] (const juce::File& item, bool isFolder) {
+            if (!isFolder && isBinaryCandidate (item) && readElfMachine (item).equalsIgnoreCase (hostArchitecture))
+                candidates.add (item);
+        });
 
     TrialLoadResult result;
     bool failed = false;

@@ -1,5 +1,6 @@
 #include "scanner/ScannerRun.h"
 
+#include "Common/FolderWalk.h"
 #include "platform/ParentProcessWatch.h"
 #include "platform/XDisplayConnection.h"
 #include "plugins/clap/ClapEntryLibrary.h"
@@ -221,7 +222,9 @@ void Run::scan()
         log ("[ERROR] No plugin types found in bundle.");
         if (path.isDirectory() && options.verbose)
         {
-            const auto found = path.findChildFiles (juce::File::findFilesAndDirectories, true);
+            // A link back up the bundle is listed, not walked again.
+            juce::Array<juce::File> found;
+            Virodad::forEachItemBelow (path, [&found] (const juce::File& item, bool) { found.add (item); });
             log ("[INFO] Bundle contents (first 50): " + juce::String (found.size()));
             for (int i = 0; i < juce::jmin (50, found.size()); ++i)
                 log ("  - " + found[i].getFullPathName());

@@ -224,12 +224,12 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // No shell between the address and the opener, as for every other link the program opens.
     launchInBrowser = [] (const juce::URL& url) { return Virodad::Platform::openWithDesktop (url.toString (true)); };
     // The window dims while a themed dialog sits on the desktop (paintOverChildren).
-    Virodad::ThemedDialog::setTopLevelDialogListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
+    Virodad::ThemedDialog::setDialogOpenListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
         if (weak != nullptr)
             weak->repaint();
     });
     // While a scripted gesture runs, call-outs and menus open inside this window.
-    Virodad::TutorialPopupHost::setHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
+    Virodad::TutorialPopupHost::setPopupHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
         return safe != nullptr && safe->isTutorialGestureRunning() ? safe.getComponent() : nullptr;
     });
     // Read-outs of drags in device pop-ups (a matrix cell's depth) show in the status line.
@@ -271,7 +271,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         {
             Virodad::midiTrafficLog().recordInput (message, name, port);
             postMidiInputTopic (message, name, port);
-            NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
+            NoteSelector::broadcastMidi (message); // an open note picker hears the keyboard too
         }
         handleIncomingMidi (message, name, port);
     };
@@ -576,7 +576,7 @@ void AppShell::tearDown()
     const bool wasShuttingDown = std::exchange (shuttingDown, true);
     if (wasShuttingDown)
         return;
-    Virodad::ThemedDialog::setTopLevelDialogListener ({});
+    Virodad::ThemedDialog::setDialogOpenListener ({});
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     devices.removeChangeListener (this);
     if (browserSlot != nullptr)
@@ -594,7 +594,7 @@ void AppShell::tearDown()
     if (tutorials->tutorialGesture != nullptr)
         tutorials->tutorialGesture->abandon();
     tutorials->tutorialPlayer.clear();
-    Virodad::TutorialPopupHost::setHostProvider ({});
+    Virodad::TutorialPopupHost::setPopupHostProvider ({});
     Virodad::statusHintHandler() = nullptr;
     Virodad::PianoRollContainer::chordLineListener() = nullptr;
     if (tutorials->tutorialOverlay != nullptr)
@@ -703,6 +703,7 @@ void AppShell::loadSettings()
     context.arrangement = true; // so is the arrangement: its header column width is kept
     context.pianoRoll = true;   // and the piano roll, whose quantize and guide choices are kept
     const auto report = settings.load (values, context);
+    cloud->cloudAccount.email = values.cloudAccountEmail; // the account the kept sign-in belongs to
     Virodad::applyPianoRollSettings (pianoRoll, values);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
@@ -782,6 +783,14 @@ void AppShell::saveSettings()
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
+    values.volume = toolbar.masterVolumeKnob.getValue();
+    values.cloudAccountEmail = cloud->cloudAccount.email;
+    if (midiState->midiController != nullptr)
+    {
+        values.kbOctave = typingPiano.getOctave();
+        values.kbTransposeSemitones = typingPiano.getTranspose();
+        values.kbVelocity = typingPiano.getVelocity();
+    }
     values.tempoLaneHeight = arrangementPanel->getTempoLaneHeight();
     values.trackInfoWidth = arrangementPanel->getInfoColumnWidth();
     values.arrangementSnapPreset = getArrangementGridChoice();

@@ -210,6 +210,14 @@ void AppShell::buildContentEditors()
     clipEditors->contentEditors.setSampleEditorSidePanel (&clipEditors->sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
     clipEditors->sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*clipEditors->sampleEditor, store, &engine);
     clipEditors->sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return clipFiles->projectSamples.knownCopyOf (path); };
+    clipEditors->sampleBinding->acceptsGainEdits = [this] { return constructed; };
+    clipEditors->sampleBinding->onSidePanelWanted = [this]
+    {
+        if (clipEditors->sidePanels == nullptr)
+            return;
+        clipEditors->sidePanels->samplePreference = true;
+        clipEditors->sidePanels->updateContentSidePanelToggle (store.getState());
+    };
     clipEditors->sampleEditor->onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
         // An opened file takes the way of a dropped one.

@@ -73,6 +73,10 @@ void AppShell::buildWindowParts()
                                   toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
     wireToolbarCallbacks();
     wireToolbarIndicators();
+    // The saved master gain goes in as a turn of the knob would, so the first
+    // state starts from it.
+    if (std::abs (toolbar.masterVolumeKnob.getValue() - values.volume) > 1.0e-9)
+        toolbar.masterVolumeKnob.setValue (values.volume, juce::sendNotificationSync);
 
     statusLine->statusLabel.setBorderSize ({0, 5, 0, 5});
     statusLine->statusLabel.setFont (juce::Font (13.0f));

@@ -59,6 +59,8 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
     };
     editor.onSampleGainCommitted = [this, edited] (juce::int64 id, float gain)
     {
+        if (acceptsGainEdits && !acceptsGainEdits())
+            return;
         VirodadStore::SetSampleGainAction action;
         action.contentId = id;
         action.gain = gain;
@@ -139,6 +141,8 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         if (std::exchange (pitchControlsShown, true))
             return;
         editor.layoutSidePanel();
+        if (onSidePanelWanted)
+            onSidePanelWanted();
     };
     editor.trackProvider = [this] (juce::int64 id) -> Track*
     {

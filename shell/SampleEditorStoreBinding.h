@@ -31,6 +31,12 @@ public:
     // The project's copy of an outside sample path, or none (a moved or
     // deleted original is found there).
     std::function<juce::File (const juce::String& path)> knownSampleCopy;
+    // False while the owner is still being built: a gain reported then (the
+    // editor filled during start-up) is not an edit of the user's.
+    std::function<bool()> acceptsGainEdits;
+    // Once, when the pitch controls first come alive: the owner shows the
+    // editor's side panel, where they are.
+    std::function<void()> onSidePanelWanted;
 
 private:
     SampleEditorContainer& editor;

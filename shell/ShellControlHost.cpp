@@ -379,9 +379,9 @@ bool ShellControlHost::findPluginInDatabase (const juce::String& path, int uid, 
     return true;
 }
 
-bool ShellControlHost::canShowAutomationLane (int trackIndex)
+void ShellControlHost::toggleAutomationLane (int trackIndex, const juce::String& parameterId)
 {
-    return shell.arrangementPanel != nullptr && shell.engine.getTrack (trackIndex) != nullptr;
+    shell.showAutomationLane (trackIndex, parameterId);
 }
 
 void ShellControlHost::dismissModalComponents()

@@ -124,7 +124,7 @@ public:
     PluginDatabaseListing listPluginDatabase (const juce::String& type) override;
     bool findPluginInDatabase (const juce::String& path, int uid, bool midiEffect, juce::String& name) override;
 
-    bool canShowAutomationLane (int trackIndex) override;
+    void toggleAutomationLane (int trackIndex, const juce::String& parameterId) override;
     void dismissModalComponents() override;
     PanelMenuOutcome showTrackAutomationMenu (int trackIndex) override;
 

@@ -39,7 +39,7 @@ void ProjectState::installTempoPoints (std::vector<Virodad::TempoPoint> points)
     else
     {
         tempoPoints.clear();
-        bpm = std::clamp (map.initialBpm(), 1.0, 999.0);
+        bpm = std::clamp (map.initialTempo(), 1.0, 999.0);
     }
 }
 

@@ -18,19 +18,50 @@ InstrumentLifecycleRepository::InstrumentLifecycleRepository (HostAudioProcessor
 {
 }
 
+// Binds the track's instrument modulators to its modulator engine, unless
+// the same slots are bound already for the instrument it has now.
+void rebindInstrumentModulators (HostAudioProcessor& engine, Track& track, const TrackState& state)
+{
+    // Every instrument change resets the targets' version, so a bound version
+    // with the same slots is bound for the instrument the track has now.
+    if (track.modulationTargetsVersion != 0 && track.modulators.targets.audioView.load() != nullptr
+        && varDeepEquals (track.modulatorState, state.instrumentModulatorSlots))
+        return;
+
+    track.modulatorState = state.instrumentModulatorSlots;
+    if (!track.modulators.blocksCompletedProvider)
+        track.modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
+
+    ModulatorBindingContext context;
+    context.instrument = track.builtInInstrument;
+    // A hosted instrument's parameters are reached through its bridge.
+    context.bridge = track.hostedInstrument != nullptr ? track.instrumentBridge.get() : nullptr;
+    context.postVolume = &track.instrumentOutputGainDb;
+    context.postPan = &track.instrumentOutputPan;
+    auto* owner = &track;
+    context.downstream = [owner] (int position)
+    {
+        Virodad::Rack::DownstreamEffectSlotTargets targets;
+        if (auto* slot = owner->effectSlots[position])
+        {
+            targets.effect = slot->builtInProcessor.get();
+            targets.bridge = slot->bridge.get();
+        }
+        return targets;
+    };
+    bindModulatorSlots (track.modulators, state.instrumentModulatorSlots, context);
+    track.modulationTargetsVersion = 1;
+}
+
 void InstrumentLifecycleRepository::syncTrack (Track* track, const TrackState& state, const SyncStatusCallback& status,
                                                bool skipPluginInstrument)
 {
     if (track == nullptr)
         return;
-    const auto* builtInBefore = track->builtInInstrument;
     if (!skipPluginInstrument)
         syncPluginInstrument (*track, state, status);
     syncInternalInstrument (*track, state);
-    if (track->builtInInstrument != builtInBefore ||
-        !varDeepEquals (track->modulatorState, state.instrumentModulatorSlots) ||
-        track->modulators.targets.audioView.load() == nullptr || track->modulationTargetsVersion == 0)
-        rebindModulators (track, state);
+    rebindInstrumentModulators (engine, *track, state);
     syncBeatsEngine (*track, state);
 }
 
@@ -38,28 +69,8 @@ void InstrumentLifecycleRepository::rebindModulators (Track* track, const TrackS
 {
     if (track == nullptr)
         return;
-    track->modulatorState = state.instrumentModulatorSlots;
-    if (!track->modulators.blocksCompletedProvider)
-        track->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
-
-    ModulatorBindingContext context;
-    context.instrument = track->builtInInstrument;
-    // A hosted instrument's parameters are reached through its bridge.
-    context.bridge = track->hostedInstrument != nullptr ? track->instrumentBridge.get() : nullptr;
-    context.postVolume = &track->instrumentOutputGainDb;
-    context.postPan = &track->instrumentOutputPan;
-    context.downstream = [track] (int position)
-    {
-        Virodad::Rack::DownstreamEffectSlotTargets targets;
-        if (auto* slot = track->effectSlots[position])
-        {
-            targets.effect = slot->builtInProcessor.get();
-            targets.bridge = slot->bridge.get();
-        }
-        return targets;
-    };
-    bindModulatorSlots (track->modulators, state.instrumentModulatorSlots, context);
-    track->modulationTargetsVersion = 1;
+    track->modulationTargetsVersion = 0; // forget what was bound, so it binds again
+    rebindInstrumentModulators (engine, *track, state);
 }
 
 // Before every instrument change: no published route may still write into

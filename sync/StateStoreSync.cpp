@@ -182,7 +182,7 @@ void StateStoreSync::reorderEngineTracks (const AppState& state)
     }
     if (moved)
     {
-        engine.rebuildEngineGraph();
+        engine.publishEngineGraph();
         ++graphPublishCount;
     }
 }
@@ -361,7 +361,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     {
         if (changed || pendingGraphRebuild)
         {
-            engine.rebuildEngineGraph();
+            engine.publishEngineGraph();
             ++graphPublishCount;
         }
         pendingGraphRebuild = false;

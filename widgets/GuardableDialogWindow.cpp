@@ -209,7 +209,7 @@ int openTopLevelDialogCount()
     return openTopLevelDialogs;
 }
 
-void setTopLevelDialogListener (std::function<void (bool)> listener)
+void setDialogOpenListener (std::function<void (bool)> listener)
 {
     topLevelDialogListener = std::move (listener);
     if (topLevelDialogListener && openTopLevelDialogs > 0)

@@ -145,7 +145,8 @@ void LoopMarkerBar::mouseDown (const juce::MouseEvent& e)
                             });
         return;
     }
-    if (inactive())
+    // Only the left button edits: a middle press must not move the loop.
+    if (!e.mods.isLeftButtonDown() || inactive())
         return;
     const float x = e.position.x;
     dragStartX = x;

@@ -58,7 +58,7 @@ struct SettingsContext
 struct SettingsValues
 {
     // Transport, audio and engine.
-    double volume = 0.8;
+    double volume = 1.0; // the master knob's own starting gain
     bool countInEnabled = false;
     bool loopEnabled = false;
     juce::String stopPlayheadMode = "TwoStage";

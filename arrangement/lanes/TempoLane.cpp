@@ -115,7 +115,7 @@ void TempoLane::setTempo (double bpm, const std::vector<TempoPoint>& list)
     if (list.empty())
     {
         Virodad::TempoMap single;
-        single.setSingleTempo (bpm);
+        single.setConstantTempo (bpm);
         next = single.getPoints();
     }
     else

@@ -1,5 +1,6 @@
 #include "arrangement/view/ArrangementGrid.h"
 #include "widgets/GridSnapComboBox.h"
+#include "widgets/ZoomToFit.h"
 
 #include <cmath>
 
@@ -123,13 +124,14 @@ double logProportion (double value, double minimum, double maximum)
 
 BeatRangeZoom zoomForBeatRange (double start, double end, double width, double floor)
 {
+    // The editors' shared fit with its 5 % margin, then the arrangement's zoom limits.
     BeatRangeZoom z;
-    if (! (start < end) || width <= 0.0)
+    const auto [scale, firstBeat] = fitRangeToPixels (start, end, (int) width, 0.05);
+    if (! (scale > 0.0))
         return z;
-    const double m = 0.05 * (end - start);
     z.valid = true;
-    z.firstBeat = std::max (0.0, start - m);
-    z.pixelsPerBeat = juce::jlimit (floor, maxPixelsPerBeat, width / (end - start + 2.0 * m));
+    z.firstBeat = firstBeat;
+    z.pixelsPerBeat = juce::jlimit (floor, maxPixelsPerBeat, scale);
     return z;
 }
 

@@ -39,7 +39,7 @@ void GainReductionKernel::endBlock() noexcept
 {
     inBlock = false;
     if (samplesSeen != 0)
-        publish();
+        publishMeters();
 }
 
 void GainReductionKernel::prepareRamp (double sampleRate) noexcept
@@ -105,10 +105,10 @@ void GainReductionKernel::finishAccumulating (int samples, int channels, bool us
     channelSamplesSeen += samples * channels;
     sidechainSeen = sidechainSeen || usedSidechain;
     if (!inBlock)
-        publish();
+        publishMeters();
 }
 
-void GainReductionKernel::publish() noexcept
+void GainReductionKernel::publishMeters() noexcept
 {
     published.reductionDb = reduction;
     published.gain = gain;

@@ -70,7 +70,7 @@ protected:
     // A call outside beginBlock/endBlock clears and publishes its own meters.
     void startAccumulating() noexcept;
     void finishAccumulating (int samples, int channels, bool usedSidechain) noexcept;
-    void publish() noexcept;
+    void publishMeters() noexcept;
 
     float threshold = 0.5f;
     float makeupGainDb = 0.0f;

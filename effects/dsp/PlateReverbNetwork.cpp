@@ -79,8 +79,7 @@ int PlateReverbNetwork::tap (int length) const noexcept
     return std::max (2, (int)std::floor (scale * size * (float)length));
 }
 
-void PlateReverbNetwork::process (const PlateTailSettings& settings, float width, float wet,
-                                  juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept
+void PlateReverbNetwork::process (const PlateTailSettings& settings, juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     if (n <= 0 || buffer.getNumChannels() < 2)
         return;
@@ -161,7 +160,6 @@ void PlateReverbNetwork::process (const PlateTailSettings& settings, float width
     }
     for (auto& p : lfo)
         p.renormalise (1e-6f);
-    applyReverbWidthAndLevel (buffer, width, wet, n, numChannels);
 }
 
 void SpringReverbNetwork::prepare (double newSampleRate)

@@ -22,9 +22,8 @@ public:
     float getSize() const noexcept { return size; }
     // The loop-time figure of the decay cap.
     float loopTime() const noexcept { return 0.7254124f * size; }
-    // The wet channels (both of the working buffer) in place; then width and 3 x wet.
-    void process (const PlateTailSettings& settings, float width, float wet, juce::AudioBuffer<float>& buffer,
-                  int numChannels, int numSamples) noexcept;
+    // The wet channels (both of the working buffer) in place; width and level are the caller's.
+    void process (const PlateTailSettings& settings, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
 private:
     enum Line

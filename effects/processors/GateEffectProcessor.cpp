@@ -129,7 +129,11 @@ void GateEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     {
         float p = 0.0f;
         for (int c = 0; c < channels; ++c)
-            p = std::max (p, std::abs (data[c][i]));
+        {
+            // A NaN sample must reach the envelope, which then restarts from 0.
+            const float a = std::abs (data[c][i]);
+            p = a > p || std::isnan (a) ? a : p;
+        }
         envelope = p + (envelope - p) * (p > envelope ? rise : fall);
         if (!std::isfinite (envelope) || envelope < 1.0e-8f)
             envelope = 0.0f;

@@ -426,9 +426,14 @@ void ReverbEffectProcessor::renderSpring (juce::AudioBuffer<float>& wet, const R
 void ReverbEffectProcessor::renderPlate (juce::AudioBuffer<float>& wet, const ReverbShape& shape,
                                          const ReverbModeTuning& tuning, int numSamples, int numChannels) noexcept
 {
-    // The plate network ends with the mid/side width and 3 x wet stage (applyReverbWidthAndLevel).
-    plate.process (plateTailSettings (block.mode, shape, tuning, plate.loopTime()), shape.width, shape.wet, wet,
-                   numChannels, numSamples);
+    plate.process (plateTailSettings (block.mode, shape, tuning, plate.loopTime()), wet, numSamples);
+    applyWidthAndLevel (wet, shape.width, shape.wet, numSamples, numChannels);
+}
+
+void ReverbEffectProcessor::applyWidthAndLevel (juce::AudioBuffer<float>& wet, float width, float wetLevel,
+                                                int numSamples, int numChannels) noexcept
+{
+    applyReverbWidthAndLevel (wet, width, wetLevel, numSamples, numChannels);
 }
 
 void ReverbEffectProcessor::renderExpanse (juce::AudioBuffer<float>& wet, const ReverbShape& shape, int numSamples,

@@ -91,6 +91,8 @@ private:
                                   int numChannels) noexcept;
     void applyModeTone (juce::AudioBuffer<float>& wet, int mode, const ReverbModeTuning& tuning, float damping,
                         int numSamples, int numChannels) noexcept;
+    void applyWidthAndLevel (juce::AudioBuffer<float>& wet, float width, float wetLevel, int numSamples,
+                             int numChannels) noexcept;
     void renderSpring (juce::AudioBuffer<float>& wet, const ReverbShape& shape, const ReverbModeTuning& tuning,
                        int numSamples, int numChannels) noexcept;
     void renderPlate (juce::AudioBuffer<float>& wet, const ReverbShape& shape, const ReverbModeTuning& tuning,

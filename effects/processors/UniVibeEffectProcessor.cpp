@@ -1,6 +1,7 @@
 #include "effects/processors/UniVibeEffectProcessor.h"
 
 #include "Common/SyncDivision.h"
+#include "effects/framework/ModulationSubBlocks.h"
 
 UniVibeEffectProcessor::UniVibeEffectProcessor()
 {
@@ -14,33 +15,28 @@ UniVibeEffectProcessor::UniVibeEffectProcessor()
 
 void UniVibeEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    const int n = buffer.getNumSamples();
-    const bool synced = state.tempoSync && tempo > 1.0e-6f;
-    const auto syncedSpeed = synced ? (float)Virodad::tempoSyncRateHz (state.syncDivision, tempo) : state.speed.load();
+    // Synced, the tempo sets the speed (the knob's when there is no tempo) and
+    // a speed modulation only cuts the block.
+    const bool synced = state.tempoSync;
+    const float knobSpeed = state.speed.load();
+    const float syncedSpeed = tempo > 1.0e-6f ? (float)Virodad::tempoSyncRateHz (state.syncDivision, tempo) : knobSpeed;
 
-    const ParameterRamp* splitter = speedRamp != nullptr && speedRamp->usable()   ? speedRamp
-                                    : widthRamp != nullptr && widthRamp->usable() ? widthRamp
-                                                                                  : nullptr;
-    const int segments = splitter != nullptr ? splitter->pointCount - 1 : 1;
-    if (segments <= 1)
+    const auto plan = planSubBlocks ({speedRamp, widthRamp});
+    if (plan.count <= 1)
     {
-        kernel.process (buffer, 0, n, state.mode, syncedSpeed, state.depth, state.intensity, state.stereoWidth,
-                        state.volume, state.vintage, true);
+        kernel.process (buffer, 0, buffer.getNumSamples(), state.mode, synced ? syncedSpeed : knobSpeed, state.depth,
+                        state.intensity, state.stereoWidth, state.volume, state.vintage, true);
         return;
     }
 
-    auto mean = [] (const ParameterRamp& r, int j)
+    const int n = buffer.getNumSamples();
+    for (int j = 0; j < plan.count; ++j)
     {
-        const int k = std::min (j, r.pointCount - 2);
-        return 0.5f * (r.points[(size_t)k] + r.points[(size_t)k + 1]);
-    };
-    for (int j = 0; j < segments; ++j)
-    {
-        const int from = j * n / segments, to = (j + 1) * n / segments;
+        const int from = j * n / plan.count, to = (j + 1) * n / plan.count;
         if (to <= from)
             continue;
-        const float speed = synced ? syncedSpeed : speedRamp->usable() ? mean (*speedRamp, j) : state.speed.load();
-        const float width = widthRamp->usable() ? mean (*widthRamp, j) : state.stereoWidth.load();
+        const float speed = synced ? syncedSpeed : modulated (speedRamp) ? segmentMean (speedRamp, j) : knobSpeed;
+        const float width = modulated (widthRamp) ? segmentMean (widthRamp, j) : state.stereoWidth.load();
         kernel.process (buffer, from, to - from, state.mode, speed, state.depth, state.intensity, width, state.volume,
                         state.vintage, true);
     }

@@ -168,7 +168,7 @@ const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext*
     return stage->sourceBuffer (slot.sidechainSourceIndex);
 }
 
-int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage,
+int64_t renderEffectChain (const TrackRenderJob& job, const StageRenderContext& stage,
                                 ChainOutput* output) noexcept
 {
     const auto* chain = job.track->effectChain.readForAudio();

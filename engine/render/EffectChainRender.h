@@ -112,7 +112,7 @@ uint64_t slotMeterKey (const void* slot) noexcept;
 
 // The effect chain of one track's render, with the segment's automation.
 // Returns the id of the slot that produced bad audio, or 0.
-int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage,
+int64_t renderEffectChain (const TrackRenderJob& job, const StageRenderContext& stage,
                                 ChainOutput* output = nullptr) noexcept;
 
 // The transport record built-in effects receive for this segment.

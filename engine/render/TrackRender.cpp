@@ -530,7 +530,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         if (const float trim = preEffectGainLinear.load (std::memory_order_relaxed); trim != 1.0f)
             buffer.applyGain (0, n, trim);
 
-        if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage, &chainOutput); badSlot != 0)
+        if (const auto badSlot = Virodad::renderEffectChain (job, stage, &chainOutput); badSlot != 0)
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = badSlot;

@@ -3,6 +3,7 @@
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/FactoryPresets.h"
 #include "effects/editors/PresetFolders.h"
+#include "instruments/analogdrums/AnalogDrumsParameters.h"
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -77,18 +78,19 @@ AnalogDrumsPanel::AnalogDrumsPanel()
     masterEqButton.onClick = [this] { showMasterEqPopup(); };
     addAndMakeVisible (masterEqButton);
 
-    setupKnob (cutoffKnob, "Cutoff", 20.0, 20000.0, 20000.0,
+    namespace P = AnalogDrums::Parameters;
+    setupKnob (cutoffKnob, P::masterCutoff,
                "Master low-pass cutoff. Controllers reach it through the Mod Matrix. Instrument Output only.");
-    setupKnob (resonanceKnob, "Resonance", 0.1, 10.0, 0.7, "Resonance of the kit filter - emphasises the frequencies right at the cutoff.");
-    setupKnob (chorusKnob, "Chorus", 0.0, 1.0, 0.0, "Widens and thickens the whole kit.");
-    setupKnob (enhanceKnob, "Maximize", 0.0, 1.0, 0.0, "Adds tonal clarity and weight. This enhancement does not limit peaks.");
+    setupKnob (resonanceKnob, P::masterReso, "Resonance of the kit filter - emphasises the frequencies right at the cutoff.");
+    setupKnob (chorusKnob, P::chorus, "Widens and thickens the whole kit.");
+    setupKnob (enhanceKnob, P::maximize, "Adds tonal clarity and weight. This enhancement does not limit peaks.");
     cutoffKnob.setSkewFactorFromMidPoint (2000.0);
     resonanceKnob.setSkewFactorFromMidPoint (1.0);
     const std::tuple<MappedKnob*, const char*, const char*, float AnalogDrumsEngine::*> masters[] = {
-        {&cutoffKnob, "masterCutoff", "instrument/analogdrums/cutoff", &AnalogDrumsEngine::masterCutoff},
-        {&resonanceKnob, "masterReso", "instrument/analogdrums/reso", &AnalogDrumsEngine::masterReso},
-        {&chorusKnob, "chorus", "instrument/analogdrums/chorus", &AnalogDrumsEngine::chorusAmount},
-        {&enhanceKnob, "maximize", "instrument/analogdrums/maximize", &AnalogDrumsEngine::maxAmount}};
+        {&cutoffKnob, P::masterCutoff.id, "instrument/analogdrums/cutoff", &AnalogDrumsEngine::masterCutoff},
+        {&resonanceKnob, P::masterReso.id, "instrument/analogdrums/reso", &AnalogDrumsEngine::masterReso},
+        {&chorusKnob, P::chorus.id, "instrument/analogdrums/chorus", &AnalogDrumsEngine::chorusAmount},
+        {&enhanceKnob, P::maximize.id, "instrument/analogdrums/maximize", &AnalogDrumsEngine::maxAmount}};
     for (auto [knob, id, controllerId, field] : masters)
     {
         knob->parameterId = id;
@@ -127,10 +129,10 @@ AnalogDrumsPanel::~AnalogDrumsPanel()
     modMatrixButton.setLookAndFeel (nullptr);
 }
 
-void AnalogDrumsPanel::setupKnob (MappedKnob& knob, const char* name, double minimum, double maximum,
-                                  double defaultValue, const juce::String& tooltip)
+void AnalogDrumsPanel::setupKnob (MappedKnob& knob, const AnalogDrums::Parameters::Parameter& parameter,
+                                  const juce::String& tooltip)
 {
-    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
+    PanelControls::setupRotaryKnob (knob, parameter.name, parameter.min, parameter.max, parameter.defaultValue, tooltip);
     knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff333336));
     knob.customColours = [this] { applyMasterKnobColours(); };
     addAndMakeVisible (knob);

@@ -106,8 +106,7 @@ private:
     void closeCallOuts (const AnalogDrumsEngine* keepFor);
     void finishEditorDrag();
 
-    void setupKnob (MappedKnob& knob, const char* name, double minimum, double maximum, double defaultValue,
-                    const juce::String& tooltip);
+    void setupKnob (MappedKnob& knob, const AnalogDrums::Parameters::Parameter& parameter, const juce::String& tooltip);
     void updateMasterControlsFromEngine (AnalogDrumsEngine& engine);
     void writeMasterParameter (float AnalogDrumsEngine::*field, MappedKnob& knob);
     void applyMasterKnobColours();

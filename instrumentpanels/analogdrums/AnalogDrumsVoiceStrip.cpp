@@ -153,10 +153,10 @@ AnalogDrumsVoiceStrip::AnalogDrumsVoiceStrip()
     };
     addAndMakeVisible (modelBox);
 
-    setupKnob (decayKnob, 0.01, 2.0, 0.2, "Decay", "How long this drum rings on after it is hit.");
-    setupKnob (pitchKnob, 0.0, 1.0, 0.5, "Pitch", "Tunes this drum up or down.");
-    setupKnob (levelKnob, 0.0, 1.0, 0.8, "Level", "How loud this drum is in the kit.");
-    setupKnob (panKnob, 0.0, 1.0, 0.5, "Pan", "Where this drum sits in the stereo image.");
+    setupKnob (decayKnob, AnalogDrums::Parameters::decay, "How long this drum rings on after it is hit.");
+    setupKnob (pitchKnob, AnalogDrums::Parameters::pitch, "Tunes this drum up or down.");
+    setupKnob (levelKnob, AnalogDrums::Parameters::gain, "How loud this drum is in the kit.");
+    setupKnob (panKnob, AnalogDrums::Parameters::pan, "Where this drum sits in the stereo image.");
     styleStripCaption (*this, decayLabel, "Decay");
     styleStripCaption (*this, pitchLabel, "Pitch");
     styleStripCaption (*this, levelLabel, "Level");
@@ -213,10 +213,10 @@ AnalogDrumsEngine* AnalogDrumsVoiceStrip::live() const
     return e != nullptr && voiceIndex >= 0 && voiceIndex < AnalogDrumsEngine::strips ? e : nullptr;
 }
 
-void AnalogDrumsVoiceStrip::setupKnob (MappedKnob& knob, double minimum, double maximum, double defaultValue,
-                                       const juce::String& name, const juce::String& tooltip)
+void AnalogDrumsVoiceStrip::setupKnob (MappedKnob& knob, const AnalogDrums::Parameters::Parameter& parameter,
+                                       const juce::String& tooltip)
 {
-    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
+    PanelControls::setupRotaryKnob (knob, parameter.name, parameter.min, parameter.max, parameter.defaultValue, tooltip);
     knob.customColours = [this] { applyThemeColours(); };
     addAndMakeVisible (knob);
 }

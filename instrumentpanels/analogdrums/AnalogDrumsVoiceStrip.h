@@ -2,6 +2,7 @@
 
 #include "instruments/InstrumentEngineRef.h"
 #include "instruments/analogdrums/AnalogDrumsEngine.h"
+#include "instruments/analogdrums/AnalogDrumsParameters.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/MixerStyleButton.h"
 #include "widgets/NoteNaming.h"
@@ -73,8 +74,7 @@ public:
     Virodad::ThemedControls::ComboBox modelBox;
 
 private:
-    void setupKnob (MappedKnob& knob, double minimum, double maximum, double defaultValue, const juce::String& name,
-                    const juce::String& tooltip);
+    void setupKnob (MappedKnob& knob, const AnalogDrums::Parameters::Parameter& parameter, const juce::String& tooltip);
     void writeVoiceParameter (float AnalogDrumsEngine::VoiceParameters::*field, MappedKnob& knob);
     AnalogDrumsEngine* live() const;
 

@@ -369,7 +369,8 @@ void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
         auto* player = engine.getSlotPlayer (i);
         if (player != nullptr && engine.isSlotActive (i))
         {
-            if (player->getFailedSfzName().isNotEmpty() && !player->isSoundInstalled())
+            // The layer names the set it failed to load, also while an earlier set still plays.
+            if (player->getFailedSfzName().isNotEmpty())
                 text = "not found", colour = juce::Colour (0xffee6666);
             else if (const float p = player->getLoadProgress(); p < 1.0f)
                 text = juce::String ((int) (p * 100.0f)) + "%", colour = palette.text.bright;
@@ -395,7 +396,7 @@ void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
 
     auto* player = engine.getSlotPlayer (selectedRow);
     const auto path = layerValue (selectedRow, "sfzFile").toString();
-    const bool found = player != nullptr && player->isSoundInstalled();
+    const bool found = player != nullptr && player->isSoundInstalled() && player->getFailedSfzName().isEmpty();
     if (selectedRow != lastSelectedRow || path != lastSelectedPath || found != lastSelectedFound)
     {
         lastSelectedRow = selectedRow;
@@ -411,7 +412,7 @@ void OrchestraPanel::resized()
     const int w = getWidth(), h = getHeight();
     const int column = juce::jmin (w, 14);
     masterSlider.setBounds (w - column, 0, column, h - juce::jmin (h, 14));
-    masterLabel.setBounds (juce::jmin (w - column - 5, w - 24), h - 14, 24, 14); // kept inside the panel
+    masterLabel.setBounds (w - column - 5, h - juce::jmin (h, 14), 24, 14);
     contentWidth = juce::jmax (0, w - column - juce::jmin (6, w - column));
     const int header = juce::jmin (h, 18);
     settingsButton.setBounds (juce::Rectangle<int> (contentWidth - juce::jmin (contentWidth, 22), 0,

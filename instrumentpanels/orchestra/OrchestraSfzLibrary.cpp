@@ -1,5 +1,6 @@
 #include "instrumentpanels/orchestra/OrchestraSfzLibrary.h"
 
+#include "Common/FolderWalk.h"
 #include "instruments/SfzInstrumentConfig.h"
 
 #include <algorithm>
@@ -14,17 +15,18 @@ std::vector<SfzLibraryEntry> scanSfzLibrary (const juce::File& folder)
         juce::Logger::writeToLog ("[OrchestraPanel] SFZ base directory not found: " + folder.getFullPathName());
         return list;
     }
-    // JUCE follows links by default; a link back up the tree would make this
-    // walk (on the message thread, at every chooser opening) never end.
-    for (const auto& item : juce::RangedDirectoryIterator (folder, true, "*.sfz", juce::File::findFiles,
-                                                           juce::File::FollowSymlinks::noCycles))
-    {
-        const auto relative = item.getFile().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+    // Links are followed, each real folder walked once: a link back up the
+    // tree, or a linked folder elsewhere that links to itself, would otherwise
+    // list its instruments again at every level.
+    Virodad::forEachItemBelow (folder, [&list, &folder] (const juce::File& item, bool isFolder) {
+        if (isFolder || !item.getFileName().matchesWildcard ("*.sfz", false))
+            return;
+        const auto relative = item.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
         if (relative.isEmpty())
-            continue;
+            return;
         const int slash = relative.lastIndexOfChar ('/');
         list.push_back ({slash > 0 ? relative.substring (0, slash) : juce::String ("Other"), relative});
-    }
+    });
     std::sort (list.begin(), list.end(), [] (const SfzLibraryEntry& a, const SfzLibraryEntry& b) {
         if (a.category != b.category)
             return a.category < b.category;

@@ -152,7 +152,7 @@ void SfzInstrumentPanel::createMixerStrips (const SfzInstrumentConfig& config)
             if (onGroupEqRequested)
                 onGroupEqRequested (i, PanelControls::popupTargetArea (*b));
         };
-        refreshStripOutputTooltip (*s);
+        refreshStripTooltip (*s);
         for (juce::Component* c : std::initializer_list<juce::Component*>{&s->name, &s->level, &s->levelCaption, &s->pan,
                                                                          &s->panCaption, &s->eqButton})
             addAndMakeVisible (c);
@@ -187,7 +187,7 @@ juce::String SfzInstrumentPanel::targetName (juce::int64 id) const
     return "Target " + juce::String (id);
 }
 
-void SfzInstrumentPanel::refreshStripOutputTooltip (MixerStrip& strip)
+void SfzInstrumentPanel::refreshStripTooltip (MixerStrip& strip)
 {
     juce::StringArray names;
     for (auto id : strip.targets)
@@ -208,7 +208,7 @@ void SfzInstrumentPanel::setRouteTargets (std::vector<RouteTarget> bus, std::vec
     busTargets = std::move (bus);
     interfaceTargets = std::move (interfaces);
     for (auto& s : strips)
-        refreshStripOutputTooltip (*s);
+        refreshStripTooltip (*s);
 }
 
 juce::PopupMenu SfzInstrumentPanel::buildOutputMenu (int i) const
@@ -269,6 +269,6 @@ void SfzInstrumentPanel::toggleStripTarget (int i, juce::int64 id)
     else
         copy.push_back (id);
     strip.targets = normaliseOutputTargets (copy);
-    refreshStripOutputTooltip (strip);
+    refreshStripTooltip (strip);
     edited();
 }

@@ -244,7 +244,7 @@ void SfzInstrumentPanel::refreshFromProcessor()
         }
         const auto* targets = findByName (s.groupOutputTargets, id);
         strip.targets = normaliseOutputTargets (targets != nullptr ? *targets : std::vector<juce::int64>{-1});
-        refreshStripOutputTooltip (strip);
+        refreshStripTooltip (strip);
     }
     for (size_t i = 0; i < groupKnobs.size() && i < config.groups.size(); ++i)
     {

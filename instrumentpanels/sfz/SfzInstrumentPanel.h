@@ -147,7 +147,7 @@ private:
     void createGroupKnobs (const SfzInstrumentConfig& config);
     void createMixerStrips (const SfzInstrumentConfig& config);
     void clearGroupControls();
-    void refreshStripOutputTooltip (MixerStrip& strip);
+    void refreshStripTooltip (MixerStrip& strip);
     void refreshStatus (SfzInstrumentProcessor& processor);
     void makePresetBar (const juce::String& deviceId);
     void edited();

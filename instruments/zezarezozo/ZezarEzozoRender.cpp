@@ -427,7 +427,9 @@ void Engine::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
                                         pending[6], pending[7], pending[8], pending[9], pending[10], pending[11]};
         const int count = pendingCount;
         adoptPublishedSnapshot();
-        if (current == published.load())
+        // A publish racing this block may leave the old snapshot current; its
+        // voices were not reset then, and the notes still belong on them.
+        if (current != nullptr)
             for (int i = 0; i < count; ++i)
             {
                 if (replay[i].velocity > 0)

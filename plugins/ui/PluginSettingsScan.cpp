@@ -1,12 +1,15 @@
 // The scanning half of the plug-in manager: choosing the files, the worker
 // that examines them one by one, merging its rows and the checkpoints.
 
+#include "Common/FolderWalk.h"
 #include "Common/PluginDisplayName.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/ui/PluginManagerColours.h"
 #include "plugins/ui/PluginSettingsDialog.h"
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapPluginFormat.h"
+
+#include <set>
 
 using Virodad::Clap::isAudioUnitIdentifier;
 
@@ -49,19 +52,31 @@ juce::File PluginSettingsDialog::mainBinaryOf (const juce::String& path)
         return {};
     juce::File largest;
     juce::int64 size = -1;
-    for (const auto& entry : juce::RangedDirectoryIterator (file, true, "*.vst3;*.clap;*.dll;*.so;*.dylib",
-                                                            juce::File::findFiles))
-        if (entry.getFileSize() > size)
+    Virodad::forEachItemBelow (file, [&largest, &size] (const juce::File& item, bool isFolder) {
+        if (isFolder)
+            return;
+        const auto name = item.getFileName();
+        const bool binary = name.matchesWildcard ("*.vst3", false) || name.matchesWildcard ("*.clap", false)
+                         || name.matchesWildcard ("*.dll", false) || name.matchesWildcard ("*.so", false)
+                         || name.matchesWildcard ("*.dylib", false);
+        if (binary && item.getSize() > size)
         {
-            size = entry.getFileSize();
-            largest = entry.getFile();
+            size = item.getSize();
+            largest = item;
         }
+    });
     return largest;
 }
 
-void PluginSettingsDialog::collectPluginFiles (const juce::File& folder, const juce::StringArray& endings,
-                                               juce::StringArray& results)
+namespace
 {
+void collectPluginFilesIn (const juce::File& folder, const juce::StringArray& endings, juce::StringArray& results,
+                           std::set<juce::String>& walked)
+{
+    // Links are followed, but a folder is walked once: a link back up the
+    // tree would otherwise list every plug-in again at each level.
+    if (!walked.insert (Virodad::realFolderPath (folder)).second)
+        return;
     auto matches = [&endings] (const juce::String& name) {
         for (const auto& ending : endings)
             if (name.endsWithIgnoreCase (ending))
@@ -73,7 +88,15 @@ void PluginSettingsDialog::collectPluginFiles (const juce::File& folder, const j
             results.add (entry.getFile().getFullPathName());
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
         if (!matches (entry.getFile().getFileName()))
-            collectPluginFiles (entry.getFile(), endings, results);
+            collectPluginFilesIn (entry.getFile(), endings, results, walked);
+}
+} // namespace
+
+void PluginSettingsDialog::collectPluginFiles (const juce::File& folder, const juce::StringArray& endings,
+                                               juce::StringArray& results)
+{
+    std::set<juce::String> walked;
+    collectPluginFilesIn (folder, endings, results, walked);
 }
 
 PluginListModel::PluginInfo PluginSettingsDialog::templateRowFor (const juce::String& path) const

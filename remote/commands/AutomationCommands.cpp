@@ -50,9 +50,7 @@ void addAutomationCommands (ControlCommandExecutor& executor)
             return makeControlError ("INVALID_PARAM", noParameter);
         host.dismissModalComponents();
         // Answers success also when no lane could be shown.
-        if (host.canShowAutomationLane (index))
-            dispatchSetAutomationLaneEnabledAction (host.getControlStore(),
-                                                    {index, id, true, makeActionUndoInfo ("Toggle automation lane", true, false)});
+        host.toggleAutomationLane (index, id);
         return makeControlResult();
     });
 

@@ -68,12 +68,18 @@ juce::String HttpRequestHead::requestLineForLog() const
     return requestLine.substring (0, query) + "?..." + (end < 0 ? juce::String() : requestLine.substring (end));
 }
 
+std::array<std::uint8_t, 20> sha1 (const void* data, std::size_t size)
+{
+    std::array<std::uint8_t, 20> digest {};
+    mbedtls_sha1_ret (static_cast<const unsigned char*> (data), size, digest.data());
+    return digest;
+}
+
 juce::String webSocketAcceptFor (const juce::String& key)
 {
     const auto input = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-    unsigned char digest[20] {};
-    mbedtls_sha1_ret (reinterpret_cast<const unsigned char*> (input.toRawUTF8()), input.getNumBytesAsUTF8(), digest);
-    return juce::Base64::toBase64 (digest, sizeof (digest));
+    const auto digest = sha1 (input.toRawUTF8(), input.getNumBytesAsUTF8());
+    return juce::Base64::toBase64 (digest.data(), digest.size());
 }
 
 namespace

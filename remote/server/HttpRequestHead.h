@@ -6,6 +6,7 @@
 // server's own. Pure text work on bytes read from the client.
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 
 namespace Virodad
@@ -32,6 +33,9 @@ std::size_t findHttpHeadEnd (const void* data, std::size_t size);
 // False when the bytes are no request head (no request line, a header line
 // without a colon, a control character).
 bool parseHttpRequestHead (const void* data, std::size_t size, HttpRequestHead& head);
+
+// The SHA-1 digest (FIPS 180-4) of the bytes.
+std::array<std::uint8_t, 20> sha1 (const void* data, std::size_t size);
 
 // Base64 of SHA-1 of the key and the RFC 6455 GUID.
 juce::String webSocketAcceptFor (const juce::String& key);

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/state/ClipEditorsState.h"
+#include "shell/state/MidiState.h"
 #include "shell/ops/ShellKeyRouting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -116,6 +117,14 @@ bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
 void AppShell::wireTypingPiano()
 {
     typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
+    // The octave, transposition and velocity the settings kept (read only
+    // with a MIDI device handler, as they are written).
+    if (midiState->midiController != nullptr)
+    {
+        typingPiano.setOctave (values.kbOctave);
+        typingPiano.setTranspose (values.kbTransposeSemitones);
+        typingPiano.setVelocity (values.kbVelocity);
+    }
     typingPiano.onNoteOn = [this] (int note, int velocity) { sendTypingNoteOn (note, velocity); };
     typingPiano.onNoteOff = [this] (int note) { sendTypingNoteOff (note); };
     // The note pickers' computer keys follow the piano's octave.
@@ -125,7 +134,13 @@ void AppShell::wireTypingPiano()
         NoteSelector::setComputerKeyboardOctave (octave);
         showStatusMessage ("Keyboard octave: " + juce::String (octave));
     };
-    typingPiano.onVelocityChanged = [this] (int velocity, int) { showStatusMessage ("Keyboard velocity: " + juce::String (velocity)); };
+    // A velocity key changes the shell's velocity too, and the menus' tick follows it.
+    typingPiano.onVelocityChanged = [this] (int velocity, int)
+    {
+        values.kbVelocity = velocity;
+        menuItemsChanged();
+        showStatusMessage ("Keyboard velocity: " + juce::String (velocity));
+    };
 }
 
 bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const

@@ -13,7 +13,7 @@ juce::var AppShell::handleLanesGesture (const juce::var& params)
 {
     if (! arrangementPanel->isShowing())
         return Virodad::makeControlError ("COMMAND_FAILED", "the arrangement is not showing");
-    Virodad::TutorialPopupHost::closeAll();
+    Virodad::TutorialPopupHost::dismissCallOut();
     finishTutorialGestureAndCloseMenus();
     Virodad::LanesGesture::Built built;
     if (const auto r = Virodad::LanesGesture::build (*arrangementPanel, params, built); r.failed())

@@ -88,7 +88,7 @@ void AppShell::resetTutorialUi()
             document->userTriedToCloseWindow();
     }
     gestureDialogWindow = nullptr;
-    Virodad::TutorialPopupHost::closeAll();
+    Virodad::TutorialPopupHost::dismissCallOut();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 

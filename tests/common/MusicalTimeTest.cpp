@@ -52,7 +52,7 @@ TEST (TempoMapPoints, EmptyListGivesOneConstantPointAt120)
     EXPECT_EQ (map.getPoints()[0], tp (0.0, 120.0));
     EXPECT_DOUBLE_EQ (map.beatToSeconds (8.0), 4.0);
     EXPECT_DOUBLE_EQ (map.initialTempo(), 120.0);
-    EXPECT_DOUBLE_EQ (map.initialBpm(), 120.0);
+    EXPECT_DOUBLE_EQ (map.initialTempo(), 120.0);
 }
 
 TEST (TempoMapPoints, LateFirstPointIsCopiedToTheSongStart)

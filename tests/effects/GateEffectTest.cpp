@@ -90,14 +90,17 @@ TEST_F (Gate, ZeroHoldClosesOnTheFirstQuietSampleAndZeroReturnClosesAtTheThresho
     EXPECT_EQ (between.back(), 3) << "-48 dB is below a closing level equal to -45 dB";
 }
 
-TEST_F (Gate, InfiniteInputResetsTheEnvelope)
+TEST_F (Gate, NonFiniteInputResetsTheEnvelope)
 {
-    prepare();
-    feed (minus40dB, 4800);
-    feed (std::numeric_limits<float>::infinity(), 1);
-    // The envelope restarts from 0, so the following quiet samples are below the closing level at once.
-    const auto after = feed (0.0f, 1);
-    EXPECT_EQ (after[0], 2);
+    for (const float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        prepare();
+        feed (minus40dB, 4800);
+        feed (bad, 1);
+        // The envelope restarts from 0, so the following quiet samples are below the closing level at once.
+        const auto after = feed (0.0f, 1);
+        EXPECT_EQ (after[0], 2) << bad;
+    }
 }
 
 TEST (GateState, ClampsAndWritesAllKeys)

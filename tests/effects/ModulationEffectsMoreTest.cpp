@@ -55,6 +55,16 @@ TEST (Viber, SpeedModulationSplitsTheBlockAtItsPoints)
     *r2 = *ramp;
     synced.processBlock (b);
     EXPECT_NEAR (synced.lfo().getReportedPhase(), 2.0 * 512.0 / 48000.0, 1e-5);
+
+    // Synced without a tempo: the knob's speed, not the modulated one, in every part.
+    UniVibeEffectProcessor noTempo;
+    noTempo.prepareToPlay (48000.0, 512);
+    noTempo.setState (parse (R"({"speed":3,"tempoSync":true})"));
+    noTempo.setTempo (0.0);
+    *noTempo.getModulatableParameters()[0].ramp = *ramp;
+    noTempo.processBlock (b);
+    EXPECT_NEAR (noTempo.lfo().getReportedPhase(), 3.0 * 512.0 / 48000.0, 1e-5);
+    EXPECT_FLOAT_EQ (noTempo.lfo().getReportedSpeed(), 3.0f);
 }
 
 TEST (Viber, VibratoVolumeScalesOnlyTheShiftedSignal)

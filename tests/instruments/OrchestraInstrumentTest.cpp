@@ -297,3 +297,15 @@ TEST_F (Orchestra, LevelsWrittenDuringRenderingReachTheNextBlock)
     play ({}, 512);                      // the ramp down to it
     EXPECT_EQ (play ({{0, on (61, 127, 1)}}).getMagnitude (0, 2048), 0.0f);
 }
+
+TEST (OrchestraSlots, EverySlotPlayerStartsDryAndCountsAsChanged)
+{
+    OrchestraInstrument orchestra;
+    for (int k = 0; k < 16; ++k)
+    {
+        auto* player = orchestra.getSlotPlayer (k);
+        ASSERT_NE (player, nullptr);
+        EXPECT_EQ ((float)player->getState()["reverb"], 0.0f) << k;
+        EXPECT_FALSE (player->isStateDefault()) << k;
+    }
+}

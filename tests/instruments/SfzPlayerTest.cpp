@@ -442,3 +442,16 @@ TEST_F (SfzPlayer, PedalRegionOfAGroupChokesItsOffByVoices)
     EXPECT_LT (out.getMagnitude (0, 4800 + 240, 4000), 1e-6f); // silent within 5 ms
     EXPECT_LT (largestStep (out, 4700, 5200), 0.05f); // faded, not cut
 }
+
+TEST_F (SfzPlayer, ASampleInAFormatNoReaderKnowsIsReportedAsUnreadable)
+{
+    writeClick (folder, "ok.wav", 300);
+    folder.writeText ("notes.xyz", "plain text, no audio format reads it");
+    expectedProgress = 0.5f;
+    CapturingLogger log;
+    auto& p = load ("<region> sample=ok.wav key=60\n<region> sample=notes.xyz key=61\n");
+    juce::Thread::sleep (50);
+    const auto problems = p.getLoadProblems();
+    ASSERT_EQ (problems.size(), 1) << problems.joinIntoString ("\n");
+    EXPECT_EQ (problems[0], "Failed to read sample (reader null): " + folder.file ("notes.xyz").getFullPathName());
+}

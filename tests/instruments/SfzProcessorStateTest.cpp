@@ -266,3 +266,12 @@ TEST_F (SfzProcessorState, GroupLevelsStartAtUnityAndTakeTheConfiguredLevelFromA
     EXPECT_FLOAT_EQ ((float)s["groupGains"]["Kick"], 0.5f);
     EXPECT_FLOAT_EQ ((float)s["groupGains"]["Snare"], 2.0f);
 }
+
+TEST_F (SfzProcessorState, AFreshPlayerStartsFromTheTableDefaultsNotTheConfiguredOnes)
+{
+    // The drum configuration's own amounts belong to its reset-to-defaults state only.
+    SfzInstrumentProcessor drums (SfzInstrumentConfig::drums());
+    const auto fresh = drums.getState();
+    EXPECT_FLOAT_EQ ((float)fresh["reverb"], 0.3f);
+    EXPECT_FLOAT_EQ ((float)drums.getVisualState ({})["reverb"], 0.15f);
+}

@@ -191,3 +191,22 @@ TEST (AnalogDrumsPanel, ThePanelPaintsOnlyTheLinesBetweenItsStrips)
         EXPECT_EQ (image.getPixelAt (x, 31).getAlpha(), 0) << "line " << k << " starts 2 px down";
     }
 }
+
+TEST (AnalogDrumsPanel, MasterKnobsTakeTheirRangeDefaultAndNameFromTheParameterRecords)
+{
+    namespace P = AnalogDrums::Parameters;
+    AnalogDrumsPanel panel;
+    const std::pair<MappedKnob*, const P::Parameter*> cases[] = {{&panel.cutoffKnob, &P::masterCutoff},
+                                                                 {&panel.resonanceKnob, &P::masterReso},
+                                                                 {&panel.chorusKnob, &P::chorus},
+                                                                 {&panel.enhanceKnob, &P::maximize}};
+    for (auto [knob, record] : cases)
+    {
+        SCOPED_TRACE (record->id);
+        EXPECT_EQ (knob->getName(), juce::String (record->name));
+        EXPECT_EQ (knob->parameterId, juce::String (record->id));
+        EXPECT_DOUBLE_EQ (knob->getMinimum(), record->min);
+        EXPECT_DOUBLE_EQ (knob->getMaximum(), record->max);
+        EXPECT_DOUBLE_EQ (knob->getDoubleClickReturnValue(), record->defaultValue);
+    }
+}

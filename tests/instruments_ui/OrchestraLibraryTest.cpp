@@ -88,6 +88,19 @@ TEST (OrchestraSfzLibrary, ALinkLoopEndsTheScanInsteadOfHangingIt)
     EXPECT_LE (list.size(), 2u);
 }
 
+TEST (OrchestraSfzLibrary, AFolderLinkedFromOutsideIsListedOnceEvenWhenItLinksToItself)
+{
+    TempFolder t, outside;
+    touch (outside.folder.getChildFile ("a.sfz"));
+    // The library links to a folder elsewhere, which links to itself.
+    ASSERT_TRUE (outside.folder.createSymbolicLink (t.folder.getChildFile ("Ext"), true));
+    ASSERT_TRUE (outside.folder.createSymbolicLink (outside.folder.getChildFile ("self"), true));
+    const auto list = Virodad::scanSfzLibrary (t.folder);
+    ASSERT_EQ (list.size(), 1u);
+    EXPECT_EQ (list[0].relativePath, "Ext/a.sfz");
+    EXPECT_EQ (list[0].category, "Ext");
+}
+
 TEST (OrchestraSfzLibrary, AMissingFolderGivesOnlyNone)
 {
     const auto list = Virodad::scanSfzLibrary (juce::File ("/nonexistent/orchestra"));

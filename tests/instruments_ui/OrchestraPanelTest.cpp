@@ -192,3 +192,41 @@ TEST (OrchestraPanel, TheRowsNeverGetNarrowerThan200AndScrollOnlyUpAndDown)
         EXPECT_TRUE (viewport->isVerticalScrollBarShown());
     }
 }
+
+TEST (OrchestraPanel, TheMasterCaptionStartsFivePixelsLeftOfTheFaderUnderIt)
+{
+    OrchestraPanel panel;
+    panel.setSize (OrchestraPanel::panelWidth, 340);
+    EXPECT_EQ (panel.masterSlider.getBounds(), juce::Rectangle<int> (OrchestraPanel::panelWidth - 14, 0, 14, 326));
+    EXPECT_EQ (panel.masterLabel.getBounds(), juce::Rectangle<int> (OrchestraPanel::panelWidth - 19, 326, 24, 14));
+}
+
+TEST (OrchestraPanel, ALayerWhoseNewChoiceIsMissingSaysNotFoundWhileTheOldSetStillPlays)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("virodad-orchestra-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    folder.createDirectory();
+    {
+        juce::AudioBuffer<float> click (1, 400);
+        click.clear();
+        click.setSample (0, 10, 0.9f);
+        std::unique_ptr<juce::OutputStream> stream (folder.getChildFile ("click.wav").createOutputStream().release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        writer->writeFromAudioSampleBuffer (click, 0, 400);
+    }
+    const auto sfz = folder.getChildFile ("click.sfz");
+    sfz.replaceWithText ("<region> sample=click.wav key=60\n");
+
+    Bound b;
+    b.panel.chooseSfzForLayer (0, sfz.getFullPathName());
+    b.panel.tick();
+    EXPECT_NE (b.panel.getRow (0).status.getText(), "not found");
+
+    b.panel.chooseSfzForLayer (0, folder.getChildFile ("gone.sfz").getFullPathName());
+    b.panel.tick();
+    EXPECT_EQ (b.panel.getRow (0).status.getText(), "not found");
+    folder.deleteRecursively();
+}

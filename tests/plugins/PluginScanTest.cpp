@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Virodad;
 
 namespace
@@ -199,5 +202,50 @@ TEST (PluginScanFiles, BundlesAreOnePathAndOtherFoldersAreSearched)
     EXPECT_EQ (PluginSettingsDialog::mainBinaryOf (root.getChildFile ("Synth.vst3").getFullPathName()),
                root.getChildFile ("Synth.vst3/Contents/x86_64-linux/Synth.so"));
     EXPECT_EQ (PluginSettingsDialog::mainBinaryOf ("/nowhere"), juce::File());
+    root.deleteRecursively();
+}
+
+TEST_F (ScanFixture, LinkedFoldersAreWalkedOnceEvenWhenTheyLeadBackUp)
+{
+    plugins.getChildFile ("a.clap").create();
+    const auto other = root.getChildFile ("other");
+    other.getChildFile ("b.clap").create();
+    // Links are followed, but a folder already walked is not walked again.
+    ASSERT_TRUE (other.createSymbolicLink (plugins.getChildFile ("Linked"), true));
+    ASSERT_TRUE (plugins.createSymbolicLink (plugins.getChildFile ("again"), true));
+    auto dialog = makeDialog();
+    dialog->startBackgroundScan (false);
+    EXPECT_EQ (dialog->getStatusText(), "Found 2 plugins...");
+    dialog->stopScan();
+    EXPECT_FALSE (dialog->isScanning());
+}
+
+TEST (PluginScanFiles, ABundleWithLinksBackUpHasOneMainBinary)
+{
+    const auto root = juce::File::createTempFile ("bundle-links");
+    const auto bundle = root.getChildFile ("Synth.vst3");
+    const auto binary = bundle.getChildFile ("Contents/x86_64-linux/Synth.so");
+    binary.create();
+    binary.appendText ("binary");
+    // Two links back to the bundle: followed without care the walk never ends.
+    ASSERT_TRUE (bundle.createSymbolicLink (bundle.getChildFile ("Contents/up"), true));
+    ASSERT_TRUE (bundle.createSymbolicLink (bundle.getChildFile ("Contents/x86_64-linux/top"), true));
+
+    struct Outcome
+    {
+        std::atomic<bool> done{false};
+        juce::File found;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const auto path = bundle.getFullPathName();
+    std::thread ([outcome, path] {
+        outcome->found = PluginSettingsDialog::mainBinaryOf (path);
+        outcome->done = true;
+    }).detach(); // left behind (and ended with the process) only when the walk does not end
+    const auto start = juce::Time::getMillisecondCounter();
+    while (!outcome->done && juce::Time::getMillisecondCounter() - start < 10000)
+        juce::Thread::sleep (10);
+    ASSERT_TRUE (outcome->done.load());
+    EXPECT_EQ (outcome->found, binary);
     root.deleteRecursively();
 }

@@ -1,6 +1,9 @@
 #include "ControlTestHost.h"
 #include "remote/ControlReplies.h"
 #include "remote/commands/AutomationCommands.h"
+#include "store/ActionUndoInfo.h"
+#include "store/actions/AutomationActions.h"
+#include "store/dispatch/TypedDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,12 @@ struct AutomationHost : TestHost
     AutomationHost() { addAutomationCommands (executor); }
     juce::var run (const juce::String& method, const juce::String& params) { return executor.execute (method, parse (params)); }
 
-    bool canShowAutomationLane (int track) override { return arrangement && track < 3; }
+    void toggleAutomationLane (int track, const juce::String& id) override
+    {
+        if (arrangement && track < 3)
+            VirodadStore::dispatchSetAutomationLaneEnabledAction (
+                store, {track, id, true, VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false)});
+    }
     void dismissModalComponents() override { ++modalsDismissed; }
     PanelMenuOutcome showTrackAutomationMenu (int track) override
     {

@@ -26,7 +26,6 @@ struct OutsideNumbersHost : TestHost
         addClipPlacementCommands (executor);
     }
     void movePlayheadTo (double beats) override { movedTo = beats; }
-    bool canShowAutomationLane (int) override { return true; }
     juce::var run (const juce::String& method, const juce::String& params) { return executor.execute (method, parse (params)); }
 
     double movedTo = -1.0;

@@ -313,3 +313,19 @@ TEST_F (ZurozuvuTest, CoverThatCannotBeWrittenIsNotReported)
     EXPECT_FALSE (scan().hasProperty ("screenshotPath")) << log().loadFileAsString();
     EXPECT_TRUE (cover.isDirectory());
 }
+
+TEST_F (ZurozuvuTest, ABundleWithLinksBackToItselfIsListedOnceAndReported)
+{
+    const auto bundle = dir().getChildFile ("Loop.vst3");
+    bundle.getChildFile ("Contents/x86_64-linux").createDirectory();
+    // Two links back to the bundle: a walk that follows them without care never ends.
+    ASSERT_TRUE (bundle.createSymbolicLink (bundle.getChildFile ("Contents/up"), true));
+    ASSERT_TRUE (bundle.createSymbolicLink (bundle.getChildFile ("Contents/x86_64-linux/top"), true));
+    const auto run = runChild (scanArgs (bundle.getFullPathName(), {"--verbose"}), 20000);
+    ASSERT_TRUE (run.exited);
+    EXPECT_EQ (run.code, 0);
+    EXPECT_TRUE (resultDocument()["error"].toString().isNotEmpty());
+    // Each real folder is listed once: the bundle's own four entries.
+    EXPECT_TRUE (log().loadFileAsString().contains ("[INFO] Bundle contents (first 50): 4"))
+        << log().loadFileAsString();
+}

@@ -362,6 +362,35 @@ TEST_F (MeterModesShellFixture, TheKeyboardPianoSwitchTellsTheMenusItsStateChang
     shell->removeListener (&counter);
 }
 
+// A velocity key of the typing piano (V and C on the piano-row layout) sets
+// the shell's typing velocity and tells the menus, whose velocity tick moves.
+TEST_F (MeterModesShellFixture, AVelocityKeyOfTheTypingPianoSetsTheShellsVelocityAndTellsTheMenus)
+{
+    struct Counter : juce::MenuBarModel::Listener
+    {
+        int changes = 0;
+        void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
+        void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+    } counter;
+    start();
+    pumpMessages (50);
+    shell->menuItemSelected (907, 3); // piano-row layout: C and V step the velocity
+    shell->menuItemSelected (980 + 7, 3);
+    ASSERT_EQ (shell->getTypingPiano().getVelocity(), 70);
+    shell->addListener (&counter);
+    for (const auto& [key, expected] : {std::pair<int, int> {'V', 90}, {'C', 70}})
+    {
+        counter.changes = 0;
+        shell->getTypingPiano().keyDown (key, 0);
+        shell->getTypingPiano().keyUp (key);
+        EXPECT_EQ (shell->getTypingPiano().getVelocity(), expected);
+        EXPECT_EQ (shell->settingsValues().kbVelocity, expected) << (char) key;
+        pumpMessagesUntil ([&] { return counter.changes > 0; }, 1000);
+        EXPECT_GT (counter.changes, 0) << (char) key;
+    }
+    shell->removeListener (&counter);
+}
+
 // Zoom In and Zoom Out step the window scale by 0.01 within 0.5 .. 2.0 and
 // tell the menus each time (the View menu enables its two items by the factor).
 TEST_F (MeterModesShellFixture, TheUiScaleCommandsStepByAHundredthWithinTheirRangeAndTellTheMenus)

@@ -229,3 +229,18 @@ TEST (SampleEditorStoreBinding, GainChangesInARowMergeIntoOneStep)
     w.undo();
     EXPECT_FLOAT_EQ (w.clip().sampleGain, 1.0f);
 }
+
+// A gain reported while the owner is still being built records nothing; once
+// it is built the same report is an edit.
+TEST (SampleEditorStoreBinding, AGainReportedBeforeTheOwnerIsBuiltRecordsNothing)
+{
+    SampleWorld w;
+    bool built = false;
+    w.binding->acceptsGainEdits = [&built] { return built; };
+    w.editor.onSampleGainCommitted (40, 2.0f);
+    EXPECT_FLOAT_EQ (w.store.getState().contents.at (40).sampleGain, 1.0f);
+    EXPECT_TRUE (w.store.getUndoLabels().isEmpty());
+    built = true;
+    w.editor.onSampleGainCommitted (40, 2.0f);
+    EXPECT_EQ (w.store.getUndoLabels(), juce::StringArray ({"Set sample gain"}));
+}

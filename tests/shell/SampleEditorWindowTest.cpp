@@ -1288,3 +1288,40 @@ TEST_F (SampleEditorWindow, TheUnplayedPartIsDarkenedAndTheGainHandleNamesItsDec
     EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.0f), "-80.0 dB"); // 0.0001 at least
     EXPECT_EQ (Virodad::SampleEditorContainer::WaveformComponent::gainText (0.5f), "-6.0 dB");
 }
+
+namespace
+{
+// The side panel of the sample editor holds the pitch controls: the first time
+// they come alive (a note picked in the pitch view) the panel is shown, even
+// when the user never opened it.
+TEST_F (SampleEditorWindow, ThePitchControlsShowTheHiddenSidePanelTheFirstTimeTheyComeAlive)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("held.wav");
+    writeTone (file, 165.0);
+    ASSERT_TRUE (openWindow (projectWith (file)));
+    shell->setBottomPanelVisible (true);
+    VirodadStore::SelectContentAction select;
+    select.contentId = 611;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+    shell->getStore().dispatch (select);
+    shell->showContentTab();
+    auto& editor = shell->getSampleEditor();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getShownClip() != nullptr && editor.getWaveformView().isShowing(); },
+                                    5000));
+    auto* container = shell->getContentEditorContainer();
+    ASSERT_NE (container, nullptr);
+    ASSERT_FALSE (container->isSidePanelShown ("sampleeditor")) << "the panel starts hidden";
+
+    ASSERT_TRUE (showPitchView()) << "no pitch analysis";
+    auto& view = editor.getWaveformView();
+    pumpMessages (5);
+    EXPECT_FALSE (container->isSidePanelShown ("sampleeditor")) << "nothing picked yet";
+    clickAt (view, view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre());
+    ASSERT_FALSE (editor.getSelectedPitchNotes().empty()) << "the click selected no note";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return container->isSidePanelShown ("sampleeditor"); }, 2000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor.getPitchKnob (0).isShowing(); }, 2000))
+        << "the pitch knobs are not on the screen";
+    screenshot ("pitch_side_panel_shown");
+}
+} // namespace

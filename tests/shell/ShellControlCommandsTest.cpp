@@ -246,6 +246,23 @@ TEST_F (ShellControlCommands, InstrumentCommandsReachTheEngineTrack)
     EXPECT_EQ (run ("plugin.editor.getState")["data"]["instrumentEditorCount"], juce::var (0));
 }
 
+TEST_F (ShellControlCommands, AddLaneShowsTheTracksLaneUnderEitherSpelling)
+{
+    const auto file = folder.getChildFile ("lanes.kelv");
+    file.replaceWithText (projectJson ({TrackFile {5150, 1, 1.0f}}));
+    ASSERT_TRUE (load (file));
+    auto& store = shell->getStore();
+    // The track keeps its volume lane under the prefixed spelling, hidden.
+    store.dispatch (VirodadStore::SetAutomationLaneEnabledAction {0, "track:volume", true, {}});
+    store.dispatch (VirodadStore::SetAutomationLaneEnabledAction {0, "track:volume", false, {}});
+
+    ASSERT_TRUE (static_cast<bool> (run ("automation.addLane", R"({"trackIndex": 0, "param": "volume"})")["ok"]));
+    const auto& lanes = store.getState().tracks[0].automationLanes;
+    ASSERT_EQ (lanes.size(), 1u) << "the kept lane is shown, not a second, empty one";
+    EXPECT_EQ (lanes[0].parameterId, "track:volume");
+    EXPECT_TRUE (lanes[0].enabled);
+}
+
 TEST_F (ShellControlCommands, CapturesAreForTestModeOnly)
 {
     const auto shot = home.getChildFile ("shots/window.png");

@@ -45,6 +45,9 @@ protected:
 TEST_F (StemImportWindow, TheFirstStemOpensInTheSampleEditorInFront)
 {
     shell->setBottomPanelVisible (true);
+    // The pointer rests off the window: one resting where the editor opens
+    // rightly gets the editor's time read-out on the status line.
+    VirodadTest::movePointerTo ({1800, 1150}, window);
     pumpMessages (20);
     Virodad::StemSeparationCompletion done;
     done.trackIndex = 1;

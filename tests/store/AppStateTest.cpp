@@ -526,7 +526,7 @@ TEST (ProjectMaps, TempoMapFromBpmOrPoints)
 {
     ProjectState p;
     p.bpm = 90.0;
-    EXPECT_DOUBLE_EQ (p.buildTempoMap().initialBpm(), 90.0);
+    EXPECT_DOUBLE_EQ (p.buildTempoMap().initialTempo(), 90.0);
     EXPECT_NEAR (p.buildTempoMap().beatToSeconds (3.0), 2.0, 1e-9);
 
     Virodad::TempoPoint later;
@@ -538,7 +538,7 @@ TEST (ProjectMaps, TempoMapFromBpmOrPoints)
     // The map repairs its own copy; the project keeps what it holds.
     ASSERT_EQ (map.getPoints().size(), 2u);
     EXPECT_DOUBLE_EQ (map.getPoints()[0].beat, 0.0);
-    EXPECT_DOUBLE_EQ (map.initialBpm(), 150.0);
+    EXPECT_DOUBLE_EQ (map.initialTempo(), 150.0);
     ASSERT_EQ (p.tempoPoints.size(), 1u);
     EXPECT_DOUBLE_EQ (p.tempoPoints[0].beat, 8.0);
 }

@@ -64,6 +64,22 @@ TEST (LoopMarkerBar, PressingALoneStartClearsTheLoop)
     EXPECT_EQ (b.changes.back(), std::make_tuple (-1.0, -1.0, false));
 }
 
+TEST (LoopMarkerBar, OnlyTheLeftButtonEditsTheRange)
+{
+    for (const auto mods : {juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier),
+                            juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)})
+    {
+        Bar b;
+        b.bar.setLoopRange (4.0, 8.0);
+        b.bar.mouseDown (at (b.bar, 10 + 31, 10 + 31, mods));
+        b.bar.mouseUp (at (b.bar, 10 + 31, 10 + 31, {}));
+        EXPECT_DOUBLE_EQ (b.bar.getLoopStart(), 4.0);
+        EXPECT_DOUBLE_EQ (b.bar.getLoopEnd(), 8.0);
+        EXPECT_TRUE (b.changes.empty());
+        EXPECT_TRUE (b.commits.empty());
+    }
+}
+
 TEST (LoopMarkerBar, DraggingDrawsMovesAndStopsAtTheMinimum)
 {
     Bar b;

@@ -23,13 +23,13 @@ struct HostRig
         window.addToDesktop (0);
         window.setVisible (true);
         VirodadTest::pumpMessagesUntil ([this] { return window.isShowing(); }, 2000);
-        Host::setHostProvider ([this] { return running ? &window : nullptr; });
+        Host::setPopupHostProvider ([this] { return running ? &window : nullptr; });
     }
     ~HostRig()
     {
-        Host::setHostProvider ({});
+        Host::setPopupHostProvider ({});
         juce::PopupMenu::dismissAllActiveMenus();
-        Host::closeAll();
+        Host::dismissCallOut();
         VirodadTest::pumpMessages (50);
         window.removeFromDesktop();
     }
@@ -66,7 +66,7 @@ TEST (TutorialPopupHost, CallOutsOpenInsideTheWindowOnlyWhileAGestureRuns)
     desktopBox->dismiss();
     VirodadTest::pumpMessages (50);
 
-    Host::setHostProvider ({});
+    Host::setPopupHostProvider ({});
     const auto options = juce::PopupMenu::Options().withTargetComponent (&rig.window).withMinimumWidth (77);
     const auto same = Host::adjustPopupMenuOptions (options);
     EXPECT_EQ (same.getParentComponent(), nullptr);

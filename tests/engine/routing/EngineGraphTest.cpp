@@ -32,7 +32,7 @@ TEST (EngineGraph, EveryPublicationIsANewGeneration)
     const auto* first = engine.engineGraph.readForAudio();
     ASSERT_NE (first, nullptr);
     const auto generation = first->generation;
-    engine.rebuildEngineGraph();
+    engine.publishEngineGraph();
     const auto* second = engine.engineGraph.readForAudio();
     EXPECT_EQ (second->generation, generation + 1);
     EXPECT_EQ (second->activeTrackCount, 128);

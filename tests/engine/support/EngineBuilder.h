@@ -147,17 +147,17 @@ public:
             track.outputTargets.push_back (slot < 0 ? 0 : (int64_t)engine.getTrack (slot)->engineId);
             track.outputTargetLevels.push_back (level);
         }
-        engine.rebuildEngineGraph();
+        engine.publishEngineGraph();
     }
 
     // Makes slot t a bus (kind 3) and republishes the graph.
     void bus (int t)
     {
         engine.getTrack (t)->kind = 3;
-        engine.rebuildEngineGraph();
+        engine.publishEngineGraph();
     }
 
-    void graph() { engine.rebuildEngineGraph(); }
+    void graph() { engine.publishEngineGraph(); }
 
     void play (int64_t fromSample = 0)
     {

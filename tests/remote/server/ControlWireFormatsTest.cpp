@@ -132,6 +132,13 @@ TEST (HttpRequestHead, ParsesTheUpgradeRequestAndItsAcceptValue)
     EXPECT_EQ (request.path, "/v1/control");
     EXPECT_EQ (request.header ("host"), "127.0.0.1:5555");
     EXPECT_EQ (webSocketAcceptFor (request.webSocketKey()), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+    // The digest under the accept value: the FIPS 180-4 examples.
+    for (const auto& [text, hex] : {std::pair<std::string, juce::String> {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+                                    {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"}})
+    {
+        const auto digest = sha1 (text.data(), text.size());
+        EXPECT_EQ (juce::String::toHexString (digest.data(), (int) digest.size(), 0), hex) << text;
+    }
     EXPECT_EQ (request.requestLineForLog(), "GET /v1/control?... HTTP/1.1");
     for (const auto& [line, logged] : {std::pair<juce::String, juce::String> {"GET / HTTP/1.1", "GET / HTTP/1.1"},
                                        {"GET /?password=pw", "GET /?..."},

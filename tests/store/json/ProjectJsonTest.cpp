@@ -176,7 +176,7 @@ TEST (ProjectJsonFixture, ReadsEveryPart)
     EXPECT_DOUBLE_EQ (project.tempoPoints[1].bpm, 110.0);
     EXPECT_TRUE (project.tempoPoints[1].ramp);
     EXPECT_FLOAT_EQ (project.tempoPoints[1].curve, 0.25f);
-    EXPECT_DOUBLE_EQ (project.buildTempoMap().initialBpm(), 96.5);
+    EXPECT_DOUBLE_EQ (project.buildTempoMap().initialTempo(), 96.5);
     ASSERT_EQ (project.meterPoints.size(), 2u);
     EXPECT_EQ (project.meterPoints[1].color, 7u);
     ASSERT_EQ (project.markers.size(), 2u);

@@ -116,7 +116,7 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
     if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (&editor))
         compressor->setMeterReadings (v.dynamicsInputDb, v.dynamicsExtra.value, v.dynamicsExtra.flag);
     else if (auto* gate = dynamic_cast<GateInternalEffect*> (&editor))
-        gate->setMeterReadings (gateMeterOf (v));
+        gate->pushGateMeter (gateMeterOf (v));
     else if (auto* tuner = dynamic_cast<TunerInternalEffect*> (&editor))
         tuner->setReading (v.tunerReading[0], v.tunerReading[1], v.tunerReading[2], v.tunerNote, v.tunerValid);
     else if (auto* visualizer = dynamic_cast<VisualizerInternalEffect*> (&editor))

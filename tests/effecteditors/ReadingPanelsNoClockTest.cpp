@@ -81,7 +81,7 @@ TEST (ReadingPanels, AShownPanelTakesNoReadingOfItsOwn)
     const auto r = tunerProcessor.getTunerReading();
     tuner.setReading (r.frequencyHz, r.cents, r.confidence, r.note, r.valid);
     EXPECT_EQ (tuner.noteLabel.getText(), "A");
-    gate.setMeterReadings (gateProcessor.getGateMeter());
+    gate.pushGateMeter (gateProcessor.getGateMeter());
     EXPECT_EQ (gate.history.getCount(), 1);
     const auto m = compressorProcessor.getDynamicsMeter();
     compressor.setMeterReadings (m.inputDb, m.reductionDb, m.valid);

@@ -878,6 +878,24 @@ TEST_F (EditorRules, ScaleChordOneFingerControlsOnlyInOneFingerMode)
     for (auto* n : {"Richness", "Bass", "Strum"})
         EXPECT_FALSE (enabled (c, n)) << n;
     EXPECT_TRUE (enabled (c, "Humanize"));
+
+    // The switch is the themed instrument toggle naming its mode; the labels are bold 10.
+    auto* toggle = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (c.find ("One Finger")->toggle.get());
+    ASSERT_NE (toggle, nullptr);
+    EXPECT_EQ (&toggle->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance());
+    EXPECT_EQ (toggle->getButtonText(), "Snap to Scale");
+    toggle->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ ((int) e.getState()["mode"], 0);
+    EXPECT_EQ (toggle->getButtonText(), "One Finger");
+    for (auto* n : {"Key", "Scale", "Richness", "Bass", "Strum", "Humanize"})
+    {
+        const auto font = c.find (n)->label->getFont();
+        EXPECT_TRUE (font.isBold()) << n;
+        EXPECT_FLOAT_EQ (font.getHeight(), 10.0f) << n;
+    }
+    e.setSize (e.getPanelWidth(), 320);
+    EditorTest::saveShot (e, "ScaleChordMidiEffect");
 }
 
 // Key and Scale side by side at the top, the mode switch under them, the

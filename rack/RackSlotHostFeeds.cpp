@@ -114,7 +114,7 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
     // The panels that show the slot's meters and readings have no clock of
     // their own: each refresh of the rack hands them the latest values.
     if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (&editor))
-        compressor->setMeterReadings (v.dynamicsInputDb, v.dynamicsExtra.value, v.dynamicsExtra.flag);
+        compressor->updateMeters (v.dynamicsInputDb, v.dynamicsOutputDb, v.dynamicsExtra.value, v.dynamicsExtra.flag);
     else if (auto* gate = dynamic_cast<GateInternalEffect*> (&editor))
         gate->pushGateMeter (gateMeterOf (v));
     else if (auto* tuner = dynamic_cast<TunerInternalEffect*> (&editor))

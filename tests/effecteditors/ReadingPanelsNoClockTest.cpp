@@ -84,7 +84,7 @@ TEST (ReadingPanels, AShownPanelTakesNoReadingOfItsOwn)
     gate.pushGateMeter (gateProcessor.getGateMeter());
     EXPECT_EQ (gate.history.getCount(), 1);
     const auto m = compressorProcessor.getDynamicsMeter();
-    compressor.setMeterReadings (m.inputDb, m.reductionDb, m.valid);
+    compressor.updateMeters (m.inputDb, m.outputDb, m.reductionDb, m.valid);
     EXPECT_EQ (compressor.curve.getMeterRepaints(), 1);
 
     tuner.setBoundProcessor (nullptr);

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsFile.h"
 #include "shell/ShellMaker.h"
 #include "shell/MainToolbar.h"
+#include "shell/ops/TakeRecorder.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -197,6 +198,29 @@ TEST_F (ToolbarPicturesFixture, CancellingAPendingCountInPutsTheIdleRecordPictur
     shell->cancelPendingCountIn();
     EXPECT_FALSE (engine.countInActive.load());
     EXPECT_FALSE (engine.metronomeEnabled.load());
+    expectPicture (record, "rec_off.png", 0.6f);
+}
+
+// The record button shows the recording picture from the press that starts a
+// count-in, also when another change reaches the toolbar meanwhile, and the
+// idle one again when a second press stops the count-in.
+TEST_F (ToolbarPicturesFixture, TheRecordPictureShowsRecordingThroughACountIn)
+{
+    auto shell = makeShell();
+    shell->getStore().dispatch (VirodadStore::AddTrackAction{0, -1, 0, {}, {}, -1,
+                                                            VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getToolbar().recordButton.isEnabled(); }, 2000));
+    shell->setCountInEnabled (true);
+    auto& record = shell->getToolbar().recordButton;
+    expectPicture (record, "rec_off.png", 0.6f);
+    click (record);
+    ASSERT_TRUE (shell->getTakeRecorder().isCountingIn());
+    expectPicture (record, "rec_on.png", 0.8f);
+    click (shell->getToolbar().loopButton);
+    ASSERT_TRUE (shell->getTakeRecorder().isCountingIn());
+    expectPicture (record, "rec_on.png", 0.8f);
+    click (record);
+    EXPECT_FALSE (shell->getTakeRecorder().isCountingIn());
     expectPicture (record, "rec_off.png", 0.6f);
 }
 

@@ -73,7 +73,8 @@ void writeNamedModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotSt
 
 
 void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSlotStyle::ModulatorSlots& slots,
-                               const ModulationTargetResolver& resolve, ModulatorRouteLayout layout)
+                               const ModulationTargetResolver& resolve, ModulatorRouteLayout layout,
+                               const ModulationRouteWriter& write)
 {
     const bool packed = layout == ModulatorRouteLayout::packed;
     for (int slot = 0; slot < ModulatorEngine::modulatorCount; ++slot)
@@ -93,7 +94,10 @@ void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSl
             if (r.value == nullptr)
                 continue;
             const int route = packed ? bound : j;
-            table.setModulationRoute (slot, route, r.value, connection.depth, r.minimum, r.maximum, r.ramp, r.scale);
+            if (write)
+                write (table, slot, route, connection, r);
+            else
+                table.setModulationRoute (slot, route, r.value, connection.depth, r.minimum, r.maximum, r.ramp, r.scale);
             ++bound;
         }
     }

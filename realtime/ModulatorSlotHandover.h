@@ -43,8 +43,16 @@ enum class ModulatorRouteLayout
     packed
 };
 
+// Writes one resolved connection as route `route` of modulator `slot`.
+using ModulationRouteWriter = std::function<void (ModulatorEngine::TargetTable& table, int slot, int route,
+                                                  const RackSlotStyle::ModulatorConnection& connection,
+                                                  const ResolvedModulationTarget& target)>;
+
 // Fills every slot's routes of `table` from its connections in the given
-// layout. Connections without an id are not asked for.
+// layout. Connections without an id are not asked for. Each resolved one is
+// written by `write` right after it was resolved, or by the table's own route
+// writer when none is given.
 void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSlotStyle::ModulatorSlots& slots,
                                const ModulationTargetResolver& resolve,
-                               ModulatorRouteLayout layout = ModulatorRouteLayout::atConnectionPositions);
+                               ModulatorRouteLayout layout = ModulatorRouteLayout::atConnectionPositions,
+                               const ModulationRouteWriter& write = {});

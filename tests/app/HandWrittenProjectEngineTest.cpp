@@ -509,7 +509,7 @@ TEST_F (HandWrittenProjectEngine, AnAutomatedMidiEffectValueHoldsInTheBlockItsSt
 
 // A sub bass (sustain held, a short release) behind an arpeggiator stepping
 // every 50 ms; the track's only note begins at beat 1.5 and lasts to beat 3.
-// A stop while the note is held, or a loop just over two beats long that wraps inside it,
+// A stop while the note is held, or a loop wrap inside it (inside a block or on a block's start),
 // must end the note for the arpeggiator as well as for the bass: with the
 // note still held there the arpeggiator goes on playing it after the stop and
 // through the start of the next pass, where the clip has no note.
@@ -542,14 +542,27 @@ TEST_F (HandWrittenProjectEngine, AStopOrALoopWrapEndsTheNotesAMidiEffectHolds)
         EXPECT_LT (rms (after, 0.2, 0.6), 1e-4f) << "nothing plays once the transport stopped";
     }
     {
-        SCOPED_TRACE ("loop wrap");
-        Virodad::HeadlessRender::EngineSet set;
-        ASSERT_EQ (load (tracks.replace ("%LOOP%", R"(, "isLoopingEnabled": true, "loopStartBeat": 0.0, "loopEndBeat": 2.02)"), set), "");
-        play (set.engine);
-        // 1.8 s in blocks of 512: the wrap at 1.01 s lies inside a block.
-        const auto out = VirodadTest::renderBlocks (set.engine, 156, 512);
-        ASSERT_GT (rms (out, 0.8, 1.0), 0.01f) << "the first pass plays the note";
-        EXPECT_LT (rms (out, 1.2, 1.7), 1e-4f) << "the second pass is silent until the note begins again";
+        // A loop just over two beats wraps inside a block of 512; one of two
+        // beats ends on a block of 441, and the next block starts at the wrap.
+        struct Wrap
+        {
+            const char* name;
+            const char* loopEnd;
+            int block;
+        } wraps[] = {{"inside a block", "2.02", 512}, {"on a block boundary", "2.0", 441}};
+        for (const auto& w : wraps)
+        {
+            SCOPED_TRACE (w.name);
+            Virodad::HeadlessRender::EngineSet set;
+            ASSERT_EQ (load (tracks.replace ("%LOOP%", juce::String (R"(, "isLoopingEnabled": true, "loopStartBeat": 0.0, "loopEndBeat": )")
+                                                           + w.loopEnd),
+                             set),
+                       "");
+            play (set.engine);
+            const auto out = VirodadTest::renderBlocks (set.engine, (int)(1.8 * rate) / w.block, w.block); // 1.8 s
+            ASSERT_GT (rms (out, 0.8, 1.0), 0.01f) << "the first pass plays the note";
+            EXPECT_LT (rms (out, 1.2, 1.7), 1e-4f) << "the second pass is silent until the note begins again";
+        }
     }
 }
 

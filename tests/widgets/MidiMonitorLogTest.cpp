@@ -235,6 +235,54 @@ TEST (MidiMonitorLog, KeyColoursFollowVelocityAftertouchAndTheHeldKey)
     panel.mouseUp (mouseEventOn (panel, onG));
 }
 
+// The strips under the keys show the mod wheel from the bottom and the bend
+// from the centre line, for the channel a press would play on: the highest
+// sounding note's, else the channel box's.
+TEST (MidiMonitorLog, WheelStripsShowTheirChannelsModWheelAndABendFromTheCentre)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto accent = ThemePalette::instance().accent.primary;
+    const juce::Colour empty (0xff23232b);
+    struct Case
+    {
+        const char* name;
+        int noteChannel; // 0: no note sounds
+        float mod, bend;
+    };
+    for (const auto& c : {Case{"channel box", 0, 0.5f, 0.5f}, Case{"note on channel 3", 3, 1.0f, -0.5f}})
+    {
+        SCOPED_TRACE (c.name);
+        MidiMonitorMidiEffect panel;
+        panel.setBounds (0, 0, 380, 224);
+        MidiMonitorMidiEffect::LiveState live;
+        const int index = (c.noteChannel == 0 ? 1 : c.noteChannel) - 1;
+        live.modWheel[(size_t) index] = c.mod;
+        live.pitchBend[(size_t) index] = c.bend;
+        if (c.noteChannel != 0)
+        {
+            live.velocity[60] = 1.0f;
+            live.channel[60] = c.noteChannel;
+        }
+        panel.setLiveState (live);
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            panel.paintEntireComponent (g, false);
+        }
+        const auto areas = panel.controllerStripAreas();
+        ASSERT_FALSE (areas.modulation.isEmpty());
+        const auto near = [] (juce::Colour a, juce::Colour b)
+        { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 24; };
+        const auto mod = areas.modulation, bend = areas.pitchBend;
+        EXPECT_TRUE (near (image.getPixelAt (mod.getCentreX(), mod.getBottom() - 2), accent));
+        EXPECT_EQ (near (image.getPixelAt (mod.getCentreX(), mod.getY() + 2), accent), c.mod >= 1.0f);
+        const int centre = bend.getCentreY(), x = bend.getX() + 1;
+        const bool up = c.bend > 0.0f;
+        EXPECT_TRUE (near (image.getPixelAt (x, up ? centre - 3 : centre + 3), accent));
+        EXPECT_TRUE (near (image.getPixelAt (x, up ? centre + 4 : centre - 4), empty));
+    }
+}
+
 TEST (MidiMonitorLog, GoldenRawLogEmptyLogAndActiveNotes)
 {
     ThemePalette::resetToDefaultsForTesting();

@@ -194,6 +194,30 @@ TEST (MidiMonitorLog, TheWheelScrollsByThreeRowsAndTheBarFollows)
 
 // Keys light at the larger of velocity and 0.9 x aftertouch; the key played
 // from the panel shows at least at velocity 100.
+// The table's AT cell shows the rounded 0..127 pressure and a dash only when
+// that rounds to 0.
+TEST (MidiMonitorLog, TheAftertouchCellDashesOnlyWhatRoundsToZero)
+{
+    struct Case
+    {
+        float aftertouch;
+        const char* text;
+    };
+    for (const auto& c : {Case{0.0f, "-"}, Case{0.003f, "-"}, Case{0.006f, "1"}, Case{0.5f, "64"}, Case{1.0f, "127"}})
+    {
+        MidiMonitorMidiEffect panel;
+        panel.setBounds (0, 0, 380, 224);
+        MidiMonitorMidiEffect::LiveState live;
+        live.velocity[60] = 1.0f;
+        live.channel[60] = 1;
+        live.aftertouch[60] = c.aftertouch;
+        panel.setLiveState (live);
+        const auto rows = panel.activeNoteRows (8);
+        ASSERT_EQ (rows.size(), 1u);
+        EXPECT_EQ (rows[0][2].text, c.text) << c.aftertouch;
+    }
+}
+
 TEST (MidiMonitorLog, KeyColoursFollowVelocityAftertouchAndTheHeldKey)
 {
     ThemePalette::resetToDefaultsForTesting();

@@ -207,9 +207,9 @@ void TrackPresetPreviewPanel::paint (juce::Graphics& g)
         {
             x = x0;
             y += chipRowStep;
+            if (y + chipHeight > bottom)
+                break; // a further row that does not fit: this and the rest are not shown
         }
-        if (y + chipHeight > bottom)
-            break; // this and the rest do not fit
         const juce::Rectangle<int> r (x, y, cw, chipHeight);
         const auto c = chipColour (chip.kind);
         g.setColour (c.withAlpha (0.35f));

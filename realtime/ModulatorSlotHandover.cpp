@@ -39,6 +39,7 @@ void writeModulatorCommon (ModulatorConfig& c, const RackSlotStyle::ModulatorSlo
     c.retrigger = s.retrigger;
     c.polarity = std::clamp (s.polarity, 0, 2);
 }
+} // namespace
 
 void writeModulatorMidiSource (ModulatorConfig& c, const RackSlotStyle::ModulatorSlot& s)
 {
@@ -54,7 +55,6 @@ void writeModulatorMidiSource (ModulatorConfig& c, const RackSlotStyle::Modulato
     if (changed)
         c.midiSourceRevision.fetch_add (1);
 }
-} // namespace
 
 void writeNamedModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::ModulatorSlots& slots,
                                        const std::array<bool, RackSlotStyle::modulatorSlotCount>& named)

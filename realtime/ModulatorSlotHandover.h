@@ -24,6 +24,7 @@ struct ResolvedModulationTarget
 // MIDI source, controller or channel moves the slot's revision counter.
 void writeModulatorEnvelope (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
 void writeModulatorSteps (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
+void writeModulatorMidiSource (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
 // A slot the stored list names takes every field whatever its kind (a later
 // change of kind starts from them); one it does not name takes only the
 // common fields of the reset slot and keeps the rest.

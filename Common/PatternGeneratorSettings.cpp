@@ -89,6 +89,7 @@ template <std::size_t count> juce::var sanitize (const juce::var& settings, cons
 }
 } // namespace
 
+// Only tests call these two: the generators and the store start from the sanitised settings.
 juce::var defaultDrummerState() { return sanitize ({}, drummerSettings); }
 
 juce::var defaultBassistState() { return sanitize ({}, bassistSettings); }

@@ -100,6 +100,7 @@ WaveformLevelCache::Bucket toBucket (const RawBucket& r, int64_t count, bool wit
 }
 } // namespace
 
+// Only tests call it: scanLevel runs the same two steps and keeps the raw values for folding.
 WaveformLevelCache::Bucket WaveformLevelCache::measureBucket (const float* s, int first, int last, int frames,
                                                               bool withRms) noexcept
 {

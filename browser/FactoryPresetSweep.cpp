@@ -89,12 +89,6 @@ std::vector<juce::File> filesBelow (const juce::File& folder)
     return files;
 }
 
-// The folders a moved file leaves behind: its own and each one up to the root.
-void noteEmptiedFolders (const juce::File& movedFrom, const juce::File& root, std::set<juce::File>& folders)
-{
-    for (auto f = movedFrom.getParentDirectory(); f.isAChildOf (root); f = f.getParentDirectory())
-        folders.insert (f);
-}
 
 bool hasAnyChild (const juce::File& folder)
 {
@@ -184,7 +178,6 @@ FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& f
         return result;
     result.ran = true;
     const auto& root = folders.userPresetsRoot;
-    std::set<juce::File> emptied;
 
     for (const auto& file : filesBelow (root))
     {
@@ -205,7 +198,6 @@ FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& f
         {
             result.messages.add ("moved " + relative);
             ++(listed ? result.hashMatched : result.factoryScope);
-            noteEmptiedFolders (file, root, emptied);
         }
         else
             result.messages.add ("FAILED to move " + relative);
@@ -229,8 +221,7 @@ FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& f
                 ++result.zezarEzozoMerged;
                 result.messages.add (collision ? "zezar-ezozo collision, backed up internal-zezar-ezozo/" + r
                                                : "merged internal-zezar-ezozo/" + r + " -> internal-verezureviv/" + r);
-                noteEmptiedFolders (file, root, emptied);
-            }
+                }
             else
                 result.messages.add ("FAILED to merge internal-zezar-ezozo/" + r);
         }
@@ -239,12 +230,16 @@ FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& f
     if (folders.installedPresetsRoot.isDirectory())
         result.favoritesRemapped = remapFavourites (folders);
 
-    // Deepest first, so a chain the sweep emptied goes in one pass.
-    std::vector<juce::File> candidates (emptied.begin(), emptied.end());
+    // Every empty folder below the root goes, deepest first, so a chain of
+    // empty folders goes in one pass; the root itself stays.
+    std::vector<juce::File> candidates;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        candidates.push_back (entry.getFile());
     std::sort (candidates.begin(), candidates.end(), [] (const juce::File& a, const juce::File& b)
                { return a.getFullPathName().length() > b.getFullPathName().length(); });
     for (const auto& folder : candidates)
-        if (folder.isDirectory() && !hasAnyChild (folder))
+        if (folder.isDirectory() && !folder.isSymbolicLink() && !hasAnyChild (folder))
             folder.deleteFile();
     return result;
 }

@@ -76,7 +76,7 @@ TrackPresetPreviewPanel::TrackPresetPreviewPanel()
 void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 {
     currentFile = file;
-    const auto track = TrackPresetManager::readTrackFromFile (file);
+    const auto track = TrackPresetManager::readTrackObject (file);
     if (!track.isObject())
     {
         clear();
@@ -87,7 +87,7 @@ void TrackPresetPreviewPanel::showPreset (const juce::File& file)
     type = juce::translate (type.substring (0, 1).toUpperCase() + type.substring (1));
     typeLabel.setText (juce::translate ("%TYPE% Track").replace ("%TYPE%", type), juce::dontSendNotification);
     chips.clearQuick();
-    for (const auto& [kind, name] : TrackPresetManager::describeDevices (track))
+    for (const auto& [kind, name] : TrackPresetManager::describeDeviceChain (track))
         chips.add ({kind, name});
     descriptionLabel.setText (describeMeta (file), juce::dontSendNotification);
     resized();
@@ -207,9 +207,9 @@ void TrackPresetPreviewPanel::paint (juce::Graphics& g)
         {
             x = x0;
             y += chipRowStep;
+            if (y + chipHeight > bottom)
+                break; // a further row that does not fit: this and the rest are not shown
         }
-        if (y + chipHeight > bottom)
-            break; // this and the rest do not fit
         const juce::Rectangle<int> r (x, y, cw, chipHeight);
         const auto c = chipColour (chip.kind);
         g.setColour (c.withAlpha (0.35f));

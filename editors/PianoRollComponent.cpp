@@ -473,6 +473,7 @@ juce::Rectangle<int> PianoRollComponent::keyBounds (int pitch) const noexcept
             std::max (rowBottom (pitch) - rowTop (pitch), 1)};
 }
 
+// Only tests call the three geometry probes below: gestures and painting use the row and beat helpers.
 juce::Point<int> PianoRollComponent::notePoint (int pitch, double beat) const noexcept
 {
     pitch = juce::jlimit (0, 127, pitch);
@@ -718,6 +719,7 @@ void PianoRollComponent::setPlaybackLoopBandVisible (bool active)
         repaint();
 }
 
+// Only tests call it: the container hides the band with setPlaybackLoopBandVisible.
 void PianoRollComponent::clearPlaybackLoopBand()
 {
     playbackBandStart = 0.0;

@@ -494,7 +494,8 @@ private:
     int projectScaleType = 0;
     double contentLength = 1.0;
     int loopIteration = 0;
-    double playheadRaw = -1.0, playheadShown = -1.0;
+    // The shown one starts at 0; the owner hides it (a negative beat) on its first feed.
+    double playheadRaw = -1.0, playheadShown = 0.0;
     bool playedAtLastTick = false;
     Harmony::HarmonyContext context;
     double contextBeat = 0.0;

@@ -36,7 +36,7 @@ CompressorState withEngine (CompressorState s, CompressorState::Engine e)
 
 // ---- curve ----
 
-// The meters come from the rack's refresh (setMeterReadings): no clock here.
+// The meters come from the rack's refresh (updateMeters): no clock here.
 CompressorCurveVisualizer::CompressorCurveVisualizer() = default;
 
 bool CompressorCurveVisualizer::setCurve (CompressorState::Engine e, float p, float g)
@@ -277,9 +277,10 @@ CompressorInternalEffect::CompressorInternalEffect()
     setState (getDefaultState());
 }
 
-void CompressorInternalEffect::setMeterReadings (float inputDb, float reductionDb, bool showOperatingPoint)
+void CompressorInternalEffect::updateMeters (float inputDb, float outputDb, float gainReductionDb, bool showOperatingPoint)
 {
-    curve.setMeters (inputDb, reductionDb, showOperatingPoint);
+    juce::ignoreUnused (outputDb);
+    curve.setMeters (inputDb, gainReductionDb, showOperatingPoint);
 }
 
 void CompressorInternalEffect::setSidechainActive (bool active) { extButton.setToggleState (active, juce::dontSendNotification); }

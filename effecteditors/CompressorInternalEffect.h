@@ -46,7 +46,8 @@ class CompressorInternalEffect : public AudioRecordEditor<CompressorState>
 public:
     CompressorInternalEffect();
 
-    void setMeterReadings (float inputDb, float reductionDb, bool showOperatingPoint);
+    // The processor's meter reading from the rack; the output level is not shown.
+    void updateMeters (float inputDb, float outputDb, float gainReductionDb, bool showOperatingPoint);
     void setSidechainActive (bool active) override;
     void setSidechainSourceName (const juce::String& name) override;
     bool hasSidechainSourceChooser() const noexcept { return sidechainChooser != nullptr; }

@@ -1,6 +1,7 @@
 #include "effecteditors/DelayInternalEffect.h"
 
 #include "effecteditors/VisualizerLook.h"
+#include "widgets/ThemedButtons.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFileReading.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -262,21 +263,24 @@ DelayInternalEffect::DelayInternalEffect() : AudioRecordEditor ("delay")
         control->knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 14);
         control->label->setFont (juce::Font (10.0f, juce::Font::bold));
     }
-    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
+    c.addInstrumentToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
                  [this] (double v) {
                      record.tempoSync = v >= 0.5;
                      updateTimeKnobMode();
                  })
         .toggle->setTooltip ("Lock the delay times to the project tempo instead of setting them in milliseconds.");
-    c.addToggle ("Link", [this] { return record.stereoLinked ? 1.0 : 0.0; },
+    auto& link = c.addInstrumentToggle ("Link", [this] { return record.stereoLinked ? 1.0 : 0.0; },
                  [this] (double v) {
                      record.stereoLinked = v >= 0.5;
                      if (record.stereoLinked)
                          record.timeR = record.time, record.syncDivisionR = record.syncDivision;
                      updateTimeKnobMode();
                      resized();
-                 })
-        .toggle->setTooltip ("Tie the two delay times together so one knob moves both.");
+                 });
+    link.toggle->setTooltip ("Tie the two delay times together so one knob moves both.");
+    // Link's "Reset" switches it back on.
+    if (auto* t = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (link.toggle.get()))
+        t->defaultToggleState = true;
     setAccentColour (juce::Colour (0xffff66aa));
     setVisualizer (pattern, 0);
     setSize (parts.row.width, 320);
@@ -362,19 +366,28 @@ void DelayInternalEffect::pushTargets()
     pattern.setShape (s);
 }
 
+void DelayInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
+{
+    // The base leaves a 4 px gap under the row; the bar moves into it, so it
+    // has 4 px above it and 4 px below it.
+    AudioRecordEditor::layoutPresetRow (row.translated (0, 4));
+}
+
 void DelayInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
-    const int x = body.getX(), w = body.getWidth();
+    const int w = body.getWidth();
     auto area = body;
     auto take = [&area] (int h) { return area.removeFromTop (juce::jmax (0, juce::jmin (h, area.getHeight()))); };
     take (4);
     auto row1 = take (84);
     auto strip = row1.removeFromTop (juce::jmin (row1.getHeight(), 20));
-    // Room for the toggle's box and its name in the toggle look.
-    c.find ("Sync")->toggle->setBounds (x, strip.getY() + 1, juce::jmin (w, 64), juce::jmax (0, strip.getHeight() - 2));
-    c.find ("Link")->toggle->setBounds (x + juce::jmin (w, 70), strip.getY() + 1, juce::jmin (juce::jmax (0, w - 70), 64),
-                                        juce::jmax (0, strip.getHeight() - 2));
+    // The two toggles share at most 110 px from the left: 52, a 6 px gap, 52.
+    auto toggles = strip.withWidth (juce::jmin (110, strip.getWidth())).withTrimmedTop (juce::jmin (1, strip.getHeight()));
+    toggles.setHeight (juce::jmax (0, strip.getHeight() - 2));
+    c.find ("Sync")->toggle->setBounds (toggles.removeFromLeft (juce::jmin (52, toggles.getWidth())));
+    toggles.removeFromLeft (juce::jmin (6, toggles.getWidth()));
+    c.find ("Link")->toggle->setBounds (toggles.removeFromLeft (juce::jmin (52, toggles.getWidth())));
     row1.removeFromTop (juce::jmin (row1.getHeight(), 2));
     const int u = w / 5;
     auto place = [] (EditorControls::Control& k, juce::Rectangle<int> cell) {

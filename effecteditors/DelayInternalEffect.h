@@ -58,6 +58,8 @@ public:
 
 protected:
     void layoutBody (juce::Rectangle<int> body) override;
+    // The bar stands 4 px below the top of the content area.
+    void layoutPresetRow (juce::Rectangle<int> row) override;
     void pushTargets() override;
 
 private:

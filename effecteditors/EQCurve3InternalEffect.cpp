@@ -534,3 +534,15 @@ void EQCurve3InternalEffect::layoutBody (juce::Rectangle<int> body)
 }
 
 void EQCurve3InternalEffect::paint (juce::Graphics& g) { AudioRecordEditor::paint (g); }
+
+std::array<juce::Colour, 12>& eq3SpectrumColours()
+{
+    static std::array<juce::Colour, 12> table = [] {
+        const juce::uint32 six[] = {0xff2696ce, 0xff3d6dc7, 0xff553ac0, 0xff7d29b3, 0xffa519a5, 0xffc910a5};
+        std::array<juce::Colour, 12> t;
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = juce::Colour (six[i % 6]);
+        return t;
+    }();
+    return table;
+}

@@ -123,3 +123,9 @@ protected:
 private:
     void fromGraph();
 };
+
+// The module's process-wide spectrum colour table: six colours from blue to
+// magenta, then the same six again, made on first use. The shell writes a
+// custom theme's spectrum colours into it; the editor's drawing does not read
+// it. Message thread only.
+std::array<juce::Colour, 12>& eq3SpectrumColours();

@@ -11,7 +11,7 @@ constexpr double historyMs = 5000.0;
 constexpr double gapMs = 250.0;
 } // namespace
 
-// Readings arrive from the rack's refresh (setMeterReadings): no clock here.
+// Readings arrive from the rack's refresh (pushGateMeter): no clock here.
 GateHistoryVisualizer::GateHistoryVisualizer()
 {
     setInterceptsMouseClicks (true, false);
@@ -259,7 +259,7 @@ GateInternalEffect::GateInternalEffect() : AudioRecordEditor ("gate")
     addRecordPresetBar();
 }
 
-void GateInternalEffect::setMeterReadings (const GateMeterReading& reading)
+void GateInternalEffect::pushGateMeter (const GateMeterReading& reading)
 {
     history.pushMeter (reading, juce::Time::getMillisecondCounterHiRes());
 }
@@ -269,7 +269,8 @@ void GateInternalEffect::pushTargets() { history.setThreshold (record.thresholdD
 void GateInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto area = body;
-    area.removeFromTop (juce::jmin (5, area.getHeight()));
+    // 5 px under the preset bar, of which the base already left presetBarGap.
+    area.removeFromTop (juce::jmin (5 - presetBarGap, area.getHeight()));
     const auto& all = parts.controls.all();
     for (int rowIndex = 0; rowIndex < 2; ++rowIndex)
     {

@@ -60,7 +60,7 @@ class GateInternalEffect : public AudioRecordEditor<GateState>
 {
 public:
     GateInternalEffect();
-    void setMeterReadings (const GateMeterReading& reading);
+    void pushGateMeter (const GateMeterReading& reading);
     GateHistoryVisualizer history;
 
 protected:

@@ -282,14 +282,15 @@ void IRWaveformViz::drawSlotWaveform (juce::Graphics& g, juce::Rectangle<int> pl
             {
                 envelope.startNewSubPath (col.x, y);
                 top.startNewSubPath (col.x, y);
-                band.startNewSubPath (col.x, juce::jmin (centre - half * col.rms, y));
+                // The RMS band stays inside the envelope: the lower on screen of the two tops.
+                band.startNewSubPath (col.x, juce::jmax (centre - half * col.rms, y));
                 first = false;
             }
             else
             {
                 envelope.lineTo (col.x, y);
                 top.lineTo (col.x, y);
-                band.lineTo (col.x, juce::jmin (centre - half * col.rms, y));
+                band.lineTo (col.x, juce::jmax (centre - half * col.rms, y));
             }
         }
     if (first)
@@ -300,7 +301,7 @@ void IRWaveformViz::drawSlotWaveform (juce::Graphics& g, juce::Rectangle<int> pl
         {
             const float y = centre - half * it->minimum;
             envelope.lineTo (it->x, y);
-            band.lineTo (it->x, juce::jmax (centre + half * it->rms, y));
+            band.lineTo (it->x, juce::jmin (centre + half * it->rms, y));
             if (firstBottom)
                 bottom.startNewSubPath (it->x, y);
             else

@@ -301,5 +301,9 @@ void PhaserInternalEffect::layoutBody (juce::Rectangle<int> body)
         placeRow (c.find ("Stages")->buttons, take (20), x + 6, (g - 6) / 4);
         take (4);
     }
-    response.setBounds (area.getHeight() < 21 ? juce::Rectangle<int>() : juce::Rectangle<int> (x + 2, area.getY(), juce::jmax (w - 4, 0), area.getHeight()));
+    // Under 21 px the response is hidden, so its clock tick does no work either.
+    parts.visualizerHasRoom = area.getHeight() >= 21;
+    response.setVisible (parts.visualizerHasRoom && !isCollapsed());
+    response.setBounds (parts.visualizerHasRoom ? juce::Rectangle<int> (x + 2, area.getY(), juce::jmax (w - 4, 0), area.getHeight())
+                                                : juce::Rectangle<int>());
 }

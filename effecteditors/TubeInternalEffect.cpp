@@ -21,7 +21,8 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
                     return (double) i;
             return -1.0;
         },
-        [this] (double v) { record.model = buttonModels[juce::jlimit (0, 3, (int) v)]; });
+        [this] (double v) { record.model = buttonModels[juce::jlimit (0, 3, (int) v)]; },
+        resetAction ([this] { record.model = 1; }));
     c.addKnob ("Drive", 0.0, 100.0, 50.0, "%", 0, [this] { return record.drive * 100.0; },
                [this] (double v) { record.drive = (float) (v / 100.0); });
     c.addKnob ("Sag", 0.0, 100.0, 35.0, "%", 0, [this] { return record.sag * 100.0; },
@@ -32,6 +33,8 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
     c.setTooltips ({{"Drive", "How hard the valve is pushed, from a gentle warmth to full distortion."},
                     {"Sag", "How much the supply dips on loud peaks, giving the compressed, breathing feel of a tired amp."},
                     {"Presence", "Lifts the upper mids so the sound cuts through more."}});
+    for (const auto* name : {"Drive", "Sag", "Presence"})
+        c.find (name)->label->setFont (juce::Font (10.0f, juce::Font::bold));
     for (auto& button : c.find ("Model")->buttons)
         button->setTooltip ("The tube being modelled - each one saturates with its own character.");
     curve.readLiveLevel = [this] (float& level) {

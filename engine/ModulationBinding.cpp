@@ -11,3 +11,17 @@ int hostedParameterIndex (const juce::String& targetId)
 
     return digits.getIntValue();
 }
+
+bool bindPluginParameterModulation (ModulatorEngine::TargetTable& host, VstModulationBridge* bridge, int modulator,
+                                    int route, const RackSlotStyle::ModulatorConnection& connection,
+                                    const VstModulationBridge::Target* parameter)
+{
+    if (parameter == nullptr || parameter->target == nullptr)
+        return false;
+    host.setModulationRoute (modulator, route, parameter->target, connection.depth, parameter->minimum,
+                             parameter->maximum, parameter->ramp, parameter->scale);
+    if (bridge != nullptr)
+        if (const int index = hostedParameterIndex (connection.paramId); index >= 0)
+            bridge->setFlag (index, 1);
+    return true;
+}

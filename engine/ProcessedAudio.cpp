@@ -195,6 +195,7 @@ bool TrackContent::readSourceFromFile()
     return ::readSourceFromFile (*this);
 }
 
+// Only tests call it: the sync's content repository reads the clip files.
 bool TrackContent::loadSampleFromFile()
 {
     if (!readSourceFromFile())

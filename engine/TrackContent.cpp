@@ -88,6 +88,7 @@ void TrackContent::fitLengthToNotes()
     lengthBeats = std::max (lengthBeats, 1.0);
 }
 
+// Only tests call it: nothing asks a clip to take its sample's length alone.
 void TrackContent::fitLengthToSample (double bpm)
 {
     if (!sampleLoaded || !(sampleLengthSeconds > 0.0) || !(bpm > 0.0))

@@ -307,6 +307,7 @@ std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& gro
     return notes;
 }
 
+// Only tests call it: no view shows word spans yet.
 std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCount, const SingerDictionary* table,
                                            PronouncingDictionary& dictionary)
 {

@@ -405,7 +405,8 @@ void FloatingPluginWindow::repairAttachSize()
         return;
     const int dw = std::abs (content->getWidth() - initialContentSize.x);
     const int dh = std::abs (content->getHeight() - initialContentSize.y);
-    const auto prefix = "[PluginWindow:" + getName() + "] ";
+    // The log names the window as it was opened, whatever program it shows now.
+    const auto prefix = "[PluginWindow:" + baseTitle + "] ";
     if (dw == 0 && dh == 0)
         Virodad::AppLog::write (prefix + "attach-size-fix skipped (editor stable at " + boundsText (content->getBounds()) + ")");
     else if (dw <= sizeRepairTolerance && dh <= sizeRepairTolerance)
@@ -424,7 +425,7 @@ void FloatingPluginWindow::repairAttachSize()
 void FloatingPluginWindow::componentMovedOrResized (juce::Component& c, bool moved, bool wasResized)
 {
     const auto what = moved && wasResized ? "moved+resized" : moved ? "moved" : "resized";
-    Virodad::AppLog::write ("[PluginWindow:" + getName() + "] editor " + what + " bounds=" + boundsText (c.getBounds()));
+    Virodad::AppLog::write ("[PluginWindow:" + baseTitle + "] editor " + what + " bounds=" + boundsText (c.getBounds()));
 }
 
 void FloatingPluginWindow::resized()

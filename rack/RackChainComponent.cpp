@@ -201,8 +201,7 @@ void RackChainComponent::bindRackInstrumentPanel (RackInstrumentPanel& panel, co
             roots.push_back (p);
         for (auto* host : audioHostsInOrder())
             roots.push_back (host->getPanel() != nullptr ? host->getPanel() : host);
-        roots.push_back (&p->sidebar.mixKnob);
-        roots.push_back (&p->sidebar.panKnob);
+        p->sidebar.collectKnobs (roots);
         return roots;
     };
     if (auto* strip = panel.modulatorStrip)

@@ -14,6 +14,8 @@ namespace Virodad::Rack
 namespace
 {
 constexpr int clipboardAudioSlots = 4, clipboardMidiSlots = 5;
+// "Reset to defaults" in a MIDI-effect panel's own menu.
+constexpr int panelMenuResetItem = 4;
 
 bool holdsRef (const std::vector<RackSlotRef>& v, const RackSlotRef& r)
 {
@@ -273,12 +275,15 @@ void RackChainComponent::applyMidiSlotMenuResult (int result, const RackSlotRef&
 {
     if (applySharedSlotMenuResult (result, r, anchor, indices) || result != 7)
         return;
-    // MIDI-effect panels publish their own default state; a host without a
-    // built-in panel has nothing to reset.
+    // The panel's own reset (its default state, reported as an edit) serves every
+    // built-in MIDI-effect panel; a host without one has nothing to reset.
     for (auto& h : slotHosts)
         if (h->getSlotRef() == r)
-            if (auto* panel = dynamic_cast<InternalMidiEffectComponent*> (h->getPanel()); panel != nullptr && panel->onResetToDefaults)
-                panel->onResetToDefaults();
+        {
+            if (auto* panel = dynamic_cast<InternalMidiEffectComponent*> (h->getPanel()))
+                panel->applyContextMenuResult (panelMenuResetItem);
+            return;
+        }
 }
 
 void RackChainComponent::showRackContextMenu (juce::Rectangle<int> anchor)

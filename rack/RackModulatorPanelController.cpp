@@ -123,8 +123,25 @@ void RackModulatorPanelController::setModulationHost (ModulatorEngine* newEngine
 
 void RackModulatorPanelController::pushSlotSettingsToEngine()
 {
-    if (auto* e = engine.get())
-        writeNamedModulatorSlotsSettings (*e, slots, namedSlots);
+    auto* e = engine.get();
+    if (e == nullptr)
+        return;
+    writeNamedModulatorSlotsSettings (*e, slots, namedSlots);
+    // A slot the last restore did not name still hands over its own kind's
+    // settings, so a kind chosen later sounds as its record reads rather than
+    // as an earlier list left the engine.
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        if (namedSlots[i])
+            continue;
+        auto& config = e->configs[i];
+        if (slots[i].type == Envelope)
+            writeModulatorEnvelope (config, slots[i]);
+        else if (slots[i].type == MidiController)
+            writeModulatorMidiSource (config, slots[i]);
+        else if (slots[i].type == StepSequencer)
+            writeModulatorSteps (config, slots[i]);
+    }
 }
 
 void RackModulatorPanelController::pushEnvelopeToEngine (int s)

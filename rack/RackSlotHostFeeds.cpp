@@ -114,9 +114,9 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
     // The panels that show the slot's meters and readings have no clock of
     // their own: each refresh of the rack hands them the latest values.
     if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (&editor))
-        compressor->setMeterReadings (v.dynamicsInputDb, v.dynamicsExtra.value, v.dynamicsExtra.flag);
+        compressor->updateMeters (v.dynamicsInputDb, v.dynamicsOutputDb, v.dynamicsExtra.value, v.dynamicsExtra.flag);
     else if (auto* gate = dynamic_cast<GateInternalEffect*> (&editor))
-        gate->setMeterReadings (gateMeterOf (v));
+        gate->pushGateMeter (gateMeterOf (v));
     else if (auto* tuner = dynamic_cast<TunerInternalEffect*> (&editor))
         tuner->setReading (v.tunerReading[0], v.tunerReading[1], v.tunerReading[2], v.tunerNote, v.tunerValid);
     else if (auto* visualizer = dynamic_cast<VisualizerInternalEffect*> (&editor))

@@ -39,6 +39,7 @@ void writeModulatorCommon (ModulatorConfig& c, const RackSlotStyle::ModulatorSlo
     c.retrigger = s.retrigger;
     c.polarity = std::clamp (s.polarity, 0, 2);
 }
+} // namespace
 
 void writeModulatorMidiSource (ModulatorConfig& c, const RackSlotStyle::ModulatorSlot& s)
 {
@@ -54,7 +55,6 @@ void writeModulatorMidiSource (ModulatorConfig& c, const RackSlotStyle::Modulato
     if (changed)
         c.midiSourceRevision.fetch_add (1);
 }
-} // namespace
 
 void writeNamedModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::ModulatorSlots& slots,
                                        const std::array<bool, RackSlotStyle::modulatorSlotCount>& named)
@@ -73,7 +73,8 @@ void writeNamedModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotSt
 
 
 void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSlotStyle::ModulatorSlots& slots,
-                               const ModulationTargetResolver& resolve, ModulatorRouteLayout layout)
+                               const ModulationTargetResolver& resolve, ModulatorRouteLayout layout,
+                               const ModulationRouteWriter& write)
 {
     const bool packed = layout == ModulatorRouteLayout::packed;
     for (int slot = 0; slot < ModulatorEngine::modulatorCount; ++slot)
@@ -93,7 +94,10 @@ void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSl
             if (r.value == nullptr)
                 continue;
             const int route = packed ? bound : j;
-            table.setModulationRoute (slot, route, r.value, connection.depth, r.minimum, r.maximum, r.ramp, r.scale);
+            if (write)
+                write (table, slot, route, connection, r);
+            else
+                table.setModulationRoute (slot, route, r.value, connection.depth, r.minimum, r.maximum, r.ramp, r.scale);
             ++bound;
         }
     }

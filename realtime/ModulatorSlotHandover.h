@@ -24,6 +24,7 @@ struct ResolvedModulationTarget
 // MIDI source, controller or channel moves the slot's revision counter.
 void writeModulatorEnvelope (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
 void writeModulatorSteps (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
+void writeModulatorMidiSource (ModulatorConfig& config, const RackSlotStyle::ModulatorSlot& slot);
 // A slot the stored list names takes every field whatever its kind (a later
 // change of kind starts from them); one it does not name takes only the
 // common fields of the reset slot and keeps the rest.
@@ -43,8 +44,16 @@ enum class ModulatorRouteLayout
     packed
 };
 
+// Writes one resolved connection as route `route` of modulator `slot`.
+using ModulationRouteWriter = std::function<void (ModulatorEngine::TargetTable& table, int slot, int route,
+                                                  const RackSlotStyle::ModulatorConnection& connection,
+                                                  const ResolvedModulationTarget& target)>;
+
 // Fills every slot's routes of `table` from its connections in the given
-// layout. Connections without an id are not asked for.
+// layout. Connections without an id are not asked for. Each resolved one is
+// written by `write` right after it was resolved, or by the table's own route
+// writer when none is given.
 void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSlotStyle::ModulatorSlots& slots,
                                const ModulationTargetResolver& resolve,
-                               ModulatorRouteLayout layout = ModulatorRouteLayout::atConnectionPositions);
+                               ModulatorRouteLayout layout = ModulatorRouteLayout::atConnectionPositions,
+                               const ModulationRouteWriter& write = {});

@@ -578,6 +578,8 @@ public:
         juce::ignoreUnused (trackIndex);
         return {};
     }
+    // The track's preset list document, as the command answers and the topic publishes it.
+    virtual juce::var buildInstrumentPresetInfoJson (int trackIndex);
     // Steps the current track's instrument by +1 or -1, with wrap-around.
     virtual void stepInstrumentPreset (int step) { juce::ignoreUnused (step); }
     // Chooses entry presetIndex (0-based) of the track's instrument; an index

@@ -566,7 +566,10 @@ void AppShell::attachTypingPianoKeys (juce::Component& window)
         editorWindowsState->typingKeys->onKeyPressed = [this] (const juce::KeyPress& key, juce::Component* originating)
         {
             auto* top = originating != nullptr ? originating->getTopLevelComponent() : nullptr;
-            if (!isGenericEditorWindow (top) || !shouldRouteKeysToTypingPiano (originating))
+            // A built-in effect's own window plays like a generic editor's.
+            const bool detail = top != nullptr && std::any_of (editorWindows.effectWindows.begin(), editorWindows.effectWindows.end(),
+                                                               [top] (const auto& e) { return e.second.showsBuiltInDetail && e.second.window.get() == top; });
+            if (!(detail || isGenericEditorWindow (top)) || !shouldRouteKeysToTypingPiano (originating))
                 return false;
             return typingPiano.keyDown (key.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (key.getModifiers()));
         };

@@ -144,6 +144,7 @@ public:
     bool hasEngineTrack (int trackIndex) override;
     int getEngineCurrentTrack() override;
     InstrumentPresetListing listInstrumentPresets (int trackIndex) override;
+    juce::var buildInstrumentPresetInfoJson (int trackIndex) override;
     void stepInstrumentPreset (int step) override;
     bool chooseInstrumentPreset (int trackIndex, int presetIndex) override;
     void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue) override;

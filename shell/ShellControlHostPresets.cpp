@@ -64,6 +64,8 @@ juce::Result ShellControlHost::writeTrackPreset (const juce::String& name, const
 
 void ShellControlHost::loadTrackPreset (int trackIndex, const juce::File& file) { shell.loadTrackPreset (trackIndex, file); }
 
+juce::var ShellControlHost::buildInstrumentPresetInfoJson (int trackIndex) { return shell.buildInstrumentPresetInfoJson (trackIndex); }
+
 bool ShellControlHost::hasEngineTrack (int trackIndex) { return shell.engine.getTrack (trackIndex) != nullptr; }
 
 int ShellControlHost::getEngineCurrentTrack() { return shell.engine.currentTrackIndex; }

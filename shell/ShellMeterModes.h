@@ -11,12 +11,12 @@ using MeterModeNames = std::array<const char*, 3>;
 inline constexpr MeterModeNames masterMeterModeNames{"LUFS", "RMS", "VU"};
 inline constexpr MeterModeNames stripMeterModeNames{"Peak", "PeakRMS", "VU"};
 
-// The index of a name compared ignoring case and surrounding spaces; any
-// other text is the first mode.
+// The index of a name compared ignoring case; any other text (one with
+// spaces around it too) is the first mode.
 inline int meterModeIndex (const juce::String& text, const MeterModeNames& names)
 {
     for (int i = 0; i < (int) names.size(); ++i)
-        if (text.trim().equalsIgnoreCase (names[(size_t) i]))
+        if (text.equalsIgnoreCase (names[(size_t) i]))
             return i;
     return 0;
 }

@@ -53,7 +53,7 @@ namespace
 juce::String oneOf (const juce::String& text, std::initializer_list<const char*> names, const char* fallback)
 {
     for (const auto* name : names)
-        if (text.trim().equalsIgnoreCase (name))
+        if (text.equalsIgnoreCase (name))
             return name;
     return fallback;
 }

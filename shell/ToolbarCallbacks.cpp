@@ -423,7 +423,7 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
     values.loopEnabled = memory.rememberedLoop;
     if (loopFlagMoved)
         saveSettings();
-    toolbar.showRecording (state.transport.recording);
+    toolbar.showRecording (state.transport.recording || (transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn()));
     // The project's track-kind filter reaches both mixers and the bar's button.
     const int kinds = state.project.mixerTrackTypeFilter;
     bottomBarButtons.setTrackTypeFilterActive (kinds != 15);

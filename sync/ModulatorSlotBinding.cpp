@@ -36,8 +36,16 @@ bool fromInstrument (InternalInstrumentProcessor* instrument, const juce::String
     return false;
 }
 
-// A hosted parameter, marked in the bridge's open flag edit.
-bool fromBridge (VstModulationBridge* bridge, const juce::String& id, Resolved& out)
+// The hosted parameter a connection names, bound by bindPluginParameterModulation
+// when its route is written.
+struct HostedEntry
+{
+    VstModulationBridge* bridge = nullptr;
+    const VstModulationBridge::Target* parameter = nullptr;
+    bool ownFlagEdit = false; // a later slot's bridge: its flags are edited around the one mark
+};
+
+bool fromBridge (VstModulationBridge* bridge, const juce::String& id, Resolved& out, HostedEntry& hosted)
 {
     if (bridge == nullptr)
         return false;
@@ -47,8 +55,8 @@ bool fromBridge (VstModulationBridge* bridge, const juce::String& id, Resolved& 
             if (t.target == nullptr)
                 return false;
             out = {t.target, t.minimum, t.maximum, t.ramp, t.scale};
-            if (const int index = hostedParameterIndex (id); index >= 0)
-                bridge->setFlag (index, 1);
+            hosted.bridge = bridge;
+            hosted.parameter = &t;
             return true;
         }
     return false;
@@ -56,8 +64,10 @@ bool fromBridge (VstModulationBridge* bridge, const juce::String& id, Resolved& 
 
 // Engine-side targets only: the device's own parameters, the instrument's
 // output gain and pan, and a later effect slot named by the scope root.
-Resolved resolveConnection (const RackSlotStyle::ModulatorConnection& c, const ModulatorBindingContext& ctx)
+Resolved resolveConnection (const RackSlotStyle::ModulatorConnection& c, const ModulatorBindingContext& ctx,
+                            HostedEntry& hosted)
 {
+    hosted = {};
     const auto& id = c.paramId;
     if (id == "instrument-post-volume" && ctx.postVolume != nullptr)
         return {ctx.postVolume, -60.0f, 20.0f, nullptr, 0};
@@ -74,17 +84,15 @@ Resolved resolveConnection (const RackSlotStyle::ModulatorConnection& c, const M
             return fromEffect (later.effect, id, r) ? r : Resolved{};
         if (later.bridge == nullptr)
             return {};
-        if (later.bridge == ctx.bridge)
-            return fromBridge (later.bridge, id, r) ? r : Resolved{};
-        later.bridge->beginFlagEdit();
-        const bool bound = fromBridge (later.bridge, id, r);
-        later.bridge->publishActiveFlags();
-        return bound ? r : Resolved{};
+        if (!fromBridge (later.bridge, id, r, hosted))
+            return {};
+        hosted.ownFlagEdit = later.bridge != ctx.bridge;
+        return r;
     }
 
     if (fromEffect (ctx.effect, id, r) || fromInstrument (ctx.instrument, id, r)
         || (ctx.midiEffect != nullptr && fromParameterList (ctx.midiEffect->getModulatableParameters(), id, r))
-        || fromBridge (ctx.bridge, id, r))
+        || fromBridge (ctx.bridge, id, r, hosted))
         return r;
     return {};
 }
@@ -124,11 +132,29 @@ void bindModulatorSlots (ModulatorEngine& engine, const juce::var& modulatorSlot
 
     // Packed: a connection that leads nowhere (a parameter gone from the
     // device, a later slot that is missing) takes no route from a good one.
+    // The fill writes each connection right after resolving it, so `hosted`
+    // always belongs to the connection being written.
+    HostedEntry hosted;
     engine.beginTargetEdit();
     fillModulatorTargetTable (
         *engine.pendingTargetTable(), slots,
-        [&context] (int, const RackSlotStyle::ModulatorConnection& c) { return resolveConnection (c, context); },
-        ModulatorRouteLayout::packed);
+        [&context, &hosted] (int, const RackSlotStyle::ModulatorConnection& c)
+        { return resolveConnection (c, context, hosted); },
+        ModulatorRouteLayout::packed,
+        [&hosted] (ModulatorEngine::TargetTable& table, int slot, int route,
+                   const RackSlotStyle::ModulatorConnection& c, const Resolved& r)
+        {
+            if (hosted.parameter == nullptr)
+            {
+                table.setModulationRoute (slot, route, r.value, c.depth, r.minimum, r.maximum, r.ramp, r.scale);
+                return;
+            }
+            if (hosted.ownFlagEdit)
+                hosted.bridge->beginFlagEdit();
+            bindPluginParameterModulation (table, hosted.bridge, slot, route, c, hosted.parameter);
+            if (hosted.ownFlagEdit)
+                hosted.bridge->publishActiveFlags();
+        });
     engine.publishTargetEdit();
     if (context.bridge != nullptr)
         context.bridge->publishActiveFlags();

@@ -2,9 +2,7 @@
 
 #include "resources/BinaryData.h"
 
-namespace
-{
-juce::Image loadIcon (const juce::String& fileName, const juce::File& resourcesFolder)
+juce::Image loadIconByFileName (const juce::String& fileName, const juce::File& resourcesFolder)
 {
     int size = 0;
     const auto identifier = fileName.replaceCharacter ('.', '_');
@@ -14,19 +12,18 @@ juce::Image loadIcon (const juce::String& fileName, const juce::File& resourcesF
     return resourcesFolder != juce::File() && file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file)
                                                                   : juce::Image();
 }
-} // namespace
 
 TrackHeaderIcons& TrackHeaderIcons::get (const juce::File& resourcesFolder)
 {
     static TrackHeaderIcons icons;
     if (!icons.loaded)
     {
-        icons.monitorOn = loadIcon ("monitor_on.png", resourcesFolder);
-        icons.monitorOff = loadIcon ("monitor_off.png", resourcesFolder);
-        icons.pianoRoll = loadIcon ("pianoroll.png", resourcesFolder);
-        icons.sample = loadIcon ("sample.png", resourcesFolder);
-        icons.beats = loadIcon ("beats.png", resourcesFolder);
-        icons.bus = loadIcon ("bus.png", resourcesFolder);
+        icons.monitorOn = loadIconByFileName ("monitor_on.png", resourcesFolder);
+        icons.monitorOff = loadIconByFileName ("monitor_off.png", resourcesFolder);
+        icons.pianoRoll = loadIconByFileName ("pianoroll.png", resourcesFolder);
+        icons.sample = loadIconByFileName ("sample.png", resourcesFolder);
+        icons.beats = loadIconByFileName ("beats.png", resourcesFolder);
+        icons.bus = loadIconByFileName ("bus.png", resourcesFolder);
         icons.loaded = true;
     }
     return icons;

@@ -11,6 +11,7 @@ void ChatMessageList::addMessage (Message message)
     relayout();
 }
 
+// Only tests call it: no chat yet edits a message in place.
 bool ChatMessageList::updateMessageText (juce::int64 id, const juce::String& text)
 {
     if (id == 0)
@@ -41,6 +42,7 @@ bool ChatMessageList::confirmPendingMessage (const juce::String& text, juce::int
     return false;
 }
 
+// Only tests call it: no chat yet takes a message back.
 bool ChatMessageList::removeMessage (juce::int64 id)
 {
     if (id == 0)

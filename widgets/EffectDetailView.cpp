@@ -255,6 +255,7 @@ bool EffectDetailView::isPinned() const
     return withHeader && pinButton.getToggleState();
 }
 
+// Only tests call it: the pin follows the user's clicks.
 void EffectDetailView::setPinned (bool pinned)
 {
     pinButton.setToggleState (pinned, juce::dontSendNotification);

@@ -193,8 +193,8 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     controls.addChoice ("Scale", scales, [this] { return record.scale; },
                         [this] (double v) { record.scale = juce::jlimit (0, (int) scaleChordScales.size() - 1, (int) v); });
     // On: "One Finger" (mode 0); off: "Snap to Scale".
-    controls.addToggle ("One Finger", [this] { return record.mode == 0 ? 1.0 : 0.0; },
-                        [this] (double v) { record.mode = v >= 0.5 ? 0 : 1; });
+    controls.addInstrumentToggle ("One Finger", [this] { return record.mode == 0 ? 1.0 : 0.0; },
+                                  [this] (double v) { record.mode = v >= 0.5 ? 0 : 1; });
     const auto oneFinger = [this] { return record.mode == 0; };
     controls.addKnob ("Richness", 0, 1, 0, {}, 2, [this] { return record.richness; },
                       [this] (double v) { record.richness = (float) juce::jlimit (0.0, 1.0, v); })
@@ -226,6 +226,9 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
          {"Strum", "Spreads the chord notes out in time, so it is strummed rather than struck at once."},
          {"Humanize", "Nudges the chord notes off the grid at random, so the chord sounds played rather than programmed."}});
     styleMidiEffectKnobs (controls);
+    for (const auto& c : controls.all())
+        if (c->label != nullptr)
+            MappedControlHelpers::styleLabel (*c->label, c->label->getText(), juce::Colours::transparentBlack, 10.0f, true);
     setState (getDefaultState());
     setSize (340, 320);
 }

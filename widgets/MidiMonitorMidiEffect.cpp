@@ -395,11 +395,7 @@ void MidiMonitorMidiEffect::mouseDown (const juce::MouseEvent& e)
     if (onMod || onBend)
     {
         controllerTarget = onMod ? modulationTarget : pitchBendTarget;
-        int channel = 0;
-        for (int n = 127; n >= 0 && channel == 0; --n)
-            if (noteLevels[(size_t)n] > 0.001f)
-                channel = noteChannels[(size_t)n];
-        controllerChannel = PanelControlValues::midiChannelFromComboId (channel != 0 ? channel : channelBox.getSelectedId());
+        controllerChannel = wheelChannel();
         controllerDrag = true;
         updateWheelFromPointer (p);
         return;
@@ -722,7 +718,7 @@ std::vector<std::array<MidiMonitorMidiEffect::TableCell, 7>> MidiMonitorMidiEffe
         const bool sliding = slide > 0.005f || slideActive[c] != 0;
         rows.push_back ({TableCell{Virodad::NoteNaming::noteName (note), juce::Colour (0xffd0d0d7)},
                          TableCell{seven (noteLevels[(size_t) note]), value},
-                         TableCell{aftertouch * 127.0f < 1.0f ? juce::String ("-") : seven (aftertouch), value},
+                         TableCell{juce::roundToInt (aftertouch * 127.0f) < 1 ? juce::String ("-") : seven (aftertouch), value},
                          mod > 0.005f ? TableCell{seven (mod), juce::Colour (0xff76c7ff)} : TableCell{"-", none},
                          std::abs (bend) > 0.005f ? TableCell{juce::String (bend, 2), juce::Colour (0xffcca8ff)} : TableCell{"-", none},
                          sliding ? TableCell{seven (slide), juce::Colour (0xff8ad4b8)} : TableCell{"-", none},
@@ -731,22 +727,43 @@ std::vector<std::array<MidiMonitorMidiEffect::TableCell, 7>> MidiMonitorMidiEffe
     return rows;
 }
 
+int MidiMonitorMidiEffect::wheelChannel() const
+{
+    if (controllerDrag)
+        return juce::jlimit (1, 16, controllerChannel);
+    int channel = 0;
+    for (int n = 127; n >= 0 && channel == 0; --n)
+        if (noteLevels[(size_t)n] > 0.001f)
+            channel = noteChannels[(size_t)n];
+    return PanelControlValues::midiChannelFromComboId (channel != 0 ? channel : channelBox.getSelectedId());
+}
+
 void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)
 {
-    const auto& palette = ThemePalette::instance();
     const auto areas = controllerStripAreas();
-    for (const auto& [area, value, bipolar] :
-         {std::tuple{areas.modulation, lastModulation, false}, std::tuple{areas.pitchBend, lastPitchBend, true}})
-    {
-        if (area.isEmpty())
-            continue;
-        g.setColour (palette.app.meters.background);
-        g.fillRect (area);
-        const float g0 = bipolar ? (value + 1.0f) * 0.5f : value;
-        const int fill = juce::roundToInt ((float)area.getHeight() * g0);
-        g.setColour (palette.accent.primary.withAlpha (0.8f));
-        g.fillRect (area.withTop (area.getBottom() - fill));
-    }
+    if (areas.modulation.isEmpty() && areas.pitchBend.isEmpty())
+        return;
+    Virodad::fillThemedPanel (g, areas.strip.withTop (areas.strip.getBottom() - 24).toFloat(), 4.0f);
+    const auto k = (size_t) wheelChannel();
+    const float m = unitValue (modulationValues[k]), b = unitValue (pitchBendValues[k], -1.0f);
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto mod = areas.modulation.toFloat(), bend = areas.pitchBend.toFloat();
+    g.setColour (juce::Colour (0xff23232b));
+    g.fillRoundedRectangle (mod, 2.0f);
+    g.fillRoundedRectangle (bend, 2.0f);
+    g.setColour (accent);
+    if (m > 0.0f)
+        g.fillRoundedRectangle (mod.withTop (mod.getBottom() - 18.0f * m), 2.0f);
+    // The bend grows up or down from the strip's centre.
+    const float centre = bend.getCentreY();
+    if (b != 0.0f)
+        g.fillRoundedRectangle (bend.getX(), b > 0.0f ? centre - 9.0f * b : centre, bend.getWidth(), 9.0f * std::abs (b), 2.0f);
+    g.setColour (juce::Colour (0xff686874));
+    g.drawHorizontalLine (juce::roundToInt (centre), bend.getX(), bend.getRight());
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (8.0f));
+    g.drawText ("MW", areas.modulation, juce::Justification::centred, false);
+    g.drawText ("PB", areas.pitchBend, juce::Justification::centred, false);
 }
 
 void MidiMonitorMidiEffect::paint (juce::Graphics& g)

@@ -142,6 +142,9 @@ private:
     void paintKeyboard (juce::Graphics&);
     // The mod wheel and pitch bend strips under the keys.
     void paintWheelStrips (juce::Graphics&);
+    // The channel the strips show and play: the running gesture's, else the
+    // highest sounding note's, else the channel box's.
+    int wheelChannel() const;
     void paintRawLog (juce::Graphics&, juce::Rectangle<int> area);
     void paintActiveNotesTable (juce::Graphics&, juce::Rectangle<int> area);
 

@@ -232,6 +232,7 @@ void applyThemedComboLook (juce::ComboBox& box)
     centreComboText (box);
 }
 
+// Only tests call it: the combo boxes fill themselves with addItemList.
 void addItemsFrom (juce::ComboBox& box, const juce::StringArray& items, int firstId)
 {
     for (int i = 0; i < items.size(); ++i)

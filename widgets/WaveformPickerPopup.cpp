@@ -72,6 +72,7 @@ void WaveformPickerPopup::setHiddenWaveforms (std::vector<int> hidden)
     rebuildFilteredList();
 }
 
+// Only tests call it: no owner disables waveforms yet.
 void WaveformPickerPopup::setDisabledWaveforms (std::vector<int> ids)
 {
     disabledIds = std::move (ids);

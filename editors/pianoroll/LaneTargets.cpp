@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Virodad::LaneTargets
 {
@@ -34,9 +35,11 @@ int controllerOfId (const juce::String& id)
     if (!id.startsWith (ccPrefix))
         return -1;
     auto digits = id.substring ((int)std::strlen (ccPrefix));
-    if (digits.isEmpty() || !digits.containsOnly ("0123456789") || digits.length() > 6)
+    if (digits.isEmpty() || !digits.containsOnly ("0123456789"))
         return -1;
-    return digits.getIntValue();
+    // Leading zeros still name the controller; a long number is far above any controller.
+    digits = digits.trimCharactersAtStart ("0");
+    return digits.length() > 6 ? std::numeric_limits<int>::max() : digits.getIntValue();
 }
 
 int laneModeFor (const juce::String& id)

@@ -29,6 +29,7 @@ struct Parameter
 // "instrument:midi:cc:<n>"; 1 is the mod wheel's own id.
 juce::String ccTargetId (int controller);
 // The controller number of a "instrument:midi:cc:<digits>" id, else -1.
+// Any number too long to parse counts as the largest int.
 int controllerOfId (const juce::String& id);
 // 0 velocity, 1 pan, 2 aftertouch, 3 mod wheel, 4 pitch bend, 5 anything else.
 int laneModeFor (const juce::String& id);

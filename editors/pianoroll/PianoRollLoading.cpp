@@ -91,6 +91,7 @@ void PianoRollComponent::setNotesFromJson (const juce::var& array)
     repaint();
 }
 
+// Only tests call it: clips reach the roll as stored notes, not as a MIDI sequence.
 void PianoRollComponent::setNotesFromMidi (const juce::MidiMessageSequence& sequence)
 {
     cancelGesture();

@@ -136,6 +136,7 @@ void PianoRollComponent::setLyrics (std::vector<LyricCell>&& cells)
     repaint();
 }
 
+// Only tests call it: the container's lyric display is the empty overlay for now.
 void PianoRollComponent::setLyricsWithPhonemes (std::vector<LyricCell>&& cells, const std::vector<PhonemeCell>& phonemes)
 {
     lyricCells = std::move (cells);

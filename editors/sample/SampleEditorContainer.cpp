@@ -1247,7 +1247,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
         id = 0;
     if (id == contentId)
         return;
-    endScalePreview();
+    undoScalePreview();
     endOpsPreview (true);
     contentId = id;
     hostRange = {-1.0, -1.0}; // a new clip takes the host's range afresh

@@ -216,7 +216,7 @@ public:
     void applyDenoise (float strength);
     void applyScale (float gainDb);
     void previewScale (float gainDb);
-    void endScalePreview();
+    void undoScalePreview();
     void cancelScalePreview();
     bool copySelection();
     void cutSelection();
@@ -254,10 +254,8 @@ public:
     // Tells the user something; a test replaces it.
     std::function<void (const juce::String& title, const juce::String& message)> showNotice;
     // A labelled edit handed to the owner's edit wrapper, or run directly
-    // without one; runUndoableEdit is the same call under the name the
-    // selection commands use.
-    void performEdit (const juce::String& label, std::function<void()> step);
-    void runUndoableEdit (const juce::String& label, std::function<void()> step) { performEdit (label, std::move (step)); }
+    // without one.
+    void runUndoableEdit (const juce::String& label, std::function<void()> step);
 
     // Selection in seconds; -1/-1 = none.
     // The selection set, drawn, described and the toolbar refreshed, without

@@ -170,10 +170,10 @@ void SampleEditorContainer::previewScale (float gainDb)
     auto* clip = getShownClip();
     if (clip == nullptr)
     {
-        endScalePreview();
+        undoScalePreview();
         return;
     }
-    endScalePreview();
+    undoScalePreview();
     if (std::abs (gainDb) >= 0.001f)
     {
         clip->sampleEditOps.push_back ({SampleEditOp::scale, selectionStart, selectionEnd, gainDb, 0});
@@ -187,7 +187,7 @@ void SampleEditorContainer::previewScale (float gainDb)
         onPreviewAudioChanged();
 }
 
-void SampleEditorContainer::endScalePreview()
+void SampleEditorContainer::undoScalePreview()
 {
     if (!scalePreviewActive)
         return;
@@ -206,7 +206,7 @@ void SampleEditorContainer::cancelScalePreview()
     if (!scalePreviewActive)
         return;
     const auto previewed = scalePreviewId;
-    endScalePreview();
+    undoScalePreview();
     if (previewed == contentId)
     {
         rebuildShownAudio();
@@ -240,7 +240,7 @@ void SampleEditorContainer::showDenoisePopup()
 }
 
 //==============================================================================
-void SampleEditorContainer::performEdit (const juce::String& label, std::function<void()> step)
+void SampleEditorContainer::runUndoableEdit (const juce::String& label, std::function<void()> step)
 {
     if (onRunUndoableEdit)
         onRunUndoableEdit (label, std::move (step));
@@ -326,7 +326,7 @@ void SampleEditorContainer::trimToSelection()
     if (getShownClip() == nullptr || !hasValidSelection())
         return;
     const auto [a, b] = getSelection();
-    performEdit ("Trim selection",
+    runUndoableEdit ("Trim selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::trim, a, b, 0.0f, 0}, "Trim selection"))

@@ -20,6 +20,7 @@ std::vector<InputChannelEntry> buildInputChannelTable (const juce::StringArray& 
     return rows;
 }
 
+// Only tests call it: the tables above give the ordinals the views need.
 int activeInputOrdinal (const juce::BigInteger& activeChannels, int channel)
 {
     if (channel < 0)
@@ -91,6 +92,7 @@ InputRoutingMap buildInputRoutingMap (const std::vector<InputTrackView>& tracks,
     return map;
 }
 
+// Only tests call these four: no controller mapping is bound to them yet.
 bool setTrackVolumeFromController (HostAudioProcessor& engine, int trackIndex, int value)
 {
     auto* track = engine.getTrack (trackIndex);

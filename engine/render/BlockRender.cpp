@@ -851,8 +851,12 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
             transport.startSeconds = (double)run.position / rate;
             transport.endSeconds = (double)(run.position + run.length) / rate;
             beatAndTempoAt (runTempoMap, engineBpm, transport.startSeconds, transport.startBeat, transport.bpm);
-            transport.positionJumped = k == 0 ? discontinuity : run.wrapped;
-            transport.flushNotes = k == 0 && (stopped || jumped);
+            // A block that starts where the loop jumps back (the last one ended
+            // on the loop end) ends the held notes before its first event, as a
+            // wrap inside a block ends them at the end of the run before it.
+            const bool startsAtWrap = k == 0 && plan.count > 0 && run.wrapped;
+            transport.positionJumped = k == 0 ? discontinuity || startsAtWrap : run.wrapped;
+            transport.flushNotes = k == 0 && (stopped || jumped || startsAtWrap);
             transport.inputOffset = run.offset;
             transport.moreSegmentsFollow = k + 1 < runs;
 

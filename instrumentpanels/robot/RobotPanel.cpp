@@ -7,6 +7,7 @@
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "instruments/PronouncingDictionary.h"
+#include "instruments/SpeechLayout.h"
 #include "instruments/SpeechText.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -496,8 +497,10 @@ void RobotPanel::updateSyllableDisplay (RobotEngine& engine, bool loaded)
         if (auto cache = engine.getPhraseCache (selected))
             for (const auto& s : cache->syllableTexts)
                 cachedSyllables.add (s);
+        // Not rendered yet: the syllables the render will speak, from the same layout.
         if (cachedSyllables.isEmpty())
-            cachedSyllables = spellingSyllables (text);
+            for (const auto& s : buildSpeechLayout (text, 1.0f).syllables)
+                cachedSyllables.add (s.text);
         if (cachedSyllables.isEmpty())
             cachedSyllables.add (text);
         cachedWordPhonemes = phonemeWordsForDisplay (text);
@@ -562,7 +565,7 @@ void RobotPanel::paint (juce::Graphics& g)
 void RobotPanel::resized()
 {
     auto area = getLocalBounds();
-    presetBar.setBounds (area.removeFromTop (22).reduced (6, 0));
+    presetBar.setBounds (area.removeFromTop (22));
     area.removeFromTop (4);
     auto column = area.removeFromRight (14);
     output.setBounds (column.withHeight (juce::jmax (0, column.getHeight() - 14)));

@@ -11,6 +11,7 @@
 #include "widgets/PresetBar.h"
 #include "widgets/ModMatrixComponent.h"
 #include "widgets/SectionSwitches.h"
+#include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/VerticalDbVolumeSlider.h"
 
@@ -79,7 +80,8 @@ public:
         int lastShapeWaveform = -1;
     };
     std::array<OscSection, 3> osc;
-    juce::TextButton morphSwitch{"MORPH"};
+    // A controller link can switch it like any mapped control.
+    Virodad::ThemedControls::ToggleButton morphSwitch{"MORPH"};
     MappedKnob morphSlider;
     juce::Label morphReadout, voicesCaption;
     Virodad::ThemedControls::ComboBox voices;

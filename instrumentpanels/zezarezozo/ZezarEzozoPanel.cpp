@@ -345,6 +345,8 @@ void Panel::setupValueKnob (MappedKnob& knob, juce::Label& label, const juce::St
     knob.setRange (0.0, maximum, 1.0);
     knob.setValue (defaultValue, juce::dontSendNotification);
     knob.parameterId = parameterId;
+    // Only a knob that names an engine parameter can take a modulator.
+    knob.notModulatable = parameterId.isEmpty();
     knob.setControllerTargetId (controllerId);
     knob.onValueChange = [this, &knob, apply = std::move (apply)] {
         auto* e = liveEngine();

@@ -3,6 +3,7 @@
 #include "instruments/AdsrEnvelope.h"
 #include "instruments/GuardedString.h"
 #include "instruments/InternalInstrumentProcessor.h"
+#include "realtime/RelaxedValue.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -65,18 +66,35 @@ public:
     float getWorkerStereo() const noexcept { return workerStereo.load (std::memory_order_relaxed); }
     std::vector<float> getWaveformSnapshot (int pointCount) const;
 
-    struct Values
+    // A base value the message thread writes while a block renders: each
+    // access is whole and relaxed, and nothing else is published with it.
+    struct BaseFloat : std::atomic<float>
     {
-        float morph = 0.0f, radius = 20.0f, height = 2.5f, speed = 1.05f;
-        float cutoff = 20000.0f, resonance = 0.0f, volumeDb = -3.0982f;
-        float ampAttack = 10.0f, ampDecay = 80.0f, ampSustain = 0.7f, ampRelease = 200.0f;
-        float filtEnvAttack = 10.0f, filtEnvDecay = 300.0f, filtEnvSustain = 0.0f, filtEnvRelease = 300.0f;
-        float filtEnvAmount = 0.0f, unisonDetune = 8.0f, keyTrack = 0.0f, drive = 0.0f, stereo = 0.1f;
+        BaseFloat (float v) noexcept : std::atomic<float> (v) {}
+        BaseFloat& operator= (float v) noexcept
+        {
+            store (v, std::memory_order_relaxed);
+            return *this;
+        }
+        operator float() const noexcept { return load (std::memory_order_relaxed); }
     };
-    Values base;
-    int algorithmA = 9, algorithmB = 5, motionMode = 2, unisonVoices = 1;
-    bool autoMotion = true, highQuality = false;
-    int filterBypass = 0, filterEnvBypass = 0, ampEnvBypass = 0, pitchEnvBypass = 0;
+
+    // Float for the live copies the render reads, BaseFloat for the base values.
+    template <typename Value> struct ValueFields
+    {
+        Value morph {0.0f}, radius {20.0f}, height {2.5f}, speed {1.05f};
+        Value cutoff {20000.0f}, resonance {0.0f}, volumeDb {-3.0982f};
+        Value ampAttack {10.0f}, ampDecay {80.0f}, ampSustain {0.7f}, ampRelease {200.0f};
+        Value filtEnvAttack {10.0f}, filtEnvDecay {300.0f}, filtEnvSustain {0.0f}, filtEnvRelease {300.0f};
+        Value filtEnvAmount {0.0f}, unisonDetune {8.0f}, keyTrack {0.0f}, drive {0.0f}, stereo {0.1f};
+    };
+    using Values = ValueFields<float>;
+    using BaseValues = ValueFields<BaseFloat>;
+    BaseValues base;
+    // Read by the audio thread and the worker while the panel writes them.
+    Virodad::RelaxedValue<int> algorithmA = 9, algorithmB = 5, motionMode = 2, unisonVoices = 1;
+    Virodad::RelaxedValue<bool> autoMotion = true, highQuality = false;
+    Virodad::RelaxedValue<int> filterBypass = 0, filterEnvBypass = 0, ampEnvBypass = 0, pitchEnvBypass = 0;
     float cameraDistance = 18.0f, cameraAzimuth = 0.0f, cameraElevation = 0.45f;
     GuardedString presetName;
 

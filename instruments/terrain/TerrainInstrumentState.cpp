@@ -13,28 +13,32 @@ using Virodad::readJsonInt;
 
 void TerrainInstrumentEngine::registerTargets()
 {
-    const auto add = [this] (const char* id, float Values::*member, float lo, float hi, int mapping = 0)
-    { addBoundModulationTarget (id, &(base.*member), &(live.*member), lo, hi, mapping); };
-    add ("morph", &Values::morph, 0.0f, 1.0f);
-    add ("radius", &Values::radius, 5.0f, 45.0f);
-    add ("height", &Values::height, 0.1f, 5.0f);
-    add ("speed", &Values::speed, 0.1f, 10.0f);
-    add ("cutoff", &Values::cutoff, 20.0f, 20000.0f, 1);
-    add ("resonance", &Values::resonance, 0.0f, 1.2f);
-    add ("volume", &Values::volumeDb, -60.0f, 6.0f);
-    add ("ampAttack", &Values::ampAttack, 1.0f, 5000.0f);
-    add ("ampDecay", &Values::ampDecay, 1.0f, 5000.0f);
-    add ("ampSustain", &Values::ampSustain, 0.0f, 1.0f);
-    add ("ampRelease", &Values::ampRelease, 1.0f, 8000.0f);
-    add ("filtEnvAttack", &Values::filtEnvAttack, 1.0f, 5000.0f);
-    add ("filtEnvDecay", &Values::filtEnvDecay, 1.0f, 5000.0f);
-    add ("filtEnvSustain", &Values::filtEnvSustain, 0.0f, 1.0f);
-    add ("filtEnvRelease", &Values::filtEnvRelease, 1.0f, 8000.0f);
-    add ("filtEnvAmount", &Values::filtEnvAmount, -1.0f, 1.0f);
-    add ("unisonDetune", &Values::unisonDetune, 0.0f, 50.0f);
-    add ("filterKeyTrack", &Values::keyTrack, 0.0f, 1.0f);
-    add ("filterDrive", &Values::drive, 0.0f, 1.0f);
-    add ("stereo", &Values::stereo, 0.0f, 1.0f);
+    const auto add = [this] (const char* id, BaseFloat BaseValues::*baseMember, float Values::*liveMember, float lo,
+                             float hi, int mapping = 0)
+    {
+        std::atomic<float>* shared = &(base.*baseMember);
+        addBoundModulationTarget (id, shared, &(live.*liveMember), lo, hi, mapping);
+    };
+    add ("morph", &BaseValues::morph, &Values::morph, 0.0f, 1.0f);
+    add ("radius", &BaseValues::radius, &Values::radius, 5.0f, 45.0f);
+    add ("height", &BaseValues::height, &Values::height, 0.1f, 5.0f);
+    add ("speed", &BaseValues::speed, &Values::speed, 0.1f, 10.0f);
+    add ("cutoff", &BaseValues::cutoff, &Values::cutoff, 20.0f, 20000.0f, 1);
+    add ("resonance", &BaseValues::resonance, &Values::resonance, 0.0f, 1.2f);
+    add ("volume", &BaseValues::volumeDb, &Values::volumeDb, -60.0f, 6.0f);
+    add ("ampAttack", &BaseValues::ampAttack, &Values::ampAttack, 1.0f, 5000.0f);
+    add ("ampDecay", &BaseValues::ampDecay, &Values::ampDecay, 1.0f, 5000.0f);
+    add ("ampSustain", &BaseValues::ampSustain, &Values::ampSustain, 0.0f, 1.0f);
+    add ("ampRelease", &BaseValues::ampRelease, &Values::ampRelease, 1.0f, 8000.0f);
+    add ("filtEnvAttack", &BaseValues::filtEnvAttack, &Values::filtEnvAttack, 1.0f, 5000.0f);
+    add ("filtEnvDecay", &BaseValues::filtEnvDecay, &Values::filtEnvDecay, 1.0f, 5000.0f);
+    add ("filtEnvSustain", &BaseValues::filtEnvSustain, &Values::filtEnvSustain, 0.0f, 1.0f);
+    add ("filtEnvRelease", &BaseValues::filtEnvRelease, &Values::filtEnvRelease, 1.0f, 8000.0f);
+    add ("filtEnvAmount", &BaseValues::filtEnvAmount, &Values::filtEnvAmount, -1.0f, 1.0f);
+    add ("unisonDetune", &BaseValues::unisonDetune, &Values::unisonDetune, 0.0f, 50.0f);
+    add ("filterKeyTrack", &BaseValues::keyTrack, &Values::keyTrack, 0.0f, 1.0f);
+    add ("filterDrive", &BaseValues::drive, &Values::drive, 0.0f, 1.0f);
+    add ("stereo", &BaseValues::stereo, &Values::stereo, 0.0f, 1.0f);
 }
 
 void TerrainInstrumentEngine::setAmpEnvelope (float attackMs, float decayMs, float sustain, float releaseMs) noexcept
@@ -137,14 +141,14 @@ juce::var TerrainInstrumentEngine::getState()
 {
     auto* o = new juce::DynamicObject();
     const auto put = [o] (const char* key, float v) { o->setProperty (key, (double)v); };
-    o->setProperty ("algorithm", algorithmA);
-    o->setProperty ("algorithmB", algorithmB);
+    o->setProperty ("algorithm", (int)algorithmA);
+    o->setProperty ("algorithmB", (int)algorithmB);
     put ("terrainMorph", base.morph);
     put ("circleRadius", base.radius);
     put ("height", base.height);
     put ("motionSpeed", base.speed);
-    o->setProperty ("autoMotionEnabled", autoMotion);
-    o->setProperty ("motionMode", motionMode);
+    o->setProperty ("autoMotionEnabled", (bool)autoMotion);
+    o->setProperty ("motionMode", (int)motionMode);
     put ("ampAttackMs", base.ampAttack);
     put ("ampDecayMs", base.ampDecay);
     put ("ampSustain", base.ampSustain);
@@ -154,7 +158,7 @@ juce::var TerrainInstrumentEngine::getState()
     put ("filtEnvSustain", base.filtEnvSustain);
     put ("filtEnvReleaseMs", base.filtEnvRelease);
     put ("filtEnvAmount", base.filtEnvAmount);
-    o->setProperty ("unisonVoices", unisonVoices);
+    o->setProperty ("unisonVoices", (int)unisonVoices);
     put ("unisonDetune", base.unisonDetune);
     put ("filterCutoff", base.cutoff);
     put ("filterResonance", base.resonance);
@@ -170,7 +174,7 @@ juce::var TerrainInstrumentEngine::getState()
         o->setProperty ("pitchEnvBypass", true);
     put ("volumeDb", base.volumeDb);
     put ("stereoSeparation", base.stereo);
-    o->setProperty ("hqMode", highQuality);
+    o->setProperty ("hqMode", (bool)highQuality);
     put ("camRadius", cameraDistance);
     put ("camAzimuth", cameraAzimuth);
     put ("camElevation", cameraElevation);

@@ -228,9 +228,11 @@ void TerrainInstrumentEngine::render (juce::AudioBuffer<float>& output, juce::Mi
     if (tableReady.load (std::memory_order_acquire))
         handOver();
 
-    if (highQuality != preparedHighQuality)
+    // Read once: the panel may flip it while this block runs.
+    const bool wantHighQuality = highQuality;
+    if (wantHighQuality != preparedHighQuality)
     {
-        const double rate = std::max (sampleRate * (highQuality ? 2.0 : 1.0), 1.0);
+        const double rate = std::max (sampleRate * (wantHighQuality ? 2.0 : 1.0), 1.0);
         for (auto& v : voices)
         {
             for (auto* env : {&v.ampEnv, &v.filterEnv})
@@ -244,7 +246,7 @@ void TerrainInstrumentEngine::render (juce::AudioBuffer<float>& output, juce::Mi
         crossfadeLength = (int)std::clamp (rate * 0.008, 64.0, 8192.0);
         if (oversampler != nullptr)
             oversampler->reset();
-        preparedHighQuality = highQuality;
+        preparedHighQuality = wantHighQuality;
     }
     refreshInterval = sampleRate / (std::clamp (live.speed / 2.0, 1.0, 6.0) * (preparedHighQuality ? 80.0 : 40.0));
 
@@ -271,7 +273,7 @@ void TerrainInstrumentEngine::renderVoices (float* outLeft, float* outRight, int
     const double d = std::clamp ((double)live.drive, 0.0, 1.0);
     const bool driveOn = !bypass && d > 0.000001;
     const double D = 4.0 * d, driveNorm = driveOn ? 1.0 / std::tanh (D) : 1.0;
-    const int count = std::clamp (unisonVoices, 1, 8);
+    const int count = std::clamp (unisonVoices.load(), 1, 8);
     float ratio[8], gainL[8], gainR[8];
     for (int i = 0; i < count; ++i)
     {

@@ -29,7 +29,7 @@ public:
 
     void showContextMenu (juce::Point<int> screenPoint);
     // The controller-link editor for this control.
-    void openLinkDialog() { openControllerLinkDialog(); }
+    using MappedControlHelpers::KeyboardMappedControl::openControllerLinkDialog;
     void resetToDefault();
 
     juce::Component* getComponent() override { return owner; }

@@ -39,7 +39,7 @@ void MixerPanel::applyDelayChoice (juce::int64 trackId, int itemId)
     if (itemId == 1 && control != trackLatencyControls.end())
         control->second.resetToDefault();
     else if (itemId == 2 && control != trackLatencyControls.end())
-        control->second.openLinkDialog();
+        control->second.openControllerLinkDialog();
     else if (itemId == 3 || itemId == 4)
         showDelayTextInput (index, itemId == 3);
 }

@@ -318,7 +318,7 @@ void SurroundPanContext::runMenuItem (Param p, int item)
     if (item == 1 && control.setValue)
         control.setValue (control.defaultValue);
     else if (item == 2)
-        control.openLinkDialog();
+        control.openControllerLinkDialog();
     else if (item == 3)
         showSetValueDialog (p);
 }

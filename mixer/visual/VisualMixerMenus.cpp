@@ -125,7 +125,7 @@ void VisualMixerPanel::handlePuckMenuResult (juce::int64 trackId, int result)
         return;
     updateTrackMappedControls();
     if (auto* control = result == 1 ? trackVolumeControl (*index) : trackPanControl (*index))
-        control->openLinkDialog();
+        control->openControllerLinkDialog();
 }
 
 juce::PopupMenu VisualMixerPanel::makeAnalysisSettingsMenu() const

@@ -277,6 +277,7 @@ void appendSingerPhrase (SingerPhonemePlan& plan, int first, int end)
     plan.phrases.push_back (std::move (phrase));
 }
 
+// Only tests and the benchmark call it: the piano roll shows no phoneme preview yet.
 SingerPhonemePlan singerLyricsToPhonemes (const std::vector<SingerNoteRef>& input, const juce::String& lyrics,
                                           const juce::String& phonemeOverrides,
                                           const std::optional<std::vector<LyricRange>>& lyricGroups,

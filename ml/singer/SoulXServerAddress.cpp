@@ -29,6 +29,7 @@ void setSoulXServerAddress (const juce::String& address)
     a.text = normalised;
 }
 
+// Only tests call it: the address is stored and cleared, never read.
 juce::String soulXServerAddress()
 {
     auto& a = serverAddress();

@@ -137,7 +137,7 @@ juce::var presetInfo (ControlCommandHost& host, const juce::var& params)
     const auto index = presetTrackIndex (host, params);
     if (! trackInRange (host, index))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
-    return makeControlResult (trackPresetInfoToVar (index, host.listInstrumentPresets (index)));
+    return makeControlResult (host.buildInstrumentPresetInfoJson (index));
 }
 
 juce::var setPreset (ControlCommandHost& host, const juce::var& params)
@@ -159,7 +159,12 @@ juce::var setPreset (ControlCommandHost& host, const juce::var& params)
 void publishPresetTopic (ControlCommandHost& host, int trackIndex)
 {
     host.publishControlTopic (presetTopic, [&host, trackIndex]
-                              { return trackPresetInfoToVar (trackIndex, host.listInstrumentPresets (trackIndex)); });
+                              { return host.buildInstrumentPresetInfoJson (trackIndex); });
+}
+
+juce::var ControlCommandHost::buildInstrumentPresetInfoJson (int trackIndex)
+{
+    return trackPresetInfoToVar (trackIndex, listInstrumentPresets (trackIndex));
 }
 
 int stepProgramIndex (int current, int count, int step)

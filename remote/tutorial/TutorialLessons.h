@@ -36,14 +36,14 @@ struct TutorialLayoutNeeds
     bool routingTab = false;
     juce::StringArray lanes; // of "ruler", "markers", "signatures", "tempo", "harmony"
 
+    // From a parsed lesson's scenes and actions.
+    static TutorialLayoutNeeds fromScript (const juce::var& script);
     // {"browser", "bottomTabs", "routingTab", "lanes"}.
     juce::var toVar() const;
 };
 
 // From the object form; values of the wrong type contribute nothing.
 TutorialLayoutNeeds collectTutorialLayoutNeeds (const juce::var& layout);
-// From a parsed lesson's scenes and actions.
-TutorialLayoutNeeds parseTutorialLessonScenes (const juce::var& lesson);
 // Adds what one target (alternatives separated by "|") needs.
 void tutorialLayoutForTargetPath (const juce::String& target, TutorialLayoutNeeds& needs);
 

@@ -205,7 +205,13 @@ void AppShell::uiTickTransportFollowups()
     if (!status.playing)
         followEngineFinishedPlaying();
     if (transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn())
-        transportState->takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
+    {
+        auto& takes = *transportState->takeRecorder;
+        // A count-in whose take could not start (its tracks went) leaves the record button idle again.
+        takes.serviceCountIn (juce::Time::getMillisecondCounterHiRes());
+        if (!takes.isCountingIn())
+            toolbar.showRecording (store.getState().transport.recording);
+    }
     // The beats editor's play button follows a solo preview that ends by itself.
     if (clipEditors->beatsEditor != nullptr)
         clipEditors->beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (clipEditors->beatsEditor->getContent()));

@@ -29,7 +29,6 @@ void AppShell::publishPluginPresetTopic (int trackIndex)
         Virodad::publishPresetTopic (*host, trackIndex);
 }
 
-// Only tests call it: the control command builds the same document below the shell (trackPresetInfoToVar); kept as the shell's view of it.
 juce::var AppShell::buildInstrumentPresetInfoJson (int trackIndex)
 {
     // Without the control host (before the store or after its shutdown) the

@@ -17,6 +17,7 @@
 #include "engine/PluginStateText.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/ops/TrackPresets.h"
+#include "browser/TrackPresetManager.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ShellStateListener.h"
 #include "sync/StateStoreSync.h"
@@ -269,7 +270,7 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
 // A track preset file onto a track, which keeps its identity, clips, switches and colour.
 void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
 {
-    const auto presetTrack = Virodad::readPresetTrackJson (presetFile);
+    const auto presetTrack = Virodad::TrackPresetManager::readTrackObject (presetFile);
     if (presetTrack.isVoid())
     {
         Virodad::AppLog::write ("[TrackPreset] Failed to load: " + presetFile.getFullPathName());

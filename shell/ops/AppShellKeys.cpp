@@ -241,7 +241,9 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
 
 bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originating)
 {
-    const bool fromTabWindow = originating != nullptr && originating->getTopLevelComponent() != getTopLevelComponent();
+    // Only a popped-out tab stands for the main window; the shell also hears
+    // other windows (effect detail, lobby), whose keys must not edit the project.
+    const bool fromTabWindow = originating != nullptr && isInPoppedOutTabWindow (originating);
     auto stages = Steps<KeyTag>::makeKeyStages (*this, originating, fromTabWindow);
     stages.listenerForm = true; // the window's listener routes the clipboard keys
     lastKeyStage = Virodad::routeShellKey (stages, key);

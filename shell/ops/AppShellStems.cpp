@@ -3,6 +3,7 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/ClipFilesState.h"
@@ -139,6 +140,7 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
         if (contentPresenter != nullptr && firstTrack < (int)tracks.size() && !tracks[(size_t)firstTrack].contentIds.empty())
         {
             contentPresenter->selectContent (firstTrack, tracks[(size_t)firstTrack].contentIds.front());
+            clipEditors->contentEditors.showSampleEditor();
             showContentTab();
         }
     }

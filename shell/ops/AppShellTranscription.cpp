@@ -9,6 +9,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
+#include "ml/transcription/DrumTranscription.h"
 #include "ml/transcription/NoteTranscription.h"
 #include "shell/ops/ClipToMidiOptionsContent.h"
 #include "shell/ops/PitchRenderSettle.h"
@@ -319,9 +320,10 @@ void AppShell::createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce:
     if (source == nullptr || (int) store.getState().tracks.size() >= HostAudioProcessor::maxTracks)
         return;
     const auto clip = *source;
-    const auto noteFor = target == DrumAudioToMidi::DrumMidiTarget::analogDrums ? &DrumAudioToMidi::analogDrumsNoteForClass
-                         : target == DrumAudioToMidi::DrumMidiTarget::drumKit   ? &DrumAudioToMidi::drumKitNoteForClass
-                                                                                : &DrumAudioToMidi::generalMidiNoteForClass;
+    namespace Notes = Virodad::DrumAudioToMidi;
+    const auto noteFor = target == DrumAudioToMidi::DrumMidiTarget::analogDrums ? &Notes::analogDrumsNoteForClass
+                         : target == DrumAudioToMidi::DrumMidiTarget::drumKit   ? &Notes::salamanderNoteForClass
+                                                                                : &Notes::generalMidiNoteForClass;
     const auto notes = DrumAudioToMidi::buildClipNotes (hits, store.getState().project.buildTempoMap(), clip.startBeat,
                                                         clip.lengthBeats, noteFor);
     if (notes.size() == 0)

@@ -237,8 +237,12 @@ double AppShell::getSongLengthBeats()
 
 void AppShell::toggleRecordingWithCountIn()
 {
-    if (transportState->takeRecorder != nullptr)
-        transportState->takeRecorder->toggleWithCountIn (values.countInEnabled, juce::Time::getMillisecondCounterHiRes());
+    if (transportState->takeRecorder == nullptr)
+        return;
+    transportState->takeRecorder->toggleWithCountIn (values.countInEnabled, juce::Time::getMillisecondCounterHiRes());
+    // The count-in changes no state, so the record button is told here.
+    if (transportState->takeRecorder->isCountingIn())
+        toolbar.showRecording (true);
 }
 
 void AppShell::startRecording()

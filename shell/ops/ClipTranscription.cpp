@@ -19,10 +19,6 @@ DetectionOptions makeDetectionOptions (SensitivityPreset preset)
     return o;
 }
 
-int analogDrumsNoteForClass (int c) { return Model::analogDrumsNoteForClass (c); }
-int drumKitNoteForClass (int c) { return Model::salamanderNoteForClass (c); }
-int generalMidiNoteForClass (int c) { return Model::generalMidiNoteForClass (c); }
-
 juce::var buildClipNotes (const std::vector<DrumHit>& hits, const Virodad::TempoMap& tempo, double startBeat,
                           double lengthBeats, const std::function<int (int)>& noteForClass)
 {

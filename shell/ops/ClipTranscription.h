@@ -94,10 +94,6 @@ struct ConversionResult
     std::vector<DrumHit> hits;
 };
 
-int analogDrumsNoteForClass (int drumClass);
-int drumKitNoteForClass (int drumClass);
-int generalMidiNoteForClass (int drumClass);
-
 juce::var buildClipNotes (const std::vector<DrumHit>& hits, const Virodad::TempoMap& tempo, double startBeat,
                           double lengthBeats, const std::function<int (int)>& noteForClass);
 } // namespace DrumAudioToMidi

@@ -37,10 +37,21 @@ void RecorderTakeService::service (const std::function<void (const RecorderVisit
         if (recorder.needsDocumentUpdate())
         {
             recorder.setDocumentNeedsUpdate (false);
-            if (host.pushState)
-                host.pushState (trackIndex, slotIndex, recorder.getState());
+            pushRecorderStateToDocument (recorder, trackIndex, slotIndex);
         }
     });
+}
+
+void RecorderTakeService::pushRecorderStateToDocument (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
+{
+    if (host.pushState)
+        host.pushState (trackIndex, slotIndex, recorder.getState());
+}
+
+void RecorderTakeService::dropTakeFileOnTrack (const juce::File& file, int trackIndex, double beat)
+{
+    if (host.dropFile)
+        host.dropFile (file, trackIndex, beat);
 }
 
 juce::File RecorderTakeService::nextTakeFile (const juce::String& name)
@@ -86,7 +97,7 @@ juce::File RecorderTakeService::writeTakeFile (const juce::AudioBuffer<float>& a
 bool RecorderTakeService::persistTake (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
 {
     const auto state = recorder.copyState();
-    const auto push = [&] { if (host.pushState) host.pushState (trackIndex, slotIndex, recorder.getState()); };
+    const auto push = [&] { pushRecorderStateToDocument (recorder, trackIndex, slotIndex); };
     const auto take = recorder.getSourceTake(); // the file holds the take before its edits
     if (take == nullptr || take->getNumSamples() <= 0 || !(recorder.getSourceTakeSampleRate() > 0.0))
     {
@@ -149,7 +160,7 @@ bool RecorderTakeService::placeTake (RecorderEffectProcessor& recorder, int reco
     const auto file = renderTakeFile (recorder, selStart, selEnd);
     if (!file.existsAsFile() || !host.dropFile)
         return false;
-    host.dropFile (file, trackIndex, std::max (beat, 0.0));
+    dropTakeFileOnTrack (file, trackIndex, std::max (beat, 0.0));
     return true;
 }
 
@@ -162,7 +173,7 @@ bool RecorderTakeService::sendTakeToTrack (RecorderEffectProcessor& recorder, in
         return false;
     const double start = recorder.copyState().recordStartBeat;
     const double beat = start >= 0.0 ? start : (host.transportBeat ? host.transportBeat() : 0.0);
-    host.dropFile (file, trackIndex, std::max (beat, 0.0));
+    dropTakeFileOnTrack (file, trackIndex, std::max (beat, 0.0));
     return true;
 }
 
@@ -176,7 +187,7 @@ bool RecorderTakeService::sendExcerptToTrack (RecorderEffectProcessor& recorder,
     const auto file = writeTakeFile (excerpt, rate, name.isNotEmpty() ? name : juce::String ("Take excerpt"));
     if (!file.existsAsFile() || !host.dropFile)
         return false;
-    host.dropFile (file, trackIndex, std::max (host.transportBeat ? host.transportBeat() : 0.0, 0.0));
+    dropTakeFileOnTrack (file, trackIndex, std::max (host.transportBeat ? host.transportBeat() : 0.0, 0.0));
     return true;
 }
 } // namespace Virodad

@@ -43,6 +43,8 @@ public:
 
     void service (const std::function<void (const RecorderVisitor&)>& forEach);
     bool persistTake (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
+    // The recorder's state into the document as an undoable, mergeable step.
+    void pushRecorderStateToDocument (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
     // "<name>_r<n>.wav" in the samples folder (not created); none without one.
     TakeStreamTarget makeTakeStreamTarget (const juce::String& name);
     // A take written as a WAV file beside the others; none when it failed.
@@ -59,6 +61,8 @@ public:
                     double beat, double selStart, double selEnd);
     // The editor's pending excerpt onto the track at the play position.
     bool sendExcerptToTrack (RecorderEffectProcessor& recorder, int trackIndex);
+    // An audio file onto a track at a beat (a new audio track when the index names none).
+    void dropTakeFileOnTrack (const juce::File& file, int trackIndex, double beat);
 
 private:
     juce::File nextTakeFile (const juce::String& name);

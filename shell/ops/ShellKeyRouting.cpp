@@ -103,7 +103,7 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
     if (isEditingKey (key))
     {
         // The key-listener form asks the sample editor first.
-        if (s.fromTabWindow ? (call (s.sampleEditorEditKeys, key) || call (s.pianoRollEditKeys, key))
+        if (s.listenerForm ? (call (s.sampleEditorEditKeys, key) || call (s.pianoRollEditKeys, key))
                             : (call (s.pianoRollEditKeys, key) || call (s.sampleEditorEditKeys, key)))
             return ShellKeyStage::clipEditor;
         if (call (s.beatsGridEditKeys, key))
@@ -111,7 +111,7 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
     }
     const auto m = key.getModifiers();
     const bool toolKey = isCtrlLetter (key, '1') || isCtrlLetter (key, '2')
-                         || (s.fromTabWindow ? (key.getKeyCode() == 'B' || key.getKeyCode() == 'b') && !m.isAnyModifierKeyDown()
+                         || (s.listenerForm ? (key.getKeyCode() == 'B' || key.getKeyCode() == 'b') && !m.isAnyModifierKeyDown()
                                              : isCtrlLetter (key, 'B'));
     if (toolKey && call (s.pianoRollToolKeys, key))
         return ShellKeyStage::clipEditor;

@@ -1,25 +1,9 @@
 #include "shell/ops/TrackPresets.h"
 
-#include "Common/OutsideText.h"
-#include "Common/SafeJson.h"
 #include "store/json/TrackJson.h"
 
 namespace Virodad
 {
-juce::var readPresetTrackJson (const juce::File& file)
-{
-    if (!file.existsAsFile())
-        return {};
-    juce::var json;
-    if (parseJsonSafely (readTextFile (file), json).failed() || !json.isObject())
-        return {};
-    const auto format = json.getProperty ("format", {}).toString();
-    if (format != "virodad-track-preset" && format != "harbinet-track-preset")
-        return {};
-    const auto track = json.getProperty ("track", {});
-    return track.isObject() ? track : juce::var();
-}
-
 VirodadStore::TrackState trackFromPreset (const juce::var& presetTrack, const VirodadStore::TrackState& current,
                                           int targetIndex)
 {

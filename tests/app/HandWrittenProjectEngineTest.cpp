@@ -506,4 +506,105 @@ TEST_F (HandWrittenProjectEngine, AnAutomatedMidiEffectValueHoldsInTheBlockItsSt
     ASSERT_GT (out.getMagnitude (0, 4410, 22050), 0.05f);
     EXPECT_NEAR (crossingsPerSecond (out, 4410, 22050), 880.0, 5.0);
 }
+
+// A sub bass (sustain held, a short release) behind an arpeggiator stepping
+// every 50 ms; the track's only note begins at beat 1.5 and lasts to beat 3.
+// A stop while the note is held, or a loop wrap inside it (inside a block or on a block's start),
+// must end the note for the arpeggiator as well as for the bass: with the
+// note still held there the arpeggiator goes on playing it after the stop and
+// through the start of the next pass, where the clip has no note.
+TEST_F (HandWrittenProjectEngine, AStopOrALoopWrapEndsTheNotesAMidiEffectHolds)
+{
+    const juce::String tracks = R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0%LOOP%}, "tracks": [
+        {"trackId": 77001, "index": 0, "type": 0, "name": "Arp", "internalInstrumentId": "sub",
+         "internalInstrumentState": {"attack": 0.001, "decay": 0.05, "sustain": 1.0, "release": 0.01},
+         "midiEffects": [{"uid": "arp9", "internalPluginId": "midi_arpeggiator",
+                          "state": {"mode": 0, "rateMs": 50.0, "tempoSync": false, "octaveRange": 1, "groove": 0}}],
+         "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [613]}],
+      "contents": [{"id": 613, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "lengthIsManual": true, "notesData": [{"note": 48, "start": 1.5, "duration": 1.5, "velocity": 120}]}]})";
+    constexpr int n = 441; // 10 ms
+    const auto rms = [] (const juce::AudioBuffer<float>& b, double from, double to)
+    { return b.getRMSLevel (0, (int)(from * rate), (int)((to - from) * rate)); };
+
+    {
+        SCOPED_TRACE ("stop");
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (load (tracks.replace ("%LOOP%", ""), set), "");
+        play (set.engine);
+        const auto held = VirodadTest::renderBlocks (set.engine, 100, n); // to 1 s: beat 2, the note held
+        ASSERT_GT (rms (held, 0.8, 1.0), 0.01f) << "the arpeggiator plays the held note";
+        {
+            const Virodad::TransportMutationScope sanctioned;
+            set.engine.playing.store (false);
+        }
+        const auto after = VirodadTest::renderBlocks (set.engine, 60, n);
+        EXPECT_LT (rms (after, 0.2, 0.6), 1e-4f) << "nothing plays once the transport stopped";
+    }
+    {
+        // A loop just over two beats wraps inside a block of 512; one of two
+        // beats ends on a block of 441, and the next block starts at the wrap.
+        struct Wrap
+        {
+            const char* name;
+            const char* loopEnd;
+            int block;
+        } wraps[] = {{"inside a block", "2.02", 512}, {"on a block boundary", "2.0", 441}};
+        for (const auto& w : wraps)
+        {
+            SCOPED_TRACE (w.name);
+            Virodad::HeadlessRender::EngineSet set;
+            ASSERT_EQ (load (tracks.replace ("%LOOP%", juce::String (R"(, "isLoopingEnabled": true, "loopStartBeat": 0.0, "loopEndBeat": )")
+                                                           + w.loopEnd),
+                             set),
+                       "");
+            play (set.engine);
+            const auto out = VirodadTest::renderBlocks (set.engine, (int)(1.8 * rate) / w.block, w.block); // 1.8 s
+            ASSERT_GT (rms (out, 0.8, 1.0), 0.01f) << "the first pass plays the note";
+            EXPECT_LT (rms (out, 1.2, 1.7), 1e-4f) << "the second pass is silent until the note begins again";
+        }
+    }
+}
+
+// The live track (the one the keyboard plays) routes its MIDI to a sub bass
+// whose notes die away while held. Key A sounds and fades out; the bass, silent,
+// may sleep, yet A's release must still reach it: otherwise, when key B is
+// pressed and let go, the bass falls back to the A it still thinks held and
+// goes on sounding instead of releasing.
+TEST_F (HandWrittenProjectEngine, AKeyReleasedOnTheLiveTrackReachesTheInstrumentItsRouterFeeds)
+{
+    const juce::String bassUid = "fedcba9876543210fedcba9876543210";
+    // The bass listed first, with the smaller id.
+    const juce::String json = R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "tracks": [
+        {"trackId": 12, "index": 0, "type": 0, "name": "Bass", "trackUid": ")" + bassUid + R"(",
+         "internalInstrumentId": "sub",
+         "internalInstrumentState": {"attack": 0.001, "decay": 0.05, "sustain": 0.0, "release": 0.01},
+         "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+        {"trackId": 880000, "index": 1, "type": 0, "name": "Keys",
+         "midiEffects": [{"uid": "router7", "internalPluginId": "midi_router",
+                          "state": {"outputs": [{"enabled": true, "type": 0, "targetId": ")" + bassUid + R"("}]}}],
+         "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+      "contents": []})";
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (json, set), "");
+    ASSERT_EQ (set.state.tracks.size(), 2u);
+    const int keys = set.state.tracks[0].name == "Keys" ? 0 : 1;
+    ASSERT_EQ (set.state.tracks[(size_t)keys].name, "Keys");
+    set.engine.currentTrackIndex.store (set.state.tracks[(size_t)keys].index); // the keyboard plays the keys
+    constexpr int n = 441;
+
+    set.engine.queueLiveMidi (juce::MidiMessage::noteOn (1, 36, (juce::uint8)110));
+    const auto a = VirodadTest::renderBlocks (set.engine, 10, n);
+    ASSERT_GT (a.getMagnitude (0, 0, 10 * n), 0.01f) << "key A sounds";
+    VirodadTest::renderBlocks (set.engine, 300, n); // it dies away; the bass is silent well past a quarter second
+    set.engine.queueLiveMidi (juce::MidiMessage::noteOff (1, 36));
+    VirodadTest::renderBlocks (set.engine, 10, n);
+
+    set.engine.queueLiveMidi (juce::MidiMessage::noteOn (1, 48, (juce::uint8)110));
+    const auto b = VirodadTest::renderBlocks (set.engine, 5, n);
+    ASSERT_GT (b.getMagnitude (0, 0, 5 * n), 0.01f) << "key B sounds";
+    set.engine.queueLiveMidi (juce::MidiMessage::noteOff (1, 48));
+    const auto released = VirodadTest::renderBlocks (set.engine, 20, n);
+    EXPECT_LT (released.getMagnitude (0, 5 * n, 15 * n), 1e-4f) << "B's release ends the sound";
+}
 } // namespace

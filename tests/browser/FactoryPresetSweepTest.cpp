@@ -153,6 +153,7 @@ TEST_F (FactoryPresetSweepFixture, MovesOldFactoryCopiesAndKeepsTheUsersOwn)
     put (user ("internal-reverb/Empty/.keep-nothing"), "");
     user ("internal-reverb/Empty/.keep-nothing").deleteFile(); // a category the user made and left empty
     user ("internal-synth/Mine").createDirectory();
+    put (user ("internal-synth/Kept/.hidden"), ""); // only a hidden file: not empty
 
     const auto r = sweepFactoryPresets (folders);
     EXPECT_TRUE (r.ran);
@@ -165,11 +166,13 @@ TEST_F (FactoryPresetSweepFixture, MovesOldFactoryCopiesAndKeepsTheUsersOwn)
     EXPECT_TRUE (backup ("internal-reverb/Factory/Deep/More.json").existsAsFile());
     EXPECT_TRUE (backup ("internal-reverb/.presets_installed").existsAsFile());
     EXPECT_TRUE (r.messages.contains ("moved internal-reverb/Pads/Copied.json")) << r.messages.joinIntoString ("|");
-    // Only what the sweep emptied goes; the user's empty categories stay.
+    // Every empty folder goes, those the sweep emptied and those the user left
+    // empty, with a parent that only held them; the root stays.
     EXPECT_FALSE (user ("internal-reverb/Factory").exists());
     EXPECT_TRUE (user ("internal-reverb/Pads").isDirectory());
-    EXPECT_TRUE (user ("internal-reverb/Empty").isDirectory());
-    EXPECT_TRUE (user ("internal-synth/Mine").isDirectory());
+    EXPECT_FALSE (user ("internal-reverb/Empty").exists());
+    EXPECT_FALSE (user ("internal-synth/Mine").exists());
+    EXPECT_TRUE (user ("internal-synth/Kept/.hidden").existsAsFile());
     EXPECT_TRUE (folders.userPresetsRoot.isDirectory());
 
     // Again: only files that still match, under new names.

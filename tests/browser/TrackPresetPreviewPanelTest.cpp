@@ -126,6 +126,25 @@ TEST (TrackPresetPreviewPanel, ALongChainWrapsAndStopsAtTheLastRowThatFits)
     EXPECT_GT (fill.getBlue(), fill.getRed());
 }
 
+// Only a further row is checked against the area's bottom: a strip too low
+// for one row still shows the first row's chips, and nothing below it.
+TEST (TrackPresetPreviewPanel, TheFirstRowOfChipsShowsInALowStrip)
+{
+    PresetFile preset (chainPreset);
+    TrackPresetPreviewPanel panel;
+    panel.setSize (600, 50); // inner 580 x 42: no room for chips below the title and type rows and above the description
+    panel.showPreset (preset.file);
+    juce::Image image (juce::Image::ARGB, 600, 50, true);
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, false);
+    }
+    const auto& drawn = panel.getDrawnChipBounds();
+    ASSERT_EQ (drawn.size(), panel.getChips().size()) << "the first row is drawn whatever the height";
+    for (const auto& r : drawn)
+        EXPECT_EQ (r.getY(), 4 + 18 + 14 + 2);
+}
+
 TEST (TrackPresetPreviewPanel, TheButtonAsksForAnExistingFileAndStopsAtOnce)
 {
     PresetFile preset (chainPreset);

@@ -39,6 +39,17 @@ TEST (LaneTargets, OrderAndGroups)
     EXPECT_EQ (LaneTargets::ccTargetId (1), "instrument:midi:modwheel");
 }
 
+TEST (LaneTargets, DigitsOnlyControllerIdsCountByValue)
+{
+    // Leading zeros name the same controller; a number past the int range stays an ordinary parameter.
+    const std::vector<LaneTargets::Parameter> params{{"instrument:midi:cc:0000074", "Padded"},
+                                                     {"instrument:midi:cc:0000001", "Mod"},
+                                                     {"instrument:midi:cc:99999999999", "Huge"}};
+    EXPECT_EQ (labelsOf (LaneTargets::buildEntries (params, {}, {}, {})).joinIntoString ("|"),
+               "NOTE:Note velocity|NOTE:Note panning|MIDI:Aftertouch|MIDI:Modwheel|MIDI:Pitch|MIDI:CC 74|"
+               "MIDI:CC number...|Instrument:Huge");
+}
+
 TEST (LaneTargets, ContainerSelectsAddsAndFallsBack)
 {
     PianoRollContainer container;

@@ -91,6 +91,8 @@ struct RollFixture : ::testing::Test, RollSetup
 TEST (PianoRollGeometry, BeatsPitchesGridAndContentLengthFollowTheZoom)
 {
     PianoRollComponent roll;
+    EXPECT_DOUBLE_EQ (roll.gridStep, 0.0) << "no grid until the owner sets one";
+    EXPECT_DOUBLE_EQ (roll.getPlayheadBeat(), 0.0) << "drawn at the start until the owner feeds it";
     EXPECT_EQ (roll.xForBeat (0.0), 60);
     EXPECT_EQ (roll.xForBeat (2.0), 160);
     EXPECT_EQ (roll.rowTop (127), 0);
@@ -115,6 +117,7 @@ TEST (PianoRollGeometry, BeatsPitchesGridAndContentLengthFollowTheZoom)
     // A clip placed mid-bar snaps to the timeline's bars.
     roll.gridStep = 1.0;
     roll.setClipPlacement (1.5, 0.0, 8.0, 0.0);
+    EXPECT_DOUBLE_EQ (roll.getPlayheadBeat(), -1.0) << "a placement shows the playhead as received: none yet";
     EXPECT_DOUBLE_EQ (roll.snapBeat (1.2), 1.5);
     EXPECT_DOUBLE_EQ (roll.snapBeat (0.9), 0.5);
 

@@ -107,7 +107,7 @@ TEST_F (CompressorEditor, MidReductionGolden)
     panel.setLookAndFeel (&look);
     panel.setSidechainSourceChooser ([] (juce::Rectangle<int>) {});
     panel.setSidechainSourceName ("Bass");
-    panel.setMeterReadings (-18.0f, 8.0f, true);
+    panel.updateMeters (-18.0f, -10.0f, 8.0f, true);
     const auto image = EditorTest::paintOf (panel);
     EditorTest::saveShot (panel, "CompressorInternalEffect_reduction");
     EXPECT_TRUE (VirodadTest::matchesGolden (

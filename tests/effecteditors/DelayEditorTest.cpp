@@ -1,6 +1,7 @@
 #include "effecteditors/DelayInternalEffect.h"
 
 #include "Screenshots.h"
+#include "widgets/ThemedButtons.h"
 #include "support/DesktopWindows.h"
 #include "theme/ThemePalette.h"
 
@@ -26,6 +27,25 @@ protected:
     int published = 0;
     juce::var last;
 };
+
+// Sync and Link are instrument-look toggles (Reset: Sync off, Link on), 52 px
+// wide with 6 px between them, on the row 4 px under the preset bar.
+TEST_F (DelayEditor, SyncAndLinkAreInstrumentTogglesSideBySide)
+{
+    auto* sync = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (control ("Sync").toggle.get());
+    auto* link = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (control ("Link").toggle.get());
+    ASSERT_NE (sync, nullptr);
+    ASSERT_NE (link, nullptr);
+    EXPECT_FALSE (sync->defaultToggleState);
+    EXPECT_TRUE (link->defaultToggleState);
+    EXPECT_EQ (sync->getWidth(), 52);
+    EXPECT_EQ (link->getWidth(), 52);
+    EXPECT_EQ (link->getX(), sync->getRight() + 6);
+    EXPECT_EQ (sync->getHeight(), 18);
+    ASSERT_NE (panel.getPresetBar(), nullptr);
+    EXPECT_EQ (sync->getY() - 1, panel.getPresetBar()->getBottom() + 4);
+    EditorTest::saveShot (panel, "DelayInternalEffect");
+}
 
 TEST_F (DelayEditor, LinkHidesTimeRAndCopiesTheLeftTimes)
 {

@@ -95,3 +95,15 @@ TEST_F (EQCurve3Editor, KnobsCarryTheStateKeysAndFollowTheGraph)
     EditorTest::saveShot (panel, "EQCurve3InternalEffect");
 }
 } // namespace
+
+TEST (EQCurve3SpectrumColours, SixColoursTwiceInOneTableThatKeepsWhatIsWritten)
+{
+    auto& table = eq3SpectrumColours();
+    const juce::uint32 six[] = {0xff2696ce, 0xff3d6dc7, 0xff553ac0, 0xff7d29b3, 0xffa519a5, 0xffc910a5};
+    for (size_t i = 0; i < table.size(); ++i)
+        EXPECT_EQ (table[i].getARGB(), six[i % 6]) << i;
+    const auto kept = table[3];
+    table[3] = juce::Colours::orange; // as a custom theme writes it
+    EXPECT_EQ (eq3SpectrumColours()[3], juce::Colours::orange) << "one table for the process";
+    table[3] = kept;
+}

@@ -878,6 +878,24 @@ TEST_F (EditorRules, ScaleChordOneFingerControlsOnlyInOneFingerMode)
     for (auto* n : {"Richness", "Bass", "Strum"})
         EXPECT_FALSE (enabled (c, n)) << n;
     EXPECT_TRUE (enabled (c, "Humanize"));
+
+    // The switch is the themed instrument toggle naming its mode; the labels are bold 10.
+    auto* toggle = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (c.find ("One Finger")->toggle.get());
+    ASSERT_NE (toggle, nullptr);
+    EXPECT_EQ (&toggle->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance());
+    EXPECT_EQ (toggle->getButtonText(), "Snap to Scale");
+    toggle->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ ((int) e.getState()["mode"], 0);
+    EXPECT_EQ (toggle->getButtonText(), "One Finger");
+    for (auto* n : {"Key", "Scale", "Richness", "Bass", "Strum", "Humanize"})
+    {
+        const auto font = c.find (n)->label->getFont();
+        EXPECT_TRUE (font.isBold()) << n;
+        EXPECT_FLOAT_EQ (font.getHeight(), 10.0f) << n;
+    }
+    e.setSize (e.getPanelWidth(), 320);
+    EditorTest::saveShot (e, "ScaleChordMidiEffect");
 }
 
 // Key and Scale side by side at the top, the mode switch under them, the
@@ -980,7 +998,7 @@ TEST_F (EditorRules, AeroKnobsCarryTheModesParameterIdsAndMutingGreysTheModulati
 }
 
 // Button i stands for model 1, 3, 2, 4; the "None" model lights none. A
-// click publishes the model once and moves the light.
+// click publishes the model once and moves the light; Reset is Warm.
 TEST_F (EditorRules, TubeModelButtonsLightTheStatesModel)
 {
     TubeInternalEffect e;
@@ -1001,6 +1019,23 @@ TEST_F (EditorRules, TubeModelButtonsLightTheStatesModel)
     EXPECT_EQ ((int) sent[0]["model"], 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (buttons[(size_t) i]->getToggleState(), i == 3) << i;
+
+    // A linked controller dropping below one half is the buttons' Reset: back to Warm, published once.
+    auto* option = dynamic_cast<Virodad::ThemedControls::OptionButton*> (buttons[1].get());
+    ASSERT_NE (option, nullptr) << "the model buttons carry the mapped-control menu";
+    option->setValueFromMapping (0.0, 0.2, true);
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ ((int) sent[1]["model"], 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (buttons[(size_t) i]->getToggleState(), i == 0) << i;
+    for (const auto* name : {"Drive", "Sag", "Presence"})
+    {
+        const auto font = e.getControls().find (name)->label->getFont();
+        EXPECT_TRUE (font.isBold()) << name;
+        EXPECT_FLOAT_EQ (font.getHeight(), 10.0f) << name;
+    }
+    e.setSize (e.getPanelWidth(), 320);
+    EditorTest::saveShot (e, "TubeInternalEffect");
 }
 
 // Every knob of the MIDI panels wears the MIDI knob look: accent fill over a

@@ -1,6 +1,7 @@
 #include "effecteditors/GateInternalEffect.h"
 #include "effects/processors/GateEffectProcessor.h"
 
+#include "Screenshots.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -106,7 +107,7 @@ TEST (GateEditor, AProcessorsReadingHandedInReachesTheHistory)
     gate.processBlock (loud);
     ASSERT_TRUE (gate.getGateMeter().valid);
     s.gate.setBoundProcessor (&gate);
-    s.gate.setMeterReadings (gate.getGateMeter());
+    s.gate.pushGateMeter (gate.getGateMeter());
     EXPECT_EQ (h.getCount(), 1);
     EXPECT_NE (h.stateText(), "Idle");
     s.gate.setBoundProcessor (nullptr);
@@ -122,8 +123,15 @@ TEST (GateEditor, LayoutRowsAndCollapse)
     EXPECT_EQ (all[0]->knob->getY(), all[1]->knob->getY());
     EXPECT_GT (all[3]->knob->getY(), all[0]->knob->getBottom());
     EXPECT_EQ (all[0]->label->getHeight(), 14);
+    // Preset bar 22 px, 5 px gap, two 76 px rows 4 px apart, then the picture inset 3 x 2.
+    ASSERT_NE (g.getPresetBar(), nullptr);
+    EXPECT_EQ (g.getPresetBar()->getHeight(), 22);
+    EXPECT_EQ (all[0]->label->getY(), g.getPresetBar()->getBottom() + 5);
+    EXPECT_EQ (all[3]->label->getY(), all[0]->label->getY() + 76 + 4);
+    EXPECT_EQ (g.history.getY(), all[3]->label->getY() + 76 + 4 + 2);
     EXPECT_GT (g.history.getY(), all[5]->knob->getBottom());
     EXPECT_GT (g.history.getHeight(), 80);
+    EditorTest::saveShot (g, "GateInternalEffect");
     for (const auto* id : {"thresholdDb", "returnDb", "floorDb", "attackMs", "holdMs", "releaseMs"})
     {
         bool found = false;

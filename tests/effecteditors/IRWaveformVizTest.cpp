@@ -145,3 +145,36 @@ TEST (IRWaveformViz, TwoSlotsDrawnWithTheirColoursAndLegend)
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden/ir_waveform_two_slots.png")));
 }
+
+// A spike train (one 0.9 sample in every 11) peaks at 0.9 but has an RMS of
+// about 0.27: the RMS band is drawn up to 0.27 only, so the envelope above
+// it is dimmer than the band below it.
+TEST (IRWaveformViz, TheRmsBandStaysInsideTheEnvelope)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Folder folder;
+    auto file = folder.dir.getFile().getChildFile ("spikes.wav");
+    juce::AudioBuffer<float> b (1, 44100);
+    b.clear();
+    for (int i = 0; i < 44100; i += 11)
+        b.setSample (0, i, 0.9f);
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 24, {}, 0));
+        w->writeFromAudioSampleBuffer (b, 0, 44100);
+    }
+    IRWaveformViz view;
+    view.setSize (480, 180);
+    view.updateFromState (stateWith ({file}));
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    const auto plot = view.getPlotArea();
+    const int x = plot.getCentreX();
+    const auto yAt = [&plot] (float amplitude) { return juce::roundToInt (plot.getY() + plot.getHeight() / 2.0f * (1.0f - amplitude)); };
+    const auto inBand = image.getPixelAt (x, yAt (0.15f)).getBrightness();
+    const auto aboveBand = image.getPixelAt (x, yAt (0.6f)).getBrightness();
+    EXPECT_GT (inBand, aboveBand + 0.05f);
+}

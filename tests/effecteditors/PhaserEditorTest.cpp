@@ -96,8 +96,10 @@ TEST_F (PhaserEditor, ShortPanelHidesTheResponse)
 {
     panel.setBounds (0, 0, 200, 200);
     EXPECT_TRUE (panel.response.getBounds().isEmpty());
+    EXPECT_FALSE (panel.response.isVisible());
     panel.setBounds (0, 0, 200, 320);
     EXPECT_GE (panel.response.getHeight(), 21);
+    EXPECT_TRUE (panel.response.isVisible());
     EditorTest::saveShot (panel, "PhaserInternalEffect");
 }
 } // namespace

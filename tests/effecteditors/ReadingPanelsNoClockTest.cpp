@@ -81,10 +81,10 @@ TEST (ReadingPanels, AShownPanelTakesNoReadingOfItsOwn)
     const auto r = tunerProcessor.getTunerReading();
     tuner.setReading (r.frequencyHz, r.cents, r.confidence, r.note, r.valid);
     EXPECT_EQ (tuner.noteLabel.getText(), "A");
-    gate.setMeterReadings (gateProcessor.getGateMeter());
+    gate.pushGateMeter (gateProcessor.getGateMeter());
     EXPECT_EQ (gate.history.getCount(), 1);
     const auto m = compressorProcessor.getDynamicsMeter();
-    compressor.setMeterReadings (m.inputDb, m.reductionDb, m.valid);
+    compressor.updateMeters (m.inputDb, m.outputDb, m.reductionDb, m.valid);
     EXPECT_EQ (compressor.curve.getMeterRepaints(), 1);
 
     tuner.setBoundProcessor (nullptr);

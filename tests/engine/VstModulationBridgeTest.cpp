@@ -212,4 +212,68 @@ TEST (VstModulationBridge, HostedTargetIdsNameADecimalIndex)
                           Case{"cutoff", -1}})
         EXPECT_EQ (hostedParameterIndex (c.id), c.index) << c.id;
 }
+// One route onto a hosted parameter: written through the table's writer and
+// flagged in the bridge's open edit; nothing without an entry, nothing for
+// indices outside 8 x 8, non-finite ranges as 0 to 1.
+TEST (VstModulationBridge, BindingAPluginParameterWritesTheRouteAndFlagsTheParameter)
+{
+    ParameterProcessor plugin (4);
+    VstModulationBridge bridge;
+    bridge.bind (&plugin);
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case
+    {
+        const char* name;
+        int modulator, route;
+        const char* id;
+        int parameter; // index into the bridge's targets, -1 for none
+        float minimum, maximum;
+        bool bound, written;
+        int flagged; // the parameter flagged afterwards, -1 for none
+    } cases[] = {
+        {"a plain route", 2, 5, "vst:3", 3, 0.0f, 1.0f, true, true, 3},
+        {"no parameter entry", 2, 5, "vst:3", -1, 0.0f, 1.0f, false, false, -1},
+        {"a modulator past the eighth", 8, 0, "vst:1", 1, 0.0f, 1.0f, true, false, 1},
+        {"a route past the eighth", 0, 8, "vst:1", 1, 0.0f, 1.0f, true, false, 1},
+        {"non-finite range", 1, 0, "vst:2", 2, nan, nan, true, true, 2},
+        {"an id past the parameters", 1, 0, "vst:9", 2, 0.0f, 1.0f, true, true, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ModulatorEngine::TargetTable table;
+        bridge.beginFlagEdit();
+        for (int i = 0; i < 4; ++i)
+            bridge.setFlag (i, 0);
+        auto entry = c.parameter >= 0 ? bridge.targets[(size_t)c.parameter] : VstModulationBridge::Target{};
+        entry.minimum = c.minimum;
+        entry.maximum = c.maximum;
+        RackSlotStyle::ModulatorConnection connection;
+        connection.paramId = c.id;
+        connection.depth = 0.5f;
+        EXPECT_EQ (bindPluginParameterModulation (table, &bridge, c.modulator, c.route, connection,
+                                                  c.parameter >= 0 ? &entry : nullptr),
+                   c.bound);
+        bridge.publishActiveFlags();
+
+        const bool inTable = c.modulator < ModulatorEngine::modulatorCount && c.route < ModulatorEngine::routesPerModulator;
+        if (inTable)
+        {
+            const auto& route = table.modulators[(size_t)c.modulator].routes[(size_t)c.route];
+            EXPECT_EQ (route.active, c.written);
+            if (c.written)
+            {
+                EXPECT_EQ (route.target, entry.target);
+                EXPECT_EQ (route.depth, 0.5f);
+                EXPECT_EQ (route.minimum, 0.0f);
+                EXPECT_EQ (route.maximum, 1.0f);
+            }
+        }
+        const auto& flags = publishedFlags (bridge);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (flags.flags[(size_t)i] != 0, i == c.flagged) << "parameter " << i;
+    }
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include "effects/eq/PresetFile.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/robot/RobotPresetState.h"
+#include "instruments/SpeechLayout.h"
+#include "instruments/SpeechText.h"
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
@@ -70,6 +72,34 @@ TEST (RobotPanel, ANewPanelShowsTriggerNotesAndDisabledNoteButtons)
     EXPECT_FALSE (b.panel->rows[3].noteButton.isEnabled());
     b.panel->rows[2].onTriggerNoteChanged (72);
     EXPECT_EQ ((int) b.engine.getState()["phraseNote2"], 72);
+}
+
+// Before a phrase is rendered, the strip shows the syllables the render will
+// speak (numbers read out, words split as spoken), not the spelling split.
+TEST (RobotPanel, AnUnrenderedPhraseShowsItsSpokenSyllables)
+{
+    cmuDictionary().ensureLoaded();
+    BoundRobot b;
+    const juce::String text ("42 robots");
+    b.engine.phrases().setPhraseText (2, {});
+    b.engine.rebuildPhrase (2); // an empty phrase has no render
+    b.engine.phrases().setPhraseText (2, text); // stored only: no render yet
+    b.engine.setSelectedPhrase (2);
+    ASSERT_EQ (b.engine.getPhraseCache (2), nullptr);
+    b.panel->tickNow();
+    juce::StringArray spoken;
+    for (const auto& s : buildSpeechLayout (text, 1.0f).syllables)
+        spoken.add (s.text);
+    ASSERT_NE (spoken, spellingSyllables (text));
+    EXPECT_EQ (b.panel->syllables.getSyllables(), spoken);
+}
+
+// The preset bar spans the whole top row.
+TEST (RobotPanel, PresetBarAcrossTheTop)
+{
+    BoundRobot b;
+    b.panel->setSize (RobotPanel::panelWidth, 500);
+    EXPECT_EQ (b.panel->presetBar.getBounds(), juce::Rectangle<int> (0, 0, RobotPanel::panelWidth, 22));
 }
 
 TEST (RobotPanel, TypedPhrasesAreStoredAndPlayPreviewsWithoutAnUndoStep)

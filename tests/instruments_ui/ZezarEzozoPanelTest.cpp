@@ -435,3 +435,17 @@ TEST (ZezarEzozoPanel, MutingTheSlotDimsEveryVisualizer)
             EXPECT_EQ (v->isDimmed(), muted);
     }
 }
+
+// A knob that stands for an engine parameter can take a modulator; the four
+// stepped selections and the two performance knobs without one cannot.
+TEST (ZezarEzozoPanel, OnlyKnobsThatNameAnEngineParameterAreModulatable)
+{
+    BoundPanel b;
+    auto& p = b.panel();
+    const std::pair<MappedKnob*, bool> cases[] = {
+        {&p.dcoRange, false},  {&p.subLevel, false},     {&p.noiseLevel, false}, {&p.hpf, false},
+        {&p.benderRange, false}, {&p.portamentoTime, false}, {&p.cutoff, true},  {&p.dcoLfoMod, true},
+        {&p.vcaLevel, true},   {&p.pwmDepth, true}};
+    for (const auto& [knob, modulatable] : cases)
+        EXPECT_EQ (!knob->notModulatable, modulatable) << knob->getName();
+}

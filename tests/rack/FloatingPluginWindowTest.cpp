@@ -1,4 +1,5 @@
 #include "rack/FloatingPluginWindow.h"
+#include "Common/AppLog.h"
 
 #include "plugins/clap/ClapPluginEditor.h"
 #include "support/MouseEvents.h"
@@ -92,6 +93,26 @@ TEST_F (FloatingWindowFixture, SmallSettlingErrorsAreRepairedLargeOnesKept)
     editor->setSize (700, 600);
     w->repairAttachSize();
     EXPECT_EQ (editor->getWidth(), 700);
+}
+
+// The log lines name the window by the title it was opened with, not by the
+// program its title bar shows now.
+TEST_F (FloatingWindowFixture, LogLinesNameTheWindowByItsOpeningTitle)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const juce::TemporaryFile log (".log");
+    Virodad::AppLog::setLogFile (log.getFile());
+    ProgramProcessor processor;
+    auto w = open (processor);
+    ASSERT_EQ (w->getName(), "Synth - Warm Pad");
+    w->getContentComponent()->setSize (790, 600);
+    w->repairAttachSize();
+    w.reset();
+    Virodad::AppLog::setLogFile (previousLog);
+    const auto text = log.getFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("[PluginWindow:Synth] editor resized bounds=")) << text;
+    EXPECT_TRUE (text.contains ("[PluginWindow:Synth] attach-size-fix applied (delta 10x0, landed at ")) << text;
+    EXPECT_FALSE (text.contains ("Warm Pad]")) << text;
 }
 
 TEST_F (FloatingWindowFixture, PlacementCentringDraggingAndRememberedBounds)

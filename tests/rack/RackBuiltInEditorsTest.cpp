@@ -334,6 +334,40 @@ TEST (RackBuiltInEditors, RouterTargetsAndMidiRecorderTakesReachTheirPanels)
 // nothing or goes away), the slot's modulated mix and pan on the panel's own
 // sidebar knobs, the MIDI processor's values on its panel's knobs, and the
 // limiter's gain and input meter from the slot's readings, not its processor.
+// "Reset to defaults" in a MIDI-effect slot's menu puts every built-in panel
+// back to its default state and reports it, the router and the recorder too.
+TEST (RackBuiltInEditors, ResetToDefaultsFromTheSlotMenuReachesEveryMidiPanel)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1600, 260);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    std::function<void (int)> pick;
+    chain.showMenu = [&] (juce::PopupMenu&, juce::Rectangle<int>, std::function<void (int)> done) { pick = std::move (done); };
+    const std::vector<const char*> ids{"midi_router", "midi_recorder", "midi_humanizer", "midi_arpeggiator"};
+    chain.setViewModel (trackWithBuiltIns ({}, ids));
+
+    for (int i = 0; i < (int) ids.size(); ++i)
+    {
+        SCOPED_TRACE (ids[(size_t) i]);
+        auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, i);
+        ASSERT_NE (host, nullptr);
+        auto* panel = dynamic_cast<InternalMidiEffectComponent*> (host->getPanel());
+        ASSERT_NE (panel, nullptr);
+        sent.clear();
+        pick = nullptr;
+        chain.showSlotContextMenu (makeSlotIntent<ShowSlotContextMenuIntent> (chain.getViewModel().midiSlots[(size_t) i].ref()));
+        ASSERT_TRUE (pick);
+        pick (7);
+        const auto states = intentsOf<SetInternalPluginStateIntent> (sent);
+        ASSERT_EQ (states.size(), 1u);
+        EXPECT_EQ (states[0].slotIndex, i);
+        EXPECT_EQ (juce::JSON::toString (states[0].state), juce::JSON::toString (panel->getState()));
+    }
+}
+
 TEST (RackBuiltInEditors, LiveReadingsReachTheKnobsMarkersAndTheLimiter)
 {
     VirodadTest::prepareDesktopForWindows();

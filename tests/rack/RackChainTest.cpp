@@ -557,3 +557,22 @@ TEST (RackChain, BuiltInPanelsShowTheirInstanceNumberInTheTitle)
         juce::PNGImageFormat().writeImageToStream (c.chain.createComponentSnapshot (c.chain.getLocalBounds(), true, 1.0f), out);
     }
 }
+
+// The instrument's modulators reach its own effects and, last, the sidebar's volume and pan.
+TEST (RackChain, TheInstrumentsModulationTargetsEndWithItsSidebarKnobs)
+{
+    Chain c;
+    RackInstrumentPanel* bound = nullptr;
+    c.chain.onInstrumentPanelBound = [&bound] (RackInstrumentPanel& p, const InstrumentSlotViewModel&) { bound = &p; };
+    auto v = instrumentTrack (0, 2);
+    v.instrument->instrumentKind = 2;
+    v.instrument->internalInstrumentId = "test_instrument";
+    c.show (v);
+    ASSERT_NE (bound, nullptr);
+    ASSERT_TRUE (bound->getModulationTargets);
+    const auto roots = bound->getModulationTargets();
+    ASSERT_GE (roots.size(), 4u);
+    EXPECT_EQ (roots[roots.size() - 2], &bound->sidebar.mixKnob);
+    EXPECT_EQ (roots.back(), &bound->sidebar.panKnob);
+    EXPECT_EQ (roots[1], c.chain.getHost (1)->getPanel() != nullptr ? c.chain.getHost (1)->getPanel() : c.chain.getHost (1));
+}

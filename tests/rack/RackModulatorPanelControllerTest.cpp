@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace RackSlotStyle;
 
 namespace
@@ -172,6 +174,38 @@ TEST (RackModulatorPanelController, NothingReachesAnEngineThatIsGone)
     controller.applyKindChoice (3, Envelope); // must not touch freed memory (ASan checks)
     controller.publishTargets();
     SUCCEED();
+}
+
+// A list that no longer names a slot leaves the engine's envelope, MIDI source
+// and steps of that slot as they were; a kind chosen for it afterwards sounds
+// as the slot's record reads.
+TEST (RackModulatorPanelController, AKindChosenAfterARestoreHandsOverItsOwnSettings)
+{
+    struct Case
+    {
+        const char* stored;
+        int kind;
+        std::function<void (const ModulatorConfig&)> check;
+    };
+    const std::vector<Case> cases{
+        {R"([{"slot":2,"type":2,"attackMs":500,"sustain":0.2}])", Envelope,
+         [] (const ModulatorConfig& c) { EXPECT_FLOAT_EQ (c.attackMs, 10.0f); EXPECT_FLOAT_EQ (c.sustain, 0.7f); }},
+        {R"([{"slot":2,"type":3,"midiSource":7,"midiCc":74,"midiChannel":5}])", MidiController,
+         [] (const ModulatorConfig& c) { EXPECT_EQ (c.midiSource, 0); EXPECT_EQ (c.midiCc, 1); EXPECT_EQ (c.midiChannel, 0); }},
+        {R"([{"slot":2,"type":4,"stepCount":5,"steps":[0.25,0.25,0.25]}])", StepSequencer,
+         [] (const ModulatorConfig& c) { EXPECT_EQ (c.stepCount, 16); EXPECT_FLOAT_EQ (c.steps[0], 1.0f); }},
+    };
+    for (const auto& c : cases)
+    {
+        ModulatorEngine engine;
+        RackModulatorPanelController controller;
+        controller.setModulationHost (&engine);
+        controller.setModulatorsFromVar (parse (c.stored));
+        controller.setModulatorsFromVar (parse ("[]"));
+        controller.applyKindChoice (2, c.kind);
+        SCOPED_TRACE (c.stored);
+        c.check (engine.configs[2]);
+    }
 }
 
 TEST (RackModulatorPanelController, NonFiniteSettingsNeverReachTheEngine)

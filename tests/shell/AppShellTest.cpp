@@ -409,7 +409,7 @@ TEST_F (AppShellFixture, PreferenceSettersCanonicaliseClampAndPublish)
     };
     for (const auto& c : std::initializer_list<TextCase>{{"large", "Large", "LUFS"},
                                                          {"vu", "Medium", "VU"},
-                                                         {" Small ", "Small", "LUFS"},
+                                                         {" Small ", "Medium", "LUFS"},
                                                          {"huge", "Medium", "LUFS"},
                                                          {"rms", "Medium", "RMS"}})
     {

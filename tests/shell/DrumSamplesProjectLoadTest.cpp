@@ -258,3 +258,50 @@ TEST_F (DrumSamplesProjectLoad, EachBeatsClipOfTheFilePlaysItsOwnGrid)
     // At 100 bpm a 16th is 7200 frames: hat (7), kick (3), snare (11); then the later clip.
     EXPECT_EQ (stepClickOffsets (engine, 8, 7200), (std::vector<int>{7, 3, 11, -1, -1, 11, 3, 7}));
 }
+
+// A row whose sample clicks on one frame, played at the file's rate from a
+// file written by hand. A click on the second-last frame is heard where it
+// lies; one on the last frame never is: the voice ends when it reaches it.
+TEST_F (DrumSamplesProjectLoad, ADrumHitEndsBeforeTheLastFrameOfItsSample)
+{
+    using EditorsTest::clickSample;
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
+    ASSERT_TRUE (writeOriginKit (documents));
+    const auto kit = documents.getChildFile ("Drumkits/Origin");
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("edge62.wav"), clickSample (64, {{62, 1.0f}})));
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("edge63.wav"), clickSample (64, {{63, 1.0f}})));
+
+    // The rows in another order than the kit's; the clip's id above the file's next id.
+    const auto file = documents.getChildFile ("Songs/last-frame.kelv");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "Edge", "nextContentId": 90, "nextTrackId": 95,
+      "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0},
+      "tracks": [
+        {"trackId": 88, "index": 0, "type": 2, "name": "Drums", "volume": 1.0, "pan": 0.0, "contentIds": [731],
+         "beatsKitName": "Origin",
+         "beatsEngineState": {"kitName": "Origin", "numTracks": 3,
+           "drumTracks": [{"name": "Snare", "pan": 0.0}, {"name": "Hat", "pan": 0.0}, {"name": "Kick", "pan": 0.0}],
+           "drumSamples": [[{"minVelocity": 0.0, "files": ["edge62.wav"]}],
+                           [{"minVelocity": 0.0, "files": ["edge63.wav"]}],
+                           [{"minVelocity": 0.0, "files": ["kick.wav"]}]]}}],
+      "contents": [{"id": 731, "trackIndex": 0, "type": 3, "name": "Edges", "startBeat": 0.0, "lengthBeats": 1.0,
+                    "lengthIsManual": true, "beatsNumSteps": 4, "beatsGridData": "1000|0100|0010"}]})"));
+
+    engine.prepareToPlay (48000.0, 480);
+    shell = VirodadTest::makeShell (engine, devices, true);
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("path", file.getFullPathName());
+    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        if (shell->getProjectController().isLoading())
+            return false;
+        auto* track = engine.getTrack (0);
+        auto* beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
+        return beats != nullptr && beats->getActiveKitEntry() != nullptr
+               && beats->getActiveKitEntry()->layers.size() == 3;
+    }, 10000));
+
+    // At 100 bpm a 16th is 7200 frames: frame 62 heard, frame 63 not, the kick at 3.
+    EXPECT_EQ (stepClickOffsets (engine, 4, 7200), (std::vector<int>{62, -1, 3, -1}));
+}

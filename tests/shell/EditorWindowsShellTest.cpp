@@ -722,6 +722,43 @@ TEST_F (EditorWindowsFixture, AMovedWindowIsWhereTheSamePluginOpensOnAnotherTrac
     EXPECT_EQ (second->getWindowPosition(), juce::Point<int> (310, 220));
 }
 
+// A built-in effect's window is no popped-out tab: keys that reach the shell
+// from it while the main window is not active edit nothing in the project
+// (Delete there used to delete the arrangement's selected clips, Ctrl+A to
+// select them all). From the main window the same Delete still deletes.
+TEST_F (EditorWindowsFixture, KeysFromABuiltInEffectsWindowLeaveTheArrangementAlone)
+{
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = windows().effectWindows.begin()->second.window.get();
+    ASSERT_NE (shown, nullptr);
+    ASSERT_FALSE (store().getState().contents.empty());
+    SelectContentAction select;
+    select.contentId = store().getState().contents.begin()->first;
+    store().dispatch (select);
+    pumpMessages (20);
+
+    shell->handleMainWindowActiveChanged (false); // the effect's window has the focus
+    auto& listener = static_cast<juce::KeyListener&> (*shell);
+    const auto clips = store().getState().contents.size();
+    const auto labels = store().getUndoLabels();
+    for (const auto& key : {juce::KeyPress (juce::KeyPress::deleteKey), juce::KeyPress (juce::KeyPress::backspaceKey),
+                            juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)})
+    {
+        EXPECT_FALSE (listener.keyPressed (key, shown)) << key.getTextDescription();
+        pumpMessages (5);
+        EXPECT_EQ (store().getState().contents.size(), clips) << key.getTextDescription();
+        EXPECT_EQ (store().getUndoLabels(), labels) << key.getTextDescription();
+    }
+
+    shell->handleMainWindowActiveChanged (true);
+    EXPECT_TRUE (listener.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), shell));
+    pumpMessages (5);
+    EXPECT_LT (store().getState().contents.size(), clips) << "from the main window Delete deletes the selection";
+}
+
 TEST_F (EditorWindowsFixture, ARecordersDetailWindowNamesItsTrackAndSendsTakesThroughTheShell)
 {
     store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});

@@ -91,7 +91,7 @@ TEST_F (MeterModesShellFixture, TheMasterMeterModeSwitchesBothLoudnessColumns)
         int mode;
         const char* stored;
     };
-    const Case cases[] = {{"rms", 1, "RMS"}, {" VU ", 2, "VU"}, {"Lufs", 0, "LUFS"}, {"VU", 2, "VU"}, {"peak", 0, "LUFS"}};
+    const Case cases[] = {{"rms", 1, "RMS"}, {" VU ", 0, "LUFS"}, {"Lufs", 0, "LUFS"}, {"VU", 2, "VU"}, {"peak", 0, "LUFS"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.given);

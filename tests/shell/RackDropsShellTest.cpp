@@ -45,12 +45,13 @@ protected:
     }
 
     // The payload of the browser's device row, dropped on the chain's right end.
+    // At `x` across the chain, or at its right end.
     void drop (Virodad::Rack::RackChainComponent& chain, const Virodad::Browser::DeviceKind& kind, const char* name,
-               const juce::String& id, int uid = 0)
+               const juce::String& id, int uid = 0, int x = -1)
     {
         const auto payload = Virodad::Browser::deviceDragPayload (kind, name, id, uid, nullptr);
         const juce::DragAndDropTarget::SourceDetails details (payload, nullptr,
-                                                              {chain.getWidth() - 4, chain.getHeight() / 2});
+                                                              {x >= 0 ? x : chain.getWidth() - 4, chain.getHeight() / 2});
         ASSERT_TRUE (chain.isInterestedInDragSource (details));
         chain.itemDragMove (details);
         chain.itemDropped (details);
@@ -138,5 +139,42 @@ TEST_F (RackDrops, APluginDroppedOnTheMasterRackIsTheOneDraggedOutOfItsFile)
     ASSERT_EQ (state().project.masterEffects.size(), 1u);
     EXPECT_EQ (state().project.masterEffects[0].internalPluginId, "compressor");
     EXPECT_EQ (shell->getStore().getUndoLabels(), labels);
+}
+
+// A plug-in dropped between two master effects goes between them, in one
+// "Add master effect" step: the effect after the gap keeps its place and its
+// settings rather than being replaced by the plug-in.
+TEST_F (RackDrops, APluginDroppedBetweenMasterEffectsIsInsertedThere)
+{
+    ASSERT_TRUE (openWindow (project));
+    const auto path = juce::File (VIRODAD_TEST_CLAP).getFullPathName();
+    const int echo = Virodad::Clap::clapPluginUid ("org.virodad.test.echo");
+
+    shell->showMasterRack();
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.isShowing() && rack.getViewModel().isMaster; }, 5000));
+    pumpMessages (10);
+    drop (rack.getChain(), Virodad::Browser::effectDevices, "Compressor", "internal-effect:compressor");
+    drop (rack.getChain(), Virodad::Browser::effectDevices, "Reverb", "internal-effect:reverb");
+    ASSERT_EQ (state().project.masterEffects.size(), 2u);
+    pumpMessages (10);
+
+    auto& chain = rack.getChain();
+    int gap = -1;
+    for (int x = 0; x < chain.getWidth() && gap < 0; ++x)
+        if (chain.insertionIndexAt (x, Virodad::Rack::RackSlotKind::AudioEffect) == 1)
+            gap = x;
+    ASSERT_GE (gap, 0) << "no place between the two slots";
+    const auto labels = shell->getStore().getUndoLabels();
+    drop (chain, Virodad::Browser::effectDevices, "Echo", path, echo, gap);
+
+    const auto& master = state().project.masterEffects;
+    ASSERT_EQ (master.size(), 3u);
+    EXPECT_EQ (master[0].internalPluginId, "compressor");
+    EXPECT_EQ (master[1].pluginPath, path);
+    EXPECT_EQ (master[1].pluginUniqueId, echo);
+    EXPECT_EQ (master[2].internalPluginId, "reverb") << "the effect after the gap is kept";
+    ASSERT_EQ (shell->getStore().getUndoLabels().size(), labels.size() + 1);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Add master effect");
 }
 } // namespace

@@ -1043,7 +1043,14 @@ TEST_F (SampleEditorWindow, UndoAndRedoOfANudgedNoteReachTheEditorsNotes)
     ASSERT_TRUE (showPitchView()) << "no pitch analysis";
     auto& view = editor.getWaveformView();
     pumpMessages (5);
-    clickAt (view, view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre());
+    // The display's focus-in for the new window can come after the first
+    // click and hand the keys to the window; the note is clicked again once
+    // it has come, so the keys below reach the editor as a user's would.
+    const auto note = view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre();
+    clickAt (view, note);
+    pumpMessagesUntil ([&] { return window.getPeer()->isFocused(); }, 2000);
+    pumpMessages (20);
+    clickAt (view, note);
     ASSERT_FALSE (editor.getSelectedPitchNotes().empty()) << "the click selected no note";
     const auto shownOffset = [&]
     {
@@ -1062,6 +1069,8 @@ TEST_F (SampleEditorWindow, UndoAndRedoOfANudgedNoteReachTheEditorsNotes)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shownOffset() == 0.0f; }, 5000))
         << "the editor still shows the undone nudge: " << shownOffset();
 
+    clickAt (view, note); // the keys to the editor again, should the display's focus-in have come meanwhile
+    ASSERT_FALSE (editor.getSelectedPitchNotes().empty());
     key (juce::KeyPress::upKey);
     pumpMessagesUntil ([&] { return storedOffset() != 0.0f; }, 3000);
     EXPECT_EQ (storedOffset(), 100.0f) << "the next nudge stored the undone one again";

@@ -251,3 +251,25 @@ TEST_F (SynthTerrainPanels, TheSynthsLeftAreaStacksOscillatorsAndTheUnisonBlock)
     EXPECT_EQ (p->morphSwitch.getRight(), p->osc[0].captions[0].getX() - 3);
 }
 } // namespace
+
+// A controller link switches the synth's morph as it switches any mapped
+// control, and the change reaches the track's stored instrument state.
+TEST_F (SynthTerrainPanels, AControllerLinkSwitchesTheSynthsMorph)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* synth = showPanelOfTrack<SynthPanel> (1);
+    ASSERT_NE (synth, nullptr);
+    ASSERT_TRUE (synth->morphSwitch.getToggleState());
+    auto* mapped = dynamic_cast<MappedControlHelpers::KeyboardMappedControl*> (&synth->morphSwitch);
+    ASSERT_NE (mapped, nullptr);
+    const auto storedMorphOn = [this] {
+        return (bool) shell->getStore().getState().tracks[1].internalInstrumentState.getProperty ("oscMorphOn", true);
+    };
+    mapped->setValueFromMapping (0.0, 0.0, true);
+    pumpMessagesUntil ([&] { return !storedMorphOn(); });
+    EXPECT_FALSE (synth->morphSwitch.getToggleState());
+    EXPECT_FALSE (storedMorphOn());
+    mapped->setValueFromMapping (1.0, 1.0, true);
+    pumpMessagesUntil ([&] { return storedMorphOn(); });
+    EXPECT_TRUE (storedMorphOn());
+}

@@ -8,6 +8,8 @@
 #include "app/settings/SettingsFile.h"
 #include "shell/ShellMaker.h"
 #include "shell/MainToolbar.h"
+#include "shell/ops/TakeRecorder.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -197,6 +199,50 @@ TEST_F (ToolbarPicturesFixture, CancellingAPendingCountInPutsTheIdleRecordPictur
     shell->cancelPendingCountIn();
     EXPECT_FALSE (engine.countInActive.load());
     EXPECT_FALSE (engine.metronomeEnabled.load());
+    expectPicture (record, "rec_off.png", 0.6f);
+}
+
+// The record button shows the recording picture from the press that starts a
+// count-in, also when another change reaches the toolbar meanwhile, and the
+// idle one again when a second press stops the count-in.
+TEST_F (ToolbarPicturesFixture, TheRecordPictureShowsRecordingThroughACountIn)
+{
+    auto shell = makeShell();
+    shell->getStore().dispatch (VirodadStore::AddTrackAction{0, -1, 0, {}, {}, -1,
+                                                            VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getToolbar().recordButton.isEnabled(); }, 2000));
+    shell->setCountInEnabled (true);
+    auto& record = shell->getToolbar().recordButton;
+    expectPicture (record, "rec_off.png", 0.6f);
+    click (record);
+    ASSERT_TRUE (shell->getTakeRecorder().isCountingIn());
+    expectPicture (record, "rec_on.png", 0.8f);
+    click (shell->getToolbar().loopButton);
+    ASSERT_TRUE (shell->getTakeRecorder().isCountingIn());
+    expectPicture (record, "rec_on.png", 0.8f);
+    click (record);
+    EXPECT_FALSE (shell->getTakeRecorder().isCountingIn());
+    expectPicture (record, "rec_off.png", 0.6f);
+}
+
+// A count-in that runs out with nothing left to record (its track went
+// meanwhile) starts no take, and the record button looks idle again.
+TEST_F (ToolbarPicturesFixture, ACountInThatStartsNoTakeLeavesTheRecordPictureIdle)
+{
+    auto shell = makeShell();
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SetBpmAction{300.0, VirodadStore::makeActionUndoInfo ("Set BPM", true, false)});
+    store.dispatch (VirodadStore::AddTrackAction{0, -1, 0, {}, {}, -1, VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getToolbar().recordButton.isEnabled(); }, 2000));
+    shell->setCountInEnabled (true);
+    auto& record = shell->getToolbar().recordButton;
+    click (record);
+    ASSERT_TRUE (shell->getTakeRecorder().isCountingIn());
+    expectPicture (record, "rec_on.png", 0.8f);
+    store.dispatch (VirodadStore::RemoveTrackAction{0, store.getState().tracks.front().trackId,
+                                                    VirodadStore::makeActionUndoInfo ("Remove track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !shell->getTakeRecorder().isCountingIn(); }, 5000));
+    EXPECT_FALSE (shell->getTakeRecorder().isActive());
     expectPicture (record, "rec_off.png", 0.6f);
 }
 

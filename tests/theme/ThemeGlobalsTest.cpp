@@ -35,4 +35,25 @@ TEST (TrackHeaderIcons, LoadFromTheEmbeddedImages)
          {&icons.monitorOn, &icons.monitorOff, &icons.pianoRoll, &icons.sample, &icons.beats, &icons.bus})
         EXPECT_TRUE (image->isValid());
 }
+
+// By file name: the embedded image first, then the file in the resources
+// folder, else nothing.
+TEST (TrackHeaderIcons, AnIconLoadsByItsFileName)
+{
+    const auto embedded = loadIconByFileName ("monitor_on.png");
+    ASSERT_TRUE (embedded.isValid());
+    EXPECT_EQ (embedded.getBounds(), TrackHeaderIcons::get().monitorOn.getBounds());
+
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    juce::Image drawn (juce::Image::ARGB, 3, 2, true);
+    {
+        juce::FileOutputStream out (folder.getFile().getChildFile ("extra_icon.png"));
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (drawn, out));
+    }
+    EXPECT_EQ (loadIconByFileName ("extra_icon.png", folder.getFile()).getBounds(), drawn.getBounds());
+    EXPECT_FALSE (loadIconByFileName ("no_such_icon.png", folder.getFile()).isValid());
+    EXPECT_FALSE (loadIconByFileName ("extra_icon.png").isValid());
+    folder.getFile().deleteRecursively();
+}
 } // namespace

@@ -194,6 +194,30 @@ TEST (MidiMonitorLog, TheWheelScrollsByThreeRowsAndTheBarFollows)
 
 // Keys light at the larger of velocity and 0.9 x aftertouch; the key played
 // from the panel shows at least at velocity 100.
+// The table's AT cell shows the rounded 0..127 pressure and a dash only when
+// that rounds to 0.
+TEST (MidiMonitorLog, TheAftertouchCellDashesOnlyWhatRoundsToZero)
+{
+    struct Case
+    {
+        float aftertouch;
+        const char* text;
+    };
+    for (const auto& c : {Case{0.0f, "-"}, Case{0.003f, "-"}, Case{0.006f, "1"}, Case{0.5f, "64"}, Case{1.0f, "127"}})
+    {
+        MidiMonitorMidiEffect panel;
+        panel.setBounds (0, 0, 380, 224);
+        MidiMonitorMidiEffect::LiveState live;
+        live.velocity[60] = 1.0f;
+        live.channel[60] = 1;
+        live.aftertouch[60] = c.aftertouch;
+        panel.setLiveState (live);
+        const auto rows = panel.activeNoteRows (8);
+        ASSERT_EQ (rows.size(), 1u);
+        EXPECT_EQ (rows[0][2].text, c.text) << c.aftertouch;
+    }
+}
+
 TEST (MidiMonitorLog, KeyColoursFollowVelocityAftertouchAndTheHeldKey)
 {
     ThemePalette::resetToDefaultsForTesting();
@@ -233,6 +257,54 @@ TEST (MidiMonitorLog, KeyColoursFollowVelocityAftertouchAndTheHeldKey)
     EXPECT_LT (distance (64), distance (65)) << "an unlit key is furthest from the accent";
     EXPECT_LT (distance (held), distance (64)) << "the held key lights at velocity 100 or more";
     panel.mouseUp (mouseEventOn (panel, onG));
+}
+
+// The strips under the keys show the mod wheel from the bottom and the bend
+// from the centre line, for the channel a press would play on: the highest
+// sounding note's, else the channel box's.
+TEST (MidiMonitorLog, WheelStripsShowTheirChannelsModWheelAndABendFromTheCentre)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto accent = ThemePalette::instance().accent.primary;
+    const juce::Colour empty (0xff23232b);
+    struct Case
+    {
+        const char* name;
+        int noteChannel; // 0: no note sounds
+        float mod, bend;
+    };
+    for (const auto& c : {Case{"channel box", 0, 0.5f, 0.5f}, Case{"note on channel 3", 3, 1.0f, -0.5f}})
+    {
+        SCOPED_TRACE (c.name);
+        MidiMonitorMidiEffect panel;
+        panel.setBounds (0, 0, 380, 224);
+        MidiMonitorMidiEffect::LiveState live;
+        const int index = (c.noteChannel == 0 ? 1 : c.noteChannel) - 1;
+        live.modWheel[(size_t) index] = c.mod;
+        live.pitchBend[(size_t) index] = c.bend;
+        if (c.noteChannel != 0)
+        {
+            live.velocity[60] = 1.0f;
+            live.channel[60] = c.noteChannel;
+        }
+        panel.setLiveState (live);
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            panel.paintEntireComponent (g, false);
+        }
+        const auto areas = panel.controllerStripAreas();
+        ASSERT_FALSE (areas.modulation.isEmpty());
+        const auto near = [] (juce::Colour a, juce::Colour b)
+        { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 24; };
+        const auto mod = areas.modulation, bend = areas.pitchBend;
+        EXPECT_TRUE (near (image.getPixelAt (mod.getCentreX(), mod.getBottom() - 2), accent));
+        EXPECT_EQ (near (image.getPixelAt (mod.getCentreX(), mod.getY() + 2), accent), c.mod >= 1.0f);
+        const int centre = bend.getCentreY(), x = bend.getX() + 1;
+        const bool up = c.bend > 0.0f;
+        EXPECT_TRUE (near (image.getPixelAt (x, up ? centre - 3 : centre + 3), accent));
+        EXPECT_TRUE (near (image.getPixelAt (x, up ? centre + 4 : centre - 4), empty));
+    }
 }
 
 TEST (MidiMonitorLog, GoldenRawLogEmptyLogAndActiveNotes)

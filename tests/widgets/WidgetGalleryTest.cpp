@@ -125,8 +125,8 @@ struct Gallery : juce::Component
         monitor.noteLevels[60] = 1.0f;
         monitor.noteLevels[64] = 0.6f;
         monitor.noteLevels[67] = 0.3f;
-        monitor.lastModulation = 0.6f;
-        monitor.lastPitchBend = 0.3f;
+        monitor.modulationValues[1] = 0.6f; // the strips show the channel box's channel
+        monitor.pitchBendValues[1] = 0.3f;
         curve.pointY = {0.0f, 0.55f, 0.8f, 1.0f};
         // A C minor chord sounding, the key on A (root marks on the A keys).
         scaleChord.setState (juce::JSON::parse (R"({"rootKey": 9, "scale": 1})"));

@@ -39,3 +39,24 @@ TEST (PitchAnalysisJob, CancelEndsQuicklyAndDeliversNothing)
     EXPECT_FALSE (delivered);
     EXPECT_EQ (PitchAnalysisCache::instance().find (8'100'002, "take"), nullptr);
 }
+
+// The sample editor's analysis holds its voicing: a tone broken every 40 ms by
+// as long a burst of loud noise is read as one voicing state throughout, not
+// as a flicker of voiced and unvoiced runs.
+TEST (PitchAnalysisJob, VoicingHoldsThroughShortNoiseBursts)
+{
+    auto buffer = synthesiseSine (44100.0, 1.0, 220.0);
+    juce::Random noise (7);
+    const int burst = (int) (44.1 * 40);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if ((i / burst) % 2 == 1)
+            buffer.setSample (0, i, (noise.nextFloat() * 2.0f - 1.0f) * 0.3f);
+    auto audio = std::make_shared<const juce::AudioBuffer<float>> (std::move (buffer));
+    std::shared_ptr<const Virodad::PitchContour> delivered;
+    PitchAnalysisJob job (audio, 44100.0, 8'100'003, "bursts", [&] (auto contour) { delivered = contour; });
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return delivered != nullptr; }));
+    int switches = 0;
+    for (size_t i = 1; i < delivered->frames.size(); ++i)
+        switches += (delivered->frames[i].f0Hz > 0.0f) != (delivered->frames[i - 1].f0Hz > 0.0f) ? 1 : 0;
+    EXPECT_LE (switches, 2);
+}

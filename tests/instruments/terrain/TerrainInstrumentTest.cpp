@@ -376,3 +376,52 @@ TEST (TerrainInstrument, UnisonCopiesStartAtRandomPhasesUnlessSeeded)
     TerrainInstrumentEngine c, d;
     EXPECT_LT (largestDifference (firstBlockOfANote (c, 7), firstBlockOfANote (d, 7)), 1.0e-4f);
 }
+
+// The panel writes knobs on the message thread while the audio thread renders
+// and the worker builds: every value is taken whole at a block start.
+TEST (TerrainInstrument, KnobsWrittenFromAnotherThreadWhileRenderingTakeEffectWhole)
+{
+    TerrainInstrumentEngine e;
+    e.setState (json (R"({"autoMotionEnabled":false,"stereoSeparation":0,"ampSustain":1,"ampAttackMs":1,"algorithm":9})"));
+    e.prepare (48000.0, 128);
+    ASSERT_TRUE (waitForTables (e, 1));
+    std::atomic<bool> running {true};
+    std::thread panel ([&] {
+        for (int i = 0; running.load(); ++i)
+        {
+            e.base.volumeDb = (i & 1) != 0 ? -60.0f : 0.0f;
+            e.base.morph = (float)(i % 11) / 10.0f;
+            e.setFilter ((float)(200 + i % 5000), 0.3f, 0.5f, (float)(i & 1));
+            e.setAmpEnvelope (1.0f, 80.0f, 1.0f, 200.0f);
+            e.unisonVoices = 1 + i % 8;
+            e.algorithmA = i % 21;
+            e.filterBypass = i & 1;
+            e.autoMotion = (i & 2) != 0;
+            e.highQuality = (i & 4) != 0;
+            e.publishWorkerValues();
+        }
+    });
+    const auto busy = renderEngine (e, 48000, {{0, noteOnAt (57, 127)}});
+    running = false;
+    panel.join();
+    for (int c = 0; c < busy.getNumChannels(); ++c)
+        for (int i = 0; i < busy.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (busy.getSample (c, i)));
+
+    e.unisonVoices = 1;
+    e.autoMotion = false;
+    e.highQuality = false;
+    e.filterBypass = 1;
+    e.base.morph = 0.0f;
+    e.algorithmA = 9;
+    e.publishWorkerValues();
+    e.base.volumeDb = 0.0f;
+    const auto loud = renderEngine (e, 9600, {});
+    e.base.volumeDb = -20.0f;
+    const auto quiet = renderEngine (e, 9600, {});
+    const float loudPeak = loud.getMagnitude (0, 4800, 4800), quietPeak = quiet.getMagnitude (0, 4800, 4800);
+    EXPECT_GT (loudPeak, 0.01f);
+    EXPECT_NEAR (quietPeak / loudPeak, 0.1f, 0.01f);
+    EXPECT_EQ (e.getState()["volumeDb"], juce::var (-20.0));
+    EXPECT_EQ (e.getState()["unisonVoices"], juce::var (1));
+}

@@ -1,6 +1,7 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/ClipTranscription.h"
 #include "shell/ops/ClipToMidiOptionsContent.h"
+#include "ml/transcription/DrumTranscription.h"
 #include "ml/transcription/NoteTranscription.h"
 #include "store/json/AutomationLaneJson.h"
 #include "support/GoldenImages.h"
@@ -89,14 +90,14 @@ TEST (TranscriptionRules, PresetsAndNoteMapsAreTheDecodersOwn)
     EXPECT_FALSE (percussive.sweepRemainingEnergy) << "short notes: no sweep of the remaining energy";
     EXPECT_EQ (percussive.minNoteLengthFrames, 5);
     EXPECT_FLOAT_EQ (DrumAudioToMidi::makeDetectionOptions (DrumAudioToMidi::SensitivityPreset::low).thresholds[3], 0.65f);
-    EXPECT_EQ (DrumAudioToMidi::analogDrumsNoteForClass (2), 47);
-    EXPECT_EQ (DrumAudioToMidi::drumKitNoteForClass (7), 37);
-    EXPECT_EQ (DrumAudioToMidi::generalMidiNoteForClass (7), 75);
-    EXPECT_EQ (DrumAudioToMidi::generalMidiNoteForClass (9), 36);
+    EXPECT_EQ (Virodad::DrumAudioToMidi::analogDrumsNoteForClass (2), 47);
+    EXPECT_EQ (Virodad::DrumAudioToMidi::salamanderNoteForClass (7), 37);
+    EXPECT_EQ (Virodad::DrumAudioToMidi::generalMidiNoteForClass (7), 75);
+    EXPECT_EQ (Virodad::DrumAudioToMidi::generalMidiNoteForClass (9), 36);
 
     const Virodad::TempoMap tempo (120.0);
     const auto hits = DrumAudioToMidi::buildClipNotes ({{0.5, 1, 1.0f}, {100.0, 0, 0.5f}}, tempo, 0.0, 4.0,
-                                                       &DrumAudioToMidi::analogDrumsNoteForClass);
+                                                       &Virodad::DrumAudioToMidi::analogDrumsNoteForClass);
     ASSERT_EQ (hits.size(), 1) << "a hit after the clip's end is dropped";
     EXPECT_EQ ((int) hits[0]["note"], 38);
     EXPECT_EQ ((int) hits[0]["velocity"], 127);

@@ -38,6 +38,8 @@ TEST_F (ShellDocuments, APresetListNamesTheCurrentProgramAndATrackWithoutAnInstr
     ASSERT_EQ (hosted["presets"].size(), 3);
     EXPECT_EQ (hosted["presets"][0]["name"].toString(), "Pad") << "names are trimmed";
     EXPECT_EQ ((int)hosted["presets"][0]["index"], 0);
+    const auto answered = shell->executeControlCommand ("plugin.preset.getInfo", juce::JSON::parse (R"({"trackIndex": )" + juce::String (keys) + "}"));
+    EXPECT_EQ (juce::JSON::toString (answered["data"], true), juce::JSON::toString (hosted, true)) << "the command answers the shell's document";
 
     for (const int track : {audio, 200, -1})
     {

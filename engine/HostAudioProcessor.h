@@ -900,11 +900,6 @@ private:
     friend class RenderWorkerPool;
 
     void prepareRenderState (double sampleRate, int maximumBlockSize, bool plugins = true);
-    // A block's planning context before any track is planned.
-    void initBlockRenderContext (BlockRenderContext& context) noexcept;
-    // One slot's plan entry for the block (planTrackRenders' per-track step).
-    TrackRenderPlanEntry planTrackRender (BlockRenderContext& context, const BlockTransport& transport, int trackIndex,
-                                          const EngineGraphSnapshot* graph) noexcept;
     void skipTrackRender (BlockRenderContext& context, int trackIndex, const BlockTransport& transport) noexcept;
     bool isTrackOutputAudible (int trackIndex) noexcept;
     bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;

@@ -398,7 +398,7 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
     if ((chain.isEmpty() && slots.empty()) || unchangedSinceApplied (chain, slots, deferHosted))
     {
         if (processorSignal->exchange (false))
-            engine.publishEngineGraph();
+            engine.rebuildEngineGraph();
         return;
     }
     Retired retired;
@@ -454,7 +454,7 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
     {
         graphDirty = false;
         processorSignal->store (false);
-        engine.publishEngineGraph();
+        engine.rebuildEngineGraph();
     }
 }
 

@@ -496,7 +496,7 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
             ++done;
             report ("Initializing track " + juce::String ((int)position + 1) + "/" + juce::String (trackCount));
         }
-        engine.publishEngineGraph();
+        engine.rebuildEngineGraph();
     }
 
     SyncStatusCallback status;
@@ -565,7 +565,7 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
 
     {
         const juce::ScopedLock sl (engine.getEngineLock());
-        engine.publishEngineGraph();
+        engine.rebuildEngineGraph();
     }
 
     checkSampleFiles (state, engine, issues);

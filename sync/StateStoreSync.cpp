@@ -182,7 +182,7 @@ void StateStoreSync::reorderEngineTracks (const AppState& state)
     }
     if (moved)
     {
-        engine.publishEngineGraph();
+        engine.rebuildEngineGraph();
         ++graphPublishCount;
     }
 }
@@ -361,7 +361,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     {
         if (changed || pendingGraphRebuild)
         {
-            engine.publishEngineGraph();
+            engine.rebuildEngineGraph();
             ++graphPublishCount;
         }
         pendingGraphRebuild = false;

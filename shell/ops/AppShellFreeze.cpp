@@ -241,18 +241,7 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
             const auto& item = done.front();
             if (success && safe != nullptr)
             {
-                auto& shell = *safe;
-                if (item.trackIndex < 0 || item.trackIndex >= (int)shell.store.getState().tracks.size())
-                {
-                    item.file.deleteFile();
-                    return;
-                }
-                shell.clipFiles->projectSamples.registerProjectSampleFile (item.file);
-                if (toNewTrack && !shell.ensureTrackCapacity (1))
-                    return;
-                const auto& tempo = shell.engine.getTempoMap();
-                Virodad::applyBounceResult (shell.store, item.trackIndex, toNewTrack, item.file, item.sampleRate,
-                                            item.lengthSeconds, [&tempo] (double s) { return tempo.secondsToBeat (s); });
+                safe->applyBounceResult (item.trackIndex, toNewTrack, item.file, item.sampleRate, item.lengthSeconds);
                 return;
             }
             item.file.deleteFile();
@@ -260,4 +249,21 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
                 Virodad::ThemedDialog::showMessage ("Bounce Track", error, safe.get());
         });
     job->openWindow();
+}
+
+void AppShell::applyBounceResult (int trackIndex, bool toNewTrack, const juce::File& rendered, double sampleRate,
+                                  double lengthSeconds)
+{
+    // The track went while the render ran: its file has no owner.
+    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size())
+    {
+        rendered.deleteFile();
+        return;
+    }
+    clipFiles->projectSamples.registerProjectSampleFile (rendered);
+    if (toNewTrack && !ensureTrackCapacity (1))
+        return;
+    const auto& tempo = engine.getTempoMap();
+    Virodad::applyBounceResult (store, trackIndex, toNewTrack, rendered, sampleRate, lengthSeconds,
+                                [&tempo] (double s) { return tempo.secondsToBeat (s); });
 }

@@ -207,6 +207,10 @@ bool DrumTranscriptionModel::run (const std::vector<float>& spectrogram, int fra
         watchdog.stop();
         OrtValueHolder onsets{&api, results[0]}, velocities{&api, results[1]};
         throwIfFailed (api, status);
+        // A cancel that came while the last of the run finished still wins: the
+        // job was given up, so nothing it computed is handed on.
+        if (cancel && cancel())
+            return false;
         const auto expected = (size_t) frames * classes;
         const float* onsetData = checkedOutputData (api, onsets.value, expected, s.names[2]);
         const float* velocityData = checkedOutputData (api, velocities.value, expected, s.names[3]);

@@ -138,7 +138,8 @@ TEST (DrumTranscriptionModel, CancelStopsALongInferenceQuickly)
     DrumTranscriptionModel model (file.model());
     juce::String error;
     ASSERT_TRUE (model.create (error)) << error;
-    const int frames = 3000;
+    // Long enough that the run is still going when the cancel comes, on a fast machine too.
+    const int frames = 30000;
     std::vector<float> spectrogram ((size_t) frames * 250, -40.0f);
     DrumActivations activations;
     std::atomic<bool> stop{false};

@@ -31,6 +31,27 @@ protected:
         VirodadTest::pumpMessages (20);
         ShellHomeFixture::TearDown();
     }
+
+    // Opens the file the way the control command does and waits until the
+    // load's thread has handed the engine back (it is never read while the
+    // load writes) with the track's three kit rows in place.
+    KitBeatsEngine* loadWaitingForThreeKitRows (const juce::File& file, int trackIndex)
+    {
+        auto* params = new juce::DynamicObject();
+        params->setProperty ("path", file.getFullPathName());
+        const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
+        EXPECT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+        KitBeatsEngine* beats = nullptr;
+        const bool ready = VirodadTest::pumpMessagesUntil ([&] {
+            if (shell->getProjectController().isLoading())
+                return false;
+            auto* track = engine.getTrack (trackIndex);
+            beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
+            return beats != nullptr && beats->getActiveKitEntry() != nullptr
+                   && beats->getActiveKitEntry()->layers.size() == 3;
+        }, 10000);
+        return ready ? beats : nullptr;
+    }
 };
 // The "Origin" kit: a hat clicking at frame 7, a kick at 3 and a snare at 11.
 bool writeOriginKit (const juce::File& documents)
@@ -74,21 +95,8 @@ TEST_F (DrumSamplesProjectLoad, RowsReorderedAgainstTheirKitPlayTheSamplesTheFil
       "contents": []})"));
 
     shell = VirodadTest::makeShell (engine, devices, true);
-    auto* params = new juce::DynamicObject();
-    params->setProperty ("path", file.getFullPathName());
-    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
-    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
-
-    KitBeatsEngine* beats = nullptr;
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
-        // The engine is read once the load's thread has handed it back, never while it writes.
-        if (shell->getProjectController().isLoading())
-            return false;
-        auto* track = engine.getTrack (1);
-        beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
-        return beats != nullptr && beats->getActiveKitEntry() != nullptr
-               && beats->getActiveKitEntry()->layers.size() == 3;
-    }, 10000));
+    auto* beats = loadWaitingForThreeKitRows (file, 1);
+    ASSERT_NE (beats, nullptr);
     const auto& layers = beats->getActiveKitEntry()->layers;
     const juce::StringArray firstFiles {layers[0].front().files.front(), layers[1].front().files.front(),
                                         layers[2].front().files.front()};
@@ -242,18 +250,7 @@ TEST_F (DrumSamplesProjectLoad, EachBeatsClipOfTheFilePlaysItsOwnGrid)
 
     engine.prepareToPlay (48000.0, 480);
     shell = VirodadTest::makeShell (engine, devices, true);
-    auto* params = new juce::DynamicObject();
-    params->setProperty ("path", file.getFullPathName());
-    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
-    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
-        if (shell->getProjectController().isLoading())
-            return false;
-        auto* track = engine.getTrack (1);
-        auto* beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
-        return beats != nullptr && beats->getActiveKitEntry() != nullptr
-               && beats->getActiveKitEntry()->layers.size() == 3;
-    }, 10000));
+    ASSERT_NE (loadWaitingForThreeKitRows (file, 1), nullptr);
 
     // At 100 bpm a 16th is 7200 frames: hat (7), kick (3), snare (11); then the later clip.
     EXPECT_EQ (stepClickOffsets (engine, 8, 7200), (std::vector<int>{7, 3, 11, -1, -1, 11, 3, 7}));
@@ -289,18 +286,7 @@ TEST_F (DrumSamplesProjectLoad, ADrumHitEndsBeforeTheLastFrameOfItsSample)
 
     engine.prepareToPlay (48000.0, 480);
     shell = VirodadTest::makeShell (engine, devices, true);
-    auto* params = new juce::DynamicObject();
-    params->setProperty ("path", file.getFullPathName());
-    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
-    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
-        if (shell->getProjectController().isLoading())
-            return false;
-        auto* track = engine.getTrack (0);
-        auto* beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
-        return beats != nullptr && beats->getActiveKitEntry() != nullptr
-               && beats->getActiveKitEntry()->layers.size() == 3;
-    }, 10000));
+    ASSERT_NE (loadWaitingForThreeKitRows (file, 0), nullptr);
 
     // At 100 bpm a 16th is 7200 frames: frame 62 heard, frame 63 not, the kick at 3.
     EXPECT_EQ (stepClickOffsets (engine, 4, 7200), (std::vector<int>{62, -1, 3, -1}));

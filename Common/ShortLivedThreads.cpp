@@ -1,10 +1,10 @@
 #include "Common/ShortLivedThreads.h"
 
-#include <juce_core/juce_core.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace Virodad::ShortLivedThreads
 {
@@ -42,13 +42,21 @@ void launch (std::function<void()> work)
         }
         r.ended.notify_all();
     };
-    const bool started = juce::Thread::launch ([countOut, work = std::move (work)]
+    // A detached thread rather than the framework's self-deleting one: that
+    // one can delete itself, and the lock its starter still holds, before
+    // the start returns when the work is short.
+    try
     {
-        work();
-        countOut();
-    });
-    if (!started)
+        std::thread ([countOut, work = std::move (work)]
+        {
+            work();
+            countOut();
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
         countOut(); // no thread: nothing to wait for
+    }
 }
 
 bool waitForAll (int timeoutMs)

@@ -1,5 +1,6 @@
 #include "cloud/CloudSampleSync.h"
 
+#include "Common/ShortLivedThreads.h"
 #include "cloud/CloudHashes.h"
 
 #include "store/Action.h"
@@ -248,7 +249,7 @@ void CloudSampleSync::syncSampleAssets (juce::int64 nowMs)
         }
         if (!sampleHashJobs.insert (key).second)
             continue;
-        juce::Thread::launch ([this, token = alive, key, file]
+        Virodad::ShortLivedThreads::launch ([this, token = alive, key, file]
         {
             const auto hash = Virodad::sha256HexOfFile (file);
             juce::MessageManager::callAsync ([this, token, key, hash]

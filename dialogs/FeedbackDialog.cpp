@@ -1,5 +1,6 @@
 #include "dialogs/FeedbackDialog.h"
 
+#include "Common/ShortLivedThreads.h"
 #include "Common/SafeJson.h"
 #include "cloud/CloudBaseUrl.h"
 #include "platform/HttpRequest.h"
@@ -190,7 +191,7 @@ void FeedbackDialogContent::submitFeedback()
     status.setText (TRANS ("Sending..."), juce::dontSendNotification);
     status.setColour (juce::Label::textColourId, ThemePalette::instance().dialog.subduedText);
     status.setVisible (true);
-    juce::Thread::launch ([safe = juce::WeakReference<FeedbackDialogContent> (this),
+    Virodad::ShortLivedThreads::launch ([safe = juce::WeakReference<FeedbackDialogContent> (this),
                            message = composeMessage (email.getText(), feedback.getText()), rating = starRating.rating]
                           {
                               const auto result = postFeedback (message, rating, {});

@@ -1,5 +1,6 @@
 #include "interchange/audio/ExportWavDialog.h"
 
+#include "Common/ShortLivedThreads.h"
 #include "engine/HostAudioProcessor.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
@@ -77,7 +78,7 @@ ExportWavDialog::~ExportWavDialog()
         // Closing never blocks the message thread: a waiter joins and deletes it.
         exportThread->signalThreadShouldExit();
         auto* running = exportThread.release();
-        juce::Thread::launch ([running]
+        Virodad::ShortLivedThreads::launch ([running]
                               {
                                   running->stopThread (-1);
                                   delete running;

@@ -3,6 +3,7 @@
 // crash report the previous run left and to open what it backed up unsaved.
 
 #include "shell/AppShell.h"
+#include "Common/ShortLivedThreads.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/ops/ProjectStorage.h"
 #include "sync/ProjectLoadRequest.h"
@@ -142,7 +143,7 @@ void AppShell::sendCrashReportInBackground (const juce::File& report)
 {
     // The thread touches no shell state; its result comes back through the
     // message loop and is dropped when the shell has gone by then.
-    juce::Thread::launch (
+    Virodad::ShortLivedThreads::launch (
         [safe = juce::WeakReference<AppShell> (this), report, version = applicationVersion()]
         {
             const auto result = CrashReporter::appendUploadPromptResult (report, "Virodad", version);

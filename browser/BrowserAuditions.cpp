@@ -91,7 +91,7 @@ void BrowserPreviewController::previewInstrument (const juce::String& deviceId, 
 
 void BrowserPreviewController::previewTrackPreset (const juce::File& presetFile)
 {
-    const auto object = TrackPresetManager::readTrackObject (presetFile);
+    const auto object = TrackPresetManager::readTrackFromFile (presetFile);
     if (!object.isObject())
         return;
     auto track = std::make_unique<Track>();

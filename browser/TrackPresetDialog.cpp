@@ -100,7 +100,7 @@ void TrackPresetDialog::PreviewPane::setEntry (const PresetEntry* entry)
         tags = entry->tags;
         isFactory = entry->isFactory;
         // Read again at every selection; a missing or bad file gives no chain.
-        chain = TrackPresetManager::describeDeviceChain (TrackPresetManager::readTrackObject (entry->file));
+        chain = TrackPresetManager::describeDevices (TrackPresetManager::readTrackFromFile (entry->file));
     }
     repaint();
 }

@@ -154,7 +154,7 @@ juce::var TrackPresetManager::readTrackFromText (const juce::String& text)
     return track.isObject() ? track : juce::var();
 }
 
-juce::var TrackPresetManager::readTrackObject (const juce::File& file)
+juce::var TrackPresetManager::readTrackFromFile (const juce::File& file)
 {
     return readTrackFromText (readOutsideText (file));
 }
@@ -180,7 +180,7 @@ TrackPresetManager::PresetEntry TrackPresetManager::readEntryFromText (const juc
     return entry;
 }
 
-std::vector<std::pair<juce::String, juce::String>> TrackPresetManager::describeDeviceChain (const juce::var& track)
+std::vector<std::pair<juce::String, juce::String>> TrackPresetManager::describeDevices (const juce::var& track)
 {
     std::vector<std::pair<juce::String, juce::String>> rows;
     if (!track.isObject())

@@ -36,14 +36,14 @@ public:
     static juce::File getFactoryPresetsFolder();
 
     // The file's "track" object; void when missing, not a track preset or without a track.
-    static juce::var readTrackObject (const juce::File& file);
+    static juce::var readTrackFromFile (const juce::File& file);
     // The same for text already read (the fuzz target's door).
     static juce::var readTrackFromText (const juce::String& text);
     // The entry a file's text gives (defaults when it is no track preset).
     static PresetEntry readEntryFromText (const juce::File& file, const juce::String& text);
 
     // (kind, label) rows: "inst", "midi-fx", "int-fx", "fx".
-    static std::vector<std::pair<juce::String, juce::String>> describeDeviceChain (const juce::var& track);
+    static std::vector<std::pair<juce::String, juce::String>> describeDevices (const juce::var& track);
 
     // Where savePreset writes a user preset: `userFolder` (the user folder when
     // empty), the category's folder, then name + ".json"; empty when there is no user folder.

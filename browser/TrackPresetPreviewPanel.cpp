@@ -76,7 +76,7 @@ TrackPresetPreviewPanel::TrackPresetPreviewPanel()
 void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 {
     currentFile = file;
-    const auto track = TrackPresetManager::readTrackObject (file);
+    const auto track = TrackPresetManager::readTrackFromFile (file);
     if (!track.isObject())
     {
         clear();
@@ -87,7 +87,7 @@ void TrackPresetPreviewPanel::showPreset (const juce::File& file)
     type = juce::translate (type.substring (0, 1).toUpperCase() + type.substring (1));
     typeLabel.setText (juce::translate ("%TYPE% Track").replace ("%TYPE%", type), juce::dontSendNotification);
     chips.clearQuick();
-    for (const auto& [kind, name] : TrackPresetManager::describeDeviceChain (track))
+    for (const auto& [kind, name] : TrackPresetManager::describeDevices (track))
         chips.add ({kind, name});
     descriptionLabel.setText (describeMeta (file), juce::dontSendNotification);
     resized();

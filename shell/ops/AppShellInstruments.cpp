@@ -270,7 +270,7 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
 // A track preset file onto a track, which keeps its identity, clips, switches and colour.
 void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
 {
-    const auto presetTrack = Virodad::TrackPresetManager::readTrackObject (presetFile);
+    const auto presetTrack = Virodad::TrackPresetManager::readTrackFromFile (presetFile);
     if (presetTrack.isVoid())
     {
         Virodad::AppLog::write ("[TrackPreset] Failed to load: " + presetFile.getFullPathName());

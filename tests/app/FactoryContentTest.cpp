@@ -76,7 +76,7 @@ TEST (FactoryContent, EveryFactoryTrackPresetLoadsAsATrackWithDevicesThisBuildHa
         names.add (p.category + "/" + p.name);
         EXPECT_TRUE (p.isFactory);
         EXPECT_TRUE (p.description.isNotEmpty());
-        const auto json = Virodad::TrackPresetManager::readTrackObject (p.file);
+        const auto json = Virodad::TrackPresetManager::readTrackFromFile (p.file);
         ASSERT_TRUE (json.isObject());
         const auto track = VirodadStore::trackStateFromVar (json);
         EXPECT_EQ (track.name, p.name);

@@ -9,9 +9,9 @@ TEST (TrackPresetChainNames, ThePresetReaderAndChainDescriptionGoByTheirNames)
     const auto file = juce::File::createTempFile (".track");
     file.replaceWithText (R"({"format":"virodad-track-preset","track":{"name":"Keys","internalInstrumentId":"piano",
                               "midiEffects":[{"name":"Arp"}],"effects":[{"name":"Room","isInternal":true}]}})");
-    const auto track = Virodad::TrackPresetManager::readTrackObject (file);
+    const auto track = Virodad::TrackPresetManager::readTrackFromFile (file);
     ASSERT_TRUE (track.isObject());
-    const auto chain = Virodad::TrackPresetManager::describeDeviceChain (track);
+    const auto chain = Virodad::TrackPresetManager::describeDevices (track);
     ASSERT_EQ (chain.size(), 3u);
     EXPECT_EQ (chain[0].first, "inst");
     EXPECT_EQ (chain[1].first, "midi-fx");

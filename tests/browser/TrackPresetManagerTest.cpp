@@ -50,7 +50,7 @@ TEST (TrackPresetManager, SavedPresetReadsBackWithoutPlaceKeysAndKeepsItsCreatio
     track->setProperty ("volume", 0.5);
     ASSERT_TRUE (TrackPresetManager::savePreset ("Lead", "Synths/Bright", {"x"}, "d", "instrument", juce::var (track), user));
     const auto file = user.getChildFile ("Synths/Bright/Lead.json");
-    const auto back = TrackPresetManager::readTrackObject (file);
+    const auto back = TrackPresetManager::readTrackFromFile (file);
     EXPECT_EQ (back["internalInstrumentId"].toString(), "synth");
     EXPECT_FALSE (back.hasProperty ("trackId"));
     EXPECT_FALSE (back.hasProperty ("mute"));
@@ -72,14 +72,14 @@ TEST (TrackPresetManager, DevicesOfAPresetInChainOrder)
     const auto track = juce::JSON::parse (R"({"instrumentPluginPath":"/x/Big Synth.clap",
         "midiEffects":[{"name":"","internalPluginId":"arp"}],
         "effects":[{"name":"Effect","isInternal":true,"internalPluginId":"delay"},{"pluginPath":"/p/Verb.vst3"},{}]})");
-    const auto rows = TrackPresetManager::describeDeviceChain (track);
+    const auto rows = TrackPresetManager::describeDevices (track);
     ASSERT_EQ (rows.size(), 5u);
     EXPECT_EQ (rows[0].first, "inst");
     EXPECT_EQ (rows[1], std::make_pair (juce::String ("midi-fx"), juce::String ("arp")));
     EXPECT_EQ (rows[2], std::make_pair (juce::String ("int-fx"), juce::String ("delay")));
     EXPECT_EQ (rows[3].first, "fx");
     EXPECT_EQ (rows[4].second, "Effect");
-    EXPECT_TRUE (TrackPresetManager::describeDeviceChain ({}).empty());
+    EXPECT_TRUE (TrackPresetManager::describeDevices ({}).empty());
 }
 } // namespace
 

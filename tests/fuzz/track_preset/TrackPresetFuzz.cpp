@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     VirodadFuzz::check (entry.file == file, "the entry names its file");
     const auto track = TrackPresetManager::readTrackFromText (text);
     VirodadFuzz::check (track.isVoid() || track.isObject(), "a track is an object or nothing");
-    for (const auto& [kind, label] : TrackPresetManager::describeDeviceChain (track))
+    for (const auto& [kind, label] : TrackPresetManager::describeDevices (track))
         VirodadFuzz::check (kind == "inst" || kind == "midi-fx" || kind == "int-fx" || kind == "fx", "known device kinds");
     return 0;
 }

@@ -30,7 +30,7 @@ juce::String joinRows (const juce::StringArray& rows) { return rows.joinIntoStri
 
 juce::String contentTypeName (int kind) { return kind == (int) Kind::Beats ? "beats" : "notes"; }
 
-juce::var contentToClipJson (const VirodadStore::ContentState& clip)
+juce::var clipToJson (const VirodadStore::ContentState& clip)
 {
     const bool beats = clip.type == Kind::Beats;
     auto* object = new juce::DynamicObject();
@@ -218,7 +218,7 @@ juce::MidiMessageSequence buildConductorTrack (const VirodadStore::ProjectState&
     return sequence;
 }
 
-MidiClipExport buildMidiFileFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
+MidiClipExport buildMidiExportFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
                                        int ticksPerQuarterNote, const DrumRowLookup& drumRows)
 {
     MidiClipExport result;
@@ -290,7 +290,7 @@ MidiClipExport buildMidiFileFromClips (const VirodadStore::AppState& state, cons
     return result;
 }
 
-bool writeNotesToMidiFile (const juce::File& target, const juce::String& clipName, const juce::var& notes, double bpm,
+bool writeNotesClipToMidiFile (const juce::File& target, const juce::String& clipName, const juce::var& notes, double bpm,
                            int numerator, int denominator, juce::String& error)
 {
     const auto* list = notes.getArray();

@@ -19,7 +19,7 @@ namespace Virodad
 juce::String contentTypeName (int kind);
 
 // The clip-file object; callers may add properties ("exportedAt", ...).
-juce::var contentToClipJson (const VirodadStore::ContentState& clip);
+juce::var clipToJson (const VirodadStore::ContentState& clip);
 // No clip for anything but an object whose "clipType" (trimmed, any case)
 // is "notes" (the default) or "beats". Values out of range fall back or are held.
 std::optional<VirodadStore::ContentState> clipFromJson (const juce::var& json, const juce::String& fallbackName);
@@ -49,7 +49,7 @@ using DrumRowLookup = std::function<std::optional<DrumRowNotes> (int trackIndex)
 // earliest clip's start; the conductor track carries the tempo and meter in
 // force there and every change after it, so later clips keep their times in
 // seconds.
-MidiClipExport buildMidiFileFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
+MidiClipExport buildMidiExportFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
                                        int ticksPerQuarterNote, const DrumRowLookup& drumRows = {});
 
 // The conductor track from a beat on: tempo and meter there, then each
@@ -60,6 +60,6 @@ juce::MidiMessageSequence buildConductorTrack (const VirodadStore::ProjectState&
 
 // One clip's notes as a type 1 file at 960 ticks per quarter note (".mid"
 // unless the target ends ".mid" or ".midi"), written through a temporary sibling.
-bool writeNotesToMidiFile (const juce::File& target, const juce::String& clipName, const juce::var& notes, double bpm,
+bool writeNotesClipToMidiFile (const juce::File& target, const juce::String& clipName, const juce::var& notes, double bpm,
                            int numerator, int denominator, juce::String& error);
 } // namespace Virodad

@@ -51,7 +51,7 @@ juce::String patternFor (int kind)
 // The clip file's text: one line of JSON with "exportedAt".
 bool writeClipJsonFile (const juce::File& target, const VirodadStore::ContentState& clip, juce::String& error)
 {
-    auto object = Virodad::contentToClipJson (clip);
+    auto object = Virodad::clipToJson (clip);
     object.getDynamicObject()->setProperty ("exportedAt",
                                             juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"));
     const auto text = juce::JSON::toString (object, true, 15);
@@ -292,7 +292,7 @@ void AppShell::completeExportClipsAsMidi (const std::vector<juce::int64>& ids, c
 bool AppShell::writeClipsToMidiFile (const juce::File& target, const std::vector<juce::int64>& ids, juce::String& error)
 {
     // Beats clips become notes through their track's kit; the engine holds it for tracks 0..127.
-    const auto built = Virodad::buildMidiFileFromClips (store.getState(), ids, 960, [this] (int index)
+    const auto built = Virodad::buildMidiExportFromClips (store.getState(), ids, 960, [this] (int index)
     {
         const auto* track = index >= 0 && index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
         return Virodad::drumEngineRowNotes (track != nullptr ? track->beatsEngine : nullptr);
@@ -310,7 +310,7 @@ bool AppShell::writeNotesClipAsMidiFile (const juce::File& target, const Virodad
 {
     const auto& project = store.getState().project;
     const auto meter = project.buildMeterMap().meterAtBar (0);
-    return Virodad::writeNotesToMidiFile (target, clip.name, clip.notesData, project.buildTempoMap().initialTempo(),
+    return Virodad::writeNotesClipToMidiFile (target, clip.name, clip.notesData, project.buildTempoMap().initialTempo(),
                                           meter.numerator, meter.denominator, error);
 }
 

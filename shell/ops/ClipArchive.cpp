@@ -255,7 +255,7 @@ void ClipArchive::run (Pass pass)
 ClipArchive::Outcome ClipArchive::write (const Job& job)
 {
     const auto& clip = job.clip;
-    auto object = contentToClipJson (clip);
+    auto object = clipToJson (clip);
     const auto fingerprint = jsonText (object);
     if (const auto found = fingerprints.find (clip.id); found != fingerprints.end() && found->second == fingerprint)
         return {};

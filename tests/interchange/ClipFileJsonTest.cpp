@@ -63,7 +63,7 @@ TEST (ClipFileJson, AClipWrittenAndReadBackIsTheSameClip)
     clip.loopLengthBeats = 2.0;
     clip.loopDisabled = true;
     clip.lengthIsManual = false;
-    const auto text = juce::JSON::toString (Virodad::contentToClipJson (clip), true);
+    const auto text = juce::JSON::toString (Virodad::clipToJson (clip), true);
     const auto back = Virodad::clipFromJson (parse (text.toRawUTF8()), "x");
     ASSERT_TRUE (back.has_value());
     EXPECT_EQ (back->name, clip.name);
@@ -80,7 +80,7 @@ TEST (ClipFileJson, AClipWrittenAndReadBackIsTheSameClip)
     beats.type = Kind::Beats;
     beats.beatsGridData = "1010|0101";
     beats.beatsNumSteps = 4;
-    const auto beatsJson = Virodad::contentToClipJson (beats);
+    const auto beatsJson = Virodad::clipToJson (beats);
     EXPECT_EQ (beatsJson["clipType"].toString(), "beats");
     EXPECT_FALSE (beatsJson.hasProperty ("notesData"));
     const auto beatsBack = Virodad::clipFromJson (beatsJson, "b");
@@ -119,7 +119,7 @@ TEST (ClipFileJson, NotesBecomeSixteenthStepsOfABeatsClip)
     for (const auto& c : lengths)
     {
         // Through the reader, as a clip file from outside arrives.
-        auto json = Virodad::contentToClipJson (notesClip (c.length, "[]"));
+        auto json = Virodad::clipToJson (notesClip (c.length, "[]"));
         const auto read = Virodad::clipFromJson (json, "x");
         ASSERT_TRUE (read.has_value());
         const auto beats = Virodad::convertNotesClipToBeats (*read, map);
@@ -163,7 +163,7 @@ TEST (ClipFileJson, AnExportAcrossATempoChangeKeepsEveryNoteAtItsTimeInSeconds)
     addClip (1, 0, 4.0, R"([{"note": 60, "start": 0, "duration": 1}, {"note": 62, "start": 3, "duration": 1}])");
     addClip (2, 1, 12.0, R"([{"note": 67, "start": 1, "duration": 2}])");
 
-    const auto built = Virodad::buildMidiFileFromClips (state, {2, 1, 2}, 960);
+    const auto built = Virodad::buildMidiExportFromClips (state, {2, 1, 2}, 960);
     ASSERT_EQ (built.exportedClipCount, 2);
     EXPECT_TRUE (built.singleClipName.isEmpty());
     const auto folder = juce::File::createTempFile ("midiexport");
@@ -209,18 +209,18 @@ TEST (ClipFileJson, AClipThatCannotBeWrittenSaysWhyInTheUsersLanguage)
     ASSERT_TRUE (taken.createDirectory());
     ASSERT_TRUE (taken.getChildFile ("inside.txt").replaceWithText ("x"));
     juce::String error;
-    EXPECT_FALSE (Virodad::writeNotesToMidiFile (taken, "t", juce::JSON::parse ("[]"), 120, 4, 4, error));
+    EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (taken, "t", juce::JSON::parse ("[]"), 120, 4, 4, error));
     EXPECT_EQ (error, "Could not overwrite existing file.");
     EXPECT_TRUE (taken.getChildFile ("inside.txt").existsAsFile());
 
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
         "language: Test\n\"Clip has no note data to save.\" = \"Keine Noten.\"\n"
         "\"Could not create destination folder.\" = \"Kein Ordner.\"\n", false));
-    EXPECT_FALSE (Virodad::writeNotesToMidiFile (folder.getFile().getChildFile ("x"), "c", juce::var ("no"), 120, 4, 4, error));
+    EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (folder.getFile().getChildFile ("x"), "c", juce::var ("no"), 120, 4, 4, error));
     EXPECT_EQ (error, "Keine Noten.");
     const auto blocked = folder.getFile().getChildFile ("plain-file");
     ASSERT_TRUE (blocked.replaceWithText ("x"));
-    EXPECT_FALSE (Virodad::writeNotesToMidiFile (blocked.getChildFile ("sub/a.mid"), "c", juce::JSON::parse ("[]"), 120, 4, 4, error));
+    EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (blocked.getChildFile ("sub/a.mid"), "c", juce::JSON::parse ("[]"), 120, 4, 4, error));
     EXPECT_EQ (error, "Kein Ordner.");
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
@@ -229,13 +229,13 @@ TEST (ClipFileJson, OneClipGoesToAMidiFileWithItsTempoAndNoMutedNotes)
 {
     const auto folder = juce::File::createTempFile ("clipmidi");
     juce::String error;
-    EXPECT_FALSE (Virodad::writeNotesToMidiFile (folder.getChildFile ("x"), "c", juce::var ("no"), 120, 4, 4, error));
+    EXPECT_FALSE (Virodad::writeNotesClipToMidiFile (folder.getChildFile ("x"), "c", juce::var ("no"), 120, 4, 4, error));
     EXPECT_EQ (error, "Clip has no note data to save.");
-    ASSERT_TRUE (Virodad::writeNotesToMidiFile (folder.getChildFile ("take.txt"), "",
+    ASSERT_TRUE (Virodad::writeNotesClipToMidiFile (folder.getChildFile ("take.txt"), "",
                                                 parse (R"([{"note": 60}, {"note": 61, "muted": true}])"), 90, 3, 4, error));
     const auto written = folder.getChildFile ("take.mid");
     ASSERT_TRUE (written.existsAsFile());
-    ASSERT_TRUE (Virodad::writeNotesToMidiFile (folder.getChildFile ("keep.midi"), "k", parse ("[]"), 90, 3, 4, error));
+    ASSERT_TRUE (Virodad::writeNotesClipToMidiFile (folder.getChildFile ("keep.midi"), "k", parse ("[]"), 90, 3, 4, error));
     EXPECT_TRUE (folder.getChildFile ("keep.midi").existsAsFile());
 
     juce::FileInputStream in (written);

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     VirodadFuzz::check (std::isfinite (clip->loopLengthBeats) && clip->loopLengthBeats >= 0.0, "loop from 0");
     VirodadFuzz::check (clip->name.isNotEmpty(), "a clip has a name");
 
-    const auto again = Virodad::clipFromJson (Virodad::contentToClipJson (*clip), "again");
+    const auto again = Virodad::clipFromJson (Virodad::clipToJson (*clip), "again");
     VirodadFuzz::check (again.has_value() && again->lengthBeats == clip->lengthBeats
                             && again->type == clip->type && again->name == clip->name,
                         "a written clip reads back the same");

@@ -314,6 +314,6 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
         track->retireMidiEffectSlot (slot);
 
     if (graphDirty->exchange (false))
-        engine.rebuildEngineGraph();
+        engine.publishEngineGraph();
 }
 } // namespace VirodadStore

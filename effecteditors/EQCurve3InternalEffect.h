@@ -125,7 +125,7 @@ private:
 };
 
 // The module's process-wide spectrum colour table: six colours from blue to
-// magenta, then the same six again, made on first use. The shell writes a
-// custom theme's spectrum colours into it; the editor's drawing does not read
-// it. Message thread only.
+// magenta, then the same six again, made on first use. Only tests read it:
+// the editor's drawing does not, and no theme here carries spectrum colours
+// to write into it. Message thread only.
 std::array<juce::Colour, 12>& eq3SpectrumColours();

@@ -339,16 +339,22 @@ TEST_F (MeterModesShellFixture, TheKeyboardPianoSwitchReachesTheArrangementAndTh
     EXPECT_FALSE (shell->getArrangementPanel().keyboardPianoActive);
 }
 
+namespace
+{
+// Counts the menu bar's "items changed" notices.
+struct MenuChangeCounter : juce::MenuBarModel::Listener
+{
+    int changes = 0;
+    void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
+    void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+};
+} // namespace
+
 // Switching the keyboard piano tells the menus that the command states moved
 // (its menu item is ticked by it).
 TEST_F (MeterModesShellFixture, TheKeyboardPianoSwitchTellsTheMenusItsStateChanged)
 {
-    struct Counter : juce::MenuBarModel::Listener
-    {
-        int changes = 0;
-        void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
-        void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
-    } counter;
+    MenuChangeCounter counter;
     start();
     pumpMessages (50);
     shell->addListener (&counter);
@@ -366,12 +372,7 @@ TEST_F (MeterModesShellFixture, TheKeyboardPianoSwitchTellsTheMenusItsStateChang
 // the shell's typing velocity and tells the menus, whose velocity tick moves.
 TEST_F (MeterModesShellFixture, AVelocityKeyOfTheTypingPianoSetsTheShellsVelocityAndTellsTheMenus)
 {
-    struct Counter : juce::MenuBarModel::Listener
-    {
-        int changes = 0;
-        void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
-        void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
-    } counter;
+    MenuChangeCounter counter;
     start();
     pumpMessages (50);
     shell->menuItemSelected (907, 3); // piano-row layout: C and V step the velocity
@@ -395,12 +396,7 @@ TEST_F (MeterModesShellFixture, AVelocityKeyOfTheTypingPianoSetsTheShellsVelocit
 // tell the menus each time (the View menu enables its two items by the factor).
 TEST_F (MeterModesShellFixture, TheUiScaleCommandsStepByAHundredthWithinTheirRangeAndTellTheMenus)
 {
-    struct Counter : juce::MenuBarModel::Listener
-    {
-        int changes = 0;
-        void menuBarItemsChanged (juce::MenuBarModel*) override { ++changes; }
-        void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
-    } counter;
+    MenuChangeCounter counter;
     start();
     pumpMessages (50);
     shell->addListener (&counter);

@@ -3,6 +3,7 @@
 #include "Common/AppLog.h"
 #include "Common/SampleFileReading.h"
 
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -11,8 +12,11 @@ namespace Virodad
 {
 namespace
 {
-// The stream as read, with the tags at the given positions read as "JUNK":
-// the reader skips those chunks by their sizes, which are left as they are.
+// The stream as read, with the tags at the given positions read as "JUNK": the reader skips
+// those chunks by their sizes, which are left as they are. While the reader opens, each text
+// or list chunk tag it reads is judged where it reads it, so a chunk is judged wherever its own
+// walk finds it (a header field spelling such a tag is judged the same way); the audio read
+// afterwards passes unchanged.
 class MaskedTagsInputStream : public juce::InputStream
 {
 public:
@@ -23,6 +27,9 @@ public:
 
     // Gives the source back unread, for a caller that keeps it.
     juce::InputStream* releaseSource() { return source.release(); }
+
+    void stopJudgingChunks() { judgingChunks = false; }
+    const juce::StringArray& skippedTextTags() const { return skipped; }
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return source->isExhausted(); }
@@ -38,15 +45,43 @@ public:
             for (juce::int64 i = 0; i < 4; ++i)
                 if (const auto at = tag + i - start; at >= 0 && at < got)
                     bytes[at] = "JUNK"[i];
+        if (judgingChunks && got == 4 && (std::memcmp (bytes, "iXML", 4) == 0 || std::memcmp (bytes, "axml", 4) == 0
+                                          || std::memcmp (bytes, "LIST", 4) == 0))
+        {
+            const juce::String tag (bytes, 4);
+            const bool text = tag != "LIST";
+            const auto skip = text ? !wavTextChunkIsReadable (*source, start) : listLoopsForever (start);
+            source->setPosition (start + got);
+            if (skip)
+            {
+                std::memcpy (bytes, "JUNK", 4);
+                if (text)
+                    skipped.add (tag);
+            }
+        }
         return got;
     }
 
 private:
+    // JUCE's reader walks an "adtl" list until it reaches the list's declared end (its pad byte
+    // included), which it never does where that end lies past the end of the stream.
+    bool listLoopsForever (juce::int64 position)
+    {
+        if (!source->setPosition (position + 4))
+            return false;
+        const auto size = (juce::int64)(juce::uint32)source->readInt();
+        char kind[4] = {};
+        return source->read (kind, 4) == 4 && std::memcmp (kind, "adtl", 4) == 0
+            && position + 8 + size + (size & 1) > source->getTotalLength();
+    }
+
     std::unique_ptr<juce::InputStream> source;
     std::vector<juce::int64> tags;
+    bool judgingChunks = true;
+    juce::StringArray skipped;
 };
 
-void logSkippedOnce (const juce::String& path, const WavDataExtent& extent)
+void logSkippedOnce (const juce::String& path, const juce::StringArray& skippedTags)
 {
     static std::mutex lock;
     static std::set<juce::String> logged;
@@ -55,10 +90,9 @@ void logSkippedOnce (const juce::String& path, const WavDataExtent& extent)
         if (!logged.insert (path).second)
             return;
     }
-    juce::StringArray tags;
-    for (const auto& chunk : extent.unreadableTextChunks)
-        tags.addIfNotAlreadyThere (chunk.tag);
-    AppLog::write ("Skipped " + juce::String (extent.unreadableTextChunks.size()) + " unreadable "
+    juce::StringArray tags (skippedTags);
+    tags.removeDuplicates (false);
+    AppLog::write ("Skipped " + juce::String (skippedTags.size()) + " unreadable "
                    + tags.joinIntoString (" and ") + " metadata chunk(s) in " + path + "; its audio is read without them.");
 }
 } // namespace
@@ -67,32 +101,39 @@ juce::AudioFormatReader* GuardedWavAudioFormat::createReaderFor (juce::InputStre
 {
     if (source == nullptr)
         return nullptr;
-    // The chunk positions are the file's own: only a stream read from its start is looked at.
-    if (source->getPosition() != 0)
-        return juce::WavAudioFormat::createReaderFor (source, deleteStreamIfOpeningFails);
-    const auto extent = readWavDataExtent (*source);
-    source->setPosition (0);
-    if (extent.unreadableTextChunks.empty() && extent.oversizedChunkPosition < 0)
-        return juce::WavAudioFormat::createReaderFor (source, deleteStreamIfOpeningFails);
-
+    // The header is walked only in a stream read from its start (the chunk positions are the
+    // file's own); the text chunks are judged in any.
     std::vector<juce::int64> positions;
-    for (const auto& chunk : extent.unreadableTextChunks)
-        positions.push_back (chunk.position);
-    // A chunk that runs past the end of the file is skipped too: the framework's reader
-    // would size its tables from its contents (a cue count of billions).
-    if (extent.oversizedChunkPosition >= 0)
-        positions.push_back (extent.oversizedChunkPosition);
+    if (source->getPosition() == 0)
+    {
+        const auto extent = readWavDataExtent (*source);
+        source->setPosition (0);
+        // A negative rate would be divided by, and past too many chunks nothing is judged:
+        // such a header opens no reader.
+        if (extent.badFormatChunk || extent.tooManyChunks)
+        {
+            if (deleteStreamIfOpeningFails)
+                delete source;
+            return nullptr;
+        }
+        // A chunk that runs past the end of the file is skipped: the framework's reader would
+        // size its tables from its contents (a cue count of billions).
+        if (extent.oversizedChunkPosition >= 0)
+            positions.push_back (extent.oversizedChunkPosition);
+    }
+    const auto start = source->getPosition();
     auto masked = std::make_unique<MaskedTagsInputStream> (source, std::move (positions));
     if (auto* reader = juce::WavAudioFormat::createReaderFor (masked.get(), false))
     {
+        masked->stopJudgingChunks();
+        if (auto* file = dynamic_cast<juce::FileInputStream*> (source); file != nullptr && !masked->skippedTextTags().isEmpty())
+            logSkippedOnce (file->getFile().getFullPathName(), masked->skippedTextTags());
         masked.release(); // the reader owns it now, and through it the source
-        if (auto* file = dynamic_cast<juce::FileInputStream*> (source); file != nullptr && !extent.unreadableTextChunks.empty())
-            logSkippedOnce (file->getFile().getFullPathName(), extent);
         return reader;
     }
     masked->releaseSource();
     masked.reset();
-    source->setPosition (0);
+    source->setPosition (start);
     if (deleteStreamIfOpeningFails)
         delete source;
     return nullptr;

@@ -13,7 +13,7 @@ namespace Virodad
 {
 namespace
 {
-// A file of tiny chunks before the data chunk is not a recording.
+// A file of more chunks than this is not a recording.
 constexpr int maxWavChunks = 10000;
 // Metadata text beyond this is not a take's notes.
 constexpr juce::int64 maxTextChunkBytes = juce::int64 (16) << 20;
@@ -28,11 +28,36 @@ bool tagIs (const char (&tag)[4], const char* name)
     return std::equal (tag, tag + 4, name);
 }
 
+// The chunks JUCE's WAV reader reads; at an empty chunk of any other kind it stops.
+bool isChunkJuceReads (const char (&tag)[4])
+{
+    for (const auto* name : {"fmt ", "data", "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "acid", "Trkn"})
+        if (tagIs (tag, name))
+            return true;
+    return false;
+}
+
 bool isUncompressedFormat (const juce::AudioFormatReader& reader)
 {
     return reader.getFormatName() == "WAV file" || reader.getFormatName() == "AIFF file";
 }
 } // namespace
+
+bool wavTextChunkIsReadable (juce::InputStream& in, juce::int64 chunkPosition)
+{
+    const auto total = in.getTotalLength();
+    const auto bodyStart = chunkPosition + 8;
+    if (chunkPosition < 0 || bodyStart > total || !in.setPosition (chunkPosition + 4))
+        return false;
+    const auto size = (juce::int64)(juce::uint32)in.readInt();
+    const auto readable = std::min<juce::int64> (size, total - bodyStart);
+    juce::MemoryBlock text;
+    if (readable > maxTextChunkBytes || in.readIntoMemoryBlock (text, (ssize_t)readable) != (size_t)readable
+        || !isStrictUtf8 (text.getData(), text.getSize()))
+        return false;
+    const auto xml = juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int)text.getSize());
+    return xmlParserCanFinish (xml) && xmlNestsNoDeeperThan (xml);
+}
 
 WavDataExtent readWavDataExtent (juce::InputStream& in)
 {
@@ -44,28 +69,44 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
     const bool sixtyFour = tagIs (tag, "RF64") || tagIs (tag, "BW64");
     if (!sixtyFour && !tagIs (tag, "RIFF"))
         return extent;
-    in.readInt(); // the RIFF size is as unreliable as the data size
+    // The RIFF size is as unreliable as the data size; JUCE's reader walks no further than it
+    // (or than the 64-bit size), and it is only an end to the walk here.
+    const auto riffSize = (juce::int64)(juce::uint32)in.readInt();
     if (!readTag (in, tag) || !tagIs (tag, "WAVE"))
         return extent;
+    auto walkEnd = sixtyFour ? total : std::min (total, 8 + riffSize);
 
+    // The walk is the one JUCE's reader makes, so that the chunks judged here are the ones it
+    // reads: a 64-bit file's sizes come from a "ds64" chunk only where it comes first, and its
+    // data size then stands for every data chunk's own.
     juce::int64 ds64DataBytes = -1;
     juce::int64 position = 12;
-    for (int chunk = 0; chunk < maxWavChunks && position + 8 <= total; ++chunk)
+    for (int chunk = 0; position + 8 <= walkEnd; ++chunk)
     {
+        // A file of tiny chunks is not a recording, and what lies past them goes unjudged.
+        if (chunk == maxWavChunks)
+        {
+            extent.tooManyChunks = true;
+            return extent;
+        }
         if (!in.setPosition (position) || !readTag (in, tag))
             break;
         const auto size = (juce::int64)(juce::uint32)in.readInt();
         const auto bodyStart = position + 8;
 
-        if (tagIs (tag, "ds64") && size >= 16 && bodyStart + 16 <= total)
+        if (tagIs (tag, "ds64") && position == 12 && size >= 28)
         {
-            in.readInt64(); // RIFF size
+            walkEnd = std::clamp<juce::int64> (8 + in.readInt64(), 0, total);
             ds64DataBytes = in.readInt64();
+        }
+        else if (size == 0 && !isChunkJuceReads (tag))
+        {
+            break; // where JUCE's reader stops
         }
         else if (tagIs (tag, "data") && !extent.found)
         {
             auto declared = size;
-            if (sixtyFour && size == 0xffffffff && ds64DataBytes >= 0)
+            if (sixtyFour && ds64DataBytes > 0)
                 declared = ds64DataBytes;
             declared = std::max<juce::int64> (declared, 0);
             extent.found = true;
@@ -78,23 +119,30 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
             position = bodyStart + declared + (declared & 1);
             continue;
         }
+        else if (tagIs (tag, "data") && sixtyFour && ds64DataBytes > 0)
+        {
+            position = bodyStart + ds64DataBytes + (ds64DataBytes & 1);
+            continue;
+        }
         else if (size > total)
         {
             extent.oversizedChunk = true;
             extent.oversizedChunkPosition = position;
             return extent;
         }
+        else if (tagIs (tag, "fmt "))
+        {
+            // JUCE's reader divides by a negative rate (a fault at the lowest one); no file has one.
+            in.skipNextBytes (4);
+            if (in.readInt() < 0)
+            {
+                extent.badFormatChunk = true;
+                return extent;
+            }
+        }
         else if (tagIs (tag, "iXML") || tagIs (tag, "axml"))
         {
-            juce::MemoryBlock text;
-            const auto readable = std::min<juce::int64> (size, total - bodyStart);
-            if (readable > maxTextChunkBytes || in.readIntoMemoryBlock (text, (ssize_t)readable) != (size_t)readable
-                || !isStrictUtf8 (text.getData(), text.getSize())
-                || ![&text]
-                   {
-                       const auto xml = juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int)text.getSize());
-                       return xmlParserCanFinish (xml) && xmlNestsNoDeeperThan (xml);
-                   }())
+            if (!wavTextChunkIsReadable (in, position))
                 extent.unreadableTextChunks.push_back ({position, juce::String (tag, 4)});
         }
         position = bodyStart + size + (size & 1);
@@ -148,9 +196,9 @@ std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormat
     }
 
     if (juce::FileInputStream in (file); in.openedOk())
-        if (readWavDataExtent (in).refused())
+        if (const auto extent = readWavDataExtent (in); extent.refused())
         {
-            why = "a damaged WAV header (a chunk larger than the file)";
+            why = juce::String ("a damaged WAV header (") + extent.refusal() + ")";
             return nullptr;
         }
 

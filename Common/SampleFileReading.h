@@ -31,7 +31,7 @@ struct WavDataExtent
     juce::int64 oversizedChunkPosition = -1; // where that chunk starts
     // Where each "iXML" or "axml" chunk starts that is not well-formed UTF-8 (JUCE's reader turns it
     // into a string and its string code then reads past the chunk) or XML its parser cannot finish.
-    // The WAV reader skips these chunks (GuardedWavAudioFormat) and reads the audio.
+    // The WAV reader (GuardedWavAudioFormat) skips each such chunk its walk meets and reads the audio.
     struct TextChunk
     {
         juce::int64 position = 0;
@@ -39,9 +39,24 @@ struct WavDataExtent
     };
     std::vector<TextChunk> unreadableTextChunks;
 
-    bool refused() const noexcept { return oversizedChunk; }
+    // A format chunk with a negative sample rate, which JUCE's reader divides by.
+    bool badFormatChunk = false;
+    // More chunks than any recording has: what follows them is not judged.
+    bool tooManyChunks = false;
+
+    bool refused() const noexcept { return oversizedChunk || badFormatChunk || tooManyChunks; }
+    // What is wrong with a refused file, for its error.
+    const char* refusal() const noexcept
+    {
+        return oversizedChunk ? "a chunk larger than the file"
+                              : badFormatChunk ? "a negative sample rate" : "too many chunks";
+    }
 };
 WavDataExtent readWavDataExtent (juce::InputStream& in);
+
+// Whether the "iXML" or "axml" chunk starting at `chunkPosition` is well-formed UTF-8 and XML
+// JUCE's parser can finish (see above); moves the stream.
+bool wavTextChunkIsReadable (juce::InputStream& in, juce::int64 chunkPosition);
 
 // The frames of `reader` (made from `file`) that the file can really supply,
 // within the decoded-size cap; 0 when none.

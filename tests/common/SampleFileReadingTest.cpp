@@ -1,9 +1,12 @@
 #include "Common/SampleFileReading.h"
 
+#include "Common/GuardedWavAudioFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <vector>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -134,6 +137,107 @@ TEST (SampleFileReading, ATextChunkJuceCannotReadIsSkippedAndTheAudioRead)
             for (const int i : {0, 1, 500, 999})
                 EXPECT_NEAR (audio.audio.getSample (0, i), (float) (short) (i * 7) / 32768.0f, 1.0e-4f) << c.name << " frame " << i;
         }
+}
+
+// Headers the program met from outside that JUCE's reader walks otherwise than a plain WAV, or
+// divides by: each is judged as JUCE reads it, and none brings the reader down.
+TEST (SampleFileReading, AHostileHeaderIsJudgedAlongTheWalkJuceMakes)
+{
+    // RF64 whose ds64 gives the audio's size while the data chunk declares another: JUCE takes the
+    // ds64 size and so goes on to the text chunk after the audio.
+    juce::MemoryOutputStream rf64;
+    rf64.write ("RF64", 4);
+    rf64.writeInt (-1);
+    rf64.write ("WAVE", 4);
+    appendTag (rf64, "ds64", 28);
+    rf64.writeInt64 (0); // RIFF size, set below
+    rf64.writeInt64 (2000);
+    rf64.writeInt64 (1000);
+    rf64.writeInt (0);
+    appendTag (rf64, "fmt ", 16);
+    rf64.writeShort (1);
+    rf64.writeShort (1);
+    rf64.writeInt (44100);
+    rf64.writeInt (44100 * 2);
+    rf64.writeShort (2);
+    rf64.writeShort (16);
+    appendTag (rf64, "data", 0xffff7fffu);
+    for (int i = 0; i < 1000; ++i)
+        rf64.writeShort ((short)(i * 7));
+    const char doctype[] = "<!DOCTYPE a>";
+    appendTag (rf64, "iXML", 12);
+    rf64.write (doctype, 12);
+    auto rf64Bytes = rf64.getMemoryBlock();
+    const auto riffSize = (juce::int64)rf64Bytes.getSize() - 8;
+    rf64Bytes.copyFrom (&riffSize, 20, 8);
+    {
+        juce::MemoryInputStream stream (rf64Bytes, false);
+        const auto extent = Virodad::readWavDataExtent (stream);
+        EXPECT_FALSE (extent.refused());
+        EXPECT_EQ (extent.declaredBytes, 2000);
+        ASSERT_EQ (extent.unreadableTextChunks.size(), 1u);
+        EXPECT_EQ (extent.unreadableTextChunks[0].position, 72 + 8 + 2000);
+
+        juce::TemporaryFile temp (".wav");
+        ASSERT_TRUE (temp.getFile().replaceWithData (rf64Bytes.getData(), rf64Bytes.getSize()));
+        Virodad::SampleFileAudio audio;
+        juce::String why;
+        ASSERT_TRUE (Virodad::readWholeSampleFile (temp.getFile(), audio, why)) << why;
+        ASSERT_EQ (audio.audio.getNumSamples(), 1000);
+        EXPECT_NEAR (audio.audio.getSample (0, 999), (float)(short)(999 * 7) / 32768.0f, 1.0e-4f);
+    }
+
+    // A cue list cut off with the file: JUCE's reader walks its entries until the list's declared
+    // end, which lies past the end of the file.
+    {
+        // declared: far past the end, and one byte short of it (the pad byte of an odd list)
+        const char cutList[] = {'a', 'd', 't', 'l', 'l', 'a', 'b', 'l', 0, 0, 0, 0, 0};
+        for (const juce::uint32 declared : {100u, 13u})
+        {
+            SCOPED_TRACE (declared);
+            const auto bytes = makeWav (1000, "LIST", declared, juce::MemoryBlock (cutList, sizeof (cutList)), false);
+            juce::TemporaryFile temp (".wav");
+            ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
+            Virodad::SampleFileAudio audio;
+            juce::String why;
+            ASSERT_TRUE (Virodad::readWholeSampleFile (temp.getFile(), audio, why)) << why;
+            EXPECT_EQ (audio.audio.getNumSamples(), 1000);
+        }
+    }
+
+    // A format chunk of more than 64 bits a sample: JUCE divides the byte rate by the sample rate,
+    // which at -1 with the lowest byte rate is a fault.
+    juce::MemoryOutputStream divided;
+    divided.write ("RIFF", 4);
+    divided.writeInt (0);
+    divided.write ("WAVE", 4);
+    appendTag (divided, "fmt ", 16);
+    divided.writeShort (1);
+    divided.writeShort (1);
+    divided.writeInt (-1);
+    divided.writeInt (std::numeric_limits<int>::min());
+    divided.writeShort (2);
+    divided.writeShort (-1);
+    appendTag (divided, "data", 8);
+    divided.writeInt64 (0);
+    auto dividedBytes = divided.getMemoryBlock();
+    const auto dividedSize = (juce::uint32)dividedBytes.getSize() - 8;
+    dividedBytes.copyFrom (&dividedSize, 4, 4);
+    {
+        juce::MemoryInputStream stream (dividedBytes, false);
+        EXPECT_TRUE (Virodad::readWavDataExtent (stream).refused());
+        juce::TemporaryFile temp (".wav");
+        ASSERT_TRUE (temp.getFile().replaceWithData (dividedBytes.getData(), dividedBytes.getSize()));
+        Virodad::SampleFileAudio audio;
+        juce::String why;
+        EXPECT_FALSE (Virodad::readWholeSampleFile (temp.getFile(), audio, why));
+        EXPECT_TRUE (why.contains ("damaged WAV header")) << why;
+        juce::AudioFormatManager formats;
+        formats.registerFormat (new Virodad::GuardedWavAudioFormat(), true);
+        EXPECT_EQ (std::unique_ptr<juce::AudioFormatReader> (
+                       formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (dividedBytes, false))),
+                   nullptr);
+    }
 }
 } // namespace
 

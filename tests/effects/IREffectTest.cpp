@@ -304,7 +304,8 @@ TEST (IREffect, AResponseWhoseChunkDeclaresMoreThanTheFileIsRefused)
     IrFolder folder;
     const auto honest = folder.write ("honest.wav", {1.0f});
     const auto damaged = folder.write ("damaged.wav", {1.0f});
-    // A cue chunk after the audio that declares 2 GB: JUCE's reader would allocate all of it.
+    // A cue chunk after the audio, inside the RIFF size, that declares 2 GB: JUCE's reader would
+    // allocate all of it.
     {
         juce::FileOutputStream out (damaged);
         ASSERT_TRUE (out.openedOk());
@@ -312,6 +313,9 @@ TEST (IREffect, AResponseWhoseChunkDeclaresMoreThanTheFileIsRefused)
         out.write ("cue ", 4);
         out.writeInt (0x7ffffff0);
         out.writeInt64 (0);
+        out.flush();
+        out.setPosition (4);
+        out.writeInt ((int)damaged.getSize() - 8);
     }
     auto firstSample = [] (const juce::File& f)
     {

@@ -13,7 +13,7 @@ struct NameProblem
     juce::String detail;
 };
 
-bool isReservedDeviceName (const juce::String& name);
+bool isReservedFileName (const juce::String& name);
 // Each character of the name a file name cannot hold, once, in order of first
 // appearance, separated by blanks; a control character as "\x" and two
 // lower-case hex digits. Empty when there is none.

@@ -85,4 +85,11 @@ TEST (FileNameChecks, InvalidCharactersAreListedOnceEach)
     EXPECT_EQ (Virodad::describeInvalidNameCharacters ("a\nb\nc*d*"), "\\x0a *");
     EXPECT_EQ (Virodad::describeInvalidNameCharacters (juce::String::charToString (1)), "\\x01");
 }
+TEST (FileNameChecks, ReservedNamesLookAtThePartBeforeTheFirstDot)
+{
+    const std::pair<const char*, bool> cases[] = {{"con", true},      {"CON.json", true}, {" aux .x", true}, {"Lpt9", true},
+                                                  {"com1.a.b", true}, {"COM0", false},    {"console", false}, {"x.con", false}};
+    for (const auto& [name, reserved] : cases)
+        EXPECT_EQ (Virodad::isReservedFileName (name), reserved) << name;
+}
 } // namespace

@@ -42,8 +42,10 @@ public:
     using Convert = std::function<Result (const Request&, Virodad::ProgressFn, Virodad::CancelFn)>;
     using Completion = std::function<void (Result)>;
 
-    ClipTranscriptionJob (const juce::String& jobTitle, juce::Component* owner, Request r, Convert c, Completion done)
-        : ThemedProgressWindow (jobTitle, jobTitle, owner), request (std::move (r)), convert (std::move (c)),
+    // The thread and its window are named by threadName; the window's line shows the title.
+    ClipTranscriptionJob (const juce::String& threadName, const juce::String& jobTitle, juce::Component* owner, Request r,
+                          Convert c, Completion done)
+        : ThemedProgressWindow (threadName, jobTitle, owner), request (std::move (r)), convert (std::move (c)),
           completion (std::move (done))
     {
     }
@@ -221,7 +223,7 @@ void AppShell::startClipTranscription (const Virodad::TranscriptionSource& sourc
                                                    source.range.sampleCount,
                                                    DrumAudioToMidi::makeDetectionOptions (choice.sensitivity)};
         auto* job = new ClipTranscriptionJob<DrumAudioToMidi::ConversionRequest, DrumAudioToMidi::ConversionResult> (
-            "Transcribing drums...", this, std::move (request), transcriptionBackend.drums,
+            title, "Transcribing drums...", this, std::move (request), transcriptionBackend.drums,
             [weak, source, target = choice.drumTarget] (DrumAudioToMidi::ConversionResult result)
             {
                 if (weak == nullptr)
@@ -249,7 +251,7 @@ void AppShell::startClipTranscription (const Virodad::TranscriptionSource& sourc
                                            Virodad::AudioToMidi::decodeSettingsForPreset ((int) choice.decodePreset,
                                                                                           choice.includePitchBends)};
     auto* job = new ClipTranscriptionJob<AudioToMidi::ConversionRequest, AudioToMidi::ConversionResult> (
-        "Transcribing " + source.clipName + "...", this, std::move (request), transcriptionBackend.notes,
+        title, "Transcribing " + source.clipName + "...", this, std::move (request), transcriptionBackend.notes,
         [weak, source] (AudioToMidi::ConversionResult result)
         {
             if (weak == nullptr)
@@ -309,7 +311,7 @@ void AppShell::createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce:
             store.dispatch (VirodadStore::SetContentClipAutomationAction{
                 made.clipId, bendLanes, VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false)});
     }
-    refreshArrangement();
+    refreshArrangementAndMixerViews();
 }
 
 void AppShell::createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce::int64 sourceClipId,
@@ -339,6 +341,6 @@ void AppShell::createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce:
                 made.index, target == DrumAudioToMidi::DrumMidiTarget::analogDrums ? "analogdrums" : "drums", {},
                 VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false)});
         addTranscribedClip (store, made, clip, base + " (Drums)", notes);
+        refreshArrangementAndMixerViews();
     }
-    refreshArrangement();
 }

@@ -25,6 +25,17 @@ public:
 
     std::function<void (const TranscriptionChoice&)> onConvert;
 
+private:
+    juce::Label materialLabel, sensitivityLabel, createLabel;
+
+public:
+    // The line under the material: what the chosen material (for drums, the sensitivity) does.
+    juce::Label help;
+    // Material ids 1..5; id 5 is drums.
+    juce::ComboBox material, sensitivity, create;
+    juce::ToggleButton pitchBends{"Include pitch bends"};
+    juce::TextButton convertButton, cancelButton;
+
     TranscriptionChoice currentChoice() const;
     void convert();
 
@@ -32,19 +43,10 @@ public:
     void paint (juce::Graphics&) override;
     void parentHierarchyChanged() override;
 
-    // Material ids 1..5; id 5 is drums.
-    juce::ComboBox material, sensitivity, create;
-    juce::ToggleButton pitchBends{"Include pitch bends"};
-    juce::TextButton convertButton, cancelButton;
-
-    // The line under the material: what the chosen material (for drums, the sensitivity) does.
-    juce::Label help;
-
 private:
     void refreshRows();
     void focusConvert();
 
-    juce::Label materialLabel, sensitivityLabel, createLabel;
     Availability available;
     bool convertFocused = false;
 };

@@ -180,6 +180,36 @@ TEST_F (Transcription, AJobWithProgressMakesATrackBelowItsSourceInOneUndoStepAnd
     EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore);
 }
 
+// Each conversion runs on a thread named after the command, whichever path it takes.
+TEST_F (Transcription, BothPathsRunOnAThreadNamedAfterTheCommand)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    const auto src = source (track, 0.0, 4.0);
+    juce::CriticalSection lock;
+    juce::StringArray names;
+    const auto note = [&]
+    {
+        const juce::ScopedLock held (lock);
+        names.add (juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : "?");
+    };
+    shell->transcriptionBackend.notes = [&] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    {
+        note();
+        return AudioToMidi::ConversionResult{};
+    };
+    shell->transcriptionBackend.drums = [&] (const DrumAudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    {
+        note();
+        return DrumAudioToMidi::ConversionResult{};
+    };
+    Virodad::TranscriptionChoice notes, drums;
+    drums.drums = true;
+    shell->startClipTranscription (src, notes);
+    shell->startClipTranscription (src, drums);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return messages.size() >= 2; }, 5000));
+    EXPECT_EQ (names, juce::StringArray ({"Create a pianoroll track", "Create a pianoroll track"}));
+}
+
 // The job ran its back end beside the live engine: once it ends - with notes,
 // with drum hits or cancelled - the next live block starts from silent voices
 // and picks the song up as after a jump.

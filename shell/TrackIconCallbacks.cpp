@@ -53,7 +53,7 @@ void AppShell::setTrackIcons (const std::vector<int>& trackIndices, const juce::
     }
     // The strips read the chosen icons afresh.
     if (mixer != nullptr)
-        mixer->getPanel().forgetCustomIcons();
+        mixer->getPanel().clearTrackIconCache();
 }
 
 // One track's icon picker; an index that names no track slot opens nothing.

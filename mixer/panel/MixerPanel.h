@@ -232,7 +232,7 @@ public:
     // name, and a missing or unreadable file is tried again at the next call.
     juce::Image getCustomIcon (const juce::String& name);
     // Drops the kept custom icons: the next paint reads each file again.
-    void forgetCustomIcons() { customIcons.clear(); }
+    void clearTrackIconCache() { customIcons.clear(); }
     // Where custom icons are read; empty: the resources folder's "custom_icons".
     juce::File customIconsFolder;
 

@@ -174,13 +174,8 @@ bool takeSpectrumFrame (float* stored, const float* incoming, bool& held) noexce
         held = true;
         return true;
     }
-    bool changed = false;
-    for (int i = 0; i < 96; ++i)
-    {
-        const float d = incoming[i] - stored[i];
-        const float next = stored[i] + d * (d > 0.0f ? 0.5f : 0.25f);
-        changed = changed || next != stored[i];
-        stored[i] = next;
-    }
-    return changed;
+    std::array<float, 96> before;
+    std::copy (stored, stored + 96, before.begin());
+    smoothSpectrumFrame (stored, incoming, 0.5f, 0.25f);
+    return !std::equal (before.begin(), before.end(), stored);
 }

@@ -506,21 +506,25 @@ void EQCurveVisualizer::paint (juce::Graphics& g)
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), 1, top, 20, 11, juce::Justification::centredRight, false);
     }
     drawLogFrequencyGrid (g, plot, juce::Colour (0xff252528), labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+    // Bypassed: no spectrum, curves or handles, but the read-out and a listened band's tag stay.
     if (!displayState.enabled)
     {
         g.setColour (juce::Colour (0xff666666));
         g.setFont (juce::Font (12.0f));
         g.drawText (TRANS ("Bypassed"), plot, juce::Justification::centred, false);
-        return;
     }
-    if (displayState.analyzerMode != 2 && spectrumLive)
-        drawEqSpectrum (spectrum, g, plot, sampleRate);
-    drawListenRegion (g);
-    drawCurves (g);
-    for (int i = 0; i < juce::jmin (displayState.numBands, maxBands); ++i)
-        drawBandHandle (g, plot, i);
+    else
+    {
+        if (displayState.analyzerMode != 2 && spectrumLive)
+            drawEqSpectrum (spectrum, g, plot, sampleRate);
+        drawListenRegion (g);
+        drawCurves (g);
+        for (int i = 0; i < juce::jmin (displayState.numBands, maxBands); ++i)
+            drawBandHandle (g, plot, i);
+    }
 
-    const bool cursor = draggedBand < 0 && draggedDynamicBand < 0 && hoverX >= plot.getX() && hoverX <= plot.getRight();
+    const bool cursor = displayState.enabled && draggedBand < 0 && draggedDynamicBand < 0 && hoverX >= plot.getX()
+                        && hoverX <= plot.getRight();
     if (cursor)
     {
         const float gDb = (float) totalResponseDb (displayState, sampleRate, hzAt (hoverX));

@@ -432,3 +432,42 @@ TEST (EQCurveVisualizer, HandlesListenEdgesAndTheSpectrumSitWhereTheAxesPutThem)
             level = b, brightest = y;
     EXPECT_NEAR ((float) brightest + 0.5f, plot.getBottom() - 0.3f * plot.getHeight(), 1.0f);
 }
+
+TEST (EQCurveVisualizer, ABypassedGraphKeepsTheListenedBandsTag)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto s = EQCurveState::makeInitial();
+    s.enabled = false;
+    EQCurveVisualizer graph;
+    graph.setSize (400, 200);
+    graph.setState (s, s);
+    graph.setSoloBand (1);
+    juce::Image image (juce::Image::ARGB, 400, 200, true);
+    {
+        juce::Graphics gr (image);
+        graph.paintEntireComponent (gr, false);
+    }
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("eq_curve_bypassed.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    const auto plot = graph.getPlotArea();
+    const auto tag = juce::Rectangle<int> ((int) (plot.getRight() - 76.0f), (int) plot.getY() + 2, 40, 12);
+    const auto band = eqBandColour (1);
+    int tinted = 0;
+    for (int y = tag.getY(); y < tag.getBottom(); ++y)
+        for (int x = tag.getX(); x < tag.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            tinted += std::abs (c.getRed() - band.getRed()) + std::abs (c.getGreen() - band.getGreen())
+                          + std::abs (c.getBlue() - band.getBlue()) <= 60;
+        }
+    EXPECT_GT (tinted, 10) << "the SOLO tag is drawn over the bypassed plot";
+    // No handle is drawn while bypassed.
+    const auto handle = graph.handleCentre (1).toInt();
+    const auto c = image.getPixelAt (handle.x, handle.y + 5);
+    EXPECT_GT (std::abs (c.getRed() - band.getRed()) + std::abs (c.getGreen() - band.getGreen()) + std::abs (c.getBlue() - band.getBlue()), 60);
+}

@@ -227,7 +227,7 @@ void importAutomationPoints (const juce::XmlElement& points, DawProjectImportCon
         point->setProperty ("beatPosition",
                             juce::jmax (0.0, finiteOr (frame.toBeat (finiteOr (p->getDoubleAttribute ("time", 0.0), 0.0)), 0.0)));
         point->setProperty ("value", juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)));
-        if (p->getStringAttribute ("interpolation").toLowerCase() == "hold")
+        if (p->getStringAttribute ("interpolation") == "hold") // exact here; the tempo lane folds case
             point->setProperty ("hold", true);
         lane.add (juce::var (point.get()));
     }

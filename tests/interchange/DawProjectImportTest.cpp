@@ -148,7 +148,8 @@ TEST (DawProjectDocument, ClipsNotesAndAutomation)
         "<Clip time=\"10\"><Warp><Audio><File path=\"audio/x.wav\"/></Audio></Warp></Clip></Clips></Lanes>"
         "<Clips track=\"nobody\"><Clip time=\"4\"/></Clips>"
         "<Points target=\"v9\" unit=\"decibel\"><RealPoint time=\"0\" value=\"0\"/><RealPoint time=\"-2\" value=\"60\" interpolation=\"hold\"/></Points>"
-        "<Points><Target parameter=\"p9\"/><RealPoint time=\"1\" value=\"0\"/></Points>"
+        "<Points><Target parameter=\"p9\"/><RealPoint time=\"1\" value=\"0\"/>"
+        "<RealPoint time=\"2\" value=\"1\" interpolation=\"Hold\"/></Points>"
         "<Points target=\"nowhere\"/><Points target=\"nowhere\"/><Points/>"
         "<Points target=\"tempo1\"><RealPoint time=\"0\" value=\"10\"/><RealPoint time=\"4\" value=\"90\" interpolation=\"hold\"/></Points>"
         "<TempoAutomation target=\"tempo1\"><RealPoint time=\"8\" value=\"100\"/></TempoAutomation>"
@@ -187,6 +188,7 @@ TEST (DawProjectDocument, ClipsNotesAndAutomation)
     const auto pan = tracks[0]["automationLanes"][0];
     EXPECT_EQ (pan["parameterId"].toString(), "pan");
     EXPECT_EQ ((double) pan["points"][0]["value"], 0.0);
+    EXPECT_FALSE (pan["points"][1].getDynamicObject()->hasProperty ("hold")) << "a volume or pan point holds only on \"hold\"";
 
     const auto& tempo = *project["global"]["tempoPoints"].getArray();
     ASSERT_EQ (tempo.size(), 2) << "points under another element name are ignored";

@@ -26,6 +26,25 @@ public:
     using ThemedChoicePropertyComponent = Virodad::PreferenceRows::ThemedChoicePropertyComponent;
     using ThemedBooleanPropertyComponent = Virodad::PreferenceRows::ThemedBooleanPropertyComponent;
     using PreferencesNotePropertyComponent = Virodad::PreferenceRows::PreferencesNotePropertyComponent;
+    using AssistantApiTokenPropertyComponent = Virodad::PreferenceRows::AssistantApiTokenPropertyComponent;
+    using BackupIntervalPropertyComponent = Virodad::PreferenceRows::BackupIntervalPropertyComponent;
+    using ClipContentColorPropertyComponent = Virodad::PreferenceRows::ClipContentColorPropertyComponent;
+    using FocusDimPropertyComponent = Virodad::PreferenceRows::FocusDimPropertyComponent;
+    using MidiRecordOffsetPropertyComponent = Virodad::PreferenceRows::MidiRecordOffsetPropertyComponent;
+    using PlaybackTimeFontPropertyComponent = Virodad::PreferenceRows::PlaybackTimeFontPropertyComponent;
+    using PlayheadColorPropertyComponent = Virodad::PreferenceRows::PlayheadColorPropertyComponent;
+    using ProjectsFolderPropertyComponent = Virodad::PreferenceRows::ProjectsFolderPropertyComponent;
+    using SidebarColorModePropertyComponent = Virodad::PreferenceRows::SidebarColorModePropertyComponent;
+    using ThemeAccentColorPropertyComponent = Virodad::PreferenceRows::ThemeAccentColorPropertyComponent;
+    using ThemeGradientPreviewPropertyComponent = Virodad::PreferenceRows::ThemeGradientPreviewPropertyComponent;
+    using ThemePropertyComponent = Virodad::PreferenceRows::ThemePropertyComponent;
+    using TrackLaneTintPropertyComponent = Virodad::PreferenceRows::TrackLaneTintPropertyComponent;
+    using TrackMixerColorThemePropertyComponent = Virodad::PreferenceRows::TrackMixerColorThemePropertyComponent;
+    using TypographyPresetPropertyComponent = Virodad::PreferenceRows::TypographyPresetPropertyComponent;
+    using UiScalePropertyComponent = Virodad::PreferenceRows::UiScalePropertyComponent;
+    using WebServerPasswordPropertyComponent = Virodad::PreferenceRows::WebServerPasswordPropertyComponent;
+    using WebServerPortPropertyComponent = Virodad::PreferenceRows::WebServerPortPropertyComponent;
+    using WebServerUrlPropertyComponent = Virodad::PreferenceRows::WebServerUrlPropertyComponent;
 
     PreferencesDialog (ThemeFileWatcher& themeWatcher, Virodad::PreferenceSettings settings);
     ~PreferencesDialog() override;

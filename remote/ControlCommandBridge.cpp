@@ -100,8 +100,24 @@ void runPostedControlCommand (const juce::WeakReference<ControlCommandHost>& hos
     {
         if (auto* shell = host.get(); shell != nullptr && ! shell->isShuttingDown())
         {
-            ScopedControlMark mark (*shell);
-            result = shell->executeControlCommand (method, params);
+            const bool saved = shell->isExecutingControlCommand();
+            shell->setExecutingControlCommand (true);
+            // Put back only on a host that is still there: the command may have ended it.
+            const auto restore = [&host, saved]
+            {
+                if (auto* still = host.get())
+                    still->setExecutingControlCommand (saved);
+            };
+            try
+            {
+                result = shell->executeControlCommand (method, params);
+            }
+            catch (...)
+            {
+                restore();
+                throw;
+            }
+            restore();
         }
         else if (shell != nullptr)
         {
@@ -112,13 +128,16 @@ void runPostedControlCommand (const juce::WeakReference<ControlCommandHost>& hos
             result = makeControlError ("SHUTTING_DOWN", "Main component no longer available");
         }
     }
+    // A host that went away during the command gets no answer built for it: the reply stays void.
     catch (const std::exception& e)
     {
-        result = makeControlError ("EXCEPTION", e.what());
+        if (host.get() != nullptr)
+            result = makeControlError ("EXCEPTION", e.what());
     }
     catch (...)
     {
-        result = makeControlError ("EXCEPTION", "Command handler threw an unknown exception");
+        if (host.get() != nullptr)
+            result = makeControlError ("EXCEPTION", "Command handler threw an unknown exception");
     }
     deferral.finish (result);
 }

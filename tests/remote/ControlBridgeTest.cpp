@@ -112,6 +112,23 @@ TEST (ControlBridge, ExceptionsBecomeRepliesAndTheMarkIsPutBack)
     EXPECT_EQ (messageOf (context->result), "Command handler threw an unknown exception");
     EXPECT_TRUE (context->done.wait (0));
 
+    // a host that goes away while its command throws gets no reply built, yet the poster wakes
+    for (const bool standard : {true, false})
+    {
+        TestHost going;
+        auto late = std::make_shared<ControlCommandSyncContext>();
+        going.onExecute = [&going, standard] (const juce::String&, const juce::var&) -> juce::var
+        {
+            going.revokeControlCommandReferences();
+            if (standard)
+                throw std::runtime_error ("boom");
+            throw 42;
+        };
+        runPostedControlCommand (going.getWeakControlReference(), "x", {}, late);
+        EXPECT_TRUE (late->result.isVoid()) << (standard ? "standard" : "other");
+        EXPECT_TRUE (late->done.wait (0));
+    }
+
     // nested commands keep the outer value
     host.setExecutingControlCommand (true);
     host.onExecute = [] (const juce::String&, const juce::var&) { return makeControlResult(); };

@@ -1,5 +1,6 @@
 #include "cloud/collab/CollabScopes.h"
 
+#include "store/Action.h"
 #include "store/ActionKinds.h"
 #include "store/codec/ActionJson.h"
 
@@ -56,6 +57,12 @@ const std::set<std::string_view> trackKinds{
     "SetBeatsEngineStateAction", "SelectTrackAction"
 };
 
+// Kinds whose index field is read and re-aimed, besides the ones a lock names.
+bool holdsTrackIndex (const juce::String& typeName)
+{
+    return hasTrackIndexTarget (typeName) || typeName == "RemoveTrackAction" || typeName == "CreateContentAction";
+}
+
 juce::String scopeFor (const char* prefix, juce::int64 id)
 {
     return id == 0 ? juce::String ("global") : juce::String (prefix) + juce::String (id);
@@ -65,6 +72,32 @@ juce::String scopeFor (const char* prefix, juce::int64 id)
 bool hasTrackIndexTarget (const juce::String& typeName)
 {
     return trackKinds.count (typeName.toStdString()) > 0 || typeName == "PasteAction";
+}
+
+int trackIndexOf (const VirodadStore::Action& action)
+{
+    if (! holdsTrackIndex (VirodadStore::getActionTypeName (action)))
+        return -1;
+    return Virodad::readJsonInt (VirodadStore::encodeActionPayload (action), "trackIndex", -1);
+}
+
+// Through the action's JSON form: a visit over every kind would be compiled here once more.
+void setTrackIndex (VirodadStore::Action& action, int index)
+{
+    const auto name = VirodadStore::getActionTypeName (action);
+    if (! holdsTrackIndex (name))
+        return;
+    auto data = VirodadStore::encodeActionPayload (action);
+    auto* object = data.getDynamicObject();
+    if (object == nullptr)
+        return;
+    object->setProperty ("trackIndex", index);
+    bool known = false;
+    auto aimed = VirodadStore::decodeAction (name, data, known);
+    if (! known)
+        return;
+    VirodadStore::getActionUndoInfo (aimed) = VirodadStore::getActionUndoInfo (action);
+    action = std::move (aimed);
 }
 
 bool isReapplicableTypeName (const juce::String& typeName)

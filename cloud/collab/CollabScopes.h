@@ -19,4 +19,11 @@ bool isReapplicableTypeName (const juce::String& typeName);
 
 // Whether the kind addresses one track by index (its "trackIndex" field).
 bool hasTrackIndexTarget (const juce::String& typeName);
+
+// The track index the action holds: for the kinds above, RemoveTrackAction and
+// CreateContentAction; -1 for every other kind.
+int trackIndexOf (const VirodadStore::Action& action);
+// Re-aims the action at another track index, keeping its undo head; does
+// nothing for a kind without one.
+void setTrackIndex (VirodadStore::Action& action, int index);
 } // namespace VirodadCollab

@@ -60,24 +60,6 @@ bool sharedDocumentChanged (SharedDocHasher& hasher, const AppState& before, con
     const auto hb = hasher.compute (before), ha = hasher.compute (after);
     return hb.combined != ha.combined;
 }
-
-// The action re-aimed at another track index through its JSON form.
-Action withTrackIndex (const Action& action, int index)
-{
-    auto data = VirodadStore::encodeActionPayload (action);
-    if (auto* object = data.getDynamicObject(); object != nullptr && object->hasProperty ("trackIndex"))
-    {
-        object->setProperty ("trackIndex", index);
-        bool known = false;
-        auto aimed = VirodadStore::decodeAction (VirodadStore::getActionTypeName (action), data, known);
-        if (known)
-        {
-            VirodadStore::getActionUndoInfo (aimed) = VirodadStore::getActionUndoInfo (action);
-            return aimed;
-        }
-    }
-    return action;
-}
 } // namespace
 
 CollabSession::CollabSession (VirodadStore::StateStore& s, CollabSocketFactory socketFactory)
@@ -651,7 +633,7 @@ void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq
     }
     const auto& state = store.getState();
     if (const auto trackId = Virodad::readJsonInt64 (payload, "trackId", 0); trackId != 0)
-        action = withTrackIndex (action, trackIndexOfId (state, trackId));
+        setTrackIndex (action, trackIndexOfId (state, trackId));
     if (auto* add = std::get_if<VirodadStore::AddTrackAction> (&action); add != nullptr && add->insertIndex < 0)
     {
         int lowest = -1;
@@ -676,7 +658,7 @@ void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq
             continue;
         auto again = *entry.actionCopy;
         if (entry.trackId != 0)
-            again = withTrackIndex (again, trackIndexOfId (store.getState(), entry.trackId));
+            setTrackIndex (again, trackIndexOfId (store.getState(), entry.trackId));
         const auto underneath = store.getState();
         dispatchRemote (again);
         // A later rollback restores the document as it now is underneath the own edit.

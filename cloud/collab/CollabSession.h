@@ -34,13 +34,13 @@ struct PendingSend
     juce::int64 clientSeq = 0; // 0 for a lock request waiting for its grant
     juce::String lockScope;
     bool awaitingGrant = false;
-    std::optional<VirodadStore::Action> actionCopy; // only for kinds that may be applied twice
-    juce::int64 trackId = 0;
-    juce::int64 appendedTrackId = 0;
     // What undoes the send when the server denies its lock.
     bool hasInverse = false;
     std::vector<VirodadStore::Action> inverseContentActions, forwardContentActions;
     std::vector<TrackPropertyChange> trackChanges;
+    std::optional<VirodadStore::Action> actionCopy; // only for kinds that may be applied twice
+    juce::int64 trackId = 0;
+    juce::int64 appendedTrackId = 0;
 };
 
 // One step of the collaborative history: only what an edit changed in clips and seven track properties.

@@ -319,6 +319,48 @@ TEST (CollabScopes, ScopesOfTheMainKinds)
     EXPECT_FALSE (isReapplicableTypeName ("AddTrackAction"));
 }
 
+// A peer's action is re-aimed at the track its id names now: the kinds a lock
+// names by track index, a paste by its target track, a track removal and a
+// clip creation. Every other kind holds no index and is left as it is.
+TEST (CollabScopes, TrackIndexIsReadAndReaimedForTheKindsThatHoldOne)
+{
+    struct Case
+    {
+        Action action;
+        int index; // -1: holds none
+    };
+    SetTrackVolumeAction volume{3, 0.5f, {}};
+    volume.undo = makeActionUndoInfo ("Volume", true, true);
+    PasteAction paste;
+    paste.atBeat = 2.0;
+    paste.trackIndex = 4;
+    RemoveTrackAction removal;
+    removal.trackIndex = 2;
+    CreateContentAction create;
+    create.trackIndex = 1;
+    MoveContentToTrackAction move;
+    move.contentId = 9;
+    move.newTrackIndex = 6;
+    const std::vector<Case> cases{{volume, 3}, {paste, 4}, {removal, 2}, {create, 1}, {move, -1}, {SetBpmAction{}, -1}};
+    for (const auto& c : cases)
+    {
+        const auto name = getActionTypeName (c.action);
+        EXPECT_EQ (trackIndexOf (c.action), c.index) << name;
+        auto aimed = c.action;
+        setTrackIndex (aimed, 7);
+        EXPECT_EQ (trackIndexOf (aimed), c.index < 0 ? -1 : 7) << name;
+        EXPECT_EQ (getActionUndoInfo (aimed).label, getActionUndoInfo (c.action).label) << name;
+        if (c.index < 0)
+        {
+            EXPECT_EQ (juce::JSON::toString (encodeActionPayload (aimed)), juce::JSON::toString (encodeActionPayload (c.action)))
+                << name;
+        }
+    }
+    auto aimedPaste = Action (paste);
+    setTrackIndex (aimedPaste, 5);
+    EXPECT_DOUBLE_EQ (std::get<PasteAction> (aimedPaste).atBeat, 2.0);
+}
+
 // Every kind on one clip or one track, decoded from the wire with its id, is
 // scoped by that id: a kind whose codec names the id otherwise would fall to
 // "global" (or to another clip or track) and its locks would never hold.

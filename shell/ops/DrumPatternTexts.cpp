@@ -18,7 +18,8 @@ BeatsPatternTexts makeBeatsPatternTexts (const DrumPattern& pattern, const juce:
         juce::StringArray v, p;
         for (int s = 0; s < out.steps; ++s)
         {
-            const bool hit = row != nullptr && row->steps[s] == '1';
+            // A shorter steps text ends in rests.
+            const bool hit = row != nullptr && s < row->steps.length() && row->steps[s] == '1';
             steps << (hit ? "1" : "0");
             const float velocity = hit && (size_t)s < row->velocities.size() ? row->velocities[(size_t)s] : 1.0f;
             const float pan = hit && (size_t)s < row->pans.size() ? row->pans[(size_t)s] : 0.0f;

@@ -32,6 +32,20 @@ TEST (DrumPatternTexts, StepsAreClampedAndEveryRowIsWritten)
     EXPECT_EQ (Virodad::makeBeatsPatternTexts (pattern, {}).steps, 64);
 }
 
+// A kit's pattern file may hold a steps text shorter than its length: the
+// steps past its end are rests, whatever lies in memory behind the text.
+TEST (DrumPatternTexts, AStepsTextShorterThanThePatternEndsInRests)
+{
+    juce::String steps ("1001111111111111");
+    const_cast<char*> (steps.toRawUTF8())[4] = 0; // the text is "1001", ones behind its end
+    ASSERT_EQ (steps.length(), 4);
+    Virodad::DrumPattern pattern;
+    pattern.steps = 16;
+    pattern.rows["Kick"] = {steps, {}, {}};
+    const auto texts = Virodad::makeBeatsPatternTexts (pattern, {"Kick"});
+    EXPECT_EQ (juce::StringArray::fromTokens (texts.grid, "|", "")[0], "1001000000000000");
+}
+
 class FirstRun : public VirodadTest::ShellHomeFixture
 {
 protected:

@@ -375,17 +375,13 @@ void BeatsEditorContainer::clearPatternOrSelection()
         grid.deleteSelectedSteps();
         return;
     }
-    bool changed = false;
+    // The whole pattern emptied as a new one is, with the selection kept.
     {
         const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
-        auto& g = *clip->beatsStepData;
-        for (auto& row : g.steps)
-            for (auto& cell : row)
-                changed = std::exchange (cell, false) || changed;
+        clearBeatsGridCells (*clip->beatsStepData);
     }
     grid.repaint();
-    if (changed)
-        reportPattern (*clip);
+    reportPattern (*clip);
 }
 
 void BeatsEditorContainer::newEmptyPattern()

@@ -136,6 +136,38 @@ TEST_F (BeatsEditorShell, ABeatsClipOpensInTheEditorAndItsEditsAreUndoable)
     EXPECT_EQ (track->contents[0]->beatsStepData->numSteps, before);
 }
 
+// The clear button without a selection empties every cell: off, and back at
+// velocity 1 and the centre; the step count stays.
+TEST_F (BeatsEditorShell, TheClearButtonWithoutASelectionEmptiesEveryCell)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    VirodadStore::SetBeatsStepAction step;
+    step.contentId = clipId;
+    step.drumTrack = 0;
+    step.step = 0;
+    step.active = true;
+    step.velocity = 0.5f;
+    step.pan = -0.25f;
+    step.undo = VirodadStore::makeActionUndoInfo ("Toggle drum step", true, false);
+    store().dispatch (step);
+    SyncTest::drainCommands (engine);
+    pumpMessages (20);
+    const int steps = store().getState().findContent (clipId)->beatsNumSteps;
+    const auto firstValue = [] (const juce::String& rows) { return rows.upToFirstOccurrenceOf (",", false, false).getDoubleValue(); };
+    ASSERT_EQ (firstValue (store().getState().findContent (clipId)->beatsVelocityData), 0.5);
+
+    beats->getGrid().clearSelection();
+    beats->getClearButton().triggerClick();
+    pumpMessages (20);
+    const auto* content = store().getState().findContent (clipId);
+    ASSERT_NE (content, nullptr);
+    EXPECT_FALSE (content->beatsGridData.contains ("1"));
+    EXPECT_EQ (firstValue (content->beatsVelocityData), 1.0) << content->beatsVelocityData;
+    EXPECT_EQ (firstValue (content->beatsPanData), 0.0) << content->beatsPanData;
+    EXPECT_EQ (content->beatsNumSteps, steps);
+}
+
 TEST_F (BeatsEditorShell, ARowAddedIsOneUndoStepHoldingTheRowsAndTheGrid)
 {
     auto* beats = editor();

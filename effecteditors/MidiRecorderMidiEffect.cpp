@@ -1,7 +1,7 @@
 #include "effecteditors/MidiRecorderMidiEffect.h"
 
 #include "effects/editors/PanelControlValues.h"
-#include "resources/BinaryData.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -15,12 +15,10 @@ const char* const playTip = "Play the take back through the rest of the chain, s
                             "exactly as the performance did.";
 const char* const pauseTip = "Pause the playback. Play again to carry on from here; Stop goes back to the start.";
 
-juce::Image resourceImage (const char* name)
+// Embedded under the file's resource name, else the file in the resources folder's "icons".
+juce::Image iconImage (const char* fileName)
 {
-    int size = 0;
-    if (const auto* data = BinaryData::getBinaryResource (name, size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-    return {};
+    return Virodad::loadResourceImage (juce::String ("icons/") + fileName);
 }
 
 void setIcon (Virodad::SharpIconButton& b, const juce::Image& image, float normal = 0.8f, float over = 1.0f)
@@ -48,17 +46,17 @@ const std::array<MidiRecorderMidiEffect::MaxLengthChoice, 10>& MidiRecorderMidiE
 MidiRecorderMidiEffect::MidiRecorderMidiEffect()
     : InternalMidiEffectComponent ("MIDI Recorder"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
-    recOff = resourceImage ("rec_off_png");
-    recOn = resourceImage ("rec_on_png");
-    playImage = resourceImage ("play_png");
-    pauseImage = resourceImage ("pause_png");
+    recOff = iconImage ("rec_off.png");
+    recOn = iconImage ("rec_on.png");
+    playImage = iconImage ("play.png");
+    pauseImage = iconImage ("pause.png");
     setIcon (recordButton, recOff);
     setIcon (playButton, playImage);
-    setIcon (stopButton, resourceImage ("stop_png"));
-    setIcon (loopButton, resourceImage ("loop_png"));
-    setIcon (pianoRollButton, resourceImage ("pianoroll_png"), 0.5f, 0.8f);
-    setIcon (discardButton, resourceImage ("delete_png"), 0.5f, 0.8f);
-    const auto save = resourceImage ("save_png");
+    setIcon (stopButton, iconImage ("stop.png"));
+    setIcon (loopButton, iconImage ("loop.png"));
+    setIcon (pianoRollButton, iconImage ("pianoroll.png"), 0.5f, 0.8f);
+    setIcon (discardButton, iconImage ("delete.png"), 0.5f, 0.8f);
+    const auto save = iconImage ("save.png");
     fileButton.setImages (false, true, true, save, 0.6f, {}, save, 0.8f, {}, save, 1.0f, {});
     recordButton.setClickingTogglesState (false);
     loopButton.setClickingTogglesState (true);

@@ -46,7 +46,8 @@ public:
     void setState (const juce::var& json) override;
 
     void setProcessor (MidiRecorderMidiProcessor* processor);
-    void setTakeColour (juce::Colour colour) { noteView.setNoteColour (colour.getARGB()); }
+    // The track colour (ARGB) the note view draws the take in.
+    void setNoteColour (juce::uint32 argb) { noteView.setNoteColour (argb); }
     void refreshFromProcessor();
     void timerCallback() override;
 

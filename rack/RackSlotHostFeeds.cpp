@@ -181,7 +181,7 @@ void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const Mi
         recorder->setProcessor (dynamic_cast<MidiRecorderMidiProcessor*> (v.engineHandles.processor));
         // The take is drawn in the rack's colour.
         if (getRackColour)
-            recorder->setTakeColour (getRackColour());
+            recorder->setNoteColour (getRackColour().getARGB());
         if (!recorder->onOpenTake)
         {
             recorder->onOpenTake = [this] { sendIntent (makeSlotIntent<OpenMidiRecorderTakeIntent> (getSlotRef())); };

@@ -67,6 +67,7 @@ void AppShell::buildWindowParts()
     trackColourButton->onColourChosen = [this] (int, juce::Colour colour) { applyColourToCurrentTrack (colour); };
 
     toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
+    setupTuningForkButton();
     clipEditors->sampleEditor->setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
                                      toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
     pianoRoll.setPlayButtonIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],

@@ -216,12 +216,12 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
                  "Remote control - open this session's web interface in a browser.", {}, false);
     remoteButton.setVisible (false);
     // 22
-    newsButton->setTitle ("Open News");
+    newsButton->setLoading (true);
     show (*newsButton);
     // 23
     tuningForkImage = imageLoader ("fork.png");
-    imageButton (tuningForkButton, tuningForkImage, {0.5f, 0.8f, 1.0f},
-                 "Tuning Fork (A440.0)\nClick to toggle reference tone\nRight-click to change tuning", {}, true);
+    // Its tooltip names the engine's reference tone: the shell sets it (setupTuningForkButton).
+    imageButton (tuningForkButton, tuningForkImage, {0.5f, 0.8f, 1.0f}, {}, {}, true);
     tuningForkButton.setClickingTogglesState (true);
     // 24
     keyboardImage = imageLoader ("keyboard.png");

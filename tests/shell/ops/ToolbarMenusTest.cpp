@@ -79,3 +79,13 @@ TEST_F (ToolbarMenus, ChoicesSetTheToneTheAccentAndTheCountIn)
     EXPECT_EQ (shell->settingsValues().countInEnabled, !countIn);
     shell->applyMetronomeMenuChoice (0);
 }
+
+TEST_F (ToolbarMenus, TheToolbarStartsFromTheEnginesReferenceToneAndAWaitingHeadline)
+{
+    engine.testToneFrequency.store (415.0);
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& toolbar = shell->getToolbar();
+    EXPECT_EQ (toolbar.tuningForkButton.getTooltip(),
+               "Tuning Fork (A415.0)\nClick to toggle reference tone\nRight-click to change tuning");
+    EXPECT_EQ (toolbar.newsButton->getTooltip(), "Open News");
+}

@@ -11,11 +11,8 @@ namespace Virodad
 {
 bool passesDeviceFilters (const DeviceCatalogueEntry& e, const DeviceListFilters& f)
 {
-    if (e.kind == 0 || (f.starredOnly && !e.starred))
-        return false;
-    if (f.typeFilter != nullptr && !f.typeFilter->isTypeShown (e.kind == 2, e.source))
-        return false;
-    return pluginOptionMatches (e.name, e.tags, f.query);
+    return passesDeviceFilters (e.kind, e.starred, e.kind == 2, e.source, e.name, e.tags, f.starredOnly, f.typeFilter,
+                                f.query);
 }
 
 void appendAlphabeticalDeviceList (const std::vector<DeviceCatalogueEntry>& catalogue, const DeviceListFilters& filters,

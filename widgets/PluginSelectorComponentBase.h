@@ -21,6 +21,20 @@ inline bool pluginOptionMatches (const juce::String& name, const juce::StringArr
     return false;
 }
 
+namespace Virodad
+{
+// The device pickers' filter: a real entry (kind 0 is none), starred when
+// only starred ones are shown, let through by the type filter, and matching
+// the query.
+inline bool passesDeviceFilters (int kind, bool starred, bool builtIn, const juce::String& source,
+                                 const juce::String& name, const juce::StringArray& tags, bool starredOnly,
+                                 const PluginTypeFilter* typeFilter, const juce::String& query)
+{
+    return kind != 0 && (!starredOnly || starred) && (typeFilter == nullptr || typeFilter->isTypeShown (builtIn, source))
+           && pluginOptionMatches (name, tags, query);
+}
+} // namespace Virodad
+
 // What the device pickers (instruments, effects, MIDI effects) share on top
 // of the selector: their options with star keys, the type-chip filter row,
 // the star toggle and the one-shot hand-over of a choice. Option needs kind,
@@ -101,9 +115,8 @@ protected:
     bool passesFilters (int item, const juce::String& query) const
     {
         const auto& option = options[(size_t) item];
-        return option.kind != 0 && (!starFilterOn || option.starred)
-               && typeFilter.isTypeShown (isBuiltInOption (item), option.path)
-               && pluginOptionMatches (option.name, option.keywords, query);
+        return Virodad::passesDeviceFilters (option.kind, option.starred, isBuiltInOption (item), option.path, option.name,
+                                             option.keywords, starFilterOn, &typeFilter, query);
     }
 
     // The callback is taken out first: closing may delete the picker.

@@ -271,7 +271,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         {
             Virodad::midiTrafficLog().recordInput (message, name, port);
             postMidiInputTopic (message, name, port);
-            NoteSelector::broadcastMidi (message); // an open note picker hears the keyboard too
+            NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
         }
         handleIncomingMidi (message, name, port);
     };

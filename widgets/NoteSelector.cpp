@@ -217,7 +217,7 @@ void NoteSelector::queue (const juce::MidiMessage& message)
 
 void NoteSelector::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) { queue (message); }
 
-void NoteSelector::broadcastMidi (const juce::MidiMessage& message)
+void NoteSelector::broadcastMidiMessage (const juce::MidiMessage& message)
 {
     const juce::ScopedLock sl (liveSelectors().lock);
     for (auto* s : liveSelectors().list)

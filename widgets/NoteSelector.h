@@ -69,7 +69,7 @@ public:
     void resized() override;
 
     // Queues a note message into every open picker (the shell's live MIDI input calls it).
-    static void broadcastMidi (const juce::MidiMessage& message);
+    static void broadcastMidiMessage (const juce::MidiMessage& message);
     static void setDefaultDeviceManager (juce::AudioDeviceManager* manager);
     static void setComputerKeyboardOctave (int octave);
 

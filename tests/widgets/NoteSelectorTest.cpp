@@ -57,13 +57,13 @@ TEST (NoteSelector, MidiNotesSelectAtTheNextTickAndFedNotesRelease)
     };
     NoteSelector picker (60, nullptr, options);
     EXPECT_TRUE (picker.getLabelText().startsWith ("Current: "));
-    NoteSelector::broadcastMidi (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 100));
-    NoteSelector::broadcastMidi (juce::MidiMessage::controllerEvent (1, 7, 10));
+    NoteSelector::broadcastMidiMessage (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 100));
+    NoteSelector::broadcastMidiMessage (juce::MidiMessage::controllerEvent (1, 7, 10));
     EXPECT_EQ (picker.getCurrentNote(), 60);
     picker.tick();
     EXPECT_EQ (picker.getCurrentNote(), 67);
     EXPECT_TRUE (picker.getKeyboardState().isNoteOn (1, 67));
-    NoteSelector::broadcastMidi (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 0));
+    NoteSelector::broadcastMidiMessage (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 0));
     picker.tick();
     EXPECT_FALSE (picker.getKeyboardState().isNoteOn (1, 67));
     fedNote = 70;

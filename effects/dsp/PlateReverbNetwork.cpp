@@ -158,8 +158,9 @@ void PlateReverbNetwork::process (const PlateTailSettings& settings, juce::Audio
                            L[line3720].read (t2673) - L[line4217].read (t2111) - L[ap2656].read (t335) -
                            L[line3163].read (t121));
     }
+    // The floor is a squared length: phase 0 once a phasor's length is 1e-6 or less.
     for (auto& p : lfo)
-        p.renormalise (1e-6f);
+        p.renormalise (1e-12f);
 }
 
 void SpringReverbNetwork::prepare (double newSampleRate)

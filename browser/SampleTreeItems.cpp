@@ -1,6 +1,5 @@
 #include "browser/SampleTreeItems.h"
 
-#include "Common/NaturalSortKey.h"
 #include "platform/FolderEntries.h"
 
 #include <algorithm>
@@ -366,11 +365,13 @@ void addNotesCategoryRoots (BrowserPanel& panel, juce::TreeViewItem& parent)
     const auto& notes = panel.getNotesFolder();
     if (!notes.isDirectory())
         return;
-    std::vector<std::pair<NaturalSortKey, juce::File>> folders;
-    for (auto& entry : Platform::listFolderEntries (notes, false))
+    // Every sub-folder, hidden ones too, by file name ignoring case.
+    std::vector<std::pair<juce::String, juce::File>> folders;
+    for (auto& entry : Platform::listFolderEntries (notes, true))
         if (entry.isDirectory)
-            folders.emplace_back (NaturalSortKey (entry.name), std::move (entry.file));
-    std::sort (folders.begin(), folders.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+            folders.emplace_back (entry.name, std::move (entry.file));
+    std::sort (folders.begin(), folders.end(),
+               [] (const auto& a, const auto& b) { return a.first.compareIgnoreCase (b.first) < 0; });
     for (const auto& [name, folder] : folders)
     {
         if (panel.getSearchText().isNotEmpty() && !panel.folderMatchesSearch (folder))

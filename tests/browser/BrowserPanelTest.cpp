@@ -351,6 +351,24 @@ TEST_F (BrowserPanelTest, DoubleClickLoadsAnInstrumentAndTogglesOtherFoldersBack
     EXPECT_EQ (chosen.size(), 2);
 }
 
+// The notes folder's sub-folders, hidden ones included, become category roots
+// after Samples, ordered by file name ignoring case (not by the numbers in them).
+TEST_F (BrowserPanelTest, NotesCategoriesListEverySubFolderByNameIgnoringCase)
+{
+    const auto notes = folder.getFile().getChildFile ("NotesOrder");
+    for (const auto* name : {"take2", "Take10", ".drafts", "beats", "Melodic"})
+        notes.getChildFile (name).createDirectory();
+    notes.getChildFile ("loose.mid").replaceWithText ("MThd");
+    panel->setNotesFolder (notes);
+    juce::StringArray names;
+    for (const auto& id : childIds (root()))
+        if (id.startsWith ("notes-category-root-"))
+            names.add (juce::File (id.fromFirstOccurrenceOf ("notes-category-root-", false, false)).getFileName());
+    EXPECT_EQ (names.joinIntoString (","), ".drafts,beats,Melodic,Take10,take2");
+    EXPECT_EQ (childIds (root()).indexOf ("samples-root") + 1,
+               childIds (root()).indexOf ("notes-category-root-" + notes.getChildFile (".drafts").getFullPathName()));
+}
+
 TEST_F (BrowserPanelTest, FileRowsAreNamedByPathAndCarryTheirKeysAndPayloads)
 {
     const auto base = folder.getFile();

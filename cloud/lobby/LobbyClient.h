@@ -48,10 +48,6 @@ public:
 
     void getCatalog (const juce::String& sort, const juce::String& query, const juce::String& genre, int page, int limit,
                      std::function<void (const CatalogResult&)> callback);
-    // A request whose answer is only success (200 or 201) or failure; public for its users and tests.
-    void simpleRequest (const juce::String& method, const juce::String& path, const juce::String& body,
-                        std::function<void (const SimpleResult&)> callback);
-
     // Names the stored blob that collaborators hear as the project's preview.
     void setProjectPreview (const juce::String& projectId, const juce::String& audioHash, int durationMs,
                             std::function<void (const SimpleResult&)> callback);
@@ -62,6 +58,9 @@ public:
     static CatalogResult readCatalogReply (int status, const juce::String& replyText);
 
 private:
+    // A request whose answer is only success (200 or 201) or failure, for the public operations.
+    void simpleRequest (const juce::String& method, const juce::String& path, const juce::String& body,
+                        std::function<void (const SimpleResult&)> callback);
     void requestAsync (const juce::String& method, const juce::String& path, const juce::String& body,
                        std::function<void (int, const juce::String&)> callback);
 

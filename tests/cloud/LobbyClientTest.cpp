@@ -56,9 +56,10 @@ TEST (LobbyClient, RequestsCarryTheBearerAndCountOnly200And201)
     EXPECT_TRUE (catalog->ok);
     ASSERT_EQ (catalog->projects.size(), 1u);
     std::vector<LobbyClient::SimpleResult> simple;
-    client.simpleRequest ("POST", "/v1/x", "{}", [&] (const auto& r) { simple.push_back (r); });
+    // The project preview is one of the operations that count only 200 and 201.
+    client.setProjectPreview ("p", "h", 1000, [&] (const auto& r) { simple.push_back (r); });
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return simple.size() == 1; }));
-    client.simpleRequest ("POST", "/v1/x", "{}", [&] (const auto& r) { simple.push_back (r); });
+    client.setProjectPreview ("p", "h", 1000, [&] (const auto& r) { simple.push_back (r); });
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return simple.size() == 2; }));
     EXPECT_TRUE (simple[0].ok);
     EXPECT_FALSE (simple[1].ok);

@@ -119,7 +119,8 @@ void EQCurveEffectProcessor::setState (const juce::var& state)
         const juce::ScopedLock lock (presetNameLock);
         presetName = next.presetName;
     }
-    pending = next;
+    pending = static_cast<const EQCurveDspState&> (next);
+    pendingVizExtraWidth = next.vizExtraWidth;
     analyzerMode.store (next.analyzerMode, std::memory_order_relaxed);
     pendingStateDirty.store (true, std::memory_order_release);
 }
@@ -127,9 +128,11 @@ void EQCurveEffectProcessor::setState (const juce::var& state)
 EQCurveState EQCurveEffectProcessor::pendingStateSnapshot() const
 {
     // fromVar clamped it already; the clamp stays so that the snapshot holds whatever wrote it.
-    auto s = pending;
+    EQCurveState s;
+    static_cast<EQCurveDspState&> (s) = pending;
+    s.vizExtraWidth = pendingVizExtraWidth;
     s.numBands = juce::jlimit (1, maxBands, s.numBands);
-    s.analyzerMode = juce::jlimit (0, 2, s.analyzerMode);
+    s.analyzerMode = juce::jlimit (0, 2, analyzerMode.load (std::memory_order_relaxed));
     for (auto& b : s.bands)
     {
         clampContinuous (b);

@@ -52,7 +52,9 @@ private:
     SpectrumAnalyser analyser;
     double sampleRate = 44100.0;
 
-    EQCurveState pending = EQCurveState::makeInitial(); // band fields, analyser mode, width
+    // Band fields and width only: the name must not be copied on the audio thread.
+    EQCurveDspState pending = EQCurveState::makeInitial();
+    int32_t pendingVizExtraWidth = 0;
     mutable juce::CriticalSection presetNameLock;
     juce::String presetName;
     std::atomic<int> analyzerMode{0};

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -418,4 +420,33 @@ TEST (EQCurveFactoryPresets, FirstTenOnceLaterOnesWhenMissing)
     installed.getChildFile ("internal-eqcurve").createDirectory();
     factory.getChildFile ("De-Boom.json").deleteFile();
     EXPECT_EQ (install (installed), 0);
+}
+
+TEST (EQCurveProcessor, NamedStatesArrivingDuringPlaybackNeverReachTheAudioThreadsHeap)
+{
+    // Every hand-over copies the pending state on the audio thread; a preset
+    // name travelling with it would be shared with, and freed under, setState.
+    auto eq = prepared (oneBand (EQBandState{}));
+    std::atomic<bool> stop{false};
+    VirodadTest::RealtimeCounts counts;
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> buffer (2, block);
+                           buffer.clear();
+                           VirodadTest::RealtimeChecker armed;
+                           while (!stop.load())
+                               eq->processBlock (buffer);
+                           counts = armed.counts();
+                       });
+    EQCurveState named;
+    for (int i = 0; i < 20000; ++i)
+    {
+        named.presetName = "Preset " + juce::String (i);
+        named.bands[0].gain = (float) (i % 12);
+        eq->setState (named.toVar());
+    }
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    EXPECT_EQ (eq->getState()["presetName"].toString(), "Preset 19999");
 }

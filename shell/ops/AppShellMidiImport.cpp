@@ -208,7 +208,7 @@ void AppShell::showMidiImportDialog (const juce::File& file)
                                                              Virodad::PluginCatalog::findEntries ("Instrument"));
         shell.clipFiles->lastMidiImportInfo = reading.infoText;
         auto dialog = std::make_unique<MidiImportDialog> (reading.candidates, std::move (choices), reading.tempoBpm);
-        dialog->showInstrumentSelector = Virodad::showMidiImportInstrumentSelector;
+        dialog->showInstrumentSelector = Virodad::showInstrumentSelector;
         dialog->onImport = [safe = juce::WeakReference<AppShell> (&shell), chosen] (const MidiImportDialog::Result& result)
         {
             if (safe != nullptr && ! safe->shuttingDown)

@@ -4,9 +4,8 @@
 
 namespace Virodad
 {
-void showMidiImportInstrumentSelector (const std::vector<MidiImportDialog::InstrumentOption>& items,
-                                       juce::Rectangle<int> screenArea,
-                                       std::function<void (const MidiImportDialog::InstrumentOption&)> onChosen)
+void showInstrumentSelector (const std::vector<MidiImportDialog::InstrumentOption>& items, juce::Rectangle<int> screenArea,
+                             std::function<void (const MidiImportDialog::InstrumentOption&)> onChosen)
 {
     std::vector<InstrumentOptions::Option> options;
     for (const auto& item : items)

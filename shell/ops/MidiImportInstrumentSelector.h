@@ -8,7 +8,6 @@
 
 namespace Virodad
 {
-void showMidiImportInstrumentSelector (const std::vector<MidiImportDialog::InstrumentOption>& items,
-                                       juce::Rectangle<int> screenArea,
-                                       std::function<void (const MidiImportDialog::InstrumentOption&)> onChosen);
+void showInstrumentSelector (const std::vector<MidiImportDialog::InstrumentOption>& items, juce::Rectangle<int> screenArea,
+                             std::function<void (const MidiImportDialog::InstrumentOption&)> onChosen);
 } // namespace Virodad

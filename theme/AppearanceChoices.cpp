@@ -1,6 +1,7 @@
 #include "theme/AppearanceChoices.h"
 
 #include "theme/ThemePalette.h"
+#include "Common/TrackColourThemes.h"
 
 #include <optional>
 
@@ -89,13 +90,8 @@ const std::array<juce::uint32, 12>& currentTrackColoursArgb() noexcept { return 
 
 juce::Colour trackColourFor (const juce::String& customColour, int colourIndex)
 {
-    const auto t = customColour.trim().trimCharactersAtStart ("#");
-    if ((t.length() == 6 || t.length() == 8) && t.containsOnly ("0123456789abcdefABCDEF"))
-    {
-        const auto value = (juce::uint32) t.getHexValue64();
-        return juce::Colour (t.length() == 6 ? 0xff000000u | value : value);
-    }
-    return choices().trackColours[(size_t) (juce::jmax (colourIndex, 0) % 12)];
+    // Blanks and a leading "#" of a hand-written colour are forgiven.
+    return parseColourHex (choices().trackColours, colourIndex, customColour.trim().trimCharactersAtStart ("#"));
 }
 
 juce::uint64 appearanceGeneration() noexcept { return choices().generation; }

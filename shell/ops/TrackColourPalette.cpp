@@ -1,5 +1,7 @@
 #include "shell/ops/TrackColourPalette.h"
 
+#include "Common/TrackColourThemes.h"
+
 #include <algorithm>
 
 namespace Virodad
@@ -34,10 +36,6 @@ StoredTrackColour storedTrackColour (juce::Colour colour, const juce::Colour the
 
 std::optional<juce::Colour> colourFromStoredHex (const juce::String& text)
 {
-    const auto t = text.trim();
-    if (!t.containsOnly ("0123456789abcdefABCDEF") || (t.length() != 6 && t.length() != 8))
-        return std::nullopt;
-    const auto value = (juce::uint32) t.getHexValue32();
-    return juce::Colour (t.length() == 6 ? (0xff000000u | value) : value);
+    return colourFromHexText (text.trim());
 }
 } // namespace Virodad

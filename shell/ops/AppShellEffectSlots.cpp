@@ -216,16 +216,16 @@ void AppShell::Steps<EffectSlotTag>::confirmSlotReplacement (AppShell& shell, in
                                        std::function<void (AppShell&)> replace)
 {
     const auto prefix = Virodad::slotLanePrefix (trackIndex, midiEffect, slotIndex);
-    auto lanes = S::EffectAutomationLaneKeeper (shell.engine, shell.store).collectLanes (
-        trackIndex, [prefix] (const AutomationLane& l) { return l.parameterId.startsWith (prefix); });
+    S::EffectAutomationLaneKeeper keeper (shell.engine, shell.store);
+    // The user reads the parameters' names; the old device is still there to name them.
+    keeper.describeParameter = [&shell] (int track, const juce::String& id) { return shell.getAutomationParamName (track, id); };
+    const auto lanes =
+        keeper.collectLanes (trackIndex, [prefix] (const AutomationLane& l) { return l.parameterId.startsWith (prefix); });
     if (lanes.empty())
     {
         replace (shell);
         return;
     }
-    // The user reads the parameters' names; the old device is still there to name them.
-    for (auto& lane : lanes)
-        lane.displayName = shell.getAutomationParamName (trackIndex, lane.parameterId);
     const auto warning = Virodad::slotReplacementWarning (trackIndex, midiEffect, slotIndex, lanes);
     Virodad::ThemedDialog::showOkCancel (
         warning.title, warning.message,

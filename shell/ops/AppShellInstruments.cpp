@@ -245,11 +245,10 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
         refreshArrangementAndMixerViews();
     };
 
-    const VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
-    auto lanes = keeper.collectLanes (trackIndex, targetsInstrument);
+    VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
     // Named as the user knows them; the old instrument is still there to name them.
-    for (auto& lane : lanes)
-        lane.displayName = getAutomationParamName (trackIndex, lane.parameterId);
+    keeper.describeParameter = [this] (int track, const juce::String& id) { return getAutomationParamName (track, id); };
+    auto lanes = keeper.collectLanes (trackIndex, targetsInstrument);
     if (lanes.empty())
     {
         replace (lanes);

@@ -38,15 +38,4 @@ void appendGroupedBuiltInList (const std::vector<DeviceCatalogueEntry>& catalogu
     appendByCategory (out, items, [&] (int i) { return catalogue[(size_t) i].category; },
                       [&] (int i) { return catalogue[(size_t) i].name; });
 }
-
-// Kept for tests: the type filter offers its fixed list of types; they check which of them a catalogue holds.
-std::set<juce::String> deviceTypeLabels (const std::vector<DeviceCatalogueEntry>& catalogue)
-{
-    std::set<juce::String> labels;
-    for (const auto& e : catalogue)
-        if (e.kind != 0)
-            if (const auto label = PluginTypeFilter::typeLabelForPath (e.kind == 2, e.source); label.isNotEmpty())
-                labels.insert (label);
-    return labels;
-}
 } // namespace Virodad

@@ -29,6 +29,4 @@ void appendAlphabeticalDeviceList (const std::vector<DeviceCatalogueEntry>& cata
                                    std::vector<SelectorComponentBase::Entry>& out);
 void appendGroupedBuiltInList (const std::vector<DeviceCatalogueEntry>& catalogue, const DeviceListFilters& filters,
                                std::vector<SelectorComponentBase::Entry>& out);
-// The distinct type labels of a catalogue, for the filter's chips.
-std::set<juce::String> deviceTypeLabels (const std::vector<DeviceCatalogueEntry>& catalogue);
 } // namespace Virodad

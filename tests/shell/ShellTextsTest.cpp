@@ -1,3 +1,4 @@
+#include "shell/InstrumentSelectorComponent.h"
 #include "shell/PluginFormatNames.h"
 #include "shell/ResourcesDirectory.h"
 #include "shell/ShellSmallComponents.h"
@@ -260,7 +261,20 @@ TEST (PluginSelectorLists, FiltersStarsTagsAndTypes)
     out.clear();
     Virodad::appendAlphabeticalDeviceList (catalogue(), {"", false, &filter}, out);
     EXPECT_EQ (labels (out), juce::StringArray ({"Pad 10"}));
-    EXPECT_EQ (Virodad::deviceTypeLabels (catalogue()), (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
+    // The instrument picker offers its filter the distinct labels of its catalogue.
+    std::vector<Virodad::InstrumentOptions::Option> options;
+    for (const auto& e : catalogue())
+    {
+        Virodad::InstrumentOptions::Option o;
+        o.kind = e.kind;
+        o.name = e.name;
+        o.path = e.source;
+        o.category = e.category;
+        options.push_back (o);
+    }
+    InstrumentSelectorComponent picker (std::move (options), false, nullptr, [] (const auto&) {}, nullptr, {}, nullptr);
+    const auto& types = picker.getTypeFilter().getTypes();
+    EXPECT_EQ (std::set<juce::String> (types.begin(), types.end()), (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
 }
 } // namespace
 

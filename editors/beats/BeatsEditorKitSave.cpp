@@ -91,6 +91,7 @@ void BeatsEditorContainer::saveDrumkitNamed (const juce::String& name)
         onKitListChanged();
     fillKitList();
     fillPatternList();
+    fillEmptyClip(); // a refilled list gives an empty clip its "init", as binding does
     if (auto* clip = checkBoundClip())
     {
         const auto names = engine->getPatternNames();

@@ -343,6 +343,33 @@ TEST (BeatsEditorKits, SavingAsksBeforeReplacingAKitAndAFailedWriteSaysSo)
     EXPECT_TRUE (rig.labels.empty()) << "no grid edit was reported";
 }
 
+// Saving refills the pattern list: an empty clip then takes the kit's "init"
+// pattern, as it does when it is bound; a clip with lit steps keeps them.
+TEST (BeatsEditorKits, SavingAKitGivesAnEmptyClipItsInitPattern)
+{
+    VirodadTest::TemporaryHome home;
+    SaveRig rig;
+    const auto folder = rig.kit.scratch.root.getChildFile ("Kit");
+    folder.getChildFile ("patterns.json")
+        .replaceWithText (R"({"patterns": [{"name": "Busy", "steps": {"Hat": "1111"}}, {"name": "Init", "steps": {"Kick": "0010"}}]})");
+    rig.kit.kits[0].folder = folder.getFullPathName();
+    rig.engine.setKitList (rig.kit.kits);
+    rig.engine.loadKit (0);
+    rig.editor.setEngine (&rig.engine);
+    rig.editor.bindContent (&rig.clip);
+    ASSERT_EQ (rig.litSteps(), "0,1,2,3,-1") << "lit steps are kept on binding";
+
+    rig.editor.saveDrumkitNamed ("Lit Kit");
+    EXPECT_EQ (rig.litSteps(), "0,1,2,3,-1") << "lit steps are kept on a save";
+
+    rig.editor.newEmptyPattern();
+    ASSERT_EQ (rig.litSteps(), "-1,-1,-1,-1,-1");
+    rig.editor.saveDrumkitNamed ("Empty Kit");
+    EXPECT_EQ (rig.editor.getPatternList().getText(), "Init");
+    EXPECT_EQ (rig.litSteps(), "2,-1,-1,-1,-1");
+    EXPECT_EQ (rig.clip.beatsStepData->patternName, "Init");
+}
+
 TEST (BeatsEditorKits, ANewKitStartsEmptyAndCannotBeSavedUntilItHasADrum)
 {
     if (!VirodadTest::prepareDesktopForWindows())

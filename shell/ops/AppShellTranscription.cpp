@@ -200,10 +200,10 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
         transcriptionOptionsPrompt (source, std::move (answer));
         return;
     }
+    const auto& last = clipFiles->rememberedTranscription;
     auto options = std::make_unique<Virodad::ClipToMidiOptionsContent> (
-        clipFiles->rememberedTranscription, Virodad::ClipToMidiOptionsContent::Availability{static_cast<bool> (transcriptionBackend.notes),
-                                                                                 static_cast<bool> (transcriptionBackend.drums),
-                                                                                 hasInstrument ("drums")});
+        static_cast<bool> (transcriptionBackend.notes), static_cast<bool> (transcriptionBackend.drums), hasInstrument ("drums"),
+        last.drums, last.decodePreset, last.includePitchBends, last.sensitivity, last.drumTarget);
     options->onConvert = std::move (answer);
     launchDialog (std::move (options), title, false, this);
 }

@@ -27,8 +27,12 @@ juce::String helpLine (int materialId, int sensitivityId)
 }
 } // namespace
 
-ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& remembered, Availability availability)
-    : available (availability)
+ClipToMidiOptionsContent::ClipToMidiOptionsContent (bool notesAvailable, bool drumsAvailable, bool drumKitAvailable,
+                                                    bool lastWasDrums, ::AudioToMidi::DecodePreset lastPreset,
+                                                    bool lastIncludePitchBends,
+                                                    ::DrumAudioToMidi::SensitivityPreset lastSensitivity,
+                                                    ::DrumAudioToMidi::DrumMidiTarget lastTarget)
+    : available{notesAvailable, drumsAvailable, drumKitAvailable}
 {
     materialLabel.setText ("Material:", juce::dontSendNotification);
     sensitivityLabel.setText ("Sensitivity:", juce::dontSendNotification);
@@ -62,13 +66,12 @@ ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& r
     create.setComponentID ("clipToMidiCreate");
 
     // The remembered choice, kept inside what this build can do.
-    const bool drums = (remembered.drums && available.drums) || ! available.notes;
-    material.setSelectedId (drums ? drumsMaterial : juce::jlimit (1, 4, (int) remembered.decodePreset + 1),
-                            juce::dontSendNotification);
-    pitchBends.setToggleState (remembered.includePitchBends, juce::dontSendNotification);
+    const bool drums = (lastWasDrums && available.drums) || ! available.notes;
+    material.setSelectedId (drums ? drumsMaterial : juce::jlimit (1, 4, (int) lastPreset + 1), juce::dontSendNotification);
+    pitchBends.setToggleState (lastIncludePitchBends, juce::dontSendNotification);
     pitchBends.setComponentID ("clipToMidiPitchBends");
-    sensitivity.setSelectedId (juce::jlimit (1, 3, (int) remembered.sensitivity + 1), juce::dontSendNotification);
-    auto target = remembered.drumTarget;
+    sensitivity.setSelectedId (juce::jlimit (1, 3, (int) lastSensitivity + 1), juce::dontSendNotification);
+    auto target = lastTarget;
     if (target == DrumAudioToMidi::DrumMidiTarget::drumKit && ! available.drumKit)
         target = DrumAudioToMidi::DrumMidiTarget::analogDrums;
     create.setSelectedId (juce::jlimit (1, 3, (int) target + 1), juce::dontSendNotification);
@@ -96,9 +99,9 @@ ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& r
     setSize (400, 176);
 }
 
-TranscriptionChoice ClipToMidiOptionsContent::currentChoice() const
+ClipToMidiOptionsContent::Result ClipToMidiOptionsContent::currentChoice() const
 {
-    TranscriptionChoice c;
+    Result c;
     const int id = juce::jlimit (1, drumsMaterial, material.getSelectedId());
     c.drums = id == drumsMaterial;
     c.decodePreset = (::AudioToMidi::DecodePreset) juce::jlimit (0, 3, id - 1);

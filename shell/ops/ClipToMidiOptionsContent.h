@@ -15,15 +15,17 @@ namespace Virodad
 class ClipToMidiOptionsContent : public juce::Component
 {
 public:
-    struct Availability
-    {
-        bool notes = true, drums = true;
-        bool drumKit = true; // the "drums" instrument can be loaded
-    };
+    // What Convert hands back: the chosen material and the options of its path.
+    using Result = TranscriptionChoice;
 
-    ClipToMidiOptionsContent (const TranscriptionChoice& remembered, Availability availability);
+    // What this build can do (the two transcription paths, the "drums" instrument)
+    // and the remembered options of the run.
+    ClipToMidiOptionsContent (bool notesAvailable, bool drumsAvailable, bool drumKitAvailable, bool lastWasDrums,
+                              ::AudioToMidi::DecodePreset lastPreset, bool lastIncludePitchBends,
+                              ::DrumAudioToMidi::SensitivityPreset lastSensitivity,
+                              ::DrumAudioToMidi::DrumMidiTarget lastTarget);
 
-    std::function<void (const TranscriptionChoice&)> onConvert;
+    std::function<void (const Result&)> onConvert;
 
 private:
     juce::Label materialLabel, sensitivityLabel, createLabel;
@@ -36,7 +38,7 @@ public:
     juce::ToggleButton pitchBends{"Include pitch bends"};
     juce::TextButton convertButton, cancelButton;
 
-    TranscriptionChoice currentChoice() const;
+    Result currentChoice() const;
     void convert();
 
     void resized() override;
@@ -47,7 +49,11 @@ private:
     void refreshRows();
     void focusConvert();
 
-    Availability available;
+    struct Availability
+    {
+        bool notes = true, drums = true;
+        bool drumKit = true; // the "drums" instrument can be loaded
+    } available;
     bool convertFocused = false;
 };
 } // namespace Virodad

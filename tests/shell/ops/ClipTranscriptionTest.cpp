@@ -294,6 +294,13 @@ namespace
 {
 using Options = Virodad::ClipToMidiOptionsContent;
 
+// The form for a remembered choice and what the build can do.
+std::unique_ptr<Options> makeForm (const Virodad::TranscriptionChoice& last, bool notes = true, bool drums = true, bool kit = true)
+{
+    return std::make_unique<Options> (notes, drums, kit, last.drums, last.decodePreset, last.includePitchBends, last.sensitivity,
+                                      last.drumTarget);
+}
+
 // The form as the user sets it: each row picks the three lists and the
 // toggle and names the choice Convert hands back.
 TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
@@ -320,13 +327,14 @@ TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
     };
     for (const auto& c : cases)
     {
-        Options form ({}, {});
+        const auto made = makeForm ({});
+        auto& form = *made;
         form.material.setSelectedId (c.material);
         form.sensitivity.setSelectedId (c.sensitivity);
         form.create.setSelectedId (c.create);
         form.pitchBends.setToggleState (c.bends, juce::dontSendNotification);
         std::vector<Virodad::TranscriptionChoice> got;
-        form.onConvert = [&got] (const Virodad::TranscriptionChoice& choice) { got.push_back (choice); };
+        form.onConvert = [&got] (const Options::Result& choice) { got.push_back (choice); };
         form.convertButton.triggerClick();
         VirodadTest::pumpMessages (5);
         ASSERT_EQ (got.size(), 1u) << c.material;
@@ -354,7 +362,8 @@ TEST (ClipToMidiOptions, TheRememberedChoiceStaysInsideWhatThisBuildCanDo)
     remembered.sensitivity = DrumAudioToMidi::SensitivityPreset::high;
     remembered.drumTarget = DrumAudioToMidi::DrumMidiTarget::drumKit;
     {
-        const Options form (remembered, {});
+        const auto made = makeForm (remembered);
+        const auto& form = *made;
         EXPECT_EQ (form.material.getSelectedId(), 3);
         EXPECT_FALSE (form.pitchBends.getToggleState());
         EXPECT_EQ (form.sensitivity.getSelectedId(), 3);
@@ -364,13 +373,15 @@ TEST (ClipToMidiOptions, TheRememberedChoiceStaysInsideWhatThisBuildCanDo)
     }
     {
         // Without the "drums" instrument its item is off and the analog kit stands in.
-        const Options form (remembered, {true, true, false});
+        const auto made = makeForm (remembered, true, true, false);
+        const auto& form = *made;
         EXPECT_FALSE (form.create.isItemEnabled (2));
         EXPECT_EQ (form.create.getSelectedId(), 1);
     }
     {
         // Only the drum path: drums are chosen and the note materials cannot be.
-        Options form (remembered, {false, true, true});
+        const auto made = makeForm (remembered, false, true, true);
+        auto& form = *made;
         EXPECT_EQ (form.material.getSelectedId(), 5);
         EXPECT_FALSE (form.material.isItemEnabled (1));
         EXPECT_TRUE (form.currentChoice().drums);

@@ -41,7 +41,7 @@ TrackLaneComponent::AutomationHit TrackLaneComponent::automationHitFor (int row,
             return hit;
         v.right = getWidth();
         if (songEndBeat > 0.0)
-            v.contentEndX = (int) (z * songEndBeat);
+            v.contentEndX = (float) (z * songEndBeat);
         hit.lane = r.lane ? &*r.lane : nullptr;
     }
     hit.valid = true;

@@ -129,6 +129,39 @@ TEST (LaneAutomationRows, ShowHideAndUpdateKeepTrackAndClipRowsApart)
     EXPECT_EQ (lane.getAutomationRows()[0].parameterId, juce::String ("volume"));
 }
 
+TEST (LaneAutomationRows, TheAreasHandedToTheEditorPlaceTrackAndClipCurves)
+{
+    Lane lane (2);
+    lane.setSize (600, 200);
+    lane.pixelsPerBeat = 15.0;
+    lane.setClips ({makeClip (7, 2.5, 3.0)}, 1);
+    lane.setSongEndBeat (10.3);
+    lane.setAutomationRows ({trackRow ("volume", {}), clipRow ("pan")});
+
+    struct Case
+    {
+        const char* name;
+        int row;
+        juce::int64 clip;
+        int left, right;
+        float curveEnd;
+        juce::uint64 key;
+    };
+    const Case cases[]{
+        {"track row: the curve stops at the song end, to the fraction", 0, 0, 0, 600, 154.5f, 1ull << 48},
+        {"clip row: the clip's span, no end", 1, 7, 38, 83, -1.0f, (2ull << 48) ^ 7ull},
+    };
+    for (const auto& c : cases)
+    {
+        const auto hit = lane.automationHitFor (c.row, c.clip);
+        ASSERT_TRUE (hit.valid) << c.name;
+        EXPECT_EQ (hit.view.originX, c.left) << c.name;
+        EXPECT_EQ (hit.view.right, c.right) << c.name;
+        EXPECT_FLOAT_EQ (hit.view.contentEndX, c.curveEnd) << c.name;
+        EXPECT_EQ (hit.view.laneKey, c.key) << c.name;
+    }
+}
+
 TEST (LaneAutomationRows, NeighbouringRowsTurnTheHueOppositeWaysAndLaterOnesDarken)
 {
     Lane lane (0);

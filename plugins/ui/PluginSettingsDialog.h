@@ -15,6 +15,7 @@
 #include "plugins/PluginDatabase.h"
 #include "plugins/ui/PluginListModel.h"
 #include "plugins/PluginScannerProcess.h"
+#include "widgets/ThemedButtons.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -128,8 +129,8 @@ private:
     juce::ListBox pathList, pluginList;
     juce::TextButton addButton{"Add..."}, removeButton{"Remove"}, defaultsButton{"Defaults"}, scanButton{"Scan Plugins"},
         closeButton{"Close"};
-    juce::ToggleButton rescanValidButton{"Rescan valid plugins"}, rescanErrorsButton{"Rescan plugins with errors"},
-        searchNewButton{"Search for new plugins"};
+    Virodad::ThemedControls::Checkbox rescanValidButton{"Rescan valid plugins"},
+        rescanErrorsButton{"Rescan plugins with errors"}, searchNewButton{"Search for new plugins"};
     std::unique_ptr<juce::FileChooser> chooser;
 
     // Scan state.

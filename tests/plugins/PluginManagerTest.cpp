@@ -157,6 +157,8 @@ TEST_F (ManagerFixture, TheTogglesFitTheBottomRowAtEveryWindowWidth)
         EXPECT_EQ (manager.rescanValidToggle().getBounds(), c.valid);
         EXPECT_EQ (manager.rescanErrorsToggle().getBounds(), c.errors);
         EXPECT_EQ (manager.searchNewToggle().getBounds(), c.fresh);
+        for (auto* toggle : {&manager.rescanValidToggle(), &manager.rescanErrorsToggle(), &manager.searchNewToggle()})
+            EXPECT_NE (dynamic_cast<ThemedControls::Checkbox*> (toggle), nullptr) << toggle->getButtonText();
         juce::Component* scan = nullptr;
         for (auto* child : manager.getChildren())
             if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == "Scan Plugins")

@@ -275,15 +275,18 @@ void AppShell::setUpBrowserPreviews()
     browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
     browserState->browserPreview->setBrowserPanel (browserSlot.get());
 
-    // A click gives the browser the focus first; the preview starts from a later message.
+    // From a later message: the browser is in the middle of its click. The
+    // browser takes the focus first, then the preview starts.
     auto& panel = *browserSlot;
     panel.onSampleClicked = [this] (const juce::File& file)
     {
-        setActivePanel (1);
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
+                if (safe == nullptr)
+                    return;
+                safe->setActivePanel (1);
+                if (safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->playBrowserSampleFile (file);
             });
     };
@@ -298,11 +301,14 @@ void AppShell::setUpBrowserPreviews()
     };
     panel.onMidiClicked = [this] (const juce::File& file)
     {
-        setActivePanel (1);
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
+                if (safe == nullptr)
+                    return;
+                safe->setActivePanel (1);
+                // The preview plays through a track of the arrangement.
+                if (safe->arrangementPanel != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->previewMidiFile (file);
             });
     };

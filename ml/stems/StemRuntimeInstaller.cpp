@@ -85,8 +85,8 @@ void StemRuntimeInstaller::handleInstallLine (const juce::String& raw)
     if (line.isEmpty())
         return;
     log ("VERBOSE", line);
-    // The untrimmed line: pip indents its nested "  Downloading" lines.
-    const auto next = describePipProgressLine (raw);
+    // Trimmed: however deep pip indents a nested requirement's lines.
+    const auto next = describePipProgressLine (line);
     if (next.isNotEmpty() && next != status)
     {
         status = next;

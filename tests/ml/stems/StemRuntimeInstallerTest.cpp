@@ -223,6 +223,18 @@ TEST_F (StemInstall, WithPipPresentTheTwoInstallsRunIntoThePackagesFolderStagedB
     EXPECT_TRUE (std::any_of (reports.begin(), reports.end(), [] (auto& r) { return r.first == "Downloading torchaudio (2.4 MB)..."; }));
 }
 
+// A download line indented deeper than pip's usual two blanks still names
+// what is downloaded: the status comes from the line with its blanks trimmed.
+TEST_F (StemInstall, ADeeperIndentedDownloadLineStillGivesItsStatus)
+{
+    control.createDirectory();
+    control.getChildFile ("indent").replaceWithText ("1");
+    const auto result = install (true);
+    ASSERT_TRUE (result.success) << result.error << "\n" << result.combinedOutput;
+    std::lock_guard<std::mutex> lock (mutex);
+    EXPECT_TRUE (std::any_of (reports.begin(), reports.end(), [] (auto& r) { return r.first == "Downloading torchaudio (2.4 MB)..."; }));
+}
+
 // pip's output reaches the installer in pieces as the pipe gives them: a line
 // cut between two reads is still one line, logged and turned into one status.
 TEST_F (StemInstall, ALineSplitAcrossTwoReadsIsStillOneLine)

@@ -1,7 +1,8 @@
 # Stands in for pip: prints pip-like lines, records every call, and fills
 # "--target" with the stand-in packages, or fails or dawdles on demand
 # (files in FAKE_PIP_CONTROL: "fail_<word>" holding an exit code, "slow",
-# "split" to write the download line in two pieces).
+# "split" to write the download line in two pieces, "indent" to indent it
+# by four blanks as a nested requirement is).
 import json
 import os
 import shutil
@@ -36,6 +37,8 @@ while i < len(args):
 for name in names:
     print("Collecting %s" % name)
 download = "  Downloading https://files.example/packages/torchaudio-2.1.0-cp311-linux_x86_64.whl (2.4 MB)"
+if control and os.path.exists(os.path.join(control, "indent")):
+    download = "    " + download.strip()
 if control and os.path.exists(os.path.join(control, "split")):
     # The line leaves in two writes, far enough apart to be read as two pieces.
     sys.stdout.write(download[:40])

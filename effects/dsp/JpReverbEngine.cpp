@@ -43,10 +43,12 @@ const std::vector<int>& firstPrimes()
 }
 } // namespace
 
-float reverbDampingPole (float hz, int order, double sr) noexcept
+float onePoleCoefficient (double sampleRate, float hz, int stages) noexcept
 {
+    // Worked in double: the reverb renders stay the same to the bit.
+    const double sr = sampleRate;
     const double f = std::clamp ((double)hz, 10.0, 0.499 * sr);
-    const double c = std::pow (0.5, 1.0 / std::max (order, 1));
+    const double c = std::pow (0.5, 1.0 / std::max (stages, 1));
     const double g = 1.0 - std::cos (twoPi * f / sr) * c;
     const double h = 1.0 - c;
     if (g * g - h * h <= 0.0 || h <= 0.000001)
@@ -115,7 +117,7 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
         return;
     lastSettings = settings;
     earlyCoefficient = std::clamp (early, 0.0f, 0.75f);
-    dampingPole = reverbDampingPole ((1.0f - std::clamp (damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 1, sampleRate);
+    dampingPole = onePoleCoefficient (sampleRate, (1.0f - std::clamp (damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 1);
     lowCoefficient = (float)std::clamp (lowCut * twoPi / sampleRate, 0.001, 0.5);
     highCoefficient = (float)std::clamp (highCut * twoPi / sampleRate, 0.001, 0.5);
     const double w = sampleRate / 44100.0;

@@ -89,4 +89,4 @@ private:
 };
 
 // Damping pole of an order-n one-pole low-pass with its corner at f.
-float reverbDampingPole (float hz, int order, double sampleRate) noexcept;
+float onePoleCoefficient (double sampleRate, float hz, int stages) noexcept;

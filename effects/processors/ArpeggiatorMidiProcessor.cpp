@@ -88,7 +88,7 @@ void ArpeggiatorMidiProcessor::renderMidi (juce::MidiBuffer& midi, double bpm, d
         const int q = juce::jlimit (0, n, meta.samplePosition);
         runSteps (last, q, b);
         last = q;
-        updateHeld (m);
+        trackHeldNote (m);
         if (!m.isNoteOn() && !m.isNoteOff())
             output.addEvent (m, juce::jlimit (0, n - 1, q));
     }
@@ -96,7 +96,7 @@ void ArpeggiatorMidiProcessor::renderMidi (juce::MidiBuffer& midi, double bpm, d
     midi.swapWith (output);
 }
 
-void ArpeggiatorMidiProcessor::updateHeld (const juce::MidiMessage& m)
+void ArpeggiatorMidiProcessor::trackHeldNote (const juce::MidiMessage& m)
 {
     if (m.isNoteOn())
     {

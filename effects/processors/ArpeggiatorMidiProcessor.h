@@ -52,7 +52,7 @@ private:
         int numSamples = 0;
     };
 
-    void updateHeld (const juce::MidiMessage& m);
+    void trackHeldNote (const juce::MidiMessage& m);
     void runSteps (int from, int to, const Block& b);
     void flushPendingNoteOffs (int at, int numSamples);
     void start (const PatternNote& p, float velocityScale, int at, int numSamples);

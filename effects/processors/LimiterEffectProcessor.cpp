@@ -13,8 +13,14 @@ float dbOf (float linear) noexcept
     return linear > 0.0f && std::isfinite (linear) ? std::max (20.0f * std::log10 (linear), -60.0f) : -60.0f;
 }
 
-// Largest |x| of all channels; 0 for a cleared buffer or a non-finite result; at most 8.
-float blockPeak (const juce::AudioBuffer<float>& buffer) noexcept
+// The point a gain sub-block heads for.
+float segmentEnd (const ParameterRamp* r, int j) noexcept
+{
+    return r->points[(size_t)std::min (pointsOf (r) - 1, j + 1)];
+}
+} // namespace
+
+float limiterPeakLevel (const juce::AudioBuffer<float>& buffer) noexcept
 {
     if (buffer.hasBeenCleared())
         return 0.0f;
@@ -24,7 +30,7 @@ float blockPeak (const juce::AudioBuffer<float>& buffer) noexcept
     return std::isfinite (peak) ? std::min (peak, 8.0f) : 0.0f;
 }
 
-float rmsLevelDb (const juce::AudioBuffer<float>& buffer) noexcept
+float limiterRmsDb (const juce::AudioBuffer<float>& buffer) noexcept
 {
     const int channels = buffer.getNumChannels(), n = buffer.getNumSamples();
     if (channels == 0 || n == 0)
@@ -37,13 +43,6 @@ float rmsLevelDb (const juce::AudioBuffer<float>& buffer) noexcept
     }
     return dbOf ((float)std::sqrt (sum / channels));
 }
-
-// The point a gain sub-block heads for.
-float segmentEnd (const ParameterRamp* r, int j) noexcept
-{
-    return r->points[(size_t)std::min (pointsOf (r) - 1, j + 1)];
-}
-} // namespace
 
 LimiterEffectProcessor::LimiterEffectProcessor()
 {
@@ -239,20 +238,20 @@ void LimiterEffectProcessor::processOpto (juce::AudioBuffer<float>& buffer)
     lookahead.process (buffer);
 
     meterInputDb = optoEngine.publishedInputDb();
-    meterOutputDb = rmsLevelDb (buffer);
+    meterOutputDb = limiterRmsDb (buffer);
     const float product = optoEngine.publishedGain() * lookahead.currentGain();
     meterReductionDb = -(product > 0.0f ? std::max (20.0f * std::log10 (product), -60.0f) : -60.0f);
 }
 
 void LimiterEffectProcessor::processBrickwall (juce::AudioBuffer<float>& buffer)
 {
-    const float in = blockPeak (buffer);
+    const float in = limiterPeakLevel (buffer);
     const float inputGain = std::pow (10.0f, liveGain / 20.0f);
     if (inputGain != 1.0f)
         buffer.applyGain (inputGain);
     lookahead.setCeilingDb (liveCeiling);
     lookahead.process (buffer);
-    const float out = blockPeak (buffer);
+    const float out = limiterPeakLevel (buffer);
 
     const int n = buffer.getNumSamples();
     inputFollower = followPeak (inputFollower, in, n);

@@ -18,6 +18,11 @@
 // then raises pendingStateDirty; applyPendingState on the audio thread takes
 // them into the live values. A setState overlapping that copy gives at most a
 // mix of whole old and new fields for one block. Nothing is retired.
+// The block's largest |sample| over all channels (0 for a cleared buffer or a
+// non-finite result, at most 8), and its RMS in dB over the channels (-60 floor).
+float limiterPeakLevel (const juce::AudioBuffer<float>& buffer) noexcept;
+float limiterRmsDb (const juce::AudioBuffer<float>& buffer) noexcept;
+
 class LimiterEffectProcessor final : public InternalEffectProcessor
 {
 public:

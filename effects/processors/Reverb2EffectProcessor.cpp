@@ -218,7 +218,7 @@ void Reverb2EffectProcessor::processShimmer (juce::AudioBuffer<float>& buffer, i
     DiffusionTank::Settings t;
     t.cMid = std::clamp (audio.bhGravity, 0.4f, 0.8f);
     t.cLR = std::min (tankCoefficient (audio.decay, audio.bhSize), 0.7f);
-    t.pole = reverbDampingPole ((1.0f - std::clamp (audio.damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 16, sr);
+    t.pole = onePoleCoefficient (sr, (1.0f - std::clamp (audio.damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 16);
     t.rate = std::clamp (audio.modRate, 0.02f, 6.0f);
     t.size = audio.bhSize;
     t.depth = audio.bhModDepth;
@@ -296,7 +296,7 @@ void Reverb2EffectProcessor::processDarkStar (juce::AudioBuffer<float>& buffer, 
     DiffusionTank::Settings t;
     t.cMid = std::clamp (audio.bhGravity, 0.4f, 0.8f);
     t.cLR = tankCoefficient (audio.decay, audio.bhSize);
-    t.pole = reverbDampingPole ((1.0f - std::clamp (audio.damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 16, sampleRate);
+    t.pole = onePoleCoefficient (sampleRate, (1.0f - std::clamp (audio.damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 16);
     t.rate = std::clamp (audio.modRate, 0.02f, 6.0f);
     t.size = audio.bhSize;
     t.depth = audio.bhModDepth;

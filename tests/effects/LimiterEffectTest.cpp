@@ -247,3 +247,29 @@ TEST (LimiterEffect, ModulatedGainSplitsTheBlockAndEndsOnTheLastPoint)
     EXPECT_FLOAT_EQ (limiter.legacyKernel().makeupCurrent(), std::pow (10.0f, 12.0f / 20.0f));
     EXPECT_FLOAT_EQ (limiter.legacyKernel().makeupDb(), 12.0f);
 }
+
+// The limiter's block measurements: peak clamps at 8 and is 0 for a cleared
+// block; the RMS is in dB over the channels with a -60 floor.
+TEST (LimiterMeasurements, PeakAndRmsOfTheBlock)
+{
+    juce::AudioBuffer<float> hot (2, 64);
+    hot.clear();
+    hot.setSample (1, 10, 10.0f);
+    EXPECT_EQ (limiterPeakLevel (hot), 8.0f);
+    hot.setSample (1, 10, -0.25f);
+    EXPECT_EQ (limiterPeakLevel (hot), 0.25f);
+
+    juce::AudioBuffer<float> cleared (2, 64);
+    cleared.clear();
+    EXPECT_EQ (limiterPeakLevel (cleared), 0.0f);
+    EXPECT_EQ (limiterRmsDb (cleared), -60.0f) << "silence";
+
+    juce::AudioBuffer<float> square (2, 64);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 64; ++i)
+            square.setSample (c, i, (i % 2) == 0 ? 1.0f : -1.0f);
+    EXPECT_NEAR (limiterRmsDb (square), 0.0f, 1.0e-5f) << "a full-scale square wave";
+
+    juce::AudioBuffer<float> none (0, 0);
+    EXPECT_EQ (limiterRmsDb (none), -60.0f);
+}

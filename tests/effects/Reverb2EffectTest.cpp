@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 using EffectTest::object;
@@ -352,4 +354,39 @@ TEST (Reverb2Effect, TheHaloAmountIsTakenOncePerBlock)
     for (size_t i = 72000; i < 96000; ++i)
         difference += std::abs (fine[i] - coarse[i]);
     EXPECT_GT (difference, 1e-4);
+}
+
+// The reverb's damping pole: the corner held below 0.499 x the rate, 0 where
+// no pole exists, at most 0.999.
+TEST (ReverbDampingPole, OnePoleCoefficientFollowsTheCornerAndTheStages)
+{
+    const auto expected = [] (double sr, double f, int n)
+    {
+        f = std::clamp (f, 10.0, 0.499 * sr);
+        const double p = std::pow (0.5, 1.0 / std::max (n, 1));
+        const double g = 1.0 - p * std::cos (2.0 * juce::MathConstants<double>::pi * f / sr), h = 1.0 - p;
+        return (float) std::clamp ((g - std::sqrt (g * g - h * h)) / h, 0.0, 0.999);
+    };
+    const struct
+    {
+        const char* name;
+        double sr;
+        float f;
+        int stages;
+        float pole;
+    } cases[]{
+        {"30 kHz at 48 kHz is held at 23952 Hz", 48000.0, 30000.0f, 16, expected (48000.0, 23952.0, 16)},
+        {"1.5 kHz, 16 stages", 48000.0, 1500.0f, 16, expected (48000.0, 1500.0, 16)},
+        {"stages below 1 count as 1", 44100.0, 5000.0f, 0, expected (44100.0, 5000.0, 1)},
+        {"below 10 Hz counts as 10", 44100.0, 1.0f, 1, expected (44100.0, 10.0, 1)},
+    };
+    for (const auto& c : cases)
+    {
+        const float pole = onePoleCoefficient (c.sr, c.f, c.stages);
+        EXPECT_NEAR (pole, c.pole, 1.0e-6f) << c.name;
+        EXPECT_GE (pole, 0.0f) << c.name;
+        EXPECT_LE (pole, 0.999f) << c.name;
+    }
+    EXPECT_GT (onePoleCoefficient (48000.0, 1500.0f, 16), onePoleCoefficient (48000.0, 12000.0f, 16))
+        << "a lower corner damps more";
 }

@@ -287,6 +287,7 @@ bool RecorderEffectProcessor::ensureCaptureChunks (int count)
 
 void RecorderEffectProcessor::pumpCaptureChunks()
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::pumpCaptureChunks");
     if (!armed.load())
         return;
     const int needed = frameLimit > 0 ? (frameLimit + chunkFrames - 1) / chunkFrames : 0;
@@ -297,6 +298,7 @@ void RecorderEffectProcessor::pumpCaptureChunks()
 
 void RecorderEffectProcessor::releaseCaptureChunksFrom (int count)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::releaseCaptureChunksFrom");
     count = juce::jlimit (0, maxChunks, count);
     chunksReady.store (std::min (chunksReady.load(), count));
     for (size_t i = (size_t) count; i < ownedChunks.size(); ++i)
@@ -328,6 +330,7 @@ void RecorderEffectProcessor::openTakeStream (double sampleRate)
 
 void RecorderEffectProcessor::finishTakeStream()
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::finishTakeStream");
     streamWritable.store (false);
     if (!streamOpen)
     {
@@ -353,6 +356,7 @@ void RecorderEffectProcessor::finishTakeStream()
 
 void RecorderEffectProcessor::discardTakeStreamFile (bool deleteFile)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::discardTakeStreamFile");
     if (streamFile == juce::File())
         return;
     juce::String named;
@@ -651,6 +655,7 @@ void RecorderEffectProcessor::markTakePersisted (const juce::File& file)
 
 void RecorderEffectProcessor::setDocumentNeedsUpdate (bool needsUpdate)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::setDocumentNeedsUpdate");
     setCounted (documentNeedsUpdate, documentCount, needsUpdate);
 }
 

@@ -394,6 +394,9 @@ TEST (RecorderEffect, TakeOperationsReachedFromTheRenderPathAreReported)
          }},
         {"syncStateFromDocument", [&] { recorder.syncStateFromDocument ({}); }},
         {"drainRetiredAuditionBuffers", [&] { recorder.drainRetiredAuditionBuffers(); }},
+        {"pumpCaptureChunks", [&] { recorder.pumpCaptureChunks(); }},
+        {"releaseCaptureChunksFrom", [&] { recorder.releaseCaptureChunksFrom (2); }},
+        {"setDocumentNeedsUpdate", [&] { recorder.setDocumentNeedsUpdate (false); }},
     };
     for (const auto& c : cases)
     {

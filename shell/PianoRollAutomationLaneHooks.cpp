@@ -5,6 +5,8 @@
 #include "editors/pianoroll/VelocityEditorComponent.h"
 #include "engine/TrackContent.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 namespace Arr = Virodad::Arrangement;
@@ -72,6 +74,29 @@ void wirePianoRollAutomationLane (VelocityEditorComponent& lane, PianoRollCompon
     {
         auto* presenter = h->presenter ? h->presenter() : nullptr;
         return presenter != nullptr && presenter->hasAutomationClipboard();
+    };
+    // A point let go on top of a twin (same beat, same value) takes its twin's
+    // place: the pair would only draw as one and snag the next drag.
+    lane.onAutomationPointMoveFinished = [h, send] (const juce::String& id, int index, double beat)
+    {
+        auto* clip = h->shownClip ? h->shownClip() : nullptr;
+        const auto* source = clip != nullptr ? clip->findClipAutomationLane (id) : nullptr;
+        if (source == nullptr || ! juce::isPositiveAndBelow (index, (int) source->points.size()))
+            return;
+        const float value = source->points[(size_t) index].value;
+        std::vector<AutomationPoint> kept;
+        for (size_t k = 0; k < source->points.size(); ++k)
+        {
+            const auto& point = source->points[k];
+            const bool twin = (int) k != index && std::abs (point.beatPosition - beat) <= 0.001 + 1e-12
+                              && std::abs (point.value - value) < 0.001f;
+            if (! twin)
+                kept.push_back (point);
+        }
+        if (kept.size() == source->points.size())
+            return;
+        send ([&] (int t, int64_t c)
+              { return Arr::ArrangementIntent (Arr::EditClipAutomationPointsIntent{t, c, id, std::move (kept)}); });
     };
     // A drag of points is one undo step, as a drag of notes is.
     lane.onAutomationGestureStart = [&roll]

@@ -3,7 +3,8 @@
 // is one), Ctrl+Shift+Z redoes as Ctrl+Y does, and a velocity drag in the
 // piano roll is one undo step however long it takes, and so is a point drag
 // in the roll's clip-automation lane; a run of note clicks is one undo step
-// too, and copying a lane says so in the status line.
+// too, copying a lane says so in the status line, and a point let go on
+// its twin (same beat and value) takes the twin's place.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "store/json/AutomationLaneJson.h"
@@ -12,6 +13,7 @@
 #include "editors/pianoroll/VelocityEditorComponent.h"
 #include "shell/ProjectWindowFixture.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/ClipDataActions.h"
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
@@ -263,5 +265,34 @@ TEST_F (EditSteps, CopyingAndPastingAClipAutomationLaneSaySoInTheStatusLine)
     pumpMessages (5);
     EXPECT_EQ (shell->getStatusLabel().getText(), "Pasted automation");
     screenshot ("clip_automation_pasted_status");
+}
+TEST_F (EditSteps, APointLetGoOnItsTwinInThePianoRollTakesTheTwinsPlace)
+{
+    // A second point on top of the one at beat 2 (within 0.001 beats, same value).
+    auto lanes = VirodadStore::automationLanesFromVar (store().getState().findContent (205)->clipAutomationData);
+    ASSERT_EQ (lanes.size(), 1u);
+    lanes[0].points.push_back ({});
+    lanes[0].points.back().beatPosition = 2.0005;
+    lanes[0].points.back().value = 0.8f;
+    store().dispatch (VirodadStore::SetContentClipAutomationAction{
+        205, VirodadStore::automationLanesToVar (lanes), VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false)});
+    ASSERT_TRUE (openTheClip());
+    shell->getPianoRoll().setLaneTarget ("instrument:midi:modwheel");
+    auto& automation = shell->getPianoRoll().getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return automation.isShowing() && automation.currentLane() != nullptr; }, 3000));
+    pumpMessages (20);
+    const auto count = [&]
+    {
+        return VirodadStore::automationLanesFromVar (store().getState().findContent (205)->clipAutomationData)[0].points.size();
+    };
+    ASSERT_EQ (count(), 3u);
+    const auto area = automation.makeLaneArea();
+    const juce::Point<float> at (Virodad::AutomationLaneEditor::beatToX (2.0, area),
+                                 Virodad::AutomationLaneEditor::valueToY (0.8f, area));
+    press (automation, at);
+    release (automation, at);
+    pumpMessages (10);
+    EXPECT_EQ (count(), 2u) << "the twin went";
+    EXPECT_EQ (automation.currentLane()->points.size(), 2u) << "and the lane draws it so";
 }
 } // namespace

@@ -80,13 +80,9 @@ void AppShell::buildTabPopOuts()
         hooks.strip = Virodad::PoppableTabSet::makeTabbedComponentStrip (
             strip, [] { return ThemePalette::instance().menu.background; }, fallback);
         hooks.lookAndFeel = &lookAndFeel;
-        hooks.preferredWindowWidth = [this] { return juce::jmax (480, getWidth() * 3 / 4); };
-        hooks.referenceBounds = [this]
-        {
-            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-                return display->userArea;
-            return getScreenBounds();
-        };
+        // As wide as the bar it leaves, within the main window's own area.
+        hooks.preferredWindowWidth = [bar = &strip] { return bar->getWidth(); };
+        hooks.referenceBounds = [this] { return getLocalBounds(); };
         hooks.minWindowWidth = 320;
         hooks.minWindowHeight = 160;
         hooks.createWindow = [this, bottomSet] (const juce::String& name, juce::Component& host, int w, int h)
@@ -185,12 +181,7 @@ void AppShell::buildTabPopOuts()
     };
     routingHooks.lookAndFeel = &lookAndFeel;
     routingHooks.preferredWindowWidth = [this] { return arrangementPanel->getWidth(); };
-    routingHooks.referenceBounds = [this]
-    {
-        if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            return display->userArea;
-        return getScreenBounds();
-    };
+    routingHooks.referenceBounds = [this] { return getLocalBounds(); };
     routingHooks.minWindowWidth = 320;
     routingHooks.minWindowHeight = 160;
     routingHooks.createWindow = [this] (const juce::String& name, juce::Component& host, int w, int h)

@@ -870,3 +870,44 @@ TEST_F (ShellWindowsFixture, AnAuditionIsTracedInTheLog)
     EXPECT_TRUE (text.contains ("[MIDI_TRACE][UI pianoRoll note] note=60 velocity=0 on=0 owningTrack=")) << text;
 }
 } // namespace
+
+// A tab's window is as wide as the place it left (the bottom tab bar, or the
+// arrangement for Routing), sized within the main window's own area: at most
+// its width less 40 and its height less 80; a bottom tab's content 420 high.
+TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndFitsTheMainWindow)
+{
+    struct Case
+    {
+        const char* tab;
+        int shellWidth, shellHeight;
+    };
+    const Case cases[] = {{"Mixer", 1400, 1000}, {"Mixer", 700, 500}, {"Routing", 1400, 1000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.tab) + " " + juce::String (c.shellWidth) + "x" + juce::String (c.shellHeight));
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        shell->setSize (c.shellWidth, c.shellHeight);
+        shell->resized();
+        const bool routing = juce::String (c.tab) == "Routing";
+        const int from = routing ? shell->getArrangementPanel().getWidth() : shell->getBottomTabs().getWidth();
+        ASSERT_GT (from, 0);
+        if (routing)
+        {
+            shell->getArrangementPanel().onOpenInWindow();
+        }
+        else
+        {
+            ASSERT_TRUE (shell->popOutBottomTab (c.tab));
+        }
+        ASSERT_EQ (floatingWindows().size(), 1u);
+        auto* content = floatingWindows().front()->getContentComponent();
+        ASSERT_NE (content, nullptr);
+        EXPECT_EQ (content->getWidth(), juce::jlimit (320, juce::jmax (320, c.shellWidth - 40), from));
+        if (!routing)
+        {
+            EXPECT_EQ (content->getHeight(), juce::jlimit (160, juce::jmax (160, c.shellHeight - 80), 420 + 22));
+        }
+        shell.reset();
+        pumpMessagesUntil ([] { return false; }, 50);
+    }
+}

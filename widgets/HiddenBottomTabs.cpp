@@ -20,6 +20,11 @@ juce::StringArray filteredInListOrder (const juce::StringArray& names)
 }
 } // namespace
 
+bool isHideableBottomTab (const juce::String& name)
+{
+    return hideableBottomTabNames().contains (name);
+}
+
 juce::String canonicalHideableBottomTabName (const juce::String& name)
 {
     for (const auto& n : hideableBottomTabNames())

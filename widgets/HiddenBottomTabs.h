@@ -7,6 +7,8 @@
 namespace Virodad
 {
 const juce::StringArray& hideableBottomTabNames();
+// True for the bottom tabs the user may close; the name is compared exactly.
+bool isHideableBottomTab (const juce::String& name);
 juce::String canonicalHideableBottomTabName (const juce::String& name);
 juce::StringArray parseHiddenBottomTabs (const juce::String& text);
 juce::String joinHiddenBottomTabs (const juce::StringArray& names);

@@ -316,11 +316,6 @@ const juce::StringArray& canonicalBottomOrder()
 }
 } // namespace
 
-bool PoppableTabSet::isClosableTab (const juce::String& name)
-{
-    return hideableBottomTabNames().contains (name);
-}
-
 bool insertBottomTabInCanonicalOrder (juce::TabbedComponent& tabs, const juce::String& name, juce::Colour colour,
                                       juce::Component* content)
 {

@@ -100,10 +100,6 @@ public:
     static Strip makeTabbedComponentStrip (juce::TabbedComponent& tabs, std::function<juce::Colour()> tabColour,
                                            std::function<juce::String()> fallbackTabName);
 
-    // True for the bottom tabs the user may close ("Mixer", "Visual Mixer",
-    // "Inputs"); the name is compared exactly.
-    static bool isClosableTab (const juce::String& name);
-
 private:
     struct Entry;
     Entry* find (const juce::String& name) const;

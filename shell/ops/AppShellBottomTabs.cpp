@@ -37,14 +37,14 @@ bool AppShell::isBottomTabOpen (const juce::String& name) const
 
 bool AppShell::isBottomTabClosed (const juce::String& name) const
 {
-    return Virodad::PoppableTabSet::isClosableTab (name) && !isBottomTabOpen (name);
+    return Virodad::isHideableBottomTab (name) && !isBottomTabOpen (name);
 }
 
 // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
 // Other names are ignored; the closed list is saved at once.
 void AppShell::setBottomTabClosed (const juce::String& name, bool closed)
 {
-    if (!Virodad::PoppableTabSet::isClosableTab (name))
+    if (!Virodad::isHideableBottomTab (name))
         return;
     values.hiddenBottomTabs = Virodad::withBottomTabHidden (values.hiddenBottomTabs, name, closed);
     auto* set = bottomSetOf (tabSets->bottomTabs);

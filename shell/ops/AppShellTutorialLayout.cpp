@@ -75,7 +75,7 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             changed.add ("dock " + tab);
         }
         // Only the tabs a user can close come back; other names are never made up.
-        if (Virodad::PoppableTabSet::isClosableTab (tab) && ! isBottomTabOpen (tab))
+        if (Virodad::isHideableBottomTab (tab) && ! isBottomTabOpen (tab))
         {
             setBottomTabClosed (tab, false);
             if (isBottomTabOpen (tab))

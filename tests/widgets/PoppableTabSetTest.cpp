@@ -199,7 +199,8 @@ TEST (HiddenBottomTabs, TextsAndCanonicalOrder)
     EXPECT_EQ (Virodad::parseHiddenBottomTabs (" Inputs ,Mixer,Foo,Mixer"), juce::StringArray ({"Mixer", "Inputs"}));
     EXPECT_EQ (Virodad::joinHiddenBottomTabs ({"Inputs", "Mixer"}), "Mixer,Inputs");
     EXPECT_EQ (Virodad::canonicalHideableBottomTabName ("visual mixer"), "Visual Mixer");
-    EXPECT_FALSE (Virodad::PoppableTabSet::isClosableTab ("visual mixer"));
+    EXPECT_FALSE (Virodad::isHideableBottomTab ("visual mixer"));
+    EXPECT_TRUE (Virodad::isHideableBottomTab ("Visual Mixer"));
     EXPECT_EQ (Virodad::withBottomTabHidden ({"Inputs"}, "Mixer", true), juce::StringArray ({"Mixer", "Inputs"}));
     EXPECT_EQ (Virodad::withBottomTabHidden ({"Inputs", "Mixer"}, "Mixer", false), juce::StringArray ("Inputs"));
 

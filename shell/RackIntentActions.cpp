@@ -396,16 +396,17 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
             }
             else if constexpr (std::is_same_v<I, SetModulatorStateIntent>)
             {
+                // A modulator knob's drag folds into one undo step, like a device knob's.
                 if (!slotExists (s, t, i.slotKind, i.slotIndex))
                     return {};
                 if (i.slotKind == RackSlotKind::Instrument)
-                    return single (SetInstrumentModulatorStateAction{trackIndex, i.state, undoable ("Update instrument modulator")});
+                    return single (SetInstrumentModulatorStateAction{trackIndex, i.state, undoable ("Update instrument modulator", true)});
                 if (i.slotKind == RackSlotKind::MidiEffect)
                     return single (SetMidiEffectModulatorStateAction{trackIndex, i.slotIndex, i.state,
-                                                                     undoable ("Update MIDI effect modulator")});
+                                                                     undoable ("Update MIDI effect modulator", true)});
                 if (t.master)
-                    return single (SetMasterEffectModulatorStateAction{i.slotIndex, i.state, undoable ("Update master effect modulator")});
-                return single (SetEffectModulatorStateAction{trackIndex, i.slotIndex, i.state, undoable ("Update effect modulator")});
+                    return single (SetMasterEffectModulatorStateAction{i.slotIndex, i.state, undoable ("Update master effect modulator", true)});
+                return single (SetEffectModulatorStateAction{trackIndex, i.slotIndex, i.state, undoable ("Update effect modulator", true)});
             }
             else if constexpr (std::is_same_v<I, SetModulatorsOpenIntent>)
             {

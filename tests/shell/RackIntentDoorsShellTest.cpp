@@ -289,3 +289,24 @@ TEST_F (RackIntentDoors, AChosenMidiPluginKeepsItsUid)
     pumpMessages (10);
 }
 } // namespace
+
+// Turning a modulator's knob sends its state on every move: the moves of one
+// gesture fold into one undo step, as a device's own knob does.
+TEST_F (RackIntentDoors, AModulatorKnobDragIsOneUndoStep)
+{
+    openLeadsRack();
+    for (const auto kind : {RackSlotKind::Instrument, RackSlotKind::AudioEffect})
+    {
+        SCOPED_TRACE (kind == RackSlotKind::Instrument ? "instrument" : "effect");
+        const auto before = shell->getStore().getUndoCount();
+        for (int step = 1; step <= 3; ++step)
+        {
+            auto move = makeSlotIntent<SetModulatorStateIntent> (leadSlot (kind, 0));
+            auto* slot = new juce::DynamicObject();
+            slot->setProperty ("rate", 0.1 * step);
+            move.state = juce::Array<juce::var>{juce::var (slot)};
+            shell->handleRackIntent (move);
+        }
+        EXPECT_EQ (shell->getStore().getUndoCount(), before + 1);
+    }
+}

@@ -74,7 +74,7 @@ void ScaleChordMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double
         const int e = meta.samplePosition;
         const int c = juce::jlimit (1, 16, m.getChannel());
         if (m.isNoteOn())
-            generate (c, m.getNoteNumber(), m.getVelocity(), e, n, s);
+            generateForNoteOn (m, e, n, output, s);
         else if (m.isNoteOff())
         {
             const int k = m.getNoteNumber();
@@ -106,8 +106,12 @@ void ScaleChordMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double
     midi.swapWith (output);
 }
 
-void ScaleChordMidiProcessor::generate (int c, int k, int v, int e, int n, const Settings& s)
+void ScaleChordMidiProcessor::generateForNoteOn (const juce::MidiMessage& noteOn, int e, int n, juce::MidiBuffer& out,
+                                                 const Settings& s)
 {
+    const int c = juce::jlimit (1, 16, noteOn.getChannel());
+    const int k = juce::jlimit (0, 127, noteOn.getNoteNumber());
+    const int v = noteOn.getVelocity();
     auto& rec = chord (c, k);
     if (rec.active)
         release (c, k, 0, e, n);
@@ -173,7 +177,7 @@ void ScaleChordMidiProcessor::generate (int c, int k, int v, int e, int n, const
         const int delay = (int)std::round (r2 * s.humanizeMs * 0.001 * sampleRate);
         const int due = e + delay + (snapMode ? 0 : j * strumStep);
 
-        if (!Virodad::scaleChordEmitNoteOn (voices, rec, c, notes[(size_t)j], velocity, e, due, n, output))
+        if (!Virodad::scaleChordEmitNoteOn (voices, rec, c, notes[(size_t)j], velocity, e, due, n, out))
             break;
     }
 }

@@ -44,7 +44,8 @@ private:
         float richness, strumMs, humanizeMs;
     };
 
-    void generate (int c, int k, int v, int e, int n, const Settings& s);
+    // The chord (or the snapped note) of one note-on at sample e of an n-sample block, into out.
+    void generateForNoteOn (const juce::MidiMessage& noteOn, int e, int n, juce::MidiBuffer& out, const Settings& s);
     void release (int c, int k, int velocity, int e, int n);
     void writeNoteOn (const juce::MidiMessage& m, int at, int n) { Virodad::emitNoteOnOnce (voices, m, at, n, output); }
     std::uint8_t& soundingCount (int c, int note) noexcept { return voices.soundingCount (c, note); }

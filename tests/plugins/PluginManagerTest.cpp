@@ -165,6 +165,19 @@ TEST_F (ManagerFixture, TheTogglesFitTheBottomRowAtEveryWindowWidth)
                 scan = b;
         ASSERT_NE (scan, nullptr);
         EXPECT_LE (manager.searchNewToggle().getRight() + 10, scan->getX());
+        // For people to look at: the manager at this size.
+        if (const auto shots = juce::File ("/tmp/shots/A9"); shots.isDirectory())
+        {
+            juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+            {
+                juce::Graphics g (image);
+                manager.paintEntireComponent (g, true);
+            }
+            const auto file = shots.getChildFile ("plugin-manager-" + juce::String (c.width) + ".png");
+            file.deleteFile();
+            if (auto out = file.createOutputStream())
+                juce::PNGImageFormat().writeImageToStream (image, *out);
+        }
     }
 }
 

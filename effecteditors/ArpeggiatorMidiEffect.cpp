@@ -15,11 +15,11 @@ void ArpVisualizer::setSettings (const EditorDisplay::ArpPreviewSettings& s)
         && s.tempoSync == settings.tempoSync && s.syncDivision == settings.syncDivision && s.groove == settings.groove)
         return;
     settings = s;
-    rebuildPattern();
+    rebuildPreview();
     repaint();
 }
 
-void ArpVisualizer::rebuildPattern()
+void ArpVisualizer::rebuildPreview()
 {
     events = EditorDisplay::buildArpPreview (settings);
     built = true;

@@ -7,6 +7,9 @@ namespace Virodad::ZezarEzozo
 {
 namespace
 {
+using WaveSet = Engine::WaveSet;
+using PwmWaveSet = Engine::PwmWaveSet;
+
 double fundamentalOf (const Profile::Wavetable& w) noexcept { return w.f0Hz > 0.0 ? w.f0Hz : equalTemperedHz (w.note); }
 
 int harmonicLimit (double f0) noexcept
@@ -63,7 +66,7 @@ void addInterpolatedTable (WaveSet& set, const Profile& profile, const Profile::
 
 double equalTemperedHz (int note) noexcept { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
 
-WaveSet buildWaveSet (const Profile& profile, const juce::String& parameter, int value, double levelDb,
+Engine::WaveSet buildWaveSet (const Profile& profile, const juce::String& parameter, int value, double levelDb,
                       const Profile::HpfShelf* shelf, double fs)
 {
     WaveSet set;
@@ -83,7 +86,7 @@ WaveSet buildWaveSet (const Profile& profile, const juce::String& parameter, int
     return set;
 }
 
-PwmWaveSet buildPwmWaveSet (const Profile& profile, const juce::String& parameter, int value,
+Engine::PwmWaveSet buildPwmWaveSet (const Profile& profile, const juce::String& parameter, int value,
                             const Profile::HpfShelf* shelf, double fs)
 {
     PwmWaveSet set;
@@ -132,7 +135,7 @@ PulseCaptureProbe probePulseCaptures (const Profile& profile, const juce::String
     return probe;
 }
 
-WaveSet::Choice WaveSet::tableForNote (int note) const noexcept
+Engine::WaveSet::Choice Engine::WaveSet::tableForNote (int note) const noexcept
 {
     if (!valid || tables.empty())
         return {};
@@ -143,7 +146,7 @@ WaveSet::Choice WaveSet::tableForNote (int note) const noexcept
     return {&tables[best], ratios[best]};
 }
 
-const PwmWaveSet::Entry* PwmWaveSet::entryForNote (int note) const noexcept
+const Engine::PwmWaveSet::Entry* Engine::PwmWaveSet::entryForNote (int note) const noexcept
 {
     if (!valid || entries.empty())
         return nullptr;

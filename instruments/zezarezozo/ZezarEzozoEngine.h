@@ -5,7 +5,6 @@
 #include "instruments/zezarezozo/Profile.h"
 #include "instruments/zezarezozo/ToneImport.h"
 #include "instruments/zezarezozo/ToneSysEx.h"
-#include "instruments/zezarezozo/WaveSets.h"
 
 #include <array>
 #include <atomic>
@@ -15,6 +14,10 @@
 
 namespace Virodad::ZezarEzozo
 {
+constexpr int waveTableSize = 2048;
+
+double equalTemperedHz (int note) noexcept;
+
 // The "zezar-ezozo" instrument: six voices of an Alpha Juno / MKS-50 whose
 // sound comes from the measured profile and one tone.
 //
@@ -31,6 +34,40 @@ class Engine final : public InternalInstrumentProcessor
 public:
     static constexpr int numVoices = 6;
     using Table128 = std::array<float, 128>;
+
+    // Band-limited single cycles of one oscillator setting, one per measured note
+    // and interpolated ones every 3 semitones between; a voice plays the nearest.
+    struct WaveSet
+    {
+        bool valid = false;
+        double gain = 1.0;
+        std::vector<int> notes;
+        std::vector<std::vector<float>> tables;
+        std::vector<double> ratios;
+
+        struct Choice
+        {
+            const std::vector<float>* table = nullptr;
+            double ratio = 1.0;
+        };
+        Choice tableForNote (int note) const noexcept;
+    };
+
+    // Tables captured at several pulse widths, per measured note.
+    struct PwmWaveSet
+    {
+        struct Entry
+        {
+            int note = 60;
+            double ratio = 1.0;
+            std::vector<double> positions;
+            std::vector<std::vector<float>> tables;
+        };
+        bool valid = false;
+        std::vector<Entry> entries;
+
+        const Entry* entryForNote (int note) const noexcept;
+    };
 
     struct Snapshot
     {

@@ -1,4 +1,5 @@
 #include "instruments/zezarezozo/ZezarEzozoEngine.h"
+#include "instruments/zezarezozo/WaveSets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "instruments/zezarezozo/ZezarEzozoEngine.h"
+#include "instruments/zezarezozo/WaveSets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ double readTable (const std::vector<float>& table, double& phase, double step) n
 }
 
 // One read of a pulse-width entry at the current position, with its cached segment.
-double readPwmEntry (const PwmWaveSet::Entry& entry, int& segment, double& phase, double step, double position) noexcept
+double readPwmEntry (const Engine::PwmWaveSet::Entry& entry, int& segment, double& phase, double step, double position) noexcept
 {
     constexpr double n = waveTableSize;
     phase += step;

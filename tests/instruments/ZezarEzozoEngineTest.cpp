@@ -86,7 +86,8 @@ TEST_F (ZezarEzozo, WavesMatchTheProfileSpectra)
 {
     const auto* s = engine.getPublishedSnapshot();
     ASSERT_NE (s, nullptr);
-    const auto choice = s->saw.tableForNote (60);
+    const Virodad::ZezarEzozo::Engine::WaveSet& saw = s->saw; // the engine's own wave-set type
+    const auto choice = saw.tableForNote (60);
     ASSERT_NE (choice.table, nullptr);
     const auto& table = *choice.table;
     auto harmonic = [&] (int k)

@@ -335,7 +335,9 @@ void MidiRouterMidiEffect::refreshRows()
 {
     const bool was = suppressUpdates;
     suppressUpdates = true;
-    for (int i = 0; i < (int) rows.size(); ++i)
+    // A removal rebuilds the rows later: until then a row may have no route.
+    const int count = (int) juce::jmin (rows.size(), state.outputs.size());
+    for (int i = 0; i < count; ++i)
         refreshRow (i);
     suppressUpdates = was;
 }

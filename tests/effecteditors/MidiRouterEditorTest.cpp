@@ -118,6 +118,25 @@ TEST (MidiRouterEditor, MissingDestinationsAndQuietRestores)
     EXPECT_EQ (panel.getRowCount(), 1);
 }
 
+// Between a removal and the later row rebuild the rows outnumber the routes:
+// a new target list then refreshes only the rows that still have one.
+TEST (MidiRouterEditor, TargetsChangingBeforeTheRowsFollowARemoval)
+{
+    MidiRouterMidiEffect panel;
+    panel.setAvailableTargets ({{"t1", "Bass"}}, {{"dev", "USB MIDI"}});
+    panel.setState (stateJson (
+        R"({"instanceId": "x", "outputs": [{"type": 0, "targetId": "t1"}, {"type": 1, "targetId": "dev", "remapChannel": 3}]})"));
+    ASSERT_EQ (panel.getRowCount(), 2);
+    panel.removeOutput (0);
+    ASSERT_EQ (panel.getRowCount(), 2); // the rows follow asynchronously
+    panel.setAvailableTargets ({{"t1", "Bass"}, {"t2", "Lead"}}, {{"dev", "USB MIDI"}});
+    EXPECT_EQ (panel.getRow (0)->destinationBox.getText(), "USB MIDI");
+    EXPECT_EQ (panel.getRow (0)->channelBox.getSelectedId(), 4);
+    EXPECT_EQ (panel.getRow (1)->destinationBox.getText(), "USB MIDI"); // left for the rebuild
+    VirodadTest::pumpMessagesUntil ([&panel] { return panel.getRowCount() == 1; });
+    EXPECT_EQ (panel.getRow (0)->destinationBox.getText(), "USB MIDI");
+}
+
 TEST (MidiRouterEditor, Screenshot)
 {
     ThemePalette::resetToDefaultsForTesting();

@@ -1,5 +1,7 @@
 #include "dialogs/AddTrackDialog.h"
 
+#include "widgets/ColourSwatch.h"
+
 #include "resources/BinaryData.h"
 #include "platform/ResourceFolders.h"
 #include "theme/SharedColours.h"
@@ -36,18 +38,8 @@ namespace Virodad
 {
 std::vector<juce::Colour> buildTrackColourSwatches (const std::vector<juce::Colour>& palette)
 {
-    static constexpr juce::uint32 fixed[24]{0xffd94f4f, 0xffe0763d, 0xffe5ad3a, 0xffd6d055, 0xff9cc65a, 0xff58b96f,
-                                            0xff4cb59f, 0xff4aa8c7, 0xff4c86d8, 0xff666fd1, 0xff8d67c7, 0xffb462b8,
-                                            0xffd66ea9, 0xffc7778a, 0xff9d808f, 0xff7f8898, 0xff6d7f8e, 0xff8c8f6e,
-                                            0xffb18f58, 0xffba7653, 0xff4e9c8c, 0xff5a85a8, 0xff8b7aa9, 0xffa9787f};
-    std::vector<juce::Colour> swatches;
-    for (auto argb : fixed)
-        swatches.emplace_back (argb);
-    for (const auto& c : palette)
-        if (std::none_of (swatches.begin(), swatches.end(),
-                          [&] (juce::Colour s) { return s.getARGB() == c.getARGB(); }))
-            swatches.push_back (c);
-    return swatches;
+    // The same swatches every colour chooser of the program offers.
+    return standardSwatchColours (palette);
 }
 
 juce::File findIconResourcesFolder()

@@ -52,7 +52,7 @@ void RackModulatorPanelController::setExpanded (bool shouldExpand)
         if (!expanded)
         {
             for (auto& s : slots)
-                s.selected = false;
+                s.open = false;
             hoverSlot = -1;
             hideAllSlotControls();
         }
@@ -63,7 +63,7 @@ void RackModulatorPanelController::setExpanded (bool shouldExpand)
 int RackModulatorPanelController::getOpenSlot() const
 {
     for (int i = 0; i < modulatorSlotCount; ++i)
-        if (slots[(size_t) i].selected && slots[(size_t) i].type != None)
+        if (slots[(size_t) i].open && slots[(size_t) i].type != None)
             return i;
     return -1;
 }
@@ -92,10 +92,10 @@ ModulatorStripContract::ClickAnswer RackModulatorPanelController::handleSlotClic
     auto& record = slots[(size_t) s];
     if (record.type == None)
         return {3, s};
-    const bool open = !record.selected;
+    const bool open = !record.open;
     for (auto& other : slots)
-        other.selected = false;
-    record.selected = open;
+        other.open = false;
+    record.open = open;
     repaintHost();
     return {2, s};
 }
@@ -106,8 +106,8 @@ void RackModulatorPanelController::setSlotSelected (int s, bool shouldSelect)
         return;
     if (shouldSelect)
         for (auto& other : slots)
-            other.selected = false;
-    slots[(size_t) s].selected = shouldSelect;
+            other.open = false;
+    slots[(size_t) s].open = shouldSelect;
     repaintHost();
 }
 
@@ -128,7 +128,7 @@ void RackModulatorPanelController::layoutSlots (juce::Rectangle<int> bounds, int
         if (groups[(size_t) s] != nullptr)
         {
             const auto& r = slots[(size_t) s];
-            layOutSlot (s, expanded && r.type != None && r.selected);
+            layOutSlot (s, expanded && r.type != None && r.open);
         }
 }
 

@@ -60,7 +60,7 @@ TEST (ModulatorSlot, WritingKeepsOnlyWhatDiffers)
     for (const auto* key : {"type", "disabled", "waveformId", "rateHz", "tempoSync", "syncDivision", "retrigger",
                             "attackMs", "decayMs", "sustain", "releaseMs", "connections"})
         EXPECT_TRUE (o->hasProperty (key)) << key;
-    for (const auto* key : {"strength", "midiSource", "polarity", "steps", "stepCount", "selected"})
+    for (const auto* key : {"strength", "midiSource", "polarity", "steps", "stepCount", "selected", "open"})
         EXPECT_FALSE (o->hasProperty (key)) << key;
 
     s.steps[3] = 0.5f;

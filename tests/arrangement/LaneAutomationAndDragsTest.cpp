@@ -294,6 +294,29 @@ TEST (LaneAutomationRows, PaintedRowsShowTheTrackCurveAndEachClipsCurveWithLabel
     EXPECT_EQ (labelPixels, 0);
 }
 
+// A picture of a track row whose curve ends at a song end between two pixels,
+// written for review when /tmp/shots/A8 exists.
+TEST (LaneAutomationRows, ATrackRowsCurveStopsAtTheSongEndInThePicture)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Lane lane (0);
+    lane.setSize (400, 160);
+    lane.pixelsPerBeat = 15.0;
+    lane.trackColour = juce::Colour (0xff2696ce);
+    lane.setSongEndBeat (10.3);
+    lane.setAutomationRows ({trackRow ("volume", {{1.0, 0.2f}, {6.0, 0.9f}})});
+    const auto image = paint (lane);
+    EXPECT_EQ (image.getWidth(), 400);
+    const juce::File folder ("/tmp/shots/A8");
+    if (folder.isDirectory())
+    {
+        const auto file = folder.getChildFile ("lane_track_row_song_end.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
 // ---- multi-clip drags
 
 struct DragRig

@@ -65,7 +65,7 @@ IRInternalEffect::IRInternalEffect (const juce::File& builtInFolder)
     titleRowHeight = titleHeight;
     // Presets of this effect are filed as "cabinet".
     presetBar = std::make_unique<PresetBar> ("cabinet", true);
-    setAccentColour (ThemePalette::instance().accent.primary);
+    setAccentColour (ThemePalette::instance().internalEffects.ir);
     catalogue = scanBuiltInIRs (builtInFolder.isDirectory() ? builtInFolder : findBuiltInIRFolder());
     for (int s = 0; s < IRState::slotCount; ++s)
         setupSlotControls (s);

@@ -108,6 +108,8 @@ TEST (IREditor, TheRackMakesItAndItsDefaultLooksRight)
     EXPECT_EQ (entry->editorFactory()->getEffectTypeId(), "ir");
 
     ThemePalette::resetToDefaultsForTesting();
+    // The panel wears the effect's own theme colour, not the general accent.
+    EXPECT_EQ (entry->editorFactory()->getAccentColour(), ThemePalette::instance().internalEffects.ir);
     CustomLookAndFeel look;
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     {

@@ -499,6 +499,25 @@ void IRInternalEffect::refreshControlStates()
         c->setVisible (!collapsed);
 }
 
+// A muted panel dims its view and takes no edits; captions, the preset bar
+// and the status keep their state.
+void IRInternalEffect::updateEnabledStates()
+{
+    const bool muted = isDrawnMuted();
+    waveform.setMutedByPanel (muted);
+    for (int s = 0; s < IRState::slotCount; ++s)
+    {
+        auto& c = *slots[(size_t) s];
+        const auto& slot = state.slots[(size_t) s];
+        for (juce::Component* comp : std::initializer_list<juce::Component*>{&c.response, &c.load, &c.level, &c.pan,
+                                                                             &c.delay, &c.polarity, &c.eq})
+            comp->setEnabled (!muted);
+        c.enable.setEnabled (!muted && (slot.presetName.isNotEmpty() || slot.irFilePath.isNotEmpty()));
+    }
+    for (juce::Component* comp : std::initializer_list<juce::Component*>{&masterEq, &mix, &fader})
+        comp->setEnabled (!muted);
+}
+
 void IRInternalEffect::hideAllControls()
 {
     for (auto* c : ownControls())

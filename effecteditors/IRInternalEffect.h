@@ -88,7 +88,7 @@ public:
     void resized() override;
 
 protected:
-    void updateEnabledStates() override { refreshFromState(); }
+    void updateEnabledStates() override;
 
 private:
     void setupSlotControls (int slot);

@@ -298,3 +298,25 @@ TEST (IREditor, OnlyTheDropRowIsMarked)
     EXPECT_EQ (marked.getPixelAt (other.getCentreX(), other.getCentreY()),
                plain.getPixelAt (other.getCentreX(), other.getCentreY()));
 }
+
+// Muted, the panel takes no edits and its view draws dimmed; unmuted, all
+// comes back, the enable boxes only where the slot holds a response.
+TEST (IREditor, MutingDisablesTheEditsAndDimsTheView)
+{
+    Tree tree;
+    IRInternalEffect panel (tree.root());
+    panel.setMuted (true);
+    for (int s = 0; s < 4; ++s)
+    {
+        auto& c = panel.getSlot (s);
+        for (juce::Component* comp : std::initializer_list<juce::Component*>{&c.response, &c.load, &c.level, &c.pan,
+                                                                             &c.delay, &c.polarity, &c.eq, &c.enable})
+            EXPECT_FALSE (comp->isEnabled()) << "slot " << s;
+    }
+    EXPECT_TRUE (panel.getWaveform().isDimmed());
+    panel.setMuted (false);
+    EXPECT_TRUE (panel.getSlot (1).load.isEnabled());
+    EXPECT_TRUE (panel.getSlot (0).enable.isEnabled()); // slot 1 holds "Default"
+    EXPECT_FALSE (panel.getSlot (1).enable.isEnabled());
+    EXPECT_FALSE (panel.getWaveform().isDimmed());
+}

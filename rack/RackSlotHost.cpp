@@ -752,21 +752,9 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
         sidebar.setKnobMapping (0, {}, {});
         sidebar.setKnobMapping (1, {}, {});
     }
-    // Without a slot prefix (the instrument's, or no parameters) the ids stand alone.
-    for (auto* knob : {&sidebar.mixKnob, &sidebar.panKnob})
-    {
-        knob->onAddTrackAutomation = [this] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = id;
-            sendIntent (i);
-        };
-        knob->onAddClipAutomation = [this] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = id;
-            i.clipAutomation = true;
-            sendIntent (i);
-        };
-    }
+    // The instrument's ids stand alone, without a slot prefix; knobs without
+    // an id (no parameters) are passed over.
+    wireAutomationIntents (sidebar, {});
     updateHeaderButtons();
     resized();
     repaint();
@@ -812,22 +800,8 @@ void RackSlotHost::mapEffectMixPanKnobs (RackSidebarComponent& target)
     const auto mapping = (owner.isMaster() ? "master_effect:" : "effect:") + juce::String (slotIndex);
     target.setKnobMapping (0, mapping + "/volume", "slot_mix");
     target.setKnobMapping (1, mapping + "/pan", "slot_pan");
-    // Knob automation menus carry the slot's prefix.
-    const auto prefix = automationPrefix();
-    for (auto* knob : {&target.mixKnob, &target.panKnob})
-    {
-        knob->onAddTrackAutomation = [this, prefix] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = prefix + id;
-            sendIntent (i);
-        };
-        knob->onAddClipAutomation = [this, prefix] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = prefix + id;
-            i.clipAutomation = true;
-            sendIntent (i);
-        };
-    }
+    // Menus, recording and the has-automation marks carry the slot's prefix.
+    wireAutomationIntents (target, automationPrefix());
 }
 
 int RackSlotHost::getSlotWidth() const

@@ -365,3 +365,76 @@ TEST (RackSlotGestures, PluginCellKnobsCarryTheirMappingNamesAndAreNotModulated)
     ASSERT_NE (volume, nullptr);
     EXPECT_FALSE (volume->notModulatable);
 }
+
+// A plug-in cell's own knobs record their moves and ask the chain about the
+// slot's automation like a panel's knobs: the effect's under its slot prefix,
+// the instrument's without one.
+TEST (RackSlotGestures, PluginCellKnobsRecordAndAskAboutTheSlotsAutomation)
+{
+    VirodadTest::prepareDesktopForWindows();
+    RackChainComponent chain;
+    std::vector<RackIntent> sent;
+    std::vector<juce::String> asked;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id)
+    {
+        asked.push_back (id);
+        return true;
+    };
+    chain.setSize (1800, 260);
+    chain.setViewModel (instrumentTrack (0, 1)); // a hosted instrument and a hosted effect
+    chain.resized();
+
+    const auto knobNamed = [] (juce::Component& root, const juce::String& name) -> MappedKnob*
+    {
+        std::function<MappedKnob* (juce::Component&)> walk = [&] (juce::Component& c) -> MappedKnob*
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* k = dynamic_cast<MappedKnob*> (child); k != nullptr && k->getName() == name)
+                    return k;
+                if (auto* found = walk (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return walk (root);
+    };
+    struct Row
+    {
+        RackSlotKind kind;
+        const char* knob;
+        juce::String parameterId;
+        double value;
+    };
+    RackSlotHost* effect = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (chain.getHost (h)->getKind() == RackSlotKind::AudioEffect)
+            effect = chain.getHost (h);
+    ASSERT_NE (effect, nullptr);
+    const auto prefix = "effect:" + juce::String (effect->getSlotRef().slotIndex) + ":";
+    for (const auto& row : {Row{RackSlotKind::AudioEffect, "Effect Mix", prefix + "slot_mix", 0.5},
+                            Row{RackSlotKind::Instrument, "Instrument Volume", "instrument-post-volume", -6.0}})
+    {
+        RackSlotHost* host = nullptr;
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (chain.getHost (h)->getKind() == row.kind)
+                host = chain.getHost (h);
+        ASSERT_NE (host, nullptr);
+        ASSERT_EQ (host->getPanel(), nullptr);
+        auto* knob = knobNamed (*host, row.knob);
+        ASSERT_NE (knob, nullptr) << row.knob;
+        ASSERT_TRUE ((bool) knob->hasAutomation) << row.knob;
+        EXPECT_TRUE (knob->hasAutomation());
+        ASSERT_FALSE (asked.empty());
+        EXPECT_EQ (asked.back(), row.parameterId);
+
+        sent.clear();
+        knob->setValue (row.value, juce::sendNotificationSync);
+        bool recorded = false;
+        for (const auto& i : sent)
+            if (const auto* r = std::get_if<RecordAutomationIntent> (&i))
+                recorded = recorded || r->parameterId == row.parameterId;
+        EXPECT_TRUE (recorded) << row.knob;
+    }
+}

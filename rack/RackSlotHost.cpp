@@ -49,6 +49,15 @@ void showSlotToggles (RackSidebarComponent& own, bool soloed, bool modulatorsOpe
     own.setHighlighted (modulated);
 }
 
+void markSlidersSlotMuted (juce::Component& root, bool muted)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            Virodad::setSlotMuted (*slider, muted);
+        markSlidersSlotMuted (*child, muted);
+    }
+}
 } // namespace
 
 RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
@@ -537,6 +546,8 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
         sidebar.panKnob.setModulatedValue (v.engineValueB);
     }
     shownChainBypass = v.chainBypassed;
+    // A bypassed chain dims the cell's knobs as it dims every panel's.
+    markSlidersSlotMuted (*this, v.chainBypassed);
     showPluginSidebar (v, v.muted, v.soloed, false);
 }
 

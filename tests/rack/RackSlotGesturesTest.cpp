@@ -438,3 +438,53 @@ TEST (RackSlotGestures, PluginCellKnobsRecordAndAskAboutTheSlotsAutomation)
         EXPECT_TRUE (recorded) << row.knob;
     }
 }
+
+// A bypassed effect chain dims the plug-in cell's own knobs, as it dims the
+// knobs of every effect panel; undoing the bypass lights them again.
+TEST (RackSlotGestures, AChainBypassDimsThePluginCellsKnobs)
+{
+    VirodadTest::prepareDesktopForWindows();
+    RackChainComponent chain;
+    chain.setSize (1800, 260);
+    auto v = instrumentTrack (0, 1); // the effect is a hosted plug-in
+    for (const bool bypassed : {true, false})
+    {
+        for (auto& slot : v.audioSlots)
+            slot.chainBypassed = bypassed;
+        chain.setViewModel (v);
+        chain.resized();
+        RackSlotHost* effect = nullptr;
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (chain.getHost (h)->getKind() == RackSlotKind::AudioEffect)
+                effect = chain.getHost (h);
+        ASSERT_NE (effect, nullptr);
+        ASSERT_EQ (effect->getPanel(), nullptr);
+        int sliders = 0;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                {
+                    ++sliders;
+                    EXPECT_EQ (Virodad::isControlDimmed (*slider), bypassed) << slider->getName();
+                }
+                walk (*child);
+            }
+        };
+        walk (*effect);
+        EXPECT_GE (sliders, 2);
+        if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty() && bypassed)
+        {
+            juce::Image image (juce::Image::ARGB, 600, chain.getHeight(), true);
+            {
+                juce::Graphics g (image);
+                chain.paintEntireComponent (g, true);
+            }
+            juce::FileOutputStream out (juce::File (shots).getChildFile ("rack_plugin_cell_bypassed.png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+}

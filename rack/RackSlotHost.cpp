@@ -540,8 +540,11 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
     {
         FlagScope quiet (suppressKnobCallbacks);
-        sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);
-        sidebar.panKnob.setValue (v.pan, juce::dontSendNotification);
+        // A knob the user holds keeps the value under the pointer.
+        if (!sidebar.mixKnob.isMouseButtonDown())
+            sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);
+        if (!sidebar.panKnob.isMouseButtonDown())
+            sidebar.panKnob.setValue (v.pan, juce::dontSendNotification);
         sidebar.mixKnob.setModulatedValue (v.engineValueA);
         sidebar.panKnob.setModulatedValue (v.engineValueB);
     }
@@ -620,8 +623,10 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     setPrimaryKnobMode (PrimaryKnobMode::InstrumentGainPan);
     {
         FlagScope quiet (suppressKnobCallbacks);
-        sidebar.mixKnob.setValue (v.outputGainDb, juce::dontSendNotification);
-        sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
+        if (!sidebar.mixKnob.isMouseButtonDown())
+            sidebar.mixKnob.setValue (v.outputGainDb, juce::dontSendNotification);
+        if (!sidebar.panKnob.isMouseButtonDown())
+            sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
         // The engine reports the gain over its whole -60..20 dB; the knob spans less.
         sidebar.mixKnob.setModulatedValue (
             v.engineValueA < 0.0f ? -1.0f

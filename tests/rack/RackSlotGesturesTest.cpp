@@ -5,6 +5,7 @@
 #include "rack/RackSlotHost.h"
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
+#include "support/PointerState.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/SlotFramePainters.h"
@@ -487,4 +488,65 @@ TEST (RackSlotGestures, AChainBypassDimsThePluginCellsKnobs)
             juce::PNGImageFormat().writeImageToStream (image, out);
         }
     }
+}
+
+// A refresh while the user holds a plug-in cell's knob leaves that knob
+// where the pointer has it; the other knob and a released knob follow.
+TEST (RackSlotGestures, AHeldPluginCellKnobKeepsItsValueThroughARefresh)
+{
+    VirodadTest::prepareDesktopForWindows();
+    RackChainComponent chain;
+    chain.setSize (900, 260);
+    auto v = instrumentTrack (0, 1);
+    chain.setViewModel (v);
+    chain.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    chain.setVisible (true);
+    chain.resized();
+    auto* peer = chain.getPeer();
+    ASSERT_NE (peer, nullptr);
+    RackSlotHost* effect = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (chain.getHost (h)->getKind() == RackSlotKind::AudioEffect)
+            effect = chain.getHost (h);
+    ASSERT_NE (effect, nullptr);
+    MappedKnob* mix = nullptr;
+    MappedKnob* pan = nullptr;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* k = dynamic_cast<MappedKnob*> (child))
+                (k->getName() == "Effect Mix" ? mix : pan) = k;
+            walk (*child);
+        }
+    };
+    walk (*effect);
+    ASSERT_NE (mix, nullptr);
+    ASSERT_NE (pan, nullptr);
+    ASSERT_TRUE (mix->isShowing());
+
+    const auto at = chain.getLocalPoint (mix, mix->getLocalBounds().getCentre()).toFloat();
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+    juce::ModifierKeys::currentModifiers = held;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, held,
+                            juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    ASSERT_TRUE (mix->isMouseButtonDown());
+    const double before = mix->getValue();
+
+    for (auto& slot : v.audioSlots)
+    {
+        slot.mix = 0.25f;
+        slot.pan = -0.5f;
+    }
+    chain.setViewModel (v);
+    EXPECT_DOUBLE_EQ (mix->getValue(), before) << "the held knob stays under the pointer";
+    EXPECT_DOUBLE_EQ (pan->getValue(), -0.5) << "the other knob follows";
+
+    juce::ModifierKeys::currentModifiers = {};
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {},
+                            juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    chain.setViewModel (v);
+    EXPECT_DOUBLE_EQ (mix->getValue(), 0.25) << "released, it follows again";
+    VirodadTest::liftPointer (chain);
+    chain.removeFromDesktop();
 }

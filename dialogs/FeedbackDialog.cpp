@@ -107,9 +107,8 @@ FeedbackDialogContent::FeedbackDialogContent()
     feedback.setColour (juce::TextEditor::textColourId, palette.dialog.titleText);
     feedback.onTextChange = [this] { applySendRule(); };
     addAndMakeVisible (feedback);
-    // Send in the accent style, Cancel neutral (the kit's primary style is its accent one).
-    Virodad::ThemedDialog::setupPrimaryButton (*this, send, TRANS ("Send Feedback"), {}, [this] { submitFeedback(); });
-    Virodad::ThemedDialog::setupSecondaryButton (*this, cancel, TRANS ("Cancel"), {}, [this] { pressCloseButton (*this); });
+    Virodad::ThemedDialog::setupSecondaryButton (*this, send, TRANS ("Send Feedback"), {}, [this] { submitFeedback(); });
+    Virodad::ThemedDialog::setupPrimaryButton (*this, cancel, TRANS ("Cancel"), {}, [this] { pressCloseButton (*this); });
     addAndMakeVisible (send);
     addAndMakeVisible (cancel);
     send.setEnabled (false);

@@ -1,7 +1,7 @@
 #include "editors/PianoRollContainer.h"
 
 #include "editors/pianoroll/PianoRollToolbarTables.h"
-#include "editors/pianoroll/ToolGlyphButton.h"
+#include "editors/ToolbarIcons.h"
 #include "engine/TrackContent.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CommandShortcuts.h"
@@ -12,32 +12,6 @@ namespace T = PianoRollToolbar;
 
 namespace
 {
-juce::Path clipboardGlyph (int which)
-{
-    juce::Path p;
-    if (which == 0) // scissors
-    {
-        p.addEllipse (0.0f, 10.0f, 5.0f, 5.0f);
-        p.addEllipse (9.0f, 10.0f, 5.0f, 5.0f);
-        p.addLineSegment ({3.5f, 10.5f, 11.0f, 0.0f}, 1.4f);
-        p.addLineSegment ({10.5f, 10.5f, 3.0f, 0.0f}, 1.4f);
-    }
-    else if (which == 1) // two sheets
-    {
-        p.addRectangle (0.0f, 4.0f, 9.0f, 11.0f);
-        p.addRectangle (5.0f, 0.0f, 9.0f, 11.0f);
-        p.setUsingNonZeroWinding (false);
-    }
-    else // a board with a sheet
-    {
-        p.addRoundedRectangle (0.0f, 1.0f, 12.0f, 14.0f, 1.5f);
-        p.addRectangle (3.0f, 0.0f, 6.0f, 3.0f);
-        p.addRectangle (2.5f, 5.0f, 7.0f, 8.0f);
-        p.setUsingNonZeroWinding (false);
-    }
-    return p;
-}
-
 void fillCombo (juce::ComboBox& combo, const std::vector<T::ComboEntry>& entries)
 {
     combo.clear (juce::dontSendNotification);
@@ -144,12 +118,25 @@ void PianoRollContainer::buildToolbar()
     const auto& tools = T::toolEntries();
     for (int i = 0; i < (int)tools.size(); ++i)
     {
-        auto button = std::make_unique<ToolGlyphButton> (tools[(size_t)i].text, i);
+        const auto& entry = tools[(size_t)i];
+        std::unique_ptr<juce::Button> button;
+        if (auto icon = loadToolbarIcon (entry.iconResource, entry.iconFile); icon.isValid())
+        {
+            auto iconButton = std::make_unique<ThemedControls::ToolButton> (entry.text);
+            setToolbarIconImages (*iconButton, icon, 0.6f);
+            button = std::move (iconButton);
+        }
+        else
+        {
+            // No icon: the tool's name on a grey button.
+            button = std::make_unique<ThemedControls::ToggleButton> (entry.text);
+            button->setColour (juce::TextButton::buttonColourId, palette.button.backgroundIdle.withSaturation (0.0f));
+            button->setColour (juce::TextButton::textColourOffId, palette.button.text);
+        }
+        button->setButtonText (entry.text);
+        setCommandIdProperty (*button, entry.commandId);
         button->setClickingTogglesState (true);
-        button->setTooltip (tools[(size_t)i].tooltip);
-        setCommandIdProperty (*button, tools[(size_t)i].commandId);
-        button->setColour (juce::TextButton::buttonColourId,
-                           palette.app.pluginWindow.buttonText.darker (0.8f).withSaturation (0.0f));
+        button->setTooltip (entry.tooltip);
         button->onClick = [this, i] { selectTool (i); };
         addAndMakeVisible (*button);
         toolButtons[(size_t)i] = std::move (button);
@@ -159,15 +146,16 @@ void PianoRollContainer::buildToolbar()
     for (auto& d : dividers)
         addAndMakeVisible (d);
 
+    const char* const icons[][2] = {{"cut_png", "cut.png"}, {"copy_png", "copy.png"}, {"paste_png", "paste.png"}};
     const char* const tips[] = {"Cut selected notes", "Copy selected notes", "Paste notes"};
     const char* const commands[] = {"pianoroll.cut", "pianoroll.copy", "pianoroll.paste"};
     const juce::juce_wchar keys[] = {'x', 'c', 'v'};
     for (int i = 0; i < 3; ++i)
     {
+        auto button = std::make_unique<ThemedControls::ToolButton> (tips[i]);
         // Faint at rest, brighter under the pointer, full while pressed.
-        auto button = std::make_unique<juce::ShapeButton> (tips[i], juce::Colours::white.withAlpha (0.22f),
-                                                           juce::Colours::white.withAlpha (0.6f), juce::Colours::white);
-        button->setShape (clipboardGlyph (i), false, true, false);
+        const auto icon = loadToolbarIcon (icons[i][0], icons[i][1]);
+        button->setImages (false, true, true, icon, 0.22f, {}, icon, 0.6f, {}, icon, 1.0f, {});
         button->setTooltip (tips[i]);
         setCommandIdProperty (*button, commands[i]);
         button->setEnabled (false);

@@ -342,8 +342,9 @@ private:
     ThemedControls::ToolButton playButton{"Play"};
     juce::Image playIcon, stopIcon; // the shell's transport icons
     EditableClipNameLabel clipTitle;
-    std::array<std::unique_ptr<ThemedControls::ToggleButton>, 5> toolButtons;
-    std::array<std::unique_ptr<juce::ShapeButton>, 3> clipboardButtons;
+    // An icon button per tool, or a text button where the icon is missing.
+    std::array<std::unique_ptr<juce::Button>, 5> toolButtons;
+    std::array<std::unique_ptr<ThemedControls::ToolButton>, 3> clipboardButtons;
     ToolbarDivider dividers[2];
     ClipboardWatchTimer clipboardWatch{*this};
     ThemedControls::ComboBox chordCombo;

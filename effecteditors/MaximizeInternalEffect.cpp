@@ -43,7 +43,7 @@ void MaximizeContourVisualizer::paintPicture (juce::Graphics& g)
         std::vector<double> f ((size_t) count + 1);
         for (int i = 0; i <= count; ++i)
             f[(size_t) i] = 20.0 * std::pow (1000.0, (double) i / count);
-        response = MaximizeResponse::compute (f, amount, 48000.0, mode);
+        response = computeMaximizeResponse (f, amount, 48000.0, mode);
         ++computations;
     }
     juce::Path curve, fill;

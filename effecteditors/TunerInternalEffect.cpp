@@ -4,6 +4,8 @@
 #include "effects/framework/InternalEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
+#include "widgets/ThemedComboBox.h"
 
 #include <cmath>
 
@@ -17,13 +19,18 @@ juce::Colour dimmed (juce::Colour c, bool muted)
     return muted ? c.withSaturation (0.16f).withMultipliedBrightness (0.9f) : c;
 }
 
-void styleCaption (juce::Label& l, const char* text, juce::Justification j)
+void styleCaption (juce::Label& l, const juce::String& text, juce::Justification j)
 {
-    l.setText (text, juce::dontSendNotification);
-    l.setFont (juce::Font (10.0f));
+    MappedControlHelpers::styleLabel (l, text, ThemePalette::instance().text.label, 10.0f, false);
     l.setJustificationType (j);
-    l.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
-    l.setInterceptsMouseClicks (false, false);
+}
+
+// A themed box whose ids are 1.., read back as the record's 0.. value.
+std::unique_ptr<juce::ComboBox> themedBox (const juce::String& name, const juce::StringArray& items)
+{
+    auto box = std::make_unique<Virodad::ThemedControls::ComboBox> (name);
+    box->addItemList (items, 1);
+    return box;
 }
 } // namespace
 
@@ -39,16 +46,21 @@ juce::String tunerCentsText (float cents, float frequency)
 TunerInternalEffect::TunerInternalEffect() : AudioRecordEditor ("tuner")
 {
     auto& c = parts.controls;
-    c.addChoice ("Mode", {"Guitar", "General"}, [this] { return record.tuningMode; },
-                 [this] (double v) { record.tuningMode = juce::jlimit (0, 1, (int) v); })
-        .combo->setTooltip ("How the reading is shown - the tuner listens either way.");
+    // A choice only changes what is shown from the next reading on.
+    auto& mode = c.addCodedChoiceBox (themedBox ("Mode", {"Guitar", "General"}), {1, 2}, 2,
+                                      [this] { return record.tuningMode + 1; },
+                                      [this] (double id) { record.tuningMode = id >= 2 ? juce::jmin (1, (int) id - 1) : 0; });
+    mode.combo->setTooltip ("How the reading is shown - the tuner listens either way.");
     juce::StringArray tunings;
     for (const auto& t : guitarTuningNames())
         tunings.add (t.name);
-    auto& tuning = c.addChoice ("Tuning", tunings, [this] { return record.guitarTuning; },
-                                [this] (double v) { record.guitarTuning = juce::jlimit (0, 5, (int) v); });
+    auto& tuning = c.addCodedChoiceBox (themedBox ("Tuning", tunings), {1, 2, 3, 4, 5, 6}, 1,
+                                        [this] { return record.guitarTuning + 1; },
+                                        [this] (double id) { record.guitarTuning = id >= 2 ? juce::jmin (5, (int) id - 1) : 0; });
     tuning.combo->setTooltip ("The tuning the notes are measured against.");
     tuning.shownWhen = [this] { return !general(); };
+    for (auto* caption : {&mode, &tuning})
+        styleCaption (*caption->label, caption->name, juce::Justification::centredLeft);
 
     const auto& p = ThemePalette::instance();
     styleCaption (a4Label, "A4", juce::Justification::centredRight);
@@ -101,8 +113,20 @@ void TunerInternalEffect::pushTargets()
     const auto& names = guitarTuningNames()[(size_t) juce::jlimit (0, 5, record.guitarTuning.load())];
     for (size_t i = 0; i < stringLabels.size(); ++i)
         stringLabels[i].setText (names.strings[i], juce::dontSendNotification);
-    updateReadingDisplay();
     resized();
+    repaint();
+}
+
+void TunerInternalEffect::setState (const juce::var& state)
+{
+    AudioRecordEditor::setState (state);
+    updateReadingDisplay();
+}
+
+void TunerInternalEffect::updateEnabledStates()
+{
+    AudioRecordEditor::updateEnabledStates();
+    updateReadingDisplay();
     repaint();
 }
 
@@ -147,8 +171,6 @@ void TunerInternalEffect::applyPanelRules()
     for (auto& l : stringLabels)
         l.setVisible (shown && !general());
     referenceField.setEnabled (!isDrawnMuted());
-    updateReadingDisplay();
-    repaint();
 }
 
 void TunerInternalEffect::nudgeReference (bool up, bool fine)

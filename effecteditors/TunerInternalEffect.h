@@ -27,6 +27,7 @@ public:
     // Wheel steps on the reference field: 1 Hz, 0.1 Hz with Shift.
     void nudgeReference (bool up, bool fine);
 
+    void setState (const juce::var& state) override;
     void paint (juce::Graphics&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
@@ -44,6 +45,7 @@ protected:
     void pushTargets() override;
     bool mirrorsEnabled() const override { return true; }
     void applyPanelRules() override;
+    void updateEnabledStates() override;
 
 private:
     bool showing() const noexcept { return reading.active && !isDrawnMuted(); }

@@ -3,6 +3,7 @@
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "widgets/SectionSwitches.h"
+#include "widgets/ThemedButtons.h"
 #include "widgets/UiFrameClock.h"
 
 namespace
@@ -25,7 +26,14 @@ VisualizerInternalEffect::VisualizerInternalEffect() : AudioRecordEditor ("visua
                                   [this] { resetDisplayMode(); });
     buttons.shownWhen = [this] { return wide(); };
     for (int m = 0; m < 6; ++m)
-        buttons.buttons[(size_t) m]->setTooltip (tips[m]);
+    {
+        auto& b = *buttons.buttons[(size_t) m];
+        b.setTooltip (tips[m]);
+        // One radio group in the device panels' button look. The controls set the
+        // toggles themselves: a click that toggled would also click the button it turns off.
+        b.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
+        b.setRadioGroupId (1, juce::dontSendNotification);
+    }
     auto& box = c.addChoice ("Mode", {"Waveform", "Spectrum", "Spectrogram", "Meters", "Scope", "3D Field"},
                              [this] { return record.displayMode; }, [this] (double v) { record.displayMode = juce::jlimit (0, 5, (int) v); });
     box.shownWhen = [this] { return !wide(); };

@@ -49,6 +49,15 @@ void showSlotToggles (RackSidebarComponent& own, bool soloed, bool modulatorsOpe
     own.setHighlighted (modulated);
 }
 
+void markSlidersSlotMuted (juce::Component& root, bool muted)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            Virodad::setSlotMuted (*slider, muted);
+        markSlidersSlotMuted (*child, muted);
+    }
+}
 } // namespace
 
 RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
@@ -531,12 +540,17 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
     {
         FlagScope quiet (suppressKnobCallbacks);
-        sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);
-        sidebar.panKnob.setValue (v.pan, juce::dontSendNotification);
+        // A knob the user holds keeps the value under the pointer.
+        if (!sidebar.mixKnob.isMouseButtonDown())
+            sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);
+        if (!sidebar.panKnob.isMouseButtonDown())
+            sidebar.panKnob.setValue (v.pan, juce::dontSendNotification);
         sidebar.mixKnob.setModulatedValue (v.engineValueA);
         sidebar.panKnob.setModulatedValue (v.engineValueB);
     }
     shownChainBypass = v.chainBypassed;
+    // A bypassed chain dims the cell's knobs as it dims every panel's.
+    markSlidersSlotMuted (*this, v.chainBypassed);
     showPluginSidebar (v, v.muted, v.soloed, false);
 }
 
@@ -609,8 +623,10 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     setPrimaryKnobMode (PrimaryKnobMode::InstrumentGainPan);
     {
         FlagScope quiet (suppressKnobCallbacks);
-        sidebar.mixKnob.setValue (v.outputGainDb, juce::dontSendNotification);
-        sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
+        if (!sidebar.mixKnob.isMouseButtonDown())
+            sidebar.mixKnob.setValue (v.outputGainDb, juce::dontSendNotification);
+        if (!sidebar.panKnob.isMouseButtonDown())
+            sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
         // The engine reports the gain over its whole -60..20 dB; the knob spans less.
         sidebar.mixKnob.setModulatedValue (
             v.engineValueA < 0.0f ? -1.0f
@@ -752,21 +768,9 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
         sidebar.setKnobMapping (0, {}, {});
         sidebar.setKnobMapping (1, {}, {});
     }
-    // Without a slot prefix (the instrument's, or no parameters) the ids stand alone.
-    for (auto* knob : {&sidebar.mixKnob, &sidebar.panKnob})
-    {
-        knob->onAddTrackAutomation = [this] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = id;
-            sendIntent (i);
-        };
-        knob->onAddClipAutomation = [this] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = id;
-            i.clipAutomation = true;
-            sendIntent (i);
-        };
-    }
+    // The instrument's ids stand alone, without a slot prefix; knobs without
+    // an id (no parameters) are passed over.
+    wireAutomationIntents (sidebar, {});
     updateHeaderButtons();
     resized();
     repaint();
@@ -812,22 +816,8 @@ void RackSlotHost::mapEffectMixPanKnobs (RackSidebarComponent& target)
     const auto mapping = (owner.isMaster() ? "master_effect:" : "effect:") + juce::String (slotIndex);
     target.setKnobMapping (0, mapping + "/volume", "slot_mix");
     target.setKnobMapping (1, mapping + "/pan", "slot_pan");
-    // Knob automation menus carry the slot's prefix.
-    const auto prefix = automationPrefix();
-    for (auto* knob : {&target.mixKnob, &target.panKnob})
-    {
-        knob->onAddTrackAutomation = [this, prefix] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = prefix + id;
-            sendIntent (i);
-        };
-        knob->onAddClipAutomation = [this, prefix] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = prefix + id;
-            i.clipAutomation = true;
-            sendIntent (i);
-        };
-    }
+    // Menus, recording and the has-automation marks carry the slot's prefix.
+    wireAutomationIntents (target, automationPrefix());
 }
 
 int RackSlotHost::getSlotWidth() const

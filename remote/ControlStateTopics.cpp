@@ -35,7 +35,7 @@ juce::var midiInputTopicValue (const juce::MidiMessage& message, const juce::Str
     const auto* bytes = message.getRawData();
     const int size = message.getRawDataSize();
     if (message.isSysEx())
-        value->setProperty ("sysex", juce::String::toHexString (bytes, size).toUpperCase());
+        value->setProperty ("sysex", juce::String::toHexString (bytes, size, 0)); // "f07e7f0601f7"
     else
     {
         value->setProperty ("status", size > 0 ? (int) bytes[0] : 0);

@@ -41,7 +41,7 @@ int getSelectedTrackIndex (const VirodadStore::AppState& state, bool masterFocus
     return 0;
 }
 
-int resolveTrackIndexParam (const VirodadStore::AppState& state, const juce::var& params, int selectedTrackIndex)
+int resolveControlTrackIndex (const VirodadStore::AppState& state, const juce::var& params, int selectedTrackIndex)
 {
     const auto trackId = readControlParamVar (params, "trackId");
     if (isNumericValue (trackId))
@@ -66,7 +66,7 @@ int resolveTrackTarget (const VirodadStore::AppState& state, const juce::var& pa
     if (! trackId.isVoid())
         return fail (failure, "INVALID_PARAM", "trackId must be numeric");
 
-    const auto index = resolveTrackIndexParam (state, params, selectedTrackIndex);
+    const auto index = resolveControlTrackIndex (state, params, selectedTrackIndex);
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
         return fail (failure, "INVALID_TRACK", "trackIndex is out of range");
     return index;

@@ -21,7 +21,7 @@ int getSelectedTrackIndex (const VirodadStore::AppState& state, bool masterFocus
 
 // A numeric "trackId" gives its track's index or -1; else a numeric "trackIndex"
 // of 0 or more; else the selected track. The caller checks the range.
-int resolveTrackIndexParam (const VirodadStore::AppState& state, const juce::var& params, int selectedTrackIndex);
+int resolveControlTrackIndex (const VirodadStore::AppState& state, const juce::var& params, int selectedTrackIndex);
 
 int resolveTrackTarget (const VirodadStore::AppState& state, const juce::var& params, bool byId,
                         int selectedTrackIndex, ControlFailure& failure);

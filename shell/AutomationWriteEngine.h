@@ -40,18 +40,6 @@ public:
     std::function<void (const Commit&)> onCommit;
     std::function<void (std::vector<AutomationWriteMask::Entry>)> onWriteMaskChanged;
     std::function<int (juce::int64)> resolveTrackIndex;
-    double playStartBeat = 0.0;
-
-    void recordValue (int trackIndex, const juce::String& parameterId, double beat, float value, juce::uint32 nowMs,
-                      juce::int64 trackId);
-    void commitAll (double endBeat);
-    void onTransportStopped (double stopBeat) { commitAll (stopBeat); }
-    void commitIdleTouches (juce::uint32 nowMs);
-    void setMode (int newMode);
-    void publishWriteMask();
-
-    int getMode() const noexcept { return mode; }
-    size_t openPassCount() const noexcept { return pendingWrites.size(); }
 
 private:
     struct TargetKey
@@ -70,13 +58,30 @@ private:
         std::vector<AutomationPoint> points;
     };
 
+    std::map<TargetKey, PendingWrite> pendingWrites;
+    int mode = readMode;
+
+public:
+    // Where playback last started; the owner writes it.
+    double playStartBeat = 0.0;
+
+    void recordValue (int trackIndex, const juce::String& parameterId, double beat, float value, juce::uint32 nowMs,
+                      juce::int64 trackId);
+    void commitAll (double endBeat);
+    void onTransportStopped (double stopBeat) { commitAll (stopBeat); }
+    void commitIdleTouches (juce::uint32 nowMs);
+    void setMode (int newMode);
+    void publishWriteMask();
+
+    int getMode() const noexcept { return mode; }
+    size_t openPassCount() const noexcept { return pendingWrites.size(); }
+
+private:
+    std::vector<AutomationWriteMask::Entry> lastPublishedMask;
+
     double passStart (double beat) const;
     // The track index a key commits to; false when its track is gone.
     bool resolve (const TargetKey& key, int& trackIndex) const;
     void commitEntry (const TargetKey& key, PendingWrite& pass, double endBeat);
-
-    std::map<TargetKey, PendingWrite> pendingWrites;
-    int mode = readMode;
-    std::vector<AutomationWriteMask::Entry> lastPublishedMask;
 };
 } // namespace Virodad

@@ -28,17 +28,22 @@ Rack::RackSlotHost* shownInstrumentHost (AppShell& shell, int trackIndex)
 }
 } // namespace
 
-void ShellControlHost::showInstrumentModulators (int trackIndex, const juce::var&, bool open, int expandSlot)
+void ShellControlHost::showInstrumentModulators (int trackIndex, const juce::var& modulators, bool open, int expandSlot)
 {
-    shell.getStore().dispatch (VirodadStore::SetInstrumentModulatorsOpenAction{
-        trackIndex, open, VirodadStore::makeActionUndoInfo ("Toggle instrument modulator panel", false, false)});
     auto* host = shownInstrumentHost (shell, trackIndex);
     if (host == nullptr)
         return;
-    // The rack may apply the store's change later; the strip opens now.
-    if (host->areModulatorsOpen() != open)
-        host->setModulatorsOpen (open);
-    if (open && expandSlot >= 0 && expandSlot < RackSlotStyle::modulatorSlotCount)
+    if (open)
+    {
+        // Kept in the store, so the rack's next apply leaves it open; the strip opens now.
+        shell.getStore().dispatch (VirodadStore::SetInstrumentModulatorsOpenAction{
+            trackIndex, true, VirodadStore::makeActionUndoInfo ("Toggle instrument modulator panel", false, false)});
+        if (!host->areModulatorsOpen())
+            host->setModulatorsOpen (true);
+    }
+    if (auto* pane = host->getInstrumentPane())
+        pane->restoreModulatorState (modulators);
+    if (expandSlot >= 0 && expandSlot < RackSlotStyle::modulatorSlotCount)
         host->getModulatorStrip()->setSlotSelected (expandSlot, true);
     host->resized();
     if (auto* parent = host->getParentComponent())

@@ -52,9 +52,11 @@ void showMusicalSummary (juce::Button& button, const juce::ComboBox& key, const 
                          const juce::ComboBox& signature)
 {
     const auto keyAndScale = key.getText() + " " + scale.getText();
+    // The summary button names itself from the same texts, one blank apart.
     if (auto* summary = dynamic_cast<MusicalSettingsButton*> (&button))
         summary->setSummary (keyAndScale, signature.getText());
-    button.setButtonText (keyAndScale + "  " + signature.getText());
+    else
+        button.setButtonText (keyAndScale + " " + signature.getText());
 }
 
 ToolbarSnapshot toolbarSnapshotOf (const VirodadStore::AppState& state, bool canUndo, bool canRedo)

@@ -733,15 +733,18 @@ void ContentRepository::notifyContentRemoved (TrackContent* clip)
         contentRemoved (clip);
 }
 
-void ContentRepository::addPredecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio,
+void ContentRepository::stashDecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio,
                                              double sampleRate)
 {
+    // Kept empty, it would stand in for the file and leave the clip unloaded.
+    if (path.isEmpty() || !(sampleRate > 0.0) || audio.getNumChannels() <= 0 || audio.getNumSamples() <= 0)
+        return;
     auto& entry = stashedSamples[path];
     entry.audio.makeCopyOf (audio);
     entry.sampleRate = sampleRate;
 }
 
-void ContentRepository::clearPredecodedSamples()
+void ContentRepository::clearDecodedSamples()
 {
     stashedSamples.clear();
 }

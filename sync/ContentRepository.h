@@ -80,8 +80,9 @@ public:
     void notifyContentRemoved (TrackContent* clip);
 
     // Audio the shell decoded already, used by the next reload of that path.
-    void addPredecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio, double sampleRate);
-    void clearPredecodedSamples();
+    // An empty path, buffer or rate keeps nothing: the reload reads the file.
+    void stashDecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio, double sampleRate);
+    void clearDecodedSamples();
 
     // Adopts the pitch renders that finished already (their posted calls then
     // find nothing); the number taken. Message thread.

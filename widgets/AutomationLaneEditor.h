@@ -124,6 +124,8 @@ public:
     const std::vector<int>& getSelection() const noexcept { return selection; }
     juce::Rectangle<float> getRubberBand() const noexcept { return rubberBandRect; }
     bool isPointDragActive() const noexcept { return pointDragActive; }
+    // A point drag, curve drag, rubber band or group move is running.
+    bool isDragActive() const noexcept { return pointDragActive || curveDragActive || rubberBandActive || groupMoveActive; }
     bool isGhostVisible() const noexcept { return ghostVisible; }
     double getGhostBeat() const noexcept { return ghostBeat; }
     int getHoveredPoint() const noexcept { return hoveredPoint; }

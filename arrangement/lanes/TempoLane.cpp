@@ -106,7 +106,7 @@ void TempoLane::fitDisplayRange (bool expandOnly)
 
 bool TempoLane::gestureRunning() const
 {
-    return pointGesture || editor.isPointDragActive() || gestureDepth > 0;
+    return pointGesture || editor.isDragActive() || gestureDepth > 0;
 }
 
 void TempoLane::setTempo (double bpm, const std::vector<TempoPoint>& list)

@@ -26,24 +26,6 @@ std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cu
     std::vector<OverlayMark> marks;
     const double ppb = geometry.pixelsPerBeat;
     const auto& dragged = geometry.draggedClip;
-    for (const auto& lock : locks)
-    {
-        if (!lock.isClip || lock.clipId == 0)
-            continue;
-        const bool followsDrag = dragged.clipId != 0 && lock.clipId == dragged.clipId;
-        const auto row = rowOf (geometry, followsDrag ? dragged.track : lock.trackIndex);
-        if (row.isEmpty())
-            continue;
-        const double start = followsDrag ? dragged.startBeat : lock.clipStartBeat;
-        const float x = (float) (start * ppb), width = std::max (2.0f, (float) (lock.clipLengthBeats * ppb));
-        OverlayMark mark;
-        mark.kind = OverlayMark::Kind::clipLock;
-        mark.colour = lock.colour;
-        mark.dimmed = lock.mine;
-        mark.x = x;
-        mark.area = covering ({x, (float) row.getY(), width, (float) row.getHeight()});
-        marks.push_back (mark);
-    }
     for (const auto& cursor : cursors)
     {
         if (cursor.hasPlayhead)
@@ -76,6 +58,24 @@ std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cu
                                       .getUnion ({x, y + 2.0f, 7.0f, 9.0f}));
             marks.push_back (mark);
         }
+    }
+    for (const auto& lock : locks)
+    {
+        if (!lock.isClip || lock.clipId == 0)
+            continue;
+        const bool followsDrag = dragged.clipId != 0 && lock.clipId == dragged.clipId;
+        const auto row = rowOf (geometry, followsDrag ? dragged.track : lock.trackIndex);
+        if (row.isEmpty())
+            continue;
+        const double start = followsDrag ? dragged.startBeat : lock.clipStartBeat;
+        const float x = (float) (start * ppb), width = std::max (2.0f, (float) (lock.clipLengthBeats * ppb));
+        OverlayMark mark;
+        mark.kind = OverlayMark::Kind::clipLock;
+        mark.colour = lock.colour;
+        mark.dimmed = lock.mine;
+        mark.x = x;
+        mark.area = covering ({x, (float) row.getY(), width, (float) row.getHeight()});
+        marks.push_back (mark);
     }
     return marks;
 }

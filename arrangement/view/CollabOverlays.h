@@ -51,7 +51,7 @@ struct OverlayGeometry
     } draggedClip;
 };
 
-// Clip locks first, so the pointers stay on top of them. Marks outside every
+// Pointers and playheads first, then the clip locks tinted over them. Marks outside every
 // row (a hidden track, an unknown index) are left out; track locks draw
 // nothing here (only clips carry a lock mark).
 std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cursors, const std::vector<LockOverlay>& locks,

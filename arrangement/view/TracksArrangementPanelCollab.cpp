@@ -25,8 +25,8 @@ void TracksArrangementPanel::placeCollabOverlay()
         auto* lane = getLane (track);
         if (lane == nullptr || !lane->isVisible())
             return juce::Rectangle<int>();
-        // The clip area only: automation rows below it hold no clips.
-        return lane->getBounds().withHeight (lane->effectiveClipAreaHeight());
+        // The whole lane, its automation rows included: the lock covers the track's row.
+        return lane->getBounds();
     };
     if (crossLaneDrag.active)
         geometry.draggedClip = {(juce::int64) crossLaneDrag.clip.contentId, crossLaneDrag.targetTrack, crossLaneDrag.beat};
@@ -35,18 +35,11 @@ void TracksArrangementPanel::placeCollabOverlay()
 
 bool TracksArrangementPanel::getPointerPosition (double& beat, int& track) const
 {
-    if (!lanesContent->isMouseOver (true))
+    if (!lanesContent->isShowing() || !lanesContent->isMouseOver (true))
         return false;
+    // Below the rows and over the master row the pointer is on no track (-1).
     const auto at = lanesContent->getMouseXYRelative();
-    for (int i = 0; i < (int) lanes.size(); ++i)
-    {
-        const auto& lane = *lanes[(size_t) i];
-        if (lane.isVisible() && lane.getBounds().contains (at))
-        {
-            beat = std::max (0.0, at.x / pixelsPerBeat);
-            track = i;
-            return true;
-        }
-    }
-    return false;
+    beat = std::max (0.0, at.x / pixelsPerBeat);
+    track = rows.trackIndexAtY (at.y);
+    return true;
 }

@@ -72,7 +72,8 @@ void PianoRollContainer::paint (juce::Graphics& g)
 
 void PianoRollContainer::resized()
 {
-    const auto layout = T::layoutContainer ({getLocalBounds(), laneHeight, loopBar.hasChordStrip()});
+    const auto layout =
+        T::layoutContainer ({getLocalBounds(), laneHeight, loopBar.hasChordStrip(), lyricsViewport.isVisible()});
     juce::Component* items[T::itemCount] = {&playButton,
                                             &dividers[0],
                                             toolButtons[0].get(),
@@ -99,6 +100,11 @@ void PianoRollContainer::resized()
     harmonyCombo.setVisible (layout.harmonyShown);
 
     loopBarViewport.setBounds (layout.loopBar);
+    if (lyricsViewport.isVisible())
+    {
+        lyricsViewport.setBounds (layout.lyrics);
+        lyricsBar.setSize (roll.getWidth(), 22);
+    }
     laneViewport.setBounds (layout.lane);
     resizerBar.setBounds (layout.resizer);
     laneSelector.setBounds (layout.laneSelector);

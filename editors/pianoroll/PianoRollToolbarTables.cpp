@@ -169,6 +169,8 @@ Layout layoutContainer (const LayoutInput& in)
     }
 
     out.loopBar = area.removeFromTop (std::min (in.chordStrip ? 33 : 20, area.getHeight()));
+    if (in.lyricsShown)
+        out.lyrics = area.removeFromBottom (std::min (22, area.getHeight()));
     out.lane = area.removeFromBottom (std::min (in.laneHeight, area.getHeight()));
     out.resizer = area.removeFromBottom (std::min (6, area.getHeight()));
     out.laneSelector = {out.lane.getX() + 2, out.lane.getY() + 6, 120, 22};

@@ -64,7 +64,7 @@ struct Layout
 {
     juce::Rectangle<int> items[itemCount];
     bool harmonyShown = false;
-    juce::Rectangle<int> toolbar, loopBar, lane, resizer, laneSelector, viewport;
+    juce::Rectangle<int> toolbar, loopBar, lyrics, lane, resizer, laneSelector, viewport;
     juce::Rectangle<int> hScroll, vScroll, hZoom, vZoom, zoomFit;
 };
 
@@ -73,6 +73,7 @@ struct LayoutInput
     juce::Rectangle<int> bounds;
     int laneHeight = defaultLaneHeight;
     bool chordStrip = false; // the loop bar shows chords
+    bool lyricsShown = false; // the lyrics row has its place only while shown
 };
 
 Layout layoutContainer (const LayoutInput& in);

@@ -1266,6 +1266,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     pitchInFlight.clear();
     shownContour.reset();
     analysedSignature.clear();
+    dropPitchNotes = true;
     pitchNotes.clear();
     selectedPitchNotes.clear();
     pitchDragStartOffsets.clear();

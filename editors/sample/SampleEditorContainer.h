@@ -707,6 +707,7 @@ private:
     std::vector<std::pair<int, float>> pitchDragStartOffsets; // note id, offset at the drag's start
     bool correctAll = false;
     bool redetectRequested = false;
+    bool dropPitchNotes = false; // the next analysis starts from the stored edits only
     SampleLoudnessWorker loudnessWorker;
     SliceSettings sliceSettings;
     std::vector<int> slicesBeforePopup;

@@ -342,10 +342,12 @@ bool SampleEditorContainer::pasteClipboardAudio()
         return false;
     const double rate = clip->sampleRate;
     const auto n = clip->processedAudio->getNumSamples();
-    const int first = (int)juce::jlimit<juce::int64> (0, n, std::llround (juce::jmax (0.0, selectionStart) * rate));
-    const int last = hasValidSelection()
-                         ? (int)juce::jlimit<juce::int64> (first, n, std::llround (selectionEnd * rate))
-                         : first;
+    // Without a selection the paste goes in at the clip's start, wherever a
+    // lone start mark was left.
+    const bool selected = selectionEnd > selectionStart;
+    const int first = selected ? (int)juce::jlimit<juce::int64> (0, n, std::llround (juce::jmax (0.0, selectionStart) * rate))
+                               : 0;
+    const int last = selected ? (int)juce::jlimit<juce::int64> (first, n, std::llround (selectionEnd * rate)) : first;
     int length = 0;
     auto spliced = spliceClipboardAudio (*clip->processedAudio, rate, clipboard.audio, clipboard.audioSampleRate, first,
                                          last, length);

@@ -96,12 +96,22 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
         pitchKeyFor (*clip, identity, signature);
         shownContour = PitchAnalysisCache::instance().find (identity, signature);
         const bool redetect = std::exchange (redetectRequested, false);
+        const bool drop = std::exchange (dropPitchNotes, false);
+        // The notes already belong to this audio: a fresh contour of it
+        // leaves them and their selection alone.
+        if (signature == analysedSignature && !redetect && !drop)
+        {
+            waveform->setPitchContour (shownContour);
+            waveform->setPitchProgress (-1.0f);
+            refreshPitchLane();
+            return;
+        }
         const auto plan = parsePitchEdits (clip->pitchEdits);
         syncPitchControlsFromClip();
         // The edits to keep: the clip's stored ones, else those of the last
         // analysis of this clip.
         auto previous = !plan.notes.empty() ? plan.notes
-                        : analysedSignature.isNotEmpty() ? pitchNotes : std::vector<PitchRenderPlan::Note>();
+                        : analysedSignature.isNotEmpty() && !drop ? pitchNotes : std::vector<PitchRenderPlan::Note>();
         analysedSignature = signature;
         pitchNotes.clear();
         selectedPitchNotes.clear();

@@ -174,6 +174,7 @@ void SampleEditorContainer::resetPitchChanges()
     for (auto& n : pitchNotes)
         reset (n);
     correctAll = false;
+    dropPitchNotes = true; // the next analysis detects afresh, with nothing carried over
     if (auto* clip = getShownClip(); clip != nullptr && onPitchEditsChanged)
         onPitchEditsChanged (clip->uniqueId, juce::var());
     refreshPitchLane();

@@ -61,7 +61,7 @@ void paintFaintWave (juce::Graphics& g, const PitchLanePicture& in, const std::f
         if (b <= a)
             continue;
         const int step = std::max (1, (b - a) / 64);
-        float lo = 0.0f, hi = 0.0f;
+        float lo = data[a], hi = data[a];
         for (int i = a; i < b; i += step)
         {
             lo = std::min (lo, data[i]);
@@ -241,7 +241,7 @@ void paintStatus (juce::Graphics& g, const PitchLaneGeometry& geo, const PitchLa
         g.drawText ("Analyzing pitch... " + juce::String (juce::roundToInt (in.progress * 100.0f)) + "%",
                     juce::Rectangle<float> (240.0f, 20.0f).withCentre ({cx, cy}), juce::Justification::centred, false);
         const auto track = juce::Rectangle<float> (cx - 120.0f, cy + 14.0f, 240.0f, 6.0f);
-        g.setColour (palette.text.bright.withAlpha (0.12f));
+        g.setColour (juce::Colours::white.withAlpha (0.12f));
         g.fillRoundedRectangle (track, 3.0f);
         if (in.progress > 0.0f)
         {
@@ -261,7 +261,7 @@ void paintStatus (juce::Graphics& g, const PitchLaneGeometry& geo, const PitchLa
     }
     const auto banner = [&] (float top, const juce::String& text)
     {
-        const float x = gutterWidth + 42.0f;
+        const float x = 42.0f; // from the gutter's left, which is the view's left
         const auto box = juce::Rectangle<float> (x, top, std::max ((float)in.width - x - 12.0f, 280.0f), 24.0f);
         const juce::Colour warn (0xffffaa00);
         g.setColour (juce::Colour (0xee1a1408));

@@ -770,6 +770,11 @@ void SampleEditorContainer::WaveformComponent::pitchMouseDown (const juce::Mouse
     const int id = laneNotes[(size_t)hit].id;
     if (e.mods.isAltDown())
     {
+        // The line showed where this press splits; the split notes follow.
+        if (splitPreviewShown)
+            repaint ((int)splitPreviewX - 2, 0, 4, getHeight());
+        splitPreviewShown = false;
+        splitPreviewX = -1.0f;
         if (onPitchNoteSplit)
             onPitchNoteSplit (id, sampleAt());
         return;

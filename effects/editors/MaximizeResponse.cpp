@@ -7,8 +7,6 @@
 #include <cmath>
 #include <complex>
 
-namespace MaximizeResponse
-{
 namespace
 {
 using Complex = std::complex<double>;
@@ -26,7 +24,7 @@ template <typename Coefficients> Complex evaluate (const Coefficients& f, Comple
 float clampedAmount (float a) { return std::isfinite (a) ? std::clamp (a, 0.0f, 1.0f) : 0.0f; }
 } // namespace
 
-std::vector<float> contour (const std::vector<double>& frequencies, float amount, double fs)
+std::vector<float> computeContourResponse (const std::vector<double>& frequencies, float amount, double fs)
 {
     std::vector<float> out (frequencies.size(), 1.0f);
     if (!(amount > 0.0f) || !std::isfinite (fs) || fs < 8000.0 || fs > 1536000.0)
@@ -67,7 +65,7 @@ std::vector<float> contour (const std::vector<double>& frequencies, float amount
     return out;
 }
 
-std::vector<float> allpassStage (const std::vector<double>& frequencies, float amount, double fs)
+std::vector<float> computeAllpassStageResponse (const std::vector<double>& frequencies, float amount, double fs)
 {
     std::vector<float> out (frequencies.size(), 1.0f);
     if (!std::isfinite (fs) || fs < 8000.0 || fs > 384000.0)
@@ -86,8 +84,8 @@ std::vector<float> allpassStage (const std::vector<double>& frequencies, float a
     return out;
 }
 
-std::vector<float> compute (const std::vector<double>& frequencies, float amount, double sampleRate, int mode)
+std::vector<float> computeMaximizeResponse (const std::vector<double>& frequencies, float amount, double sampleRate, int mode)
 {
-    return mode == 1 ? contour (frequencies, amount, sampleRate) : allpassStage (frequencies, amount, sampleRate);
+    return mode == 1 ? computeContourResponse (frequencies, amount, sampleRate)
+                     : computeAllpassStageResponse (frequencies, amount, sampleRate);
 }
-} // namespace MaximizeResponse

@@ -6,9 +6,6 @@
 // linear magnitudes at the given frequencies for an amount (0..1), a sample
 // rate and the mode (1 contour, anything else the all-pass voicing). The
 // filters are designed exactly as the processor designs them. Any thread.
-namespace MaximizeResponse
-{
-std::vector<float> contour (const std::vector<double>& frequencies, float amount, double sampleRate);
-std::vector<float> allpassStage (const std::vector<double>& frequencies, float amount, double sampleRate);
-std::vector<float> compute (const std::vector<double>& frequencies, float amount, double sampleRate, int mode);
-} // namespace MaximizeResponse
+std::vector<float> computeContourResponse (const std::vector<double>& frequencies, float amount, double sampleRate);
+std::vector<float> computeAllpassStageResponse (const std::vector<double>& frequencies, float amount, double sampleRate);
+std::vector<float> computeMaximizeResponse (const std::vector<double>& frequencies, float amount, double sampleRate, int mode);

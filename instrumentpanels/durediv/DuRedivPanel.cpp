@@ -129,7 +129,7 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound)
             auto on = e->getPartialsOn();
             on[(size_t) i] = partialButtons[(size_t) i].getToggleState();
             e->setPartialsOn (on[0], on[1], on[2], on[3]);
-            summaryLines = buildSummary (e);
+            rebuildSummary();
             repaint();
             report();
         };
@@ -307,7 +307,7 @@ void Panel::refreshFromEngine()
         ringModBox.setSelectedId (e->ringModMode.load() + 1, juce::dontSendNotification);
         oscBox.setSelectedId (e->partialGenerator.load() + 1, juce::dontSendNotification);
     }
-    summaryLines = buildSummary (e);
+    rebuildSummary();
     repaint();
     const bool live = e != nullptr;
     for (juce::Component* c : std::initializer_list<juce::Component*> {&patchBox, &ringModBox, &oscBox, &importButton, &joystick,

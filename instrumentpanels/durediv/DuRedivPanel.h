@@ -64,6 +64,8 @@ public:
     VerticalDbVolumeSlider masterFader;
     juce::Label masterLabel;
     std::vector<SummaryLine> summaryLines;
+    // The selected patch's lines; none without a live engine.
+    void rebuildSummary() { summaryLines = buildSummary (liveEngine()); }
     juce::Rectangle<int> summaryBounds;
     bool isMasterDragging = false, isGainDragging = false, joystickMoved = false;
     int statusHoldTicks = 0;

@@ -35,13 +35,53 @@ public:
     std::atomic<int> sliceMode {0};     // 0 Auto, 1 Fixed
     std::atomic<int> fixedDivision {0}; // one beat, 1/2, 1/4, 1/3, 1/6
     std::atomic<float> attack {0.001f}, decay {0.1f}, sustain {1.0f}, release {0.05f}, masterLevel {0.8f};
-    std::atomic<float> pitchShift {0.0f}; // semitones -12..12
     std::atomic<bool> playToEnd {false};
+    std::atomic<float> pitchShift {0.0f}; // semitones -12..12
     std::atomic<double> detectedBpm {0.0};
     std::function<void (const juce::String&)> onSampleLoaded;
     std::function<void()> onSlicesChanged;
     std::atomic<float> playPosition {-1.0f};
 
+    struct Voice
+    {
+        double position = 0.0, start = 0.0, end = 0.0;
+        float velocity = 0.0f, gain = 1.0f;
+        double rate = 1.0;
+        int note = -1;
+        bool active = false, reversed = false;
+        double envelopeLevel = 0.0;
+        int envelopeStage = 0; // 0 idle, 1 attack, 2 decay, 3 sustain, 4 release
+        std::uint32_t age = 0;
+    };
+
+private:
+    std::vector<float> markerCache;
+    std::vector<bool> reversedCache;
+    std::uint32_t voiceCounter = 0;
+
+public:
+    juce::SpinLock sliceLock;
+
+private:
+    juce::AudioBuffer<float> sample;
+    double fileSampleRate = 44100.0;
+    juce::String samplePath;
+    bool sampleLoaded = false;
+    int sliceStarts[maxSlices] {};
+    bool sliceReversed[maxSlices] {};
+
+public:
+    float sliceGain[maxSlices];  // 0..2, written by the detail panel under the lock
+    float slicePitch[maxSlices]; // semitones -12..12
+
+private:
+    int sliceCount = 0;
+    float overviewMinimum[SliceAnalysis::overviewBins] {};
+    float overviewMaximum[SliceAnalysis::overviewBins] {};
+    Voice voices[numVoices];
+    juce::AudioFormatManager formats;
+
+public:
     // Store operations, message thread.
     bool loadSample (const juce::File& file);
     void reslice();
@@ -56,8 +96,6 @@ public:
     void startSliceVoice (int note, float velocity) noexcept; // the caller holds sliceLock
     int snapToZeroCrossing (int position) const noexcept;
 
-    juce::SpinLock sliceLock;
-
     // Read under sliceLock (or on the message thread between writes).
     bool hasSample() const noexcept { return sampleLoaded; }
     int getSliceCount() const noexcept { return sliceCount; }
@@ -68,20 +106,6 @@ public:
     juce::String getSamplePath() const { return samplePath; }
     const float* getOverviewMinimum() const noexcept { return overviewMinimum; }
     const float* getOverviewMaximum() const noexcept { return overviewMaximum; }
-    float sliceGain[maxSlices];  // 0..2, written by the detail panel under the lock
-    float slicePitch[maxSlices]; // semitones -12..12
-
-    struct Voice
-    {
-        double position = 0.0, start = 0.0, end = 0.0;
-        float velocity = 0.0f, gain = 1.0f;
-        double rate = 1.0;
-        int note = -1;
-        bool active = false, reversed = false;
-        double envelopeLevel = 0.0;
-        int envelopeStage = 0; // 0 idle, 1 attack, 2 decay, 3 sustain, 4 release
-        std::uint32_t age = 0;
-    };
     const Voice& getVoice (int i) const noexcept { return voices[i]; }
 
     // InternalInstrumentProcessor.
@@ -100,21 +124,6 @@ private:
     void notifySlicesChanged();
     void handleMidi (const std::uint8_t* data, int size) noexcept;
     void renderVoices (float* left, float* right, int n) noexcept;
-
-    juce::AudioFormatManager formats;
-    juce::AudioBuffer<float> sample;
-    double fileSampleRate = 44100.0;
-    juce::String samplePath;
-    bool sampleLoaded = false;
-    int sliceStarts[maxSlices] {};
-    bool sliceReversed[maxSlices] {};
-    int sliceCount = 0;
-    float overviewMinimum[SliceAnalysis::overviewBins] {};
-    float overviewMaximum[SliceAnalysis::overviewBins] {};
-    Voice voices[numVoices];
-    std::uint32_t voiceCounter = 0;
-    std::vector<float> markerCache;
-    std::vector<bool> reversedCache;
 
     // Audio thread.
     DeferredMidiQueue deferredMidi;

@@ -16,7 +16,7 @@ namespace
 using namespace VirodadStore;
 
 // "parameterId" when present and not void, else "param", as text.
-juce::String readParameterId (const juce::var& params)
+juce::String readAutomationParameterId (const juce::var& params)
 {
     const auto id = readControlParamVar (params, "parameterId");
     return id.isVoid() ? readControlParamText (params, "param") : id.toString();
@@ -45,7 +45,7 @@ void addAutomationCommands (ControlCommandExecutor& executor)
         const auto index = resolveTrack (host, call.params, error);
         if (index < 0)
             return error;
-        const auto id = readParameterId (call.params);
+        const auto id = readAutomationParameterId (call.params);
         if (id.isEmpty())
             return makeControlError ("INVALID_PARAM", noParameter);
         host.dismissModalComponents();
@@ -60,7 +60,7 @@ void addAutomationCommands (ControlCommandExecutor& executor)
         const auto index = resolveTrack (host, call.params, error);
         if (index < 0)
             return error;
-        const auto id = readParameterId (call.params);
+        const auto id = readAutomationParameterId (call.params);
         if (id.isEmpty())
             return makeControlError ("INVALID_PARAM", noParameter);
         double beat = 0.0, value = 0.0;

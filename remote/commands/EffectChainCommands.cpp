@@ -25,7 +25,7 @@ struct Target
 Target trackOf (ControlCommandHost& host, const juce::var& params)
 {
     const auto& state = host.getControlStore().getState();
-    const auto index = resolveTrackIndexParam (state, params, host.getSelectedTrackIndex());
+    const auto index = resolveControlTrackIndex (state, params, host.getSelectedTrackIndex());
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
         return {-1, makeControlError ("INVALID_TRACK", "trackIndex is out of range")};
     return {index, {}};

@@ -19,7 +19,7 @@ using namespace VirodadStore;
 int resolveTrack (ControlCommandHost& host, const juce::var& params, juce::var& error)
 {
     const auto& state = host.getControlStore().getState();
-    const auto index = resolveTrackIndexParam (state, params, host.getSelectedTrackIndex());
+    const auto index = resolveControlTrackIndex (state, params, host.getSelectedTrackIndex());
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
     {
         error = makeControlError ("INVALID_TRACK", "trackIndex is out of range");

@@ -37,7 +37,7 @@ juce::var setEditorOpen (ControlCommandExecutor& executor, const juce::var& para
 {
     auto& host = executor.getHost();
     const auto& state = host.getControlStore().getState();
-    const auto index = resolveTrackIndexParam (state, params, host.getSelectedTrackIndex());
+    const auto index = resolveControlTrackIndex (state, params, host.getSelectedTrackIndex());
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
     bool open = false;

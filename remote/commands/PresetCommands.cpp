@@ -49,7 +49,7 @@ juce::String trimmedText (const juce::var& params, const juce::Identifier& name)
 juce::var saveTrackPreset (ControlCommandHost& host, const juce::var& params)
 {
     const auto& state = host.getControlStore().getState();
-    const auto index = resolveTrackIndexParam (state, params, host.getSelectedTrackIndex());
+    const auto index = resolveControlTrackIndex (state, params, host.getSelectedTrackIndex());
     if (! trackInRange (host, index))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
 
@@ -89,7 +89,7 @@ juce::var saveTrackPreset (ControlCommandHost& host, const juce::var& params)
 
 juce::var loadTrackPreset (ControlCommandHost& host, const juce::var& params)
 {
-    const auto index = resolveTrackIndexParam (host.getControlStore().getState(), params, host.getSelectedTrackIndex());
+    const auto index = resolveControlTrackIndex (host.getControlStore().getState(), params, host.getSelectedTrackIndex());
     if (! trackInRange (host, index))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
 

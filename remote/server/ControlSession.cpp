@@ -123,7 +123,18 @@ ControlSession::Outcome ControlSession::handlePayload (const void* data, std::si
         hooks.log ("[WS CONTROL] INVALID_JSON: payload size=" + juce::String ((juce::int64) size));
         return {sendError ({}, "INVALID_JSON", "Failed to parse JSON payload")};
     }
-    return handleMessage (message, hooks);
+    // Audio sent by the browser is the one request large enough to be worth timing.
+    const auto method = message[propertyNames().method].toString();
+    if (method != "audio.importClip")
+        return handleMessage (message, hooks);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    hooks.log ("[WS CONTROL] handleMessage start: method=" + method + " payloadBytes=" + juce::String ((juce::int64) size));
+    auto outcome = handleMessage (message, hooks);
+    hooks.log ("[WS CONTROL] handleMessage done: method=" + method + " elapsedMs="
+               + juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1));
+    outcome.timedMethod = method;
+    outcome.startedMs = start;
+    return outcome;
 }
 
 ControlSession::Outcome ControlSession::handleMessage (const juce::var& message, Hooks& hooks)

@@ -42,6 +42,10 @@ public:
     {
         juce::var reply;
         bool authFailed = false; // the caller throttles and counts
+        // Set for a request whose handling is timed in the log ("audio.importClip"):
+        // the caller logs the time to the sent reply from startedMs.
+        juce::String timedMethod;
+        double startedMs = 0.0;
     };
 
     // The reply to one message payload (text or binary frame).

@@ -538,6 +538,9 @@ bool WebSocketControlServer::handleFrame (ClientConn& client, const WebSocketMes
     }
     if (! sendJson (client, outcome.reply))
         return false;
+    if (outcome.timedMethod.isNotEmpty())
+        log ("[WS CONTROL] response sent: method=" + outcome.timedMethod + " totalMs="
+             + juce::String (juce::Time::getMillisecondCounterHiRes() - outcome.startedMs, 1));
     return client.authFailures < authFailuresBeforeClose;
 }
 

@@ -245,7 +245,7 @@ void AppShell::updateCloudStatusLabel()
 void AppShell::uploadCloudPreview (const juce::File& exported)
 {
     if (!shuttingDown && cloud->cloudWorkflow != nullptr)
-        cloud->cloudWorkflow->saveExportedAsCloudPreview (exported);
+        cloud->cloudWorkflow->saveExportedMp3AsCloudPreview (exported);
 }
 
 juce::String AppShell::documentHashText() const

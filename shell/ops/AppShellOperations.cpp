@@ -165,6 +165,7 @@ void AppShell::buildShellOperations()
     automationWriteEngine.onWriteMaskChanged = [this] (std::vector<Virodad::AutomationWriteMask::Entry> entries)
     { engine.publishAutomationWriteMask (std::move (entries)); };
     automationWriteEngine.resolveTrackIndex = [this] (juce::int64 trackId) { return store.getState().findTrackIndex (trackId); };
+    automationWriteEngine.setMode (store.getState().project.automationMode);
 
     resetProjectStorage();
     // Takes stream straight into the project's samples, under names no file there has.

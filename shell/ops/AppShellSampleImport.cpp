@@ -111,7 +111,7 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
                 rememberSampleCopy (entry.sourceFile, juce::File (entry.audioFile));
             // The engine's clips of this file take the audio decoded here instead of reading it again.
             if (sync != nullptr)
-                sync->contentRepository().addPredecodedSample (entry.audioFile, entry.buffer, entry.sampleRate);
+                sync->contentRepository().stashDecodedSample (entry.audioFile, entry.buffer, entry.sampleRate);
             kept.emplace_back (juce::File (entry.sourceFile), juce::File (entry.audioFile));
         }
     }
@@ -120,7 +120,7 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
     if (!kept.empty())
         result = browserDropController->importStems (kept, beat);
     if (sync != nullptr)
-        sync->contentRepository().clearPredecodedSamples();
+        sync->contentRepository().clearDecodedSamples();
 
     const auto summary = Virodad::stemImportSummary (result.imported, result.skipped, unreadable + result.failed, notAttempted);
     statusLine->statusLabel.setText (summary, juce::dontSendNotification);

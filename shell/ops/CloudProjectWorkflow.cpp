@@ -622,7 +622,7 @@ juce::int64 CloudProjectWorkflow::audioDurationMs (const juce::File& file)
     return Virodad::framesPresentInFile (*reader, file) * 1000 / static_cast<juce::int64> (reader->sampleRate);
 }
 
-void CloudProjectWorkflow::saveExportedAsCloudPreview (const juce::File& file)
+void CloudProjectWorkflow::saveExportedMp3AsCloudPreview (const juce::File& file)
 {
     if (cloudProjectId.isEmpty() || !file.existsAsFile() || !ensureLobbyClient())
         return;

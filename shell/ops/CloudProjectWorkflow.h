@@ -99,7 +99,7 @@ public:
     void loadCloudProjectJson (const juce::String& json, std::function<void()> onLoaded);
 
     // An exported file becomes the open cloud project's preview; reports through the status text only.
-    void saveExportedAsCloudPreview (const juce::File& file);
+    void saveExportedMp3AsCloudPreview (const juce::File& file);
     // The play length of an audio file in whole milliseconds; 0 when it cannot be read.
     static juce::int64 audioDurationMs (const juce::File& file);
     bool ensureLobbyClient();

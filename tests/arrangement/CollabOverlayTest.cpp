@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Virodad::Arrangement;
 
 namespace
@@ -59,19 +61,20 @@ TEST (CollabOverlayMarks, PlacedByBeatAndRowAndLeftOutWhereNoRowIs)
     };
     const auto marks = layoutOverlayMarks (cursors, locks, geometry, juce::Font (10.0f));
     ASSERT_EQ (marks.size(), 4u);
-    EXPECT_EQ (marks[0].kind, OverlayMark::Kind::clipLock);
-    EXPECT_EQ (marks[0].area, juce::Rectangle<int> (40, 100, 80, 40));
-    EXPECT_FALSE (marks[0].dimmed);
-    EXPECT_EQ (marks[1].kind, OverlayMark::Kind::clipLock);
-    EXPECT_EQ (marks[1].area, juce::Rectangle<int> (10, 0, 2, 40)) << "at least 2 px wide";
-    EXPECT_TRUE (marks[1].dimmed);
-    EXPECT_EQ (marks[2].kind, OverlayMark::Kind::playhead);
-    EXPECT_EQ (marks[2].area, juce::Rectangle<int> (300, 0, 2, 400));
-    EXPECT_EQ (marks[3].kind, OverlayMark::Kind::cursor);
-    EXPECT_EQ (marks[3].area.getPosition(), juce::Point<int> (125, 1)) << "the flag at the row's top";
-    EXPECT_EQ (marks[3].area.getHeight(), 13);
-    EXPECT_EQ (marks[3].label, "ana");
-    EXPECT_EQ (marks[3].area.getWidth(), (int) std::ceil (125.0f + 6.0f + juce::Font (10.0f).getStringWidthFloat ("ana") + 8.0f) - 125);
+    // The pointers and playheads first, the locks painted over them.
+    EXPECT_EQ (marks[0].kind, OverlayMark::Kind::playhead);
+    EXPECT_EQ (marks[0].area, juce::Rectangle<int> (300, 0, 2, 400));
+    EXPECT_EQ (marks[1].kind, OverlayMark::Kind::cursor);
+    EXPECT_EQ (marks[1].area.getPosition(), juce::Point<int> (125, 1)) << "the flag at the row's top";
+    EXPECT_EQ (marks[1].area.getHeight(), 13);
+    EXPECT_EQ (marks[1].label, "ana");
+    EXPECT_EQ (marks[1].area.getWidth(), (int) std::ceil (125.0f + 6.0f + juce::Font (10.0f).getStringWidthFloat ("ana") + 8.0f) - 125);
+    EXPECT_EQ (marks[2].kind, OverlayMark::Kind::clipLock);
+    EXPECT_EQ (marks[2].area, juce::Rectangle<int> (40, 100, 80, 40));
+    EXPECT_FALSE (marks[2].dimmed);
+    EXPECT_EQ (marks[3].kind, OverlayMark::Kind::clipLock);
+    EXPECT_EQ (marks[3].area, juce::Rectangle<int> (10, 0, 2, 40)) << "at least 2 px wide";
+    EXPECT_TRUE (marks[3].dimmed);
 }
 
 class CollabOverlayPanel : public ::testing::Test
@@ -144,7 +147,10 @@ TEST_F (CollabOverlayPanel, PaintsLocksCursorsAndPlayheadsInTheirColoursAndVanis
 
     // Zooming moves the marks with the lanes.
     panel.setPixelsPerBeat (40.0);
-    ASSERT_EQ (panel.getCollabOverlay().getMarks().front().area.getX(), xOf (2.0));
+    const auto& zoomed = panel.getCollabOverlay().getMarks();
+    const auto lockMark = std::find_if (zoomed.begin(), zoomed.end(), [] (const OverlayMark& m) { return m.kind == OverlayMark::Kind::clipLock; });
+    ASSERT_NE (lockMark, zoomed.end());
+    ASSERT_EQ (lockMark->area.getX(), xOf (2.0));
 
     panel.setLockOverlays ({});
     panel.setRemoteCursors ({});

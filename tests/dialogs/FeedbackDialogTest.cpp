@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "widgets/ThemedDialogStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,19 @@ TEST (FeedbackForm, TheRatingDecidesWhetherItCanBeSent)
     stars.mouseDown (VirodadTest::mouseEventOn (stars, third));
     EXPECT_EQ (stars.rating, 0);
     EXPECT_FALSE (form.sendButton().isEnabled());
+
+    // Send wears the secondary style and Cancel the primary one, as in the other cloud forms.
+    juce::TextButton secondary, primary;
+    Virodad::ThemedDialog::styleSecondaryButton (secondary);
+    Virodad::ThemedDialog::stylePrimaryButton (primary);
+    EXPECT_EQ (form.sendButton().findColour (juce::TextButton::buttonColourId),
+               secondary.findColour (juce::TextButton::buttonColourId));
+    juce::TextButton* cancel = nullptr;
+    for (auto* child : form.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == "Cancel")
+            cancel = b;
+    ASSERT_NE (cancel, nullptr);
+    EXPECT_EQ (cancel->findColour (juce::TextButton::buttonColourId), primary.findColour (juce::TextButton::buttonColourId));
 
     EXPECT_EQ (FeedbackDialogContent::composeMessage ("  a@b.c ", ""), "Email: a@b.c");
     EXPECT_EQ (FeedbackDialogContent::composeMessage ("a@b.c", " Nice "), "Nice\n\nEmail: a@b.c");

@@ -83,6 +83,12 @@ TEST (PianoRollToolbar, LayoutPlacesItemsLeftToRightAndHidesHarmonyWhenNarrow)
     EXPECT_EQ (narrow.items[T::ghost].getWidth(), 0);
     EXPECT_FALSE (narrow.harmonyShown);
 
+    // While the lyrics row is shown it takes 22 px at the bottom, under the lane.
+    auto lyrics = T::layoutContainer ({{0, 0, 1400, 600}, 100, false, true});
+    EXPECT_EQ (lyrics.lyrics, juce::Rectangle<int> (0, 578, 1400, 22));
+    EXPECT_EQ (lyrics.lane, juce::Rectangle<int> (0, 478, 1400, 100));
+    EXPECT_TRUE (wide.lyrics.isEmpty());
+
     // A lane taller than the container leaves no room for the grid rather than overflowing.
     auto tall = T::layoutContainer ({{0, 0, 800, 300}, 1000, true});
     EXPECT_EQ (tall.loopBar.getHeight(), 33);
@@ -538,19 +544,19 @@ TEST (PianoRollContainerGolden, NoClipShowsTheVeil)
 
 namespace
 {
-// Cut, copy and paste are drawn faint at rest (0.22), brighter under the pointer (0.6), full when pressed.
-TEST (PianoRollContainer, ClipboardButtonsDrawAtTheirThreeOpacities)
+// The toolbar's icon buttons draw their icon faint at rest, brighter under the
+// pointer and full when pressed: the clipboard trio at 0.22, 0.6 and 1.0, the
+// tools at 0.6, 0.8 and 1.0.
+TEST (PianoRollContainer, ToolbarIconButtonsDrawTheirIconsAtTheirOpacities)
 {
     PianoRollContainer container;
     container.setSize (1200, 500);
-    auto& copy = dynamic_cast<juce::ShapeButton&> (container.getClipboardButton (1));
-    copy.setEnabled (true);
-    const auto peak = [&copy] (bool over, bool down)
+    const auto peak = [] (ThemedControls::ToolButton& button, bool over, bool down)
     {
-        juce::Image image (juce::Image::ARGB, copy.getWidth(), copy.getHeight(), true);
+        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
         {
             juce::Graphics g (image);
-            copy.paintButton (g, over, down);
+            button.paintButton (g, over, down);
         }
         int most = 0;
         for (int y = 0; y < image.getHeight(); ++y)
@@ -558,9 +564,32 @@ TEST (PianoRollContainer, ClipboardButtonsDrawAtTheirThreeOpacities)
                 most = std::max (most, (int) image.getPixelAt (x, y).getAlpha());
         return most;
     };
-    EXPECT_NEAR (peak (false, false), 0.22 * 255, 3);
-    EXPECT_NEAR (peak (true, false), 0.6 * 255, 3);
-    EXPECT_NEAR (peak (false, true), 255, 3);
+    struct Case
+    {
+        juce::Button* button;
+        const char* icon;
+        float normal, over;
+    };
+    const Case cases[] = {
+        {&container.getClipboardButton (0), "cut.png", 0.22f, 0.6f},
+        {&container.getClipboardButton (1), "copy.png", 0.22f, 0.6f},
+        {&container.getClipboardButton (2), "paste.png", 0.22f, 0.6f},
+        {&container.getToolButton (0), "pencil.png", 0.6f, 0.8f},
+        {&container.getToolButton (2), "knife.png", 0.6f, 0.8f},
+        {&container.getToolButton (3), "eraser.png", 0.6f, 0.8f},
+        {&container.getToolButton (4), "mute.png", 0.6f, 0.8f},
+    };
+    for (const auto& c : cases)
+    {
+        auto* iconButton = dynamic_cast<ThemedControls::ToolButton*> (c.button);
+        ASSERT_NE (iconButton, nullptr) << c.icon;
+        ASSERT_TRUE (iconButton->getNormalImage().isValid()) << c.icon;
+        iconButton->setEnabled (true);
+        iconButton->setToggleState (false, juce::dontSendNotification);
+        EXPECT_NEAR (peak (*iconButton, false, false), c.normal * 255, 3) << c.icon;
+        EXPECT_NEAR (peak (*iconButton, true, false), c.over * 255, 3) << c.icon;
+        EXPECT_NEAR (peak (*iconButton, false, true), 255, 3) << c.icon;
+    }
 }
 } // namespace
 
@@ -578,7 +607,9 @@ TEST (PianoRollContainerView, TheLyricsRowFollowsTheNotesHorizontally)
     ASSERT_NE (lyrics.getViewedComponent(), nullptr);
     lyrics.getViewedComponent()->setSize (container.getViewport().getViewedComponent()->getWidth(), 22);
     container.resized();
-    lyrics.setBounds (0, container.getHeight() - 30, container.getWidth() - 20, 22); // where a shown row sits
+    // A shown row sits at the bottom, under the lane, the roll's width wide.
+    EXPECT_EQ (lyrics.getBounds(), juce::Rectangle<int> (0, container.getHeight() - 22, container.getWidth(), 22));
+    EXPECT_EQ (lyrics.getViewedComponent()->getWidth(), container.getViewport().getViewedComponent()->getWidth());
 
     container.zoomHorizontalAt (3.0, 700);
     const int x = container.getViewport().getViewPositionX();

@@ -202,12 +202,12 @@ TEST_F (DynamicsEditors, MaximizeResponseFlatAtZeroAndComputedOnlyWhenStale)
     for (int i = 0; i <= 40; ++i)
         f.push_back (20.0 * std::pow (1000.0, i / 40.0));
     for (int mode : {1, 2})
-        for (float m : MaximizeResponse::compute (f, 0.0f, 48000.0, mode))
+        for (float m : computeMaximizeResponse (f, 0.0f, 48000.0, mode))
             EXPECT_NEAR (m, 1.0f, 1e-4f) << mode;
     // At full amount both voicings lift the lows and the highs over the middle.
     for (int mode : {1, 2})
     {
-        const auto r = MaximizeResponse::compute (f, 1.0f, 48000.0, mode);
+        const auto r = computeMaximizeResponse (f, 1.0f, 48000.0, mode);
         EXPECT_GT (r.front(), 1.5f) << mode;
         EXPECT_GT (r.back(), 2.0f) << mode;
     }

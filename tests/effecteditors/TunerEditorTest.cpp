@@ -3,6 +3,7 @@
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -98,5 +99,41 @@ TEST_F (TunerEditor, ReferenceFieldAndWheelSteps)
     EXPECT_EQ (tuner.referenceField.getText(), "400.0");
     tuner.referenceField.setText ("999", juce::sendNotificationSync);
     EXPECT_EQ (tuner.referenceField.getText(), "480.0");
+}
+} // namespace
+
+namespace
+{
+// The boxes are the themed ones; a mode or tuning choice shows from the next
+// reading on and leaves the note on screen as it was.
+TEST_F (TunerEditor, ModeAndTuningBoxesChangeWhatTheNextReadingShows)
+{
+    auto* modeBox = tuner.getControls().find ("Mode")->combo.get();
+    auto* tuningBox = tuner.getControls().find ("Tuning")->combo.get();
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::ComboBox*> (modeBox), nullptr);
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::ComboBox*> (tuningBox), nullptr);
+    EXPECT_EQ (modeBox->getSelectedId(), 2);
+    EXPECT_EQ (tuningBox->getSelectedId(), 1);
+
+    tuner.setReading (277.2f, 1.0f, 0.9f, 4, true);
+    ASSERT_EQ (tuner.noteLabel.getText(), "C#");
+    modeBox->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ ((int) last["tuningMode"], 0);
+    EXPECT_TRUE (tuner.stringLabels[0].isVisible());
+    EXPECT_FALSE (tuner.referenceField.isVisible());
+    EXPECT_EQ (tuner.noteLabel.getText(), "C#") << "kept until the next reading";
+    tuner.setReading (246.9f, 1.0f, 0.9f, 4, true);
+    EXPECT_EQ (tuner.noteLabel.getText(), "B3");
+
+    tuningBox->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ ((int) last["guitarTuning"], 1);
+    EXPECT_EQ (tuner.stringLabels[0].getText(), "D2");
+    EXPECT_EQ (tuner.noteLabel.getText(), "B3");
+    tuner.setReading (73.4f, 1.0f, 0.9f, 0, true);
+    EXPECT_EQ (tuner.noteLabel.getText(), "D2");
+    tuningBox->setSelectedId (6, juce::sendNotificationSync);
+    EXPECT_EQ ((int) last["guitarTuning"], 5);
+    modeBox->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ ((int) last["tuningMode"], 1);
 }
 } // namespace

@@ -81,6 +81,37 @@ TEST_F (VisualizerEditor, ButtonsFromThreeHundredAndLongLabelsFromThreeSixty)
     EXPECT_EQ (panel.modeButton (4).getButtonText(), "OSC");
 }
 
+// The six mode buttons are one radio group drawn in the device panels' button
+// look: the chosen one filled with the accent, the others in the plain face.
+TEST_F (VisualizerEditor, ModeButtonsAreOneRadioGroupInTheDevicePanelLook)
+{
+    panel.setBounds (0, 0, 400, 320);
+    for (int m = 0; m < 6; ++m)
+    {
+        EXPECT_EQ (panel.modeButton (m).getRadioGroupId(), 1) << m;
+        EXPECT_EQ (&panel.modeButton (m).getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance()) << m;
+    }
+    panel.modeButton (0).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    for (int m = 0; m < 6; ++m)
+        EXPECT_EQ (panel.modeButton (m).getToggleState(), m == 0) << m;
+    EXPECT_EQ ((int) last["displayMode"], 0);
+
+    const auto image = EditorTest::paintOf (panel);
+    EditorTest::saveShot (image, "visualizer_mode_buttons");
+    // Sampled just inside each button's left edge, clear of its text.
+    const auto inside = [&image, this] (int mode)
+    {
+        const auto b = panel.modeButton (mode).getBoundsInParent();
+        return image.getPixelAt (b.getX() + 4, b.getCentreY());
+    };
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
+    EXPECT_LT (distance (inside (0), accent), 100) << "the chosen mode is filled with the accent";
+    EXPECT_GT (distance (inside (4), accent), distance (inside (0), accent) + 150) << "the others are not";
+}
+
 TEST_F (VisualizerEditor, SizeModeAndTheGrip)
 {
     panel.setState (juce::JSON::parse (R"({"sizeMode": 2})"));

@@ -5,6 +5,7 @@
 #include "rack/RackSlotHost.h"
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
+#include "support/PointerState.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/SlotFramePainters.h"
@@ -364,4 +365,188 @@ TEST (RackSlotGestures, PluginCellKnobsCarryTheirMappingNamesAndAreNotModulated)
             volume = k;
     ASSERT_NE (volume, nullptr);
     EXPECT_FALSE (volume->notModulatable);
+}
+
+// A plug-in cell's own knobs record their moves and ask the chain about the
+// slot's automation like a panel's knobs: the effect's under its slot prefix,
+// the instrument's without one.
+TEST (RackSlotGestures, PluginCellKnobsRecordAndAskAboutTheSlotsAutomation)
+{
+    VirodadTest::prepareDesktopForWindows();
+    RackChainComponent chain;
+    std::vector<RackIntent> sent;
+    std::vector<juce::String> asked;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id)
+    {
+        asked.push_back (id);
+        return true;
+    };
+    chain.setSize (1800, 260);
+    chain.setViewModel (instrumentTrack (0, 1)); // a hosted instrument and a hosted effect
+    chain.resized();
+
+    const auto knobNamed = [] (juce::Component& root, const juce::String& name) -> MappedKnob*
+    {
+        std::function<MappedKnob* (juce::Component&)> walk = [&] (juce::Component& c) -> MappedKnob*
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* k = dynamic_cast<MappedKnob*> (child); k != nullptr && k->getName() == name)
+                    return k;
+                if (auto* found = walk (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return walk (root);
+    };
+    struct Row
+    {
+        RackSlotKind kind;
+        const char* knob;
+        juce::String parameterId;
+        double value;
+    };
+    RackSlotHost* effect = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (chain.getHost (h)->getKind() == RackSlotKind::AudioEffect)
+            effect = chain.getHost (h);
+    ASSERT_NE (effect, nullptr);
+    const auto prefix = "effect:" + juce::String (effect->getSlotRef().slotIndex) + ":";
+    for (const auto& row : {Row{RackSlotKind::AudioEffect, "Effect Mix", prefix + "slot_mix", 0.5},
+                            Row{RackSlotKind::Instrument, "Instrument Volume", "instrument-post-volume", -6.0}})
+    {
+        RackSlotHost* host = nullptr;
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (chain.getHost (h)->getKind() == row.kind)
+                host = chain.getHost (h);
+        ASSERT_NE (host, nullptr);
+        ASSERT_EQ (host->getPanel(), nullptr);
+        auto* knob = knobNamed (*host, row.knob);
+        ASSERT_NE (knob, nullptr) << row.knob;
+        ASSERT_TRUE ((bool) knob->hasAutomation) << row.knob;
+        EXPECT_TRUE (knob->hasAutomation());
+        ASSERT_FALSE (asked.empty());
+        EXPECT_EQ (asked.back(), row.parameterId);
+
+        sent.clear();
+        knob->setValue (row.value, juce::sendNotificationSync);
+        bool recorded = false;
+        for (const auto& i : sent)
+            if (const auto* r = std::get_if<RecordAutomationIntent> (&i))
+                recorded = recorded || r->parameterId == row.parameterId;
+        EXPECT_TRUE (recorded) << row.knob;
+    }
+}
+
+// A bypassed effect chain dims the plug-in cell's own knobs, as it dims the
+// knobs of every effect panel; undoing the bypass lights them again.
+TEST (RackSlotGestures, AChainBypassDimsThePluginCellsKnobs)
+{
+    VirodadTest::prepareDesktopForWindows();
+    RackChainComponent chain;
+    chain.setSize (1800, 260);
+    auto v = instrumentTrack (0, 1); // the effect is a hosted plug-in
+    for (const bool bypassed : {true, false})
+    {
+        for (auto& slot : v.audioSlots)
+            slot.chainBypassed = bypassed;
+        chain.setViewModel (v);
+        chain.resized();
+        RackSlotHost* effect = nullptr;
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (chain.getHost (h)->getKind() == RackSlotKind::AudioEffect)
+                effect = chain.getHost (h);
+        ASSERT_NE (effect, nullptr);
+        ASSERT_EQ (effect->getPanel(), nullptr);
+        int sliders = 0;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                {
+                    ++sliders;
+                    EXPECT_EQ (Virodad::isControlDimmed (*slider), bypassed) << slider->getName();
+                }
+                walk (*child);
+            }
+        };
+        walk (*effect);
+        EXPECT_GE (sliders, 2);
+        if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty() && bypassed)
+        {
+            juce::Image image (juce::Image::ARGB, 600, chain.getHeight(), true);
+            {
+                juce::Graphics g (image);
+                chain.paintEntireComponent (g, true);
+            }
+            juce::FileOutputStream out (juce::File (shots).getChildFile ("rack_plugin_cell_bypassed.png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+}
+
+// A refresh while the user holds a plug-in cell's knob leaves that knob
+// where the pointer has it; the other knob and a released knob follow.
+TEST (RackSlotGestures, AHeldPluginCellKnobKeepsItsValueThroughARefresh)
+{
+    VirodadTest::prepareDesktopForWindows();
+    RackChainComponent chain;
+    chain.setSize (900, 260);
+    auto v = instrumentTrack (0, 1);
+    chain.setViewModel (v);
+    chain.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    chain.setVisible (true);
+    chain.resized();
+    auto* peer = chain.getPeer();
+    ASSERT_NE (peer, nullptr);
+    RackSlotHost* effect = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (chain.getHost (h)->getKind() == RackSlotKind::AudioEffect)
+            effect = chain.getHost (h);
+    ASSERT_NE (effect, nullptr);
+    MappedKnob* mix = nullptr;
+    MappedKnob* pan = nullptr;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* k = dynamic_cast<MappedKnob*> (child))
+                (k->getName() == "Effect Mix" ? mix : pan) = k;
+            walk (*child);
+        }
+    };
+    walk (*effect);
+    ASSERT_NE (mix, nullptr);
+    ASSERT_NE (pan, nullptr);
+    ASSERT_TRUE (mix->isShowing());
+
+    const auto at = chain.getLocalPoint (mix, mix->getLocalBounds().getCentre()).toFloat();
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+    juce::ModifierKeys::currentModifiers = held;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, held,
+                            juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    ASSERT_TRUE (mix->isMouseButtonDown());
+    const double before = mix->getValue();
+
+    for (auto& slot : v.audioSlots)
+    {
+        slot.mix = 0.25f;
+        slot.pan = -0.5f;
+    }
+    chain.setViewModel (v);
+    EXPECT_DOUBLE_EQ (mix->getValue(), before) << "the held knob stays under the pointer";
+    EXPECT_DOUBLE_EQ (pan->getValue(), -0.5) << "the other knob follows";
+
+    juce::ModifierKeys::currentModifiers = {};
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {},
+                            juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    chain.setViewModel (v);
+    EXPECT_DOUBLE_EQ (mix->getValue(), 0.25) << "released, it follows again";
+    VirodadTest::liftPointer (chain);
+    chain.removeFromDesktop();
 }

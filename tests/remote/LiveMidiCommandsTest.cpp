@@ -86,3 +86,25 @@ TEST (LiveMidiCommands, ControllersAndBend)
 }
 } // namespace
 } // namespace Virodad
+
+#include "remote/ControlStateTopics.h"
+
+// What a "midi.input" subscriber receives for a message from a device.
+TEST (MidiInputTopic, SysExIsOneRunOfLowerCaseHexAndOtherMessagesTheirBytes)
+{
+    const juce::uint8 sysex[] = {0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7};
+    const auto s = Virodad::midiInputTopicValue (juce::MidiMessage (sysex, (int) sizeof (sysex)), "Keys", 2);
+    EXPECT_EQ (s["sysex"].toString(), "f07e7f0601f7");
+    EXPECT_FALSE (s.hasProperty ("status"));
+    EXPECT_EQ (s["source"].toString(), "Keys");
+    EXPECT_EQ ((int) s["port"], 2);
+
+    const auto note = Virodad::midiInputTopicValue (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100), "Keys", 2);
+    EXPECT_EQ ((int) note["status"], 0x90);
+    EXPECT_EQ ((int) note["data1"], 61);
+    EXPECT_EQ ((int) note["data2"], 100);
+    EXPECT_FALSE (note.hasProperty ("sysex"));
+    const auto program = Virodad::midiInputTopicValue (juce::MidiMessage::programChange (1, 5), {}, 0);
+    EXPECT_EQ ((int) program["data1"], 5);
+    EXPECT_EQ ((int) program["data2"], 0) << "a missing byte is 0";
+}

@@ -162,6 +162,44 @@ TEST_F (CrossLaneGhost, AClipsLockMarkFollowsItOntoAnotherRow)
     EXPECT_EQ (markArea().getX(), startX (2.0));
 }
 
+// A clip's lock tints its track's whole lane, the automation rows under the clips included.
+TEST_F (CrossLaneGhost, AClipsLockCoversTheLaneWithItsAutomationRows)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Locked", "global": {"bpm": 104.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 700, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 77, "index": 0, "type": 0, "name": "Keys", "colorIndex": 5, "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [633],
+     "automationVisible": true, "visibleAutomationParam": "volume",
+     "automationLanes": [{"parameterId": "volume", "enabled": true,
+                          "points": [{"beatPosition": 1.0, "value": 0.3}, {"beatPosition": 6.0, "value": 0.9}]}]}],
+  "contents": [
+    {"id": 633, "trackIndex": 0, "type": 0, "name": "", "startBeat": 2.0, "lengthBeats": 6.0, "lengthIsManual": true,
+     "notesData": []}]
+})"));
+    auto& panel = shell->getArrangementPanel();
+    auto* lane = panel.getLane (0);
+    ASSERT_NE (lane, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane->isShowing() && lane->getAutomationRows().size() == 1; }, 5000));
+    pumpMessages (10);
+    ASSERT_LT (lane->effectiveClipAreaHeight(), lane->getHeight()) << "the volume row sits under the clips";
+
+    Virodad::Arrangement::LockOverlay lock;
+    lock.colour = juce::Colour (0xFFAA3377);
+    lock.trackIndex = 0;
+    lock.isClip = true;
+    lock.clipStartBeat = 2.0;
+    lock.clipLengthBeats = 6.0;
+    lock.clipId = 633;
+    panel.setLockOverlays ({lock});
+    const auto& marks = panel.getCollabOverlay().getMarks();
+    ASSERT_EQ (marks.size(), 1u);
+    EXPECT_EQ (marks[0].area.getY(), lane->getY());
+    EXPECT_EQ (marks[0].area.getHeight(), lane->getHeight()) << "the lane's full height";
+    screenshot ("arrangement_clip_lock_over_automation_row");
+}
+
 // Two clips on the first row and one on the second; the rows share a kind.
 const juce::String draggedAway = R"({
   "version": 1, "projectTitle": "Gone", "global": {"bpm": 96.0, "beatsPerBar": 4, "beatUnit": 4},

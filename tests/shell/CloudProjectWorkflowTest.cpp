@@ -431,12 +431,12 @@ TEST_F (CloudProjectWorkflowTest, AnExportBecomesThePreviewOfTheOpenCloudProject
     EXPECT_EQ (CloudProjectWorkflow::audioDurationMs (exported), 10000);
 
     // Not a cloud project: nothing is sent, nothing is said.
-    owner.workflow->saveExportedAsCloudPreview (exported);
+    owner.workflow->saveExportedMp3AsCloudPreview (exported);
     EXPECT_EQ (rest.requestCount(), 0);
     EXPECT_TRUE (owner.statuses.isEmpty());
 
     owner.workflow->cloudProjectId = "proj 1";
-    owner.workflow->saveExportedAsCloudPreview (exported);
+    owner.workflow->saveExportedMp3AsCloudPreview (exported);
     EXPECT_EQ (owner.statuses, juce::StringArray ("Uploading cloud preview..."));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.statuses.contains ("Cloud project preview saved"); }));
     const auto hash = Virodad::sha256HexOfFile (exported);
@@ -462,7 +462,7 @@ TEST_F (CloudProjectWorkflowTest, AnExportWithAnUnreadableIxmlChunkIsTimedByItsA
         ASSERT_TRUE (exported.replaceWithData (bytes.getData(), bytes.getSize()));
         EXPECT_EQ (CloudProjectWorkflow::audioDurationMs (exported), 3000);
 
-        owner.workflow->saveExportedAsCloudPreview (exported);
+        owner.workflow->saveExportedMp3AsCloudPreview (exported);
         ++saved;
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
             [&]

@@ -270,7 +270,7 @@ TEST_F (MainWindowShellFixture, ToolbarStartsAtItsInitialStates)
     EXPECT_EQ (t.sigSelector.getNumItems(), 11);
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ (t.sigSelector.getItemId (i), i + 1);
-    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Major  4/4");
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Major 4/4");
     EXPECT_TRUE (t.countInButton.getToggleState());
     EXPECT_TRUE (t.keyboardButton.getToggleState());
     EXPECT_FALSE (t.remoteButton.isVisible());
@@ -372,7 +372,7 @@ TEST_F (MainWindowShellFixture, ToolbarClicksAndDragsDispatchUnderTheirLabels)
     t.sigSelector.setSelectedId (8, juce::sendNotificationSync);
     EXPECT_EQ (store.getState().project.beatsPerBar, 6);
     EXPECT_EQ (store.getState().project.beatUnit, 8);
-    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "A Major  6/8");
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "A Major 6/8");
     EXPECT_EQ (store.getUndoLabels()[1], "Set project scale root");
     EXPECT_EQ (store.getUndoLabels()[0], "Set time signature");
 
@@ -406,7 +406,7 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsButtonOpensTheKeyScaleAndSigna
     // The borrowed box keeps the shell's own handling: a pick there is a store edit.
     t.scaleSelector.setSelectedId (8, juce::sendNotificationSync);
     EXPECT_EQ (shell->getStore().getState().project.scaleType, 7);
-    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Dorian  4/4");
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Dorian 4/4");
 
     findPopup()->dismiss();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() == nullptr; }, 3000));
@@ -628,7 +628,7 @@ TEST_F (MainWindowShellFixture, StoreChangesMoveTheControls)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return t.bpmKnob.getValue() == 97.5; }, 3000));
     EXPECT_EQ (t.bpmValueLabel.getText(), "97.5");
     EXPECT_EQ (t.scaleSelector.getText(), "Blues");
-    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Blues  4/4");
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Blues 4/4");
 }
 
 TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFollows)

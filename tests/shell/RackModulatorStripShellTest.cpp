@@ -139,6 +139,16 @@ TEST_F (RackModulatorStripShell, ControlCommandsOpenTheInstrumentsStripAndItsKin
     EXPECT_TRUE (store().getState().tracks[1].instrumentModulatorsPanelOpen);
     EXPECT_EQ (engine.getTrack (1)->modulators.configs[1].type, (int) ModulatorConfig::envelopeType);
 
+    // "open": false leaves the open strip as it is; the given slots reach the shown strip at once.
+    const auto closed = shell->executeControlCommand (
+        "internal.instrument.setModulators",
+        juce::JSON::parse (R"({"trackIndex": 1, "modulators": [{"slot": 1, "type": 1}], "open": false})"));
+    ASSERT_TRUE (static_cast<bool> (closed["ok"])) << juce::JSON::toString (closed);
+    EXPECT_EQ (strip->getSlots()[1].type, 1);
+    pumpMessages (20);
+    EXPECT_TRUE (strip->isExpanded());
+    EXPECT_TRUE (store().getState().tracks[1].instrumentModulatorsPanelOpen);
+
     ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand (
         "internal.instrument.modulatorTypeMenu", juce::JSON::parse (R"({"trackIndex": 1, "slot": 4})"))["ok"]));
     EXPECT_EQ (strip->getLastMenuTickedId(), RackModulatorPanelController::kindMenuNone) << "the empty slot's menu";

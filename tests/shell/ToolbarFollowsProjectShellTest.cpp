@@ -56,7 +56,7 @@ TEST_F (ToolbarFollowsProject, TheLoadedProjectReachesTheToolbarArrangementAndPi
     EXPECT_EQ (t.sigSelector.getSelectedId(), 3) << "a signature not offered shows 4/4";
     EXPECT_EQ (t.keySelector.getSelectedId(), 8);
     EXPECT_EQ (t.scaleSelector.getSelectedId(), 2);
-    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "G Natural Minor  4/4");
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "G Natural Minor 4/4");
     EXPECT_EQ (t.volumeValueLabel.getText(), "-6");
     EXPECT_TRUE (t.loopButton.getToggleState());
     EXPECT_TRUE (t.metronomeButton.getToggleState());

@@ -267,12 +267,39 @@ TEST_F (ContentFixture, AStashedDecodeIsUsedInsteadOfTheFile)
     juce::AudioBuffer<float> decoded (2, 300);
     decoded.clear();
     decoded.setSample (1, 7, 0.75f);
-    repo->addPredecodedSample (wav.getFullPathName(), decoded, 48000.0);
+    repo->stashDecodedSample (wav.getFullPathName(), decoded, 48000.0);
     sampleClip (42);
     repo->syncContents (state);
     auto* engineClip = repo->findEngineContent (42);
     ASSERT_EQ (engineClip->processedAudio->getNumSamples(), 300);
     EXPECT_FLOAT_EQ (engineClip->processedAudio->getSample (1, 7), 0.75f);
+}
+
+// A decode that holds no audio is not kept: the clip loads from its file.
+TEST_F (ContentFixture, AnEmptyStashedDecodeLeavesTheFileToLoad)
+{
+    const struct
+    {
+        const char* what;
+        int channels, samples;
+        double sampleRate;
+    } stashes[] = {{"no samples", 2, 0, 48000.0}, {"no channels", 0, 300, 48000.0}, {"no rate", 2, 300, 0.0}};
+    juce::int64 id = 60;
+    for (const auto& s : stashes)
+    {
+        juce::AudioBuffer<float> decoded (s.channels, s.samples);
+        decoded.clear();
+        repo->stashDecodedSample (wav.getFullPathName(), decoded, s.sampleRate);
+        sampleClip (id);
+        repo->syncContents (state);
+        auto* engineClip = repo->findEngineContent (id);
+        ASSERT_NE (engineClip, nullptr) << s.what;
+        EXPECT_TRUE (engineClip->processedAudio != nullptr && engineClip->processedAudio->getNumSamples() == 1000)
+            << s.what << ": the file's 1000 samples";
+        state.contents.erase (id);
+        repo->syncContents (state);
+        ++id;
+    }
 }
 
 TEST_F (ContentFixture, PitchRendersAreAdoptedOnlyWhileCurrent)

@@ -76,6 +76,32 @@ TEST (TempoLane, ADragReportsOnceAtItsEndAndTheRangeThenGrows)
     EXPECT_EQ (cb.stepValueText ("120.5", 1, true), "120.6");
 }
 
+// Bending a ramp by its curve handle is one edit: the new curve is reported
+// once, when the handle is let go, and store echoes meanwhile are ignored.
+TEST (TempoLane, ACurveHandleDragReportsOnceAtItsEnd)
+{
+    TempoLane lane;
+    lane.setBounds (0, 0, 800, 44);
+    lane.setTempo (120.0, {at (0, 100, true), at (8, 140)});
+    std::vector<std::vector<TempoPoint>> reports;
+    lane.onTempoPointsChanged = [&] (const std::vector<TempoPoint>& p) { reports.push_back (p); };
+    const auto area = lane.makeLaneArea();
+    ASSERT_TRUE (Virodad::AutomationLaneEditor::hasCurveHandle (&lane.getDisplayLane(), 0, area));
+    const auto handle = Virodad::AutomationLaneEditor::curveHandlePosition (&lane.getDisplayLane(), 0, area, 0);
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    lane.mouseDown (VirodadTest::mouseEventOn (lane, handle, left));
+    for (const float dy : {4.0f, 8.0f, 12.0f})
+        lane.mouseDrag (VirodadTest::dragEventOn (lane, handle, handle + juce::Point<float> (0.0f, dy), left));
+    EXPECT_NE (lane.getPoints()[0].curve, 0.0f) << "the lane shows the bend while dragging";
+    lane.setTempo (120.0, {at (0, 100, true), at (8, 140)}); // the store's echo of the old curve
+    EXPECT_NE (lane.getPoints()[0].curve, 0.0f) << "an echo during the drag is ignored";
+    EXPECT_TRUE (reports.empty()) << "nothing is reported before the release";
+    lane.mouseUp (VirodadTest::dragEventOn (lane, handle, handle + juce::Point<float> (0.0f, 12.0f), {}));
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0][0].curve, lane.getPoints()[0].curve);
+}
+
 TEST (TempoLane, ANewPointTurnsTheSegmentIntoItIntoARamp)
 {
     TempoLane lane;

@@ -89,10 +89,20 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
     EXPECT_DOUBLE_EQ (f.editor.getSelection().first, 0.125);
     EXPECT_DOUBLE_EQ (f.editor.getSelection().second, 0.25);
 
+    // A start mark without a selection (the host's empty range) is no place
+    // to paste: the audio goes in at the clip's start.
+    f.editor.selectRangeFromHost (0.25, 0.25);
+    ASSERT_TRUE (f.editor.pasteClipboardAudio());
+    ASSERT_EQ (replaced.size(), 2u);
+    EXPECT_EQ (replaced[1].audio->getNumSamples(), fixtureLength + 1000);
+    EXPECT_EQ (replaced[1].audio->getSample (0, 0), 1.0f) << "the copied click is the first sample";
+    EXPECT_DOUBLE_EQ (f.editor.getSelection().first, 0.0);
+    EXPECT_DOUBLE_EQ (f.editor.getSelection().second, 0.125);
+
     // Without the shell's replacement path nothing is pasted.
     f.editor.onSampleReplace = nullptr;
     EXPECT_FALSE (f.editor.pasteClipboardAudio());
-    EXPECT_EQ (steps.size(), 1u);
+    EXPECT_EQ (steps.size(), 2u);
     appClipboard().clearAll();
 }
 

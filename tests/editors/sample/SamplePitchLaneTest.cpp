@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorFixture.h"
+#include "engine/pitch/PitchAnalysisCache.h"
 #include "engine/pitch/PitchNoteOperations.h"
 #include "engine/pitch/PitchNoteSegmenter.h"
 #include "editors/sample/SamplePitchLane.h"
@@ -401,4 +402,45 @@ TEST (SamplePitchLane, AltOverANoteShowsWhereAClickWouldSplitIt)
     v.mouseExit (mouseEventOn (v, {-5.0f, -5.0f}));
     EXPECT_FALSE (v.isSplitPreviewShown());
     EXPECT_EQ (paintedColumn (over.x), without);
+}
+
+TEST (SamplePitchLane, AnAltPressHidesTheSplitLineAtOnce)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    auto& v = f.view();
+    const auto over = f.centreOf (0).translated (-10.0f, 0.0f);
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+    v.mouseMove (mouseEventOn (v, over, alt));
+    ASSERT_TRUE (v.isSplitPreviewShown());
+    v.mouseDown (mouseEventOn (v, over, left.withFlags (juce::ModifierKeys::altModifier)));
+    EXPECT_EQ (f.editor.getPitchNotes().size(), 3u);
+    EXPECT_FALSE (v.isSplitPreviewShown()) << "the line is not left over the split notes";
+    v.mouseUp (mouseEventOn (v, over));
+}
+
+// A new contour of the very audio the notes were found on (another editor
+// analysed it again) keeps the notes and what is selected of them.
+TEST (SamplePitchLane, AFreshContourOfTheSameAudioKeepsTheNotesAndTheSelection)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    f.editor.setSelectedPitchNotes ({2});
+    const auto notesBefore = f.editor.getPitchNotes();
+    const auto identity = f.clip.sourceContentId != 0 ? f.clip.sourceContentId : f.clip.uniqueId;
+    auto again = std::make_shared<PitchContour> (*f.editor.getShownContour());
+    PitchAnalysisCache::instance().store (identity, f.clip.processingSignature(), again);
+
+    f.editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    ASSERT_EQ (f.editor.getShownContour().get(), again.get()) << "the fresh contour is taken in";
+    ASSERT_EQ (f.editor.getPitchNotes().size(), notesBefore.size());
+    for (size_t i = 0; i < notesBefore.size(); ++i)
+    {
+        EXPECT_EQ (f.note (i).id, notesBefore[i].id);
+        EXPECT_EQ (f.note (i).startSample, notesBefore[i].startSample) << "not detected again";
+    }
+    EXPECT_EQ (f.editor.getSelectedPitchNotes(), std::vector<int>{2});
 }

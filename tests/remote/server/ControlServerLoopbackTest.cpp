@@ -65,6 +65,36 @@ TEST (ControlServerLoopback, UpgradesAndAnswersHelloPingAndCommands)
     EXPECT_EQ (static_cast<int> (reply["data"]["echo"]["a"]), 1);
 }
 
+// Audio arriving from the browser is the slow request: only it is timed in the log,
+// from its start through the handling to the reply on the wire.
+TEST (ControlServerLoopback, TheBrowserAudioImportIsTimedInTheLog)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+
+    const juce::String other = R"({"id":"o","method":"transport.getState","params":{}})";
+    client.sendText (other);
+    EXPECT_EQ (client.readJson()["id"], juce::var ("o"));
+    const juce::String request = R"({"id":"a","method":"audio.importClip","params":{"data":"UklGRg=="}})";
+    client.sendText (request);
+    EXPECT_EQ (client.readJson()["id"], juce::var ("a"));
+
+    const auto bytes = juce::String (request.getNumBytesAsUTF8());
+    for (const juce::String& line : {"[WS CONTROL] handleMessage start: method=audio.importClip payloadBytes=" + bytes,
+                                    juce::String ("[WS CONTROL] handleMessage done: method=audio.importClip elapsedMs="),
+                                    juce::String ("[WS CONTROL] response sent: method=audio.importClip totalMs=")})
+    {
+        bool found = false;
+        for (int tries = 0; tries < 100 && ! found; ++tries, juce::Thread::sleep (found ? 0 : 10))
+            found = f.log().contains (line);
+        EXPECT_TRUE (found) << line << "\n" << f.log();
+    }
+    EXPECT_FALSE (f.log().contains ("method=transport.getState payloadBytes")) << f.log();
+    EXPECT_FALSE (f.log().contains ("response sent: method=transport.getState")) << f.log();
+}
+
 // A client's CLOSE ends the connection unanswered: the server sends no close frame.
 TEST (ControlServerLoopback, AClientsCloseEndsTheConnectionWithoutACloseFrame)
 {

@@ -275,18 +275,15 @@ void AppShell::setUpBrowserPreviews()
     browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
     browserState->browserPreview->setBrowserPanel (browserSlot.get());
 
-    // From a later message: the browser is in the middle of its click. The
-    // browser takes the focus first, then the preview starts.
+    // A click gives the browser the focus first; the preview starts from a later message.
     auto& panel = *browserSlot;
     panel.onSampleClicked = [this] (const juce::File& file)
     {
+        setActivePanel (1);
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe == nullptr)
-                    return;
-                safe->setActivePanel (1);
-                if (safe->browserState->browserPreview != nullptr)
+                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->playBrowserSampleFile (file);
             });
     };
@@ -301,14 +298,11 @@ void AppShell::setUpBrowserPreviews()
     };
     panel.onMidiClicked = [this] (const juce::File& file)
     {
+        setActivePanel (1);
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe == nullptr)
-                    return;
-                safe->setActivePanel (1);
-                // The preview plays through a track of the arrangement.
-                if (safe->arrangementPanel != nullptr && safe->browserState->browserPreview != nullptr)
+                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->previewMidiFile (file);
             });
     };

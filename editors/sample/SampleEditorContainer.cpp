@@ -340,6 +340,8 @@ void SampleEditorContainer::buildToolbar()
         applyViewMode();
         if (id == 3)
         {
+            // The record may have changed (an undo) while another view was shown.
+            syncPitchControlsFromClip();
             startPitchAnalysisIfNeeded();
             refreshPitchLane();
         }

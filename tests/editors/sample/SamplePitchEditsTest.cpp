@@ -225,3 +225,26 @@ TEST (SamplePitchEdits, AStyleShowsItsValuesOnTheNoteKnobs)
     }
     f.editor.cancelPitchAnalysis();
 }
+
+// Coming back to the pitch view shows the clip's own key, scale and glide
+// time, also when its record changed (an undo) while another view was shown.
+TEST (SamplePitchEdits, EnteringThePitchViewLoadsTheClipsSettings)
+{
+    PitchFixture f (440.0);
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    f.editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
+
+    Virodad::PitchRenderPlan stored;
+    stored.renderSignature = f.clip.processingSignature();
+    stored.keyRoot = 4;
+    stored.scaleId = "minor";
+    stored.retuneMs = 250.0f;
+    f.clip.pitchEdits = stored.toVar();
+
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (f.editor.getKeySelector().getSelectedId(), 5);
+    EXPECT_EQ (f.editor.getScaleSelector().getSelectedId(), 3);
+    EXPECT_NEAR (f.editor.getPitchKnob (1).getValue(), 250.0, 1e-6);
+    EXPECT_TRUE (f.records.empty()) << "loading the controls reports nothing";
+    f.editor.cancelPitchAnalysis();
+}

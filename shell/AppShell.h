@@ -59,7 +59,6 @@ public:
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
     juce::Label& getStatusLabel() noexcept;
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
-    VerticalSplitter& getVerticalSplitter() noexcept { return verticalSplitter; }
     Virodad::TestStateServer* getTestStateServer() noexcept { return testServer.get(); }
     Virodad::ShellBackgroundTask& getBackgroundTask() noexcept { return backgroundTask; }
     // The shell's text in the status line, held there for `holdMs`.
@@ -151,7 +150,6 @@ public:
     void buildArrangement();
     // The browser column and the drop controller (AppShellBrowser.cpp).
     void setUpBrowserPanel();
-    void setUpBrowserPreviews();
     void setUpBrowserDrops();
     // The application's commands (AppCommands.cpp), main and floating-window sets.
     void registerAppCommands();
@@ -266,7 +264,6 @@ public:
     void placeRecorderExcerptOnTrack (int trackIndex, int slotIndex);
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
-    Virodad::MidiRecorderService* getMidiRecorderService() noexcept;
     // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp), one undo step each.
     void removeEffectAtIndex (int trackIndex, int slotIndex);
     void removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renumberLaterLanes);
@@ -467,8 +464,6 @@ public:
     void setProjectInfoStore (VirodadStore::StateStore& store);
     juce::String projectDisplayName() const;
 
-    // The OpenGL renderer.
-    void decideGpuAtStartup();
     void applyGpuAcceleration();
     void setGpuAccelerationPreference (bool on);
     void applyGlSwapInterval (int interval, const juce::String& reason);
@@ -656,7 +651,6 @@ public:
     void confirmDiscardUnsavedChanges (const juce::String& title, const juce::String& text,
                                        std::function<void()> proceed);
     bool isFileChooserActive() const noexcept { return nativeDialogOpen; }
-    const VirodadStore::AppState& getSavedBaseline() const noexcept { return savedBaseline; }
 
     // The state listener's UI phase: on the message thread at once, else posted.
     void applyStateToUiStage (const VirodadStore::AppState& state);
@@ -954,7 +948,6 @@ public:
     void focusOfChildComponentChanged (FocusChangeType cause) override;
     // Holding B over the piano roll switches it to the pencil while the preference asks.
     void updatePianoRollQuickTool();
-    bool isPianoRollQuickToolOn() const noexcept;
     // Left and right step through the mixer's strips while it is the current bottom tab.
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
@@ -1134,7 +1127,6 @@ public:
     juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
     // "tutorial." methods and "ui.gesture".
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
-    juce::var runTutorialCommand (const juce::String& method, const juce::var& params);
     juce::var handlePianoRollGesture (const juce::var& params);
     juce::var handleBeatsGesture (const juce::var& params);
     juce::var handleRoutingGesture (const juce::var& params);
@@ -1162,7 +1154,6 @@ public:
     void checkAutosaveDue();
     bool autosaveProjectToBackup (bool background);
     Virodad::AutosaveBackups& getAutosaveBackups() noexcept;
-    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept;
     // The device manager changed (shell/ops/AppShellAudioDevice.cpp); also run at construction.
     void handleAudioDeviceChanged();
     void publishAudioInputTrims();
@@ -1255,7 +1246,6 @@ public:
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept;
-    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept;
     // Tests join sessions through an in-process server; empty: the TLS socket.
     std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int, VirodadCollab::CollabSocket::Events)>
         collabSocketFactory;
@@ -1321,12 +1311,7 @@ private:
     // The application state (AppShellState.cpp).
     void initializeStateStore();
     void shutDownStateStore();
-    Virodad::ShellStateListenerHooks makeListenerHooks();
-    Virodad::StateUiApplierHooks makeUiApplierHooks();
-    Virodad::ProjectLifecycleCallbacks makeProjectCallbacks();
     void watchAllHostedPlugins();
-    void buildContentEditors();
-    void buildContentEditorPresenter();
     void wireBeatsEditorShellCallbacks();
     void layoutSongwritingPartner();
     void layoutClipInfoPanel();
@@ -1354,10 +1339,7 @@ private:
     void uninstallControlProviders();
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
-    void applyFirstState();
-    void postFollowUps();
     void updateTitle();
-    void tearDown();
 
     // Declared in the order they are built; the destructor's tear-down runs
     // first, then the members go in reverse order, the clock last of all.
@@ -1405,7 +1387,6 @@ private:
     void layoutTutorialPlayer();
     // The lesson bar's place for what the overlay points at now.
     void placeLessonControlBar();
-    juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 
     // The renderer, the paint load and the frame pacing (shell/state/RenderState.h).

@@ -53,6 +53,17 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 
+// This file's own steps over the shell's state.
+namespace
+{
+struct BrowserTag;
+}
+template <>
+struct AppShell::Steps<BrowserTag>
+{
+    static void setUpBrowserPreviews (AppShell& shell);
+};
+
 namespace
 {
 // Where library samples are kept: Documents/Virodad/cloud, a file per key.
@@ -230,40 +241,40 @@ void AppShell::setUpBrowserPanel()
         if (index >= 0 && index < (int) shownHistory.size())
             jumpToHistoryEntry (shownHistory[(size_t) index]);
     };
-    setUpBrowserPreviews();
+    Steps<BrowserTag>::setUpBrowserPreviews (*this);
 }
 
-void AppShell::setUpBrowserPreviews()
+void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
 {
     Virodad::BrowserPreviewController::Dependencies d;
-    d.engine = &engine;
-    d.store = &store;
-    d.transport = transportCoordinator.get();
-    d.stopProjectPlayback = [this] { stopTransport(); };
-    d.getSelectedTrackIndex = [this] { return currentTrackIndex; };
-    d.getArmedInstrumentTracks = [this]
+    d.engine = &shell.engine;
+    d.store = &shell.store;
+    d.transport = shell.transportCoordinator.get();
+    d.stopProjectPlayback = [&shell] { shell.stopTransport(); };
+    d.getSelectedTrackIndex = [&shell] { return shell.currentTrackIndex; };
+    d.getArmedInstrumentTracks = [&shell]
     {
         std::vector<int> armed;
-        const auto& tracks = store.getState().tracks;
+        const auto& tracks = shell.store.getState().tracks;
         for (int i = 0; i < (int) tracks.size(); ++i)
             if (tracks[(size_t) i].armed && tracks[(size_t) i].type == VirodadStore::TrackState::Type::Instrument)
                 armed.push_back (i);
         return armed;
     };
     // Held like every other status message: the clock's instrument line would replace it at the next tick.
-    d.showStatusMessage = [this] (const juce::String& text) { showStatusMessage (text, 3000); };
+    d.showStatusMessage = [&shell] (const juce::String& text) { shell.showStatusMessage (text, 3000); };
     d.getCloudCacheFolder = [] { return cloudLibraryCacheFolder(); };
-    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
-    { ensureCloudSampleCached (key, std::move (done)); };
-    d.describeUiContext = [this]
+    d.fetchCloudSample = [&shell] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { shell.ensureCloudSampleCached (key, std::move (done)); };
+    d.describeUiContext = [&shell]
     {
-        return " activePanel=" + getActivePanelName() + " selectedTrack=" + juce::String (currentTrackIndex)
-               + " hasSelectedContent=" + (activeContent != nullptr ? "1" : "0");
+        return " activePanel=" + shell.getActivePanelName() + " selectedTrack=" + juce::String (shell.currentTrackIndex)
+               + " hasSelectedContent=" + (shell.activeContent != nullptr ? "1" : "0");
     };
-    d.createPluginByPathAndId = [this] (const juce::String& path, int uniqueId, juce::String& error)
+    d.createPluginByPathAndId = [&shell] (const juce::String& path, int uniqueId, juce::String& error)
         -> std::unique_ptr<juce::AudioPluginInstance>
     {
-        auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr ? createHostedPluginInstance (sync->formatManager(), path, uniqueId, error) : nullptr;
     };
     d.createInternalEffect = [] (const juce::String& typeId) -> std::unique_ptr<InternalEffectProcessor>
@@ -272,70 +283,70 @@ void AppShell::setUpBrowserPreviews()
         const auto* entry = InternalEffectRegistry::instance().findByTypeId (typeId);
         return entry != nullptr && entry->processorFactory ? entry->processorFactory() : nullptr;
     };
-    browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
-    browserState->browserPreview->setBrowserPanel (browserSlot.get());
+    shell.browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
+    shell.browserState->browserPreview->setBrowserPanel (shell.browserSlot.get());
 
     // A click gives the browser the focus first; the preview starts from a later message.
-    auto& panel = *browserSlot;
-    panel.onSampleClicked = [this] (const juce::File& file)
+    auto& panel = *shell.browserSlot;
+    panel.onSampleClicked = [&shell] (const juce::File& file)
     {
-        setActivePanel (1);
+        shell.setActivePanel (1);
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this), file]
+            [safe = juce::Component::SafePointer<AppShell> (&shell), file]
             {
                 if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->playBrowserSampleFile (file);
             });
     };
-    panel.onCloudSampleClicked = [this] (const juce::String& key)
+    panel.onCloudSampleClicked = [&shell] (const juce::String& key)
     {
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this), key]
+            [safe = juce::Component::SafePointer<AppShell> (&shell), key]
             {
                 if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->handleCloudSampleClicked (key);
             });
     };
-    panel.onMidiClicked = [this] (const juce::File& file)
+    panel.onMidiClicked = [&shell] (const juce::File& file)
     {
-        setActivePanel (1);
+        shell.setActivePanel (1);
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this), file]
+            [safe = juce::Component::SafePointer<AppShell> (&shell), file]
             {
                 if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->previewMidiFile (file);
             });
     };
-    panel.getMidiPreview().onStop = [this] { browserState->browserPreview->stopMidiPreview(); };
-    panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserState->browserPreview->previewMidiFile (file); };
-    panel.getInstrumentPreview().onPreviewRequested = [this] (const juce::String& id, int uniqueId)
-    { browserState->browserPreview->previewInstrument (id, uniqueId); };
-    panel.getInstrumentPreview().onStopRequested = [this] { browserState->browserPreview->stopInstrumentPreview(); };
+    panel.getMidiPreview().onStop = [&shell] { shell.browserState->browserPreview->stopMidiPreview(); };
+    panel.getMidiPreview().onPlay = [&shell] (const juce::File& file) { shell.browserState->browserPreview->previewMidiFile (file); };
+    panel.getInstrumentPreview().onPreviewRequested = [&shell] (const juce::String& id, int uniqueId)
+    { shell.browserState->browserPreview->previewInstrument (id, uniqueId); };
+    panel.getInstrumentPreview().onStopRequested = [&shell] { shell.browserState->browserPreview->stopInstrumentPreview(); };
     panel.getInstrumentPreview().setPreviewIcons (Virodad::loadResourceImage ("play.png"), Virodad::loadResourceImage ("stop.png"));
-    panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserState->browserPreview->previewTrackPreset (file); };
-    panel.getTrackPresetPreview().onStop = [this] { browserState->browserPreview->stopTrackPresetPreview(); };
-    panel.onStopPreview = [this] { browserState->browserPreview->stopSamplePreview(); };
+    panel.getTrackPresetPreview().onPlay = [&shell] (const juce::File& file) { shell.browserState->browserPreview->previewTrackPreset (file); };
+    panel.getTrackPresetPreview().onStop = [&shell] { shell.browserState->browserPreview->stopTrackPresetPreview(); };
+    panel.onStopPreview = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };
     // The sample's panel closed (another row chosen, the view reset): its sound goes with it.
-    panel.onSamplePreviewClosed = [this] { browserState->browserPreview->stopSamplePreview(); };
-    panel.onPreviewSeek = [this] (double seconds) { browserState->browserPreview->seekSamplePreview (seconds); };
+    panel.onSamplePreviewClosed = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };
+    panel.onPreviewSeek = [&shell] (double seconds) { shell.browserState->browserPreview->seekSamplePreview (seconds); };
     panel.getSamplePreview().onSeek = panel.onPreviewSeek;
-    panel.getSamplePreview().onPlay = [this] { browserState->browserPreview->restartSamplePreview(); };
-    panel.getSamplePreview().onStop = [this]
+    panel.getSamplePreview().onPlay = [&shell] { shell.browserState->browserPreview->restartSamplePreview(); };
+    panel.getSamplePreview().onStop = [&shell]
     {
-        if (browserState->browserPreview->isSamplePreviewLoaded() && engine.playing.load())
-            transportCoordinator->stopEngineOnly();
+        if (shell.browserState->browserPreview->isSamplePreviewLoaded() && shell.engine.playing.load())
+            shell.transportCoordinator->stopEngineOnly();
     };
-    panel.onPreviewLoopChanged = [this] (bool looping) { engine.previewLooping.store (looping); };
-    browserState->browserPreviewTask = clockState->frameClock.addEntry (
+    panel.onPreviewLoopChanged = [&shell] (bool looping) { shell.engine.previewLooping.store (looping); };
+    shell.browserState->browserPreviewTask = shell.clockState->frameClock.addEntry (
         50, nullptr, false,
-        [this]
+        [&shell]
         {
-            const double rate = engine.getEngineSampleRate();
-            const double seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
-            const double midiBeat = engine.getMidiPreviewPosition();
-            browserState->browserPreview->updatePreviewDisplays (engine.playing.load(), browserState->browserPreview->isSamplePreviewLoaded(),
+            const double rate = shell.engine.getEngineSampleRate();
+            const double seconds = rate > 0.0 ? (double) shell.engine.positionSamples.load() / rate : 0.0;
+            const double midiBeat = shell.engine.getMidiPreviewPosition();
+            shell.browserState->browserPreview->updatePreviewDisplays (shell.engine.playing.load(), shell.browserState->browserPreview->isSamplePreviewLoaded(),
                                                     seconds, midiBeat >= 0.0, midiBeat);
-            browserState->browserPreview->handleTrackPreviewState (engine.previewTrack.active.load());
+            shell.browserState->browserPreview->handleTrackPreviewState (shell.engine.previewTrack.active.load());
         },
         "browserPreview");
 }

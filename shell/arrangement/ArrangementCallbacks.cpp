@@ -41,6 +41,17 @@
 
 #include <algorithm>
 
+// This file's own steps over the shell's state.
+namespace
+{
+struct ArrangementTag;
+}
+template <>
+struct AppShell::Steps<ArrangementTag>
+{
+    static void buildContentEditorPresenter (AppShell& shell);
+};
+
 // The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
 // made once the store and the transport exist, refreshed after every
 // applied state; the playhead follows on the frame clock.
@@ -286,7 +297,7 @@ void AppShell::buildArrangement()
         if (arrangementPanel != nullptr)
             Virodad::Arrangement::revealLaneRow (*arrangementPanel, track, id);
     };
-    buildContentEditorPresenter();
+    Steps<ArrangementTag>::buildContentEditorPresenter (*this);
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (*arrangementPanel);
     // The toolbar's and the lanes' copy and cut are the Edit menu's, so the
@@ -336,94 +347,94 @@ void AppShell::buildArrangement()
     arrangementPanel->onRulerLaneHidden = [this] (int row) { setLaneVisible (row, false); };
 }
 
-void AppShell::buildContentEditorPresenter()
+void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& shell)
 {
     Virodad::ContentEditorPresenter::Dependencies c;
-    c.engine = &engine;
-    c.store = &store;
-    c.container = &clipEditors->contentEditors;
-    c.transport = transportCoordinator.get();
-    c.endLiveAutomation = [this] { Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine); };
-    c.findContent = [this] (juce::int64 id) -> TrackContent*
+    c.engine = &shell.engine;
+    c.store = &shell.store;
+    c.container = &shell.clipEditors->contentEditors;
+    c.transport = shell.transportCoordinator.get();
+    c.endLiveAutomation = [&shell] { Virodad::endLiveAutomationAtPlayhead (shell.automationWriteEngine, shell.engine); };
+    c.findContent = [&shell] (juce::int64 id) -> TrackContent*
     {
-        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr ? sync->findEngineContent (id) : nullptr;
     };
-    c.selectTrackByIndex = [this] (int index) { selectTrack (index); };
-    c.setSelectedContent = [this] (TrackContent* clip)
+    c.selectTrackByIndex = [&shell] (int index) { shell.selectTrack (index); };
+    c.setSelectedContent = [&shell] (TrackContent* clip)
     {
         if (clip == nullptr)
-            activeContent = nullptr; // a chosen clip becomes active when its state is applied
+            shell.activeContent = nullptr; // a chosen clip becomes active when its state is applied
     };
-    c.clearNoteSelection = [this] { pianoRoll.getRoll().deselectAll(); };
-    c.ensureContentTab = [this]
+    c.clearNoteSelection = [&shell] { shell.pianoRoll.getRoll().deselectAll(); };
+    c.ensureContentTab = [&shell]
     {
-        Virodad::ensureContentTab (tabSets->bottomTabs);
-        if (!tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
-                tabSets->bottomTabs.setCurrentTabIndex (tab);
+        Virodad::ensureContentTab (shell.tabSets->bottomTabs);
+        if (!shell.tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = shell.tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
+                shell.tabSets->bottomTabs.setCurrentTabIndex (tab);
     };
-    c.showContentTab = [this] { showContentTab(); };
-    c.pianoRoll = &pianoRoll;
-    c.sampleEditor = clipEditors->sampleEditor.get();
-    c.beatsEditor = clipEditors->beatsEditor.get();
-    c.trackColourForContent = [this] (TrackContent* clip) { return getTrackColourForContent (clip); };
-    c.reloadSampleContent = [this] { clipEditors->sampleEditor->reloadContent(); };
-    c.bindBeatsContent = [this] (TrackContent* clip, BeatsEngine* kit)
+    c.showContentTab = [&shell] { shell.showContentTab(); };
+    c.pianoRoll = &shell.pianoRoll;
+    c.sampleEditor = shell.clipEditors->sampleEditor.get();
+    c.beatsEditor = shell.clipEditors->beatsEditor.get();
+    c.trackColourForContent = [&shell] (TrackContent* clip) { return shell.getTrackColourForContent (clip); };
+    c.reloadSampleContent = [&shell] { shell.clipEditors->sampleEditor->reloadContent(); };
+    c.bindBeatsContent = [&shell] (TrackContent* clip, BeatsEngine* kit)
     {
-        if (clipEditors->beatsBinding == nullptr)
+        if (shell.clipEditors->beatsBinding == nullptr)
             return;
         // A selected drums track keeps its pattern in the editor while no other clip is chosen.
-        const auto isPatternOfSelectedTrack = [this] (juce::int64 id)
+        const auto isPatternOfSelectedTrack = [&shell] (juce::int64 id)
         {
-            const auto& tracks = store.getState().tracks;
-            if (currentTrackIndex < 0 || currentTrackIndex >= (int) tracks.size())
+            const auto& tracks = shell.store.getState().tracks;
+            if (shell.currentTrackIndex < 0 || shell.currentTrackIndex >= (int) tracks.size())
                 return false;
-            const auto& track = tracks[(size_t) currentTrackIndex];
+            const auto& track = tracks[(size_t) shell.currentTrackIndex];
             return track.type == VirodadStore::TrackState::Type::Drums
                    && std::find (track.contentIds.begin(), track.contentIds.end(), id) != track.contentIds.end();
         };
         if (clip != nullptr)
         {
-            clipEditors->beatsBinding->setEngine (kit);
-            clipEditors->beatsBinding->bindContent (clip);
+            shell.clipEditors->beatsBinding->setEngine (kit);
+            shell.clipEditors->beatsBinding->bindContent (clip);
         }
-        else if (const auto shown = clipEditors->beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
+        else if (const auto shown = shell.clipEditors->beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
         {
-            clipEditors->beatsBinding->bindContent (nullptr);
-            clipEditors->beatsBinding->setEngine (nullptr);
+            shell.clipEditors->beatsBinding->bindContent (nullptr);
+            shell.clipEditors->beatsBinding->setEngine (nullptr);
         }
     };
-    c.trackIndexForContent = [this] (TrackContent* clip) { return findTrackIndexForContent (clip); };
-    c.showNotesContent = [this] (TrackContent* clip) { focusPianoRollOnContent (clip); };
-    c.syncSampleLoopRange = [this] (const VirodadStore::AppState& state, TrackContent* clip)
+    c.trackIndexForContent = [&shell] (TrackContent* clip) { return shell.findTrackIndexForContent (clip); };
+    c.showNotesContent = [&shell] (TrackContent* clip) { shell.focusPianoRollOnContent (clip); };
+    c.syncSampleLoopRange = [&shell] (const VirodadStore::AppState& state, TrackContent* clip)
     {
-        if (clipEditors->contentApplier != nullptr)
-            clipEditors->contentApplier->applySampleEditorLoopRange (state, clip);
+        if (shell.clipEditors->contentApplier != nullptr)
+            shell.clipEditors->contentApplier->applySampleEditorLoopRange (state, clip);
     };
-    c.updateSidePanels = [this] (const VirodadStore::AppState& state)
+    c.updateSidePanels = [&shell] (const VirodadStore::AppState& state)
     {
-        if (clipEditors->sidePanels != nullptr)
-            clipEditors->sidePanels->updateContentSidePanelToggle (state);
+        if (shell.clipEditors->sidePanels != nullptr)
+            shell.clipEditors->sidePanels->updateContentSidePanelToggle (state);
     };
-    c.setNotesInteractionLocked = [this] (bool locked) { pianoRoll.getRoll().setInteractionLocked (locked); };
-    c.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
-    c.refreshGhostNotesIfClipChanged = [this]
+    c.setNotesInteractionLocked = [&shell] (bool locked) { shell.pianoRoll.getRoll().setInteractionLocked (locked); };
+    c.refreshClipAutomationParameters = [&shell] { shell.refreshPianoRollClipAutomationParameters(); };
+    c.refreshGhostNotesIfClipChanged = [&shell]
     {
-        if (clipEditors->contentApplier != nullptr)
-            clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
+        if (shell.clipEditors->contentApplier != nullptr)
+            shell.clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
     };
-    c.refreshBeatsTrackChoices = [this] { refreshBeatsEditorTrackChoices(); };
+    c.refreshBeatsTrackChoices = [&shell] { shell.refreshBeatsEditorTrackChoices(); };
     // A tab put back is shown; one already there only when the clip changed.
-    c.revealContentTab = [this] (bool changed)
+    c.revealContentTab = [&shell] (bool changed)
     {
-        const bool added = Virodad::ensureContentTab (tabSets->bottomTabs);
-        if ((changed || added) && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
-                tabSets->bottomTabs.setCurrentTabIndex (tab, false);
+        const bool added = Virodad::ensureContentTab (shell.tabSets->bottomTabs);
+        if ((changed || added) && !shell.tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = shell.tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
+                shell.tabSets->bottomTabs.setCurrentTabIndex (tab, false);
     };
-    c.hideContentTab = [this] { Virodad::hideContentTab (tabSets->bottomTabs, getDefaultBottomTabName()); };
-    contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
+    c.hideContentTab = [&shell] { Virodad::hideContentTab (shell.tabSets->bottomTabs, shell.getDefaultBottomTabName()); };
+    shell.contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 
 void AppShell::refreshArrangement()

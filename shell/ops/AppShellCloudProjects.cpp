@@ -348,4 +348,3 @@ const juce::Component* AppShell::getLobbyWindow() const noexcept { return cloud-
 
 const VirodadCollab::CollabToastStack* AppShell::getCollabToasts() const noexcept { return cloud->collabToasts.get(); }
 
-const VirodadCollab::CollabBlockFlash* AppShell::getCollabFlash() const noexcept { return cloud->collabBlockFlash.get(); }

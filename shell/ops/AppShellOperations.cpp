@@ -44,8 +44,6 @@ Virodad::TakeRecorder& AppShell::getTakeRecorder() noexcept { return *transportS
 
 Virodad::LiveAudioTakePreview& AppShell::getLiveAudioTakePreview() noexcept { return *transportState->liveAudioTakePreview; }
 
-Virodad::MidiRecorderService* AppShell::getMidiRecorderService() noexcept { return transportState->midiRecorderBackups.get(); }
-
 std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingNoteClips() { return transportState->recordingNoteClips; }
 
 std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingAudioClips() { return transportState->recordingAudioClips; }

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/EditorWindowsState.h"
 #include "shell/state/RackState.h"
@@ -334,9 +335,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
-    installControlProviders();
-    buildShellOperations();
-    wireGridSnapChoices();
+    ShellWindowOps::installControlProviders (*this);
+    ShellWindowOps::buildShellOperations (*this);
+    ShellWindowOps::wireGridSnapChoices (*this);
     devices.addChangeListener (this);
     handleAudioDeviceChanged();
     setProjectInfoStore (store);
@@ -371,7 +372,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     rendering->starvationWatch.isActive = [this] { return isOpenGlAttached(); };
     rendering->frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
 
-    buildSettingsDialogs();
+    ShellWindowOps::buildSettingsDialogs (*this);
     startBackgroundPluginScan = [this] (bool resume)
     {
         auto* settingsDialogs = dialogs->settingsDialogs.get();
@@ -384,7 +385,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: controllers wired + theme loaded; building toolbar UI...");
 
     // Phase 3: the fixed parts of the window.
-    buildWindowParts();
+    ShellWindowOps::buildWindowParts (*this);
     toolbar.setLabelLookAndFeel (&toolbarLookAndFeel);
     updateCountInButtonImage();
     updateAutomationButtonImage();
@@ -401,7 +402,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: BrowserPanel built; building tracks/routing panels...");
 
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
-    buildPanels();
+    ShellWindowOps::buildPanels (*this);
     buildArrangement();
     // After the panels: their own command sets join the shortcuts before the user's keys load.
     attachShortcutRegistry();
@@ -427,7 +428,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
-        installTestStateProviders();
+        ShellWindowOps::installTestStateProviders (*this);
         if (testServer->start (Virodad::TestStateServer::defaultPort))
             write ("[TEST MODE] State server started on port " + juce::String (testServer->getPort()));
         else
@@ -676,7 +677,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.typingPiano.onVelocityChanged = nullptr;
     shell.typingPiano.releaseAllHeldKeys();
     shell.midiPostsAlive->store (false);
-    shell.uninstallControlProviders();
+    ShellWindowOps::uninstallControlProviders (shell);
     // A take running at the quit is kept, not thrown away.
     if (shell.transportState->takeRecorder != nullptr)
     {

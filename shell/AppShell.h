@@ -1304,6 +1304,7 @@ private:
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
     template <typename FileTag>
     struct Steps; // a file's own steps over the private state, specialised in that file
+    friend struct ShellWindowOps; // the construction phases and window wiring (shell/state/WindowOps.h)
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
@@ -1313,33 +1314,16 @@ private:
     void shutDownStateStore();
     void watchAllHostedPlugins();
     void wireBeatsEditorShellCallbacks();
-    void layoutSongwritingPartner();
-    void layoutClipInfoPanel();
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
-    // The settings windows and what they read and change (shell/AppShellPreferenceDeps.cpp).
-    void buildSettingsDialogs();
 
     void showClipInContentEditors (TrackContent* clip);
-    // Construction phases and their parts.
-    void buildWindowParts();
-    void buildPanels();
-    void wireRack();
-    // The shell's answers for the rack's instrument slot (shell/AppShellRackInstrumentServices.cpp).
-    void wireRackInstrumentServices();
-    void wireToolbarCallbacks();
-    void wireToolbarIndicators();
     // The playheads task's step for the toolbar's MIDI lights.
     void updateToolbarIndicators();
-    void buildTabPopOuts();
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
-    void wirePianoRollCallbacks();
-    void installControlProviders();
-    void uninstallControlProviders();
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
-    void updateTitle();
 
     // Declared in the order they are built; the destructor's tear-down runs
     // first, then the members go in reverse order, the clock last of all.
@@ -1384,7 +1368,6 @@ private:
     // The lessons' player, overlay, bar and shield and the scripted gesture (shell/state/TutorialState.h).
     std::unique_ptr<Virodad::ShellTutorialState> tutorials;
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
-    void layoutTutorialPlayer();
     // The lesson bar's place for what the overlay points at now.
     void placeLessonControlBar();
     void finishTutorialGestureAndCloseMenus();
@@ -1439,7 +1422,6 @@ private:
     Virodad::PianoRollContainer& pianoRoll;
     // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
     std::unique_ptr<Virodad::ShellGridSnapState> gridSnap;
-    void wireGridSnapChoices();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();
     std::unique_ptr<Virodad::StateUiApplier> stateUiApplier;
@@ -1508,7 +1490,6 @@ private:
     std::unique_ptr<Virodad::ShellBrowserState> browserState;
     // The cloud account, projects, collaboration overlays and lobby (shell/state/CloudState.h).
     std::unique_ptr<Virodad::ShellCloudState> cloud;
-    void layoutCollabOverlays();
     std::unique_ptr<VerticalSplitter> verticalSplitterHeld;
     VerticalSplitter& verticalSplitter;
     std::unique_ptr<HorizontalSplitter> horizontalSplitterHeld;
@@ -1549,7 +1530,6 @@ private:
     Virodad::AutomationRecordBuffer& automationBuffer;
     std::unique_ptr<Virodad::AutomationWriteEngine> automationWriteEngineHeld;
     Virodad::AutomationWriteEngine& automationWriteEngine;
-    void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
     Track* creationTrack (int trackIndex, int kind) const;
     juce::int64 createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name);
@@ -1560,13 +1540,10 @@ private:
     std::unique_ptr<Virodad::ClipDropFilter> clipDropFilterHeld;
     Virodad::ClipDropFilter& clipDropFilter;
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
-    void wireToolbarMenus();
     juce::String pythonPathSetting;
-    void installTestStateProviders();
     double previewSecondsPerBeat() const;
     juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
-    void wireTypingPiano();
     std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
     Virodad::TypingPianoKeys& typingPiano;
     Virodad::ShellKeyStage lastKeyStage{}; // none

@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/TransportState.h"
@@ -292,7 +293,7 @@ void AppShell::Steps<ClockTaskTag>::quitWhenPlaybackFinished (AppShell& shell)
 
 void AppShell::uiTickStatusTitle()
 {
-    updateTitle();
+    ShellWindowOps::updateTitle (*this);
     // The badge repaints only when its state changes.
     if (titleBar != nullptr)
         titleBar->setCloudBadgeState (cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->cloudBadgeState() : 0);

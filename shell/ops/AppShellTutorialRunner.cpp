@@ -3,6 +3,7 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TutorialState.h"
 #include "shell/ProjectLifecycleController.h"
@@ -164,7 +165,7 @@ void AppShell::startTutorialByName (const juce::String& name)
     showTracksAsALessonExpects (arrangementPanel.get());
     tutorialRunning = true;
     menuItemsChanged();
-    layoutTutorialPlayer();
+    ShellWindowOps::layoutTutorialPlayer (*this);
 
     juce::Timer::callAfterDelay (400, [safe, lesson, steps = std::move (steps)]() mutable {
         if (safe == nullptr || ! safe->tutorialRunning.load() || safe->tutorials->tutorialLessonCount != lesson)
@@ -217,22 +218,22 @@ bool AppShell::tutorialClickPassesThrough (juce::Point<int> point)
     return hit == titleBar.get() || titleBar->isWindowButton (hit);
 }
 
-void AppShell::layoutTutorialPlayer()
+void ShellWindowOps::layoutTutorialPlayer (AppShell& shell)
 {
-    if (tutorials->lessonInputShield != nullptr)
+    if (shell.tutorials->lessonInputShield != nullptr)
     {
-        tutorials->lessonInputShield->setBounds (getLocalBounds());
-        tutorials->lessonInputShield->toFront (false);
+        shell.tutorials->lessonInputShield->setBounds (shell.getLocalBounds());
+        shell.tutorials->lessonInputShield->toFront (false);
     }
-    if (tutorials->tutorialOverlay != nullptr)
+    if (shell.tutorials->tutorialOverlay != nullptr)
     {
-        tutorials->tutorialOverlay->setBounds (getLocalBounds());
-        tutorials->tutorialOverlay->toFront (false);
+        shell.tutorials->tutorialOverlay->setBounds (shell.getLocalBounds());
+        shell.tutorials->tutorialOverlay->toFront (false);
     }
-    if (tutorials->lessonControlBar != nullptr)
+    if (shell.tutorials->lessonControlBar != nullptr)
     {
-        placeLessonControlBar();
-        tutorials->lessonControlBar->toFront (false);
+        shell.placeLessonControlBar();
+        shell.tutorials->lessonControlBar->toFront (false);
     }
 }
 

@@ -3,6 +3,8 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/state/SurfaceOps.h"
+#include "shell/state/ClipboardOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
@@ -171,13 +173,13 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
     registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { replayActionTrace(); }));
     registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"},
-                             run ([this] { runClipboardCommand ('x', true, [this] { copySelectedTrackContent (*arrangementEditController, true); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'x', true, [this] { copySelectedTrackContent (*arrangementEditController, true); }); }));
     registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"},
-                             run ([this] { runClipboardCommand ('c', true, [this] { copySelectedTrackContent (*arrangementEditController, false); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'c', true, [this] { copySelectedTrackContent (*arrangementEditController, false); }); }));
     registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"},
-                             run ([this] { runClipboardCommand ('v', true, [this] { pasteTrackContent (false); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'v', true, [this] { pasteTrackContent (false); }); }));
     registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"},
-                             run ([this] { runClipboardCommand ('a', false, [this] { selectAllTrackContent(); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'a', false, [this] { ShellClipboardOps::selectAllTrackContent (*this); }); }));
     registerNumberedCommand (848, {"view.toggleBrowser", "Browser", "View"}, run ([this] { toggleBrowserVisible(); }));
     registerNumberedCommand (849, {"view.toggleContext", "Context Panel", "View"}, run ([this] { toggleBottomPanelVisible(); }));
     // The View menu enables Zoom In and Zoom Out by the factor: it is told after each step.
@@ -189,7 +191,7 @@ void AppShell::registerAppCommands()
                                  setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0);
                                  menuItemsChanged();
                              }));
-    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { zoomFocusedViewToFit(); }));
+    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { ShellSurfaceOps::zoomFocusedViewToFit (*this); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
                // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.
                setAutomationMode ((juce::jlimit (0, 3, store.getState().project.automationMode) + 1) % 4);
@@ -218,7 +220,7 @@ void AppShell::registerAppCommands()
                              run ([this] { setBottomTabClosed ("Visual Mixer", isBottomTabOpen ("Visual Mixer")); }));
     registerNumberedCommand (877, {"view.toggleInputsTab", "Toggle Inputs Tab", "View"},
                              run ([this] { setBottomTabClosed ("Inputs", isBottomTabOpen ("Inputs")); }));
-    registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] { collapseOrExpandAll(); }));
+    registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] { ShellSurfaceOps::collapseOrExpandAll (*this); }));
     registerNumberedCommand (871, {"view.setTrackColorsToTheme", "Set all track colors to use theme", "View"}, run ([this] {
                                  S::StateStore::ScopedTransaction step (store, "Set track colors to theme");
                                  for (int i = 0; i < (int) store.getState().tracks.size(); ++i)
@@ -228,7 +230,7 @@ void AppShell::registerAppCommands()
                                      {}, S::makeActionUndoInfo ("Set master bus color", true, false)});
                              }));
     mc.add ({"ui.cyclePanel", "Cycle Active Panel", "View"}, {}, [this] (const juce::var& argument) {
-        cycleActivePanel (argument.toString() == "reverse");
+        ShellSurfaceOps::cycleActivePanel (*this, argument.toString() == "reverse");
         return juce::var();
     });
     registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { showCommandPalette(); }));

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/TrackPresetPickerOps.h"
 #include "shell/state/WindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/EditorWindowsState.h"
@@ -176,6 +177,27 @@ using Virodad::AppLog::write;
 
 // The command line's files and switches, in the order the main window
 // passes them. `replayFile`: an action trace to replay once the store is up.
+// The main window's content and the controller of the application: the
+// settings, the notices, the OpenGL renderer, the store with the one state
+// listener that drives the engine and the views, the project lifecycle, the
+// title bar, the toolbar and the panels between their splitters. Panels of
+// later layers keep their place as empty pages.
+//
+// The members, as the header declares them:
+// - Members are declared in the order they are built; the destructor's tear-down runs first, then the members go
+//   in reverse order, the frame clock and its tasks (shell/state/ClockState.h) last of all.
+// - lookAndFeel: the default while the shell lives; it goes after every component that draws with it.
+// - preferences: the credential store, the settings file, its values and its context, each with a name of its own.
+// - The application state: declared in the order it is built; shutDownStateStore tears it down first, so the
+//   loader thread, the listener and the sync are gone before the store, and the engine outlives them all.
+// - trackColourTheme: a colour picked that equals one of the theme's is stored as its index.
+// - arrangementEditController: holds the engine, the store, and pointers to currentTrackIndex and activeContent.
+// - clipEditors: the piano roll first, then the other editors, their container, panels and bindings.
+// - monitorStreamTimer: made with the control server, gone after it and before the host whose tap it reads.
+// - midiInSeen, midiOutSeen: the MIDI input thread and the engine's output hooks raise a flag, the playheads task
+//   takes it on the message thread; single atomics, nothing to retire.
+// - midiInputTopicWanted: the publish tick stores it, the MIDI input thread reads it; a single atomic, nothing to
+//   retire.
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
                     const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
@@ -320,7 +342,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
 
-    installTrackPresetPickerHooks();
+    ShellTrackPresetPickerOps::installTrackPresetPickerHooks (*this);
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -373,6 +395,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     rendering->frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
 
     ShellWindowOps::buildSettingsDialogs (*this);
+    // A fresh scan restores the default folders first, a resumed one keeps them; the plug-in
+    // settings window runs it, made hidden.
     startBackgroundPluginScan = [this] (bool resume)
     {
         auto* settingsDialogs = dialogs->settingsDialogs.get();
@@ -741,7 +765,7 @@ void AppShell::loadSettings()
                                          });
     applyLoadedPreferences();
     applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
-    applyTrackPresetPickerSettings();
+    ShellTrackPresetPickerOps::applyTrackPresetPickerSettings (*this);
     if (midiState->midiController != nullptr)
     {
         verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
@@ -811,7 +835,7 @@ void AppShell::saveSettings()
     values.trackInfoWidth = arrangementPanel->getInfoColumnWidth();
     values.arrangementSnapPreset = getArrangementGridChoice();
     values.pianoRollSnapPreset = getPianoRollGridChoice();
-    storeTrackPresetPickerSettings();
+    ShellTrackPresetPickerOps::storeTrackPresetPickerSettings (*this);
     Virodad::collectPianoRollSettings (pianoRoll, values);
     if (midiState->midiController != nullptr)
     {

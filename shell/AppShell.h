@@ -15,11 +15,7 @@
 #include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The main window's content and the controller of the application: the
-// settings, the notices, the OpenGL renderer, the store with the one state
-// listener that drives the engine and the views, the project lifecycle, the
-// title bar, the toolbar and the panels between their splitters. Panels of
-// later layers keep their place as empty pages.
+// The main window's content and the controller of the application (see AppShell.cpp).
 class AppShell final : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::FileDragAndDropTarget,
@@ -48,7 +44,6 @@ public:
     // Kept for tests: the start-up table checks which launches ask for the first-run song.
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
 
-    //==============================================================================
     // The window's parts.
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
@@ -374,10 +369,6 @@ public:
 
     void loadSettings();
     void saveSettings();
-    // The track preset picker's favourites, settings callback and stored choices.
-    void installTrackPresetPickerHooks();
-    void applyTrackPresetPickerSettings();
-    void storeTrackPresetPickerSettings();
     // Hands the plug-in search folders to the CLAP format.
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }
@@ -393,9 +384,7 @@ public:
     void setAudioDeviceInitWarning (const juce::String& error);
     void notifyIfNewTrackHiddenByFilter (int trackType);
 
-    // Starts a background plug-in scan (a fresh one restores the default
-    // folders first, a resumed one keeps them) and says whether one runs
-    // afterwards. Runs the plug-in settings window's scan, the window made hidden.
+    // Starts a background plug-in scan (fresh or resumed); says whether one runs afterwards.
     std::function<bool (bool resume)> startBackgroundPluginScan;
     void announceBackgroundPluginScan();
     // Posted by the constructor, run once the window exists.
@@ -631,7 +620,6 @@ public:
     void resetOverlayPaintedArea() noexcept { overlayPainted.clear(); }
     void lookAndFeelChanged() override;
 
-    //==============================================================================
     // The application state (AppShellState.cpp).
     VirodadStore::StateStore& getStore() override { return store; }
     Virodad::ShellStateListener& getStateListener() noexcept;
@@ -893,7 +881,6 @@ public:
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
-    void addClipOnTrack (int trackIndex);
     // The user's own first notes in a newly shown clip keep the roll where it is.
     void cancelPendingScrollToNotes();
     void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
@@ -921,9 +908,6 @@ public:
     void clearOtherPreviewNoteOverrides (int keepTrack, bool rebuild);
     void configureContentPreview (double startSeconds, double endSeconds);
     juce::MidiMessageSequence buildPreviewNoteSequence (const TrackContent& clip, double secondsPerBeat) const;
-    // A running MIDI preview of this selected clip is rebuilt; nothing else is started.
-    void refreshRunningMidiPreview (juce::int64 contentId);
-    void followTempoInContentPreview (double bpm);
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
     // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
@@ -1037,15 +1021,8 @@ public:
     void setActivePanel (int panel);
     int getActivePanel() const noexcept { return activePanel; }
     juce::String getActivePanelName() const;
-    // Tab and Shift+Tab through the shown panels and bottom tabs in turn.
-    void cycleActivePanel (bool reverse);
-    // Shift+F: the Content tab's editor when it is where the user works, else the tracks area.
-    void zoomFocusedViewToFit();
     // Ctrl+Shift+C: the tracks, the mixer's channels or the rack's effects, by where the user works.
     enum CollapseTarget { collapseNothing, collapseTracks, collapseMixerChannels, collapseRackEffects };
-    int collapseAllTarget() const;
-    bool isCollapseTargetAllCollapsed (int target) const;
-    void collapseOrExpandAll();
     void setBottomPanelVisible (bool visible);
     // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
     void setBottomTabClosed (const juce::String& name, bool closed);
@@ -1089,8 +1066,7 @@ public:
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
     Virodad::SampleEditorContainer& getSampleEditor() noexcept;
 
-    // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
-    // The gesture's request and phase feedback (shell/ops/TutorialGestureTypes.h).
+    // Tutorial and gesture commands; the gesture's request and feedback (shell/ops/TutorialGestureTypes.h).
     using TutorialGestureRequest = Virodad::TutorialGestureRequest;
     using TutorialGestureFeedback = Virodad::TutorialGestureFeedback;
     // Mirrors a gesture's phase on the overlay; nothing once the shell, its overlay or the target is gone.
@@ -1205,8 +1181,7 @@ public:
                                           DrumAudioToMidi::DrumMidiTarget target);
     // The models; empty paths are not available (this build has none of its own).
     Virodad::TranscriptionBackend transcriptionBackend;
-    // The options dialog's place: shows it and answers with the choice. Without
-    // it the dialog is launched.
+    // Shows the transcription options and answers with the choice; unset, the dialog is launched.
     std::function<void (const Virodad::TranscriptionSource&, std::function<void (Virodad::TranscriptionChoice)>)>
         transcriptionOptionsPrompt;
     Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept;
@@ -1221,9 +1196,9 @@ public:
     void guardUnconfirmedCloudSave (std::function<void()> continuation);
     // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
     Virodad::CloudProjectWorkflow& cloudProjects();
-    // The other collaborators' pointers and the locks drawn over the arrangement, rebuilt from the session.
     // The session's connection changes: the workflow's loss toasts, offer and status line.
     void onCollabConnectionStateChanged (VirodadCollab::ConnectionState state);
+    // The other collaborators' pointers and the locks drawn over the arrangement, rebuilt from the session.
     void refreshRemoteCursors();
     void refreshLockOverlays();
     juce::String buildCloudProjectJson();
@@ -1270,8 +1245,6 @@ public:
     static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
     // The clipboard of track content (shell/ops/AppShellClipboard.cpp); false when nothing pastes.
     bool pasteTrackContent (bool asAlias);
-    bool hasPasteableTrackContent() const;
-    void selectAllTrackContent();
     ArrangementEditController& getArrangementEditController() noexcept { return *arrangementEditController; }
     // Action traces (shell/ops/AppShellActionTraces.cpp): the commands and their completions.
     void startActionRecording();
@@ -1290,9 +1263,6 @@ public:
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
-    // Whether the Edit commands give their Ctrl key to the piano roll.
-    bool pianoRollTakesClipboardKey (bool needsSelection) const;
-    void runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise);
     // Launches chooser as the shell's current one; chosen gets the result while the shell lives.
     void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
                                  std::function<void (const juce::File&)> chosen);
@@ -1305,6 +1275,11 @@ private:
     template <typename FileTag>
     struct Steps; // a file's own steps over the private state, specialised in that file
     friend struct ShellWindowOps; // the construction phases and window wiring (shell/state/WindowOps.h)
+    friend struct ShellTrackPresetPickerOps; // shell/state/TrackPresetPickerOps.h
+    friend struct ShellContentPreviewOps; // shell/state/ContentPreviewOps.h
+    friend struct ShellClipCreationOps; // shell/state/ClipCreationOps.h
+    friend struct ShellClipboardOps; // shell/state/ClipboardOps.h
+    friend struct ShellSurfaceOps; // shell/state/SurfaceOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
@@ -1325,12 +1300,9 @@ private:
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
 
-    // Declared in the order they are built; the destructor's tear-down runs
-    // first, then the members go in reverse order, the clock last of all.
-    // The frame clock and its tasks (shell/state/ClockState.h); the clock last of all.
+    // Declared in the order they are built (the order of tear-down: AppShell.cpp); the clock first.
     std::unique_ptr<Virodad::ShellClockState> clockState;
-    // The application look-and-feel, the default while the shell lives; it
-    // goes after every component that draws with it.
+    // The application look-and-feel, the default while the shell lives.
     std::unique_ptr<CustomLookAndFeel> lookAndFeelHeld; // held so its header stays out of this one
     CustomLookAndFeel& lookAndFeel;
     std::unique_ptr<Virodad::ShellTitleBar> titleBar;
@@ -1345,8 +1317,7 @@ private:
     juce::File requestedProjectFile;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
-    // The preferences: the credential store, the settings file, its values and
-    // its context (shell/state/PreferencesState.h), and names for each.
+    // The preferences (shell/state/PreferencesState.h), and names for each part.
     std::unique_ptr<Virodad::ShellPreferencesState> preferences;
     Virodad::FileCredentialStore& credentials;
     Virodad::SettingsFile& settings;
@@ -1375,9 +1346,7 @@ private:
     // The renderer, the paint load and the frame pacing (shell/state/RenderState.h).
     std::unique_ptr<Virodad::ShellRenderState> rendering;
 
-    // The application state. Declared in the order they are built; torn down
-    // in shutDownStateStore first, so the loader thread, the listener and the
-    // sync are gone before the store, and the engine outlives them all.
+    // The application state, torn down in shutDownStateStore first (AppShell.cpp).
     const juce::String replayPath;
     bool shuttingDown = false;
     std::unique_ptr<VirodadStore::StateStore> storeHeld;
@@ -1397,8 +1366,7 @@ private:
     // Shell data the UI apply stage reads and writes.
     bool stalePlay = false, lastRecording = false;
     int currentTrackIndex = -1;
-    // The colours of the chosen track colour theme ("It's Logical" at first);
-    // a colour picked that equals one is stored as its index.
+    // The chosen track colour theme's colours ("It's Logical" at first).
     std::array<juce::Colour, 12> trackColourTheme;
     // The swatch button of the track colour palette; its choice colours the current track.
     std::unique_ptr<ColorPickerButton> trackColourButton;
@@ -1407,8 +1375,7 @@ private:
     Virodad::PendingInstrumentPrograms& pendingInstrumentPrograms;
     TrackContent* activeContent = nullptr;
     bool activeContentRecording = false; // its recording flag when it was bound to the editors
-    // Clip edits in the arrangement: it holds the engine, the store, and
-    // pointers to currentTrackIndex and activeContent. Made in the constructor.
+    // Clip edits in the arrangement; made in the constructor.
     std::unique_ptr<ArrangementEditController> arrangementEditController;
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
@@ -1416,8 +1383,7 @@ private:
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Virodad::ExportManager> midiExporter;
-    // The clip editors, the piano roll first, their container, panels and
-    // bindings (shell/state/ClipEditorsState.h), and the piano roll's old name.
+    // The clip editors (shell/state/ClipEditorsState.h), and the piano roll's old name.
     std::unique_ptr<Virodad::ShellClipEditorsState> clipEditors;
     Virodad::PianoRollContainer& pianoRoll;
     // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
@@ -1437,13 +1403,11 @@ private:
     std::unique_ptr<Virodad::ControllerRuntimeManager> controllerRuntimes;
     // Remote access: after the host it sends commands to, stopped first.
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
-    // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):
-    // made with the server, gone after it and before the host whose tap it reads.
+    // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp).
     std::unique_ptr<Virodad::MonitorStreamDrainTimer> monitorStreamTimer;
     friend class Virodad::ShellControlHost;
 
-    // The window's parts: the tooltip window, the toolbar, the status line
-    // and the panels with their tab strips and splitters.
+    // The window's parts: tooltips, toolbar, status line, panels, tab strips, splitters.
     std::unique_ptr<Virodad::TooltipProvider> tooltipWindowHeld;
     Virodad::TooltipProvider& tooltipWindow;
     // Feeds the toolbar's output view on its tick; outlives the view.
@@ -1501,12 +1465,9 @@ private:
     std::unique_ptr<Virodad::TestStateServer> testServer;
     std::unique_ptr<Virodad::ClaimedControllerTable> claimedControllersHeld;
     Virodad::ClaimedControllerTable& claimedControllers;
-    // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
-    // and the engine's output hooks raise a flag, the playheads task takes
-    // it on the message thread; single atomics, nothing to retire.
+    // MIDI traffic for the toolbar lights, raised off the message thread (AppShell.cpp).
     std::atomic<bool> midiInSeen{false}, midiOutSeen{false};
-    // Whether a control client subscribed to "midi.input": the publish tick
-    // stores it, the MIDI input thread reads it; a single atomic, nothing to retire.
+    // Whether a control client subscribed to "midi.input" (read on the MIDI input thread).
     std::atomic<bool> midiInputTopicWanted{false};
     bool poppedOutTabsRestored = false;
     int activePanel = 0; // 0 tracks, 1 browser, 2 bottom
@@ -1514,7 +1475,6 @@ private:
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
 
-    // The shell operations' state (shell/ops/AppShell*.cpp).
     // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
     std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
     // The takes, their previews, the recorder effects' takes, the song length (shell/state/TransportState.h).
@@ -1530,10 +1490,6 @@ private:
     Virodad::AutomationRecordBuffer& automationBuffer;
     std::unique_ptr<Virodad::AutomationWriteEngine> automationWriteEngineHeld;
     Virodad::AutomationWriteEngine& automationWriteEngine;
-    // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
-    Track* creationTrack (int trackIndex, int kind) const;
-    juce::int64 createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name);
-    void showCreatedClip (int trackIndex, TrackContent& clip);
     void wirePianoRollStoreBinding();
     // The roll's engine hooks, its interaction preferences read from the settings values.
     Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
@@ -1542,7 +1498,6 @@ private:
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     juce::String pythonPathSetting;
     double previewSecondsPerBeat() const;
-    juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
     std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
     Virodad::TypingPianoKeys& typingPiano;

@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/ContentPreviewOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
@@ -725,7 +726,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     updateToolbarFromState (state);
     giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
     refreshInstrumentOutputTargets();
-    followTempoInContentPreview (state.project.bpm);
+    ShellContentPreviewOps::followTempoInContentPreview (*this, state.project.bpm);
     refreshSamplePreviewParams(); // a played sample clip's gain and fade edits are heard at once
     refreshArrangement();
     if (gridSnap->gridSnapActionToken != 0) // once the settings' choices are read

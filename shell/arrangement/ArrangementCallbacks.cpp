@@ -3,6 +3,8 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipboardOps.h"
+#include "shell/state/ClipCreationOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
@@ -183,7 +185,7 @@ void AppShell::buildArrangement()
         else
             handleAddNotesContentAtBeat (track, beat, 0.0);
     };
-    d.addClipAtLoopOrPlayhead = [this] (int track) { addClipOnTrack (track); };
+    d.addClipAtLoopOrPlayhead = [this] (int track) { ShellClipCreationOps::addClipOnTrack (*this, track); };
     d.mergeSelectedClips = [this] (int target) { mergeSelectedClips (target); };
     d.splitSelectedClips = [this] { splitSelectedClips(); };
     d.deleteSelectedClips = [this] { deleteSelectedClips(); };
@@ -314,7 +316,7 @@ void AppShell::buildArrangement()
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane,
     // a conversion of an audio clip.
-    arrangementPanel->hasClipInClipboard = [this] { return hasPasteableTrackContent(); };
+    arrangementPanel->hasClipInClipboard = [this] { return ShellClipboardOps::hasPasteableTrackContent (*this); };
     // Audio clips offer a conversion only where a back end can run one.
     arrangementPanel->canTranscribeAudio = [this]
     { return transcriptionBackend.notes != nullptr || transcriptionBackend.drums != nullptr; };

@@ -3,6 +3,7 @@
 // undo step. Times arrive in seconds within the clip.
 
 #include "shell/AppShell.h"
+#include "shell/state/ContentPreviewOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
@@ -31,7 +32,7 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
     const bool pianoRollEditor = editor->handlesKind (1), sampleEditorKind = editor->handlesKind (2);
     const bool sampleClip = clip->type == TrackContent::sampleKind;
     if (pianoRollEditor && clip->type == TrackContent::notesKind)
-        engine.loopState.startMidiPreview (start, end, clipPreviewMidi (*clip), clip->uniqueId);
+        engine.loopState.startMidiPreview (start, end, ShellContentPreviewOps::clipPreviewMidi (*this, *clip), clip->uniqueId);
     else if (sampleEditorKind && sampleClip && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0)
         engine.loopState.startSamplePreview (start, end, *clip->processedAudio, clip->sampleRate, clip->sampleGain,
                                              clip->uniqueId, clip->fadeInBeats * previewSecondsPerBeat(),

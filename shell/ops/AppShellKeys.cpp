@@ -3,6 +3,7 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipboardOps.h"
 #include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/MidiState.h"
@@ -215,7 +216,7 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     {
         if (shell.arrangementPresenter == nullptr)
             return false;
-        shell.selectAllTrackContent();
+        ShellClipboardOps::selectAllTrackContent (shell);
         return true;
     };
     s.copyClips = [&shell] (bool cut)

@@ -4,6 +4,8 @@
 // brought into the roll scrolls it to its notes once the roll has its size.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipCreationOps.h"
+#include "shell/state/ContentPreviewOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
@@ -92,17 +94,17 @@ void AppShell::commitPianoRollNotes()
         store.dispatch (VirodadStore::SetContentNotesAction{target, Virodad::storedNotesValue (notes),
                                                             VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
         if (auto* clip = findEngineClip (target))
-            showCreatedClip (clipTrack, *clip);
+            ShellClipCreationOps::showCreatedClip (*this, clipTrack, *clip);
         return;
     }
 
     const int trackIndex = currentTrackIndex;
-    if (creationTrack (trackIndex, 0) == nullptr)
+    if (ShellClipCreationOps::creationTrack (*this, trackIndex, 0) == nullptr)
         return;
     juce::int64 id = 0;
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, "Create notes clip");
-        id = createClipAtBeat (trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes), Virodad::trackNotesClipName());
+        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes), Virodad::trackNotesClipName());
         if (findEngineClip (id) == nullptr)
             return;
         VirodadStore::SetContentNotesAction setNotes;
@@ -130,7 +132,7 @@ void AppShell::wirePianoRollStoreBinding()
             // An applied arpeggio is the clip's own now: no override may mask later edits.
             if (! pianoRoll.isArpOpen())
                 clearOtherPreviewNoteOverrides (-1, true);
-            refreshRunningMidiPreview (id);
+            ShellContentPreviewOps::refreshRunningMidiPreview (*this, id);
         };
     }
     pianoRoll.onNotesReplaced = [this] { syncPianoRollLiveNotes(); };

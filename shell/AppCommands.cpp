@@ -3,6 +3,8 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/SurfaceOps.h"
 #include "shell/state/ClipboardOps.h"
 #include "shell/state/ClipEditorsState.h"
@@ -81,14 +83,14 @@ bool AppShell::Steps<CommandTag>::acceptTransportKey (AppShell& shell, int kind)
     return true;
 }
 
-void AppShell::seekToBeat (double beat)
+void ShellTransportOps::seekToBeat (AppShell& shell, double beat)
 {
     S::SetPlayheadPositionAction seek;
     seek.positionBeats = juce::jmax (0.0, beat);
     seek.undo = S::makeActionUndoInfo ("Seek", false, false);
-    store.dispatch (seek);
-    if (transportCoordinator != nullptr)
-        transportCoordinator->setPlayPositionSeconds (engine.beatsToSeconds (seek.positionBeats));
+    shell.store.dispatch (seek);
+    if (shell.transportCoordinator != nullptr)
+        shell.transportCoordinator->setPlayPositionSeconds (shell.engine.beatsToSeconds (seek.positionBeats));
 }
 
 void AppShell::Steps<CommandTag>::jumpToMarker (AppShell& shell, bool next)
@@ -114,7 +116,7 @@ void AppShell::Steps<CommandTag>::jumpToMarker (AppShell& shell, bool next)
             found = true;
         }
     if (found)
-        shell.seekToBeat (target);
+        ShellTransportOps::seekToBeat (shell, target);
 }
 
 Virodad::CommandSet& AppShell::getMainCommands() noexcept { return commands->mainCommands; }
@@ -370,42 +372,42 @@ juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
     return Virodad::keyPressDisplayText (shortcuts.getKeyForCommand (commandId));
 }
 
-void AppShell::attachShortcutRegistry()
+void ShellWindowOps::attachShortcutRegistry (AppShell& shell)
 {
-    shortcuts.registerSet (&commands->mainCommands, {});
-    shortcuts.registerSet (&commands->floatingWindowCommands, {});
-    shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
-    if (arrangementPanel != nullptr)
-        shortcuts.registerSet (&arrangementPanel->getCommands(), "arrangement");
-    if (mixer != nullptr)
-        shortcuts.registerSet (&mixer->getPanel().commands, "mixer");
-    shortcuts.registerSet (&clipEditors->sampleEditor->getCommands(), "sample-editor");
-    if (clipEditors->beatsEditor != nullptr)
-        shortcuts.registerSet (&clipEditors->beatsEditor->getGrid().getCommands(), "beats");
+    shell.shortcuts.registerSet (&shell.commands->mainCommands, {});
+    shell.shortcuts.registerSet (&shell.commands->floatingWindowCommands, {});
+    shell.shortcuts.registerSet (&shell.pianoRoll.getRoll().getCommands(), "pianoroll");
+    if (shell.arrangementPanel != nullptr)
+        shell.shortcuts.registerSet (&shell.arrangementPanel->getCommands(), "arrangement");
+    if (shell.mixer != nullptr)
+        shell.shortcuts.registerSet (&shell.mixer->getPanel().commands, "mixer");
+    shell.shortcuts.registerSet (&shell.clipEditors->sampleEditor->getCommands(), "sample-editor");
+    if (shell.clipEditors->beatsEditor != nullptr)
+        shell.shortcuts.registerSet (&shell.clipEditors->beatsEditor->getGrid().getCommands(), "beats");
     // The defaults are the keys the sets were built with, before the user's.
-    shortcuts.captureDefaults();
+    shell.shortcuts.captureDefaults();
     for (const auto& [id, k] : {std::pair<const char*, K> ("edit.cut", key ('x', ctrl)), {"edit.copy", key ('c', ctrl)},
                                 {"edit.paste", key ('v', ctrl)}, {"edit.selectAll", key ('a', ctrl)},
                                 {"app.exit", key (K::F4Key, alt)}})
-        shortcuts.addReservedKey (id, k);
+        shell.shortcuts.addReservedKey (id, k);
 
     // The user's changes live in the settings file's "KeyBindings".
     juce::XmlElement saved ("KeyBindings");
-    for (const auto& b : values.keyBindings)
+    for (const auto& b : shell.values.keyBindings)
     {
         auto* e = saved.createNewChildElement ("Binding");
         e->setAttribute ("command", b.command);
         e->setAttribute ("key", b.key);
     }
-    shortcuts.loadFromSettings (saved);
-    shortcuts.onChanged = [this]
+    shell.shortcuts.loadFromSettings (saved);
+    shell.shortcuts.onChanged = [&shell]
     {
-        values.keyBindings.clear();
-        const auto changed = shortcuts.saveToSettings();
+        shell.values.keyBindings.clear();
+        const auto changed = shell.shortcuts.saveToSettings();
         for (auto* b : changed->getChildIterator())
-            values.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
-        saveSettings();
-        menuItemsChanged();
+            shell.values.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
+        shell.saveSettings();
+        shell.menuItemsChanged();
     };
 }
 

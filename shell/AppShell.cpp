@@ -223,7 +223,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
       pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
-      clipEditors (std::make_unique<Virodad::ShellClipEditorsState> (makeShellPianoRollAccess())),
+      clipEditors (std::make_unique<Virodad::ShellClipEditorsState> (ShellWindowOps::makeShellPianoRollAccess (*this))),
       pianoRoll (*clipEditors->pianoRoll), gridSnap (std::make_unique<Virodad::ShellGridSnapState>()),
       tooltipWindowHeld (std::make_unique<Virodad::TooltipProvider> (this, 1500)), tooltipWindow (*tooltipWindowHeld),
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
@@ -420,16 +420,16 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     registerControlSurfaceCommands();
     // Phase 4: the browser and the drop controller its drags reach.
     addChildComponent (*browserSlot);
-    setUpBrowserPanel();
-    setUpBrowserDrops();
+    ShellWindowOps::setUpBrowserPanel (*this);
+    ShellWindowOps::setUpBrowserDrops (*this);
     setBrowserVisible (values.browserPanelVisible);
     write ("[STARTUP] AppShell: BrowserPanel built; building tracks/routing panels...");
 
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
     ShellWindowOps::buildPanels (*this);
-    buildArrangement();
+    ShellWindowOps::buildArrangement (*this);
     // After the panels: their own command sets join the shortcuts before the user's keys load.
-    attachShortcutRegistry();
+    ShellWindowOps::attachShortcutRegistry (*this);
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     write ("[STARTUP] initCallbacksPart2 START (automation callbacks, then settings restore)...");
@@ -533,8 +533,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         savedBaseline = store.getState();
         updateToolbarFromState (store.getState());
     }
-    createStemController (stemRuntimeSourcesFromSettings());
-    createSoulXRuntime();
+    ShellWindowOps::createStemController (*this, stemRuntimeSourcesFromSettings());
+    ShellWindowOps::createSoulXRuntime (*this);
     stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
     refreshSingerStatus();
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -763,7 +763,7 @@ void AppShell::loadSettings()
                                              if (safe != nullptr)
                                                  safe->showToast (notice);
                                          });
-    applyLoadedPreferences();
+    ShellWindowOps::applyLoadedPreferences (*this);
     applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
     ShellTrackPresetPickerOps::applyTrackPresetPickerSettings (*this);
     if (midiState->midiController != nullptr)

@@ -141,11 +141,6 @@ public:
     std::function<bool (const juce::URL&)> launchInBrowser;
     // The resources folder whose "translations" holds fileName (else the last candidate).
     static juce::File findTranslationsDirectory (const juce::String& fileName);
-    // The arrangement's presenter (arrangement/ArrangementCallbacks.cpp), made once.
-    void buildArrangement();
-    // The browser column and the drop controller (AppShellBrowser.cpp).
-    void setUpBrowserPanel();
-    void setUpBrowserDrops();
     // The application's commands (AppCommands.cpp), main and floating-window sets.
     void registerAppCommands();
     void registerNumberedCommand (int number, Virodad::CommandInfo info,
@@ -155,7 +150,6 @@ public:
     Virodad::CommandSet& getFloatingWindowCommands() noexcept;
     const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
     juce::String shortcutTextFor (const juce::String& commandId) const;
-    void attachShortcutRegistry();
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
     void showCommandPalette();
@@ -310,7 +304,6 @@ public:
     void requestCloseEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
     // Opens, or brings to the front, the detail window of a built-in effect slot (track -1: the master).
     void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
-    void syncEffectDetailWindows();
     // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per slot.
     void createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name);
     void toggleInstrumentEditor (int trackIndex);
@@ -345,8 +338,6 @@ public:
     // Called before a track is removed (shell/ops/AppShellTrackRelease.cpp).
     void releaseTrackClipsFromEditors (int trackIndex);
     void closeAllEditorWindows();
-    // The floating plug-in, MIDI-effect and effect detail windows; the EQ tab stays.
-    void closePluginEditorWindows();
     void placeFloatingWindow (::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     void attachTypingPianoKeys (juce::Component& window);
     bool isGenericEditorWindow (const juce::Component* component) const;
@@ -434,8 +425,6 @@ public:
     void showLicenseAgreement();
     // Once after start-up, offers the audio settings when no device runs.
     void notifyIfNoAudioDeviceAvailable();
-    // True, and the user told why, when Play has no output device to run on.
-    bool refusePlayWithoutOutput();
     // "help.checkForUpdates": always reports an outcome (a message or the update window).
     void showCheckForUpdatesDialog();
     // "help.wireframeCube": the image filters' test window.
@@ -626,8 +615,6 @@ public:
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectLifecycle; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
-    // Before a panel auditions a sound of its own, a playing loop preview stops.
-    void stopLoopPreviewBeforeAudition();
 
     // The project commands; each does nothing while a file chooser is open.
     void newProject();
@@ -696,7 +683,6 @@ public:
     void stopTransport();
     void panic();
     double getSongLengthBeats();
-    void markSongLengthDirty() noexcept;
     // A played sample clip's gain and fades follow its edits while it plays.
     void refreshSamplePreviewParams();
     // Takes: the record button, the count-in's end and every stop of a running take.
@@ -828,8 +814,6 @@ public:
     // A stored sidechain source as the user reads it: the track's name, an input's, or empty for none.
     juce::String getRoutingSourceName (juce::int64 sourceTrackId, const juce::String& sourceInputName) const;
     void setEffectSidechainSource (int trackIndex, int slotIndex, int entryId);
-    // Finished clip stretches applied; false while one still renders (shell/ops/AppShellFreeze.cpp).
-    bool sampleStretchesSettled();
     void freezeTracks (const std::vector<int>& trackIndices);
     void startFreezeRender (const std::vector<int>& trackIndices);
     void unfreezeTracks (const std::vector<int>& trackIndices);
@@ -846,8 +830,6 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
-    // True while a project load's thread writes the engine's message-side state.
-    bool engineStateBeingLoaded() const noexcept;
     void startWebSocketControlServer();
     // Deletes the server (its threads end) and its monitor pump.
     void stopWebSocketControlServer();
@@ -860,8 +842,6 @@ public:
     void uiTickFpsHud();
     void uiTickUndoMaintenance();
     void uiTickTransportFollowups();
-    // The store's playing flag follows an engine that stopped by itself.
-    void followEngineFinishedPlaying();
     void uiTickInputDevices();
     void uiTickAutosaveSchedule();
     void uiTickRecordingAndStartup();
@@ -940,7 +920,6 @@ public:
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
     // A loop range drawn in a clip editor (shell/ops/AppShellEditorLoop.cpp).
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
-    void restoreSongLoopRange();
     // The grid choices (shell/ops/AppShellGridSnap.cpp), after every applied state or combo change.
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
@@ -979,8 +958,6 @@ public:
     juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders();
     juce::File findPythonExecutable() const;
-    // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
-    void createSoulXRuntime();
     Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept;
     // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
@@ -1262,7 +1239,6 @@ public:
 
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
-    EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
     // Launches chooser as the shell's current one; chosen gets the result while the shell lives.
     void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
                                  std::function<void (const juce::File&)> chosen);
@@ -1270,11 +1246,12 @@ private:
     void setFileChooserOpen (bool open);
 
     struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
-    void applyLoadedPreferences();
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
     template <typename FileTag>
     struct Steps; // a file's own steps over the private state, specialised in that file
     friend struct ShellWindowOps; // the construction phases and window wiring (shell/state/WindowOps.h)
+    friend struct ShellEffectWindowOps; // shell/state/EffectWindowOps.h
+    friend struct ShellTransportOps; // shell/state/TransportOps.h
     friend struct ShellTrackPresetPickerOps; // shell/state/TrackPresetPickerOps.h
     friend struct ShellContentPreviewOps; // shell/state/ContentPreviewOps.h
     friend struct ShellClipCreationOps; // shell/state/ClipCreationOps.h
@@ -1288,7 +1265,6 @@ private:
     void initializeStateStore();
     void shutDownStateStore();
     void watchAllHostedPlugins();
-    void wireBeatsEditorShellCallbacks();
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
@@ -1431,12 +1407,10 @@ private:
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
-    void seekToBeat (double beat);
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
-    void createStemController (const Virodad::StemRuntimeSources& sources);
     // The rack tab, its presenter, readings and clock task (shell/state/RackState.h).
     std::unique_ptr<Virodad::ShellRackState> rackState;
     // Stem separation and the local singing voice (shell/state/StemsSingerState.h).
@@ -1448,7 +1422,6 @@ private:
     std::unique_ptr<Virodad::ShellTabSetsState> tabSets;
     // The "EQ" tab's page, its view and the EQ last shown per track (shell/state/EqTabState.h).
     std::unique_ptr<Virodad::ShellEqTabState> eqTab;
-    void ensureBottomEqView();
     std::unique_ptr<BrowserPanel> browserSlot;
     // The browser's catalogue, auditions and history follow (shell/state/BrowserState.h); after the panel.
     std::unique_ptr<Virodad::ShellBrowserState> browserState;
@@ -1479,7 +1452,6 @@ private:
     std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
     // The takes, their previews, the recorder effects' takes, the song length (shell/state/TransportState.h).
     std::unique_ptr<Virodad::ShellTransportState> transportState;
-    void makeMidiRecorderService();
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
@@ -1490,9 +1462,6 @@ private:
     Virodad::AutomationRecordBuffer& automationBuffer;
     std::unique_ptr<Virodad::AutomationWriteEngine> automationWriteEngineHeld;
     Virodad::AutomationWriteEngine& automationWriteEngine;
-    void wirePianoRollStoreBinding();
-    // The roll's engine hooks, its interaction preferences read from the settings values.
-    Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
     std::unique_ptr<Virodad::ClipDropFilter> clipDropFilterHeld;
     Virodad::ClipDropFilter& clipDropFilter;
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);

@@ -2,6 +2,7 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/WindowOps.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/ClockState.h"
@@ -60,7 +61,7 @@ void ShellWindowOps::wireToolbarIndicators (AppShell& shell)
     // position that did not move repaints nothing.
     shell.clockState->playbackTimeTask = shell.clockState->frameClock.addEntry (1, shell.toolbar.playbackTime.get(), false, [&shell]
     {
-        if (!shell.engineStateBeingLoaded())
+        if (!ShellTransportOps::engineStateBeingLoaded (shell))
             AppShell::Steps<IndicatorTag>::updatePlaybackTime (shell);
     }, "playbackTime");
 

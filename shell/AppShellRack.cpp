@@ -1,6 +1,8 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/EffectWindowOps.h"
 #include "shell/state/WindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/RackState.h"
@@ -230,7 +232,7 @@ void ShellWindowOps::wireRack (AppShell& shell)
         33, nullptr, false,
         [&shell]
         {
-            if (shell.engineStateBeingLoaded() || (!Virodad::isShowingCached (*shell.rackState->rackTab) && (++shell.rackState->rackTaskTicks % 8) != 0))
+            if (ShellTransportOps::engineStateBeingLoaded (shell) || (!Virodad::isShowingCached (*shell.rackState->rackTab) && (++shell.rackState->rackTaskTicks % 8) != 0))
                 return;
             shell.refreshRackView();
         },
@@ -394,7 +396,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         {
             if (toggle->owner.isMaster() || toggle->slotKind == RackSlotKind::AudioEffect)
             {
-                const auto* slot = engineEffectSlot (track, toggle->slotIndex);
+                const auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, track, toggle->slotIndex);
                 return slot != nullptr && slot->uid.isNotEmpty()
                        && editorWindows.effectWindows.count ({track, slot->uid}) != 0;
             }
@@ -577,7 +579,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     if (std::holds_alternative<StopLoopPreviewIntent> (intent))
     {
-        stopLoopPreviewBeforeAudition();
+        ShellTransportOps::stopLoopPreviewBeforeAudition (*this);
         return;
     }
     if (const auto* send = std::get_if<SendMidiRecorderTakeToTrackIntent> (&intent))

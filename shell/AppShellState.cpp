@@ -2,6 +2,9 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/EffectWindowOps.h"
 #include "shell/state/ContentPreviewOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
@@ -406,7 +409,7 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     shell.clipEditors->beatsEditor->setContentLookup (resolve);
     shell.clipEditors->beatsEditor->setDeviceManager (&shell.devices); // the rows' note pickers hear the program's MIDI inputs
     shell.clipEditors->beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*shell.clipEditors->beatsEditor, shell.store, shell.engine);
-    shell.wireBeatsEditorShellCallbacks();
+    ShellWindowOps::wireBeatsEditorShellCallbacks (shell);
     shell.clipEditors->contentEditors.registerEditor (shell.clipEditors->beatsEditor.get());
     shell.clipEditors->contentEditors.wireEditorCallbacks (shell.clipEditors->beatsEditor.get());
 
@@ -442,7 +445,7 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     shell.clipEditors->contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
     shell.clipEditors->pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (shell.pianoRoll, shell.store,
                                                                          [&shell] { return shell.clipEditors->contentApplier.get(); });
-    shell.wirePianoRollStoreBinding();
+    ShellWindowOps::wirePianoRollStoreBinding (shell);
     // Clip-automation values read and typed as the track's targets read them.
     const auto clipTrack = [&shell]
     {
@@ -553,7 +556,7 @@ Virodad::StateUiApplier::Hooks AppShell::Steps<StateTag>::makeUiApplierHooks (Ap
                 // A take the transport left behind ends as a stop ends it, never silently.
                 if (safe->transportState->takeRecorder != nullptr && (safe->transportState->takeRecorder->isActive() || safe->transportState->takeRecorder->isCountingIn()))
                 {
-                    safe->followEngineFinishedPlaying();
+                    ShellTransportOps::followEngineFinishedPlaying (*safe);
                     return;
                 }
                 // Only the store's flag is stale: it stops at its own return position.
@@ -749,9 +752,9 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     placeBottomBarButtons();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
     if (eqTab->view == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
-        ensureBottomEqView();
+        ShellEffectWindowOps::ensureBottomEqView (*this);
     refreshEqDetailView (eqTab->view.get());
-    syncEffectDetailWindows();
+    ShellEffectWindowOps::syncEffectDetailWindows (*this);
 }
 
 Virodad::BottomBarButtonPlaces AppShell::Steps<StateTag>::bottomBarButtonPlaces (const AppShell& shell)

@@ -3,6 +3,7 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/WindowOps.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
@@ -231,7 +232,7 @@ void AppShell::returnToStart()
         showStatusMessage ("Stop recording to move the playhead");
         return;
     }
-    seekToBeat (store.getState().project.songStartBeat);
+    ShellTransportOps::seekToBeat (*this, store.getState().project.songStartBeat);
 }
 
 void AppShell::setLoopFromToolbar (bool on)

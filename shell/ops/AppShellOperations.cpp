@@ -3,6 +3,7 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
@@ -49,7 +50,8 @@ std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingNoteClips() { ret
 
 std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingAudioClips() { return transportState->recordingAudioClips; }
 
-void AppShell::markSongLengthDirty() noexcept { transportState->songLengthDirty = true; }
+void ShellTransportOps::markSongLengthDirty (AppShell& shell) noexcept
+{ shell.transportState->songLengthDirty = true; }
 
 void ShellWindowOps::buildShellOperations (AppShell& shell)
 {
@@ -118,7 +120,7 @@ void ShellWindowOps::buildShellOperations (AppShell& shell)
             shell.contentPresenter->setPendingContent (id);
     };
     services.bitDepth = [&shell] { return shell.values.recordingBitDepth; };
-    services.restoreSongLoop = [&shell] { shell.restoreSongLoopRange(); };
+    services.restoreSongLoop = [&shell] { ShellTransportOps::restoreSongLoopRange (shell); };
     services.deviceTimingText = [&shell]
     {
         auto* device = shell.devices.getCurrentAudioDevice();
@@ -157,7 +159,7 @@ void ShellWindowOps::buildShellOperations (AppShell& shell)
     };
     recorderHost.transportBeat = [&shell] { return shell.store.getState().transport.positionBeats; };
     shell.transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
-    shell.makeMidiRecorderService();
+    ShellWindowOps::makeMidiRecorderService (shell);
 
     shell.automationWriteEngine.onCommit = [&shell] (const Virodad::AutomationWriteEngine::Commit& pass)
     { Virodad::commitLiveAutomationPass (shell.store, pass); };

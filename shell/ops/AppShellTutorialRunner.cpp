@@ -3,6 +3,7 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/WindowOps.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TutorialState.h"
@@ -75,7 +76,7 @@ void AppShell::invokeTutorialCommand (const juce::String& lesson, const juce::St
     if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
         tutorials->tutorialGesture->finishNow();
     // Without an output a lesson's Play says so, as the Play button does, and nothing pretends to run.
-    if (method == "transport.start" && refusePlayWithoutOutput())
+    if (method == "transport.start" && ShellTransportOps::refusePlayWithoutOutput (*this))
         return;
     const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorials->tutorialPlayer.speed));
     if (reply.isObject() && ! (bool) reply.getProperty ("ok", true))

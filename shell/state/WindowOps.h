@@ -30,4 +30,19 @@ struct ShellWindowOps
     static void layoutTutorialPlayer (AppShell& shell);
     static void layoutCollabOverlays (AppShell& shell);
     static void updateTitle (AppShell& shell);
+    // The arrangement's presenter (arrangement/ArrangementCallbacks.cpp), made once.
+    static void buildArrangement (AppShell& shell);
+    // The browser column and the drop controller (AppShellBrowser.cpp).
+    static void setUpBrowserPanel (AppShell& shell);
+    static void setUpBrowserDrops (AppShell& shell);
+    static void attachShortcutRegistry (AppShell& shell);
+    // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
+    static void createSoulXRuntime (AppShell& shell);
+    static void createStemController (AppShell& shell, const Virodad::StemRuntimeSources& sources);
+    // The roll's engine hooks, its interaction preferences read from the settings values.
+    static Virodad::PianoRollEngineAccess makeShellPianoRollAccess (AppShell& shell);
+    static void wirePianoRollStoreBinding (AppShell& shell);
+    static void wireBeatsEditorShellCallbacks (AppShell& shell);
+    static void makeMidiRecorderService (AppShell& shell);
+    static void applyLoadedPreferences (AppShell& shell);
 };

@@ -261,6 +261,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell ctor START");
     // No shell between the address and the opener, as for every other link the program opens.
     launchInBrowser = [] (const juce::URL& url) { return Virodad::Platform::openWithDesktop (url.toString (true)); };
+    // The lane keeper names a parameter the way the automation lanes do.
+    effectLaneKeeper.describeParameter = [this] (int t, const juce::String& id) { return getAutomationParamName (t, id); };
     // The window dims while a themed dialog sits on the desktop (paintOverChildren).
     Virodad::ThemedDialog::setDialogOpenListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
         if (weak != nullptr)

@@ -348,7 +348,7 @@ public:
     void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept;
     // The header control of the popped-out "Rack" tab.
-    std::unique_ptr<juce::Component> makeRackHeaderControl();
+    std::unique_ptr<juce::Component> makeRackBypassButton();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
 
     void updateToolbarFromState (const VirodadStore::AppState& state);
@@ -1022,7 +1022,10 @@ public:
     bool isRoutingViewShown() const;
     // The key goes to the browser's tree as the user's press.
     void pressBrowserTreeKey (const juce::KeyPress& key);
-    void publishControlStateEvents();
+    // The mixer, transport, track-focus and host topics for the current state, each when subscribed.
+    void publishControlStateEvents (const VirodadStore::AppState& state);
+    // "project.state" for the shell's current state, when subscribed.
+    void publishProjectState();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
     // The routing graph commands (shell/ops/AppShellRoutingCommands.cpp), each its whole reply.
@@ -1194,7 +1197,7 @@ public:
     void closeLobby();
     const Virodad::LobbyPanel* getLobbyView() const noexcept;
     const juce::Component* getLobbyWindow() const noexcept;
-    void uploadCloudPreview (const juce::File& exported);
+    void saveExportedMp3AsCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept;
@@ -1249,6 +1252,9 @@ private:
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
     template <typename FileTag>
     struct Steps; // a file's own steps over the private state, specialised in that file
+    // The bottom tab set's and the routing tab's pop-out windows.
+    std::unique_ptr<juce::Component> makeBottomTabWindow (const juce::String& tabName, juce::Component& host, int width, int height);
+    std::unique_ptr<juce::Component> makeRoutingTabWindow (const juce::String& tabName, juce::Component& host, int width, int height);
     friend struct ShellWindowOps; // the construction phases and window wiring (shell/state/WindowOps.h)
     friend struct ShellEffectWindowOps; // shell/state/EffectWindowOps.h
     friend struct ShellTransportOps; // shell/state/TransportOps.h

@@ -502,7 +502,7 @@ Virodad::ShellStateListener::Hooks AppShell::Steps<StateTag>::makeListenerHooks 
     };
     h.refreshCollaboratorLocks = [&shell] { shell.refreshLockOverlays(); };
     h.archiveProjectClips = [&shell] (const VirodadStore::AppState& state) { shell.persistProjectClipSnapshots (state); };
-    h.publishControlStateEvents = [&shell] (const VirodadStore::AppState&) { shell.publishControlStateEvents(); };
+    h.publishControlStateEvents = [&shell] (const VirodadStore::AppState& state) { shell.publishControlStateEvents (state); };
     shell.clipFiles->clipArchive.clipsFolder = [&shell] { return shell.ensureProjectStorage() ? shell.clipFiles->projectStorage.getClipsFolder() : juce::File(); };
     shell.clipFiles->clipArchive.onWritten = [&shell] (const Virodad::ClipArchive::Written& written)
     {

@@ -98,7 +98,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
         if (strips.onIntent)
             strips.onIntent (Virodad::Mixer::MasterSelectedIntent{});
     };
-    d.publishControlState = [&shell] (const VirodadStore::AppState&) { shell.publishControlStateEvents(); };
+    d.publishControlState = [&shell] (const VirodadStore::AppState& state) { shell.publishControlStateEvents (state); };
     d.toggleMasterMute = [&shell]
     {
         if (shell.mixer != nullptr)

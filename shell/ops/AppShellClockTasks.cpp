@@ -151,7 +151,7 @@ void AppShell::uiTickCollab()
                                               auto* presence = new juce::DynamicObject();
                                               double beat = 0.0;
                                               int track = -1;
-                                              if (arrangementPanel->getPointerPosition (beat, track))
+                                              if (arrangementPanel->getPointerBeatAndTrack (beat, track))
                                               {
                                                   auto* cursor = new juce::DynamicObject();
                                                   cursor->setProperty ("beat", beat);

@@ -243,7 +243,7 @@ void AppShell::updateCloudStatusLabel()
 }
 
 // The audio export's cloud-preview step: nothing unless a cloud project is open.
-void AppShell::uploadCloudPreview (const juce::File& exported)
+void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
 {
     if (!shuttingDown && cloud->cloudWorkflow != nullptr)
         cloud->cloudWorkflow->saveExportedAsCloudPreview (exported);

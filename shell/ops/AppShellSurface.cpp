@@ -131,8 +131,9 @@ void AppShell::Steps<SurfaceTag>::publishUiState (AppShell& shell)
         "ui.state", [&shell] { return Virodad::makeUiStateValue (shell.getActivePanelName(), shell.values.browserPanelVisible); });
 }
 
-// The state topics of the control server, after a change they show.
-void AppShell::publishControlStateEvents()
+// The state topics of the control server, after a change they show. The host's
+// snapshots read the store, which holds the state the caller passes.
+void AppShell::publishControlStateEvents (const VirodadStore::AppState&)
 {
     if (controlHost != nullptr)
         Virodad::publishControlStateEvents (*controlHost);

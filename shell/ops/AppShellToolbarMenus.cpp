@@ -120,7 +120,7 @@ void AppShell::applyTuningMenuChoice (int result)
     {
         engine.testToneFrequency.store (hz);
         setupTuningForkButton();
-        publishControlStateEvents();
+        publishControlStateEvents (store.getState());
         return;
     }
     if (result != 100)
@@ -147,7 +147,7 @@ void AppShell::applyCustomTuning (const juce::String& text)
     }
     engine.testToneFrequency.store (hz);
     setupTuningForkButton();
-    publishControlStateEvents();
+    publishControlStateEvents (store.getState());
 }
 
 bool AppShell::isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
@@ -161,7 +161,7 @@ void AppShell::setTuningForkActive (bool on)
     else if (! on && isTuningForkActive())
         engine.stopTestTone();
     // The fork lives in the engine, not the store: no state change tells the clients.
-    publishControlStateEvents();
+    publishControlStateEvents (store.getState());
     juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this)] {
         if (safe != nullptr)
             safe->toolbar.tuningForkButton.setToggleState (safe->isTuningForkActive(), juce::dontSendNotification);

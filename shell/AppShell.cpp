@@ -384,7 +384,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
                + " - the other mechanism is OFF for this run");
     rendering->guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
     rendering->guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
-    { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
+    { logPaintLockPressure (snapshot); };
     rendering->guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     // The load is measured whatever renders the window; it starts once the shell is built.
     clockState->frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
@@ -1093,17 +1093,17 @@ void AppShell::addGuiLoadSample (double wallMs, double paintMs)
         rendering->frameDivisorGovernor->addSample (wallMs, paintMs);
 }
 
-void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
+void AppShell::logPaintLockPressure (const Virodad::GuiLoadSnapshot& snapshot)
 {
     if (rendering->openGLContext == nullptr)
         return;
     const int stored = rendering->glPacingStep;
-    const int next = Virodad::FramePacing::nextSwapInterval (stored, load.meanPaintMs, currentDisplayRefreshRate());
+    const int next = Virodad::FramePacing::nextSwapInterval (stored, snapshot.paintMsAvg, currentDisplayRefreshRate());
     if (next != stored)
         applyGlSwapInterval (next, next > stored ? "paint is holding the message lock too long" : "paint got cheaper");
-    else if (stored > 1 && load.paintsPerSecond > 0.0)
+    else if (stored > 1 && snapshot.framesPerSecond > 0.0)
         applyGlSwapInterval (stored, {});
-    logFramePacingChange (Virodad::FramePacing::nextYieldMs (rendering->yieldMs, load.paintShare),
+    logFramePacingChange (Virodad::FramePacing::nextYieldMs (rendering->yieldMs, snapshot.busyFraction),
                           "the render thread's share of the message lock");
 }
 

@@ -348,7 +348,7 @@ public:
     void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept;
     // The header control of the popped-out "Rack" tab.
-    std::unique_ptr<juce::Component> makeRackBypassButton();
+    std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
 
     void updateToolbarFromState (const VirodadStore::AppState& state);
@@ -449,7 +449,7 @@ public:
     void handleSustainedGuiStarvation();
     void addGuiLoadSample (double wallMs, double paintMs);
     // The pacing controller: once per GUI load report.
-    void logPaintLockPressure (const Virodad::PaintLoad& load);
+    void logPaintLockPressure (const Virodad::GuiLoadSnapshot& snapshot);
     // Once per tick of the shell's frame work: the render thread's pause.
     void serviceGlYield();
     juce::String describeRenderer() const;
@@ -1009,6 +1009,8 @@ public:
     juce::String getDefaultBottomTabName() const;
     // Reopens a closed tab, brings a popped-out one to the front; false for no such tab.
     bool selectBottomTabByName (const juce::String& name);
+    // The same for "Rack", without a result.
+    void showRackTab();
     // Once while the shell is built: the tabs closed in the settings leave the bar.
     void applyClosedBottomTabs();
     int findBottomTabIndex (const juce::String& tabName) const;
@@ -1252,9 +1254,6 @@ private:
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
     template <typename FileTag>
     struct Steps; // a file's own steps over the private state, specialised in that file
-    // The bottom tab set's and the routing tab's pop-out windows.
-    std::unique_ptr<juce::Component> makeBottomTabWindow (const juce::String& tabName, juce::Component& host, int width, int height);
-    std::unique_ptr<juce::Component> makeRoutingTabWindow (const juce::String& tabName, juce::Component& host, int width, int height);
     friend struct ShellWindowOps; // the construction phases and window wiring (shell/state/WindowOps.h)
     friend struct ShellEffectWindowOps; // shell/state/EffectWindowOps.h
     friend struct ShellTransportOps; // shell/state/TransportOps.h

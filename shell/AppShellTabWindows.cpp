@@ -119,7 +119,7 @@ void ShellWindowOps::buildTabPopOuts (AppShell& shell)
         spec.preferredContentHeight = bottomWindowContentHeight;
         if (spec.name == "Rack")
         {
-            spec.makeHeaderControl = [&shell] { return shell.makeRackBypassButton(); };
+            spec.makeHeaderControl = [&shell] { return shell.makeRackHeaderControl(); };
             spec.updateHeaderControl = [&shell] (juce::Component& c)
             {
                 if (auto* b = dynamic_cast<juce::Button*> (&c))

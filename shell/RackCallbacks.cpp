@@ -16,7 +16,7 @@ void AppShell::setSelectedTrackEffectChainBypassed (bool toggled)
     bottomBarButtons.rackBypassAll.setToggleState (!rackState->rackChainBypassed, juce::dontSendNotification);
 }
 
-std::unique_ptr<juce::Component> AppShell::makeRackBypassButton()
+std::unique_ptr<juce::Component> AppShell::makeRackHeaderControl()
 {
     auto button = std::make_unique<MixerStyleButton> (ThemePalette::instance().accent.primary, "FX");
     button->setButtonText ("FX");

@@ -795,7 +795,7 @@ TEST_F (MainWindowShellFixture, TheRackHeaderControlBypassesTheSelectedTracksEff
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == 3; }, 2000));
     const auto undosBefore = store.getUndoCount();
 
-    auto control = shell->makeRackBypassButton();
+    auto control = shell->makeRackHeaderControl();
     auto* fx = dynamic_cast<juce::Button*> (control.get());
     ASSERT_NE (fx, nullptr);
     EXPECT_EQ (fx->getButtonText(), "FX");

@@ -6,14 +6,6 @@
 
 namespace Virodad
 {
-// The figures of one GUI load report that the OpenGL pacing reads.
-struct PaintLoad
-{
-    double paintShare = -1.0; // fraction of wall time painting held the message lock; negative: unknown
-    double meanPaintMs = 0.0;
-    double paintsPerSecond = 0.0;
-};
-
 // How the OpenGL renderer is paced when painting starves the message thread:
 // a larger swap interval caps the frame rate, a host-side yield pauses the
 // render thread between frames. Message thread only.

@@ -545,8 +545,8 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
             sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);
         if (!sidebar.panKnob.isMouseButtonDown())
             sidebar.panKnob.setValue (v.pan, juce::dontSendNotification);
-        sidebar.mixKnob.setModulatedValue (v.engineValueA);
-        sidebar.panKnob.setModulatedValue (v.engineValueB);
+        sidebar.mixKnob.showParameterDisplayValue (v.engineValueA);
+        sidebar.panKnob.showParameterDisplayValue (v.engineValueB);
     }
     shownChainBypass = v.chainBypassed;
     // A bypassed chain dims the cell's knobs as it dims every panel's.
@@ -628,10 +628,10 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
         if (!sidebar.panKnob.isMouseButtonDown())
             sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
         // The engine reports the gain over its whole -60..20 dB; the knob spans less.
-        sidebar.mixKnob.setModulatedValue (
+        sidebar.mixKnob.showParameterDisplayValue (
             v.engineValueA < 0.0f ? -1.0f
                                   : (float) sidebar.mixKnob.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
-        sidebar.panKnob.setModulatedValue (v.engineValueB);
+        sidebar.panKnob.showParameterDisplayValue (v.engineValueB);
     }
     // A hosted instrument keeps the collapsed flag the user set on the cell.
     auto head = static_cast<const SlotViewModelHead&> (v);

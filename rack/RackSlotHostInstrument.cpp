@@ -258,9 +258,9 @@ void RackSlotHost::fillRackInstrumentPanel (RackInstrumentPanel& pane, const Ins
     if (!pan.isMouseButtonDown())
         pan.setValue (juce::jlimit (-1.0f, 1.0f, v.outputPan), juce::dontSendNotification);
     // The engine reports the gain normalised over its -60..20 dB.
-    volume.setModulatedValue (v.engineValueA < 0.0f ? -1.0f
+    volume.showParameterDisplayValue (v.engineValueA < 0.0f ? -1.0f
                                                     : (float) volume.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
-    pan.setModulatedValue (v.engineValueB);
+    pan.showParameterDisplayValue (v.engineValueB);
     if (pane.accentColour != v.colour)
     {
         pane.accentColour = v.colour;

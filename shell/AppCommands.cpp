@@ -3,6 +3,10 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/SurfaceOps.h"
+#include "shell/state/ClipboardOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
@@ -79,14 +83,14 @@ bool AppShell::Steps<CommandTag>::acceptTransportKey (AppShell& shell, int kind)
     return true;
 }
 
-void AppShell::seekToBeat (double beat)
+void ShellTransportOps::seekToBeat (AppShell& shell, double beat)
 {
     S::SetPlayheadPositionAction seek;
     seek.positionBeats = juce::jmax (0.0, beat);
     seek.undo = S::makeActionUndoInfo ("Seek", false, false);
-    store.dispatch (seek);
-    if (transportCoordinator != nullptr)
-        transportCoordinator->setPlayPositionSeconds (engine.beatsToSeconds (seek.positionBeats));
+    shell.store.dispatch (seek);
+    if (shell.transportCoordinator != nullptr)
+        shell.transportCoordinator->setPlayPositionSeconds (shell.engine.beatsToSeconds (seek.positionBeats));
 }
 
 void AppShell::Steps<CommandTag>::jumpToMarker (AppShell& shell, bool next)
@@ -112,7 +116,7 @@ void AppShell::Steps<CommandTag>::jumpToMarker (AppShell& shell, bool next)
             found = true;
         }
     if (found)
-        shell.seekToBeat (target);
+        ShellTransportOps::seekToBeat (shell, target);
 }
 
 Virodad::CommandSet& AppShell::getMainCommands() noexcept { return commands->mainCommands; }
@@ -171,13 +175,13 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
     registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { replayActionTrace(); }));
     registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"},
-                             run ([this] { runClipboardCommand ('x', true, [this] { copySelectedTrackContent (*arrangementEditController, true); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'x', true, [this] { copySelectedTrackContent (*arrangementEditController, true); }); }));
     registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"},
-                             run ([this] { runClipboardCommand ('c', true, [this] { copySelectedTrackContent (*arrangementEditController, false); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'c', true, [this] { copySelectedTrackContent (*arrangementEditController, false); }); }));
     registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"},
-                             run ([this] { runClipboardCommand ('v', true, [this] { pasteTrackContent (false); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'v', true, [this] { pasteTrackContent (false); }); }));
     registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"},
-                             run ([this] { runClipboardCommand ('a', false, [this] { selectAllTrackContent(); }); }));
+                             run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'a', false, [this] { ShellClipboardOps::selectAllTrackContent (*this); }); }));
     registerNumberedCommand (848, {"view.toggleBrowser", "Browser", "View"}, run ([this] { toggleBrowserVisible(); }));
     registerNumberedCommand (849, {"view.toggleContext", "Context Panel", "View"}, run ([this] { toggleBottomPanelVisible(); }));
     // The View menu enables Zoom In and Zoom Out by the factor: it is told after each step.
@@ -189,7 +193,7 @@ void AppShell::registerAppCommands()
                                  setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0);
                                  menuItemsChanged();
                              }));
-    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { zoomFocusedViewToFit(); }));
+    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { ShellSurfaceOps::zoomFocusedViewToFit (*this); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
                // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.
                setAutomationMode ((juce::jlimit (0, 3, store.getState().project.automationMode) + 1) % 4);
@@ -218,7 +222,7 @@ void AppShell::registerAppCommands()
                              run ([this] { setBottomTabClosed ("Visual Mixer", isBottomTabOpen ("Visual Mixer")); }));
     registerNumberedCommand (877, {"view.toggleInputsTab", "Toggle Inputs Tab", "View"},
                              run ([this] { setBottomTabClosed ("Inputs", isBottomTabOpen ("Inputs")); }));
-    registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] { collapseOrExpandAll(); }));
+    registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] { ShellSurfaceOps::collapseOrExpandAll (*this); }));
     registerNumberedCommand (871, {"view.setTrackColorsToTheme", "Set all track colors to use theme", "View"}, run ([this] {
                                  S::StateStore::ScopedTransaction step (store, "Set track colors to theme");
                                  for (int i = 0; i < (int) store.getState().tracks.size(); ++i)
@@ -228,7 +232,7 @@ void AppShell::registerAppCommands()
                                      {}, S::makeActionUndoInfo ("Set master bus color", true, false)});
                              }));
     mc.add ({"ui.cyclePanel", "Cycle Active Panel", "View"}, {}, [this] (const juce::var& argument) {
-        cycleActivePanel (argument.toString() == "reverse");
+        ShellSurfaceOps::cycleActivePanel (*this, argument.toString() == "reverse");
         return juce::var();
     });
     registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { showCommandPalette(); }));
@@ -368,42 +372,42 @@ juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
     return Virodad::keyPressDisplayText (shortcuts.getKeyForCommand (commandId));
 }
 
-void AppShell::attachShortcutRegistry()
+void ShellWindowOps::attachShortcutRegistry (AppShell& shell)
 {
-    shortcuts.registerSet (&commands->mainCommands, {});
-    shortcuts.registerSet (&commands->floatingWindowCommands, {});
-    shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
-    if (arrangementPanel != nullptr)
-        shortcuts.registerSet (&arrangementPanel->getCommands(), "arrangement");
-    if (mixer != nullptr)
-        shortcuts.registerSet (&mixer->getPanel().commands, "mixer");
-    shortcuts.registerSet (&clipEditors->sampleEditor->getCommands(), "sample-editor");
-    if (clipEditors->beatsEditor != nullptr)
-        shortcuts.registerSet (&clipEditors->beatsEditor->getGrid().getCommands(), "beats");
+    shell.shortcuts.registerSet (&shell.commands->mainCommands, {});
+    shell.shortcuts.registerSet (&shell.commands->floatingWindowCommands, {});
+    shell.shortcuts.registerSet (&shell.pianoRoll.getRoll().getCommands(), "pianoroll");
+    if (shell.arrangementPanel != nullptr)
+        shell.shortcuts.registerSet (&shell.arrangementPanel->getCommands(), "arrangement");
+    if (shell.mixer != nullptr)
+        shell.shortcuts.registerSet (&shell.mixer->getPanel().commands, "mixer");
+    shell.shortcuts.registerSet (&shell.clipEditors->sampleEditor->getCommands(), "sample-editor");
+    if (shell.clipEditors->beatsEditor != nullptr)
+        shell.shortcuts.registerSet (&shell.clipEditors->beatsEditor->getGrid().getCommands(), "beats");
     // The defaults are the keys the sets were built with, before the user's.
-    shortcuts.captureDefaults();
+    shell.shortcuts.captureDefaults();
     for (const auto& [id, k] : {std::pair<const char*, K> ("edit.cut", key ('x', ctrl)), {"edit.copy", key ('c', ctrl)},
                                 {"edit.paste", key ('v', ctrl)}, {"edit.selectAll", key ('a', ctrl)},
                                 {"app.exit", key (K::F4Key, alt)}})
-        shortcuts.addReservedKey (id, k);
+        shell.shortcuts.addReservedKey (id, k);
 
     // The user's changes live in the settings file's "KeyBindings".
     juce::XmlElement saved ("KeyBindings");
-    for (const auto& b : values.keyBindings)
+    for (const auto& b : shell.values.keyBindings)
     {
         auto* e = saved.createNewChildElement ("Binding");
         e->setAttribute ("command", b.command);
         e->setAttribute ("key", b.key);
     }
-    shortcuts.loadFromSettings (saved);
-    shortcuts.onChanged = [this]
+    shell.shortcuts.loadFromSettings (saved);
+    shell.shortcuts.onChanged = [&shell]
     {
-        values.keyBindings.clear();
-        const auto changed = shortcuts.saveToSettings();
+        shell.values.keyBindings.clear();
+        const auto changed = shell.shortcuts.saveToSettings();
         for (auto* b : changed->getChildIterator())
-            values.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
-        saveSettings();
-        menuItemsChanged();
+            shell.values.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
+        shell.saveSettings();
+        shell.menuItemsChanged();
     };
 }
 

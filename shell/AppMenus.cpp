@@ -2,6 +2,8 @@
 // run their commands through the main set and show the command's current key.
 
 #include "shell/AppShell.h"
+#include "shell/state/SurfaceOps.h"
+#include "shell/state/ClipboardOps.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/RecentProjectsList.h"
 #include "shell/state/ClipFilesState.h"
@@ -115,16 +117,16 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             addMenuCommand (*this, menu, 201, "Redo", canRedo());
             menu.addSeparator();
             const auto& state = store.getState();
-            const bool notesSelected = pianoRollTakesClipboardKey (true);
+            const bool notesSelected = ShellClipboardOps::pianoRollTakesClipboardKey (*this, true);
             bool clipSelected = false;
             for (const auto id : state.editorView.selectedContentIds)
                 clipSelected = clipSelected || state.findContent (id) != nullptr;
             addMenuCommand (*this, menu, 202, "Cut", notesSelected || clipSelected);
             addMenuCommand (*this, menu, 203, "Copy", notesSelected || clipSelected);
             addMenuCommand (*this, menu, 204, "Paste",
-                            notesSelected || hasPasteableTrackContent());
+                            notesSelected || ShellClipboardOps::hasPasteableTrackContent (*this));
             menu.addSeparator();
-            const bool rollHasNotes = pianoRollTakesClipboardKey (false) && pianoRoll.getRoll().getNotes().size() > 0;
+            const bool rollHasNotes = ShellClipboardOps::pianoRollTakesClipboardKey (*this, false) && pianoRoll.getRoll().getNotes().size() > 0;
             addMenuCommand (*this, menu, 205, "Select All", rollHasNotes || !state.contents.empty());
             break;
         }
@@ -139,8 +141,8 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
                 addMenuCommand (*this, tabs, number, name, true, isBottomTabOpen (name));
             menu.addSubMenu ("Context Tabs", tabs);
             menu.addSeparator();
-            const int target = collapseAllTarget();
-            const bool allCollapsed = target != collapseNothing && isCollapseTargetAllCollapsed (target);
+            const int target = ShellSurfaceOps::collapseAllTarget (*this);
+            const bool allCollapsed = target != collapseNothing && ShellSurfaceOps::isCollapseTargetAllCollapsed (*this, target);
             const char* const targetNames[] = {"Tracks", "Tracks", "Channels", "Effects"};
             menu.addItem (851, juce::String (allCollapsed ? "Expand" : "Collapse") + " All " + targetNames[target] + "\tCtrl+Shift+C",
                           target != collapseNothing);

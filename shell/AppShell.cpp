@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+#include "shell/state/TrackPresetPickerOps.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/EditorWindowsState.h"
 #include "shell/state/RackState.h"
@@ -155,11 +157,47 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+// This file's own steps over the shell's state.
+namespace
+{
+struct ShellTag;
+}
+template <>
+struct AppShell::Steps<ShellTag>
+{
+    // The OpenGL renderer.
+    static void decideGpuAtStartup (AppShell& shell);
+    static void applyFirstState (AppShell& shell);
+    static void postFollowUps (AppShell& shell);
+    static void tearDown (AppShell& shell);
+};
+
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
 // The command line's files and switches, in the order the main window
 // passes them. `replayFile`: an action trace to replay once the store is up.
+// The main window's content and the controller of the application: the
+// settings, the notices, the OpenGL renderer, the store with the one state
+// listener that drives the engine and the views, the project lifecycle, the
+// title bar, the toolbar and the panels between their splitters. Panels of
+// later layers keep their place as empty pages.
+//
+// The members, as the header declares them:
+// - Members are declared in the order they are built; the destructor's tear-down runs first, then the members go
+//   in reverse order, the frame clock and its tasks (shell/state/ClockState.h) last of all.
+// - lookAndFeel: the default while the shell lives; it goes after every component that draws with it.
+// - preferences: the credential store, the settings file, its values and its context, each with a name of its own.
+// - The application state: declared in the order it is built; shutDownStateStore tears it down first, so the
+//   loader thread, the listener and the sync are gone before the store, and the engine outlives them all.
+// - trackColourTheme: a colour picked that equals one of the theme's is stored as its index.
+// - arrangementEditController: holds the engine, the store, and pointers to currentTrackIndex and activeContent.
+// - clipEditors: the piano roll first, then the other editors, their container, panels and bindings.
+// - monitorStreamTimer: made with the control server, gone after it and before the host whose tap it reads.
+// - midiInSeen, midiOutSeen: the MIDI input thread and the engine's output hooks raise a flag, the playheads task
+//   takes it on the message thread; single atomics, nothing to retire.
+// - midiInputTopicWanted: the publish tick stores it, the MIDI input thread reads it; a single atomic, nothing to
+//   retire.
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
                     const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
@@ -185,7 +223,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
       pendingInstrumentProgramsHeld (std::make_unique<Virodad::PendingInstrumentPrograms>()),
       pendingInstrumentPrograms (*pendingInstrumentProgramsHeld),
-      clipEditors (std::make_unique<Virodad::ShellClipEditorsState> (makeShellPianoRollAccess())),
+      clipEditors (std::make_unique<Virodad::ShellClipEditorsState> (ShellWindowOps::makeShellPianoRollAccess (*this))),
       pianoRoll (*clipEditors->pianoRoll), gridSnap (std::make_unique<Virodad::ShellGridSnapState>()),
       tooltipWindowHeld (std::make_unique<Virodad::TooltipProvider> (this, 1500)), tooltipWindow (*tooltipWindowHeld),
       outputFeedHeld (std::make_unique<Virodad::OutputVisualizerFeed>()), outputFeed (*outputFeedHeld),
@@ -223,6 +261,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell ctor START");
     // No shell between the address and the opener, as for every other link the program opens.
     launchInBrowser = [] (const juce::URL& url) { return Virodad::Platform::openWithDesktop (url.toString (true)); };
+    // The lane keeper names a parameter the way the automation lanes do.
+    effectLaneKeeper.describeParameter = [this] (int t, const juce::String& id) { return getAutomationParamName (t, id); };
     // The window dims while a themed dialog sits on the desktop (paintOverChildren).
     Virodad::ThemedDialog::setDialogOpenListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
         if (weak != nullptr)
@@ -304,7 +344,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
 
-    installTrackPresetPickerHooks();
+    ShellTrackPresetPickerOps::installTrackPresetPickerHooks (*this);
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -319,9 +359,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
-    installControlProviders();
-    buildShellOperations();
-    wireGridSnapChoices();
+    ShellWindowOps::installControlProviders (*this);
+    ShellWindowOps::buildShellOperations (*this);
+    ShellWindowOps::wireGridSnapChoices (*this);
     devices.addChangeListener (this);
     handleAudioDeviceChanged();
     setProjectInfoStore (store);
@@ -344,7 +384,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
                + " - the other mechanism is OFF for this run");
     rendering->guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
     rendering->guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
-    { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
+    { logPaintLockPressure (snapshot); };
     rendering->guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     // The load is measured whatever renders the window; it starts once the shell is built.
     clockState->frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
@@ -356,7 +396,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     rendering->starvationWatch.isActive = [this] { return isOpenGlAttached(); };
     rendering->frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
 
-    buildSettingsDialogs();
+    ShellWindowOps::buildSettingsDialogs (*this);
+    // A fresh scan restores the default folders first, a resumed one keeps them; the plug-in
+    // settings window runs it, made hidden.
     startBackgroundPluginScan = [this] (bool resume)
     {
         auto* settingsDialogs = dialogs->settingsDialogs.get();
@@ -369,7 +411,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: controllers wired + theme loaded; building toolbar UI...");
 
     // Phase 3: the fixed parts of the window.
-    buildWindowParts();
+    ShellWindowOps::buildWindowParts (*this);
     toolbar.setLabelLookAndFeel (&toolbarLookAndFeel);
     updateCountInButtonImage();
     updateAutomationButtonImage();
@@ -380,20 +422,20 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     registerControlSurfaceCommands();
     // Phase 4: the browser and the drop controller its drags reach.
     addChildComponent (*browserSlot);
-    setUpBrowserPanel();
-    setUpBrowserDrops();
+    ShellWindowOps::setUpBrowserPanel (*this);
+    ShellWindowOps::setUpBrowserDrops (*this);
     setBrowserVisible (values.browserPanelVisible);
     write ("[STARTUP] AppShell: BrowserPanel built; building tracks/routing panels...");
 
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
-    buildPanels();
-    buildArrangement();
+    ShellWindowOps::buildPanels (*this);
+    ShellWindowOps::buildArrangement (*this);
     // After the panels: their own command sets join the shortcuts before the user's keys load.
-    attachShortcutRegistry();
+    ShellWindowOps::attachShortcutRegistry (*this);
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     write ("[STARTUP] initCallbacksPart2 START (automation callbacks, then settings restore)...");
-    decideGpuAtStartup();
+    Steps<ShellTag>::decideGpuAtStartup (*this);
     write ("[STARTUP] initCallbacksPart2: settings restored; refreshNewsHeadline + UI state...");
     // The saved interface scale, unless the command line already set one.
     if (!testMode)
@@ -412,7 +454,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
-        installTestStateProviders();
+        ShellWindowOps::installTestStateProviders (*this);
         if (testServer->start (Virodad::TestStateServer::defaultPort))
             write ("[TEST MODE] State server started on port " + juce::String (testServer->getPort()));
         else
@@ -482,7 +524,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     { return Virodad::findKitPattern (engine, track, name, rows); };
 
     // Phase 7: the first state.
-    applyFirstState();
+    Steps<ShellTag>::applyFirstState (*this);
     // The program opens the small song as its first state (tests start empty).
     if (loadFirstRunSong && !testMode)
     {
@@ -493,19 +535,19 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         savedBaseline = store.getState();
         updateToolbarFromState (store.getState());
     }
-    createStemController (stemRuntimeSourcesFromSettings());
-    createSoulXRuntime();
+    ShellWindowOps::createStemController (*this, stemRuntimeSourcesFromSettings());
+    ShellWindowOps::createSoulXRuntime (*this);
     stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
     refreshSingerStatus();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.
-    postFollowUps();
+    Steps<ShellTag>::postFollowUps (*this);
     write ("[STARTUP] AppShell ctor END (construction complete)");
 }
 
-AppShell::~AppShell() { tearDown(); }
+AppShell::~AppShell() { Steps<ShellTag>::tearDown (*this); }
 
 juce::Component& AppShell::getBrowserSlot() noexcept { return *browserSlot; }
 
@@ -533,27 +575,27 @@ int AppShell::getControlServerPort() const noexcept
     return controlServer != nullptr ? controlServer->getPort() : -1;
 }
 
-void AppShell::applyFirstState()
+void AppShell::Steps<ShellTag>::applyFirstState (AppShell& shell)
 {
-    auto first = store.getState();
+    auto first = shell.store.getState();
     first.isDirty = false;
     first.lastSavedTime = juce::Time::currentTimeMillis();
-    first.project.isLoopingEnabled = values.loopEnabled;
+    first.project.isLoopingEnabled = shell.values.loopEnabled;
     first.project.loopStartBeat = 0.0;
     first.project.loopEndBeat = -1.0;
     first.project.loopOwnerContentId = 0;
-    ++replacementCount;
-    store.replaceState (first, true);
-    savedBaseline = store.getState();
-    updateToolbarFromState (store.getState());
+    ++shell.replacementCount;
+    shell.store.replaceState (first, true);
+    shell.savedBaseline = shell.store.getState();
+    shell.updateToolbarFromState (shell.store.getState());
 }
 
-void AppShell::postFollowUps()
+void AppShell::Steps<ShellTag>::postFollowUps (AppShell& shell)
 {
-    const auto post = [this] (std::function<void (AppShell&)> step)
+    const auto post = [&shell] (std::function<void (AppShell&)> step)
     {
         juce::MessageManager::callAsync (
-            [safe = juce::WeakReference<AppShell> (this), step = std::move (step)]
+            [safe = juce::WeakReference<AppShell> (&shell), step = std::move (step)]
             {
                 if (safe != nullptr && !safe->shuttingDown)
                     step (*safe);
@@ -561,7 +603,7 @@ void AppShell::postFollowUps()
     };
     post ([] (AppShell& shell) { shell.restorePoppedOutTabs(); });
     post ([] (AppShell& shell) { shell.applyLoadedViewSettings(); });
-    if (testMode)
+    if (shell.testMode)
     {
         post ([] (AppShell& shell) { shell.openRequestedProjectIfAny(); });
         return;
@@ -571,127 +613,127 @@ void AppShell::postFollowUps()
 
 // The shell's half of the shutdown, before the members go: nothing that
 // can call back into it may still run when they do.
-void AppShell::tearDown()
+void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
 {
-    const bool wasShuttingDown = std::exchange (shuttingDown, true);
+    const bool wasShuttingDown = std::exchange (shell.shuttingDown, true);
     if (wasShuttingDown)
         return;
     Virodad::ThemedDialog::setDialogOpenListener ({});
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
-    devices.removeChangeListener (this);
-    if (browserSlot != nullptr)
-        browserSlot->removeMouseListener (this);
-    if (arrangementPanel != nullptr)
-        arrangementPanel->removeMouseListener (this);
-    tabSets->bottomTabs.removeMouseListener (this);
+    juce::Desktop::getInstance().removeFocusChangeListener (&shell);
+    shell.devices.removeChangeListener (&shell);
+    if (shell.browserSlot != nullptr)
+        shell.browserSlot->removeMouseListener (&shell);
+    if (shell.arrangementPanel != nullptr)
+        shell.arrangementPanel->removeMouseListener (&shell);
+    shell.tabSets->bottomTabs.removeMouseListener (&shell);
     NoteSelector::setDefaultDeviceManager (nullptr);
     // Control commands waiting on another thread are answered at once from here on.
-    if (controlHost != nullptr)
-        controlHost->beginShutdown();
-    rendering->starvationWatch.enabled = false;
-    dialogs->themeWatcher.stopWatching();
-    rendering->frameDivisorGovernor.reset();
-    if (tutorials->tutorialGesture != nullptr)
-        tutorials->tutorialGesture->abandon();
-    tutorials->tutorialPlayer.clear();
+    if (shell.controlHost != nullptr)
+        shell.controlHost->beginShutdown();
+    shell.rendering->starvationWatch.enabled = false;
+    shell.dialogs->themeWatcher.stopWatching();
+    shell.rendering->frameDivisorGovernor.reset();
+    if (shell.tutorials->tutorialGesture != nullptr)
+        shell.tutorials->tutorialGesture->abandon();
+    shell.tutorials->tutorialPlayer.clear();
     Virodad::TutorialPopupHost::setPopupHostProvider ({});
     Virodad::statusHintHandler() = nullptr;
     Virodad::PianoRollContainer::chordLineListener() = nullptr;
-    if (tutorials->tutorialOverlay != nullptr)
+    if (shell.tutorials->tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
-    stemsSinger->modelCacheCheck.reset(); // kills a running probe and joins its thread
+    shell.stemsSinger->modelCacheCheck.reset(); // kills a running probe and joins its thread
     // Its workers kill their children and end; what they posted finds it shut down.
-    if (stemsSinger->stemSeparation != nullptr)
-        stemsSinger->stemSeparation->shutdown();
-    if (stemsSinger->soulXRuntime != nullptr)
-        stemsSinger->soulXRuntime->shutdown();
-    clockState->clockTasks.clear();
+    if (shell.stemsSinger->stemSeparation != nullptr)
+        shell.stemsSinger->stemSeparation->shutdown();
+    if (shell.stemsSinger->soulXRuntime != nullptr)
+        shell.stemsSinger->soulXRuntime->shutdown();
+    shell.clockState->clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
-    shutdownMidiRecorderBackups();
-    if (stateListener != nullptr)
-        stateListener->beginShutdown();
+    shell.shutdownMidiRecorderBackups();
+    if (shell.stateListener != nullptr)
+        shell.stateListener->beginShutdown();
     // The background task may use the shell: cancelled, then waited for.
-    backgroundTask.cancelAndWait (5000);
+    shell.backgroundTask.cancelAndWait (5000);
     // So are the jobs behind progress windows (a freeze, a bounce, an export):
     // they use the engine, which may go right after the shell.
     Virodad::ThemedProgressWindow::cancelAndWaitForAll();
     // The renderer and its sentinel first.
-    if (rendering->openGLContext != nullptr)
-        rendering->openGLContext->detach();
-    rendering->openGLContext.reset();
+    if (shell.rendering->openGLContext != nullptr)
+        shell.rendering->openGLContext->detach();
+    shell.rendering->openGLContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
-    clockState->frameClock.setBusyPredicate ({});
-    clockState->frameClock.followDisplayOf (nullptr);
-    stopTimer();
-    rendering->guiLoadMonitor.stop();
+    shell.clockState->frameClock.setBusyPredicate ({});
+    shell.clockState->frameClock.followDisplayOf (nullptr);
+    shell.stopTimer();
+    shell.rendering->guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
-    toolbar.outputVisualizer->onAnalysisTick = nullptr;
-    toolbar.outputVisualizer->sampleRateProvider = nullptr;
-    outputFeed.read = nullptr;
-    outputFeed.sampleRate = nullptr;
-    pianoRoll.getRoll().onPreviewNote = nullptr;
+    shell.toolbar.outputVisualizer->onAnalysisTick = nullptr;
+    shell.toolbar.outputVisualizer->sampleRateProvider = nullptr;
+    shell.outputFeed.read = nullptr;
+    shell.outputFeed.sampleRate = nullptr;
+    shell.pianoRoll.getRoll().onPreviewNote = nullptr;
     // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
-    values.poppedOutTabs = poppedOutTabsToSave();
-    closeAllEditorWindows();
-    tabSets->bottomTabs.closeAllWindows (false);
-    tabSets->tracksTabSet.closeAllWindows();
+    shell.values.poppedOutTabs = shell.poppedOutTabsToSave();
+    shell.closeAllEditorWindows();
+    shell.tabSets->bottomTabs.closeAllWindows (false);
+    shell.tabSets->tracksTabSet.closeAllWindows();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
-    dialogs->settingsDialogs.reset();
-    saveSettings();
+    shell.dialogs->settingsDialogs.reset();
+    shell.saveSettings();
     // Only now: the settings describe the server, and are saved first.
-    stopWebSocketControlServer();
+    shell.stopWebSocketControlServer();
     // No controller driver outlives the shell.
-    if (controllerRuntimes != nullptr)
-        controllerRuntimes->shutdown();
-    testServer.reset();
+    if (shell.controllerRuntimes != nullptr)
+        shell.controllerRuntimes->shutdown();
+    shell.testServer.reset();
     // No device message may arrive while the store and the sync go, and
     // none posted before may run.
-    midiState->midiDeviceWatcher.reset();
-    if (midiState->midiController != nullptr)
+    shell.midiState->midiDeviceWatcher.reset();
+    if (shell.midiState->midiController != nullptr)
     {
-        midiState->midiController->closeAllInputs();
-        midiState->midiController->onMessageFromDevice = nullptr;
-        midiState->midiController->onOpenFailed = nullptr;
-        midiState->midiController->closeAllOutputs();
+        shell.midiState->midiController->closeAllInputs();
+        shell.midiState->midiController->onMessageFromDevice = nullptr;
+        shell.midiState->midiController->onOpenFailed = nullptr;
+        shell.midiState->midiController->closeAllOutputs();
     }
-    typingPiano.onNoteOn = nullptr;
-    typingPiano.onNoteOff = nullptr;
-    typingPiano.onOctaveChanged = nullptr;
-    typingPiano.onVelocityChanged = nullptr;
-    typingPiano.releaseAllHeldKeys();
-    midiPostsAlive->store (false);
-    uninstallControlProviders();
+    shell.typingPiano.onNoteOn = nullptr;
+    shell.typingPiano.onNoteOff = nullptr;
+    shell.typingPiano.onOctaveChanged = nullptr;
+    shell.typingPiano.onVelocityChanged = nullptr;
+    shell.typingPiano.releaseAllHeldKeys();
+    shell.midiPostsAlive->store (false);
+    ShellWindowOps::uninstallControlProviders (shell);
     // A take running at the quit is kept, not thrown away.
-    if (transportState->takeRecorder != nullptr)
+    if (shell.transportState->takeRecorder != nullptr)
     {
-        transportState->takeRecorder->cancelCountIn();
-        transportState->takeRecorder->stop();
+        shell.transportState->takeRecorder->cancelCountIn();
+        shell.transportState->takeRecorder->stop();
     }
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
-    arrangementPanel->onIntent = nullptr;
-    arrangementPanel->onOpenInWindow = nullptr;
+    shell.arrangementPanel->onIntent = nullptr;
+    shell.arrangementPanel->onOpenInWindow = nullptr;
     // The routing view is the mixer's, which may go first.
-    arrangementPanel->setRoutingComponent (nullptr);
-    arrangementPanel->isSampleEditorActive = nullptr;
-    arrangementPanel->onRulerLaneHidden = nullptr;
-    arrangementPresenter.reset();
+    shell.arrangementPanel->setRoutingComponent (nullptr);
+    shell.arrangementPanel->isSampleEditorActive = nullptr;
+    shell.arrangementPanel->onRulerLaneHidden = nullptr;
+    shell.arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
-    shutDownStateStore();
-    titleBar.reset();
-    rackState->rackTask.reset();
-    browserState->browserHistoryTask.reset();
-    clockState->playbackTimeTask.reset();
-    engine.midiOutput = nullptr;
-    engine.midiOutCallback = nullptr;
+    shell.shutDownStateStore();
+    shell.titleBar.reset();
+    shell.rackState->rackTask.reset();
+    shell.browserState->browserHistoryTask.reset();
+    shell.clockState->playbackTimeTask.reset();
+    shell.engine.midiOutput = nullptr;
+    shell.engine.midiOutCallback = nullptr;
     // The archive's queued writes land before the storage decides from what it holds whether it stays.
-    clipFiles->clipArchive.onWritten = nullptr;
-    clipFiles->clipArchive.onWriteFailed = nullptr;
-    clipFiles->clipArchive.waitForWrites();
-    clipFiles->projectStorage.release(); // an empty storage folder goes with the session
-    setLookAndFeel (nullptr);
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+    shell.clipFiles->clipArchive.onWritten = nullptr;
+    shell.clipFiles->clipArchive.onWriteFailed = nullptr;
+    shell.clipFiles->clipArchive.waitForWrites();
+    shell.clipFiles->projectStorage.release(); // an empty storage folder goes with the session
+    shell.setLookAndFeel (nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &shell.lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
@@ -723,9 +765,9 @@ void AppShell::loadSettings()
                                              if (safe != nullptr)
                                                  safe->showToast (notice);
                                          });
-    applyLoadedPreferences();
+    ShellWindowOps::applyLoadedPreferences (*this);
     applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
-    applyTrackPresetPickerSettings();
+    ShellTrackPresetPickerOps::applyTrackPresetPickerSettings (*this);
     if (midiState->midiController != nullptr)
     {
         verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
@@ -795,7 +837,7 @@ void AppShell::saveSettings()
     values.trackInfoWidth = arrangementPanel->getInfoColumnWidth();
     values.arrangementSnapPreset = getArrangementGridChoice();
     values.pianoRollSnapPreset = getPianoRollGridChoice();
-    storeTrackPresetPickerSettings();
+    ShellTrackPresetPickerOps::storeTrackPresetPickerSettings (*this);
     Virodad::collectPianoRollSettings (pianoRoll, values);
     if (midiState->midiController != nullptr)
     {
@@ -915,21 +957,21 @@ juce::String AppShell::projectDisplayName() const
 }
 
 //==============================================================================
-void AppShell::decideGpuAtStartup()
+void AppShell::Steps<ShellTag>::decideGpuAtStartup (AppShell& shell)
 {
-    bool wanted = values.gpuAcceleration;
-    if (gpuStartupOverride != Virodad::GpuStartupOverride::none)
+    bool wanted = shell.values.gpuAcceleration;
+    if (shell.gpuStartupOverride != Virodad::GpuStartupOverride::none)
     {
-        const bool on = gpuStartupOverride == Virodad::GpuStartupOverride::forcedOn;
+        const bool on = shell.gpuStartupOverride == Virodad::GpuStartupOverride::forcedOn;
         write (juce::String ("[STARTUP] OpenGL renderer ") + (on ? "forced ON" : "forced OFF") + " by command line ("
                + (on ? "--gpu" : "--no-gpu") + ")");
-        rendering->overrideActive = true;
-        rendering->overrideValue = wanted = on;
+        shell.rendering->overrideActive = true;
+        shell.rendering->overrideValue = wanted = on;
     }
     else if (const auto env = juce::SystemStats::getEnvironmentVariable ("VIRODAD_OPENGL", {}).trim(); env.isNotEmpty())
     {
-        rendering->overrideActive = true;
-        rendering->overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
+        shell.rendering->overrideActive = true;
+        shell.rendering->overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
                                  || env.equalsIgnoreCase ("on");
     }
 
@@ -943,22 +985,22 @@ void AppShell::decideGpuAtStartup()
     {
         write ("[STARTUP] GPU crash sentinel present - not attaching the OpenGL renderer this launch");
         flag.deleteFile();
-        if (rendering->overrideActive)
-            rendering->overrideValue = false;
+        if (shell.rendering->overrideActive)
+            shell.rendering->overrideValue = false;
         else
         {
-            values.gpuAcceleration = false;
-            saveSettings();
+            shell.values.gpuAcceleration = false;
+            shell.saveSettings();
         }
         return;
     }
     flag.getParentDirectory().createDirectory();
     flag.create();
     write (juce::String ("[STARTUP] attaching the OpenGL renderer (")
-           + (rendering->overrideActive ? "per-run override" : "persisted setting") + ")");
-    applyGpuAcceleration();
+           + (shell.rendering->overrideActive ? "per-run override" : "persisted setting") + ")");
+    shell.applyGpuAcceleration();
     juce::Timer::callAfterDelay (4000,
-                                 [safe = juce::WeakReference<AppShell> (this)]
+                                 [safe = juce::WeakReference<AppShell> (&shell)]
                                  {
                                      if (safe != nullptr)
                                          Virodad::gpuStartupFlagFile().deleteFile();
@@ -1051,17 +1093,17 @@ void AppShell::addGuiLoadSample (double wallMs, double paintMs)
         rendering->frameDivisorGovernor->addSample (wallMs, paintMs);
 }
 
-void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
+void AppShell::logPaintLockPressure (const Virodad::GuiLoadSnapshot& snapshot)
 {
     if (rendering->openGLContext == nullptr)
         return;
     const int stored = rendering->glPacingStep;
-    const int next = Virodad::FramePacing::nextSwapInterval (stored, load.meanPaintMs, currentDisplayRefreshRate());
+    const int next = Virodad::FramePacing::nextSwapInterval (stored, snapshot.paintMsAvg, currentDisplayRefreshRate());
     if (next != stored)
         applyGlSwapInterval (next, next > stored ? "paint is holding the message lock too long" : "paint got cheaper");
-    else if (stored > 1 && load.paintsPerSecond > 0.0)
+    else if (stored > 1 && snapshot.framesPerSecond > 0.0)
         applyGlSwapInterval (stored, {});
-    logFramePacingChange (Virodad::FramePacing::nextYieldMs (rendering->yieldMs, load.paintShare),
+    logFramePacingChange (Virodad::FramePacing::nextYieldMs (rendering->yieldMs, snapshot.busyFraction),
                           "the render thread's share of the message lock");
 }
 

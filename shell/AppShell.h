@@ -15,11 +15,7 @@
 #include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The main window's content and the controller of the application: the
-// settings, the notices, the OpenGL renderer, the store with the one state
-// listener that drives the engine and the views, the project lifecycle, the
-// title bar, the toolbar and the panels between their splitters. Panels of
-// later layers keep their place as empty pages.
+// The main window's content and the controller of the application (see AppShell.cpp).
 class AppShell final : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::FileDragAndDropTarget,
@@ -48,7 +44,6 @@ public:
     // Kept for tests: the start-up table checks which launches ask for the first-run song.
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
 
-    //==============================================================================
     // The window's parts.
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
@@ -59,7 +54,6 @@ public:
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
     juce::Label& getStatusLabel() noexcept;
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
-    VerticalSplitter& getVerticalSplitter() noexcept { return verticalSplitter; }
     Virodad::TestStateServer* getTestStateServer() noexcept { return testServer.get(); }
     Virodad::ShellBackgroundTask& getBackgroundTask() noexcept { return backgroundTask; }
     // The shell's text in the status line, held there for `holdMs`.
@@ -147,12 +141,6 @@ public:
     std::function<bool (const juce::URL&)> launchInBrowser;
     // The resources folder whose "translations" holds fileName (else the last candidate).
     static juce::File findTranslationsDirectory (const juce::String& fileName);
-    // The arrangement's presenter (arrangement/ArrangementCallbacks.cpp), made once.
-    void buildArrangement();
-    // The browser column and the drop controller (AppShellBrowser.cpp).
-    void setUpBrowserPanel();
-    void setUpBrowserPreviews();
-    void setUpBrowserDrops();
     // The application's commands (AppCommands.cpp), main and floating-window sets.
     void registerAppCommands();
     void registerNumberedCommand (int number, Virodad::CommandInfo info,
@@ -162,7 +150,6 @@ public:
     Virodad::CommandSet& getFloatingWindowCommands() noexcept;
     const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
     juce::String shortcutTextFor (const juce::String& commandId) const;
-    void attachShortcutRegistry();
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
     void showCommandPalette();
@@ -266,7 +253,6 @@ public:
     void placeRecorderExcerptOnTrack (int trackIndex, int slotIndex);
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
-    Virodad::MidiRecorderService* getMidiRecorderService() noexcept;
     // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp), one undo step each.
     void removeEffectAtIndex (int trackIndex, int slotIndex);
     void removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renumberLaterLanes);
@@ -318,7 +304,6 @@ public:
     void requestCloseEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
     // Opens, or brings to the front, the detail window of a built-in effect slot (track -1: the master).
     void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
-    void syncEffectDetailWindows();
     // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per slot.
     void createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name);
     void toggleInstrumentEditor (int trackIndex);
@@ -353,8 +338,6 @@ public:
     // Called before a track is removed (shell/ops/AppShellTrackRelease.cpp).
     void releaseTrackClipsFromEditors (int trackIndex);
     void closeAllEditorWindows();
-    // The floating plug-in, MIDI-effect and effect detail windows; the EQ tab stays.
-    void closePluginEditorWindows();
     void placeFloatingWindow (::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     void attachTypingPianoKeys (juce::Component& window);
     bool isGenericEditorWindow (const juce::Component* component) const;
@@ -377,10 +360,6 @@ public:
 
     void loadSettings();
     void saveSettings();
-    // The track preset picker's favourites, settings callback and stored choices.
-    void installTrackPresetPickerHooks();
-    void applyTrackPresetPickerSettings();
-    void storeTrackPresetPickerSettings();
     // Hands the plug-in search folders to the CLAP format.
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }
@@ -396,9 +375,7 @@ public:
     void setAudioDeviceInitWarning (const juce::String& error);
     void notifyIfNewTrackHiddenByFilter (int trackType);
 
-    // Starts a background plug-in scan (a fresh one restores the default
-    // folders first, a resumed one keeps them) and says whether one runs
-    // afterwards. Runs the plug-in settings window's scan, the window made hidden.
+    // Starts a background plug-in scan (fresh or resumed); says whether one runs afterwards.
     std::function<bool (bool resume)> startBackgroundPluginScan;
     void announceBackgroundPluginScan();
     // Posted by the constructor, run once the window exists.
@@ -448,8 +425,6 @@ public:
     void showLicenseAgreement();
     // Once after start-up, offers the audio settings when no device runs.
     void notifyIfNoAudioDeviceAvailable();
-    // True, and the user told why, when Play has no output device to run on.
-    bool refusePlayWithoutOutput();
     // "help.checkForUpdates": always reports an outcome (a message or the update window).
     void showCheckForUpdatesDialog();
     // "help.wireframeCube": the image filters' test window.
@@ -467,8 +442,6 @@ public:
     void setProjectInfoStore (VirodadStore::StateStore& store);
     juce::String projectDisplayName() const;
 
-    // The OpenGL renderer.
-    void decideGpuAtStartup();
     void applyGpuAcceleration();
     void setGpuAccelerationPreference (bool on);
     void applyGlSwapInterval (int interval, const juce::String& reason);
@@ -476,7 +449,7 @@ public:
     void handleSustainedGuiStarvation();
     void addGuiLoadSample (double wallMs, double paintMs);
     // The pacing controller: once per GUI load report.
-    void logPaintLockPressure (const Virodad::PaintLoad& load);
+    void logPaintLockPressure (const Virodad::GuiLoadSnapshot& snapshot);
     // Once per tick of the shell's frame work: the render thread's pause.
     void serviceGlYield();
     juce::String describeRenderer() const;
@@ -636,15 +609,12 @@ public:
     void resetOverlayPaintedArea() noexcept { overlayPainted.clear(); }
     void lookAndFeelChanged() override;
 
-    //==============================================================================
     // The application state (AppShellState.cpp).
     VirodadStore::StateStore& getStore() override { return store; }
     Virodad::ShellStateListener& getStateListener() noexcept;
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectLifecycle; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
-    // Before a panel auditions a sound of its own, a playing loop preview stops.
-    void stopLoopPreviewBeforeAudition();
 
     // The project commands; each does nothing while a file chooser is open.
     void newProject();
@@ -656,7 +626,6 @@ public:
     void confirmDiscardUnsavedChanges (const juce::String& title, const juce::String& text,
                                        std::function<void()> proceed);
     bool isFileChooserActive() const noexcept { return nativeDialogOpen; }
-    const VirodadStore::AppState& getSavedBaseline() const noexcept { return savedBaseline; }
 
     // The state listener's UI phase: on the message thread at once, else posted.
     void applyStateToUiStage (const VirodadStore::AppState& state);
@@ -714,7 +683,6 @@ public:
     void stopTransport();
     void panic();
     double getSongLengthBeats();
-    void markSongLengthDirty() noexcept;
     // A played sample clip's gain and fades follow its edits while it plays.
     void refreshSamplePreviewParams();
     // Takes: the record button, the count-in's end and every stop of a running take.
@@ -846,8 +814,6 @@ public:
     // A stored sidechain source as the user reads it: the track's name, an input's, or empty for none.
     juce::String getRoutingSourceName (juce::int64 sourceTrackId, const juce::String& sourceInputName) const;
     void setEffectSidechainSource (int trackIndex, int slotIndex, int entryId);
-    // Finished clip stretches applied; false while one still renders (shell/ops/AppShellFreeze.cpp).
-    bool sampleStretchesSettled();
     void freezeTracks (const std::vector<int>& trackIndices);
     void startFreezeRender (const std::vector<int>& trackIndices);
     void unfreezeTracks (const std::vector<int>& trackIndices);
@@ -864,8 +830,6 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
-    // True while a project load's thread writes the engine's message-side state.
-    bool engineStateBeingLoaded() const noexcept;
     void startWebSocketControlServer();
     // Deletes the server (its threads end) and its monitor pump.
     void stopWebSocketControlServer();
@@ -878,8 +842,6 @@ public:
     void uiTickFpsHud();
     void uiTickUndoMaintenance();
     void uiTickTransportFollowups();
-    // The store's playing flag follows an engine that stopped by itself.
-    void followEngineFinishedPlaying();
     void uiTickInputDevices();
     void uiTickAutosaveSchedule();
     void uiTickRecordingAndStartup();
@@ -899,7 +861,6 @@ public:
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
-    void addClipOnTrack (int trackIndex);
     // The user's own first notes in a newly shown clip keep the roll where it is.
     void cancelPendingScrollToNotes();
     void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
@@ -927,9 +888,6 @@ public:
     void clearOtherPreviewNoteOverrides (int keepTrack, bool rebuild);
     void configureContentPreview (double startSeconds, double endSeconds);
     juce::MidiMessageSequence buildPreviewNoteSequence (const TrackContent& clip, double secondsPerBeat) const;
-    // A running MIDI preview of this selected clip is rebuilt; nothing else is started.
-    void refreshRunningMidiPreview (juce::int64 contentId);
-    void followTempoInContentPreview (double bpm);
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
     // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
@@ -954,7 +912,6 @@ public:
     void focusOfChildComponentChanged (FocusChangeType cause) override;
     // Holding B over the piano roll switches it to the pencil while the preference asks.
     void updatePianoRollQuickTool();
-    bool isPianoRollQuickToolOn() const noexcept;
     // Left and right step through the mixer's strips while it is the current bottom tab.
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
@@ -963,7 +920,6 @@ public:
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
     // A loop range drawn in a clip editor (shell/ops/AppShellEditorLoop.cpp).
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
-    void restoreSongLoopRange();
     // The grid choices (shell/ops/AppShellGridSnap.cpp), after every applied state or combo change.
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
@@ -1002,8 +958,6 @@ public:
     juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders();
     juce::File findPythonExecutable() const;
-    // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
-    void createSoulXRuntime();
     Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept;
     // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
@@ -1044,15 +998,8 @@ public:
     void setActivePanel (int panel);
     int getActivePanel() const noexcept { return activePanel; }
     juce::String getActivePanelName() const;
-    // Tab and Shift+Tab through the shown panels and bottom tabs in turn.
-    void cycleActivePanel (bool reverse);
-    // Shift+F: the Content tab's editor when it is where the user works, else the tracks area.
-    void zoomFocusedViewToFit();
     // Ctrl+Shift+C: the tracks, the mixer's channels or the rack's effects, by where the user works.
     enum CollapseTarget { collapseNothing, collapseTracks, collapseMixerChannels, collapseRackEffects };
-    int collapseAllTarget() const;
-    bool isCollapseTargetAllCollapsed (int target) const;
-    void collapseOrExpandAll();
     void setBottomPanelVisible (bool visible);
     // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
     void setBottomTabClosed (const juce::String& name, bool closed);
@@ -1062,6 +1009,8 @@ public:
     juce::String getDefaultBottomTabName() const;
     // Reopens a closed tab, brings a popped-out one to the front; false for no such tab.
     bool selectBottomTabByName (const juce::String& name);
+    // The same for "Rack", without a result.
+    void showRackTab();
     // Once while the shell is built: the tabs closed in the settings leave the bar.
     void applyClosedBottomTabs();
     int findBottomTabIndex (const juce::String& tabName) const;
@@ -1075,7 +1024,10 @@ public:
     bool isRoutingViewShown() const;
     // The key goes to the browser's tree as the user's press.
     void pressBrowserTreeKey (const juce::KeyPress& key);
-    void publishControlStateEvents();
+    // The mixer, transport, track-focus and host topics for the current state, each when subscribed.
+    void publishControlStateEvents (const VirodadStore::AppState& state);
+    // "project.state" for the shell's current state, when subscribed.
+    void publishProjectState();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
     // The routing graph commands (shell/ops/AppShellRoutingCommands.cpp), each its whole reply.
@@ -1096,8 +1048,7 @@ public:
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
     Virodad::SampleEditorContainer& getSampleEditor() noexcept;
 
-    // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
-    // The gesture's request and phase feedback (shell/ops/TutorialGestureTypes.h).
+    // Tutorial and gesture commands; the gesture's request and feedback (shell/ops/TutorialGestureTypes.h).
     using TutorialGestureRequest = Virodad::TutorialGestureRequest;
     using TutorialGestureFeedback = Virodad::TutorialGestureFeedback;
     // Mirrors a gesture's phase on the overlay; nothing once the shell, its overlay or the target is gone.
@@ -1134,7 +1085,6 @@ public:
     juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
     // "tutorial." methods and "ui.gesture".
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
-    juce::var runTutorialCommand (const juce::String& method, const juce::var& params);
     juce::var handlePianoRollGesture (const juce::var& params);
     juce::var handleBeatsGesture (const juce::var& params);
     juce::var handleRoutingGesture (const juce::var& params);
@@ -1162,7 +1112,6 @@ public:
     void checkAutosaveDue();
     bool autosaveProjectToBackup (bool background);
     Virodad::AutosaveBackups& getAutosaveBackups() noexcept;
-    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept;
     // The device manager changed (shell/ops/AppShellAudioDevice.cpp); also run at construction.
     void handleAudioDeviceChanged();
     void publishAudioInputTrims();
@@ -1214,8 +1163,7 @@ public:
                                           DrumAudioToMidi::DrumMidiTarget target);
     // The models; empty paths are not available (this build has none of its own).
     Virodad::TranscriptionBackend transcriptionBackend;
-    // The options dialog's place: shows it and answers with the choice. Without
-    // it the dialog is launched.
+    // Shows the transcription options and answers with the choice; unset, the dialog is launched.
     std::function<void (const Virodad::TranscriptionSource&, std::function<void (Virodad::TranscriptionChoice)>)>
         transcriptionOptionsPrompt;
     Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept;
@@ -1230,9 +1178,9 @@ public:
     void guardUnconfirmedCloudSave (std::function<void()> continuation);
     // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
     Virodad::CloudProjectWorkflow& cloudProjects();
-    // The other collaborators' pointers and the locks drawn over the arrangement, rebuilt from the session.
     // The session's connection changes: the workflow's loss toasts, offer and status line.
     void onCollabConnectionStateChanged (VirodadCollab::ConnectionState state);
+    // The other collaborators' pointers and the locks drawn over the arrangement, rebuilt from the session.
     void refreshRemoteCursors();
     void refreshLockOverlays();
     juce::String buildCloudProjectJson();
@@ -1251,11 +1199,10 @@ public:
     void closeLobby();
     const Virodad::LobbyPanel* getLobbyView() const noexcept;
     const juce::Component* getLobbyWindow() const noexcept;
-    void uploadCloudPreview (const juce::File& exported);
+    void saveExportedMp3AsCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept;
-    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept;
     // Tests join sessions through an in-process server; empty: the TLS socket.
     std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int, VirodadCollab::CollabSocket::Events)>
         collabSocketFactory;
@@ -1280,8 +1227,6 @@ public:
     static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
     // The clipboard of track content (shell/ops/AppShellClipboard.cpp); false when nothing pastes.
     bool pasteTrackContent (bool asAlias);
-    bool hasPasteableTrackContent() const;
-    void selectAllTrackContent();
     ArrangementEditController& getArrangementEditController() noexcept { return *arrangementEditController; }
     // Action traces (shell/ops/AppShellActionTraces.cpp): the commands and their completions.
     void startActionRecording();
@@ -1299,10 +1244,6 @@ public:
 
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
-    EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
-    // Whether the Edit commands give their Ctrl key to the piano roll.
-    bool pianoRollTakesClipboardKey (bool needsSelection) const;
-    void runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise);
     // Launches chooser as the shell's current one; chosen gets the result while the shell lives.
     void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
                                  std::function<void (const juce::File&)> chosen);
@@ -1310,10 +1251,17 @@ private:
     void setFileChooserOpen (bool open);
 
     struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
-    void applyLoadedPreferences();
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
     template <typename FileTag>
     struct Steps; // a file's own steps over the private state, specialised in that file
+    friend struct ShellWindowOps; // the construction phases and window wiring (shell/state/WindowOps.h)
+    friend struct ShellEffectWindowOps; // shell/state/EffectWindowOps.h
+    friend struct ShellTransportOps; // shell/state/TransportOps.h
+    friend struct ShellTrackPresetPickerOps; // shell/state/TrackPresetPickerOps.h
+    friend struct ShellContentPreviewOps; // shell/state/ContentPreviewOps.h
+    friend struct ShellClipCreationOps; // shell/state/ClipCreationOps.h
+    friend struct ShellClipboardOps; // shell/state/ClipboardOps.h
+    friend struct ShellSurfaceOps; // shell/state/SurfaceOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
@@ -1321,50 +1269,21 @@ private:
     // The application state (AppShellState.cpp).
     void initializeStateStore();
     void shutDownStateStore();
-    Virodad::ShellStateListenerHooks makeListenerHooks();
-    Virodad::StateUiApplierHooks makeUiApplierHooks();
-    Virodad::ProjectLifecycleCallbacks makeProjectCallbacks();
     void watchAllHostedPlugins();
-    void buildContentEditors();
-    void buildContentEditorPresenter();
-    void wireBeatsEditorShellCallbacks();
-    void layoutSongwritingPartner();
-    void layoutClipInfoPanel();
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
-    // The settings windows and what they read and change (shell/AppShellPreferenceDeps.cpp).
-    void buildSettingsDialogs();
 
     void showClipInContentEditors (TrackContent* clip);
-    // Construction phases and their parts.
-    void buildWindowParts();
-    void buildPanels();
-    void wireRack();
-    // The shell's answers for the rack's instrument slot (shell/AppShellRackInstrumentServices.cpp).
-    void wireRackInstrumentServices();
-    void wireToolbarCallbacks();
-    void wireToolbarIndicators();
     // The playheads task's step for the toolbar's MIDI lights.
     void updateToolbarIndicators();
-    void buildTabPopOuts();
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
-    void wirePianoRollCallbacks();
-    void installControlProviders();
-    void uninstallControlProviders();
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
-    void applyFirstState();
-    void postFollowUps();
-    void updateTitle();
-    void tearDown();
 
-    // Declared in the order they are built; the destructor's tear-down runs
-    // first, then the members go in reverse order, the clock last of all.
-    // The frame clock and its tasks (shell/state/ClockState.h); the clock last of all.
+    // Declared in the order they are built (the order of tear-down: AppShell.cpp); the clock first.
     std::unique_ptr<Virodad::ShellClockState> clockState;
-    // The application look-and-feel, the default while the shell lives; it
-    // goes after every component that draws with it.
+    // The application look-and-feel, the default while the shell lives.
     std::unique_ptr<CustomLookAndFeel> lookAndFeelHeld; // held so its header stays out of this one
     CustomLookAndFeel& lookAndFeel;
     std::unique_ptr<Virodad::ShellTitleBar> titleBar;
@@ -1379,8 +1298,7 @@ private:
     juce::File requestedProjectFile;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
-    // The preferences: the credential store, the settings file, its values and
-    // its context (shell/state/PreferencesState.h), and names for each.
+    // The preferences (shell/state/PreferencesState.h), and names for each part.
     std::unique_ptr<Virodad::ShellPreferencesState> preferences;
     Virodad::FileCredentialStore& credentials;
     Virodad::SettingsFile& settings;
@@ -1402,18 +1320,14 @@ private:
     // The lessons' player, overlay, bar and shield and the scripted gesture (shell/state/TutorialState.h).
     std::unique_ptr<Virodad::ShellTutorialState> tutorials;
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
-    void layoutTutorialPlayer();
     // The lesson bar's place for what the overlay points at now.
     void placeLessonControlBar();
-    juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 
     // The renderer, the paint load and the frame pacing (shell/state/RenderState.h).
     std::unique_ptr<Virodad::ShellRenderState> rendering;
 
-    // The application state. Declared in the order they are built; torn down
-    // in shutDownStateStore first, so the loader thread, the listener and the
-    // sync are gone before the store, and the engine outlives them all.
+    // The application state, torn down in shutDownStateStore first (AppShell.cpp).
     const juce::String replayPath;
     bool shuttingDown = false;
     std::unique_ptr<VirodadStore::StateStore> storeHeld;
@@ -1433,8 +1347,7 @@ private:
     // Shell data the UI apply stage reads and writes.
     bool stalePlay = false, lastRecording = false;
     int currentTrackIndex = -1;
-    // The colours of the chosen track colour theme ("It's Logical" at first);
-    // a colour picked that equals one is stored as its index.
+    // The chosen track colour theme's colours ("It's Logical" at first).
     std::array<juce::Colour, 12> trackColourTheme;
     // The swatch button of the track colour palette; its choice colours the current track.
     std::unique_ptr<ColorPickerButton> trackColourButton;
@@ -1443,8 +1356,7 @@ private:
     Virodad::PendingInstrumentPrograms& pendingInstrumentPrograms;
     TrackContent* activeContent = nullptr;
     bool activeContentRecording = false; // its recording flag when it was bound to the editors
-    // Clip edits in the arrangement: it holds the engine, the store, and
-    // pointers to currentTrackIndex and activeContent. Made in the constructor.
+    // Clip edits in the arrangement; made in the constructor.
     std::unique_ptr<ArrangementEditController> arrangementEditController;
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
@@ -1452,13 +1364,11 @@ private:
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Virodad::ExportManager> midiExporter;
-    // The clip editors, the piano roll first, their container, panels and
-    // bindings (shell/state/ClipEditorsState.h), and the piano roll's old name.
+    // The clip editors (shell/state/ClipEditorsState.h), and the piano roll's old name.
     std::unique_ptr<Virodad::ShellClipEditorsState> clipEditors;
     Virodad::PianoRollContainer& pianoRoll;
     // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
     std::unique_ptr<Virodad::ShellGridSnapState> gridSnap;
-    void wireGridSnapChoices();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();
     std::unique_ptr<Virodad::StateUiApplier> stateUiApplier;
@@ -1474,13 +1384,11 @@ private:
     std::unique_ptr<Virodad::ControllerRuntimeManager> controllerRuntimes;
     // Remote access: after the host it sends commands to, stopped first.
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
-    // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):
-    // made with the server, gone after it and before the host whose tap it reads.
+    // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp).
     std::unique_ptr<Virodad::MonitorStreamDrainTimer> monitorStreamTimer;
     friend class Virodad::ShellControlHost;
 
-    // The window's parts: the tooltip window, the toolbar, the status line
-    // and the panels with their tab strips and splitters.
+    // The window's parts: tooltips, toolbar, status line, panels, tab strips, splitters.
     std::unique_ptr<Virodad::TooltipProvider> tooltipWindowHeld;
     Virodad::TooltipProvider& tooltipWindow;
     // Feeds the toolbar's output view on its tick; outlives the view.
@@ -1504,12 +1412,10 @@ private:
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
-    void seekToBeat (double beat);
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
-    void createStemController (const Virodad::StemRuntimeSources& sources);
     // The rack tab, its presenter, readings and clock task (shell/state/RackState.h).
     std::unique_ptr<Virodad::ShellRackState> rackState;
     // Stem separation and the local singing voice (shell/state/StemsSingerState.h).
@@ -1521,13 +1427,11 @@ private:
     std::unique_ptr<Virodad::ShellTabSetsState> tabSets;
     // The "EQ" tab's page, its view and the EQ last shown per track (shell/state/EqTabState.h).
     std::unique_ptr<Virodad::ShellEqTabState> eqTab;
-    void ensureBottomEqView();
     std::unique_ptr<BrowserPanel> browserSlot;
     // The browser's catalogue, auditions and history follow (shell/state/BrowserState.h); after the panel.
     std::unique_ptr<Virodad::ShellBrowserState> browserState;
     // The cloud account, projects, collaboration overlays and lobby (shell/state/CloudState.h).
     std::unique_ptr<Virodad::ShellCloudState> cloud;
-    void layoutCollabOverlays();
     std::unique_ptr<VerticalSplitter> verticalSplitterHeld;
     VerticalSplitter& verticalSplitter;
     std::unique_ptr<HorizontalSplitter> horizontalSplitterHeld;
@@ -1539,12 +1443,9 @@ private:
     std::unique_ptr<Virodad::TestStateServer> testServer;
     std::unique_ptr<Virodad::ClaimedControllerTable> claimedControllersHeld;
     Virodad::ClaimedControllerTable& claimedControllers;
-    // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
-    // and the engine's output hooks raise a flag, the playheads task takes
-    // it on the message thread; single atomics, nothing to retire.
+    // MIDI traffic for the toolbar lights, raised off the message thread (AppShell.cpp).
     std::atomic<bool> midiInSeen{false}, midiOutSeen{false};
-    // Whether a control client subscribed to "midi.input": the publish tick
-    // stores it, the MIDI input thread reads it; a single atomic, nothing to retire.
+    // Whether a control client subscribed to "midi.input" (read on the MIDI input thread).
     std::atomic<bool> midiInputTopicWanted{false};
     bool poppedOutTabsRestored = false;
     int activePanel = 0; // 0 tracks, 1 browser, 2 bottom
@@ -1552,12 +1453,10 @@ private:
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
 
-    // The shell operations' state (shell/ops/AppShell*.cpp).
     // The project's storage, samples and clip archive (shell/state/ClipFilesState.h).
     std::unique_ptr<Virodad::ShellClipFilesState> clipFiles;
     // The takes, their previews, the recorder effects' takes, the song length (shell/state/TransportState.h).
     std::unique_ptr<Virodad::ShellTransportState> transportState;
-    void makeMidiRecorderService();
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
@@ -1568,24 +1467,12 @@ private:
     Virodad::AutomationRecordBuffer& automationBuffer;
     std::unique_ptr<Virodad::AutomationWriteEngine> automationWriteEngineHeld;
     Virodad::AutomationWriteEngine& automationWriteEngine;
-    void buildShellOperations();
-    // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
-    Track* creationTrack (int trackIndex, int kind) const;
-    juce::int64 createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name);
-    void showCreatedClip (int trackIndex, TrackContent& clip);
-    void wirePianoRollStoreBinding();
-    // The roll's engine hooks, its interaction preferences read from the settings values.
-    Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
     std::unique_ptr<Virodad::ClipDropFilter> clipDropFilterHeld;
     Virodad::ClipDropFilter& clipDropFilter;
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
-    void wireToolbarMenus();
     juce::String pythonPathSetting;
-    void installTestStateProviders();
     double previewSecondsPerBeat() const;
-    juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
-    void wireTypingPiano();
     std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
     Virodad::TypingPianoKeys& typingPiano;
     Virodad::ShellKeyStage lastKeyStage{}; // none

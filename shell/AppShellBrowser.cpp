@@ -3,6 +3,7 @@
 // callbacks; drops from it reach the project through the controller.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
@@ -53,6 +54,17 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 
+// This file's own steps over the shell's state.
+namespace
+{
+struct BrowserTag;
+}
+template <>
+struct AppShell::Steps<BrowserTag>
+{
+    static void setUpBrowserPreviews (AppShell& shell);
+};
+
 namespace
 {
 // Where library samples are kept: Documents/Virodad/cloud, a file per key.
@@ -95,9 +107,9 @@ juce::StringArray availableInstrumentIds()
 }
 } // namespace
 
-void AppShell::setUpBrowserPanel()
+void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
 {
-    auto& panel = *browserSlot;
+    auto& panel = *shell.browserSlot;
     panel.beginRebuildSuspension();
     // The folders list what the import formats take; the first format that
     // takes a file decides its kind.
@@ -108,20 +120,20 @@ void AppShell::setUpBrowserPanel()
                 return handler->kind() == kind;
         return false;
     });
-    browserState->deviceCatalogue.panel = &panel;
-    browserState->deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
-    browserState->deviceCatalogue.refreshDeviceLists();
+    shell.browserState->deviceCatalogue.panel = &panel;
+    shell.browserState->deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
+    shell.browserState->deviceCatalogue.refreshDeviceLists();
     std::vector<juce::File> links;
-    for (const auto& path : values.userSampleFolderLinks)
+    for (const auto& path : shell.values.userSampleFolderLinks)
         if (juce::File::isAbsolutePath (path))
             links.emplace_back (path);
     panel.setLinkedSampleFolders (std::move (links));
-    std::set<juce::String> stars (values.browserStars.begin(), values.browserStars.end());
-    favouriteKeys = stars;
+    std::set<juce::String> stars (shell.values.browserStars.begin(), shell.values.browserStars.end());
+    shell.favouriteKeys = stars;
     panel.setStarredKeys (std::move (stars));
-    panel.setStarredOnly (values.browserShowFavourites);
-    panel.setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
-                          values.autoPreviewTrackPresets);
+    panel.setStarredOnly (shell.values.browserShowFavourites);
+    panel.setAutoPreview (shell.values.autoPreviewSamples, shell.values.autoPreviewInstruments, shell.values.autoPreviewMidi,
+                          shell.values.autoPreviewTrackPresets);
     juce::StringArray lessonNames;
     for (const auto& lesson : Virodad::loadTutorialLessonIndex())
         lessonNames.add (lesson.name);
@@ -135,46 +147,46 @@ void AppShell::setUpBrowserPanel()
 
     // Refresh reads again what may have changed on disk: the plug-in
     // catalogue, the project's samples and the folders.
-    panel.onRefreshRequested = [this]
+    panel.onRefreshRequested = [&shell]
     {
         Virodad::PluginCatalog::invalidate();
-        refreshProjectBrowserLists();
-        browserState->deviceCatalogue.refreshDeviceLists();
-        browserSlot->requestRebuild();
+        shell.refreshProjectBrowserLists();
+        shell.browserState->deviceCatalogue.refreshDeviceLists();
+        shell.browserSlot->requestRebuild();
     };
-    panel.onStarsChanged = [this]
+    panel.onStarsChanged = [&shell]
     {
-        favouriteKeys = browserSlot->getStarredKeys();
-        values.browserStars.clear();
-        for (const auto& key : favouriteKeys)
-            values.browserStars.add (key);
-        saveSettings();
+        shell.favouriteKeys = shell.browserSlot->getStarredKeys();
+        shell.values.browserStars.clear();
+        for (const auto& key : shell.favouriteKeys)
+            shell.values.browserStars.add (key);
+        shell.saveSettings();
         // An open plug-in manager shows the same stars.
-        if (auto* settingsDialogs = dialogs->settingsDialogs.get())
+        if (auto* settingsDialogs = shell.dialogs->settingsDialogs.get())
             if (auto* window = settingsDialogs->getPluginSettingsWindow())
                 if (auto* dialog = window->getDialog())
                     dialog->syncStarsFromProvider();
     };
-    panel.onLinkedSampleFoldersChanged = [this]
+    panel.onLinkedSampleFoldersChanged = [&shell]
     {
-        values.userSampleFolderLinks.clear();
-        for (const auto& folder : browserSlot->getLinkedSampleFolders())
-            values.userSampleFolderLinks.add (folder.getFullPathName());
-        saveSettings();
+        shell.values.userSampleFolderLinks.clear();
+        for (const auto& folder : shell.browserSlot->getLinkedSampleFolders())
+            shell.values.userSampleFolderLinks.add (folder.getFullPathName());
+        shell.saveSettings();
     };
-    panel.getStarToggle().onStateChange = [this]
+    panel.getStarToggle().onStateChange = [&shell]
     {
-        if (values.browserShowFavourites != browserSlot->isStarredOnly())
+        if (shell.values.browserShowFavourites != shell.browserSlot->isStarredOnly())
         {
-            values.browserShowFavourites = browserSlot->isStarredOnly();
-            saveSettings();
+            shell.values.browserShowFavourites = shell.browserSlot->isStarredOnly();
+            shell.saveSettings();
         }
     };
     // From a later message: the confirmation must not open inside the browser's click.
-    panel.onTutorialClicked = [this] (const juce::String& name)
+    panel.onTutorialClicked = [&shell] (const juce::String& name)
     {
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this), name]
+            [safe = juce::Component::SafePointer<AppShell> (&shell), name]
             {
                 if (safe == nullptr)
                     return;
@@ -183,87 +195,87 @@ void AppShell::setUpBrowserPanel()
             });
     };
     // Double clicks add what they name to the project, as a drop on the empty area would.
-    panel.onSampleDoubleClicked = [this] (const juce::File& file, const juce::String& name)
+    panel.onSampleDoubleClicked = [&shell] (const juce::File& file, const juce::String& name)
     {
-        if (browserDropController != nullptr)
-            browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), name);
+        if (shell.browserDropController != nullptr)
+            shell.browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), name);
     };
-    panel.onCloudSampleDoubleClicked = [this] (const juce::String& key, const juce::String& name)
+    panel.onCloudSampleDoubleClicked = [&shell] (const juce::String& key, const juce::String& name)
     {
-        if (browserDropController != nullptr)
-            browserDropController->handleCloudSampleDropToNewTrack (key, name);
+        if (shell.browserDropController != nullptr)
+            shell.browserDropController->handleCloudSampleDropToNewTrack (key, name);
     };
-    panel.onInstrumentDoubleClicked = [this] (const juce::String& id, const juce::String& name, int presetIndex,
+    panel.onInstrumentDoubleClicked = [&shell] (const juce::String& id, const juce::String& name, int presetIndex,
                                               const juce::String& presetName, int number)
     {
-        if (browserDropController != nullptr)
-            browserDropController->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
+        if (shell.browserDropController != nullptr)
+            shell.browserDropController->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
     };
     // The history's memory use, as the undo upkeep measures it.
-    onUndoHistoryMemoryText = [this] (const juce::String& text) { browserSlot->setUndoHistoryMemoryText (text); };
+    shell.onUndoHistoryMemoryText = [&shell] (const juce::String& text) { shell.browserSlot->setUndoHistoryMemoryText (text); };
     // The Project tab's undo history: the shell's one history list, walked on a click.
-    onUndoHistoryList = [this] (const std::vector<Virodad::HistoryEvent>& events)
+    shell.onUndoHistoryList = [&shell] (const std::vector<Virodad::HistoryEvent>& events)
     {
-        shownHistory = events;
+        shell.shownHistory = events;
         std::vector<Virodad::Browser::UndoHistoryEvent> rows;
         rows.reserve (events.size());
         for (const auto& e : events)
             rows.push_back ({e.label, e.timeMs, e.isRedo, e.isCurrent, e.isGesture, e.isInitialState, e.sequence});
-        browserSlot->setUndoHistoryEvents (std::move (rows));
+        shell.browserSlot->setUndoHistoryEvents (std::move (rows));
     };
-    browserState->browserHistoryTask = clockState->frameClock.addEntry (
+    shell.browserState->browserHistoryTask = shell.clockState->frameClock.addEntry (
         250, nullptr, false,
-        [this]
+        [&shell]
         {
-            if (browserSlot->getMode() != BrowserPanel::Project || !Virodad::isShowingCached (*browserSlot))
+            if (shell.browserSlot->getMode() != BrowserPanel::Project || !Virodad::isShowingCached (*shell.browserSlot))
                 return;
-            if (const auto revision = store.getHistoryRevision(); revision != browserState->browserHistoryRevision)
+            if (const auto revision = shell.store.getHistoryRevision(); revision != shell.browserState->browserHistoryRevision)
             {
-                browserState->browserHistoryRevision = revision;
-                refreshUndoHistoryView();
+                shell.browserState->browserHistoryRevision = revision;
+                shell.refreshUndoHistoryView();
             }
         },
         "browserHistory");
-    panel.onUndoHistoryEventClicked = [this] (const Virodad::Browser::UndoHistoryEvent&, int index,
+    panel.onUndoHistoryEventClicked = [&shell] (const Virodad::Browser::UndoHistoryEvent&, int index,
                                               const std::vector<Virodad::Browser::UndoHistoryEvent>&)
     {
-        if (index >= 0 && index < (int) shownHistory.size())
-            jumpToHistoryEntry (shownHistory[(size_t) index]);
+        if (index >= 0 && index < (int) shell.shownHistory.size())
+            shell.jumpToHistoryEntry (shell.shownHistory[(size_t) index]);
     };
-    setUpBrowserPreviews();
+    AppShell::Steps<BrowserTag>::setUpBrowserPreviews (shell);
 }
 
-void AppShell::setUpBrowserPreviews()
+void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
 {
     Virodad::BrowserPreviewController::Dependencies d;
-    d.engine = &engine;
-    d.store = &store;
-    d.transport = transportCoordinator.get();
-    d.stopProjectPlayback = [this] { stopTransport(); };
-    d.getSelectedTrackIndex = [this] { return currentTrackIndex; };
-    d.getArmedInstrumentTracks = [this]
+    d.engine = &shell.engine;
+    d.store = &shell.store;
+    d.transport = shell.transportCoordinator.get();
+    d.stopProjectPlayback = [&shell] { shell.stopTransport(); };
+    d.getSelectedTrackIndex = [&shell] { return shell.currentTrackIndex; };
+    d.getArmedInstrumentTracks = [&shell]
     {
         std::vector<int> armed;
-        const auto& tracks = store.getState().tracks;
+        const auto& tracks = shell.store.getState().tracks;
         for (int i = 0; i < (int) tracks.size(); ++i)
             if (tracks[(size_t) i].armed && tracks[(size_t) i].type == VirodadStore::TrackState::Type::Instrument)
                 armed.push_back (i);
         return armed;
     };
     // Held like every other status message: the clock's instrument line would replace it at the next tick.
-    d.showStatusMessage = [this] (const juce::String& text) { showStatusMessage (text, 3000); };
+    d.showStatusMessage = [&shell] (const juce::String& text) { shell.showStatusMessage (text, 3000); };
     d.getCloudCacheFolder = [] { return cloudLibraryCacheFolder(); };
-    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
-    { ensureCloudSampleCached (key, std::move (done)); };
-    d.describeUiContext = [this]
+    d.fetchCloudSample = [&shell] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { shell.ensureCloudSampleCached (key, std::move (done)); };
+    d.describeUiContext = [&shell]
     {
-        return " activePanel=" + getActivePanelName() + " selectedTrack=" + juce::String (currentTrackIndex)
-               + " hasSelectedContent=" + (activeContent != nullptr ? "1" : "0");
+        return " activePanel=" + shell.getActivePanelName() + " selectedTrack=" + juce::String (shell.currentTrackIndex)
+               + " hasSelectedContent=" + (shell.activeContent != nullptr ? "1" : "0");
     };
-    d.createPluginByPathAndId = [this] (const juce::String& path, int uniqueId, juce::String& error)
+    d.createPluginByPathAndId = [&shell] (const juce::String& path, int uniqueId, juce::String& error)
         -> std::unique_ptr<juce::AudioPluginInstance>
     {
-        auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr ? createHostedPluginInstance (sync->formatManager(), path, uniqueId, error) : nullptr;
     };
     d.createInternalEffect = [] (const juce::String& typeId) -> std::unique_ptr<InternalEffectProcessor>
@@ -272,190 +284,190 @@ void AppShell::setUpBrowserPreviews()
         const auto* entry = InternalEffectRegistry::instance().findByTypeId (typeId);
         return entry != nullptr && entry->processorFactory ? entry->processorFactory() : nullptr;
     };
-    browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
-    browserState->browserPreview->setBrowserPanel (browserSlot.get());
+    shell.browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
+    shell.browserState->browserPreview->setBrowserPanel (shell.browserSlot.get());
 
     // A click gives the browser the focus first; the preview starts from a later message.
-    auto& panel = *browserSlot;
-    panel.onSampleClicked = [this] (const juce::File& file)
+    auto& panel = *shell.browserSlot;
+    panel.onSampleClicked = [&shell] (const juce::File& file)
     {
-        setActivePanel (1);
+        shell.setActivePanel (1);
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this), file]
+            [safe = juce::Component::SafePointer<AppShell> (&shell), file]
             {
                 if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->playBrowserSampleFile (file);
             });
     };
-    panel.onCloudSampleClicked = [this] (const juce::String& key)
+    panel.onCloudSampleClicked = [&shell] (const juce::String& key)
     {
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this), key]
+            [safe = juce::Component::SafePointer<AppShell> (&shell), key]
             {
                 if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->handleCloudSampleClicked (key);
             });
     };
-    panel.onMidiClicked = [this] (const juce::File& file)
+    panel.onMidiClicked = [&shell] (const juce::File& file)
     {
-        setActivePanel (1);
+        shell.setActivePanel (1);
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this), file]
+            [safe = juce::Component::SafePointer<AppShell> (&shell), file]
             {
                 if (safe != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->previewMidiFile (file);
             });
     };
-    panel.getMidiPreview().onStop = [this] { browserState->browserPreview->stopMidiPreview(); };
-    panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserState->browserPreview->previewMidiFile (file); };
-    panel.getInstrumentPreview().onPreviewRequested = [this] (const juce::String& id, int uniqueId)
-    { browserState->browserPreview->previewInstrument (id, uniqueId); };
-    panel.getInstrumentPreview().onStopRequested = [this] { browserState->browserPreview->stopInstrumentPreview(); };
+    panel.getMidiPreview().onStop = [&shell] { shell.browserState->browserPreview->stopMidiPreview(); };
+    panel.getMidiPreview().onPlay = [&shell] (const juce::File& file) { shell.browserState->browserPreview->previewMidiFile (file); };
+    panel.getInstrumentPreview().onPreviewRequested = [&shell] (const juce::String& id, int uniqueId)
+    { shell.browserState->browserPreview->previewInstrument (id, uniqueId); };
+    panel.getInstrumentPreview().onStopRequested = [&shell] { shell.browserState->browserPreview->stopInstrumentPreview(); };
     panel.getInstrumentPreview().setPreviewIcons (Virodad::loadResourceImage ("play.png"), Virodad::loadResourceImage ("stop.png"));
-    panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserState->browserPreview->previewTrackPreset (file); };
-    panel.getTrackPresetPreview().onStop = [this] { browserState->browserPreview->stopTrackPresetPreview(); };
-    panel.onStopPreview = [this] { browserState->browserPreview->stopSamplePreview(); };
+    panel.getTrackPresetPreview().onPlay = [&shell] (const juce::File& file) { shell.browserState->browserPreview->previewTrackPreset (file); };
+    panel.getTrackPresetPreview().onStop = [&shell] { shell.browserState->browserPreview->stopTrackPresetPreview(); };
+    panel.onStopPreview = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };
     // The sample's panel closed (another row chosen, the view reset): its sound goes with it.
-    panel.onSamplePreviewClosed = [this] { browserState->browserPreview->stopSamplePreview(); };
-    panel.onPreviewSeek = [this] (double seconds) { browserState->browserPreview->seekSamplePreview (seconds); };
+    panel.onSamplePreviewClosed = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };
+    panel.onPreviewSeek = [&shell] (double seconds) { shell.browserState->browserPreview->seekSamplePreview (seconds); };
     panel.getSamplePreview().onSeek = panel.onPreviewSeek;
-    panel.getSamplePreview().onPlay = [this] { browserState->browserPreview->restartSamplePreview(); };
-    panel.getSamplePreview().onStop = [this]
+    panel.getSamplePreview().onPlay = [&shell] { shell.browserState->browserPreview->restartSamplePreview(); };
+    panel.getSamplePreview().onStop = [&shell]
     {
-        if (browserState->browserPreview->isSamplePreviewLoaded() && engine.playing.load())
-            transportCoordinator->stopEngineOnly();
+        if (shell.browserState->browserPreview->isSamplePreviewLoaded() && shell.engine.playing.load())
+            shell.transportCoordinator->stopEngineOnly();
     };
-    panel.onPreviewLoopChanged = [this] (bool looping) { engine.previewLooping.store (looping); };
-    browserState->browserPreviewTask = clockState->frameClock.addEntry (
+    panel.onPreviewLoopChanged = [&shell] (bool looping) { shell.engine.previewLooping.store (looping); };
+    shell.browserState->browserPreviewTask = shell.clockState->frameClock.addEntry (
         50, nullptr, false,
-        [this]
+        [&shell]
         {
-            const double rate = engine.getEngineSampleRate();
-            const double seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
-            const double midiBeat = engine.getMidiPreviewPosition();
-            browserState->browserPreview->updatePreviewDisplays (engine.playing.load(), browserState->browserPreview->isSamplePreviewLoaded(),
+            const double rate = shell.engine.getEngineSampleRate();
+            const double seconds = rate > 0.0 ? (double) shell.engine.positionSamples.load() / rate : 0.0;
+            const double midiBeat = shell.engine.getMidiPreviewPosition();
+            shell.browserState->browserPreview->updatePreviewDisplays (shell.engine.playing.load(), shell.browserState->browserPreview->isSamplePreviewLoaded(),
                                                     seconds, midiBeat >= 0.0, midiBeat);
-            browserState->browserPreview->handleTrackPreviewState (engine.previewTrack.active.load());
+            shell.browserState->browserPreview->handleTrackPreviewState (shell.engine.previewTrack.active.load());
         },
         "browserPreview");
 }
 
-void AppShell::setUpBrowserDrops()
+void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
 {
     namespace S = VirodadStore;
     Virodad::BrowserDropController::Dependencies d;
-    d.addTrack = [this] (int kind)
+    d.addTrack = [&shell] (int kind)
     {
-        const auto before = store.getState().tracks.size();
+        const auto before = shell.store.getState().tracks.size();
         if (before >= (size_t) Virodad::BrowserDropController::maxTracks)
             return -1;
-        store.dispatch (S::AddTrackAction{kind, -1, store.nextEntityId(), {}, {}, -1,
+        shell.store.dispatch (S::AddTrackAction{kind, -1, shell.store.nextEntityId(), {}, {}, -1,
                                           S::makeActionUndoInfo ("Add track", true, false)});
-        return store.getState().tracks.size() > before ? (int) store.getState().tracks.size() - 1 : -1;
+        return shell.store.getState().tracks.size() > before ? (int) shell.store.getState().tracks.size() - 1 : -1;
     };
-    d.moveTrack = [this] (int from, int to)
-    { store.dispatch (S::MoveTrackAction{from, to, 0, S::makeActionUndoInfo ("Move track", true, false)}); };
-    d.getTrackCount = [this] { return (int) store.getState().tracks.size(); };
-    d.getTrackType = [this] (int index)
+    d.moveTrack = [&shell] (int from, int to)
+    { shell.store.dispatch (S::MoveTrackAction{from, to, 0, S::makeActionUndoInfo ("Move track", true, false)}); };
+    d.getTrackCount = [&shell] { return (int) shell.store.getState().tracks.size(); };
+    d.getTrackType = [&shell] (int index)
     {
-        const auto& tracks = store.getState().tracks;
+        const auto& tracks = shell.store.getState().tracks;
         if (index == -1)
             return (int) S::TrackState::Type::Bus;
         return index >= 0 && index < (int) tracks.size() ? (int) tracks[(size_t) index].type
                                                          : (int) S::TrackState::Type::Instrument;
     };
-    d.selectTrack = [this] (int index) { selectTrack (index); };
-    d.refreshViews = [this] { refreshArrangement(); };
-    d.onContentPlaced = [this] (int, int64_t, const juce::String&)
+    d.selectTrack = [&shell] (int index) { shell.selectTrack (index); };
+    d.refreshViews = [&shell] { shell.refreshArrangement(); };
+    d.onContentPlaced = [&shell] (int, int64_t, const juce::String&)
     {
-        if (arrangementPanel != nullptr)
-            arrangementPanel->updateContentLayout();
+        if (shell.arrangementPanel != nullptr)
+            shell.arrangementPanel->updateContentLayout();
     };
-    d.showRack = [this]
+    d.showRack = [&shell]
     {
-        if (const int index = tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)
-            tabSets->bottomTabs.setCurrentTabIndex (index);
+        if (const int index = shell.tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)
+            shell.tabSets->bottomTabs.setCurrentTabIndex (index);
     };
-    d.loadInternalInstrument = [this] (int track, const juce::String& id) { loadInternalInstrument (track, id); };
-    d.replaceInstrument = [this] (int track, const juce::String& path, int uid) { replaceInstrumentOnTrack (track, path, uid); };
+    d.loadInternalInstrument = [&shell] (int track, const juce::String& id) { shell.loadInternalInstrument (track, id); };
+    d.replaceInstrument = [&shell] (int track, const juce::String& path, int uid) { shell.replaceInstrumentOnTrack (track, path, uid); };
     // A dropped plug-in's editor opens once the plug-in is there (the state apply looks).
-    d.noteDroppedInstrumentTrack = [this] (int track) { rackState->pendingInstrumentEditors.insert (track); };
-    d.noteDroppedEffectSlot = [this] (int track, int slot)
+    d.noteDroppedInstrumentTrack = [&shell] (int track) { shell.rackState->pendingInstrumentEditors.insert (track); };
+    d.noteDroppedEffectSlot = [&shell] (int track, int slot)
     {
-        rackState->pendingEffectEditors.emplace (track, slot);
+        shell.rackState->pendingEffectEditors.emplace (track, slot);
         // The drop's own state is applied already: a plug-in loaded with it opens now.
-        if (stateUiApplier != nullptr)
-            stateUiApplier->applyTrackSelection (store.getState());
+        if (shell.stateUiApplier != nullptr)
+            shell.stateUiApplier->applyTrackSelection (shell.store.getState());
     };
     // A hosted instrument's preset row: its program is chosen once the plug-in has loaded.
-    d.rememberPendingPreset = [this] (int track, int presetIndex, const juce::String& presetName)
-    { queueInstrumentProgram (track, presetIndex, presetName); };
+    d.rememberPendingPreset = [&shell] (int track, int presetIndex, const juce::String& presetName)
+    { shell.queueInstrumentProgram (track, presetIndex, presetName); };
     d.defaultInternalEffectState = [] (const juce::String& typeId) { return freshEffectState (typeId); };
     d.defaultInternalMidiEffectState = [] (const juce::String& typeId) { return freshMidiEffectState (typeId); };
     d.reportCondition = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
                             const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
     d.showSampleLoadError = [] (const juce::String& path)
     { Virodad::ThemedDialog::showMessage ("Sample Load Error", "Could not load audio file: " + path); };
-    d.showMessage = [this] (const juce::String& title, const juce::String& text) { showShellMessage (title, text); };
-    d.readMidiFileParts = [this] (const juce::File& file)
-    { return Virodad::readMidiDropParts (file, engine.getTempoMap().initialTempo() / 60.0, availableInstrumentIds()); };
-    d.applyGeneralMidiProgram = [this] (int track, const juce::String& instrumentId, int program)
-    { applyGmProgramPresetToTrack (track, instrumentId, program); };
+    d.showMessage = [&shell] (const juce::String& title, const juce::String& text) { shell.showShellMessage (title, text); };
+    d.readMidiFileParts = [&shell] (const juce::File& file)
+    { return Virodad::readMidiDropParts (file, shell.engine.getTempoMap().initialTempo() / 60.0, availableInstrumentIds()); };
+    d.applyGeneralMidiProgram = [&shell] (int track, const juce::String& instrumentId, int program)
+    { shell.applyGmProgramPresetToTrack (track, instrumentId, program); };
     d.readClipFile = [] (const juce::File& file) { return Virodad::readClipFile (file); };
     // Notes on a drums track land on the rows of the kit its engine plays.
-    d.notesClipToBeats = [this] (int track, const VirodadStore::ContentState& clip)
+    d.notesClipToBeats = [&shell] (int track, const VirodadStore::ContentState& clip)
     {
-        auto rows = Virodad::drumNoteMapForTrack (store.getState().tracks[(size_t) track]);
-        const auto* engineTrack = track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        auto rows = Virodad::drumNoteMapForTrack (shell.store.getState().tracks[(size_t) track]);
+        const auto* engineTrack = track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
         if (const auto kit = Virodad::drumEngineRowNotes (engineTrack != nullptr ? engineTrack->beatsEngine : nullptr))
             rows = *kit;
         return Virodad::convertNotesClipToBeats (clip, rows);
     };
-    d.showClipInPianoRoll = [this] (int, int64_t contentId)
+    d.showClipInPianoRoll = [&shell] (int, int64_t contentId)
     {
-        if (auto* clip = findEngineClip (contentId))
-            showClipInContentEditors (clip);
+        if (auto* clip = shell.findEngineClip (contentId))
+            shell.showClipInContentEditors (clip);
     };
-    d.showPianoRollEditor = [this] { clipEditors->contentEditors.showPianoRoll(); };
-    d.showBottomTab = [this] (int tab)
+    d.showPianoRollEditor = [&shell] { shell.clipEditors->contentEditors.showPianoRoll(); };
+    d.showBottomTab = [&shell] (int tab)
     {
         if (tab == 0)
-            showContentTab();
-        else if (tab > 0 && tab < tabSets->bottomTabs.getNumTabs())
-            tabSets->bottomTabs.setCurrentTabIndex (tab);
+            shell.showContentTab();
+        else if (tab > 0 && tab < shell.tabSets->bottomTabs.getNumTabs())
+            shell.tabSets->bottomTabs.setCurrentTabIndex (tab);
     };
     // A file the project already copied is referenced through its copy.
-    d.resolveSampleFile = [this] (const juce::String& path)
+    d.resolveSampleFile = [&shell] (const juce::String& path)
     {
-        if (const auto known = clipFiles->projectSamples.knownCopyOf (path); known.existsAsFile())
+        if (const auto known = shell.clipFiles->projectSamples.knownCopyOf (path); known.existsAsFile())
             return known;
         return juce::File (path);
     };
-    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { browserState->deviceCatalogue.addProjectSample (path); };
+    d.addProjectSample = [&shell] (int, int64_t, const juce::String& path) { shell.browserState->deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
-    clipFiles->projectSamples.onProjectSample = [this] (const juce::File& file)
-    { browserState->deviceCatalogue.addProjectSample (file.getFullPathName()); };
-    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    shell.clipFiles->projectSamples.onProjectSample = [&shell] (const juce::File& file)
+    { shell.browserState->deviceCatalogue.addProjectSample (file.getFullPathName()); };
+    d.fetchCloudSample = [&shell] (const juce::String& key, std::function<void (const juce::File&)> done)
     {
         // A drop keeps its download: a preview clicked meanwhile must not cancel it.
-        if (cloud->cloudLibrarySamples == nullptr)
-            cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
-                                                           [this] (const juce::String& title, const juce::String& text)
-                                                           { showShellMessage (title, text); });
-        cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
+        if (shell.cloud->cloudLibrarySamples == nullptr)
+            shell.cloud->cloudLibrarySamples = makeCloudLibrarySamples ([&shell] { return shell.browserSlot.get(); },
+                                                           [&shell] (const juce::String& title, const juce::String& text)
+                                                           { shell.showShellMessage (title, text); });
+        shell.cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
     };
     // A device dropped between slots: the automation of the later slots moves up with them.
-    d.shiftEffectLanesOnInsert = [this] (int track, int slot)
-    { effectLaneKeeper.shiftEffectLanesOnInsert (track, slot, 1); };
-    d.shiftMidiEffectLanesOnInsert = [this] (int track, int slot)
-    { effectLaneKeeper.shiftMidiEffectLanesOnInsert (track, slot, 1); };
-    browserDropController = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
-    if (!importClipFileHandler)
-        importClipFileHandler = [this] (int track, const juce::String& path, double beat)
-        { browserDropController->importClipFileOnTrack (track, juce::File (path), beat); };
-    if (!createTrackFromClipFileHandler)
-        createTrackFromClipFileHandler = [this] (const juce::String& path, double beat)
-        { browserDropController->createTrackFromClipFile (juce::File (path), beat); };
+    d.shiftEffectLanesOnInsert = [&shell] (int track, int slot)
+    { shell.effectLaneKeeper.shiftEffectLanesOnInsert (track, slot, 1); };
+    d.shiftMidiEffectLanesOnInsert = [&shell] (int track, int slot)
+    { shell.effectLaneKeeper.shiftMidiEffectLanesOnInsert (track, slot, 1); };
+    shell.browserDropController = std::make_unique<Virodad::BrowserDropController> (shell.store, std::move (d));
+    if (!shell.importClipFileHandler)
+        shell.importClipFileHandler = [&shell] (int track, const juce::String& path, double beat)
+        { shell.browserDropController->importClipFileOnTrack (track, juce::File (path), beat); };
+    if (!shell.createTrackFromClipFileHandler)
+        shell.createTrackFromClipFileHandler = [&shell] (const juce::String& path, double beat)
+        { shell.browserDropController->createTrackFromClipFile (juce::File (path), beat); };
 }
 
 // A cloud library sample as a local file, found in or downloaded into the

@@ -2,6 +2,7 @@
 // open windows, the add-track dialog and its flow, and the preferences.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/ProjectLoadErrorsDialog.h"
 #include "app/settings/SettingsFile.h"
@@ -321,28 +322,28 @@ void AppShell::notifyIfNoAudioDeviceAvailable()
 
 // True (and the user told why, with a way to Audio Settings) when Play has
 // no output device to run on.
-bool AppShell::refusePlayWithoutOutput()
+bool ShellTransportOps::refusePlayWithoutOutput (AppShell& shell)
 {
     // Test runs without a device still drive the transport.
-    if (testMode || Virodad::TestHostIo::isFakeAudioEnabled())
+    if (shell.testMode || Virodad::TestHostIo::isFakeAudioEnabled())
         return false;
-    auto* device = devices.getCurrentAudioDevice();
+    auto* device = shell.devices.getCurrentAudioDevice();
     if (device != nullptr && !device->getActiveOutputChannels().isZero())
         return false;
     Virodad::MissingOutputStatus status;
-    status.outputName = device != nullptr ? device->getName() : devices.getAudioDeviceSetup().outputDeviceName;
-    status.typeName = devices.getCurrentAudioDeviceType();
-    status.errorText = dialogs->deviceSetupRestoreError.isNotEmpty() ? dialogs->deviceSetupRestoreError : dialogs->audioDeviceInitError;
+    status.outputName = device != nullptr ? device->getName() : shell.devices.getAudioDeviceSetup().outputDeviceName;
+    status.typeName = shell.devices.getCurrentAudioDeviceType();
+    status.errorText = shell.dialogs->deviceSetupRestoreError.isNotEmpty() ? shell.dialogs->deviceSetupRestoreError : shell.dialogs->audioDeviceInitError;
     Virodad::AppLog::write ("[Play] refused: no audio output is open"
                             + (status.outputName.isNotEmpty() ? " (" + status.outputName + ")" : juce::String()));
     Virodad::ThemedDialog::showOkCancel (
         Virodad::noPlaybackOutputTitle(), Virodad::noPlaybackOutputText (status),
-        [safe = juce::WeakReference<AppShell> (this)] (bool openSettings)
+        [safe = juce::WeakReference<AppShell> (&shell)] (bool openSettings)
         {
             if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->dialogs->settingsDialogs != nullptr)
                 shell->dialogs->settingsDialogs->showAudioSettingsDialog();
         },
-        this, TRANS ("Audio Settings"), TRANS ("Close"));
+        &shell, TRANS ("Audio Settings"), TRANS ("Close"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 // piano keeps playing while a generic parameter editor has the keys.
 
 #include "shell/AppShell.h"
+#include "shell/state/EffectWindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/EditorWindowsState.h"
 #include "app/settings/SettingsFile.h"
@@ -101,13 +102,13 @@ juce::Component* findActiveEffectDetailWindow (const Windows& windows)
 }
 } // namespace
 
-EffectSlot* AppShell::engineEffectSlot (int trackIndex, int slotIndex)
+EffectSlot* ShellEffectWindowOps::engineEffectSlot (AppShell& shell, int trackIndex, int slotIndex)
 {
     const juce::OwnedArray<EffectSlot>* chain = nullptr;
     if (trackIndex == -1)
-        chain = &engine.masterEffectSlots;
+        chain = &shell.engine.masterEffectSlots;
     else if (trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks)
-        if (auto* track = engine.getTrack (trackIndex))
+        if (auto* track = shell.engine.getTrack (trackIndex))
             chain = &track->effectSlots;
     if (chain == nullptr || slotIndex < 0 || slotIndex >= chain->size())
         return nullptr;
@@ -223,7 +224,7 @@ void AppShell::bringInstrumentEditorToFront()
 
 void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
 {
-    auto* slot = engineEffectSlot (trackIndex, slotIndex);
+    auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex);
     if (slot == nullptr)
         return;
     if (slot->isBuiltIn)
@@ -368,7 +369,7 @@ void AppShell::setEffectEditorShown (int slotIndex, bool show, int trackIndex)
         ensureEffectEditor (slotIndex, trackIndex);
         return;
     }
-    if (auto* slot = engineEffectSlot (trackIndex, slotIndex); slot != nullptr && slot->uid.isNotEmpty())
+    if (auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex); slot != nullptr && slot->uid.isNotEmpty())
     {
         const Windows::SlotKey key{trackIndex, slot->uid};
         std::erase (editorWindows.openEffectEditors, key);
@@ -397,7 +398,7 @@ void AppShell::setMidiEffectEditorShown (int slotIndex, bool show, int trackInde
 
 void AppShell::stepEffectSlotProgram (int trackIndex, int slotIndex, int delta)
 {
-    if (auto* slot = engineEffectSlot (trackIndex, slotIndex); slot != nullptr && slot->hostedPlugin != nullptr)
+    if (auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex); slot != nullptr && slot->hostedPlugin != nullptr)
         Virodad::stepPluginProgram (*slot->hostedPlugin, delta);
 }
 
@@ -497,7 +498,7 @@ void AppShell::closeEffectWindowsOfTrack (int trackIndex, int slotIndex)
     juce::String only;
     if (slotIndex >= 0)
     {
-        auto* slot = engineEffectSlot (trackIndex, slotIndex);
+        auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex);
         if (slot == nullptr || slot->uid.isEmpty())
             return;
         only = slot->uid;
@@ -530,18 +531,18 @@ void AppShell::renumberEditorWindowsAfterTrackRemoval (int removedIndex)
     Virodad::remapEditorWindowTracks (editorWindows, [removedIndex] (int i) { return i > removedIndex ? i - 1 : i; });
 }
 
-void AppShell::closePluginEditorWindows()
+void ShellEffectWindowOps::closePluginEditorWindows (AppShell& shell)
 {
-    editorWindows.instrumentWindows.clear();
-    editorWindows.effectWindows.clear();
-    editorWindows.midiEffectWindows.clear();
-    editorWindows.openInstrumentEditors.clear();
-    editorWindows.openEffectEditors.clear();
+    shell.editorWindows.instrumentWindows.clear();
+    shell.editorWindows.effectWindows.clear();
+    shell.editorWindows.midiEffectWindows.clear();
+    shell.editorWindows.openInstrumentEditors.clear();
+    shell.editorWindows.openEffectEditors.clear();
 }
 
 void AppShell::closeAllEditorWindows()
 {
-    closePluginEditorWindows();
+    ShellEffectWindowOps::closePluginEditorWindows (*this);
     if (eqTab->view != nullptr)
         closeEqDetailTab();
 }

@@ -4,6 +4,7 @@
 // state re-binds the views to the slot's processor through its alive token.
 
 #include "shell/AppShell.h"
+#include "shell/state/EffectWindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
@@ -275,16 +276,16 @@ bool AppShell::syncEffectDetailViewFromState (Virodad::EffectDetailView* view)
     return true;
 }
 
-void AppShell::ensureBottomEqView()
+void ShellEffectWindowOps::ensureBottomEqView (AppShell& shell)
 {
-    if (eqTab->view != nullptr)
+    if (shell.eqTab->view != nullptr)
         return;
     auto view = std::make_unique<Virodad::EffectDetailView> ("eqcurve", true);
     if (view->getEditor() == nullptr)
         return;
-    wireEffectDetailView (view.get(), false);
-    eqTab->view = std::move (view);
-    eqTab->host.setContent (eqTab->view.get());
+    shell.wireEffectDetailView (view.get(), false);
+    shell.eqTab->view = std::move (view);
+    shell.eqTab->host.setContent (shell.eqTab->view.get());
 }
 
 void AppShell::showEffectDetailTab (int trackIndex, const juce::String& slotName)
@@ -293,7 +294,7 @@ void AppShell::showEffectDetailTab (int trackIndex, const juce::String& slotName
     if (slotName.isNotEmpty())
         eqTab->slotByTrackId[eqMemoryKey (state, trackIndex)] = slotName;
     const bool made = eqTab->view == nullptr;
-    ensureBottomEqView();
+    ShellEffectWindowOps::ensureBottomEqView (*this);
     if (eqTab->view == nullptr)
         return;
     if (made || slotName.isNotEmpty())
@@ -476,12 +477,12 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
 }
 
 // After an applied state: every detail window re-binds, or closes when its slot is gone.
-void AppShell::syncEffectDetailWindows()
+void ShellEffectWindowOps::syncEffectDetailWindows (AppShell& shell)
 {
-    for (auto& [key, entry] : editorWindows.effectWindows)
+    for (auto& [key, entry] : shell.editorWindows.effectWindows)
         if (auto* window = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()))
-            if (auto& view = window->getView(); !view.closeRequested && !syncEffectDetailViewFromState (&view))
-                requestCloseEffectDetailView (&view, true);
+            if (auto& view = window->getView(); !view.closeRequested && !shell.syncEffectDetailViewFromState (&view))
+                shell.requestCloseEffectDetailView (&view, true);
 }
 
 juce::String AppShell::getRoutingSourceName (juce::int64 sourceTrackId, const juce::String& sourceInputName) const

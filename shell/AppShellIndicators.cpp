@@ -2,6 +2,8 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/WindowOps.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/ClockState.h"
 #include "store/StateStore.h"
@@ -26,24 +28,24 @@ struct AppShell::Steps<IndicatorTag>
     static void updatePlaybackTime (AppShell& shell);
 };
 
-void AppShell::wireToolbarIndicators()
+void ShellWindowOps::wireToolbarIndicators (AppShell& shell)
 {
-    auto& view = *toolbar.outputVisualizer;
+    auto& view = *shell.toolbar.outputVisualizer;
     // Every frame read for the view also goes to its scope's FIFO; the scope
     // drains it on the same tick, in its own mode only.
     auto* scope = dynamic_cast<OutputScopeView*> (view.getScopeView());
-    outputFeed.read = [this, scope] (int64_t& position, float* left, float* right, int capacity)
+    shell.outputFeed.read = [&shell, scope] (int64_t& position, float* left, float* right, int capacity)
     {
-        const int n = engine.readOutputTap (position, left, right, capacity);
+        const int n = shell.engine.readOutputTap (position, left, right, capacity);
         if (scope != nullptr && n > 0)
             scope->push (left, right, n);
         return n;
     };
-    outputFeed.sampleRate = [this] { return engine.getEngineSampleRate(); };
-    view.sampleRateProvider = outputFeed.sampleRate;
-    view.onAnalysisTick = [this, scope] (OutputVisualizer& v)
+    shell.outputFeed.sampleRate = [&shell] { return shell.engine.getEngineSampleRate(); };
+    view.sampleRateProvider = shell.outputFeed.sampleRate;
+    view.onAnalysisTick = [&shell, scope] (OutputVisualizer& v)
     {
-        outputFeed.tick (v);
+        shell.outputFeed.tick (v);
         if (scope != nullptr)
         {
             scope->applyThemeColours();
@@ -51,32 +53,32 @@ void AppShell::wireToolbarIndicators()
                 scope->step();
         }
         // Silence shown and nothing playing: the view rests until the meters task wakes it.
-        if (outputFeed.mayRest (engine.playing.load (std::memory_order_relaxed)))
+        if (shell.outputFeed.mayRest (shell.engine.playing.load (std::memory_order_relaxed)))
             v.rest();
     };
-    toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
+    shell.toolbar.playbackTime->setFontFamily (shell.values.playbackTimeFont);
     // The clock's digits follow the transport on every frame while shown; a
     // position that did not move repaints nothing.
-    clockState->playbackTimeTask = clockState->frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this]
+    shell.clockState->playbackTimeTask = shell.clockState->frameClock.addEntry (1, shell.toolbar.playbackTime.get(), false, [&shell]
     {
-        if (!engineStateBeingLoaded())
-            Steps<IndicatorTag>::updatePlaybackTime (*this);
+        if (!ShellTransportOps::engineStateBeingLoaded (shell))
+            AppShell::Steps<IndicatorTag>::updatePlaybackTime (shell);
     }, "playbackTime");
 
     // Called by drainMidiOutRing on the message thread.
-    engine.midiOutput = [this] (const juce::MidiBuffer& buffer)
+    shell.engine.midiOutput = [&shell] (const juce::MidiBuffer& buffer)
     {
         if (!buffer.isEmpty())
-            midiOutSeen.store (true);
+            shell.midiOutSeen.store (true);
     };
     // Named events go to that MIDI output device, if it is open.
-    engine.midiOutCallback = [this] (const juce::String& device, const juce::MidiBuffer& buffer)
+    shell.engine.midiOutCallback = [&shell] (const juce::String& device, const juce::MidiBuffer& buffer)
     {
         if (buffer.isEmpty())
             return;
-        midiOutSeen.store (true);
-        if (midiState->midiController != nullptr)
-            midiState->midiController->sendToOutput (device, buffer);
+        shell.midiOutSeen.store (true);
+        if (shell.midiState->midiController != nullptr)
+            shell.midiState->midiController->sendToOutput (device, buffer);
     };
 }
 

@@ -3,6 +3,7 @@
 // the labels of instruments and audio inputs. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/EffectWindowOps.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
@@ -66,7 +67,7 @@ int AppShell::getEditFocusKind() const
 
 juce::String AppShell::getEffectSlotName (int trackIndex, int slotIndex)
 {
-    auto* slot = engineEffectSlot (trackIndex, slotIndex);
+    auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex);
     return slot != nullptr ? slot->name : juce::String();
 }
 
@@ -76,7 +77,7 @@ void AppShell::stepEffectSlotProgramByName (int trackIndex, const juce::String& 
         return;
     for (int i = 0;; ++i)
     {
-        auto* slot = engineEffectSlot (trackIndex, i);
+        auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, i);
         if (slot == nullptr)
             return;
         if (slot->name == slotName)

@@ -3,6 +3,7 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
@@ -52,22 +53,22 @@ Virodad::PianoRollInteraction fromDialog (const Virodad::PianoRollInteractionSet
 }
 } // namespace
 
-void AppShell::buildSettingsDialogs()
+void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
 {
     Virodad::SettingsDialogsController::Dependencies d;
-    d.shell = this;
-    d.deviceManager = &devices;
-    d.themeWatcher = &dialogs->themeWatcher;
-    d.launchDialog = [this] (std::unique_ptr<juce::Component> content, const juce::String& title, bool resizable,
-                             juce::Component* around) { return launchDialog (std::move (content), title, resizable, around); };
+    d.shell = &shell;
+    d.deviceManager = &shell.devices;
+    d.themeWatcher = &shell.dialogs->themeWatcher;
+    d.launchDialog = [&shell] (std::unique_ptr<juce::Component> content, const juce::String& title, bool resizable,
+                             juce::Component* around) { return shell.launchDialog (std::move (content), title, resizable, around); };
     d.themeColours = [] (const juce::String& name)
     {
         const auto colours = Virodad::trackColorThemeColours (name);
         return std::vector<juce::Colour> (colours.begin(), colours.end());
     };
-    d.deviceSampleRate = [this]
+    d.deviceSampleRate = [&shell]
     {
-        auto* device = devices.getCurrentAudioDevice();
+        auto* device = shell.devices.getCurrentAudioDevice();
         return device != nullptr ? device->getCurrentSampleRate() : 0.0;
     };
 
@@ -91,185 +92,185 @@ void AppShell::buildSettingsDialogs()
             out.push_back ({s.identifier, s.name, s.enabled, s.port, s.driverId});
         return out;
     };
-    d.getMidiInputs = [this, toSelections] { return toSelections (midiState->configuredMidiInputs); };
-    d.getMidiOutputs = [this, toSelections] { return toSelections (midiState->configuredMidiOutputs); };
-    d.applyMidiSelections = [this, toEntries] (const auto& inputs, const auto& outputs)
-    { applyConfiguredMidiPorts (toEntries (inputs), toEntries (outputs)); };
+    d.getMidiInputs = [&shell, toSelections] { return toSelections (shell.midiState->configuredMidiInputs); };
+    d.getMidiOutputs = [&shell, toSelections] { return toSelections (shell.midiState->configuredMidiOutputs); };
+    d.applyMidiSelections = [&shell, toEntries] (const auto& inputs, const auto& outputs)
+    { shell.applyConfiguredMidiPorts (toEntries (inputs), toEntries (outputs)); };
     // The scripts are looked for once; later openings reuse what was found.
     // A script from the user-writable folder is never preselected for a new
     // device by its name: the user picks it by hand.
-    d.getMidiDrivers = [this]
+    d.getMidiDrivers = [&shell]
     {
         std::vector<MidiSettingsDialog::DriverOption> out;
-        if (controllerRuntimes == nullptr)
+        if (shell.controllerRuntimes == nullptr)
             return out;
-        for (const auto& driver : controllerRuntimes->getDrivers())
+        for (const auto& driver : shell.controllerRuntimes->getDrivers())
             out.push_back ({driver.id, driver.name, driver.inUserFolder ? juce::StringArray() : driver.tokens,
                             driver.vendorIds});
         return out;
     };
-    d.getControllersFolder = [] { return getControllerScriptsFolder().getFullPathName(); };
-    d.getRemoteEnabled = [this] { return values.remoteEnabled; };
-    d.getRemoteHasPassword = [this] { return hasRemotePassword() && Virodad::localClientTokenForThisRun().isEmpty(); };
+    d.getControllersFolder = [] { return AppShell::getControllerScriptsFolder().getFullPathName(); };
+    d.getRemoteEnabled = [&shell] { return shell.values.remoteEnabled; };
+    d.getRemoteHasPassword = [&shell] { return shell.hasRemotePassword() && Virodad::localClientTokenForThisRun().isEmpty(); };
     d.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
     // A familiar DAW's keys: a key another command holds is never taken from it.
-    d.keyBindingRequest = [this] (const juce::String& id, const juce::KeyPress& key)
+    d.keyBindingRequest = [&shell] (const juce::String& id, const juce::KeyPress& key)
     {
-        if (!shortcuts.hasCommand (id) || shortcuts.findBinding (id) == key)
+        if (!shell.shortcuts.hasCommand (id) || shell.shortcuts.findBinding (id) == key)
             return;
-        if (const auto holder = shortcuts.findConflict (key, id); holder.isNotEmpty())
+        if (const auto holder = shell.shortcuts.findConflict (key, id); holder.isNotEmpty())
         {
             Virodad::AppLog::write ("[Shortcuts] " + id + " keeps its key: " + key.getTextDescription() + " is bound to "
                                     + holder);
             return;
         }
-        shortcuts.setBinding (id, key);
+        shell.shortcuts.setBinding (id, key);
     };
 
     auto& g = d.get;
     auto& s = d.set;
-    g.clipContentColor = [this] { return values.clipContentColor; };
-    s.clipContentColor = [this] (const juce::String& v) { setClipContentColor (v, true); };
-    g.sidebarColorMode = [this] { return values.sidebarColorMode; };
-    s.sidebarColorMode = [this] (const juce::String& v) { setSidebarColorMode (v, true); };
-    g.rackSidebarGlobalColor = [this] { return juce::Colour (values.rackSidebarGlobalColor); };
-    s.rackSidebarGlobalColor = [this] (const juce::Colour& c) { setRackSidebarGlobalColor (c, true); };
-    s.rackSidebarGlobalColorPreview = [this] (const juce::Colour& c) { setRackSidebarGlobalColor (c, false); };
-    g.trackMixerColorTheme = [this] { return values.trackMixerColorTheme; };
-    s.trackMixerColorTheme = [this] (const juce::String& v) { setTrackMixerColorTheme (v, true); };
-    g.useProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
-    s.useProjectAbsoluteColors = [this] (const bool& on) { setUseProjectAbsoluteColors (on); };
+    g.clipContentColor = [&shell] { return shell.values.clipContentColor; };
+    s.clipContentColor = [&shell] (const juce::String& v) { shell.setClipContentColor (v, true); };
+    g.sidebarColorMode = [&shell] { return shell.values.sidebarColorMode; };
+    s.sidebarColorMode = [&shell] (const juce::String& v) { shell.setSidebarColorMode (v, true); };
+    g.rackSidebarGlobalColor = [&shell] { return juce::Colour (shell.values.rackSidebarGlobalColor); };
+    s.rackSidebarGlobalColor = [&shell] (const juce::Colour& c) { shell.setRackSidebarGlobalColor (c, true); };
+    s.rackSidebarGlobalColorPreview = [&shell] (const juce::Colour& c) { shell.setRackSidebarGlobalColor (c, false); };
+    g.trackMixerColorTheme = [&shell] { return shell.values.trackMixerColorTheme; };
+    s.trackMixerColorTheme = [&shell] (const juce::String& v) { shell.setTrackMixerColorTheme (v, true); };
+    g.useProjectAbsoluteColors = [&shell] { return shell.values.useProjectAbsoluteColors; };
+    s.useProjectAbsoluteColors = [&shell] (const bool& on) { shell.setUseProjectAbsoluteColors (on); };
     // Secrets: the credential store only, never the settings file or the log.
-    g.openAiApiToken = [this] { return getAiServiceToken(); };
-    s.openAiApiToken = [this] (const juce::String& token) { setAiServiceToken (token); };
-    g.backupInterval = [this] { return values.backupInterval; };
-    s.backupInterval = [this] (const juce::String& v) { setAutosaveInterval (v, true); };
-    g.projectsFolder = [this] { return resolveProjectsFolder().getFullPathName(); };
-    s.projectsFolder = [this] (const juce::String& v) { setProjectsFolder (v, true); };
+    g.openAiApiToken = [&shell] { return shell.getAiServiceToken(); };
+    s.openAiApiToken = [&shell] (const juce::String& token) { shell.setAiServiceToken (token); };
+    g.backupInterval = [&shell] { return shell.values.backupInterval; };
+    s.backupInterval = [&shell] (const juce::String& v) { shell.setAutosaveInterval (v, true); };
+    g.projectsFolder = [&shell] { return shell.resolveProjectsFolder().getFullPathName(); };
+    s.projectsFolder = [&shell] (const juce::String& v) { shell.setProjectsFolder (v, true); };
 
     const std::pair<std::function<juce::Colour()>*, std::function<void (const juce::Colour&)>*> accents[]{
         {&g.themePrimaryColor, &s.themePrimaryColor},       {&g.themeSecondaryColor, &s.themeSecondaryColor},
         {&g.themeTertiaryColor, &s.themeTertiaryColor},     {&g.themeRackTopColor, &s.themeRackTopColor},
         {&g.themeRackBottomColor, &s.themeRackBottomColor}, {&g.themeRackTitlebarColor, &s.themeRackTitlebarColor}};
-    for (int i = 0; i < themeColourCount; ++i)
+    for (int i = 0; i < AppShell::themeColourCount; ++i)
     {
-        *accents[i].first = [this, i] { return getThemeAccentColour (i); };
-        *accents[i].second = [this, i] (const juce::Colour& c) { setThemeColour (i, c); };
+        *accents[i].first = [&shell, i] { return shell.getThemeAccentColour (i); };
+        *accents[i].second = [&shell, i] (const juce::Colour& c) { shell.setThemeColour (i, c); };
     }
-    s.themeAccentColorPreview = [this] (int slot, juce::Colour c) { previewThemeAccentColour (slot, c); };
-    g.playheadColorSource = [this] { return values.playheadColorSource; };
-    g.playheadCustomColor = [this] { return juce::Colour (values.playheadCustomColor); };
-    g.shortcutRegistry = [this] { return &shortcuts; };
-    s.playheadColor = [this] (int source, juce::Colour c) { setPlayheadColourPreference (source, c, true); };
-    s.playheadColorPreview = [this] (int source, juce::Colour c) { setPlayheadColourPreference (source, c, false); };
+    s.themeAccentColorPreview = [&shell] (int slot, juce::Colour c) { shell.previewThemeAccentColour (slot, c); };
+    g.playheadColorSource = [&shell] { return shell.values.playheadColorSource; };
+    g.playheadCustomColor = [&shell] { return juce::Colour (shell.values.playheadCustomColor); };
+    g.shortcutRegistry = [&shell] { return &shell.shortcuts; };
+    s.playheadColor = [&shell] (int source, juce::Colour c) { shell.setPlayheadColourPreference (source, c, true); };
+    s.playheadColorPreview = [&shell] (int source, juce::Colour c) { shell.setPlayheadColourPreference (source, c, false); };
 
-    g.typographyPreset = [this] { return values.typographyPreset; };
-    s.typographyPreset = [this] (const juce::String& v) { applyTypographyPreset (v, true); };
-    g.themedDialogComboBoxTypographyPreset = [this] { return values.themedDialogComboBoxTypographyPreset; };
-    s.themedDialogComboBoxTypographyPreset = [this] (const juce::String& v)
-    { applyThemedDialogComboBoxTypographyPreset (v, true); };
-    g.playbackTimeFont = [this] { return values.playbackTimeFont; };
-    s.playbackTimeFont = [this] (const juce::String& v) { setPlaybackTimeFont (Virodad::resolveFontFamilyKey (v)); };
-    g.octaveNumbering = [this] { return values.octaveNumbering; };
-    s.octaveNumbering = [this] (const juce::String& v) { setOctaveNumbering (v); };
+    g.typographyPreset = [&shell] { return shell.values.typographyPreset; };
+    s.typographyPreset = [&shell] (const juce::String& v) { shell.applyTypographyPreset (v, true); };
+    g.themedDialogComboBoxTypographyPreset = [&shell] { return shell.values.themedDialogComboBoxTypographyPreset; };
+    s.themedDialogComboBoxTypographyPreset = [&shell] (const juce::String& v)
+    { shell.applyThemedDialogComboBoxTypographyPreset (v, true); };
+    g.playbackTimeFont = [&shell] { return shell.values.playbackTimeFont; };
+    s.playbackTimeFont = [&shell] (const juce::String& v) { shell.setPlaybackTimeFont (Virodad::resolveFontFamilyKey (v)); };
+    g.octaveNumbering = [&shell] { return shell.values.octaveNumbering; };
+    s.octaveNumbering = [&shell] (const juce::String& v) { shell.setOctaveNumbering (v); };
 
-    const std::pair<AutoPreview, std::pair<std::function<bool()>*, std::function<void (const bool&)>*>> previews[]{
-        {AutoPreview::samples, {&g.autoPreviewSamples, &s.autoPreviewSamples}},
-        {AutoPreview::instruments, {&g.autoPreviewInstruments, &s.autoPreviewInstruments}},
-        {AutoPreview::midi, {&g.autoPreviewMidi, &s.autoPreviewMidi}},
-        {AutoPreview::trackPresets, {&g.autoPreviewTrackPresets, &s.autoPreviewTrackPresets}}};
+    const std::pair<AppShell::AutoPreview, std::pair<std::function<bool()>*, std::function<void (const bool&)>*>> previews[]{
+        {AppShell::AutoPreview::samples, {&g.autoPreviewSamples, &s.autoPreviewSamples}},
+        {AppShell::AutoPreview::instruments, {&g.autoPreviewInstruments, &s.autoPreviewInstruments}},
+        {AppShell::AutoPreview::midi, {&g.autoPreviewMidi, &s.autoPreviewMidi}},
+        {AppShell::AutoPreview::trackPresets, {&g.autoPreviewTrackPresets, &s.autoPreviewTrackPresets}}};
     for (const auto& [which, pair] : previews)
     {
-        *pair.first = [this, which = which] { return getAutoPreview (which); };
-        *pair.second = [this, which = which] (const bool& on) { setAutoPreview (which, on); };
+        *pair.first = [&shell, which = which] { return shell.getAutoPreview (which); };
+        *pair.second = [&shell, which = which] (const bool& on) { shell.setAutoPreview (which, on); };
     }
-    g.audioWorkerCountPreference = [this] { return values.audioWorkerCountPreference; };
-    s.audioWorkerCountPreference = [this] (const int& n) { setAudioWorkerCountPreference (n); };
-    g.recordingBitDepth = [this] { return values.recordingBitDepth; };
-    s.recordingBitDepth = [this] (const int& bits) { setRecordingBitDepth (bits); };
-    g.remoteEnabled = [this] { return values.remoteEnabled; };
-    s.remoteEnabled = [this] (const bool& on) { setRemoteEnabled (on); };
-    g.remoteAllowNetwork = [this] { return values.remoteAllowNetwork; };
-    s.remoteAllowNetwork = [this] (const bool& on) { setRemoteAllowNetwork (on); };
-    g.remotePort = [this] { return values.remotePort; };
-    s.remotePort = [this] (const int& port) { setRemotePort (port); };
-    g.remotePassword = [this] { return getRemotePassword(); };
-    s.remotePassword = [this] (const juce::String& password)
+    g.audioWorkerCountPreference = [&shell] { return shell.values.audioWorkerCountPreference; };
+    s.audioWorkerCountPreference = [&shell] (const int& n) { shell.setAudioWorkerCountPreference (n); };
+    g.recordingBitDepth = [&shell] { return shell.values.recordingBitDepth; };
+    s.recordingBitDepth = [&shell] (const int& bits) { shell.setRecordingBitDepth (bits); };
+    g.remoteEnabled = [&shell] { return shell.values.remoteEnabled; };
+    s.remoteEnabled = [&shell] (const bool& on) { shell.setRemoteEnabled (on); };
+    g.remoteAllowNetwork = [&shell] { return shell.values.remoteAllowNetwork; };
+    s.remoteAllowNetwork = [&shell] (const bool& on) { shell.setRemoteAllowNetwork (on); };
+    g.remotePort = [&shell] { return shell.values.remotePort; };
+    s.remotePort = [&shell] (const int& port) { shell.setRemotePort (port); };
+    g.remotePassword = [&shell] { return shell.getRemotePassword(); };
+    s.remotePassword = [&shell] (const juce::String& password)
     {
         // The control server always has a password; a short one never replaces it.
         if (password.length() >= Virodad::PreferenceRows::WebServerPasswordPropertyComponent::minimumLength)
-            setRemotePassword (password);
+            shell.setRemotePassword (password);
     };
-    g.uiScaleFactor = [this] { return (float) values.uiScaleFactor; };
-    s.uiScaleFactor = [this] (const float& f) { setUiScaleFactor (f); };
-    g.language = [this] { return values.language; };
-    s.language = [this] (const juce::String& v) { setLanguage (v); };
-    g.checkForUpdatesAtStartup = [this] { return values.checkForUpdatesAtStartup; };
-    s.checkForUpdatesAtStartup = [this] (const bool& on) { setCheckForUpdatesAtStartup (on); };
-    g.releaseChannel = [this] { return values.releaseChannel; };
-    s.releaseChannel = [this] (const juce::String& v) { setReleaseChannel (v); };
-    g.focusDimPercent = [this] { return values.focusDimPercent; };
-    s.focusDimPercent = [this] (const int& p) { setFocusDimPercent (p); };
-    g.trackLaneTintStrength = [this] { return values.trackLaneTintStrength; };
-    s.trackLaneTintStrength = [this] (const int& p) { setTrackLaneTintStrength (p, true); };
-    g.colorTrackHeaders = [this] { return values.colorTrackHeaders; };
-    s.colorTrackHeaders = [this] (const bool& on) { setColorTrackHeaders (on, true); };
-    g.showBackgroundLogo = [this] { return values.showBackgroundLogo; };
-    s.showBackgroundLogo = [this] (const bool& on) { setShowBackgroundLogo (on, true); };
-    g.showFps = [this] { return values.showFps; };
-    s.showFps = [this] (const bool& on) { setShowFps (on); };
-    g.knobValuePopup = [this] { return values.knobValuePopup; };
-    s.knobValuePopup = [this] (const bool& on) { setKnobValuePopup (on, true); };
-    g.pluginWindowsDetached = [this] { return values.pluginWindowsDetached; };
-    s.pluginWindowsDetached = [this] (const bool& on) { setPluginWindowsDetached (on, true); };
-    g.lv2EmbedGuis = [this] { return values.lv2EmbedGuis; };
-    s.lv2EmbedGuis = [this] (const bool& on) { setLv2EmbedGuis (on, true); };
-    g.clipLoopOnEdgeDrag = [this] { return values.clipLoopOnEdgeDrag; };
-    s.clipLoopOnEdgeDrag = [this] (const bool& on) { setClipLoopOnEdgeDrag (on, true); };
-    g.clipEdgeSnap = [this] { return values.clipEdgeSnap; };
-    s.clipEdgeSnap = [this] (const bool& on) { setClipEdgeSnap (on, true); };
-    g.clipAutoCrossfade = [this] { return values.clipAutoCrossfade; };
-    s.clipAutoCrossfade = [this] (const bool& on) { setClipAutoCrossfade (on, true); };
-    g.midiRecordOffsetMs = [this] { return values.midiRecordOffsetMs; };
-    s.midiRecordOffsetMs = [this] (const int& ms) { setMidiRecordOffsetMs (ms, true); };
-    g.pianoRollInteraction = [this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); };
-    s.pianoRollInteraction = [this] (const Virodad::PianoRollInteractionSettings& p)
-    { setPianoRollInteractionSettings (fromDialog (p)); };
-    g.playheadClickSeekMode = [this] { return getPlayheadClickSeekMode(); };
-    s.playheadClickSeekMode = [this] (const int& m) { setPlayheadClickSeekMode (m); };
-    g.followPlayheadMode = [this] { return getFollowPlayheadMode(); };
-    s.followPlayheadMode = [this] (const int& m) { setFollowPlayheadMode (m); };
-    g.stopPlayheadMode = [this] { return getStopPlayheadMode(); };
-    s.stopPlayheadMode = [this] (const int& m) { setStopPlayheadMode (m); };
-    g.keyboardPianoEnabled = [this] { return values.keyboardPianoEnabled; };
-    s.keyboardPianoEnabled = [this] (const bool& on) { setKeyboardPianoEnabled (on); };
-    g.kbLayout = [this] { return values.kbLayout == "pianoRow" ? 1 : 0; };
-    s.kbLayout = [this] (const int& layout) { setTypingKeyboardLayout (layout == 1 ? "pianoRow" : "twoRows"); };
-    d.saveSettings = [this] { saveSettings(); };
-    d.getPluginSearchPaths = [this] { return values.pluginPaths; };
-    d.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };
-    d.pluginScanFinished = [this]
+    g.uiScaleFactor = [&shell] { return (float) shell.values.uiScaleFactor; };
+    s.uiScaleFactor = [&shell] (const float& f) { shell.setUiScaleFactor (f); };
+    g.language = [&shell] { return shell.values.language; };
+    s.language = [&shell] (const juce::String& v) { shell.setLanguage (v); };
+    g.checkForUpdatesAtStartup = [&shell] { return shell.values.checkForUpdatesAtStartup; };
+    s.checkForUpdatesAtStartup = [&shell] (const bool& on) { shell.setCheckForUpdatesAtStartup (on); };
+    g.releaseChannel = [&shell] { return shell.values.releaseChannel; };
+    s.releaseChannel = [&shell] (const juce::String& v) { shell.setReleaseChannel (v); };
+    g.focusDimPercent = [&shell] { return shell.values.focusDimPercent; };
+    s.focusDimPercent = [&shell] (const int& p) { shell.setFocusDimPercent (p); };
+    g.trackLaneTintStrength = [&shell] { return shell.values.trackLaneTintStrength; };
+    s.trackLaneTintStrength = [&shell] (const int& p) { shell.setTrackLaneTintStrength (p, true); };
+    g.colorTrackHeaders = [&shell] { return shell.values.colorTrackHeaders; };
+    s.colorTrackHeaders = [&shell] (const bool& on) { shell.setColorTrackHeaders (on, true); };
+    g.showBackgroundLogo = [&shell] { return shell.values.showBackgroundLogo; };
+    s.showBackgroundLogo = [&shell] (const bool& on) { shell.setShowBackgroundLogo (on, true); };
+    g.showFps = [&shell] { return shell.values.showFps; };
+    s.showFps = [&shell] (const bool& on) { shell.setShowFps (on); };
+    g.knobValuePopup = [&shell] { return shell.values.knobValuePopup; };
+    s.knobValuePopup = [&shell] (const bool& on) { shell.setKnobValuePopup (on, true); };
+    g.pluginWindowsDetached = [&shell] { return shell.values.pluginWindowsDetached; };
+    s.pluginWindowsDetached = [&shell] (const bool& on) { shell.setPluginWindowsDetached (on, true); };
+    g.lv2EmbedGuis = [&shell] { return shell.values.lv2EmbedGuis; };
+    s.lv2EmbedGuis = [&shell] (const bool& on) { shell.setLv2EmbedGuis (on, true); };
+    g.clipLoopOnEdgeDrag = [&shell] { return shell.values.clipLoopOnEdgeDrag; };
+    s.clipLoopOnEdgeDrag = [&shell] (const bool& on) { shell.setClipLoopOnEdgeDrag (on, true); };
+    g.clipEdgeSnap = [&shell] { return shell.values.clipEdgeSnap; };
+    s.clipEdgeSnap = [&shell] (const bool& on) { shell.setClipEdgeSnap (on, true); };
+    g.clipAutoCrossfade = [&shell] { return shell.values.clipAutoCrossfade; };
+    s.clipAutoCrossfade = [&shell] (const bool& on) { shell.setClipAutoCrossfade (on, true); };
+    g.midiRecordOffsetMs = [&shell] { return shell.values.midiRecordOffsetMs; };
+    s.midiRecordOffsetMs = [&shell] (const int& ms) { shell.setMidiRecordOffsetMs (ms, true); };
+    g.pianoRollInteraction = [&shell] { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); };
+    s.pianoRollInteraction = [&shell] (const Virodad::PianoRollInteractionSettings& p)
+    { shell.setPianoRollInteractionSettings (fromDialog (p)); };
+    g.playheadClickSeekMode = [&shell] { return shell.getPlayheadClickSeekMode(); };
+    s.playheadClickSeekMode = [&shell] (const int& m) { shell.setPlayheadClickSeekMode (m); };
+    g.followPlayheadMode = [&shell] { return shell.getFollowPlayheadMode(); };
+    s.followPlayheadMode = [&shell] (const int& m) { shell.setFollowPlayheadMode (m); };
+    g.stopPlayheadMode = [&shell] { return shell.getStopPlayheadMode(); };
+    s.stopPlayheadMode = [&shell] (const int& m) { shell.setStopPlayheadMode (m); };
+    g.keyboardPianoEnabled = [&shell] { return shell.values.keyboardPianoEnabled; };
+    s.keyboardPianoEnabled = [&shell] (const bool& on) { shell.setKeyboardPianoEnabled (on); };
+    g.kbLayout = [&shell] { return shell.values.kbLayout == "pianoRow" ? 1 : 0; };
+    s.kbLayout = [&shell] (const int& layout) { shell.setTypingKeyboardLayout (layout == 1 ? "pianoRow" : "twoRows"); };
+    d.saveSettings = [&shell] { shell.saveSettings(); };
+    d.getPluginSearchPaths = [&shell] { return shell.values.pluginPaths; };
+    d.setPluginSearchPaths = [&shell] (const juce::StringArray& paths) { shell.values.pluginPaths = paths; };
+    d.pluginScanFinished = [&shell]
     {
         Virodad::PluginCatalog::invalidate();
-        applyPluginSearchPaths();
-        store.dispatch (VirodadStore::PluginRescanCompleteAction{
+        shell.applyPluginSearchPaths();
+        shell.store.dispatch (VirodadStore::PluginRescanCompleteAction{
             VirodadStore::makeActionUndoInfo ("Plugin scan complete", false, false)});
         // A rack whose plug-in was missing before the scan may load it now,
         // and the browser offers what the scan found.
-        refreshRackView();
-        browserState->deviceCatalogue.refreshDeviceLists();
+        shell.refreshRackView();
+        shell.browserState->deviceCatalogue.refreshDeviceLists();
     };
-    d.pluginScanStatus = [this] (const juce::String& text, bool stopped)
-    { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
+    d.pluginScanStatus = [&shell] (const juce::String& text, bool stopped)
+    { shell.showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
     // The plug-in list's stars are the browser's.
-    d.getStarredPluginIds = [this]
-    { return browserSlot != nullptr ? browserSlot->getStarredKeys() : std::set<juce::String>{}; };
-    d.setPluginStarred = [this] (const juce::String& key, bool starred)
+    d.getStarredPluginIds = [&shell]
+    { return shell.browserSlot != nullptr ? shell.browserSlot->getStarredKeys() : std::set<juce::String>{}; };
+    d.setPluginStarred = [&shell] (const juce::String& key, bool starred)
     {
-        if (browserSlot != nullptr && browserSlot->isStarred (key) != starred)
-            browserSlot->toggleStar (key);
+        if (shell.browserSlot != nullptr && shell.browserSlot->isStarred (key) != starred)
+            shell.browserSlot->toggleStar (key);
     };
-    dialogs->settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (d));
+    shell.dialogs->settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (d));
 }
 
 void AppShell::showWelcomeDialogOnFirstStart()

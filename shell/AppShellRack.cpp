@@ -1,6 +1,9 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/EffectWindowOps.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/RackState.h"
 #include "shell/state/ClockState.h"
@@ -82,46 +85,46 @@ void AppShell::setRackShowsMaster (bool master)
         arrangementPanel->setSelectedTrack (-1);
 }
 
-void AppShell::wireRack()
+void ShellWindowOps::wireRack (AppShell& shell)
 {
     EffectSelectionHost::Callbacks selection;
-    selection.presenterFlag = [this] { return rackPresenterFlag(); };
-    selection.showMasterRack = [this] (bool master)
+    selection.presenterFlag = [&shell] { return shell.rackPresenterFlag(); };
+    selection.showMasterRack = [&shell] (bool master)
     {
-        rackState->rackShowsMaster = master;
-        if (rackState->rackPresenter != nullptr)
+        shell.rackState->rackShowsMaster = master;
+        if (shell.rackState->rackPresenter != nullptr)
         {
             if (master)
-                rackState->rackPresenter->selectMaster();
+                shell.rackState->rackPresenter->selectMaster();
             else
-                rackState->rackPresenter->selectTrack (currentTrackIndex);
+                shell.rackState->rackPresenter->selectTrack (shell.currentTrackIndex);
         }
-        layoutRackBypassAllButton();
+        shell.layoutRackBypassAllButton();
     };
-    selection.refreshRackTab = [this] { refreshRackTabIfShown(); };
-    selection.refreshEqTab = [this]
+    selection.refreshRackTab = [&shell] { shell.refreshRackTabIfShown(); };
+    selection.refreshEqTab = [&shell]
     {
-        if (eqTab->view != nullptr && getCurrentBottomTabName() == "EQ")
-            refreshEqDetailView (eqTab->view.get());
+        if (shell.eqTab->view != nullptr && shell.getCurrentBottomTabName() == "EQ")
+            shell.refreshEqDetailView (shell.eqTab->view.get());
     };
-    selection.refreshInstrumentOutputs = [this] { refreshInstrumentOutputTargets(); };
-    rackState->effectSelectionHost = std::make_unique<EffectSelectionHost> (std::move (selection));
+    selection.refreshInstrumentOutputs = [&shell] { shell.refreshInstrumentOutputTargets(); };
+    shell.rackState->effectSelectionHost = std::make_unique<EffectSelectionHost> (std::move (selection));
 
     registerInstrumentPanels();
-    wireRackInstrumentServices();
+    ShellWindowOps::wireRackInstrumentServices (shell);
     Virodad::Rack::RackPresenter::Dependencies d;
-    d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
+    d.getState = [&shell]() -> const VirodadStore::AppState& { return shell.store.getState(); };
     d.trackColour = [] (const VirodadStore::TrackState& t) { return Virodad::trackColourFor (t.customColor, t.colorIndex); };
-    d.masterColour = [this] { return masterBusColour(); };
-    d.audioInputLabel = [this] (const VirodadStore::TrackState& t)
-    { return describeTrackAudioInput (t.audioInputChannelIndex, t.audioInputStereo); };
+    d.masterColour = [&shell] { return shell.masterBusColour(); };
+    d.audioInputLabel = [&shell] (const VirodadStore::TrackState& t)
+    { return shell.describeTrackAudioInput (t.audioInputChannelIndex, t.audioInputStereo); };
     // What the rack's output menu offers: the master, none, every track the
     // signal may reach without a loop, and the device's outputs.
-    d.routingTargets = [this] (int trackIndex)
+    d.routingTargets = [&shell] (int trackIndex)
     {
         std::vector<Virodad::Rack::RackRoutingTargetViewModel> targets{{0, "Master Bus", 1.0f},
                                                                          {-1, "None (sidechain only)", 1.0f}};
-        const auto& state = store.getState();
+        const auto& state = shell.store.getState();
         if (trackIndex < 0 || trackIndex >= (int) state.tracks.size())
             return std::vector<Virodad::Rack::RackRoutingTargetViewModel>{};
         const auto& source = state.tracks[(size_t) trackIndex];
@@ -134,20 +137,20 @@ void AppShell::wireRack()
                 continue;
             targets.push_back ({t.trackId, Virodad::trackDisplayName (t) + " Bus", 1.0f});
         }
-        for (const auto& [channel, label] : getAudioInterfaceOutputChoices())
+        for (const auto& [channel, label] : shell.getAudioInterfaceOutputChoices())
             if (channel >= 0)
                 targets.push_back ({-1000000 - (juce::int64) channel, label, 1.0f});
         return targets;
     };
     // 1 while a frozen track still matches its render, 2 once it changed.
-    d.freezeState = [this] (const VirodadStore::TrackState& t) { return getFreezeStatus (t); };
-    d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
+    d.freezeState = [&shell] (const VirodadStore::TrackState& t) { return shell.getFreezeStatus (t); };
+    d.onIntent = [&shell] (const Virodad::Rack::RackIntent& i) { shell.handleRackIntent (i); };
     // A MIDI router sends to the tracks that play MIDI, its own first, and to
     // the enabled MIDI outputs.
-    d.midiRouterTargets = [this] (int trackIndex)
+    d.midiRouterTargets = [&shell] (int trackIndex)
     {
         Virodad::Rack::RackMidiRouterTargetsViewModel targets;
-        const auto& tracks = store.getState().tracks;
+        const auto& tracks = shell.store.getState().tracks;
         if (trackIndex < 0 || trackIndex >= (int) tracks.size())
             return targets;
         const auto& own = tracks[(size_t) trackIndex];
@@ -159,50 +162,50 @@ void AppShell::wireRack()
         for (int i = 0; i < (int) tracks.size(); ++i)
             if (const auto& t = tracks[(size_t) i]; i != trackIndex && playsMidi (t))
                 targets.trackTargets.emplace_back (t.trackUid, t.name.isNotEmpty() ? t.name : "Track " + juce::String (i + 1));
-        for (const auto& output : midiState->configuredMidiOutputs)
+        for (const auto& output : shell.midiState->configuredMidiOutputs)
             if (output.enabled && output.id.isNotEmpty())
                 targets.deviceTargets.emplace_back (output.id, output.name.isNotEmpty() ? output.name : output.id);
         return targets;
     };
-    rackState->rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);
-    rackState->rackRuntime->effectSlotCount = [this] (int t) {
-        const auto& tracks = store.getState().tracks;
+    shell.rackState->rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (shell.engine);
+    shell.rackState->rackRuntime->effectSlotCount = [&shell] (int t) {
+        const auto& tracks = shell.store.getState().tracks;
         return t >= 0 && t < (int) tracks.size() ? (int) tracks[(size_t) t].effects.size() : 0;
     };
-    rackState->rackRuntime->masterSlotCount = [this] { return (int) store.getState().project.masterEffects.size(); };
-    rackState->rackRuntime->storedTrack = [this] (int t) -> const VirodadStore::TrackState* {
-        const auto& tracks = store.getState().tracks;
+    shell.rackState->rackRuntime->masterSlotCount = [&shell] { return (int) shell.store.getState().project.masterEffects.size(); };
+    shell.rackState->rackRuntime->storedTrack = [&shell] (int t) -> const VirodadStore::TrackState* {
+        const auto& tracks = shell.store.getState().tracks;
         return t >= 0 && t < (int) tracks.size() ? &tracks[(size_t) t] : nullptr;
     };
-    rackState->rackRuntime->storedMasterEffects = [this] { return &store.getState().project.masterEffects; };
-    rackState->rackRuntime->editorWindows = &editorWindows;
-    d.runtime = rackState->rackRuntime.get();
-    rackState->rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
-    rackState->rackTab->onIntent = [this] (const Virodad::Rack::RackIntent& i) {
-        if (rackState->rackPresenter != nullptr)
-            rackState->rackPresenter->handleIntent (i);
+    shell.rackState->rackRuntime->storedMasterEffects = [&shell] { return &shell.store.getState().project.masterEffects; };
+    shell.rackState->rackRuntime->editorWindows = &shell.editorWindows;
+    d.runtime = shell.rackState->rackRuntime.get();
+    shell.rackState->rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
+    shell.rackState->rackTab->onIntent = [&shell] (const Virodad::Rack::RackIntent& i) {
+        if (shell.rackState->rackPresenter != nullptr)
+            shell.rackState->rackPresenter->handleIntent (i);
         else
-            handleRackIntent (i);
+            shell.handleRackIntent (i);
     };
-    rackState->rackTab->clipboardKind = [] { return appClipboard().kind; };
-    rackState->rackTab->ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
-        ensureCloudSampleCached (key, std::move (onReady));
+    shell.rackState->rackTab->clipboardKind = [] { return appClipboard().kind; };
+    shell.rackState->rackTab->ensureCloudSampleCached = [&shell] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+        shell.ensureCloudSampleCached (key, std::move (onReady));
     };
     // A track's instrument modulator input, as the vocoder's source chooser offers it.
-    auto trackOf = [this] (const Virodad::Rack::RackOwner& o) {
-        return Virodad::resolveRackTrack (store.getState(), o, currentTrackIndex);
+    auto trackOf = [&shell] (const Virodad::Rack::RackOwner& o) {
+        return Virodad::resolveRackTrack (shell.store.getState(), o, shell.currentTrackIndex);
     };
-    rackState->rackTab->modulatorSourcesFor = [this, trackOf] (const Virodad::Rack::RackOwner& o) {
+    shell.rackState->rackTab->modulatorSourcesFor = [&shell, trackOf] (const Virodad::Rack::RackOwner& o) {
         const int t = trackOf (o);
-        return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : listModulatorSources (t);
+        return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : shell.listModulatorSources (t);
     };
     // The two has-automation questions: by track index, and by rack owner
     // (the master, else its index while it lies in the track list, else the
     // track its id names; an owner naming no track has none).
-    trackHasAutomation = [this] (int index, const juce::String& id) { return hasAutomationFor (index, id); };
+    shell.trackHasAutomation = [&shell] (int index, const juce::String& id) { return shell.hasAutomationFor (index, id); };
     // "Add clip automation" needs the clip open for editing to lie on the rack's track.
-    rackState->rackTab->isSelectedClipOnTrack = [this] (const Virodad::Rack::RackOwner& o) {
-        const auto& state = store.getState();
+    shell.rackState->rackTab->isSelectedClipOnTrack = [&shell] (const Virodad::Rack::RackOwner& o) {
+        const auto& state = shell.store.getState();
         const auto& view = state.editorView;
         // The clip the editors show: the one chosen for editing, else the first selected.
         const auto id = view.editingContentId != 0 ? view.editingContentId
@@ -217,21 +220,21 @@ void AppShell::wireRack()
                              clip->id)
                       != state.tracks[(size_t) track].contentIds.end();
     };
-    rackState->rackTab->hasAutomationFor = [this] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
-        return trackHasAutomation (automationTrackOf (o), id);
+    shell.rackState->rackTab->hasAutomationFor = [&shell] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
+        return shell.trackHasAutomation (shell.automationTrackOf (o), id);
     };
-    rackState->rackTab->chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
+    shell.rackState->rackTab->chooseModulatorSource = [&shell, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
         if (const int t = trackOf (o); t >= 0)
-            setInstrumentModulatorSource (t, id);
+            shell.setInstrumentModulatorSource (t, id);
     };
     // Live readings: every tick while the tab shows, every eighth while hidden.
-    rackState->rackTask = clockState->frameClock.addEntry (
+    shell.rackState->rackTask = shell.clockState->frameClock.addEntry (
         33, nullptr, false,
-        [this]
+        [&shell]
         {
-            if (engineStateBeingLoaded() || (!Virodad::isShowingCached (*rackState->rackTab) && (++rackState->rackTaskTicks % 8) != 0))
+            if (ShellTransportOps::engineStateBeingLoaded (shell) || (!Virodad::isShowingCached (*shell.rackState->rackTab) && (++shell.rackState->rackTaskTicks % 8) != 0))
                 return;
-            refreshRackView();
+            shell.refreshRackView();
         },
         "rack");
 }
@@ -393,7 +396,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         {
             if (toggle->owner.isMaster() || toggle->slotKind == RackSlotKind::AudioEffect)
             {
-                const auto* slot = engineEffectSlot (track, toggle->slotIndex);
+                const auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, track, toggle->slotIndex);
                 return slot != nullptr && slot->uid.isNotEmpty()
                        && editorWindows.effectWindows.count ({track, slot->uid}) != 0;
             }
@@ -576,7 +579,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     if (std::holds_alternative<StopLoopPreviewIntent> (intent))
     {
-        stopLoopPreviewBeforeAudition();
+        ShellTransportOps::stopLoopPreviewBeforeAudition (*this);
         return;
     }
     if (const auto* send = std::get_if<SendMidiRecorderTakeToTrackIntent> (&intent))

@@ -3,6 +3,7 @@
 // steps, the modulator source menu and a rack refresh.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
@@ -24,10 +25,10 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 
-void AppShell::wireRackInstrumentServices()
+void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
 {
     using Services = Virodad::Rack::RackInstrumentPanelController::Dependencies;
-    juce::WeakReference<AppShell> safe (this);
+    juce::WeakReference<AppShell> safe (&shell);
     Services s;
 
     // The slot answers its own requests (window, remove, replace, outputs,
@@ -84,7 +85,7 @@ void AppShell::wireRackInstrumentServices()
             shell->saveSettings();
         }
     };
-    rackState->rackTab->instrumentServices = std::move (s);
+    shell.rackState->rackTab->instrumentServices = std::move (s);
 }
 
 // The SFZ panel of the active track's rack stored as one mergeable

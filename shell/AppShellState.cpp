@@ -2,6 +2,10 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/EffectWindowOps.h"
+#include "shell/state/ContentPreviewOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
@@ -96,6 +100,10 @@ template <>
 struct AppShell::Steps<StateTag>
 {
     static Virodad::BottomBarButtonPlaces bottomBarButtonPlaces (const AppShell& shell);
+    static Virodad::ShellStateListenerHooks makeListenerHooks (AppShell& shell);
+    static Virodad::StateUiApplierHooks makeUiApplierHooks (AppShell& shell);
+    static Virodad::ProjectLifecycleCallbacks makeProjectCallbacks (AppShell& shell);
+    static void buildContentEditors (AppShell& shell);
 };
 
 using Virodad::AppLog::write;
@@ -103,9 +111,9 @@ using Virodad::AppLog::write;
 void AppShell::initializeStateStore()
 {
     // The UI apply's hooks point at the content step: it exists first.
-    buildContentEditors();
-    stateUiApplier = std::make_unique<Virodad::StateUiApplier> (makeUiApplierHooks());
-    stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, stateSync, makeListenerHooks());
+    Steps<StateTag>::buildContentEditors (*this);
+    stateUiApplier = std::make_unique<Virodad::StateUiApplier> (Steps<StateTag>::makeUiApplierHooks (*this));
+    stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, stateSync, Steps<StateTag>::makeListenerHooks (*this));
     stateListener->initializeStateStore (replayPath);
     savedBaseline = store.getState();
 
@@ -113,7 +121,7 @@ void AppShell::initializeStateStore()
     // which lives as long as the listener; the controller goes first.
     auto& sync = stateListener->getSyncHolder();
     projectLifecycle = std::make_unique<Virodad::ProjectLifecycleController> (
-        *this, engine, sync->formatManager(), store, sync, recentProjects, makeProjectCallbacks());
+        *this, engine, sync->formatManager(), store, sync, recentProjects, Steps<StateTag>::makeProjectCallbacks (*this));
     projectLifecycle->setTrackPalette (&Virodad::currentTrackColoursArgb());
     controlHost = std::make_unique<Virodad::ShellControlHost> (*this);
 
@@ -193,48 +201,48 @@ SongwritingPartnerWindow* AppShell::getSongwritingPartnerWindow() const noexcept
 
 Virodad::SampleEditorContainer& AppShell::getSampleEditor() noexcept { return *clipEditors->sampleEditor; }
 
-void AppShell::buildContentEditors()
+void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
 {
-    const auto resolve = [this] (juce::int64 contentId) -> TrackContent*
+    const auto resolve = [&shell] (juce::int64 contentId) -> TrackContent*
     {
-        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
     };
-    pianoRoll.findTrackContent = resolve;
-    clipEditors->sampleEditor->contentProvider = resolve;
-    clipEditors->contentEditors.registerEditor (&pianoRoll);
-    clipEditors->contentEditors.registerEditor (clipEditors->sampleEditor.get());
+    shell.pianoRoll.findTrackContent = resolve;
+    shell.clipEditors->sampleEditor->contentProvider = resolve;
+    shell.clipEditors->contentEditors.registerEditor (&shell.pianoRoll);
+    shell.clipEditors->contentEditors.registerEditor (shell.clipEditors->sampleEditor.get());
     // A loop drawn in an editor previews its clip; a typed name renames it.
-    clipEditors->contentEditors.wireEditorCallbacks (&pianoRoll);
-    clipEditors->contentEditors.wireEditorCallbacks (clipEditors->sampleEditor.get());
-    clipEditors->contentEditors.setSampleEditorSidePanel (&clipEditors->sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
-    clipEditors->sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*clipEditors->sampleEditor, store, &engine);
-    clipEditors->sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return clipFiles->projectSamples.knownCopyOf (path); };
-    clipEditors->sampleBinding->acceptsGainEdits = [this] { return constructed; };
-    clipEditors->sampleBinding->onSidePanelWanted = [this]
+    shell.clipEditors->contentEditors.wireEditorCallbacks (&shell.pianoRoll);
+    shell.clipEditors->contentEditors.wireEditorCallbacks (shell.clipEditors->sampleEditor.get());
+    shell.clipEditors->contentEditors.setSampleEditorSidePanel (&shell.clipEditors->sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
+    shell.clipEditors->sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*shell.clipEditors->sampleEditor, shell.store, &shell.engine);
+    shell.clipEditors->sampleBinding->knownSampleCopy = [&shell] (const juce::String& path) { return shell.clipFiles->projectSamples.knownCopyOf (path); };
+    shell.clipEditors->sampleBinding->acceptsGainEdits = [&shell] { return shell.constructed; };
+    shell.clipEditors->sampleBinding->onSidePanelWanted = [&shell]
     {
-        if (clipEditors->sidePanels == nullptr)
+        if (shell.clipEditors->sidePanels == nullptr)
             return;
-        clipEditors->sidePanels->samplePreference = true;
-        clipEditors->sidePanels->updateContentSidePanelToggle (store.getState());
+        shell.clipEditors->sidePanels->samplePreference = true;
+        shell.clipEditors->sidePanels->updateContentSidePanelToggle (shell.store.getState());
     };
-    clipEditors->sampleEditor->onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
+    shell.clipEditors->sampleEditor->onSampleReplace = [&shell] (const Virodad::SampleReplaceRequest& r)
     {
         // An opened file takes the way of a dropped one.
         if (r.fromFile)
         {
-            if (clipEditors->sampleEditor->onAudioFileDropped)
-                clipEditors->sampleEditor->onAudioFileDropped (r.contentId, r.sourceFile);
+            if (shell.clipEditors->sampleEditor->onAudioFileDropped)
+                shell.clipEditors->sampleEditor->onAudioFileDropped (r.contentId, r.sourceFile);
             return;
         }
         // The pasted audio becomes a file of the project, then the clip's source.
         if (r.audio == nullptr || !(r.sampleRate > 0.0))
             return;
-        const auto file = clipFiles->projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
-        Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
+        const auto file = shell.clipFiles->projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
+        Virodad::replaceSampleSourceWithFile (shell.store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
     };
-    clipEditors->sampleEditor->onAudioFileDropped = [this] (juce::int64 contentId, const juce::File& file)
+    shell.clipEditors->sampleEditor->onAudioFileDropped = [&shell] (juce::int64 contentId, const juce::File& file)
     {
         // The file joins the project's samples and becomes the clip's source.
         juce::AudioFormatManager formats;
@@ -247,31 +255,31 @@ void AppShell::buildContentEditors()
         request.sourceFile = file.getFullPathName();
         request.sampleRate = reader->sampleRate;
         request.lengthSeconds = (double)reader->lengthInSamples / reader->sampleRate;
-        replaceSampleSource (request);
+        shell.replaceSampleSource (request);
     };
-    clipEditors->sampleEditor->onCreateMidiTrack =
-        [this] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
+    shell.clipEditors->sampleEditor->onCreateMidiTrack =
+        [&shell] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
     {
         // A new instrument track "<clip> notes" with one clip replaying the sung notes where they were sung.
-        const auto* audio = store.getState().findContent (contentId);
-        const int before = (int)store.getState().tracks.size();
+        const auto* audio = shell.store.getState().findContent (contentId);
+        const int before = (int)shell.store.getState().tracks.size();
         if (audio == nullptr || notes.empty() || before >= HostAudioProcessor::maxTracks)
             return;
-        const auto placed = Virodad::voiceNotesClip (notes, engine.getTempoMap(), audio->startBeat, audio->contentStartOffset);
+        const auto placed = Virodad::voiceNotesClip (notes, shell.engine.getTempoMap(), audio->startBeat, audio->contentStartOffset);
         if (placed.notes.size() == 0)
             return;
         const auto name = (audio->name.isNotEmpty() ? audio->name : juce::String ("Voice")) + " notes";
-        const auto trackId = store.nextEntityId();
-        const auto clipId = store.nextEntityId();
+        const auto trackId = shell.store.nextEntityId();
+        const auto clipId = shell.store.nextEntityId();
         const auto undo = [] (const char* label, bool merge = false)
         { return VirodadStore::makeActionUndoInfo (label, true, merge); };
         {
-            const VirodadStore::StateStore::ScopedTransaction step (store, "Copy voice notes to MIDI track");
-            store.dispatch (VirodadStore::AddTrackAction{(int)VirodadStore::TrackState::Type::Instrument, -1, trackId, {},
+            const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Copy voice notes to MIDI track");
+            shell.store.dispatch (VirodadStore::AddTrackAction{(int)VirodadStore::TrackState::Type::Instrument, -1, trackId, {},
                                                          {}, -1, undo ("Add track")});
-            if ((int)store.getState().tracks.size() != before + 1)
+            if ((int)shell.store.getState().tracks.size() != before + 1)
                 return;
-            store.dispatch (VirodadStore::SetTrackNameAction{before, name, undo ("Rename track")});
+            shell.store.dispatch (VirodadStore::SetTrackNameAction{before, name, undo ("Rename track")});
             VirodadStore::CreateContentAction create;
             create.trackIndex = before;
             create.type = 0;
@@ -282,179 +290,179 @@ void AppShell::buildContentEditors()
             create.contentId = clipId;
             create.targetTrackId = trackId;
             create.undo = undo ("Create clip");
-            store.dispatch (create);
-            store.dispatch (VirodadStore::SetContentNotesAction{clipId, placed.notes, undo ("Edit notes", true)});
+            shell.store.dispatch (create);
+            shell.store.dispatch (VirodadStore::SetContentNotesAction{clipId, placed.notes, undo ("Edit notes", true)});
         }
-        refreshArrangementAndMixerViews();
+        shell.refreshArrangementAndMixerViews();
     };
     // A selection made a clip of its own: a file of the project on the source
     // clip's track, at the first bar line after that clip.
-    clipEditors->sampleEditor->onCreateSampleClip = [this] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate,
+    shell.clipEditors->sampleEditor->onCreateSampleClip = [&shell] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate,
                                                const juce::String& name)
     {
         if (audio.getNumChannels() < 1 || audio.getNumSamples() < 1 || !(rate > 0.0))
             return;
-        auto* source = findEngineClip (contentId);
-        const int track = source != nullptr ? findTrackIndexForContent (source) : -1;
+        auto* source = shell.findEngineClip (contentId);
+        const int track = source != nullptr ? shell.findTrackIndexForContent (source) : -1;
         if (track < 0)
             return;
-        const double bar = (double)juce::jmax (store.getState().project.beatsPerBar, 1);
+        const double bar = (double)juce::jmax (shell.store.getState().project.beatsPerBar, 1);
         const double start = std::ceil ((source->startBeat + source->lengthBeats) / bar) * bar;
         const double seconds = audio.getNumSamples() / rate;
-        const double tempo = engine.tempo.load();
+        const double tempo = shell.engine.tempo.load();
         const double beats = juce::jmax (seconds * (tempo > 0.0 ? tempo / 60.0 : 2.0), 0.25);
-        const auto file = clipFiles->projectSamples.writeClipSampleFile (contentId, name, audio, rate, 16);
+        const auto file = shell.clipFiles->projectSamples.writeClipSampleFile (contentId, name, audio, rate, 16);
         if (!file.existsAsFile())
             return;
         const auto undo = [] (const char* label) { return VirodadStore::makeActionUndoInfo (label, true, false); };
         {
-            const VirodadStore::StateStore::ScopedTransaction step (store, "Create clip from selection");
-            store.dispatch (Virodad::writtenSampleClip (track, start, beats, name, file, rate, seconds, store.nextEntityId()));
-            store.dispatch (VirodadStore::SetLoopEnabledAction{false, undo ("Toggle loop")});
-            store.dispatch (VirodadStore::SetLoopRangeAction{0.0, -1.0, 0, undo ("Set loop range")});
+            const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Create clip from selection");
+            shell.store.dispatch (Virodad::writtenSampleClip (track, start, beats, name, file, rate, seconds, shell.store.nextEntityId()));
+            shell.store.dispatch (VirodadStore::SetLoopEnabledAction{false, undo ("Toggle loop")});
+            shell.store.dispatch (VirodadStore::SetLoopRangeAction{0.0, -1.0, 0, undo ("Set loop range")});
         }
-        refreshArrangementAndMixerViews();
+        shell.refreshArrangementAndMixerViews();
     };
     // An edit re-rendered the shown clip: a running preview of it plays the new audio.
-    clipEditors->sampleEditor->onShownAudioChanged = [this] (juce::int64 contentId)
+    shell.clipEditors->sampleEditor->onShownAudioChanged = [&shell] (juce::int64 contentId)
     {
-        auto& loop = engine.loopState;
-        if (activeContent != nullptr && activeContent->uniqueId == contentId && loop.isPreviewMode()
+        auto& loop = shell.engine.loopState;
+        if (shell.activeContent != nullptr && shell.activeContent->uniqueId == contentId && loop.isPreviewMode()
             && loop.kind.load() == LoopStateManager::samplePreview && loop.source.load() == contentId)
-            configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
+            shell.configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
     };
     // The lanes draw the clip from the engine's audio: show its re-render there too.
-    clipEditors->sampleEditor->onPreviewAudioChanged = [this] { arrangementPanel->repaint(); };
+    shell.clipEditors->sampleEditor->onPreviewAudioChanged = [&shell] { shell.arrangementPanel->repaint(); };
     // The play button previews the shown clip, or stops that preview.
-    clipEditors->sampleEditor->onPlaySample = [this]
+    shell.clipEditors->sampleEditor->onPlaySample = [&shell]
     {
-        const auto id = clipEditors->sampleEditor->getContent();
-        const auto& transport = store.getState().transport;
-        if (engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::sampleClip
+        const auto id = shell.clipEditors->sampleEditor->getContent();
+        const auto& transport = shell.store.getState().transport;
+        if (shell.engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::sampleClip
             && transport.previewContentId == id)
-            stopPlayback();
+            shell.stopPlayback();
         else if (id != 0)
-            startPlayback (Virodad::PlaySource::sampleClip, id);
+            shell.startPlayback (Virodad::PlaySource::sampleClip, id);
     };
     // A gain-handle drag is heard in this clip's running sample preview at once.
-    clipEditors->sampleEditor->onLivePreviewGain = [this] (juce::int64 id, float gain)
+    shell.clipEditors->sampleEditor->onLivePreviewGain = [&shell] (juce::int64 id, float gain)
     {
-        auto& loop = engine.loopState;
+        auto& loop = shell.engine.loopState;
         if (id != 0 && loop.kind.load() == LoopStateManager::samplePreview && loop.source.load() == id)
             loop.setSampleGain (gain);
     };
     // The editor's notes hold the status line for two seconds; an empty one lets it go.
-    clipEditors->sampleEditor->onStatusMessage = [this] (const juce::String& text)
+    shell.clipEditors->sampleEditor->onStatusMessage = [&shell] (const juce::String& text)
     {
         if (text.isNotEmpty())
-            showStatusMessage (text, 2000);
+            shell.showStatusMessage (text, 2000);
         else
-            statusLine->statusHoldUntil = 0;
+            shell.statusLine->statusHoldUntil = 0;
     };
     // The piano roll's play button does the same for a notes clip.
-    pianoRoll.onPlayClip = [this]
+    shell.pianoRoll.onPlayClip = [&shell]
     {
-        const auto id = pianoRoll.getContent();
-        const auto* stored = id != 0 ? store.getState().findContent (id) : nullptr;
+        const auto id = shell.pianoRoll.getContent();
+        const auto* stored = id != 0 ? shell.store.getState().findContent (id) : nullptr;
         if (stored == nullptr || stored->type != VirodadStore::ContentState::Type::Notes)
             return;
-        const auto& transport = store.getState().transport;
-        if (engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::notesClip
+        const auto& transport = shell.store.getState().transport;
+        if (shell.engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::notesClip
             && transport.previewContentId == id)
-            stopPlayback();
+            shell.stopPlayback();
         else
-            startPlayback (Virodad::PlaySource::notesClip, id);
+            shell.startPlayback (Virodad::PlaySource::notesClip, id);
     };
-    clipEditors->sampleEditor->onUndo = [this] { return performUndo(); };
-    clipEditors->sampleEditor->onRedo = [this] { return performRedo(); };
+    shell.clipEditors->sampleEditor->onUndo = [&shell] { return shell.performUndo(); };
+    shell.clipEditors->sampleEditor->onRedo = [&shell] { return shell.performRedo(); };
     // Rendered by a job behind a progress window, as for a freeze.
-    clipEditors->sampleEditor->onSettlePitchRenders = [this] (std::function<void()> then)
+    shell.clipEditors->sampleEditor->onSettlePitchRenders = [&shell] (std::function<void()> then)
     {
         auto pending = std::make_shared<std::function<void()>> (std::move (then));
-        if (Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*this), this, [pending] { (*pending)(); }))
+        if (Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (shell), &shell, [pending] { (*pending)(); }))
             (*pending)();
     };
-    clipEditors->contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
-    { handleEditorLoopRangeChanged (editor, start, end); };
+    shell.clipEditors->contentEditors.onEditorLoopRangeChanged = [&shell] (Virodad::IContentEditor* editor, double start, double end)
+    { shell.handleEditorLoopRangeChanged (editor, start, end); };
     // A name typed into an editor's clip name renames the open clip.
-    clipEditors->contentEditors.onEditorRenamed = [this] (Virodad::IContentEditor*, const juce::String& name)
+    shell.clipEditors->contentEditors.onEditorRenamed = [&shell] (Virodad::IContentEditor*, const juce::String& name)
     {
-        if (activeContent == nullptr || store.getState().findContent (activeContent->uniqueId) == nullptr)
+        if (shell.activeContent == nullptr || shell.store.getState().findContent (shell.activeContent->uniqueId) == nullptr)
             return;
-        store.dispatch (VirodadStore::RenameContentAction{activeContent->uniqueId, name,
+        shell.store.dispatch (VirodadStore::RenameContentAction{shell.activeContent->uniqueId, name,
                                                           VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
-        refreshArrangementAndMixerViews();
+        shell.refreshArrangementAndMixerViews();
     };
     // The freeze pill names its track by id: the index is looked up when it is pressed.
-    clipEditors->contentEditors.onRefreezeTrack = [this] (juce::int64 trackId)
+    shell.clipEditors->contentEditors.onRefreezeTrack = [&shell] (juce::int64 trackId)
     {
-        const auto& state = store.getState();
+        const auto& state = shell.store.getState();
         if (const int index = state.findTrackIndex (trackId); index >= 0 && state.tracks[(size_t) index].frozen)
-            freezeTracks ({index});
+            shell.freezeTracks ({index});
     };
-    clipEditors->contentEditors.onUnfreezeTrack = [this] (juce::int64 trackId)
+    shell.clipEditors->contentEditors.onUnfreezeTrack = [&shell] (juce::int64 trackId)
     {
-        if (const int index = store.getState().findTrackIndex (trackId); index >= 0)
-            unfreezeTracks ({index});
+        if (const int index = shell.store.getState().findTrackIndex (trackId); index >= 0)
+            shell.unfreezeTracks ({index});
     };
-    clipEditors->beatsEditor = std::make_unique<BeatsEditorContainer>();
-    clipEditors->beatsEditor->setContentLookup (resolve);
-    clipEditors->beatsEditor->setDeviceManager (&devices); // the rows' note pickers hear the program's MIDI inputs
-    clipEditors->beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*clipEditors->beatsEditor, store, engine);
-    wireBeatsEditorShellCallbacks();
-    clipEditors->contentEditors.registerEditor (clipEditors->beatsEditor.get());
-    clipEditors->contentEditors.wireEditorCallbacks (clipEditors->beatsEditor.get());
+    shell.clipEditors->beatsEditor = std::make_unique<BeatsEditorContainer>();
+    shell.clipEditors->beatsEditor->setContentLookup (resolve);
+    shell.clipEditors->beatsEditor->setDeviceManager (&shell.devices); // the rows' note pickers hear the program's MIDI inputs
+    shell.clipEditors->beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*shell.clipEditors->beatsEditor, shell.store, shell.engine);
+    ShellWindowOps::wireBeatsEditorShellCallbacks (shell);
+    shell.clipEditors->contentEditors.registerEditor (shell.clipEditors->beatsEditor.get());
+    shell.clipEditors->contentEditors.wireEditorCallbacks (shell.clipEditors->beatsEditor.get());
 
     Virodad::ContentSidePanels::Parts panels;
-    panels.container = &clipEditors->contentEditors;
-    panels.pianoRoll = &pianoRoll;
-    panels.sampleEditor = clipEditors->sampleEditor.get();
-    panels.shownClip = [this] { return activeContent; };
-    panels.placeToggle = [this] { placeBottomBarButtons(); };
-    panels.currentState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
-    clipEditors->sidePanels = std::make_unique<Virodad::ContentSidePanels> (std::move (panels));
+    panels.container = &shell.clipEditors->contentEditors;
+    panels.pianoRoll = &shell.pianoRoll;
+    panels.sampleEditor = shell.clipEditors->sampleEditor.get();
+    panels.shownClip = [&shell] { return shell.activeContent; };
+    panels.placeToggle = [&shell] { shell.placeBottomBarButtons(); };
+    panels.currentState = [&shell]() -> const VirodadStore::AppState& { return shell.store.getState(); };
+    shell.clipEditors->sidePanels = std::make_unique<Virodad::ContentSidePanels> (std::move (panels));
 
     Virodad::ContentStateApplier::Parts parts;
-    parts.engine = &engine;
-    parts.store = &store;
-    parts.sync = [this]() -> VirodadStore::StateStoreSync*
-    { return stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr; };
-    parts.pianoRoll = &pianoRoll;
-    parts.sampleEditor = clipEditors->sampleEditor.get();
-    parts.beatsEditor = clipEditors->beatsEditor.get();
-    parts.contentEditors = &clipEditors->contentEditors;
-    parts.shownClip = [this] { return activeContent; };
-    parts.findClip = [this] (juce::int64 id) { return findEngineClip (id); };
-    parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, midiState->liveMidiRecording); };
-    parts.currentTrackIndex = &currentTrackIndex;
-    parts.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
-    parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
-    parts.updateContentSidePanelToggle = [this] (const VirodadStore::AppState& state)
+    parts.engine = &shell.engine;
+    parts.store = &shell.store;
+    parts.sync = [&shell]() -> VirodadStore::StateStoreSync*
+    { return shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr; };
+    parts.pianoRoll = &shell.pianoRoll;
+    parts.sampleEditor = shell.clipEditors->sampleEditor.get();
+    parts.beatsEditor = shell.clipEditors->beatsEditor.get();
+    parts.contentEditors = &shell.clipEditors->contentEditors;
+    parts.shownClip = [&shell] { return shell.activeContent; };
+    parts.findClip = [&shell] (juce::int64 id) { return shell.findEngineClip (id); };
+    parts.showRecordingTake = [&shell] { Virodad::showRecordingTake (shell.pianoRoll, shell.midiState->liveMidiRecording); };
+    parts.currentTrackIndex = &shell.currentTrackIndex;
+    parts.refreshClipAutomationParameters = [&shell] { shell.refreshPianoRollClipAutomationParameters(); };
+    parts.syncEditorTrackColour = [&shell] { shell.syncEditorTrackColour(); };
+    parts.updateContentSidePanelToggle = [&shell] (const VirodadStore::AppState& state)
     {
-        if (clipEditors->sidePanels != nullptr)
-            clipEditors->sidePanels->updateContentSidePanelToggle (state);
+        if (shell.clipEditors->sidePanels != nullptr)
+            shell.clipEditors->sidePanels->updateContentSidePanelToggle (state);
     };
-    clipEditors->contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
-    clipEditors->pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (pianoRoll, store,
-                                                                         [this] { return clipEditors->contentApplier.get(); });
-    wirePianoRollStoreBinding();
+    shell.clipEditors->contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
+    shell.clipEditors->pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (shell.pianoRoll, shell.store,
+                                                                         [&shell] { return shell.clipEditors->contentApplier.get(); });
+    ShellWindowOps::wirePianoRollStoreBinding (shell);
     // Clip-automation values read and typed as the track's targets read them.
-    const auto clipTrack = [this]
+    const auto clipTrack = [&shell]
     {
-        const int owner = activeContent != nullptr ? findTrackIndexForContent (activeContent) : -1;
-        return owner >= 0 ? owner : currentTrackIndex;
+        const int owner = shell.activeContent != nullptr ? shell.findTrackIndexForContent (shell.activeContent) : -1;
+        return owner >= 0 ? owner : shell.currentTrackIndex;
     };
-    pianoRoll.getLane().formatAutomationValue = [this, clipTrack] (const juce::String& id, float value)
-    { return formatAutomationValue (clipTrack(), id, value); };
-    pianoRoll.getLane().parseAutomationValue = [this, clipTrack] (const juce::String& id, const juce::String& text)
-    { return parseAutomationValueText (clipTrack(), id, text); };
+    shell.pianoRoll.getLane().formatAutomationValue = [&shell, clipTrack] (const juce::String& id, float value)
+    { return shell.formatAutomationValue (clipTrack(), id, value); };
+    shell.pianoRoll.getLane().parseAutomationValue = [&shell, clipTrack] (const juce::String& id, const juce::String& text)
+    { return shell.parseAutomationValueText (clipTrack(), id, text); };
     Virodad::PianoRollAutomationLaneHooks laneHooks;
-    laneHooks.shownClip = [this]
-    { return activeContent != nullptr && activeContent->type == TrackContent::notesKind ? activeContent : nullptr; };
+    laneHooks.shownClip = [&shell]
+    { return shell.activeContent != nullptr && shell.activeContent->type == TrackContent::notesKind ? shell.activeContent : nullptr; };
     laneHooks.ownerTrack = clipTrack;
-    laneHooks.presenter = [this] { return arrangementPresenter.get(); };
-    laneHooks.showStatus = [this] (const juce::String& text) { showStatusMessage (text, 2000); };
-    Virodad::wirePianoRollAutomationLane (pianoRoll.getLane(), pianoRoll.getRoll(), std::move (laneHooks));
+    laneHooks.presenter = [&shell] { return shell.arrangementPresenter.get(); };
+    laneHooks.showStatus = [&shell] (const juce::String& text) { shell.showStatusMessage (text, 2000); };
+    Virodad::wirePianoRollAutomationLane (shell.pianoRoll.getLane(), shell.pianoRoll.getRoll(), std::move (laneHooks));
 }
 
 void AppShell::forgetRemovedContent (const TrackContent* identity)
@@ -464,83 +472,83 @@ void AppShell::forgetRemovedContent (const TrackContent* identity)
 }
 
 //==============================================================================
-Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
+Virodad::ShellStateListener::Hooks AppShell::Steps<StateTag>::makeListenerHooks (AppShell& shell)
 {
     Virodad::ShellStateListener::Hooks h;
-    h.closeEditorsOfDoomedPlugins = [this] (const VirodadStore::AppState& state)
+    h.closeEditorsOfDoomedPlugins = [&shell] (const VirodadStore::AppState& state)
     {
-        Virodad::followTracksOfEditorWindows (state, engine, editorWindows);
-        Virodad::closeEditorsOfDoomedPlugins (state, engine, editorWindows);
+        Virodad::followTracksOfEditorWindows (state, shell.engine, shell.editorWindows);
+        Virodad::closeEditorsOfDoomedPlugins (state, shell.engine, shell.editorWindows);
     };
-    h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
-    { Virodad::clearStaleBeatsEditorBindings (state, engine, clipEditors->beatsBinding.get()); };
-    h.followRecordArmedTracks = [this] (const VirodadStore::AppState& state)
-    { midiState->liveMidiRecording.handleArmedTracksChanged (state); };
-    h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
-    { Virodad::postAutoMuteRequests (*this, Virodad::collectAutoMuteRequests (state, engine)); };
+    h.clearStaleBeatsEditorBindings = [&shell] (const VirodadStore::AppState& state)
+    { Virodad::clearStaleBeatsEditorBindings (state, shell.engine, shell.clipEditors->beatsBinding.get()); };
+    h.followRecordArmedTracks = [&shell] (const VirodadStore::AppState& state)
+    { shell.midiState->liveMidiRecording.handleArmedTracksChanged (state); };
+    h.autoMuteFailedPlugins = [&shell] (const VirodadStore::AppState& state)
+    { Virodad::postAutoMuteRequests (shell, Virodad::collectAutoMuteRequests (state, shell.engine)); };
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)
     { Virodad::PluginGestureUndo::instance().watchProcessor (plugin, track, instrument, slot); };
-    h.applyStateToUiStage = [this] (const VirodadStore::AppState& state) { applyStateToUiStage (state); };
+    h.applyStateToUiStage = [&shell] (const VirodadStore::AppState& state) { shell.applyStateToUiStage (state); };
     // The paste buttons follow the state's clipboard; the collaborators' locks follow the tracks.
-    h.refreshArrangementCommandButtons = [this]
+    h.refreshArrangementCommandButtons = [&shell]
     {
-        if (arrangementPanel != nullptr)
-            arrangementPanel->refreshToolbarState();
+        if (shell.arrangementPanel != nullptr)
+            shell.arrangementPanel->refreshToolbarState();
     };
-    h.collaborationActive = [this]
+    h.collaborationActive = [&shell]
     {
-        const auto* session = cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->getSession() : nullptr;
+        const auto* session = shell.cloud->cloudWorkflow != nullptr ? shell.cloud->cloudWorkflow->getSession() : nullptr;
         return session != nullptr && session->isActive();
     };
-    h.refreshCollaboratorLocks = [this] { refreshLockOverlays(); };
-    h.archiveProjectClips = [this] (const VirodadStore::AppState& state) { persistProjectClipSnapshots (state); };
-    h.publishControlStateEvents = [this] (const VirodadStore::AppState&) { publishControlStateEvents(); };
-    clipFiles->clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? clipFiles->projectStorage.getClipsFolder() : juce::File(); };
-    clipFiles->clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
+    h.refreshCollaboratorLocks = [&shell] { shell.refreshLockOverlays(); };
+    h.archiveProjectClips = [&shell] (const VirodadStore::AppState& state) { shell.persistProjectClipSnapshots (state); };
+    h.publishControlStateEvents = [&shell] (const VirodadStore::AppState& state) { shell.publishControlStateEvents (state); };
+    shell.clipFiles->clipArchive.clipsFolder = [&shell] { return shell.ensureProjectStorage() ? shell.clipFiles->projectStorage.getClipsFolder() : juce::File(); };
+    shell.clipFiles->clipArchive.onWritten = [&shell] (const Virodad::ClipArchive::Written& written)
     {
-        browserState->deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
+        shell.browserState->deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
                                           written.file.getFullPathName());
     };
-    clipFiles->clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
+    shell.clipFiles->clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
                                     const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
-    h.describeUiTimings = [this]
+    h.describeUiTimings = [&shell]
     {
-        if (!uiRanDirectly.load())
+        if (!shell.uiRanDirectly.load())
             return juce::String ("(apply was posted via callAsync; ui figure above is only the post)");
-        return stateUiApplier->describeTimings() + " reconcile:" + juce::String (reconcileMs, 1);
+        return shell.stateUiApplier->describeTimings() + " reconcile:" + juce::String (shell.reconcileMs, 1);
     };
     // A device restart that drops modulator routes asks for a pass with the
     // store's state. Held by this hook, the watcher lives as long as the sync.
     auto rebindWatcher = std::make_shared<Virodad::ModulatorRebindWatcher> (
-        engine,
-        [this]
+        shell.engine,
+        [&shell]
         {
-            if (stateListener != nullptr && !shuttingDown)
-                stateListener->onStateChanged (store.getState());
+            if (shell.stateListener != nullptr && !shell.shuttingDown)
+                shell.stateListener->onStateChanged (shell.store.getState());
         });
-    h.installSyncHooks = [this, rebindWatcher] (VirodadStore::StateStoreSync& sync)
+    h.installSyncHooks = [&shell, rebindWatcher] (VirodadStore::StateStoreSync& sync)
     {
         juce::ignoreUnused (rebindWatcher);
         auto& contents = sync.contentRepository();
-        contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (*this));
-        contents.setProjectLoadingQuery ([this] { return stateListener != nullptr && stateListener->isProjectLoading(); });
-        Virodad::installSampleEditorContentHooks (contents, clipEditors->sampleEditor.get(), [this] { return shuttingDown; });
+        contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (shell));
+        contents.setProjectLoadingQuery ([&shell] { return shell.stateListener != nullptr && shell.stateListener->isProjectLoading(); });
+        Virodad::installSampleEditorContentHooks (contents, shell.clipEditors->sampleEditor.get(), [&shell] { return shell.shuttingDown; });
     };
     return h;
 }
 
-Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
+Virodad::StateUiApplier::Hooks AppShell::Steps<StateTag>::makeUiApplierHooks (AppShell& shell)
 {
     Virodad::StateUiApplier::Hooks h;
-    h.engine = &engine;
-    h.shuttingDown = &shuttingDown;
-    h.stalePlay = &stalePlay;
+    h.engine = &shell.engine;
+    h.shuttingDown = &shell.shuttingDown;
+    h.stalePlay = &shell.stalePlay;
     // Posted: the applier is in the middle of applying a state. One such step
     // is queued at a time (the flag); it lowers the flag again when it runs.
-    h.stalePlayHook = [this]
+    h.stalePlayHook = [&shell]
     {
         juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<AppShell> (this)]
+            [safe = juce::Component::SafePointer<AppShell> (&shell)]
             {
                 if (safe == nullptr || safe->shuttingDown)
                     return;
@@ -548,7 +556,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
                 // A take the transport left behind ends as a stop ends it, never silently.
                 if (safe->transportState->takeRecorder != nullptr && (safe->transportState->takeRecorder->isActive() || safe->transportState->takeRecorder->isCountingIn()))
                 {
-                    safe->followEngineFinishedPlaying();
+                    ShellTransportOps::followEngineFinishedPlaying (*safe);
                     return;
                 }
                 // Only the store's flag is stale: it stops at its own return position.
@@ -558,137 +566,137 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
                 safe->store.dispatch (stop);
             });
     };
-    h.lastRecording = &lastRecording;
-    h.currentTrackIndex = &currentTrackIndex;
-    h.selectedTracks = &selectedTracks;
+    h.lastRecording = &shell.lastRecording;
+    h.currentTrackIndex = &shell.currentTrackIndex;
+    h.selectedTracks = &shell.selectedTracks;
     // A drums track picked anywhere (a header, the mixer) brings its kit to the beats editor.
-    h.refreshB = [this]
+    h.refreshB = [&shell]
     {
-        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
-        const auto& tracks = store.getState().tracks;
-        if (sync != nullptr && currentTrackIndex >= 0 && currentTrackIndex < (int) tracks.size())
-            Virodad::bindDrumsTrackPattern (engine.getTrack (currentTrackIndex), tracks[(size_t) currentTrackIndex], *sync,
-                                            clipEditors->beatsBinding.get(),
-                                            activeContent != nullptr ? activeContent->uniqueId : 0);
+        const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
+        const auto& tracks = shell.store.getState().tracks;
+        if (sync != nullptr && shell.currentTrackIndex >= 0 && shell.currentTrackIndex < (int) tracks.size())
+            Virodad::bindDrumsTrackPattern (shell.engine.getTrack (shell.currentTrackIndex), tracks[(size_t) shell.currentTrackIndex], *sync,
+                                            shell.clipEditors->beatsBinding.get(),
+                                            shell.activeContent != nullptr ? shell.activeContent->uniqueId : 0);
     };
-    h.pendingInstrumentEditors = &rackState->pendingInstrumentEditors;
-    h.pendingEffectEditors = &rackState->pendingEffectEditors;
-    h.pendingPresets = [this] { applyPendingInstrumentPrograms(); };
-    h.resolveClip = [this] (juce::int64 contentId) -> TrackContent*
+    h.pendingInstrumentEditors = &shell.rackState->pendingInstrumentEditors;
+    h.pendingEffectEditors = &shell.rackState->pendingEffectEditors;
+    h.pendingPresets = [&shell] { shell.applyPendingInstrumentPrograms(); };
+    h.resolveClip = [&shell] (juce::int64 contentId) -> TrackContent*
     {
-        const auto& sync = stateListener->getSyncHolder();
+        const auto& sync = shell.stateListener->getSyncHolder();
         return sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
     };
-    Virodad::fillContentHooks (h, *clipEditors->contentApplier);
-    h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
-    h.openInstrumentEditor = [this]
+    Virodad::fillContentHooks (h, *shell.clipEditors->contentApplier);
+    h.selectClip = [&shell] (TrackContent* clip) { shell.showClipInContentEditors (clip); };
+    h.openInstrumentEditor = [&shell]
     {
-        if (editorWindows.instrumentWindows.count (engine.currentTrackIndex) == 0)
-            toggleInstrumentEditor (engine.currentTrackIndex);
+        if (shell.editorWindows.instrumentWindows.count (shell.engine.currentTrackIndex) == 0)
+            shell.toggleInstrumentEditor (shell.engine.currentTrackIndex);
     };
-    h.openEffectEditor = [this] (int slot) { ensureEffectEditorOnCurrentTrack (slot); };
-    h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
-    h.afterPlay = [this] { onTransportStarted(); };
+    h.openEffectEditor = [&shell] (int slot) { shell.ensureEffectEditorOnCurrentTrack (slot); };
+    h.effectTab = [&shell] (const VirodadStore::AppState& state) { shell.refreshRackViews (state); };
+    h.afterPlay = [&shell] { shell.onTransportStarted(); };
     // A stop that came with the state (not the shell's own stop, e.g. a
     // collaborator's) ends the lit keys and the live automation passes too.
-    h.afterStop = [this] { (void) onTransportStopped(); };
+    h.afterStop = [&shell] { (void) shell.onTransportStopped(); };
     return h;
 }
 
-Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
+Virodad::ProjectLifecycleController::Callbacks AppShell::Steps<StateTag>::makeProjectCallbacks (AppShell& shell)
 {
     Virodad::ProjectLifecycleController::Callbacks c;
-    c.onResetEditors = [this] (bool keepCollaborationSession)
+    c.onResetEditors = [&shell] (bool keepCollaborationSession)
     {
         // A new project or a local load ends the collaboration.
         if (!keepCollaborationSession)
-            stopCollabSession();
-        clearActiveContentEditors();
+            shell.stopCollabSession();
+        shell.clearActiveContentEditors();
     };
-    c.onStopTransport = [this] { stopPlayback(); };
-    c.onSetViewsSuspended = [this] (bool suspended)
+    c.onStopTransport = [&shell] { shell.stopPlayback(); };
+    c.onSetViewsSuspended = [&shell] (bool suspended)
     {
         // Every track is replaced meanwhile: the lanes take no pointer input and
         // the arrangement and mixer are rebuilt once at the end.
-        if (arrangementPanel != nullptr)
-            arrangementPanel->setInteractionSuspended (suspended);
+        if (shell.arrangementPanel != nullptr)
+            shell.arrangementPanel->setInteractionSuspended (suspended);
         // A load keeps the message thread busy on purpose: that is no sign of a
         // renderer falling behind, and the stretch it made does not count after.
-        rendering->starvationWatch.suspended = suspended;
+        shell.rendering->starvationWatch.suspended = suspended;
         if (!suspended)
         {
-            rendering->starvationWatch.accumulatedMs = 0.0;
-            refreshArrangementAndMixerViews();
+            shell.rendering->starvationWatch.accumulatedMs = 0.0;
+            shell.refreshArrangementAndMixerViews();
         }
     };
-    c.onClearProjectCaches = [this]
+    c.onClearProjectCaches = [&shell]
     {
         // The tracks are reset next: no editor window may outlive its plug-in, and
         // what waits or is remembered by track index or track id is the old project's.
-        closeAllEditorWindows();
-        rackState->pendingInstrumentEditors.clear();
-        rackState->pendingEffectEditors.clear();
-        pendingInstrumentPrograms.clear();
-        eqTab->slotByTrackId.clear();
+        shell.closeAllEditorWindows();
+        shell.rackState->pendingInstrumentEditors.clear();
+        shell.rackState->pendingEffectEditors.clear();
+        shell.pendingInstrumentPrograms.clear();
+        shell.eqTab->slotByTrackId.clear();
     };
-    c.onRewatchPluginGestures = [this] { watchAllHostedPlugins(); };
-    c.onRefreshInstrumentDisplay = [this]
+    c.onRewatchPluginGestures = [&shell] { shell.watchAllHostedPlugins(); };
+    c.onRefreshInstrumentDisplay = [&shell]
     {
         // A message still held from before the load was about the old project.
-        statusLine->statusHoldUntil = 0;
-        statusLine->shownInstrumentStatus.clear();
-        uiTickStatusTitle();
-        refreshInstrumentPanel();
+        shell.statusLine->statusHoldUntil = 0;
+        shell.statusLine->shownInstrumentStatus.clear();
+        shell.uiTickStatusTitle();
+        shell.refreshInstrumentPanel();
     };
-    c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
+    c.onRestoreBeatsEditorSettings = [&shell] (int scheme, int cellWidth, int voices)
     {
-        if (clipEditors->beatsEditor != nullptr)
-            clipEditors->beatsEditor->applyEditorSettings (scheme, cellWidth, voices);
+        if (shell.clipEditors->beatsEditor != nullptr)
+            shell.clipEditors->beatsEditor->applyEditorSettings (scheme, cellWidth, voices);
     };
-    c.onShowLoadIssues = [safe = juce::WeakReference<AppShell> (this)] (const ProjectPersistence::LoadIssueList& issues)
+    c.onShowLoadIssues = [safe = juce::WeakReference<AppShell> (&shell)] (const ProjectPersistence::LoadIssueList& issues)
     {
         if (auto* shell = safe.get())
             shell->showProjectLoadIssuesDialog (issues);
     };
     c.onLog = [] (const juce::String& line) { write (line); };
-    c.onSavedBaselineChanged = [this] (const VirodadStore::AppState& state) { savedBaseline = state; };
-    c.onBeforeStateRebuild = [this]
+    c.onSavedBaselineChanged = [&shell] (const VirodadStore::AppState& state) { shell.savedBaseline = state; };
+    c.onBeforeStateRebuild = [&shell]
     {
         // The grid choices are the user's, not the project's: read them off the
         // combos now so the new state is brought back to them.
-        readGridCombos();
-        stateListener->advanceUiGeneration();
+        shell.readGridCombos();
+        shell.stateListener->advanceUiGeneration();
     };
-    c.onEngineBuiltFromLoadedState = [this] (const VirodadStore::AppState& loaded)
-    { stateListener->engineNotesBuiltFrom (loaded); };
-    c.onPopulateNewProject = [this] { createFirstRunProject(); };
-    c.onFileChooserActive = [this] (bool active) { setFileChooserOpen (active); };
-    c.onProjectLoadingChanged = [this] (bool loading) { stateListener->setProjectLoading (loading); };
-    c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
-    c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
-    c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
-    c.onNewProjectCreated = [this]
+    c.onEngineBuiltFromLoadedState = [&shell] (const VirodadStore::AppState& loaded)
+    { shell.stateListener->engineNotesBuiltFrom (loaded); };
+    c.onPopulateNewProject = [&shell] { shell.createFirstRunProject(); };
+    c.onFileChooserActive = [&shell] (bool active) { shell.setFileChooserOpen (active); };
+    c.onProjectLoadingChanged = [&shell] (bool loading) { shell.stateListener->setProjectLoading (loading); };
+    c.getUseProjectAbsoluteColors = [&shell] { return shell.values.useProjectAbsoluteColors; };
+    c.getProjectsFolder = [&shell] { return shell.resolveProjectsFolder(); };
+    c.getLoopEnabledDefault = [&shell] { return shell.values.loopEnabled; };
+    c.onNewProjectCreated = [&shell]
     {
         // The old storage is released as the project it served; the new one serves an untitled one.
-        resetProjectStorage();
-        clipFiles->projectStorage.setProjectPath ({});
+        shell.resetProjectStorage();
+        shell.clipFiles->projectStorage.setProjectPath ({});
         // Remote clients learn of the new project as of any other.
-        if (controlHost != nullptr)
-            controlHost->publishProjectState();
+        if (shell.controlHost != nullptr)
+            shell.controlHost->publishProjectState();
     };
-    c.onProjectFileAdopted = [this] (const juce::File& file) { takeUpStorageOf (file); };
-    c.onProjectOpened = [this] (const juce::String&)
+    c.onProjectFileAdopted = [&shell] (const juce::File& file) { shell.takeUpStorageOf (file); };
+    c.onProjectOpened = [&shell] (const juce::String&)
     {
-        adoptProjectSampleFiles();
-        menuItemsChanged();
+        shell.adoptProjectSampleFiles();
+        shell.menuItemsChanged();
         // Published once the project is in: a remote open reports only that the load started.
-        if (controlHost != nullptr)
-            controlHost->publishProjectState();
+        if (shell.controlHost != nullptr)
+            shell.controlHost->publishProjectState();
     };
-    c.onProjectSaved = [this] (const juce::String& path)
+    c.onProjectSaved = [&shell] (const juce::String& path)
     {
-        clipFiles->projectStorage.setProjectPath (path);
-        menuItemsChanged();
+        shell.clipFiles->projectStorage.setProjectPath (path);
+        shell.menuItemsChanged();
     };
     return c;
 }
@@ -721,7 +729,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     updateToolbarFromState (state);
     giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
     refreshInstrumentOutputTargets();
-    followTempoInContentPreview (state.project.bpm);
+    ShellContentPreviewOps::followTempoInContentPreview (*this, state.project.bpm);
     refreshSamplePreviewParams(); // a played sample clip's gain and fade edits are heard at once
     refreshArrangement();
     if (gridSnap->gridSnapActionToken != 0) // once the settings' choices are read
@@ -744,9 +752,9 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     placeBottomBarButtons();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
     if (eqTab->view == nullptr && tabSets->bottomTabs.poppedOutTabNames().contains ("EQ"))
-        ensureBottomEqView();
+        ShellEffectWindowOps::ensureBottomEqView (*this);
     refreshEqDetailView (eqTab->view.get());
-    syncEffectDetailWindows();
+    ShellEffectWindowOps::syncEffectDetailWindows (*this);
 }
 
 Virodad::BottomBarButtonPlaces AppShell::Steps<StateTag>::bottomBarButtonPlaces (const AppShell& shell)

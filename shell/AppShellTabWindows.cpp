@@ -2,6 +2,7 @@
 // windows, where those go, and docking back.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
@@ -54,18 +55,18 @@ Virodad::PoppableTabSet* poppableSetOf (const Virodad::ShellTabStrip& strip)
 }
 } // namespace
 
-void AppShell::buildTabPopOuts()
+void ShellWindowOps::buildTabPopOuts (AppShell& shell)
 {
     // A bottom page shows exactly while its clip wrapper does: the tab strip
     // and the pop-out windows show and hide the wrappers, and the pages'
     // clocks and analysis taps rest while their own component is hidden.
-    const auto followWrappers = [this]
+    const auto followWrappers = [&shell]
     {
-        for (auto& wrapper : tabSets->bottomPanelClips)
+        for (auto& wrapper : shell.tabSets->bottomPanelClips)
             if (auto* page = wrapper.getContent(); page != nullptr && page->isVisible() != wrapper.isVisible())
                 page->setVisible (wrapper.isVisible());
     };
-    const auto setUp = [this, followWrappers] (Virodad::PoppableTabSet& set, Virodad::ShellTabStrip& strip, bool bottomSet)
+    const auto setUp = [&shell, followWrappers] (Virodad::PoppableTabSet& set, Virodad::ShellTabStrip& strip, bool bottomSet)
     {
         Virodad::PoppableTabSet::Hooks hooks;
         // The shown tab leaving selects the first of the others.
@@ -79,146 +80,146 @@ void AppShell::buildTabPopOuts()
         };
         hooks.strip = Virodad::PoppableTabSet::makeTabbedComponentStrip (
             strip, [] { return ThemePalette::instance().menu.background; }, fallback);
-        hooks.lookAndFeel = &lookAndFeel;
+        hooks.lookAndFeel = &shell.lookAndFeel;
         // As wide as the bar it leaves, within the main window's own area.
         hooks.preferredWindowWidth = [bar = &strip] { return bar->getWidth(); };
-        hooks.referenceBounds = [this] { return getLocalBounds(); };
+        hooks.referenceBounds = [&shell] { return shell.getLocalBounds(); };
         hooks.minWindowWidth = 320;
         hooks.minWindowHeight = 160;
-        hooks.createWindow = [this, bottomSet] (const juce::String& name, juce::Component& host, int w, int h)
-        { return Steps<TabWindowTag>::makeTabWindow (*this, name, host, w, h, bottomSet); };
-        hooks.onLayoutChanged = [this, followWrappers]
+        hooks.createWindow = [&shell, bottomSet] (const juce::String& name, juce::Component& host, int w, int h)
+        { return AppShell::Steps<TabWindowTag>::makeTabWindow (shell, name, host, w, h, bottomSet); };
+        hooks.onLayoutChanged = [&shell, followWrappers]
         {
-            if (shuttingDown)
+            if (shell.shuttingDown)
                 return;
             followWrappers();
-            placeBottomBarButtons();
+            shell.placeBottomBarButtons();
         };
         // A tab coming back from its window would otherwise land in a panel the user can't see.
         if (bottomSet)
-            hooks.onTabDocked = [this] (const juce::String&)
+            hooks.onTabDocked = [&shell] (const juce::String&)
             {
-                if (!shuttingDown && !values.bottomPanelVisible)
-                    setBottomPanelVisible (true);
+                if (!shell.shuttingDown && !shell.values.bottomPanelVisible)
+                    shell.setBottomPanelVisible (true);
             };
         set.setHooks (std::move (hooks));
     };
 
-    setUp (tabSets->bottomTabSet, tabSets->bottomTabs, true);
-    for (int i = 0; i < tabSets->bottomTabs.getNumTabs(); ++i)
+    setUp (shell.tabSets->bottomTabSet, shell.tabSets->bottomTabs, true);
+    for (int i = 0; i < shell.tabSets->bottomTabs.getNumTabs(); ++i)
     {
-        auto* page = tabSets->bottomTabs.getTabContentComponent (i);
+        auto* page = shell.tabSets->bottomTabs.getTabContentComponent (i);
         Virodad::PoppableTabSet::Spec spec;
-        spec.name = tabSets->bottomTabs.getTabNames()[i];
+        spec.name = shell.tabSets->bottomTabs.getTabNames()[i];
         spec.content = page;
         spec.preferredContentHeight = bottomWindowContentHeight;
         if (spec.name == "Rack")
         {
-            spec.makeHeaderControl = [this] { return makeRackHeaderControl(); };
-            spec.updateHeaderControl = [this] (juce::Component& c)
+            spec.makeHeaderControl = [&shell] { return shell.makeRackHeaderControl(); };
+            spec.updateHeaderControl = [&shell] (juce::Component& c)
             {
                 if (auto* b = dynamic_cast<juce::Button*> (&c))
-                    b->setToggleState (!rackState->rackChainBypassed, juce::dontSendNotification);
-                c.setVisible (!rackState->rackShowsMaster);
+                    b->setToggleState (!shell.rackState->rackChainBypassed, juce::dontSendNotification);
+                c.setVisible (!shell.rackState->rackShowsMaster);
             };
             spec.headerControlWidth = 24;
             spec.headerControlHeight = 20;
         }
         else if (spec.name == "Content")
         {
-            spec.makeHeaderControl = [this]
+            spec.makeHeaderControl = [&shell]
             {
                 auto button = std::make_unique<Virodad::SidePanelToggleButton>();
-                copyButtonLook (bottomBarButtons.contentSidePanel, *button, 0.6f, 0.9f);
-                button->onClick = [this]
+                copyButtonLook (shell.bottomBarButtons.contentSidePanel, *button, 0.6f, 0.9f);
+                button->onClick = [&shell]
                 {
-                    if (clipEditors->sidePanels != nullptr)
-                        clipEditors->sidePanels->toggleContentSidePanel();
+                    if (shell.clipEditors->sidePanels != nullptr)
+                        shell.clipEditors->sidePanels->toggleContentSidePanel();
                 };
                 return std::unique_ptr<juce::Component> (std::move (button));
             };
-            spec.updateHeaderControl = [this] (juce::Component& c)
-            { c.setVisible (clipEditors->sidePanels != nullptr && clipEditors->sidePanels->isContentSidePanelAvailable()); };
+            spec.updateHeaderControl = [&shell] (juce::Component& c)
+            { c.setVisible (shell.clipEditors->sidePanels != nullptr && shell.clipEditors->sidePanels->isContentSidePanelAvailable()); };
         }
         else if (spec.name == "Mixer" || spec.name == "Visual Mixer")
         {
-            spec.makeHeaderControl = [this]
+            spec.makeHeaderControl = [&shell]
             {
                 auto button = std::make_unique<juce::ImageButton>();
-                button->onClick = [this, b = button.get()] { showMixerTrackFilterMenu (*b); };
+                button->onClick = [&shell, b = button.get()] { shell.showMixerTrackFilterMenu (*b); };
                 return std::unique_ptr<juce::Component> (std::move (button));
             };
-            spec.updateHeaderControl = [this] (juce::Component& c)
+            spec.updateHeaderControl = [&shell] (juce::Component& c)
             {
                 // Pictures change only with the filter: a repaint per applied state would cost at idle.
-                const float alpha = bottomBarButtons.trackTypeFilterAlpha();
+                const float alpha = shell.bottomBarButtons.trackTypeFilterAlpha();
                 auto* b = dynamic_cast<juce::ImageButton*> (&c);
                 if (b == nullptr || (float) (double) b->getProperties()["alpha"] == alpha)
                     return;
                 b->getProperties().set ("alpha", alpha);
-                copyButtonLook (bottomBarButtons.trackTypeFilter, *b, alpha, 1.0f);
+                copyButtonLook (shell.bottomBarButtons.trackTypeFilter, *b, alpha, 1.0f);
             };
         }
-        tabSets->bottomTabSet.add (std::move (spec));
+        shell.tabSets->bottomTabSet.add (std::move (spec));
     }
-    tabSets->bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (tabSets->bottomTabSet));
+    shell.tabSets->bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (shell.tabSets->bottomTabSet));
 
     // The routing view lives in the arrangement, which is its host: leaving
     // for a window withdraws it there, coming back offers it again and shows it.
     Virodad::PoppableTabSet::Hooks routingHooks;
-    routingHooks.strip.hasTab = [this] (const juce::String& name)
-    { return name == "Routing" && arrangementPanel != nullptr && arrangementPanel->isParentOf (&mixer->getRoutingPanel()); };
-    routingHooks.strip.detach = [this] (const juce::String&)
+    routingHooks.strip.hasTab = [&shell] (const juce::String& name)
+    { return name == "Routing" && shell.arrangementPanel != nullptr && shell.arrangementPanel->isParentOf (&shell.mixer->getRoutingPanel()); };
+    routingHooks.strip.detach = [&shell] (const juce::String&)
     {
-        arrangementPanel->setRoutingViewAvailable (false);
-        arrangementPanel->setRoutingComponent (nullptr);
+        shell.arrangementPanel->setRoutingViewAvailable (false);
+        shell.arrangementPanel->setRoutingComponent (nullptr);
     };
-    routingHooks.strip.reattach = [this] (const juce::String&, juce::Component* component)
+    routingHooks.strip.reattach = [&shell] (const juce::String&, juce::Component* component)
     {
-        arrangementPanel->setRoutingComponent (component);
-        arrangementPanel->setRoutingViewAvailable (true);
-        arrangementPanel->setViewMode (TracksArrangementPanel::TrackAreaView::Routing);
+        shell.arrangementPanel->setRoutingComponent (component);
+        shell.arrangementPanel->setRoutingViewAvailable (true);
+        shell.arrangementPanel->setViewMode (TracksArrangementPanel::TrackAreaView::Routing);
     };
-    routingHooks.lookAndFeel = &lookAndFeel;
-    routingHooks.preferredWindowWidth = [this] { return arrangementPanel->getWidth(); };
-    routingHooks.referenceBounds = [this] { return getLocalBounds(); };
+    routingHooks.lookAndFeel = &shell.lookAndFeel;
+    routingHooks.preferredWindowWidth = [&shell] { return shell.arrangementPanel->getWidth(); };
+    routingHooks.referenceBounds = [&shell] { return shell.getLocalBounds(); };
     routingHooks.minWindowWidth = 320;
     routingHooks.minWindowHeight = 160;
-    routingHooks.createWindow = [this] (const juce::String& name, juce::Component& host, int w, int h)
-    { return Steps<TabWindowTag>::makeTabWindow (*this, name, host, w, h, false); };
-    routingHooks.onLayoutChanged = [this]
+    routingHooks.createWindow = [&shell] (const juce::String& name, juce::Component& host, int w, int h)
+    { return AppShell::Steps<TabWindowTag>::makeTabWindow (shell, name, host, w, h, false); };
+    routingHooks.onLayoutChanged = [&shell]
     {
-        if (shuttingDown)
+        if (shell.shuttingDown)
             return;
-        resized();
-        repaint (tabSets->bottomTabs.getBounds());
+        shell.resized();
+        shell.repaint (shell.tabSets->bottomTabs.getBounds());
     };
-    tabSets->tracksTabSet.setHooks (std::move (routingHooks));
+    shell.tabSets->tracksTabSet.setHooks (std::move (routingHooks));
     Virodad::PoppableTabSet::Spec routing;
     routing.name = "Routing";
-    routing.content = &mixer->getRoutingPanel();
-    tabSets->tracksTabSet.add (std::move (routing));
-    if (arrangementPanel != nullptr)
-        arrangementPanel->onOpenInWindow = [this]
+    routing.content = &shell.mixer->getRoutingPanel();
+    shell.tabSets->tracksTabSet.add (std::move (routing));
+    if (shell.arrangementPanel != nullptr)
+        shell.arrangementPanel->onOpenInWindow = [&shell]
         {
-            if (!shuttingDown && tabSets->tracksTabSet.popOut ("Routing"))
-                saveSettings();
+            if (!shell.shuttingDown && shell.tabSets->tracksTabSet.popOut ("Routing"))
+                shell.saveSettings();
         };
 
-    tabSets->bottomTabs.onCurrentTabChanged = [this, followWrappers] (const juce::String& name)
+    shell.tabSets->bottomTabs.onCurrentTabChanged = [&shell, followWrappers] (const juce::String& name)
     {
-        if (shuttingDown)
+        if (shell.shuttingDown)
             return;
         followWrappers();
-        placeBottomBarButtons();
+        shell.placeBottomBarButtons();
         // A rack that changed while hidden catches up as its tab comes forward.
         if (name == "Rack")
-            refreshRackTabIfShown();
+            shell.refreshRackTabIfShown();
         // The EQ view is made when its tab first shows.
-        if (name == "EQ" && eqTab->view == nullptr)
-            showEffectDetailTab (currentTrackIndex, {});
+        if (name == "EQ" && shell.eqTab->view == nullptr)
+            shell.showEffectDetailTab (shell.currentTrackIndex, {});
     };
-    bottomBarButtons.openInWindow.onClick = [this] { popOutCurrentBottomTab(); };
+    shell.bottomBarButtons.openInWindow.onClick = [&shell] { shell.popOutCurrentBottomTab(); };
     followWrappers();
 }
 

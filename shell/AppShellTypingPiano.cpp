@@ -70,8 +70,6 @@ void AppShell::focusOfChildComponentChanged (FocusChangeType)
     updatePianoRollQuickTool();
 }
 
-bool AppShell::isPianoRollQuickToolOn() const noexcept { return clipEditors->pianoRollQuickToolOn; }
-
 // Holding B over the piano roll switches it to the pencil while the
 // preference asks for it; letting go brings the last tool back.
 void AppShell::updatePianoRollQuickTool()

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/EqTabState.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
@@ -51,118 +52,118 @@
 
 using Virodad::AppLog::write;
 
-void AppShell::buildWindowParts()
+void ShellWindowOps::buildWindowParts (AppShell& shell)
 {
-    titleBar = std::make_unique<Virodad::ShellTitleBar> (this);
-    titleBar->onToggleBrowser = [this] { toggleBrowserVisible(); };
-    titleBar->onToggleBottom = [this] { toggleBottomPanelVisible(); };
+    shell.titleBar = std::make_unique<Virodad::ShellTitleBar> (&shell);
+    shell.titleBar->onToggleBrowser = [&shell] { shell.toggleBrowserVisible(); };
+    shell.titleBar->onToggleBottom = [&shell] { shell.toggleBottomPanelVisible(); };
     // The settings were read before the title bar existed.
-    titleBar->setFpsShown (values.showFps);
-    addAndMakeVisible (*titleBar);
+    shell.titleBar->setFpsShown (shell.values.showFps);
+    shell.addAndMakeVisible (*shell.titleBar);
 
     // The track colour swatches: the fixed 24, then the theme's colours not among them.
-    const auto palette = Virodad::buildTrackColourPalette (trackColourTheme.data());
-    trackColourButton = std::make_unique<ColorPickerButton> (palette, true, 6);
-    trackColourButton->setColour (palette.front());
-    trackColourButton->onColourChosen = [this] (int, juce::Colour colour) { applyColourToCurrentTrack (colour); };
+    const auto palette = Virodad::buildTrackColourPalette (shell.trackColourTheme.data());
+    shell.trackColourButton = std::make_unique<ColorPickerButton> (palette, true, 6);
+    shell.trackColourButton->setColour (palette.front());
+    shell.trackColourButton->onColourChosen = [&shell] (int, juce::Colour colour) { shell.applyColourToCurrentTrack (colour); };
 
-    toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
-    setupTuningForkButton();
-    clipEditors->sampleEditor->setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
-                                     toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
-    pianoRoll.setPlayButtonIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
-                                  toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
-    wireToolbarCallbacks();
-    wireToolbarIndicators();
+    shell.toolbar.configure (shell, shell.values.keyboardPianoEnabled, shell.values.countInEnabled);
+    shell.setupTuningForkButton();
+    shell.clipEditors->sampleEditor->setPlaySampleIcons (shell.toolbar.toolbarImages[Virodad::MainToolbar::playImage],
+                                     shell.toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
+    shell.pianoRoll.setPlayButtonIcons (shell.toolbar.toolbarImages[Virodad::MainToolbar::playImage],
+                                  shell.toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
+    ShellWindowOps::wireToolbarCallbacks (shell);
+    ShellWindowOps::wireToolbarIndicators (shell);
     // The saved master gain goes in as a turn of the knob would, so the first
     // state starts from it.
-    if (std::abs (toolbar.masterVolumeKnob.getValue() - values.volume) > 1.0e-9)
-        toolbar.masterVolumeKnob.setValue (values.volume, juce::sendNotificationSync);
+    if (std::abs (shell.toolbar.masterVolumeKnob.getValue() - shell.values.volume) > 1.0e-9)
+        shell.toolbar.masterVolumeKnob.setValue (shell.values.volume, juce::sendNotificationSync);
 
-    statusLine->statusLabel.setBorderSize ({0, 5, 0, 5});
-    statusLine->statusLabel.setFont (juce::Font (13.0f));
-    statusLine->statusLabel.setText (statusLine->readyStatus, juce::dontSendNotification);
-    statusLine->statusLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (statusLine->statusLabel);
-    lookAndFeelChanged();
+    shell.statusLine->statusLabel.setBorderSize ({0, 5, 0, 5});
+    shell.statusLine->statusLabel.setFont (juce::Font (13.0f));
+    shell.statusLine->statusLabel.setText (shell.statusLine->readyStatus, juce::dontSendNotification);
+    shell.statusLine->statusLabel.setInterceptsMouseClicks (false, false);
+    shell.addAndMakeVisible (shell.statusLine->statusLabel);
+    shell.lookAndFeelChanged();
 
-    setSize (1400, 1200);
-    setWantsKeyboardFocus (true);
+    shell.setSize (1400, 1200);
+    shell.setWantsKeyboardFocus (true);
 }
 
-void AppShell::buildPanels()
+void ShellWindowOps::buildPanels (AppShell& shell)
 {
-    mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store, devices);
+    shell.mixer = std::make_unique<Virodad::ShellMixer> (shell, shell.engine, shell.store, shell.devices);
     // The settings were loaded before the mixer existed.
-    mixer->setMasterMeterMode (Virodad::meterModeIndex (values.masterMeterMode, Virodad::masterMeterModeNames));
-    mixer->setMasterMeterVuReference ((float) values.masterMeterVuRef);
-    applyStripMeterMode (Virodad::meterModeIndex (values.stripMeterMode, Virodad::stripMeterModeNames));
-    mixer->getPanel().typingPiano = values.keyboardPianoEnabled;
-    arrangementPanel->keyboardPianoActive = values.keyboardPianoEnabled;
+    shell.mixer->setMasterMeterMode (Virodad::meterModeIndex (shell.values.masterMeterMode, Virodad::masterMeterModeNames));
+    shell.mixer->setMasterMeterVuReference ((float) shell.values.masterMeterVuRef);
+    shell.applyStripMeterMode (Virodad::meterModeIndex (shell.values.stripMeterMode, Virodad::stripMeterModeNames));
+    shell.mixer->getPanel().typingPiano = shell.values.keyboardPianoEnabled;
+    shell.arrangementPanel->keyboardPianoActive = shell.values.keyboardPianoEnabled;
     // The arrangement fills the tracks area and hosts the routing view as its second view.
-    arrangementPanel->setRoutingComponent (&mixer->getRoutingPanel());
-    arrangementPanel->setRoutingViewAvailable (true);
-    addAndMakeVisible (*arrangementPanel);
+    shell.arrangementPanel->setRoutingComponent (&shell.mixer->getRoutingPanel());
+    shell.arrangementPanel->setRoutingViewAvailable (true);
+    shell.addAndMakeVisible (*shell.arrangementPanel);
 
-    wireRack();
+    ShellWindowOps::wireRack (shell);
     // Each page sits in its clip wrapper, which keeps it at its minimum height.
     const std::pair<const char*, juce::Component*> pages[] = {
-        {"Content", &clipEditors->contentEditors},       {"Rack", rackState->rackTab.get()},
-        {"Mixer", &mixer->getPanel()},      {"Visual Mixer", &mixer->getVisualMixer()},
-        {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTab->host}};
-    for (size_t i = 0; i < tabSets->bottomPanelClips.size(); ++i)
+        {"Content", &shell.clipEditors->contentEditors},       {"Rack", shell.rackState->rackTab.get()},
+        {"Mixer", &shell.mixer->getPanel()},      {"Visual Mixer", &shell.mixer->getVisualMixer()},
+        {"Inputs", &shell.mixer->getInputsPanel()}, {"EQ", &shell.eqTab->host}};
+    for (size_t i = 0; i < shell.tabSets->bottomPanelClips.size(); ++i)
     {
-        tabSets->bottomPanelClips[i].setContent (pages[i].second);
-        tabSets->bottomTabs.addPage (pages[i].first, tabSets->bottomPanelClips[i]);
+        shell.tabSets->bottomPanelClips[i].setContent (pages[i].second);
+        shell.tabSets->bottomTabs.addPage (pages[i].first, shell.tabSets->bottomPanelClips[i]);
     }
-    addAndMakeVisible (tabSets->bottomTabs);
+    shell.addAndMakeVisible (shell.tabSets->bottomTabs);
 
-    verticalSplitter.onPositionChanged = [this] (int x)
+    shell.verticalSplitter.onPositionChanged = [&shell] (int x)
     {
-        values.browserPanelWidth = juce::jlimit (200, 840, x);
-        resized();
+        shell.values.browserPanelWidth = juce::jlimit (200, 840, x);
+        shell.resized();
     };
-    horizontalSplitter.onPositionChanged = [this] (int y)
+    shell.horizontalSplitter.onPositionChanged = [&shell] (int y)
     {
-        workSplit.arrangementHeight = juce::jmax (0, y);
-        resized();
+        shell.workSplit.arrangementHeight = juce::jmax (0, y);
+        shell.resized();
     };
-    horizontalSplitter.onClick = [] {};
-    addAndMakeVisible (verticalSplitter);
-    addAndMakeVisible (horizontalSplitter);
+    shell.horizontalSplitter.onClick = [] {};
+    shell.addAndMakeVisible (shell.verticalSplitter);
+    shell.addAndMakeVisible (shell.horizontalSplitter);
     // The bottom bar's buttons sit over the tab strip.
-    bottomBarButtons.addTo (*this);
-    bottomBarButtons.rackBypassAll.onClick = [this]
-    { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
-    bottomBarButtons.trackTypeFilter.onClick = [this] { showMixerTrackFilterMenu (bottomBarButtons.trackTypeFilter); };
-    bottomBarButtons.contentSidePanel.onClick = [this]
+    shell.bottomBarButtons.addTo (shell);
+    shell.bottomBarButtons.rackBypassAll.onClick = [&shell]
+    { shell.setSelectedTrackEffectChainBypassed (shell.bottomBarButtons.rackBypassAll.getToggleState()); };
+    shell.bottomBarButtons.trackTypeFilter.onClick = [&shell] { shell.showMixerTrackFilterMenu (shell.bottomBarButtons.trackTypeFilter); };
+    shell.bottomBarButtons.contentSidePanel.onClick = [&shell]
     {
-        if (clipEditors->sidePanels != nullptr)
-            clipEditors->sidePanels->toggleContentSidePanel();
+        if (shell.clipEditors->sidePanels != nullptr)
+            shell.clipEditors->sidePanels->toggleContentSidePanel();
     };
-    buildTabPopOuts();
-    if (!testMode)
-        applyClosedBottomTabs();
-    wirePianoRollCallbacks();
-    wireTypingPiano();
-    wireToolbarMenus();
+    ShellWindowOps::buildTabPopOuts (shell);
+    if (!shell.testMode)
+        shell.applyClosedBottomTabs();
+    ShellWindowOps::wirePianoRollCallbacks (shell);
+    ShellWindowOps::wireTypingPiano (shell);
+    ShellWindowOps::wireToolbarMenus (shell);
 }
 
 
-void AppShell::updateTitle()
+void ShellWindowOps::updateTitle (AppShell& shell)
 {
-    const auto& state = store.getState();
+    const auto& state = shell.store.getState();
     auto name = state.projectTitle.trim();
     if (name.isEmpty())
         name = state.filePath.isNotEmpty() ? juce::File (state.filePath).getFileNameWithoutExtension()
                                            : juce::String ("Untitled");
     const auto title = "Virodad - " + name + (state.isDirty ? " *" : "");
-    if (title == statusLine->shownTitle)
+    if (title == shell.statusLine->shownTitle)
         return;
-    statusLine->shownTitle = title;
-    if (titleBar != nullptr)
-        titleBar->setTitleText (title);
-    if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+    shell.statusLine->shownTitle = title;
+    if (shell.titleBar != nullptr)
+        shell.titleBar->setTitleText (title);
+    if (auto* window = shell.findParentComponentOfClass<juce::DocumentWindow>())
         window->setName (title);
 }
 
@@ -388,14 +389,14 @@ void AppShell::resized()
     }
 
     placeBottomBarButtons();
-    layoutSongwritingPartner();
-    layoutClipInfoPanel();
+    ShellWindowOps::layoutSongwritingPartner (*this);
+    ShellWindowOps::layoutClipInfoPanel (*this);
     if (projectLifecycle != nullptr)
         projectLifecycle->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
         toast->layoutInParent();
-    layoutCollabOverlays();
-    layoutTutorialPlayer();
+    ShellWindowOps::layoutCollabOverlays (*this);
+    ShellWindowOps::layoutTutorialPlayer (*this);
     if (commandPalette != nullptr && commandPalette->isVisible())
         commandPalette->setBounds (getLocalBounds());
 }

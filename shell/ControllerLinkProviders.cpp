@@ -3,6 +3,7 @@
 // tracks and track levels the link editor offers.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/state/MidiState.h"
@@ -43,13 +44,13 @@ juce::StringArray AppShell::Steps<ControllerLinkTag>::midiInputNamesForLinks (co
     return names;
 }
 
-void AppShell::installControlProviders()
+void ShellWindowOps::installControlProviders (AppShell& shell)
 {
-    MappedControlHelpers::installStoreLinkProviders (store);
-    MappedControlHelpers::midiInputNamesProvider() = [safe = juce::WeakReference<AppShell> (this)]
-    { return safe != nullptr ? Steps<ControllerLinkTag>::midiInputNamesForLinks (*safe) : juce::StringArray{"Any Input"}; };
+    MappedControlHelpers::installStoreLinkProviders (shell.store);
+    MappedControlHelpers::midiInputNamesProvider() = [safe = juce::WeakReference<AppShell> (&shell)]
+    { return safe != nullptr ? AppShell::Steps<ControllerLinkTag>::midiInputNamesForLinks (*safe) : juce::StringArray{"Any Input"}; };
     // A sidechain link's sources: the project's tracks, unnamed ones by number.
-    MappedControlHelpers::trackListProvider() = [safe = juce::WeakReference<AppShell> (this)]
+    MappedControlHelpers::trackListProvider() = [safe = juce::WeakReference<AppShell> (&shell)]
     {
         std::vector<MappedControlHelpers::ControllerMappingTrackInfo> list;
         if (safe == nullptr)
@@ -63,7 +64,7 @@ void AppShell::installControlProviders()
         return list;
     };
     // The engine's peaks before the track's chain (pre-fader) or after its fader.
-    MappedControlHelpers::trackLevelsProvider() = [safe = juce::WeakReference<AppShell> (this)] (int track, bool pre)
+    MappedControlHelpers::trackLevelsProvider() = [safe = juce::WeakReference<AppShell> (&shell)] (int track, bool pre)
     {
         if (safe == nullptr || track < 0 || track >= HostAudioProcessor::maxTracks)
             return MappedControlHelpers::ControllerMappingTrackLevels{};
@@ -71,7 +72,7 @@ void AppShell::installControlProviders()
         return MappedControlHelpers::ControllerMappingTrackLevels{left, right};
     };
     // A knob's name and value, held in the status line for three seconds.
-    MappedControlHelpers::valueReadoutCallback() = [safe = juce::WeakReference<AppShell> (this)] (const juce::String& text)
+    MappedControlHelpers::valueReadoutCallback() = [safe = juce::WeakReference<AppShell> (&shell)] (const juce::String& text)
     {
         if (safe != nullptr)
             safe->showStatusMessage (text, 3000);
@@ -79,7 +80,7 @@ void AppShell::installControlProviders()
 }
 
 // Before the store goes: no control may load or save links through it then.
-void AppShell::uninstallControlProviders()
+void ShellWindowOps::uninstallControlProviders (AppShell&)
 {
     MappedControlHelpers::uninstallStoreLinkProviders();
     MappedControlHelpers::midiInputNamesProvider() = nullptr;

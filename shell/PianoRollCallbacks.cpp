@@ -3,6 +3,7 @@
 // show in the content host.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -15,56 +16,56 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 
-void AppShell::wirePianoRollCallbacks()
+void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
 {
-    pianoRoll.getRoll().onPreviewNote = [this] (int note, int velocity, bool on)
-    { auditionPianoRollNote (note, velocity, on); };
+    shell.pianoRoll.getRoll().onPreviewNote = [&shell] (int note, int velocity, bool on)
+    { shell.auditionPianoRollNote (note, velocity, on); };
     // A clip a collaborator holds is not edited here: the press is refused and the lock said.
-    pianoRoll.getRoll().canEditContent = [this] (juce::int64 id)
-    { return id == 0 || checkCollabEditScope ("content/" + juce::String (id)); };
-    pianoRoll.onShowSidePanel = [this] (juce::Component* panel, bool shown)
+    shell.pianoRoll.getRoll().canEditContent = [&shell] (juce::int64 id)
+    { return id == 0 || shell.checkCollabEditScope ("content/" + juce::String (id)); };
+    shell.pianoRoll.onShowSidePanel = [&shell] (juce::Component* panel, bool shown)
     {
-        if (clipEditors->sidePanels != nullptr)
-            clipEditors->sidePanels->showPianoRollPanel (panel, shown);
+        if (shell.clipEditors->sidePanels != nullptr)
+            shell.clipEditors->sidePanels->showPianoRollPanel (panel, shown);
     };
-    pianoRoll.onSidePanelToggled = [this] (bool shown)
+    shell.pianoRoll.onSidePanelToggled = [&shell] (bool shown)
     {
-        if (clipEditors->sidePanels != nullptr)
-            clipEditors->sidePanels->setPianoRollPanelToggled (shown);
+        if (shell.clipEditors->sidePanels != nullptr)
+            shell.clipEditors->sidePanels->setPianoRollPanelToggled (shown);
     };
     // Its quantize options and harmony guide are preferences: kept at once.
-    pianoRoll.onQuantizeSettingsChanged = [this] { saveSettings(); };
-    pianoRoll.onHarmonyGuideChanged = [this] { saveSettings(); };
+    shell.pianoRoll.onQuantizeSettingsChanged = [&shell] { shell.saveSettings(); };
+    shell.pianoRoll.onHarmonyGuideChanged = [&shell] { shell.saveSettings(); };
     // The chord the selected notes make is named in the status line.
-    Virodad::PianoRollContainer::chordLineListener() = [safe = juce::Component::SafePointer<AppShell> (this)] (const juce::String& line)
+    Virodad::PianoRollContainer::chordLineListener() = [safe = juce::Component::SafePointer<AppShell> (&shell)] (const juce::String& line)
     {
         if (safe != nullptr)
             safe->showStatusMessage (line, 3000);
     };
     // A MIDI file dropped on the roll replaces the shown clip's notes and names it.
-    pianoRoll.onMidiFileDropped = [this] (juce::int64 id, const juce::File& file)
+    shell.pianoRoll.onMidiFileDropped = [&shell] (juce::int64 id, const juce::File& file)
     {
-        if (store.getState().findContent (id) == nullptr)
+        if (shell.store.getState().findContent (id) == nullptr)
             return;
         Virodad::MidiReadFailure failure;
         const auto midi = Virodad::readMidiFileFromDisk (file, failure);
         if (!midi.has_value())
         {
-            showShellMessage ("MIDI Load Error", (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+            shell.showShellMessage ("MIDI Load Error", (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
                                                                                            : "Could not parse MIDI file: ")
                                                      + file.getFileName());
             return;
         }
-        const auto content = Virodad::midiFileClipNotes (*midi, engine.getTempoMap().initialTempo() / 60.0);
+        const auto content = Virodad::midiFileClipNotes (*midi, shell.engine.getTempoMap().initialTempo() / 60.0);
         if (!content.hasNotes)
         {
-            showShellMessage ("MIDI Load Error", "No notes found in MIDI file: " + file.getFileName());
+            shell.showShellMessage ("MIDI Load Error", "No notes found in MIDI file: " + file.getFileName());
             return;
         }
-        const VirodadStore::StateStore::ScopedTransaction step (store, "Replace clip from MIDI");
-        store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
+        const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Replace clip from MIDI");
+        shell.store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
                                                             VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
-        store.dispatch (VirodadStore::RenameContentAction{
+        shell.store.dispatch (VirodadStore::RenameContentAction{
             id, file.getFileNameWithoutExtension(), VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
     };
 }

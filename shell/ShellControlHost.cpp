@@ -8,6 +8,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "shell/state/TransportState.h"
@@ -161,7 +162,7 @@ void ShellControlHost::sendLiveMidi (const juce::MidiMessage& message, int track
 
 bool ShellControlHost::saveProjectTo (const juce::File& file, juce::String& error)
 {
-    if (!shell.sampleStretchesSettled())
+    if (!ShellTransportOps::sampleStretchesSettled (shell))
     {
         error = "A clip stretch is still rendering; save again when it is done";
         return false;

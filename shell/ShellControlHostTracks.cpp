@@ -146,7 +146,7 @@ void ShellControlHost::focusMasterStrip()
     // The mixer's own master selection: its strip lights and the clip selection clears.
     shell.getMixer().getPanel().selectMaster();
     shell.refreshRackTabIfShown();
-    shell.publishControlStateEvents();
+    shell.publishControlStateEvents (shell.getStore().getState());
 }
 
 std::pair<float, float> ShellControlHost::getTrackMeterPeaks (int engineTrackIndex)

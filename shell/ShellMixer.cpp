@@ -104,7 +104,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.clearClipSelection = [s, undo] { s->dispatch (S::SelectContentsAction{{}, undo ("Select clips", false)}); };
     hooks.refreshRack = [sh, s] { sh->refreshRackViews (s->getState()); };
     // Remote clients hear of a selection the store does not hold (the master's).
-    hooks.publishState = [sh] (const S::AppState&) { sh->publishControlStateEvents(); };
+    hooks.publishState = [sh] (const S::AppState& state) { sh->publishControlStateEvents (state); };
     // Deleted as the arrangement deletes: editors let go of the track's clips
     // first, one "Remove track(s)" step, the last track kept, a row reselected.
     hooks.deleteTrack = [sh] (int i) { sh->getArrangementPanel().removeTrackAndReselect (i); };

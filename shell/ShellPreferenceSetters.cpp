@@ -4,6 +4,8 @@
 
 #include "theme/RackColours.h"
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
+#include "shell/state/EffectWindowOps.h"
 
 #include "Common/StopPlayheadMode.h"
 #include "app/settings/SettingsFile.h"
@@ -241,7 +243,7 @@ void AppShell::setPluginWindowsDetached (bool on, bool save)
     // Windows made under the old choice go; they open again under the new one.
     if (changed)
     {
-        closePluginEditorWindows();
+        ShellEffectWindowOps::closePluginEditorWindows (*this);
         bool docked = false;
         for (const auto& name : tabSets->bottomTabs.poppedOutTabNames())
             docked = tabSets->bottomTabs.dock (name) || docked;
@@ -288,41 +290,41 @@ void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)
 }
 
 // The loaded values through their setters, without saving.
-void AppShell::applyLoadedPreferences()
+void ShellWindowOps::applyLoadedPreferences (AppShell& shell)
 {
-    setProjectsFolder (values.projectsFolder, false);
-    Virodad::installTranslationsFor (values.language, findTranslationsDirectory);
-    Virodad::applyLanguageFaces (values.language);
-    setAutosaveInterval (values.backupInterval, false);
-    Virodad::NoteNaming::setOctaveNumbering (values.octaveNumbering);
-    setMasterMeterMode (values.masterMeterMode, false);
-    setMasterMeterVuReference (values.masterMeterVuRef, false);
-    setStripMeterMode (values.stripMeterMode, false);
-    setSurroundMonitorMode (getSurroundMonitorMode(), false);
-    setAutomationLaneSize (values.automationLaneSize, false);
-    setMidiRecordOffsetMs (values.midiRecordOffsetMs, false);
-    setTrackLaneTintStrength (values.trackLaneTintStrength, false);
-    setColorTrackHeaders (values.colorTrackHeaders, false);
-    setShowBackgroundLogo (values.showBackgroundLogo, false);
-    if (titleBar != nullptr)
-        titleBar->setFpsShown (values.showFps);
-    setKnobValuePopup (values.knobValuePopup, false);
-    setPluginWindowsDetached (values.pluginWindowsDetached, false);
-    setLv2EmbedGuis (values.lv2EmbedGuis, false);
-    setPlayheadColourPreference (values.playheadColorSource, juce::Colour (values.playheadCustomColor), false);
-    setClipLoopOnEdgeDrag (values.clipLoopOnEdgeDrag, false);
-    setClipEdgeSnap (values.clipEdgeSnap, false);
-    setClipAutoCrossfade (values.clipAutoCrossfade, false);
-    engine.stopMode = Virodad::stopPlayheadModeFromText (values.stopPlayheadMode);
-    arrangementPanel->setClickSeekMode (getPlayheadClickSeekMode());
-    arrangementPanel->setFollowMode (getFollowPlayheadMode());
-    setClipContentColor (values.clipContentColor, false);
-    setSidebarColorMode (values.sidebarColorMode, false);
-    setRackSidebarGlobalColor (juce::Colour (values.rackSidebarGlobalColor), false);
-    setTrackMixerColorTheme (values.trackMixerColorTheme, false);
-    reapplyCustomThemeColours (false);
-    applyTypographyPreset (values.typographyPreset, false);
-    applyThemedDialogComboBoxTypographyPreset (values.themedDialogComboBoxTypographyPreset, false);
+    shell.setProjectsFolder (shell.values.projectsFolder, false);
+    Virodad::installTranslationsFor (shell.values.language, AppShell::findTranslationsDirectory);
+    Virodad::applyLanguageFaces (shell.values.language);
+    shell.setAutosaveInterval (shell.values.backupInterval, false);
+    Virodad::NoteNaming::setOctaveNumbering (shell.values.octaveNumbering);
+    shell.setMasterMeterMode (shell.values.masterMeterMode, false);
+    shell.setMasterMeterVuReference (shell.values.masterMeterVuRef, false);
+    shell.setStripMeterMode (shell.values.stripMeterMode, false);
+    shell.setSurroundMonitorMode (shell.getSurroundMonitorMode(), false);
+    shell.setAutomationLaneSize (shell.values.automationLaneSize, false);
+    shell.setMidiRecordOffsetMs (shell.values.midiRecordOffsetMs, false);
+    shell.setTrackLaneTintStrength (shell.values.trackLaneTintStrength, false);
+    shell.setColorTrackHeaders (shell.values.colorTrackHeaders, false);
+    shell.setShowBackgroundLogo (shell.values.showBackgroundLogo, false);
+    if (shell.titleBar != nullptr)
+        shell.titleBar->setFpsShown (shell.values.showFps);
+    shell.setKnobValuePopup (shell.values.knobValuePopup, false);
+    shell.setPluginWindowsDetached (shell.values.pluginWindowsDetached, false);
+    shell.setLv2EmbedGuis (shell.values.lv2EmbedGuis, false);
+    shell.setPlayheadColourPreference (shell.values.playheadColorSource, juce::Colour (shell.values.playheadCustomColor), false);
+    shell.setClipLoopOnEdgeDrag (shell.values.clipLoopOnEdgeDrag, false);
+    shell.setClipEdgeSnap (shell.values.clipEdgeSnap, false);
+    shell.setClipAutoCrossfade (shell.values.clipAutoCrossfade, false);
+    shell.engine.stopMode = Virodad::stopPlayheadModeFromText (shell.values.stopPlayheadMode);
+    shell.arrangementPanel->setClickSeekMode (shell.getPlayheadClickSeekMode());
+    shell.arrangementPanel->setFollowMode (shell.getFollowPlayheadMode());
+    shell.setClipContentColor (shell.values.clipContentColor, false);
+    shell.setSidebarColorMode (shell.values.sidebarColorMode, false);
+    shell.setRackSidebarGlobalColor (juce::Colour (shell.values.rackSidebarGlobalColor), false);
+    shell.setTrackMixerColorTheme (shell.values.trackMixerColorTheme, false);
+    shell.reapplyCustomThemeColours (false);
+    shell.applyTypographyPreset (shell.values.typographyPreset, false);
+    shell.applyThemedDialogComboBoxTypographyPreset (shell.values.themedDialogComboBoxTypographyPreset, false);
 }
 
 // The interface's typography preset and the themed dialogs' combo-box

@@ -1,5 +1,6 @@
 #include "browser/TrackPresetPicker.h"
 #include "shell/AppShell.h"
+#include "shell/state/TrackPresetPickerOps.h"
 #include "app/settings/SettingsFile.h"
 #include "browser/BrowserPanel.h"
 #include "widgets/SelectorComponentBase.h"
@@ -14,9 +15,9 @@ namespace
 juce::String trackPresetStarKey (const juce::String& file) { return "star:track-preset:" + file; }
 } // namespace
 
-void AppShell::installTrackPresetPickerHooks()
+void ShellTrackPresetPickerOps::installTrackPresetPickerHooks (AppShell& shell)
 {
-    juce::WeakReference<AppShell> safe (this);
+    juce::WeakReference<AppShell> safe (&shell);
     Picker::installFavouriteHooks (
         {[safe] (const juce::String& file)
          {
@@ -42,23 +43,23 @@ void AppShell::installTrackPresetPickerHooks()
         });
 }
 
-void AppShell::applyTrackPresetPickerSettings()
+void ShellTrackPresetPickerOps::applyTrackPresetPickerSettings (AppShell& shell)
 {
-    Picker::setStyle (Picker::styleFromString (values.trackPresetPickerStyle));
-    Picker::setStarredOnly (values.trackPresetPickerStarredOnly);
-    SelectorComponentBase::setSortAlphabetical (values.pickerSortAlphabetical);
-    SelectorComponentBase::setColumnsPreference (values.pickerColumns);
-    if (!values.recentTrackPresets.isEmpty())
-        Picker::setRecentPresets ({values.recentTrackPresets.begin(), values.recentTrackPresets.end()});
+    Picker::setStyle (Picker::styleFromString (shell.values.trackPresetPickerStyle));
+    Picker::setStarredOnly (shell.values.trackPresetPickerStarredOnly);
+    SelectorComponentBase::setSortAlphabetical (shell.values.pickerSortAlphabetical);
+    SelectorComponentBase::setColumnsPreference (shell.values.pickerColumns);
+    if (!shell.values.recentTrackPresets.isEmpty())
+        Picker::setRecentPresets ({shell.values.recentTrackPresets.begin(), shell.values.recentTrackPresets.end()});
 }
 
-void AppShell::storeTrackPresetPickerSettings()
+void ShellTrackPresetPickerOps::storeTrackPresetPickerSettings (AppShell& shell)
 {
-    values.trackPresetPickerStyle = Picker::styleToString (Picker::getStyle());
-    values.trackPresetPickerStarredOnly = Picker::getStarredOnly();
-    values.pickerSortAlphabetical = SelectorComponentBase::isSortAlphabetical();
-    values.pickerColumns = SelectorComponentBase::getColumnsPreference();
-    values.recentTrackPresets.clear();
+    shell.values.trackPresetPickerStyle = Picker::styleToString (Picker::getStyle());
+    shell.values.trackPresetPickerStarredOnly = Picker::getStarredOnly();
+    shell.values.pickerSortAlphabetical = SelectorComponentBase::isSortAlphabetical();
+    shell.values.pickerColumns = SelectorComponentBase::getColumnsPreference();
+    shell.values.recentTrackPresets.clear();
     for (const auto& file : Picker::recentPresets())
-        values.recentTrackPresets.add (file);
+        shell.values.recentTrackPresets.add (file);
 }

@@ -84,7 +84,7 @@ void AppShell::setCountInEnabled (bool on)
     values.countInEnabled = on;
     toolbar.countInButton.setToggleState (on, juce::dontSendNotification);
     updateCountInButtonImage();
-    publishControlStateEvents();
+    publishControlStateEvents (store.getState());
     if (changed)
         saveSettings();
 }

@@ -3,6 +3,8 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
@@ -139,66 +141,66 @@ struct AppShell::ToolbarSteps
     }
 };
 
-void AppShell::wireToolbarCallbacks()
+void ShellWindowOps::wireToolbarCallbacks (AppShell& shell)
 {
-    auto& t = toolbar;
-    t.returnToStartButton.onClick = [this] { returnToStart(); };
-    t.playPauseButton.onClick = [this] { togglePlayFromButton(); };
-    t.stopButton.onClick = [this] { handleStopButton(); };
-    t.recordButton.onClick = [this]
+    auto& t = shell.toolbar;
+    t.returnToStartButton.onClick = [&shell] { shell.returnToStart(); };
+    t.playPauseButton.onClick = [&shell] { shell.togglePlayFromButton(); };
+    t.stopButton.onClick = [&shell] { shell.handleStopButton(); };
+    t.recordButton.onClick = [&shell]
     {
         // While a take or its count-in runs the record button stops it.
-        if (transportState->takeRecorder->isActive() || transportState->takeRecorder->isCountingIn())
-            stopPlayback();
+        if (shell.transportState->takeRecorder->isActive() || shell.transportState->takeRecorder->isCountingIn())
+            shell.stopPlayback();
         else
-            toggleRecordingWithCountIn();
+            shell.toggleRecordingWithCountIn();
     };
-    t.loopButton.onClick = [this] { setLoopFromToolbar (toolbar.loopButton.getToggleState()); };
-    t.metronomeButton.onClick = [this] { ToolbarSteps::setMetronomeFromToolbar (*this, toolbar.metronomeButton.getToggleState()); };
-    t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
-    t.automationModeButton.onClick = [this] { toggleAutomationWriting(); };
-    t.remoteButton.onClick = [this] { openRemoteWebInterface(); };
-    t.automationModeArrow.onClick = [this] { showAutomationModePopup(); };
-    t.keyboardSettingsArrow.onClick = [this] { showKeyboardSettingsPopup(); };
-    t.systemMeters.memBreakdownProvider = [this]
+    t.loopButton.onClick = [&shell] { shell.setLoopFromToolbar (shell.toolbar.loopButton.getToggleState()); };
+    t.metronomeButton.onClick = [&shell] { AppShell::ToolbarSteps::setMetronomeFromToolbar (shell, shell.toolbar.metronomeButton.getToggleState()); };
+    t.countInButton.onClick = [&shell] { shell.setCountInEnabled (shell.toolbar.countInButton.getToggleState()); };
+    t.automationModeButton.onClick = [&shell] { shell.toggleAutomationWriting(); };
+    t.remoteButton.onClick = [&shell] { shell.openRemoteWebInterface(); };
+    t.automationModeArrow.onClick = [&shell] { shell.showAutomationModePopup(); };
+    t.keyboardSettingsArrow.onClick = [&shell] { shell.showKeyboardSettingsPopup(); };
+    t.systemMeters.memBreakdownProvider = [&shell]
     {
         return std::vector<MemBreakdownEntry>{
-            {juce::translate ("Undo history") + ":", Text::retainedMemoryText (store.getHistoryFootprint().estimatedBytes)}};
+            {juce::translate ("Undo history") + ":", Text::retainedMemoryText (shell.store.getHistoryFootprint().estimatedBytes)}};
     };
-    t.systemMeters.cpuBreakdownProvider = [this]
+    t.systemMeters.cpuBreakdownProvider = [&shell]
     {
         std::vector<std::pair<juce::String, float>> connections;
-        if (controlServer != nullptr)
-            connections = controlServer->getServer().takeCommandLoadShares();
-        return Virodad::gatherCpuBreakdown (engine, store.getState(), connections);
+        if (shell.controlServer != nullptr)
+            connections = shell.controlServer->getServer().takeCommandLoadShares();
+        return Virodad::gatherCpuBreakdown (shell.engine, shell.store.getState(), connections);
     };
-    t.undoButton.onClick = [this] { performUndo(); };
-    t.newsButton->onClick = [this] { showNewsDialog(); };
-    t.redoButton.onClick = [this] { performRedo(); };
-    t.keyboardButton.onClick = [this] { setKeyboardPianoEnabled (toolbar.keyboardButton.getToggleState()); };
-    t.tuningForkButton.onClick = [this] { setTuningForkActive (toolbar.tuningForkButton.getToggleState()); };
-    t.musicalSettingsButton.onClick = [this] { showMusicalSettingsPopup(); };
+    t.undoButton.onClick = [&shell] { shell.performUndo(); };
+    t.newsButton->onClick = [&shell] { shell.showNewsDialog(); };
+    t.redoButton.onClick = [&shell] { shell.performRedo(); };
+    t.keyboardButton.onClick = [&shell] { shell.setKeyboardPianoEnabled (shell.toolbar.keyboardButton.getToggleState()); };
+    t.tuningForkButton.onClick = [&shell] { shell.setTuningForkActive (shell.toolbar.tuningForkButton.getToggleState()); };
+    t.musicalSettingsButton.onClick = [&shell] { shell.showMusicalSettingsPopup(); };
 
     t.bpmKnob.textFromValueFunction = [] (double v) { return Virodad::formatBpmText (v) + " BPM"; };
     t.bpmKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::tempoFromText (text); };
-    t.bpmKnob.onValueChange = [this] { applyTempoFromKnob (!ToolbarSteps::isTempoKnobHeld (*this)); };
-    groupDrag (t.bpmKnob, store, "Set BPM");
+    t.bpmKnob.onValueChange = [&shell] { shell.applyTempoFromKnob (!AppShell::ToolbarSteps::isTempoKnobHeld (shell)); };
+    groupDrag (t.bpmKnob, shell.store, "Set BPM");
     // The released knob's last value always goes out, inside the drag's step.
-    t.bpmKnob.onDragEnd = [this, end = t.bpmKnob.onDragEnd]
+    t.bpmKnob.onDragEnd = [&shell, end = t.bpmKnob.onDragEnd]
     {
-        applyTempoFromKnob (true);
+        shell.applyTempoFromKnob (true);
         end();
     };
-    t.bpmKnob.onValueLabelDoubleClick = [this] { ToolbarSteps::openTempoEntry (*this); };
+    t.bpmKnob.onValueLabelDoubleClick = [&shell] { AppShell::ToolbarSteps::openTempoEntry (shell); };
 
     t.masterVolumeKnob.textFromValueFunction = [] (double v) { return Text::masterGainKnobText (v); };
     t.masterVolumeKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::masterGainFromText (text); };
-    t.masterVolumeKnob.onValueChange = [this] { ToolbarSteps::setMasterVolumeFromToolbar (*this, toolbar.masterVolumeKnob.getValue()); };
-    groupDrag (t.masterVolumeKnob, store, "Set master volume");
+    t.masterVolumeKnob.onValueChange = [&shell] { AppShell::ToolbarSteps::setMasterVolumeFromToolbar (shell, shell.toolbar.masterVolumeKnob.getValue()); };
+    groupDrag (t.masterVolumeKnob, shell.store, "Set master volume");
 
-    t.keySelector.onChange = [this] { setScaleRootFromToolbar (toolbar.keySelector.getSelectedId()); };
-    t.scaleSelector.onChange = [this] { ToolbarSteps::setScaleTypeFromToolbar (*this, toolbar.scaleSelector.getSelectedId()); };
-    t.sigSelector.onChange = [this] { ToolbarSteps::setTimeSignatureFromToolbar (*this, toolbar.sigSelector.getSelectedId()); };
+    t.keySelector.onChange = [&shell] { shell.setScaleRootFromToolbar (shell.toolbar.keySelector.getSelectedId()); };
+    t.scaleSelector.onChange = [&shell] { AppShell::ToolbarSteps::setScaleTypeFromToolbar (shell, shell.toolbar.scaleSelector.getSelectedId()); };
+    t.sigSelector.onChange = [&shell] { AppShell::ToolbarSteps::setTimeSignatureFromToolbar (shell, shell.toolbar.sigSelector.getSelectedId()); };
 }
 
 //==============================================================================
@@ -230,7 +232,7 @@ void AppShell::returnToStart()
         showStatusMessage ("Stop recording to move the playhead");
         return;
     }
-    seekToBeat (store.getState().project.songStartBeat);
+    ShellTransportOps::seekToBeat (*this, store.getState().project.songStartBeat);
 }
 
 void AppShell::setLoopFromToolbar (bool on)

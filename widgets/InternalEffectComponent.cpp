@@ -86,8 +86,8 @@ void InternalEffectComponent::setMixPanModulation (float mixValue, float panValu
 {
     if (auto* own = getSlotSidebar())
     {
-        own->mixKnob.setModulatedValue (mixValue);
-        own->panKnob.setModulatedValue (panValue);
+        own->mixKnob.showParameterDisplayValue (mixValue);
+        own->panKnob.showParameterDisplayValue (panValue);
     }
 }
 

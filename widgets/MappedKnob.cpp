@@ -145,7 +145,7 @@ double MappedKnob::normaliseParameterValue (double value) const
     return juce::jlimit (0.0, 1.0, (value - lo) / (hi - lo));
 }
 
-void MappedKnob::setModulatedValue (float normalisedParameterValue)
+void MappedKnob::showParameterDisplayValue (float normalisedParameterValue)
 {
     float proportion = -1.0f;
     if (normalisedParameterValue >= 0.0f && getMaximum() > getMinimum())

@@ -80,8 +80,7 @@ public:
     // The parameter's current modulated value (0..1 through the knob's
     // scale) as a marker on the knob; none when negative or within 0.001 of
     // the knob's own position.
-    void setModulatedValue (float normalisedParameterValue);
-    void showParameterDisplayValue (float normalisedParameterValue) { setModulatedValue (normalisedParameterValue); }
+    void showParameterDisplayValue (float normalisedParameterValue);
     void setPendingDisplay (float proportion);
     // A live value (the engine's current gain or pan) as a marker at a
     // proportion 0..1 of the knob's travel; negative hides it. Ignored while

@@ -239,7 +239,7 @@ public:
     void setLockOverlays (std::vector<Virodad::Arrangement::LockOverlay> locks);
     const Virodad::Arrangement::CollabOverlayLayer& getCollabOverlay() const { return *collabOverlay; }
     // Where the pointer is over the lanes (beat, track index), for the others to see.
-    bool getPointerPosition (double& beat, int& track) const;
+    bool getPointerBeatAndTrack (double& beat, int& track) const;
 
     // ---- geometry and zoom
     double setPixelsPerBeat (double ppb);
@@ -442,6 +442,7 @@ public:
     void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
     void paintOverChildren (juce::Graphics& g) override;
+    void lookAndFeelChanged() override;
     void focusGained (FocusChangeType) override { repaint(); }
     void focusLost (FocusChangeType) override { repaint(); }
     void focusOfChildComponentChanged (FocusChangeType) override;

@@ -33,7 +33,7 @@ void TracksArrangementPanel::placeCollabOverlay()
     collabOverlay->setGeometry (std::move (geometry));
 }
 
-bool TracksArrangementPanel::getPointerPosition (double& beat, int& track) const
+bool TracksArrangementPanel::getPointerBeatAndTrack (double& beat, int& track) const
 {
     if (!lanesContent->isShowing() || !lanesContent->isMouseOver (true))
         return false;

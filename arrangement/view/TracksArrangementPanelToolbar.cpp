@@ -255,3 +255,9 @@ void TracksArrangementPanel::toggleTrackTypeFilter (int type)
     rows.kindFilter = mask;
     applyTrackFilter (true);
 }
+
+void TracksArrangementPanel::lookAndFeelChanged()
+{
+    // A theme switch reaches the panel this way; the snap label keeps no colour of its own.
+    snapLabel.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+}

@@ -3,6 +3,9 @@
 // the playhead handed to the panel on the frame clock.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
+#include "shell/state/ClipboardOps.h"
+#include "shell/state/ClipCreationOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
@@ -41,15 +44,26 @@
 
 #include <algorithm>
 
+// This file's own steps over the shell's state.
+namespace
+{
+struct ArrangementTag;
+}
+template <>
+struct AppShell::Steps<ArrangementTag>
+{
+    static void buildContentEditorPresenter (AppShell& shell);
+};
+
 // The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
 // made once the store and the transport exist, refreshed after every
 // applied state; the playhead follows on the frame clock.
-void AppShell::buildArrangement()
+void ShellWindowOps::buildArrangement (AppShell& shell)
 {
-    Virodad::ArrangementPresenter::Dependencies d{engine, store};
-    d.transport = transportCoordinator.get();
-    d.shell = this;
-    d.browserDrop = browserDropController.get();
+    Virodad::ArrangementPresenter::Dependencies d{shell.engine, shell.store};
+    d.transport = shell.transportCoordinator.get();
+    d.shell = &shell;
+    d.browserDrop = shell.browserDropController.get();
     d.trackColour = [] (int index, const juce::String& custom)
     {
         if (custom.isNotEmpty())
@@ -59,371 +73,371 @@ void AppShell::buildArrangement()
     };
     // One selection for the store, the engine and every view (it set only the
     // shell's index, and the next state change selected the old track again).
-    d.selectTrack = [this] (int index) { selectTrack (index); };
+    d.selectTrack = [&shell] (int index) { shell.selectTrack (index); };
     // Selecting an instrument track or the master shows its rack (an unset
     // service here ended the program on the first header click).
-    d.showRackTab = [this]
+    d.showRackTab = [&shell]
     {
-        rackState->rackShowsMaster = false;
-        if (const int tab = tabSets->bottomTabs.indexOfTab ("Rack"); tab >= 0)
-            tabSets->bottomTabs.setCurrentTabIndex (tab);
-        refreshRackView();
+        shell.rackState->rackShowsMaster = false;
+        if (const int tab = shell.tabSets->bottomTabs.indexOfTab ("Rack"); tab >= 0)
+            shell.tabSets->bottomTabs.setCurrentTabIndex (tab);
+        shell.refreshRackView();
     };
-    d.refreshRackTab = [this] { refreshRackView(); };
-    d.showMasterRack = [this] { showMasterRack(); };
+    d.refreshRackTab = [&shell] { shell.refreshRackView(); };
+    d.showMasterRack = [&shell] { shell.showMasterRack(); };
     // The master row: its selection reaches the rack, the mixer and remote
     // clients; its mute is the mixer's master mute.
-    d.setMasterSelected = [this] (bool master) { setRackShowsMaster (master); };
-    d.selectMasterInMixer = [this]
+    d.setMasterSelected = [&shell] (bool master) { shell.setRackShowsMaster (master); };
+    d.selectMasterInMixer = [&shell]
     {
-        if (mixer == nullptr)
+        if (shell.mixer == nullptr)
             return;
-        auto& strips = mixer->getPanel();
+        auto& strips = shell.mixer->getPanel();
         strips.masterSelected = true;
         strips.refreshChannels();
         if (strips.onIntent)
             strips.onIntent (Virodad::Mixer::MasterSelectedIntent{});
     };
-    d.publishControlState = [this] (const VirodadStore::AppState&) { publishControlStateEvents(); };
-    d.toggleMasterMute = [this]
+    d.publishControlState = [&shell] (const VirodadStore::AppState& state) { shell.publishControlStateEvents (state); };
+    d.toggleMasterMute = [&shell]
     {
-        if (mixer != nullptr)
-            mixer->getPanel().toggleMasterMute();
+        if (shell.mixer != nullptr)
+            shell.mixer->getPanel().toggleMasterMute();
     };
-    d.isMasterMuted = [this] { return mixer != nullptr && mixer->getPanel().masterMuteLook; };
-    d.setMasterMuteButton = [this] (bool muted) { arrangementPanel->setMasterMuteLook (muted); };
-    d.showStatusMessage = [this] (const juce::String& text, int holdMs) { showStatusMessage (text, holdMs); };
-    d.refreshViews = [this] { refreshArrangement(); };
+    d.isMasterMuted = [&shell] { return shell.mixer != nullptr && shell.mixer->getPanel().masterMuteLook; };
+    d.setMasterMuteButton = [&shell] (bool muted) { shell.arrangementPanel->setMasterMuteLook (muted); };
+    d.showStatusMessage = [&shell] (const juce::String& text, int holdMs) { shell.showStatusMessage (text, holdMs); };
+    d.refreshViews = [&shell] { shell.refreshArrangement(); };
     // A header's meter menu: the setting, which every view then shows.
-    d.setStripMeterMode = [this] (Virodad::StripMeterMode mode)
-    { setStripMeterMode (Virodad::meterModeName ((int) mode, Virodad::stripMeterModeNames), true); };
-    d.setAutomationLaneSize = [this] (Virodad::AutomationLaneSize size)
-    { setAutomationLaneSize (Virodad::automationLaneSizeName ((int) size), true); };
+    d.setStripMeterMode = [&shell] (Virodad::StripMeterMode mode)
+    { shell.setStripMeterMode (Virodad::meterModeName ((int) mode, Virodad::stripMeterModeNames), true); };
+    d.setAutomationLaneSize = [&shell] (Virodad::AutomationLaneSize size)
+    { shell.setAutomationLaneSize (Virodad::automationLaneSizeName ((int) size), true); };
     // The arrangement's "Lanes" menu: the setting, the panel and the menus follow.
-    d.setLaneVisible = [this] (Virodad::Arrangement::LaneRow row, bool visible) { setLaneVisible ((int) row, visible); };
-    d.showAddTrackDialog = [this] { showAddTrackDialog(); };
+    d.setLaneVisible = [&shell] (Virodad::Arrangement::LaneRow row, bool visible) { shell.setLaneVisible ((int) row, visible); };
+    d.showAddTrackDialog = [&shell] { shell.showAddTrackDialog(); };
     // The mixer's track-preset form, from the header's "Save as preset...".
-    d.showTrackPresetSavePopup = [this] (int track, juce::Rectangle<int> screenAnchor)
+    d.showTrackPresetSavePopup = [&shell] (int track, juce::Rectangle<int> screenAnchor)
     {
-        if (mixer != nullptr && track >= 0)
-            mixer->getPanel().showTrackPresetSavePopup (track, screenAnchor);
+        if (shell.mixer != nullptr && track >= 0)
+            shell.mixer->getPanel().showTrackPresetSavePopup (track, screenAnchor);
     };
     // The track header's surround panner is the mixer's.
-    d.showSurroundPanPopup = [this] (int track, juce::Rectangle<int> screenArea)
+    d.showSurroundPanPopup = [&shell] (int track, juce::Rectangle<int> screenArea)
     {
-        if (mixer != nullptr && track >= 0)
-            mixer->getPanel().showSurroundPanPopup (track, screenArea);
+        if (shell.mixer != nullptr && track >= 0)
+            shell.mixer->getPanel().showSurroundPanPopup (track, screenArea);
     };
-    d.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
-    d.addTrackFromPreset = [this] (const juce::File& file) { addTrackFromPresetFile (file); };
-    d.showInstrumentSelectionPopup = [this] { showInstrumentPickerForNewTrack(); };
-    d.showInstrumentChooser = [this] (juce::Rectangle<int> area, int track) { loadInstrument (area, track); };
-    d.showAudioInputMenu = [this] (int track, juce::Rectangle<int> area) { showAudioInputMenu (track, area); };
-    d.showModulatorSourceMenu = [this] (int track, juce::Rectangle<int> area) { showModulatorSourceMenu (track, area); };
-    d.openBeatsEditor = [this] (int track) { openBeatsEditorForTrack (track); };
+    d.loadTrackPreset = [&shell] (int index, const juce::File& file) { shell.loadTrackPreset (index, file); };
+    d.addTrackFromPreset = [&shell] (const juce::File& file) { shell.addTrackFromPresetFile (file); };
+    d.showInstrumentSelectionPopup = [&shell] { shell.showInstrumentPickerForNewTrack(); };
+    d.showInstrumentChooser = [&shell] (juce::Rectangle<int> area, int track) { shell.loadInstrument (area, track); };
+    d.showAudioInputMenu = [&shell] (int track, juce::Rectangle<int> area) { shell.showAudioInputMenu (track, area); };
+    d.showModulatorSourceMenu = [&shell] (int track, juce::Rectangle<int> area) { shell.showModulatorSourceMenu (track, area); };
+    d.openBeatsEditor = [&shell] (int track) { shell.openBeatsEditorForTrack (track); };
     // Both moves and the move by id go through the one clip controller.
-    d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
+    d.moveClip = [&shell] (int track, TrackContent* clip, int target, double beat)
     {
-        if (clipMoveController != nullptr)
-            clipMoveController->moveClip (track, clip, target, beat);
+        if (shell.clipMoveController != nullptr)
+            shell.clipMoveController->moveClip (track, clip, target, beat);
     };
     d.moveClipToTrack = d.moveClip;
-    d.moveClipById = [this] (int track, int64_t id, int target, double beat)
+    d.moveClipById = [&shell] (int track, int64_t id, int target, double beat)
     {
-        if (clipMoveController != nullptr)
-            clipMoveController->moveClipById (track, id, target, beat);
+        if (shell.clipMoveController != nullptr)
+            shell.clipMoveController->moveClipById (track, id, target, beat);
     };
     // Payloads of other panels: a clip by id, generated notes, a track by id.
-    d.moveClipToTrackById = [this] (int64_t id, int target, double beat)
+    d.moveClipToTrackById = [&shell] (int64_t id, int target, double beat)
     {
-        if (clipMoveController != nullptr)
-            clipMoveController->moveClipToTrackById (id, target, beat);
+        if (shell.clipMoveController != nullptr)
+            shell.clipMoveController->moveClipToTrackById (id, target, beat);
     };
-    d.importMidiNotes = [this] (int track, double beat, const juce::String& name, const juce::var& notes, double length)
-    { createAiClipAtBeat (track, beat, name, notes, length); };
-    d.addOrSelectTrack = [this] (int64_t id, const juce::String& name, const juce::String& kind)
+    d.importMidiNotes = [&shell] (int track, double beat, const juce::String& name, const juce::var& notes, double length)
+    { shell.createAiClipAtBeat (track, beat, name, notes, length); };
+    d.addOrSelectTrack = [&shell] (int64_t id, const juce::String& name, const juce::String& kind)
     {
-        if (browserDropController != nullptr)
-            browserDropController->addOrSelectTrack (id, name, kind);
+        if (shell.browserDropController != nullptr)
+            shell.browserDropController->addOrSelectTrack (id, name, kind);
     };
-    d.cloneClip = [this] (int track, TrackContent* clip, int target, double beat, bool alias)
+    d.cloneClip = [&shell] (int track, TrackContent* clip, int target, double beat, bool alias)
     {
-        if (clip != nullptr && clipMoveController != nullptr)
-            clipMoveController->cloneClipToTrack (track, clip->uniqueId, target, beat, alias);
+        if (clip != nullptr && shell.clipMoveController != nullptr)
+            shell.clipMoveController->cloneClipToTrack (track, clip->uniqueId, target, beat, alias);
     };
-    d.cloneClipById = [this] (int track, int64_t id, int target, double beat, bool alias)
+    d.cloneClipById = [&shell] (int track, int64_t id, int target, double beat, bool alias)
     {
-        if (clipMoveController != nullptr)
-            clipMoveController->cloneClipToTrack (track, id, target, beat, alias);
+        if (shell.clipMoveController != nullptr)
+            shell.clipMoveController->cloneClipToTrack (track, id, target, beat, alias);
     };
-    d.deleteClip = [this] (int track, TrackContent* clip)
+    d.deleteClip = [&shell] (int track, TrackContent* clip)
     {
-        if (clipMoveController != nullptr)
-            clipMoveController->deleteClip (track, clip);
+        if (shell.clipMoveController != nullptr)
+            shell.clipMoveController->deleteClip (track, clip);
     };
     // A new clip: beats on a drums track, notes on the other non-audio tracks.
-    d.addClipAtBeat = [this] (int track, double beat)
+    d.addClipAtBeat = [&shell] (int track, double beat)
     {
-        const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
         if (t == nullptr || t->kind == 1)
             return;
         if (t->kind == 2)
-            handleAddBeatsContentAtBeat (track, beat, 0.0);
+            shell.handleAddBeatsContentAtBeat (track, beat, 0.0);
         else
-            handleAddNotesContentAtBeat (track, beat, 0.0);
+            shell.handleAddNotesContentAtBeat (track, beat, 0.0);
     };
-    d.addClipAtLoopOrPlayhead = [this] (int track) { addClipOnTrack (track); };
-    d.mergeSelectedClips = [this] (int target) { mergeSelectedClips (target); };
-    d.splitSelectedClips = [this] { splitSelectedClips(); };
-    d.deleteSelectedClips = [this] { deleteSelectedClips(); };
-    d.setSampleGain = [this] (int64_t id, float gain) { setClipSampleGain (id, gain); };
-    d.importClipFileOnTrack = [this] (int track, const juce::File& file, double beat)
-    { importClipFileAtBeat (track, file.getFullPathName(), beat); };
+    d.addClipAtLoopOrPlayhead = [&shell] (int track) { ShellClipCreationOps::addClipOnTrack (shell, track); };
+    d.mergeSelectedClips = [&shell] (int target) { shell.mergeSelectedClips (target); };
+    d.splitSelectedClips = [&shell] { shell.splitSelectedClips(); };
+    d.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
+    d.setSampleGain = [&shell] (int64_t id, float gain) { shell.setClipSampleGain (id, gain); };
+    d.importClipFileOnTrack = [&shell] (int track, const juce::File& file, double beat)
+    { shell.importClipFileAtBeat (track, file.getFullPathName(), beat); };
     // A project clip dragged from the browser is a clip file like any other.
-    d.importClipPathOnTrack = [this] (int track, const juce::String& path, const juce::String&, double beat)
-    { importClipFileAtBeat (track, path, beat); };
+    d.importClipPathOnTrack = [&shell] (int track, const juce::String& path, const juce::String&, double beat)
+    { shell.importClipFileAtBeat (track, path, beat); };
     // The chooser offers what the track can hold; the file's extension, as
     // written, decides whether it lands as a clip file, MIDI notes or a sample.
-    d.loadClipFromFile = [this] (int track, double beat)
+    d.loadClipFromFile = [&shell] (int track, double beat)
     {
-        const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
         if (t == nullptr)
             return;
         const juce::String pattern = t->kind == 1   ? "*.wav;*.flac;*.aif;*.aiff;*.mp3;*.ogg;*.kelvclip"
                                      : t->kind == 2 ? "*.kelvclip"
                                                     : "*.mid;*.midi;*.kelvclip";
-        launchShellFileChooser (
+        shell.launchShellFileChooser (
             std::make_unique<juce::FileChooser> ("Load Clip From File...",
                                                  juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                                  pattern, true),
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-            [this, track, beat] (const juce::File& file)
+            [&shell, track, beat] (const juce::File& file)
             {
                 if (file == juce::File())
                     return;
                 const auto extension = file.getFileExtension();
                 if (extension == ".kelvclip")
-                    importClipFileAtBeat (track, file.getFullPathName(), beat);
-                else if (browserDropController == nullptr)
+                    shell.importClipFileAtBeat (track, file.getFullPathName(), beat);
+                else if (shell.browserDropController == nullptr)
                     return;
                 else if (extension == ".mid" || extension == ".midi")
-                    browserDropController->handleMidiDrop (track, file.getFullPathName(), beat);
+                    shell.browserDropController->handleMidiDrop (track, file.getFullPathName(), beat);
                 else
-                    browserDropController->handleSampleDrop (track, file, beat);
+                    shell.browserDropController->handleSampleDrop (track, file, beat);
             });
     };
-    d.ensureTrackCapacity = [this] { return ensureTrackCapacity (1); };
+    d.ensureTrackCapacity = [&shell] { return shell.ensureTrackCapacity (1); };
     // The notice follows the mixer's filter, the one the bottom bar's button sets.
-    d.notifyTrackHiddenByFilter = [this] (VirodadStore::TrackState::Type type)
-    { notifyIfNewTrackHiddenByFilter ((int) type); };
+    d.notifyTrackHiddenByFilter = [&shell] (VirodadStore::TrackState::Type type)
+    { shell.notifyIfNewTrackHiddenByFilter ((int) type); };
     // The freeze marks are cached by track index: a moved track must not show its old row's.
-    d.beforeTrackMoved = [this] { freezeStatusCache = {}; };
-    d.reloadSampleEditor = [this] (int64_t id)
+    d.beforeTrackMoved = [&shell] { shell.freezeStatusCache = {}; };
+    d.reloadSampleEditor = [&shell] (int64_t id)
     {
-        if (clipEditors->sampleEditor != nullptr && id != 0 && clipEditors->sampleEditor->getContent() == id)
-            clipEditors->sampleEditor->reloadContent();
+        if (shell.clipEditors->sampleEditor != nullptr && id != 0 && shell.clipEditors->sampleEditor->getContent() == id)
+            shell.clipEditors->sampleEditor->reloadContent();
     };
     // A new document's lanes are rebuilt even where its automation matches the old one's.
-    d.documentGeneration = [this] { return (uint64_t) getStateGeneration(); };
-    d.createTrackFromClipFile = [this] (const juce::File& file, double beat)
-    { createTrackFromClipFile (file.getFullPathName(), beat); };
-    d.addSampleFilesAsTracks = [this] (const juce::Array<juce::File>& files, double beat)
-    { handleSampleFilesToNewTracks (files, beat); };
-    d.saveClipAs = [this] (int track, TrackContent* clip) { saveClipAs (track, clip); };
-    d.showClipInfo = [this] (int track, TrackContent* clip) { showClipInfo (track, clip); };
-    d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
-    d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };
-    d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };
-    d.beforeTrackRemoved = [this] (int track) { releaseTrackClipsFromEditors (track); };
-    d.showTrackColourPicker = [this] (int track, juce::Rectangle<int> area) { showTrackColorPicker (track, area); };
-    d.showMultiTrackColourPicker = [this] (std::vector<int> tracks, juce::Rectangle<int> area)
-    { showMultiTrackColorPicker (std::move (tracks), area); };
-    d.showMasterColourPicker = [this] (juce::Rectangle<int> area) { showMasterBusColorPicker (area); };
-    d.showMidiInputMenu = [this] (int track, juce::Rectangle<int> area) { showMidiInputMenu (track, area); };
-    d.attachClipToSongwritingPartner = [this] (int track, TrackContent* clip) { attachClipToSongwritingPartner (track, clip); };
-    d.placeRecorderTake = [this] (int64_t id, int track, double beat, double selStart, double selEnd)
-    { placeRecorderTake (id, track, beat, selStart, selEnd); };
-    d.extractStems = [this] (int track, TrackContent* clip) { showDemucsStemExtractionDialog (track, clip); };
-    d.flashSampleDropRejected = [this] (const juce::String& path, juce::Point<int> at)
-    { animateBrowserSampleDropRejected (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at); };
-    d.flashInstrumentDropRejected = [this] (const juce::String& name, juce::Point<int> at)
-    { animateInstrumentDropRejected (name, at); };
-    d.openExportDialog = [this] (int track) { openExportDialog (track); };
-    d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
-    d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
+    d.documentGeneration = [&shell] { return (uint64_t) shell.getStateGeneration(); };
+    d.createTrackFromClipFile = [&shell] (const juce::File& file, double beat)
+    { shell.createTrackFromClipFile (file.getFullPathName(), beat); };
+    d.addSampleFilesAsTracks = [&shell] (const juce::Array<juce::File>& files, double beat)
+    { shell.handleSampleFilesToNewTracks (files, beat); };
+    d.saveClipAs = [&shell] (int track, TrackContent* clip) { shell.saveClipAs (track, clip); };
+    d.showClipInfo = [&shell] (int track, TrackContent* clip) { shell.showClipInfo (track, clip); };
+    d.exportClipsAsMidi = [&shell] (int64_t id) { shell.exportSelectedClipsAsMidi (id); };
+    d.convertClipToNotes = [&shell] (int track, TrackContent* clip) { shell.convertClipToNotesClip (track, clip); };
+    d.detectChords = [&shell] (int track, TrackContent* clip) { shell.detectChordsForClip (track, clip); };
+    d.beforeTrackRemoved = [&shell] (int track) { shell.releaseTrackClipsFromEditors (track); };
+    d.showTrackColourPicker = [&shell] (int track, juce::Rectangle<int> area) { shell.showTrackColorPicker (track, area); };
+    d.showMultiTrackColourPicker = [&shell] (std::vector<int> tracks, juce::Rectangle<int> area)
+    { shell.showMultiTrackColorPicker (std::move (tracks), area); };
+    d.showMasterColourPicker = [&shell] (juce::Rectangle<int> area) { shell.showMasterBusColorPicker (area); };
+    d.showMidiInputMenu = [&shell] (int track, juce::Rectangle<int> area) { shell.showMidiInputMenu (track, area); };
+    d.attachClipToSongwritingPartner = [&shell] (int track, TrackContent* clip) { shell.attachClipToSongwritingPartner (track, clip); };
+    d.placeRecorderTake = [&shell] (int64_t id, int track, double beat, double selStart, double selEnd)
+    { shell.placeRecorderTake (id, track, beat, selStart, selEnd); };
+    d.extractStems = [&shell] (int track, TrackContent* clip) { shell.showDemucsStemExtractionDialog (track, clip); };
+    d.flashSampleDropRejected = [&shell] (const juce::String& path, juce::Point<int> at)
+    { shell.animateBrowserSampleDropRejected (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at); };
+    d.flashInstrumentDropRejected = [&shell] (const juce::String& name, juce::Point<int> at)
+    { shell.animateInstrumentDropRejected (name, at); };
+    d.openExportDialog = [&shell] (int track) { shell.openExportDialog (track); };
+    d.freezeTracks = [&shell] (const std::vector<int>& tracks) { shell.freezeTracks (tracks); };
+    d.unfreezeTracks = [&shell] (const std::vector<int>& tracks) { shell.unfreezeTracks (tracks); };
     // The headers' freeze mark: current, or changed since the render.
-    d.freezeState = [this] (const VirodadStore::TrackState& t) { return getFreezeStatus (t); };
-    d.bounceTrack = [this] (int track, bool inPlace) { bounceTrack (track, ! inPlace); };
-    d.sendContentEditorIntent = [this] (const Virodad::ContentEditor::ContentEditorIntent& intent)
+    d.freezeState = [&shell] (const VirodadStore::TrackState& t) { return shell.getFreezeStatus (t); };
+    d.bounceTrack = [&shell] (int track, bool inPlace) { shell.bounceTrack (track, ! inPlace); };
+    d.sendContentEditorIntent = [&shell] (const Virodad::ContentEditor::ContentEditorIntent& intent)
     {
-        if (contentPresenter != nullptr)
-            contentPresenter->handleIntent (intent);
+        if (shell.contentPresenter != nullptr)
+            shell.contentPresenter->handleIntent (intent);
     };
     // Automation lanes: their names and fill baselines, the lanes shown from a
     // header's menu, the status line after an edit and the knob moves recorded.
-    d.automationParameterName = [this] (int track, const juce::String& id) { return getAutomationParamName (track, id); };
-    d.automationDefaultValue = [this] (int track, const juce::String& id) { return getAutomationBaselineValue (track, id); };
-    d.showAutomationLane = [this] (int track, const juce::String& id) { showAutomationLane (track, id); };
-    d.showClipAutomationLane = [this] (int track, const juce::String& id) { addClipAutomationLane (track, id); };
-    d.toggleClipAutomationLane = [this] (int track, const juce::String& id)
+    d.automationParameterName = [&shell] (int track, const juce::String& id) { return shell.getAutomationParamName (track, id); };
+    d.automationDefaultValue = [&shell] (int track, const juce::String& id) { return shell.getAutomationBaselineValue (track, id); };
+    d.showAutomationLane = [&shell] (int track, const juce::String& id) { shell.showAutomationLane (track, id); };
+    d.showClipAutomationLane = [&shell] (int track, const juce::String& id) { shell.addClipAutomationLane (track, id); };
+    d.toggleClipAutomationLane = [&shell] (int track, const juce::String& id)
     {
-        const auto* lane = arrangementPanel->getLane (track);
+        const auto* lane = shell.arrangementPanel->getLane (track);
         if (lane != nullptr && lane->hasClipAutomationRow (id))
-            arrangementPanel->hideClipAutomationRow (track, id);
+            shell.arrangementPanel->hideClipAutomationRow (track, id);
         else
-            addClipAutomationLane (track, id);
+            shell.addClipAutomationLane (track, id);
     };
-    d.toggleAutomationLanes = [this] (int track, bool shown) { setAutomationShown (track, shown); };
-    d.showAutomationPointStatus = [this] (int track, const juce::String& id, const juce::String& action, double beat,
+    d.toggleAutomationLanes = [&shell] (int track, bool shown) { shell.setAutomationShown (track, shown); };
+    d.showAutomationPointStatus = [&shell] (int track, const juce::String& id, const juce::String& action, double beat,
                                           std::optional<float> value)
-    { showAutomationEditStatus (track, id, action, beat, value); };
-    d.recordParameterAutomation = [this] (int track, const juce::String& id, float value)
-    { recordParameterAutomation (track, id, value); };
-    d.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
+    { shell.showAutomationEditStatus (track, id, action, beat, value); };
+    d.recordParameterAutomation = [&shell] (int track, const juce::String& id, float value)
+    { shell.recordParameterAutomation (track, id, value); };
+    d.refreshClipAutomationParameters = [&shell] { shell.refreshPianoRollClipAutomationParameters(); };
     // A clip lane removed in the piano roll may belong to a track scrolled out of the lanes' view.
-    d.revealAutomationLane = [this] (int track, const juce::String& id)
+    d.revealAutomationLane = [&shell] (int track, const juce::String& id)
     {
-        if (arrangementPanel != nullptr)
-            Virodad::Arrangement::revealLaneRow (*arrangementPanel, track, id);
+        if (shell.arrangementPanel != nullptr)
+            Virodad::Arrangement::revealLaneRow (*shell.arrangementPanel, track, id);
     };
-    buildContentEditorPresenter();
-    arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
-    arrangementPresenter->attach (*arrangementPanel);
+    AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (shell);
+    shell.arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
+    shell.arrangementPresenter->attach (*shell.arrangementPanel);
     // The toolbar's and the lanes' copy and cut are the Edit menu's, so the
     // application clipboard knows clips were copied last and offers their paste.
-    arrangementPanel->onIntent = [this, toPresenter = arrangementPanel->onIntent] (const Virodad::Arrangement::ArrangementIntent& intent)
+    shell.arrangementPanel->onIntent = [&shell, toPresenter = shell.arrangementPanel->onIntent] (const Virodad::Arrangement::ArrangementIntent& intent)
     {
         const bool copy = std::holds_alternative<Virodad::Arrangement::CopyClipsIntent> (intent);
-        if ((copy || std::holds_alternative<Virodad::Arrangement::CutClipsIntent> (intent)) && arrangementEditController != nullptr)
-            copySelectedTrackContent (*arrangementEditController, ! copy);
+        if ((copy || std::holds_alternative<Virodad::Arrangement::CutClipsIntent> (intent)) && shell.arrangementEditController != nullptr)
+            copySelectedTrackContent (*shell.arrangementEditController, ! copy);
         else if (toPresenter)
             toPresenter (intent);
     };
-    arrangementPanel->getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
+    shell.arrangementPanel->getAutomatableParameters = [&shell] (int track) { return shell.getAutomatableParamsForTrack (track); };
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane,
     // a conversion of an audio clip.
-    arrangementPanel->hasClipInClipboard = [this] { return hasPasteableTrackContent(); };
+    shell.arrangementPanel->hasClipInClipboard = [&shell] { return ShellClipboardOps::hasPasteableTrackContent (shell); };
     // Audio clips offer a conversion only where a back end can run one.
-    arrangementPanel->canTranscribeAudio = [this]
-    { return transcriptionBackend.notes != nullptr || transcriptionBackend.drums != nullptr; };
-    arrangementPanel->hasModulatorSources = [this] (int track)
+    shell.arrangementPanel->canTranscribeAudio = [&shell]
+    { return shell.transcriptionBackend.notes != nullptr || shell.transcriptionBackend.drums != nullptr; };
+    shell.arrangementPanel->hasModulatorSources = [&shell] (int track)
     {
-        auto* t = engine.getTrack (track);
+        auto* t = shell.engine.getTrack (track);
         return track >= 0 && t != nullptr && t->builtInInstrument != nullptr && t->builtInInstrument->usesModulatorInput();
     };
-    arrangementPanel->hasAutomationClipboard = [this]
-    { return arrangementPresenter != nullptr && arrangementPresenter->hasAutomationClipboard(); };
+    shell.arrangementPanel->hasAutomationClipboard = [&shell]
+    { return shell.arrangementPresenter != nullptr && shell.arrangementPresenter->hasAutomationClipboard(); };
     // Automation points read and typed in the units of the track's targets.
-    arrangementPanel->formatAutomationValue = [this] (int track, const juce::String& id, float value)
-    { return formatAutomationValue (track, id, value); };
-    arrangementPanel->parseAutomationValue = [this] (int track, const juce::String& id, const juce::String& text)
-    { return parseAutomationValueText (track, id, text); };
+    shell.arrangementPanel->formatAutomationValue = [&shell] (int track, const juce::String& id, float value)
+    { return shell.formatAutomationValue (track, id, value); };
+    shell.arrangementPanel->parseAutomationValue = [&shell] (int track, const juce::String& id, const juce::String& text)
+    { return shell.parseAutomationValueText (track, id, text); };
     // A shared session's locks and edit scopes; without one every edit is allowed.
-    arrangementPanel->getResourceLockState = [this] (const juce::String& scope) { return getResourceLockState (scope); };
-    arrangementPanel->requestResourceLock = [this] (const juce::String& scope, bool take) { requestResourceLock (scope, take); };
-    arrangementPanel->canEditResource = [this] (const juce::String& scope) { return checkCollabEditScope (scope); };
+    shell.arrangementPanel->getResourceLockState = [&shell] (const juce::String& scope) { return shell.getResourceLockState (scope); };
+    shell.arrangementPanel->requestResourceLock = [&shell] (const juce::String& scope, bool take) { shell.requestResourceLock (scope, take); };
+    shell.arrangementPanel->canEditResource = [&shell] (const juce::String& scope) { return shell.checkCollabEditScope (scope); };
     // Sample drops on a sampler or slicer track light the row as a replace.
-    arrangementPanel->getTrackInstrumentId = [this] (int track) { return getTrackInstrumentId (track); };
+    shell.arrangementPanel->getTrackInstrumentId = [&shell] (int track) { return shell.getTrackInstrumentId (track); };
     // Delete and Backspace go to the sample editor while it is the bottom editor.
-    arrangementPanel->isSampleEditorActive = [this] { return clipEditors->contentEditors.getActiveEditor() == clipEditors->sampleEditor.get(); };
+    shell.arrangementPanel->isSampleEditorActive = [&shell] { return shell.clipEditors->contentEditors.getActiveEditor() == shell.clipEditors->sampleEditor.get(); };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
-        arrangementPanel->setRulerLaneVisible (row, isLaneVisible (row));
-    arrangementPanel->setTempoLaneHeight (values.tempoLaneHeight);
-    arrangementPanel->setInfoColumnWidth (values.trackInfoWidth);
-    arrangementPanel->onInfoColumnWidthChanged = [this] (int width) { values.trackInfoWidth = width; };
+        shell.arrangementPanel->setRulerLaneVisible (row, shell.isLaneVisible (row));
+    shell.arrangementPanel->setTempoLaneHeight (shell.values.tempoLaneHeight);
+    shell.arrangementPanel->setInfoColumnWidth (shell.values.trackInfoWidth);
+    shell.arrangementPanel->onInfoColumnWidthChanged = [&shell] (int width) { shell.values.trackInfoWidth = width; };
     // The lane's own "Hide" item: the panel has hidden it already.
-    arrangementPanel->onRulerLaneHidden = [this] (int row) { setLaneVisible (row, false); };
+    shell.arrangementPanel->onRulerLaneHidden = [&shell] (int row) { shell.setLaneVisible (row, false); };
 }
 
-void AppShell::buildContentEditorPresenter()
+void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& shell)
 {
     Virodad::ContentEditorPresenter::Dependencies c;
-    c.engine = &engine;
-    c.store = &store;
-    c.container = &clipEditors->contentEditors;
-    c.transport = transportCoordinator.get();
-    c.endLiveAutomation = [this] { Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine); };
-    c.findContent = [this] (juce::int64 id) -> TrackContent*
+    c.engine = &shell.engine;
+    c.store = &shell.store;
+    c.container = &shell.clipEditors->contentEditors;
+    c.transport = shell.transportCoordinator.get();
+    c.endLiveAutomation = [&shell] { Virodad::endLiveAutomationAtPlayhead (shell.automationWriteEngine, shell.engine); };
+    c.findContent = [&shell] (juce::int64 id) -> TrackContent*
     {
-        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr ? sync->findEngineContent (id) : nullptr;
     };
-    c.selectTrackByIndex = [this] (int index) { selectTrack (index); };
-    c.setSelectedContent = [this] (TrackContent* clip)
+    c.selectTrackByIndex = [&shell] (int index) { shell.selectTrack (index); };
+    c.setSelectedContent = [&shell] (TrackContent* clip)
     {
         if (clip == nullptr)
-            activeContent = nullptr; // a chosen clip becomes active when its state is applied
+            shell.activeContent = nullptr; // a chosen clip becomes active when its state is applied
     };
-    c.clearNoteSelection = [this] { pianoRoll.getRoll().deselectAll(); };
-    c.ensureContentTab = [this]
+    c.clearNoteSelection = [&shell] { shell.pianoRoll.getRoll().deselectAll(); };
+    c.ensureContentTab = [&shell]
     {
-        Virodad::ensureContentTab (tabSets->bottomTabs);
-        if (!tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
-                tabSets->bottomTabs.setCurrentTabIndex (tab);
+        Virodad::ensureContentTab (shell.tabSets->bottomTabs);
+        if (!shell.tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = shell.tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
+                shell.tabSets->bottomTabs.setCurrentTabIndex (tab);
     };
-    c.showContentTab = [this] { showContentTab(); };
-    c.pianoRoll = &pianoRoll;
-    c.sampleEditor = clipEditors->sampleEditor.get();
-    c.beatsEditor = clipEditors->beatsEditor.get();
-    c.trackColourForContent = [this] (TrackContent* clip) { return getTrackColourForContent (clip); };
-    c.reloadSampleContent = [this] { clipEditors->sampleEditor->reloadContent(); };
-    c.bindBeatsContent = [this] (TrackContent* clip, BeatsEngine* kit)
+    c.showContentTab = [&shell] { shell.showContentTab(); };
+    c.pianoRoll = &shell.pianoRoll;
+    c.sampleEditor = shell.clipEditors->sampleEditor.get();
+    c.beatsEditor = shell.clipEditors->beatsEditor.get();
+    c.trackColourForContent = [&shell] (TrackContent* clip) { return shell.getTrackColourForContent (clip); };
+    c.reloadSampleContent = [&shell] { shell.clipEditors->sampleEditor->reloadContent(); };
+    c.bindBeatsContent = [&shell] (TrackContent* clip, BeatsEngine* kit)
     {
-        if (clipEditors->beatsBinding == nullptr)
+        if (shell.clipEditors->beatsBinding == nullptr)
             return;
         // A selected drums track keeps its pattern in the editor while no other clip is chosen.
-        const auto isPatternOfSelectedTrack = [this] (juce::int64 id)
+        const auto isPatternOfSelectedTrack = [&shell] (juce::int64 id)
         {
-            const auto& tracks = store.getState().tracks;
-            if (currentTrackIndex < 0 || currentTrackIndex >= (int) tracks.size())
+            const auto& tracks = shell.store.getState().tracks;
+            if (shell.currentTrackIndex < 0 || shell.currentTrackIndex >= (int) tracks.size())
                 return false;
-            const auto& track = tracks[(size_t) currentTrackIndex];
+            const auto& track = tracks[(size_t) shell.currentTrackIndex];
             return track.type == VirodadStore::TrackState::Type::Drums
                    && std::find (track.contentIds.begin(), track.contentIds.end(), id) != track.contentIds.end();
         };
         if (clip != nullptr)
         {
-            clipEditors->beatsBinding->setEngine (kit);
-            clipEditors->beatsBinding->bindContent (clip);
+            shell.clipEditors->beatsBinding->setEngine (kit);
+            shell.clipEditors->beatsBinding->bindContent (clip);
         }
-        else if (const auto shown = clipEditors->beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
+        else if (const auto shown = shell.clipEditors->beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
         {
-            clipEditors->beatsBinding->bindContent (nullptr);
-            clipEditors->beatsBinding->setEngine (nullptr);
+            shell.clipEditors->beatsBinding->bindContent (nullptr);
+            shell.clipEditors->beatsBinding->setEngine (nullptr);
         }
     };
-    c.trackIndexForContent = [this] (TrackContent* clip) { return findTrackIndexForContent (clip); };
-    c.showNotesContent = [this] (TrackContent* clip) { focusPianoRollOnContent (clip); };
-    c.syncSampleLoopRange = [this] (const VirodadStore::AppState& state, TrackContent* clip)
+    c.trackIndexForContent = [&shell] (TrackContent* clip) { return shell.findTrackIndexForContent (clip); };
+    c.showNotesContent = [&shell] (TrackContent* clip) { shell.focusPianoRollOnContent (clip); };
+    c.syncSampleLoopRange = [&shell] (const VirodadStore::AppState& state, TrackContent* clip)
     {
-        if (clipEditors->contentApplier != nullptr)
-            clipEditors->contentApplier->applySampleEditorLoopRange (state, clip);
+        if (shell.clipEditors->contentApplier != nullptr)
+            shell.clipEditors->contentApplier->applySampleEditorLoopRange (state, clip);
     };
-    c.updateSidePanels = [this] (const VirodadStore::AppState& state)
+    c.updateSidePanels = [&shell] (const VirodadStore::AppState& state)
     {
-        if (clipEditors->sidePanels != nullptr)
-            clipEditors->sidePanels->updateContentSidePanelToggle (state);
+        if (shell.clipEditors->sidePanels != nullptr)
+            shell.clipEditors->sidePanels->updateContentSidePanelToggle (state);
     };
-    c.setNotesInteractionLocked = [this] (bool locked) { pianoRoll.getRoll().setInteractionLocked (locked); };
-    c.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
-    c.refreshGhostNotesIfClipChanged = [this]
+    c.setNotesInteractionLocked = [&shell] (bool locked) { shell.pianoRoll.getRoll().setInteractionLocked (locked); };
+    c.refreshClipAutomationParameters = [&shell] { shell.refreshPianoRollClipAutomationParameters(); };
+    c.refreshGhostNotesIfClipChanged = [&shell]
     {
-        if (clipEditors->contentApplier != nullptr)
-            clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
+        if (shell.clipEditors->contentApplier != nullptr)
+            shell.clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
     };
-    c.refreshBeatsTrackChoices = [this] { refreshBeatsEditorTrackChoices(); };
+    c.refreshBeatsTrackChoices = [&shell] { shell.refreshBeatsEditorTrackChoices(); };
     // A tab put back is shown; one already there only when the clip changed.
-    c.revealContentTab = [this] (bool changed)
+    c.revealContentTab = [&shell] (bool changed)
     {
-        const bool added = Virodad::ensureContentTab (tabSets->bottomTabs);
-        if ((changed || added) && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
-                tabSets->bottomTabs.setCurrentTabIndex (tab, false);
+        const bool added = Virodad::ensureContentTab (shell.tabSets->bottomTabs);
+        if ((changed || added) && !shell.tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = shell.tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
+                shell.tabSets->bottomTabs.setCurrentTabIndex (tab, false);
     };
-    c.hideContentTab = [this] { Virodad::hideContentTab (tabSets->bottomTabs, getDefaultBottomTabName()); };
-    contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
+    c.hideContentTab = [&shell] { Virodad::hideContentTab (shell.tabSets->bottomTabs, shell.getDefaultBottomTabName()); };
+    shell.contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 
 void AppShell::refreshArrangement()

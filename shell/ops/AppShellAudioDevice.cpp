@@ -77,5 +77,3 @@ void AppShell::publishAudioInputTrims()
                                              .trimDb;
                                      });
 }
-
-Virodad::AudioSafeModeWatch& AppShell::getAudioSafeModeWatch() noexcept { return autosaveState->audioSafeModeWatch; }

@@ -4,6 +4,7 @@
 // solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
@@ -32,18 +33,18 @@ struct AppShell::Steps<BeatsEditorTag>
     static void rearmBeatsSoloPreview (AppShell& shell, juce::int64 clipId, int steps);
 };
 
-void AppShell::wireBeatsEditorShellCallbacks()
+void ShellWindowOps::wireBeatsEditorShellCallbacks (AppShell& shell)
 {
-    clipEditors->beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
-    clipEditors->beatsEditor->onMidiOutputDeviceChosen = [this] (const juce::String& id, const juce::String& name)
+    shell.clipEditors->beatsEditor->setRowPalette (Virodad::trackColorThemeColours (shell.values.trackMixerColorTheme));
+    shell.clipEditors->beatsEditor->onMidiOutputDeviceChosen = [&shell] (const juce::String& id, const juce::String& name)
     {
-        enableMidiOutputForDrumTrackSend (id, name);
-        refreshBeatsEditorTrackChoices();
+        shell.enableMidiOutputForDrumTrackSend (id, name);
+        shell.refreshBeatsEditorTrackChoices();
     };
-    clipEditors->beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { Steps<BeatsEditorTag>::toggleBeatsClipSolo (*this, clipId); };
-    clipEditors->beatsEditor->onCloudSampleRequested = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
-    { ensureCloudSampleCached (key, std::move (done)); };
-    clipEditors->beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { Steps<BeatsEditorTag>::rearmBeatsSoloPreview (*this, clipId, steps); };
+    shell.clipEditors->beatsEditor->onPlaySoloToggled = [&shell] (juce::int64 clipId) { AppShell::Steps<BeatsEditorTag>::toggleBeatsClipSolo (shell, clipId); };
+    shell.clipEditors->beatsEditor->onCloudSampleRequested = [&shell] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { shell.ensureCloudSampleCached (key, std::move (done)); };
+    shell.clipEditors->beatsBinding->onPatternRecorded = [&shell] (juce::int64 clipId, int steps) { AppShell::Steps<BeatsEditorTag>::rearmBeatsSoloPreview (shell, clipId, steps); };
 }
 
 // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the

@@ -96,3 +96,5 @@ void AppShell::applyClosedBottomTabs()
         if (tabSets->bottomTabs.indexOfTab (name) >= 0)
             Virodad::removeTabByName (tabSets->bottomTabs, name, getDefaultBottomTabName());
 }
+
+void AppShell::showRackTab() { selectBottomTabByName ("Rack"); }

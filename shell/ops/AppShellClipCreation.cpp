@@ -3,6 +3,7 @@
 // its editor in the Content tab.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipCreationOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
@@ -32,11 +33,11 @@ std::vector<std::pair<double, double>> clipRanges (const Track& track)
 }
 } // namespace
 
-Track* AppShell::creationTrack (int trackIndex, int kind) const
+Track* ShellClipCreationOps::creationTrack (const AppShell& shell, int trackIndex, int kind)
 {
     if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
         return nullptr;
-    auto* track = engine.getTrack (trackIndex);
+    auto* track = shell.engine.getTrack (trackIndex);
     return track != nullptr && track->kind == kind ? track : nullptr;
 }
 
@@ -53,9 +54,9 @@ TrackContent* AppShell::findBeatsContentById (juce::int64 contentId) const
     return clip != nullptr && clip->type == TrackContent::beatsKind ? clip : nullptr;
 }
 
-juce::int64 AppShell::createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name)
+juce::int64 ShellClipCreationOps::createClipAtBeat (AppShell& shell, int trackIndex, int kind, double start, double length, const juce::String& name)
 {
-    const auto id = store.nextEntityId();
+    const auto id = shell.store.nextEntityId();
     VirodadStore::CreateContentAction create;
     create.trackIndex = trackIndex;
     create.type = kind;
@@ -65,27 +66,27 @@ juce::int64 AppShell::createClipAtBeat (int trackIndex, int kind, double start, 
     create.sampleRate = 44100.0;
     create.contentId = id;
     create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
-    store.dispatch (create);
+    shell.store.dispatch (create);
     return id;
 }
 
-void AppShell::showCreatedClip (int trackIndex, TrackContent& clip)
+void ShellClipCreationOps::showCreatedClip (AppShell& shell, int trackIndex, TrackContent& clip)
 {
-    refreshArrangementAndMixerViews();
-    arrangementPanel->updateContentLayout();
-    selectTrack (trackIndex);
+    shell.refreshArrangementAndMixerViews();
+    shell.arrangementPanel->updateContentLayout();
+    shell.selectTrack (trackIndex);
     // The store selected the new clip; binding it to its editor makes it the active content.
-    showClipInContentEditors (&clip);
+    shell.showClipInContentEditors (&clip);
     if (clip.type == TrackContent::notesKind)
     {
-        focusPianoRollOnContent (&clip);
-        clipEditors->contentEditors.showPianoRoll();
+        shell.focusPianoRollOnContent (&clip);
+        shell.clipEditors->contentEditors.showPianoRoll();
     }
     else
     {
-        clipEditors->contentEditors.showEditorForContent (clip.uniqueId);
+        shell.clipEditors->contentEditors.showEditorForContent (clip.uniqueId);
     }
-    showContentTab();
+    shell.showContentTab();
 }
 
 void AppShell::focusPianoRollOnContent (TrackContent* clip)
@@ -106,13 +107,13 @@ void AppShell::focusPianoRollOnContent (TrackContent* clip)
 // a notes clip from generated notes ("AI Clip"); each is selected and shown.
 void AppShell::handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats)
 {
-    auto* track = creationTrack (trackIndex, 2);
+    auto* track = ShellClipCreationOps::creationTrack (*this, trackIndex, 2);
     if (track == nullptr)
         return;
     const auto shape = Virodad::beatsClipShape (lengthBeats);
     const double start = Virodad::findFreeClipStart (clipRanges (*track), Virodad::snapToQuarterBeat (beat),
                                                      shape.lengthBeats);
-    const auto id = createClipAtBeat (trackIndex, 3, start, shape.lengthBeats,
+    const auto id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 3, start, shape.lengthBeats,
                                       Virodad::beatsClipName (track->contents.size()));
     auto* clip = findEngineClip (id);
     if (clip == nullptr)
@@ -124,17 +125,17 @@ void AppShell::handleAddBeatsContentAtBeat (int trackIndex, double beat, double 
     }
     clip->type = TrackContent::beatsKind;
     clip->beatsStepData->numSteps = shape.steps;
-    showCreatedClip (trackIndex, *clip);
+    ShellClipCreationOps::showCreatedClip (*this, trackIndex, *clip);
 }
 
 void AppShell::handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats)
 {
-    auto* track = creationTrack (trackIndex, 0);
+    auto* track = ShellClipCreationOps::creationTrack (*this, trackIndex, 0);
     if (track == nullptr)
         return;
     const double length = lengthBeats > 0.0 ? lengthBeats : 4.0;
     const double start = Virodad::findFreeClipStart (clipRanges (*track), Virodad::snapToQuarterBeat (beat), length);
-    const auto id = createClipAtBeat (trackIndex, 0, start, length, Virodad::notesClipName (track->contents.size()));
+    const auto id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, start, length, Virodad::notesClipName (track->contents.size()));
     auto* clip = findEngineClip (id);
     if (clip == nullptr)
     {
@@ -143,17 +144,17 @@ void AppShell::handleAddNotesContentAtBeat (int trackIndex, double beat, double 
                                     "AppShell::handleAddNotesContentAtBeat");
         return;
     }
-    showCreatedClip (trackIndex, *clip);
+    ShellClipCreationOps::showCreatedClip (*this, trackIndex, *clip);
 }
 
 // The toolbar's add-clip: over the project loop when there is one, else at the playhead.
-void AppShell::addClipOnTrack (int trackIndex)
+void ShellClipCreationOps::addClipOnTrack (AppShell& shell, int trackIndex)
 {
-    const auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? engine.getTrack (trackIndex)
+    const auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? shell.engine.getTrack (trackIndex)
                                                                                        : nullptr;
     if (track == nullptr || (track->kind != 0 && track->kind != 2))
         return;
-    const auto& state = store.getState();
+    const auto& state = shell.store.getState();
     const auto& project = state.project;
     const bool overLoop = project.loopOwnerContentId == 0 && project.loopStartBeat >= 0.0
                           && project.loopEndBeat > project.loopStartBeat;
@@ -163,9 +164,9 @@ void AppShell::addClipOnTrack (int trackIndex)
     for (const auto* clip : track->contents)
         before.add (clip);
     if (track->kind == 2)
-        handleAddBeatsContentAtBeat (trackIndex, start, length);
+        shell.handleAddBeatsContentAtBeat (trackIndex, start, length);
     else
-        handleAddNotesContentAtBeat (trackIndex, start, length);
+        shell.handleAddNotesContentAtBeat (trackIndex, start, length);
     if (!overLoop)
         return;
     // A loop range already holding a clip sends the new one to the next free
@@ -173,7 +174,7 @@ void AppShell::addClipOnTrack (int trackIndex)
     for (const auto* clip : track->contents)
         if (!before.contains (clip) && std::abs (clip->startBeat - Virodad::snapToQuarterBeat (start)) < 1.0e-9)
         {
-            showStatusMessage (TRANS ("Clip created over the loop range"), 3000);
+            shell.showStatusMessage (TRANS ("Clip created over the loop range"), 3000);
             break;
         }
 }
@@ -183,7 +184,7 @@ void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::Stri
 {
     if (!notes.isArray())
         return;
-    auto* track = creationTrack (trackIndex, 0);
+    auto* track = ShellClipCreationOps::creationTrack (*this, trackIndex, 0);
     if (track == nullptr)
         return;
     const auto generated = Virodad::normaliseGeneratedNotes (notes);
@@ -194,7 +195,7 @@ void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::Stri
     juce::int64 id = 0;
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, "Create AI clip");
-        id = createClipAtBeat (trackIndex, 0, Virodad::snapToQuarterBeat (beat), length, clipName);
+        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, Virodad::snapToQuarterBeat (beat), length, clipName);
         VirodadStore::SetContentNotesAction setNotes;
         setNotes.contentId = id;
         setNotes.notesData = juce::var (generated.notes);
@@ -213,7 +214,7 @@ void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::Stri
         }
     }
     if (auto* clip = findEngineClip (id); clip != nullptr && track->contents.contains (clip))
-        showCreatedClip (trackIndex, *clip);
+        ShellClipCreationOps::showCreatedClip (*this, trackIndex, *clip);
 }
 
 // Clip files dropped on a track (a drop delivered twice counts once) or on

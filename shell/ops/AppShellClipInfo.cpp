@@ -3,6 +3,7 @@
 // the user left the panel and never more than partly outside.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -52,7 +53,7 @@ void AppShell::showClipInfo (int trackIndex, const TrackContent* clip)
         clipEditors->clipInfoPanel = std::make_unique<Virodad::ClipInfoPanel>();
         clipEditors->clipInfoPanel->onMoved = [this] {
             clipEditors->clipInfoBounds = clipEditors->clipInfoPanel->getBounds();
-            layoutClipInfoPanel();
+            ShellWindowOps::layoutClipInfoPanel (*this);
         };
         addChildComponent (*clipEditors->clipInfoPanel);
     }
@@ -61,14 +62,14 @@ void AppShell::showClipInfo (int trackIndex, const TrackContent* clip)
         clipEditors->clipInfoBounds = getLocalBounds().withSizeKeepingCentre (Virodad::ClipInfoPanel::defaultWidth,
                                                                   Virodad::ClipInfoPanel::defaultHeight);
     clipEditors->clipInfoPanel->setVisible (true);
-    layoutClipInfoPanel();
+    ShellWindowOps::layoutClipInfoPanel (*this);
     clipEditors->clipInfoPanel->toFront (false);
 }
 
-void AppShell::layoutClipInfoPanel()
+void ShellWindowOps::layoutClipInfoPanel (AppShell& shell)
 {
     // The bounds the user chose stay the wish: a window grown again brings
     // the panel back to them.
-    if (clipEditors->clipInfoPanel != nullptr && clipEditors->clipInfoBounds.has_value())
-        Virodad::clampFloatingPanelBounds (*clipEditors->clipInfoPanel, *clipEditors->clipInfoBounds, minimumPanelSize, maximumPanelSize);
+    if (shell.clipEditors->clipInfoPanel != nullptr && shell.clipEditors->clipInfoBounds.has_value())
+        Virodad::clampFloatingPanelBounds (*shell.clipEditors->clipInfoPanel, *shell.clipEditors->clipInfoBounds, minimumPanelSize, maximumPanelSize);
 }

@@ -4,6 +4,7 @@
 // own clip clipboard, so every step is undoable. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipboardOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
@@ -22,18 +23,18 @@ namespace A = Virodad::Arrangement;
 
 // The Edit commands give their Ctrl key to the piano roll while it shows
 // (with selected notes when `needsSelection`), else run `otherwise`.
-bool AppShell::pianoRollTakesClipboardKey (bool needsSelection) const
+bool ShellClipboardOps::pianoRollTakesClipboardKey (const AppShell& shell, bool needsSelection)
 {
-    const auto* active = clipEditors->contentEditors.getActiveEditor();
+    const auto* active = shell.clipEditors->contentEditors.getActiveEditor();
     return active != nullptr && active->getEditorId() == "pianoroll"
-           && (!needsSelection || !pianoRoll.getRoll().getSelectedNotes().empty());
+           && (!needsSelection || !shell.pianoRoll.getRoll().getSelectedNotes().empty());
 }
 
-void AppShell::runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise)
+void ShellClipboardOps::runClipboardCommand (AppShell& shell, juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise)
 {
-    if (pianoRollTakesClipboardKey (needsSelection))
+    if (ShellClipboardOps::pianoRollTakesClipboardKey (shell, needsSelection))
     {
-        pianoRoll.getRoll().keyPressed (juce::KeyPress (key, juce::ModifierKeys::commandModifier, 0));
+        shell.pianoRoll.getRoll().keyPressed (juce::KeyPress (key, juce::ModifierKeys::commandModifier, 0));
         return;
     }
     otherwise();
@@ -41,11 +42,11 @@ void AppShell::runClipboardCommand (juce::juce_wchar key, bool needsSelection, c
 
 // The state's clipboard is checked too: an undone copy leaves the list but
 // gives the state back its earlier clipboard, possibly empty.
-bool AppShell::hasPasteableTrackContent() const
+bool ShellClipboardOps::hasPasteableTrackContent (const AppShell& shell)
 {
-    return arrangementEditController != nullptr && appClipboard().kind == 1
-           && ! arrangementEditController->copiedContent.empty()
-           && ! store.getState().editorView.clipboardContents.empty();
+    return shell.arrangementEditController != nullptr && appClipboard().kind == 1
+           && ! shell.arrangementEditController->copiedContent.empty()
+           && ! shell.store.getState().editorView.clipboardContents.empty();
 }
 
 // The clipboard of track content (shell/ops/AppShellClipboard.cpp): the
@@ -55,7 +56,7 @@ bool AppShell::hasPasteableTrackContent() const
 // map, onto the selected track, after checking the clips fit its kind.
 bool AppShell::pasteTrackContent (bool asAlias)
 {
-    if (arrangementPresenter == nullptr || ! hasPasteableTrackContent())
+    if (arrangementPresenter == nullptr || ! ShellClipboardOps::hasPasteableTrackContent (*this))
         return false;
     if (asAlias)
         arrangementPresenter->handleIntent (A::PasteClipsAtPlayheadAsAliasIntent{currentTrackIndex});
@@ -64,8 +65,8 @@ bool AppShell::pasteTrackContent (bool asAlias)
     return true;
 }
 
-void AppShell::selectAllTrackContent()
+void ShellClipboardOps::selectAllTrackContent (AppShell& shell)
 {
-    if (arrangementPresenter != nullptr)
-        arrangementPresenter->handleIntent (A::SelectAllClipsIntent{});
+    if (shell.arrangementPresenter != nullptr)
+        shell.arrangementPresenter->handleIntent (A::SelectAllClipsIntent{});
 }

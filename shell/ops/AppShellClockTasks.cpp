@@ -4,6 +4,8 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/TransportState.h"
@@ -100,7 +102,7 @@ void AppShell::registerUiClockTasks()
         clockState->clockTasks.push_back (
             clockState->frameClock.addEntry (task.periodMs, nullptr, false, [this, body = task.body]
             {
-                if (!engineStateBeingLoaded())
+                if (!ShellTransportOps::engineStateBeingLoaded (*this))
                     (this->*body)();
             }, task.name));
 }
@@ -108,9 +110,9 @@ void AppShell::registerUiClockTasks()
 // While a project load's thread writes the engine's message-side state
 // (its musical-time maps, tracks and payload slots), the window's clock
 // tasks that read it wait for the load to end.
-bool AppShell::engineStateBeingLoaded() const noexcept
+bool ShellTransportOps::engineStateBeingLoaded (const AppShell& shell) noexcept
 {
-    return engine.projectLoadInProgress.load (std::memory_order_acquire);
+    return shell.engine.projectLoadInProgress.load (std::memory_order_acquire);
 }
 
 Virodad::UiFrameClock& AppShell::getFrameClock() noexcept { return clockState->frameClock; }
@@ -149,7 +151,7 @@ void AppShell::uiTickCollab()
                                               auto* presence = new juce::DynamicObject();
                                               double beat = 0.0;
                                               int track = -1;
-                                              if (arrangementPanel->getPointerPosition (beat, track))
+                                              if (arrangementPanel->getPointerBeatAndTrack (beat, track))
                                               {
                                                   auto* cursor = new juce::DynamicObject();
                                                   cursor->setProperty ("beat", beat);
@@ -203,7 +205,7 @@ void AppShell::uiTickTransportFollowups()
     const auto& status = engineTelemetry (*clockState, store);
     // Playback ended by itself: the store follows.
     if (!status.playing)
-        followEngineFinishedPlaying();
+        ShellTransportOps::followEngineFinishedPlaying (*this);
     if (transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn())
     {
         auto& takes = *transportState->takeRecorder;
@@ -217,26 +219,26 @@ void AppShell::uiTickTransportFollowups()
         clipEditors->beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (clipEditors->beatsEditor->getContent()));
 }
 
-void AppShell::followEngineFinishedPlaying()
+void ShellTransportOps::followEngineFinishedPlaying (AppShell& shell)
 {
-    if (shuttingDown || !store.getState().transport.playing || engine.playing.load())
+    if (shell.shuttingDown || !shell.store.getState().transport.playing || shell.engine.playing.load())
         return;
     // A take the transport left behind ends as a stop ends it (committed
     // or discarded, with its status line), never silently.
-    if (transportState->takeRecorder != nullptr && (transportState->takeRecorder->isActive() || transportState->takeRecorder->isCountingIn()))
+    if (shell.transportState->takeRecorder != nullptr && (shell.transportState->takeRecorder->isActive() || shell.transportState->takeRecorder->isCountingIn()))
     {
-        stopPlayback();
+        shell.stopPlayback();
         return;
     }
     // Live passes end where the song ended, before the stop moves the playhead back.
-    Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
-    const TransportCoordinator transport (engine, store);
+    Virodad::endLiveAutomationAtPlayhead (shell.automationWriteEngine, shell.engine);
+    const TransportCoordinator transport (shell.engine, shell.store);
     VirodadStore::StopAction stop;
     stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
     stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
-    store.dispatch (stop);
-    transportState->playbackEndedByItself = true;
-    TransportCoordinator (engine, store).stopEngineOnly();
+    shell.store.dispatch (stop);
+    shell.transportState->playbackEndedByItself = true;
+    TransportCoordinator (shell.engine, shell.store).stopEngineOnly();
 }
 
 void AppShell::uiTickInputDevices()
@@ -292,7 +294,7 @@ void AppShell::Steps<ClockTaskTag>::quitWhenPlaybackFinished (AppShell& shell)
 
 void AppShell::uiTickStatusTitle()
 {
-    updateTitle();
+    ShellWindowOps::updateTitle (*this);
     // The badge repaints only when its state changes.
     if (titleBar != nullptr)
         titleBar->setCloudBadgeState (cloud->cloudWorkflow != nullptr ? cloud->cloudWorkflow->cloudBadgeState() : 0);
@@ -420,7 +422,7 @@ void AppShell::uiTickPlayheads()
     const auto& status = engineTelemetry (*clockState, store);
     updatePlayPauseButtonImage();
     if (status.recording)
-        markSongLengthDirty();
+        ShellTransportOps::markSongLengthDirty (*this);
     updateToolbarIndicators();
     updateContentEditorPlayheads();
     updateArrangementPlayhead();

@@ -3,6 +3,7 @@
 // the project loader. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/StatusLineState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/RecentProjectsList.h"
@@ -75,7 +76,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
     // Shown from their first use on; empty, they paint nothing and take no clicks.
     addChildComponent (*cloud->collabBlockFlash);
     addChildComponent (*cloud->collabToasts);
-    layoutCollabOverlays();
+    ShellWindowOps::layoutCollabOverlays (*this);
 
     Virodad::CloudProjectWorkflow::Dependencies d;
     d.store = &store;
@@ -204,14 +205,14 @@ void AppShell::runAfterDialogDismissal (std::function<void()> callback)
                                      });
 }
 
-void AppShell::layoutCollabOverlays()
+void ShellWindowOps::layoutCollabOverlays (AppShell& shell)
 {
-    if (cloud->collabBlockFlash != nullptr)
-        cloud->collabBlockFlash->setBounds (getLocalBounds());
-    if (cloud->collabToasts != nullptr)
+    if (shell.cloud->collabBlockFlash != nullptr)
+        shell.cloud->collabBlockFlash->setBounds (shell.getLocalBounds());
+    if (shell.cloud->collabToasts != nullptr)
     {
         // The lower right corner, tall enough for all seven notices the stack keeps.
-        cloud->collabToasts->setBounds (getWidth() - 298, getHeight() - 328, 290, 320);
+        shell.cloud->collabToasts->setBounds (shell.getWidth() - 298, shell.getHeight() - 328, 290, 320);
     }
 }
 
@@ -242,7 +243,7 @@ void AppShell::updateCloudStatusLabel()
 }
 
 // The audio export's cloud-preview step: nothing unless a cloud project is open.
-void AppShell::uploadCloudPreview (const juce::File& exported)
+void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
 {
     if (!shuttingDown && cloud->cloudWorkflow != nullptr)
         cloud->cloudWorkflow->saveExportedMp3AsCloudPreview (exported);
@@ -348,4 +349,3 @@ const juce::Component* AppShell::getLobbyWindow() const noexcept { return cloud-
 
 const VirodadCollab::CollabToastStack* AppShell::getCollabToasts() const noexcept { return cloud->collabToasts.get(); }
 
-const VirodadCollab::CollabBlockFlash* AppShell::getCollabFlash() const noexcept { return cloud->collabBlockFlash.get(); }

@@ -5,6 +5,7 @@
 // Message thread only.
 
 #include "shell/AppShell.h"
+#include "shell/state/ContentPreviewOps.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "editors/PianoRollContainer.h"
@@ -50,7 +51,7 @@ void AppShell::syncPianoRollLiveNotes()
 
     if (activeContent != nullptr && activeContent->type == TrackContent::notesKind && engine.loopState.isPreviewMode())
         engine.loopState.startMidiPreview (engine.loopState.rangeStart.load(), engine.loopState.rangeEnd.load(),
-                                           clipPreviewMidi (*activeContent), activeContent->uniqueId);
+                                           ShellContentPreviewOps::clipPreviewMidi (*this, *activeContent), activeContent->uniqueId);
 }
 
 juce::MidiMessageSequence AppShell::buildPreviewNoteSequence (const TrackContent& clip, double secondsPerBeat) const
@@ -61,9 +62,9 @@ juce::MidiMessageSequence AppShell::buildPreviewNoteSequence (const TrackContent
     return Virodad::scaledNoteSequence (clip.notes, secondsPerBeat);
 }
 
-juce::MidiBuffer AppShell::clipPreviewMidi (const TrackContent& clip) const
+juce::MidiBuffer ShellContentPreviewOps::clipPreviewMidi (const AppShell& shell, const TrackContent& clip)
 {
-    return Virodad::previewBufferAtRate (buildPreviewNoteSequence (clip, previewSecondsPerBeat()), engine.getEngineSampleRate());
+    return Virodad::previewBufferAtRate (shell.buildPreviewNoteSequence (clip, shell.previewSecondsPerBeat()), shell.engine.getEngineSampleRate());
 }
 
 double AppShell::previewSecondsPerBeat() const
@@ -94,7 +95,7 @@ void AppShell::configureContentPreview (double start, double end)
             loop.startSamplePreview (start, end, *clip->sungAudio, clip->sungAudioSampleRate, 1.0f, clip->uniqueId,
                                      0.0, 0.0, 0.5f, 0.5f);
         else
-            loop.startMidiPreview (start, end, clipPreviewMidi (*clip), clip->uniqueId);
+            loop.startMidiPreview (start, end, ShellContentPreviewOps::clipPreviewMidi (*this, *clip), clip->uniqueId);
     }
     else if (clip->type == TrackContent::sampleKind && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0)
     {
@@ -113,22 +114,22 @@ void AppShell::configureContentPreview (double start, double end)
     }
 }
 
-void AppShell::refreshRunningMidiPreview (juce::int64 contentId)
+void ShellContentPreviewOps::refreshRunningMidiPreview (AppShell& shell, juce::int64 contentId)
 {
-    auto& loop = engine.loopState;
-    if (activeContent == nullptr || activeContent->uniqueId != contentId || ! loop.isPreviewMode()
+    auto& loop = shell.engine.loopState;
+    if (shell.activeContent == nullptr || shell.activeContent->uniqueId != contentId || ! loop.isPreviewMode()
         || loop.kind.load() != LoopStateManager::midiPreview)
         return;
-    configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
+    shell.configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
 }
 
-void AppShell::followTempoInContentPreview (double bpm)
+void ShellContentPreviewOps::followTempoInContentPreview (AppShell& shell, double bpm)
 {
-    if (std::abs (bpm - previewTempoSeen) < 1.0e-9)
+    if (std::abs (bpm - shell.previewTempoSeen) < 1.0e-9)
         return;
-    previewTempoSeen = bpm;
-    if (activeContent != nullptr && activeContent->type == TrackContent::notesKind)
-        refreshRunningMidiPreview (activeContent->uniqueId);
+    shell.previewTempoSeen = bpm;
+    if (shell.activeContent != nullptr && shell.activeContent->type == TrackContent::notesKind)
+        ShellContentPreviewOps::refreshRunningMidiPreview (shell, shell.activeContent->uniqueId);
 }
 
 juce::String AppShell::computeSingerRenderSignature (juce::int64 contentId) const

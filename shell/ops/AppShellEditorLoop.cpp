@@ -3,6 +3,8 @@
 // undo step. Times arrive in seconds within the clip.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/ContentPreviewOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
@@ -31,7 +33,7 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
     const bool pianoRollEditor = editor->handlesKind (1), sampleEditorKind = editor->handlesKind (2);
     const bool sampleClip = clip->type == TrackContent::sampleKind;
     if (pianoRollEditor && clip->type == TrackContent::notesKind)
-        engine.loopState.startMidiPreview (start, end, clipPreviewMidi (*clip), clip->uniqueId);
+        engine.loopState.startMidiPreview (start, end, ShellContentPreviewOps::clipPreviewMidi (*this, *clip), clip->uniqueId);
     else if (sampleEditorKind && sampleClip && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0)
         engine.loopState.startSamplePreview (start, end, *clip->processedAudio, clip->sampleRate, clip->sampleGain,
                                              clip->uniqueId, clip->fadeInBeats * previewSecondsPerBeat(),
@@ -76,19 +78,19 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
 }
 
 // A clip editor's loop preview ends and the song's loop (the arrangement's) is the project's again.
-void AppShell::restoreSongLoopRange()
+void ShellTransportOps::restoreSongLoopRange (AppShell& shell)
 {
-    engine.loopState.stopPreview();
-    clipEditors->contentEditors.clearAllLoopRanges();
+    shell.engine.loopState.stopPreview();
+    shell.clipEditors->contentEditors.clearAllLoopRanges();
     // While a clip owns the loop the arrangement shows the clip's range, not the
     // song's: the song has none of its own then. A song loop stays as it is,
     // switched on or off as the user left it.
     double start = 0.0, end = -1.0;
-    if (arrangementPanel != nullptr)
+    if (shell.arrangementPanel != nullptr)
     {
-        if (store.getState().project.loopOwnerContentId != 0)
-            arrangementPanel->setLoopRange (start, end);
-        const auto& bar = arrangementPanel->getRulerLanes().loopBar;
+        if (shell.store.getState().project.loopOwnerContentId != 0)
+            shell.arrangementPanel->setLoopRange (start, end);
+        const auto& bar = shell.arrangementPanel->getRulerLanes().loopBar;
         start = bar.getLoopStart();
         end = bar.getLoopEnd();
     }
@@ -97,5 +99,5 @@ void AppShell::restoreSongLoopRange()
     range.endBeat = end;
     range.ownerContentId = 0;
     range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", false, false);
-    store.dispatch (range);
+    shell.store.dispatch (range);
 }

@@ -4,6 +4,7 @@
 // addresses a slot by its number follows the slots. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/EffectWindowOps.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
@@ -250,7 +251,7 @@ void AppShell::removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renu
 {
     if (trackIndex < 0 || slotIndex < 0)
         return;
-    if (auto* slot = trackIndex < HostAudioProcessor::maxTracks ? engineEffectSlot (trackIndex, slotIndex) : nullptr;
+    if (auto* slot = trackIndex < HostAudioProcessor::maxTracks ? ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex) : nullptr;
         slot != nullptr && slot->hostedPlugin != nullptr)
         Virodad::PluginGestureUndo::instance().unwatchProcessor (slot->hostedPlugin);
     closeEffectWindowsOfTrack (trackIndex, slotIndex);
@@ -412,7 +413,7 @@ void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, 
     const int slots = slotCount (store.getState(), track, false);
     if (track == -1 || slots < 0 || slotIndex < 0 || slotIndex > slots)
         return;
-    if (auto* slot = track < HostAudioProcessor::maxTracks ? engineEffectSlot (track, slotIndex) : nullptr;
+    if (auto* slot = track < HostAudioProcessor::maxTracks ? ShellEffectWindowOps::engineEffectSlot (*this, track, slotIndex) : nullptr;
         slot != nullptr && slot->hostedPlugin != nullptr)
         Virodad::PluginGestureUndo::instance().unwatchProcessor (slot->hostedPlugin);
     closeEffectWindowsOfTrack (track, slotIndex);

@@ -119,7 +119,7 @@ void AppShell::openExportDialog (int trackIndex)
     dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)
     {
         if (safe != nullptr)
-            safe->uploadCloudPreview (exported);
+            safe->saveExportedMp3AsCloudPreview (exported);
     };
     auto* content = dialog.get();
     juce::Component::SafePointer<juce::DialogWindow> window (launchDialog (std::move (dialog), "Export Audio", false, this));

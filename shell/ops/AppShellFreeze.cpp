@@ -2,6 +2,7 @@
 // behind its progress window, and the one undo step a finished freeze makes.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
 #include "shell/AutomationWriteEngine.h"
@@ -76,14 +77,14 @@ private:
 // Applies finished clip stretches, waiting a bounded time for running ones;
 // false (with a status line) when one still renders: offline renders and
 // remote saves wait for it instead of missing the stretch.
-bool AppShell::sampleStretchesSettled()
+bool ShellTransportOps::sampleStretchesSettled (AppShell& shell)
 {
-    return arrangementPresenter == nullptr || arrangementPresenter->flushSampleStretches();
+    return shell.arrangementPresenter == nullptr || shell.arrangementPresenter->flushSampleStretches();
 }
 
 void AppShell::freezeTracks (const std::vector<int>& trackIndices)
 {
-    if (!sampleStretchesSettled())
+    if (!ShellTransportOps::sampleStretchesSettled (*this))
         return;
     const auto& state = store.getState();
     const auto tracks = Virodad::collectFreezableTrackIndices (state, trackIndices);
@@ -112,7 +113,7 @@ void AppShell::freezeTracks (const std::vector<int>& trackIndices)
 void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
 {
     // The live-input question may have been answered while a stretch started.
-    if (!sampleStretchesSettled())
+    if (!ShellTransportOps::sampleStretchesSettled (*this))
         return;
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), trackIndices);
     if (tracks.empty())
@@ -213,7 +214,7 @@ bool AppShell::ensureTrackCapacity (int tracksToAdd)
 // A track rendered back as one audio clip, on a new track below it or in place.
 void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
 {
-    if (!sampleStretchesSettled())
+    if (!ShellTransportOps::sampleStretchesSettled (*this))
         return;
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
     if (tracks.empty())

@@ -6,6 +6,7 @@
 // which restore a grid snap of their own, are brought back to it.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
 #include "shell/state/GridSnapState.h"
@@ -39,40 +40,40 @@ bool sameBeats (double a, double b) { return std::abs (a - b) <= 1e-9; }
 double songBarBeats (const VirodadStore::ProjectState& p) { return Arr::oneBarBeats (p.beatsPerBar, p.beatUnit, p.meterPoints); }
 } // namespace
 
-void AppShell::wireGridSnapChoices()
+void ShellWindowOps::wireGridSnapChoices (AppShell& shell)
 {
-    gridSnap->arrangementGridChoice = values.arrangementSnapPreset;
-    gridSnap->pianoRollGridChoice = values.pianoRollSnapPreset;
+    shell.gridSnap->arrangementGridChoice = shell.values.arrangementSnapPreset;
+    shell.gridSnap->pianoRollGridChoice = shell.values.pianoRollSnapPreset;
     {
-        const juce::ScopedValueSetter<bool> own (gridSnap->applyingGridSnapChoice, true);
-        arrangementPanel->setGridSnapBeats (Arr::snapDivisionToBeats (
-            gridSnap->arrangementGridChoice, songBarBeats (store.getState().project)));
+        const juce::ScopedValueSetter<bool> own (shell.gridSnap->applyingGridSnapChoice, true);
+        shell.arrangementPanel->setGridSnapBeats (Arr::snapDivisionToBeats (
+            shell.gridSnap->arrangementGridChoice, songBarBeats (shell.store.getState().project)));
     }
-    arrangementPanel->onGridChoiceChanged = [this]
+    shell.arrangementPanel->onGridChoiceChanged = [&shell]
     {
-        readGridCombos();
-        applyGridSnapChoice();
+        shell.readGridCombos();
+        shell.applyGridSnapChoice();
     };
-    auto& combo = pianoRoll.getSnapCombo();
-    combo.onSnapChanged = [this, inner = combo.onSnapChanged] (double beats)
+    auto& combo = shell.pianoRoll.getSnapCombo();
+    combo.onSnapChanged = [&shell, inner = combo.onSnapChanged] (double beats)
     {
         if (inner)
             inner (beats);
-        if (gridSnap->applyingGridSnapChoice)
+        if (shell.gridSnap->applyingGridSnapChoice)
             return; // the shell's own selection
-        readGridCombos();
-        applyGridSnapChoice();
+        shell.readGridCombos();
+        shell.applyGridSnapChoice();
     };
     // Every applied grid snap action that the shell did not send itself.
-    gridSnap->gridSnapActionToken = store.subscribeToActions (
-        [this] (const VirodadStore::Action& action, const VirodadStore::AppState&, const VirodadStore::AppState& after)
+    shell.gridSnap->gridSnapActionToken = shell.store.subscribeToActions (
+        [&shell] (const VirodadStore::Action& action, const VirodadStore::AppState&, const VirodadStore::AppState& after)
         {
-            if (gridSnap->applyingGridSnapChoice || !std::holds_alternative<VirodadStore::SetGridSnapAction> (action))
+            if (shell.gridSnap->applyingGridSnapChoice || !std::holds_alternative<VirodadStore::SetGridSnapAction> (action))
                 return;
             if (juce::MessageManager::existsAndIsCurrentThread())
-                Steps<GridSnapTag>::adoptCommandGridSnap (*this, after.editorView.gridSnapBeats);
+                AppShell::Steps<GridSnapTag>::adoptCommandGridSnap (shell, after.editorView.gridSnapBeats);
         });
-    applyGridSnapChoice();
+    shell.applyGridSnapChoice();
 }
 
 int AppShell::getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().getSelectedId(); }

@@ -3,6 +3,8 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipboardOps.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/CommandsState.h"
@@ -115,32 +117,32 @@ bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
     return mixer->getPanel().selectAdjacentChannel (key.isKeyCode (juce::KeyPress::leftKey) ? -1 : 1);
 }
 
-void AppShell::wireTypingPiano()
+void ShellWindowOps::wireTypingPiano (AppShell& shell)
 {
-    typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
+    shell.typingPiano.setLayout (Virodad::keyboardLayoutFromText (shell.values.kbLayout));
     // The octave, transposition and velocity the settings kept (read only
     // with a MIDI device handler, as they are written).
-    if (midiState->midiController != nullptr)
+    if (shell.midiState->midiController != nullptr)
     {
-        typingPiano.setOctave (values.kbOctave);
-        typingPiano.setTranspose (values.kbTransposeSemitones);
-        typingPiano.setVelocity (values.kbVelocity);
+        shell.typingPiano.setOctave (shell.values.kbOctave);
+        shell.typingPiano.setTranspose (shell.values.kbTransposeSemitones);
+        shell.typingPiano.setVelocity (shell.values.kbVelocity);
     }
-    typingPiano.onNoteOn = [this] (int note, int velocity) { sendTypingNoteOn (note, velocity); };
-    typingPiano.onNoteOff = [this] (int note) { sendTypingNoteOff (note); };
+    shell.typingPiano.onNoteOn = [&shell] (int note, int velocity) { shell.sendTypingNoteOn (note, velocity); };
+    shell.typingPiano.onNoteOff = [&shell] (int note) { shell.sendTypingNoteOff (note); };
     // The note pickers' computer keys follow the piano's octave.
-    NoteSelector::setComputerKeyboardOctave (typingPiano.getOctave());
-    typingPiano.onOctaveChanged = [this] (int octave)
+    NoteSelector::setComputerKeyboardOctave (shell.typingPiano.getOctave());
+    shell.typingPiano.onOctaveChanged = [&shell] (int octave)
     {
         NoteSelector::setComputerKeyboardOctave (octave);
-        showStatusMessage ("Keyboard octave: " + juce::String (octave));
+        shell.showStatusMessage ("Keyboard octave: " + juce::String (octave));
     };
     // A velocity key changes the shell's velocity too, and the menus' tick follows it.
-    typingPiano.onVelocityChanged = [this] (int velocity, int)
+    shell.typingPiano.onVelocityChanged = [&shell] (int velocity, int)
     {
-        values.kbVelocity = velocity;
-        menuItemsChanged();
-        showStatusMessage ("Keyboard velocity: " + juce::String (velocity));
+        shell.values.kbVelocity = velocity;
+        shell.menuItemsChanged();
+        shell.showStatusMessage ("Keyboard velocity: " + juce::String (velocity));
     };
 }
 
@@ -230,7 +232,7 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     {
         if (shell.arrangementPresenter == nullptr)
             return false;
-        shell.selectAllTrackContent();
+        ShellClipboardOps::selectAllTrackContent (shell);
         return true;
     };
     s.copyClips = [&shell] (bool cut)

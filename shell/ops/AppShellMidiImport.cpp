@@ -4,6 +4,7 @@
 // notes clips into the harmony lane. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/ClipCreationOps.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -153,11 +154,11 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
     else
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, "Import MIDI clip");
-        id = createClipAtBeat (trackIndex, 0, juce::jmax (0.0, beat), content.lengthBeats, name);
+        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, juce::jmax (0.0, beat), content.lengthBeats, name);
         Virodad::setNotesKeepingLength (store, id, content.notes, content.lengthBeats);
     }
     if (auto* clip = findEngineClip (id))
-        showCreatedClip (trackIndex, *clip);
+        ShellClipCreationOps::showCreatedClip (*this, trackIndex, *clip);
     showContentTab();
 }
 

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/ClipFilesState.h"
@@ -35,28 +36,28 @@ void tell (AppShell& shell, const juce::String& title, const juce::String& text)
 }
 } // namespace
 
-void AppShell::makeMidiRecorderService()
+void ShellWindowOps::makeMidiRecorderService (AppShell& shell)
 {
     Virodad::MidiRecorderHost host;
-    host.projectFolder = [this]
-    { return ensureProjectStorage() ? clipFiles->projectStorage.getProjectFolder() : juce::File(); };
-    host.trackName = [this] (int trackIndex)
+    host.projectFolder = [&shell]
+    { return shell.ensureProjectStorage() ? shell.clipFiles->projectStorage.getProjectFolder() : juce::File(); };
+    host.trackName = [&shell] (int trackIndex)
     {
-        const auto& tracks = store.getState().tracks;
+        const auto& tracks = shell.store.getState().tracks;
         return trackIndex >= 0 && trackIndex < (int) tracks.size() ? tracks[(size_t) trackIndex].name : juce::String();
     };
-    host.pushState = [this] (int track, int slot, const juce::var& state) { dispatchMidiRecorderState (track, slot, state); };
-    host.tempo = [this] { return engine.getTempoMap().tempoAtBeat (std::max (0.0, store.getState().transport.positionBeats)); };
-    host.timeSignature = [this]
+    host.pushState = [&shell] (int track, int slot, const juce::var& state) { shell.dispatchMidiRecorderState (track, slot, state); };
+    host.tempo = [&shell] { return shell.engine.getTempoMap().tempoAtBeat (std::max (0.0, shell.store.getState().transport.positionBeats)); };
+    host.timeSignature = [&shell]
     {
-        const auto meters = store.getState().project.buildMeterMap();
-        const auto at = meters.beatToBarPosition (std::max (0.0, store.getState().transport.positionBeats));
+        const auto meters = shell.store.getState().project.buildMeterMap();
+        const auto at = meters.beatToBarPosition (std::max (0.0, shell.store.getState().transport.positionBeats));
         return std::pair<int, int>{at.numerator, at.denominator};
     };
-    transportState->midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
-    transportState->midiRecorderBackups->installMidiRecorderBackups();
+    shell.transportState->midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
+    shell.transportState->midiRecorderBackups->installMidiRecorderBackups();
     // The recorder note views follow the user's piano-roll settings while the shell exists.
-    Virodad::installRecorderRollSettingsProvider ([this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); });
+    Virodad::installRecorderRollSettingsProvider ([&shell] { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); });
 }
 
 // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,

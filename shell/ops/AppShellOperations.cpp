@@ -3,6 +3,8 @@
 // stream into; and the storage commands.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
@@ -44,25 +46,24 @@ Virodad::TakeRecorder& AppShell::getTakeRecorder() noexcept { return *transportS
 
 Virodad::LiveAudioTakePreview& AppShell::getLiveAudioTakePreview() noexcept { return *transportState->liveAudioTakePreview; }
 
-Virodad::MidiRecorderService* AppShell::getMidiRecorderService() noexcept { return transportState->midiRecorderBackups.get(); }
-
 std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingNoteClips() { return transportState->recordingNoteClips; }
 
 std::vector<Virodad::RecordingTakeClip>& AppShell::getRecordingAudioClips() { return transportState->recordingAudioClips; }
 
-void AppShell::markSongLengthDirty() noexcept { transportState->songLengthDirty = true; }
+void ShellTransportOps::markSongLengthDirty (AppShell& shell) noexcept
+{ shell.transportState->songLengthDirty = true; }
 
-void AppShell::buildShellOperations()
+void ShellWindowOps::buildShellOperations (AppShell& shell)
 {
     auto& gestures = Virodad::PluginGestureUndo::instance();
-    undoUpkeep = std::make_unique<Virodad::UndoMaintenance> (
-        store, Virodad::UndoMaintenance::GestureHistory{[&gestures] { return gestures.undoCount(); },
+    shell.undoUpkeep = std::make_unique<Virodad::UndoMaintenance> (
+        shell.store, Virodad::UndoMaintenance::GestureHistory{[&gestures] { return gestures.undoCount(); },
                                                         [&gestures] { return gestures.redoCount(); },
                                                         [&gestures] { return gestures.oldestUndoSerial(); },
                                                         [&gestures] (int n) { return gestures.trimOldest (n); }});
     // Plug-in gestures keep a history of their own: the buttons and the history
     // view follow it, and the user's moves reach the automation recorder.
-    gestures.onHistoryChanged = [safe = juce::WeakReference<AppShell> (this)]
+    gestures.onHistoryChanged = [safe = juce::WeakReference<AppShell> (&shell)]
     {
         if (safe != nullptr)
         {
@@ -70,7 +71,7 @@ void AppShell::buildShellOperations()
             safe->refreshUndoHistoryView();
         }
     };
-    gestures.onParameterChanged = [safe = juce::WeakReference<AppShell> (this)] (int track, juce::String id, float value)
+    gestures.onParameterChanged = [safe = juce::WeakReference<AppShell> (&shell)] (int track, juce::String id, float value)
     {
         // What a plug-in reports from inside its render is its own doing, and a
         // post from there would allocate on the audio thread.
@@ -83,94 +84,94 @@ void AppShell::buildShellOperations()
                                          });
     };
 
-    Virodad::TakeRecorder::Services services{store, engine};
-    services.findEngineClip = [this] (juce::int64 id) -> TrackContent*
+    Virodad::TakeRecorder::Services services{shell.store, shell.engine};
+    services.findEngineClip = [&shell] (juce::int64 id) -> TrackContent*
     {
-        auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr ? sync->findEngineContent (id) : nullptr;
     };
-    services.selectedTrack = [this] { return currentTrackIndex; };
-    services.showStatus = [this] (const juce::String& text) { showStatusMessage (text); };
-    services.showToast = [this] (const juce::String& text) { showToast (text); };
-    services.inputLatencySamples = [this] { return engine.deviceInputLatencySamples.load(); };
-    services.outputLatencySamples = [this] { return engine.deviceOutputLatencySamples.load(); };
-    services.samples = &clipFiles->projectSamples;
-    services.liveMidi = &midiState->liveMidiRecording;
-    services.automationPending = [this] { return !automationBuffer.isEmpty(); };
-    services.clearAutomation = [this] { clearParameterAutomationBuffer(); };
-    services.commitAutomation = [this] { commitParameterAutomationBuffer(); };
-    services.holdHistoryTrims = [this] (bool held) { undoUpkeep->setTrimsHeld (held); };
+    services.selectedTrack = [&shell] { return shell.currentTrackIndex; };
+    services.showStatus = [&shell] (const juce::String& text) { shell.showStatusMessage (text); };
+    services.showToast = [&shell] (const juce::String& text) { shell.showToast (text); };
+    services.inputLatencySamples = [&shell] { return shell.engine.deviceInputLatencySamples.load(); };
+    services.outputLatencySamples = [&shell] { return shell.engine.deviceOutputLatencySamples.load(); };
+    services.samples = &shell.clipFiles->projectSamples;
+    services.liveMidi = &shell.midiState->liveMidiRecording;
+    services.automationPending = [&shell] { return !shell.automationBuffer.isEmpty(); };
+    services.clearAutomation = [&shell] { shell.clearParameterAutomationBuffer(); };
+    services.commitAutomation = [&shell] { shell.commitParameterAutomationBuffer(); };
+    services.holdHistoryTrims = [&shell] (bool held) { shell.undoUpkeep->setTrimsHeld (held); };
     // At the start the views show the take clips; at the end the piano roll reloads what was kept.
-    services.refreshViews = [this]
+    services.refreshViews = [&shell]
     {
-        refreshArrangementAndMixerViews();
-        if (transportState->takeRecorder != nullptr && !transportState->takeRecorder->isActive())
+        shell.refreshArrangementAndMixerViews();
+        if (shell.transportState->takeRecorder != nullptr && !shell.transportState->takeRecorder->isActive())
         {
-            loadSelectedClipIntoPianoRoll();
-            if (transportState->liveAudioTakePreview != nullptr)
-                transportState->liveAudioTakePreview->reset();
-            updateLiveMidiTakePreviews(); // the lanes drop the take's overlays with it
+            shell.loadSelectedClipIntoPianoRoll();
+            if (shell.transportState->liveAudioTakePreview != nullptr)
+                shell.transportState->liveAudioTakePreview->reset();
+            shell.updateLiveMidiTakePreviews(); // the lanes drop the take's overlays with it
         }
     };
     // The take is selected as it is made; the user keeps the view they record from.
-    services.takeClipCreating = [this] (juce::int64 id)
+    services.takeClipCreating = [&shell] (juce::int64 id)
     {
-        if (contentPresenter != nullptr)
-            contentPresenter->setPendingContent (id);
+        if (shell.contentPresenter != nullptr)
+            shell.contentPresenter->setPendingContent (id);
     };
-    services.bitDepth = [this] { return values.recordingBitDepth; };
-    services.restoreSongLoop = [this] { restoreSongLoopRange(); };
-    services.deviceTimingText = [this]
+    services.bitDepth = [&shell] { return shell.values.recordingBitDepth; };
+    services.restoreSongLoop = [&shell] { ShellTransportOps::restoreSongLoopRange (shell); };
+    services.deviceTimingText = [&shell]
     {
-        auto* device = devices.getCurrentAudioDevice();
+        auto* device = shell.devices.getCurrentAudioDevice();
         return device == nullptr ? juce::String()
                                  : "device=" + device->getName() + " type=" + device->getTypeName()
                                        + " bufferSamples=" + juce::String (device->getCurrentBufferSizeSamples());
     };
-    transportState->takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
-    transportState->liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
-        engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},
-        [this] (juce::int64 id) { clipEditors->sampleEditor->refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
+    shell.transportState->takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
+    shell.transportState->liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
+        shell.engine, [&shell] (juce::int64 id) { return shell.findEngineClip (id); }, {},
+        [&shell] (juce::int64 id) { shell.clipEditors->sampleEditor->refreshGrowingClip (id); }, [&shell] { shell.refreshArrangement(); }});
 
     Virodad::RecorderTakeHost recorderHost;
-    recorderHost.samplesFolder = [this] { return ensureProjectStorage() ? getSamplesFolder() : juce::File(); };
-    recorderHost.bitDepth = [this] { return values.recordingBitDepth; };
-    recorderHost.pushState = [this] (int track, int slot, const juce::var& state)
+    recorderHost.samplesFolder = [&shell] { return shell.ensureProjectStorage() ? shell.getSamplesFolder() : juce::File(); };
+    recorderHost.bitDepth = [&shell] { return shell.values.recordingBitDepth; };
+    recorderHost.pushState = [&shell] (int track, int slot, const juce::var& state)
     {
         using namespace VirodadStore;
         if (track < 0)
-            store.dispatch (SetMasterInternalEffectStateAction{slot, state, makeActionUndoInfo ("Update master internal effect", true, true)});
+            shell.store.dispatch (SetMasterInternalEffectStateAction{slot, state, makeActionUndoInfo ("Update master internal effect", true, true)});
         else
-            store.dispatch (SetInternalEffectStateAction{track, slot, state, makeActionUndoInfo ("Update internal effect", true, true)});
+            shell.store.dispatch (SetInternalEffectStateAction{track, slot, state, makeActionUndoInfo ("Update internal effect", true, true)});
     };
-    recorderHost.tellUser = [this] (const juce::String& text) { showToast (text); };
-    recorderHost.announceSampleFile = [this] (const juce::File& file) { clipFiles->projectSamples.registerProjectSampleFile (file); };
-    recorderHost.dropFile = [this] (const juce::File& file, int track, double beat)
+    recorderHost.tellUser = [&shell] (const juce::String& text) { shell.showToast (text); };
+    recorderHost.announceSampleFile = [&shell] (const juce::File& file) { shell.clipFiles->projectSamples.registerProjectSampleFile (file); };
+    recorderHost.dropFile = [&shell] (const juce::File& file, int track, double beat)
     {
-        if (browserDropController == nullptr || !file.existsAsFile())
+        if (shell.browserDropController == nullptr || !file.existsAsFile())
             return;
-        const auto& tracks = store.getState().tracks;
+        const auto& tracks = shell.store.getState().tracks;
         if (track >= 0 && track < (int) tracks.size() && tracks[(size_t) track].type == VirodadStore::TrackState::Type::Audio)
-            browserDropController->handleSampleDrop (track, file, beat);
+            shell.browserDropController->handleSampleDrop (track, file, beat);
         else
-            browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
-        refreshArrangement();
+            shell.browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
+        shell.refreshArrangement();
     };
-    recorderHost.transportBeat = [this] { return store.getState().transport.positionBeats; };
-    transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
-    makeMidiRecorderService();
+    recorderHost.transportBeat = [&shell] { return shell.store.getState().transport.positionBeats; };
+    shell.transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
+    ShellWindowOps::makeMidiRecorderService (shell);
 
-    automationWriteEngine.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
-    { Virodad::commitLiveAutomationPass (store, pass); };
-    automationWriteEngine.onWriteMaskChanged = [this] (std::vector<Virodad::AutomationWriteMask::Entry> entries)
-    { engine.publishAutomationWriteMask (std::move (entries)); };
-    automationWriteEngine.resolveTrackIndex = [this] (juce::int64 trackId) { return store.getState().findTrackIndex (trackId); };
-    automationWriteEngine.setMode (store.getState().project.automationMode);
+    shell.automationWriteEngine.onCommit = [&shell] (const Virodad::AutomationWriteEngine::Commit& pass)
+    { Virodad::commitLiveAutomationPass (shell.store, pass); };
+    shell.automationWriteEngine.onWriteMaskChanged = [&shell] (std::vector<Virodad::AutomationWriteMask::Entry> entries)
+    { shell.engine.publishAutomationWriteMask (std::move (entries)); };
+    shell.automationWriteEngine.resolveTrackIndex = [&shell] (juce::int64 trackId) { return shell.store.getState().findTrackIndex (trackId); };
+    shell.automationWriteEngine.setMode (shell.store.getState().project.automationMode);
 
-    resetProjectStorage();
+    shell.resetProjectStorage();
     // Takes stream straight into the project's samples, under names no file there has.
     Virodad::setTakeStreamTargetProvider (
-        [safe = juce::WeakReference<AppShell> (this)] (const juce::String& base)
+        [safe = juce::WeakReference<AppShell> (&shell)] (const juce::String& base)
         {
             // Called on the message thread when a lane is armed.
             if (safe == nullptr || safe->transportState->recorderTakes == nullptr)

@@ -4,6 +4,9 @@
 // brought into the roll scrolls it to its notes once the roll has its size.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
+#include "shell/state/ClipCreationOps.h"
+#include "shell/state/ContentPreviewOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
@@ -92,17 +95,17 @@ void AppShell::commitPianoRollNotes()
         store.dispatch (VirodadStore::SetContentNotesAction{target, Virodad::storedNotesValue (notes),
                                                             VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
         if (auto* clip = findEngineClip (target))
-            showCreatedClip (clipTrack, *clip);
+            ShellClipCreationOps::showCreatedClip (*this, clipTrack, *clip);
         return;
     }
 
     const int trackIndex = currentTrackIndex;
-    if (creationTrack (trackIndex, 0) == nullptr)
+    if (ShellClipCreationOps::creationTrack (*this, trackIndex, 0) == nullptr)
         return;
     juce::int64 id = 0;
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, "Create notes clip");
-        id = createClipAtBeat (trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes), Virodad::trackNotesClipName());
+        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes), Virodad::trackNotesClipName());
         if (findEngineClip (id) == nullptr)
             return;
         VirodadStore::SetContentNotesAction setNotes;
@@ -119,63 +122,63 @@ void AppShell::commitPianoRollNotes()
     refreshArrangementAndMixerViews();
 }
 
-void AppShell::wirePianoRollStoreBinding()
+void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
 {
-    if (clipEditors->pianoRollBinding != nullptr)
+    if (shell.clipEditors->pianoRollBinding != nullptr)
     {
-        clipEditors->pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList&) { commitPianoRollNotes(); };
-        clipEditors->pianoRollBinding->onNotesCommitted = [this] (juce::int64 id)
+        shell.clipEditors->pianoRollBinding->onNotesWithoutClip = [&shell] (const Virodad::PianoRollNoteList&) { shell.commitPianoRollNotes(); };
+        shell.clipEditors->pianoRollBinding->onNotesCommitted = [&shell] (juce::int64 id)
         {
-            cancelPendingScrollToNotes(); // the view stays under the pointer while notes are drawn
+            shell.cancelPendingScrollToNotes(); // the view stays under the pointer while notes are drawn
             // An applied arpeggio is the clip's own now: no override may mask later edits.
-            if (! pianoRoll.isArpOpen())
-                clearOtherPreviewNoteOverrides (-1, true);
-            refreshRunningMidiPreview (id);
+            if (! shell.pianoRoll.isArpOpen())
+                shell.clearOtherPreviewNoteOverrides (-1, true);
+            ShellContentPreviewOps::refreshRunningMidiPreview (shell, id);
         };
     }
-    pianoRoll.onNotesReplaced = [this] { syncPianoRollLiveNotes(); };
+    shell.pianoRoll.onNotesReplaced = [&shell] { shell.syncPianoRollLiveNotes(); };
     // The "Ghost" button: the other notes clips show behind the roll's own, or none.
-    pianoRoll.onGhostNotesChanged = [this] (bool)
+    shell.pianoRoll.onGhostNotesChanged = [&shell] (bool)
     {
-        if (clipEditors->contentApplier != nullptr)
-            clipEditors->contentApplier->refreshPianoRollGhostNotes (findEngineClip (pianoRoll.getContent()));
+        if (shell.clipEditors->contentApplier != nullptr)
+            shell.clipEditors->contentApplier->refreshPianoRollGhostNotes (shell.findEngineClip (shell.pianoRoll.getContent()));
     };
     // The singer's text edits, one undo step each (the roll keeps their controls hidden).
-    pianoRoll.onSingerLyricsEdited = [this] (juce::int64 id, const juce::String& lyrics)
+    shell.pianoRoll.onSingerLyricsEdited = [&shell] (juce::int64 id, const juce::String& lyrics)
     {
-        store.dispatch (VirodadStore::SetContentSingerLyricsAction{
+        shell.store.dispatch (VirodadStore::SetContentSingerLyricsAction{
             id, lyrics, VirodadStore::makeActionUndoInfo ("Edit singer lyrics", true, true)});
     };
-    pianoRoll.onSingerLyricsAutoFit = [this] (juce::int64 id, const std::vector<VirodadStore::SingerLyricGroup>& groups)
+    shell.pianoRoll.onSingerLyricsAutoFit = [&shell] (juce::int64 id, const std::vector<VirodadStore::SingerLyricGroup>& groups)
     {
-        store.dispatch (VirodadStore::SetContentSingerLyricGroupsAction{
+        shell.store.dispatch (VirodadStore::SetContentSingerLyricGroupsAction{
             id, groups, VirodadStore::makeActionUndoInfo ("Auto-fit singer lyrics", true, true)});
     };
-    pianoRoll.onSingerPhonemeOverridesEdited = [this] (juce::int64 id, const juce::String& text)
+    shell.pianoRoll.onSingerPhonemeOverridesEdited = [&shell] (juce::int64 id, const juce::String& text)
     {
-        store.dispatch (VirodadStore::SetContentSingerPhonemeOverridesAction{
+        shell.store.dispatch (VirodadStore::SetContentSingerPhonemeOverridesAction{
             id, text, VirodadStore::makeActionUndoInfo ("Edit singer phoneme overrides", true, true)});
     };
-    pianoRoll.onSingerPhonemeTimingEdited = [this] (juce::int64 id, const juce::String& text)
+    shell.pianoRoll.onSingerPhonemeTimingEdited = [&shell] (juce::int64 id, const juce::String& text)
     {
-        store.dispatch (VirodadStore::SetContentSingerPhonemeTimingAction{
+        shell.store.dispatch (VirodadStore::SetContentSingerPhonemeTimingAction{
             id, text, VirodadStore::makeActionUndoInfo ("Edit singer phoneme timing", true, true)});
     };
-    pianoRoll.onSingerVoiceModeChanged = [this] (juce::int64 id, const juce::String& voice)
+    shell.pianoRoll.onSingerVoiceModeChanged = [&shell] (juce::int64 id, const juce::String& voice)
     {
-        store.dispatch (VirodadStore::SetContentSingerSubbankAction{
+        shell.store.dispatch (VirodadStore::SetContentSingerSubbankAction{
             id, voice, VirodadStore::makeActionUndoInfo ("Set singer voice mode", true, true)});
-        restartSingerRenderAfterVoiceChange (id);
+        shell.restartSingerRenderAfterVoiceChange (id);
     };
-    pianoRoll.getSingerRenderState = [this] (juce::int64 id) { return getSingerRenderState (id); };
+    shell.pianoRoll.getSingerRenderState = [&shell] (juce::int64 id) { return shell.getSingerRenderState (id); };
     // The clip's looping preview restarts from its new start: the song goes back to 0 s with it.
-    pianoRoll.getLoopBar().onRestartTransport = [this] { TransportCoordinator (engine, store).setPlayPositionSeconds (0.0); };
+    shell.pianoRoll.getLoopBar().onRestartTransport = [&shell] { TransportCoordinator (shell.engine, shell.store).setPlayPositionSeconds (0.0); };
 }
 
-Virodad::PianoRollEngineAccess AppShell::makeShellPianoRollAccess()
+Virodad::PianoRollEngineAccess ShellWindowOps::makeShellPianoRollAccess (AppShell& shell)
 {
-    auto access = Virodad::makePianoRollEngineAccess (engine, Virodad::PianoRollInteractionSettings{});
-    access.getInteractionSettings = [this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); };
+    auto access = Virodad::makePianoRollEngineAccess (shell.engine, Virodad::PianoRollInteractionSettings{});
+    access.getInteractionSettings = [&shell] { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); };
     return access;
 }
 

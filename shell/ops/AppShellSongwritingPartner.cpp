@@ -3,6 +3,7 @@
 // the user moves it, and each attached clip waits there as a chip.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -49,13 +50,13 @@ void AppShell::attachClipToSongwritingPartner (int trackIndex, const TrackConten
     showSongwritingPartnerWithAttachment (*clipEditors->partnerWindow, attachment);
 }
 
-void AppShell::layoutSongwritingPartner()
+void ShellWindowOps::layoutSongwritingPartner (AppShell& shell)
 {
-    if (clipEditors->partnerWindow == nullptr)
+    if (shell.clipEditors->partnerWindow == nullptr)
         return;
     // A window the user moved stays where it was put.
-    const bool docked = clipEditors->partnerWindow->getBounds() == clipEditors->partnerDockedBounds;
-    clipEditors->partnerDockedBounds = dockedPartnerBounds (getWidth(), getHeight());
+    const bool docked = shell.clipEditors->partnerWindow->getBounds() == shell.clipEditors->partnerDockedBounds;
+    shell.clipEditors->partnerDockedBounds = dockedPartnerBounds (shell.getWidth(), shell.getHeight());
     if (docked)
-        clipEditors->partnerWindow->setBounds (clipEditors->partnerDockedBounds);
+        shell.clipEditors->partnerWindow->setBounds (shell.clipEditors->partnerDockedBounds);
 }

@@ -4,6 +4,7 @@
 // the singer's dictionary look-up searches.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/StatusLineState.h"
 #include "shell/state/StemsSingerState.h"
 #include "editors/PianoRollContainer.h"
@@ -18,13 +19,13 @@
 #include "shell/ClipMoveController.h"
 #include "shell/EffectSelectionHost.h"
 
-void AppShell::createSoulXRuntime()
+void ShellWindowOps::createSoulXRuntime (AppShell& shell)
 {
     Virodad::setSingerResourcesLocator ([] { return Virodad::findSingerResourcesFolder(); });
 
     // Every callable holds a weak reference: once the shell is gone it does
     // nothing (or answers "shutting down").
-    const juce::WeakReference<AppShell> weak (this);
+    const juce::WeakReference<AppShell> weak (&shell);
     Virodad::SoulXLocalRuntimeController::Callbacks cb;
     cb.pythonExecutable = [weak] { return weak != nullptr ? weak->findPythonExecutable() : juce::File(); };
     cb.setStatusText = [weak] (const juce::String& text)
@@ -59,7 +60,7 @@ void AppShell::createSoulXRuntime()
             weak->refreshSingerStatus();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
-    stemsSinger->soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
+    shell.stemsSinger->soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
 }
 
 // "Preparing SoulX Singer": Cancel shows while the runtime installs or

@@ -3,6 +3,7 @@
 // platform's one search.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/StatusLineState.h"
 #include "app/settings/SettingsFile.h"
@@ -191,10 +192,10 @@ void AppShell::checkDemucsModelCache (juce::Component::SafePointer<juce::Compone
     stemsSinger->modelCacheCheck = std::make_unique<Virodad::ModelCacheCheck> (python, answer);
 }
 
-void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
+void ShellWindowOps::createStemController (AppShell& shell, const Virodad::StemRuntimeSources& sources)
 {
     // Every callback holds the shell weakly and does nothing once it is gone.
-    const juce::WeakReference<AppShell> weak (this);
+    const juce::WeakReference<AppShell> weak (&shell);
     Virodad::StemSeparationController::Callbacks c;
     c.pythonExecutable = [weak] { return weak != nullptr ? weak->findPythonExecutable() : juce::File(); };
     c.sourceAudioFile = [weak] (const TrackContent& clip) { return weak != nullptr ? weak->resolveStemSourceFile (clip) : juce::File(); };
@@ -245,7 +246,7 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
             weak->importSeparatedStems (done);
     };
     c.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
-    stemsSinger->stemSeparation = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
+    shell.stemsSinger->stemSeparation = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
 }
 
 Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const

@@ -2,6 +2,7 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "shell/state/SurfaceOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
@@ -90,18 +91,18 @@ juce::String AppShell::getActivePanelName() const { return panelName (activePane
 
 // Tab and Shift+Tab: the browser, the tracks area and the bottom panel's
 // "Content", "Rack" and "Mixer" tabs in turn, skipping what is not shown.
-void AppShell::cycleActivePanel (bool reverse)
+void ShellSurfaceOps::cycleActivePanel (AppShell& shell, bool reverse)
 {
     // Stops: 0 browser, 1 tracks area, 2 "Content", 3 "Rack", 4 "Mixer".
-    const auto tab = tabSets->bottomTabs.getCurrentTabName();
-    const int current = activePanel == 1 ? 0 : activePanel == 0 ? 1 : tab == "Content" ? 2 : tab == "Mixer" ? 4 : 3;
+    const auto tab = shell.tabSets->bottomTabs.getCurrentTabName();
+    const int current = shell.activePanel == 1 ? 0 : shell.activePanel == 0 ? 1 : tab == "Content" ? 2 : tab == "Mixer" ? 4 : 3;
     std::vector<int> stops;
-    if (values.browserPanelVisible)
+    if (shell.values.browserPanelVisible)
         stops.push_back (0);
     stops.push_back (1);
     const char* const tabs[] = {"Content", "Rack", "Mixer"};
     for (int i = 0; i < 3; ++i)
-        if (values.bottomPanelVisible && tabSets->bottomTabs.indexOfTab (tabs[i]) >= 0)
+        if (shell.values.bottomPanelVisible && shell.tabSets->bottomTabs.indexOfTab (tabs[i]) >= 0)
             stops.push_back (2 + i);
     if (stops.size() < 2)
         return;
@@ -110,16 +111,16 @@ void AppShell::cycleActivePanel (bool reverse)
     const int count = (int) stops.size();
     const int next = stops[(size_t) ((index + (reverse ? count - 1 : 1)) % count)];
     if (next == 0)
-        return setActivePanel (1);
+        return shell.setActivePanel (1);
     if (next == 1)
     {
-        setActivePanel (0);
-        if (arrangementPanel->isShowing())
-            arrangementPanel->grabKeyboardFocus();
+        shell.setActivePanel (0);
+        if (shell.arrangementPanel->isShowing())
+            shell.arrangementPanel->grabKeyboardFocus();
         return;
     }
-    setActivePanel (2);
-    tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab (tabs[next - 2]));
+    shell.setActivePanel (2);
+    shell.tabSets->bottomTabs.setCurrentTabIndex (shell.tabSets->bottomTabs.indexOfTab (tabs[next - 2]));
 }
 
 void AppShell::Steps<SurfaceTag>::publishUiState (AppShell& shell)
@@ -130,8 +131,9 @@ void AppShell::Steps<SurfaceTag>::publishUiState (AppShell& shell)
         "ui.state", [&shell] { return Virodad::makeUiStateValue (shell.getActivePanelName(), shell.values.browserPanelVisible); });
 }
 
-// The state topics of the control server, after a change they show.
-void AppShell::publishControlStateEvents()
+// The state topics of the control server, after a change they show. The host's
+// snapshots read the store, which holds the state the caller passes.
+void AppShell::publishControlStateEvents (const VirodadStore::AppState&)
 {
     if (controlHost != nullptr)
         Virodad::publishControlStateEvents (*controlHost);
@@ -204,58 +206,58 @@ void AppShell::registerControlSurfaceCommands()
         commands->mainCommands.add ({id, label, "UI"}, {}, [this, body = body] (const juce::var& params) { return (this->*body) (params); });
 }
 
-void AppShell::zoomFocusedViewToFit()
+void ShellSurfaceOps::zoomFocusedViewToFit (AppShell& shell)
 {
-    auto* window = getActivePoppedOutTabWindow();
-    const bool inContent = (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == "Content")
-                           || (window != nullptr && isInPoppedOutContentTab (window));
-    auto* editor = inContent ? clipEditors->contentEditors.getActiveEditor() : nullptr;
+    auto* window = shell.getActivePoppedOutTabWindow();
+    const bool inContent = (shell.activePanel == 2 && shell.tabSets->bottomTabs.getCurrentTabName() == "Content")
+                           || (window != nullptr && shell.isInPoppedOutContentTab (window));
+    auto* editor = inContent ? shell.clipEditors->contentEditors.getActiveEditor() : nullptr;
     const auto shown = editor != nullptr && editor->getComponent()->isShowing() ? editor->getEditorId() : juce::String();
     if (shown == "pianoroll")
-        pianoRoll.toggleZoomFit();
+        shell.pianoRoll.toggleZoomFit();
     else if (shown == "sampleeditor")
-        clipEditors->sampleEditor->toggleZoomToSelection();
+        shell.clipEditors->sampleEditor->toggleZoomToSelection();
     else
-        arrangementPanel->toggleZoomToFit();
+        shell.arrangementPanel->toggleZoomToFit();
 }
 
-int AppShell::collapseAllTarget() const
+int ShellSurfaceOps::collapseAllTarget (const AppShell& shell)
 {
-    const auto workingIn = [this] (const juce::String& tab, const juce::Component* view)
+    const auto workingIn = [&shell] (const juce::String& tab, const juce::Component* view)
     {
-        return (isBottomTabOpen (tab) && view != nullptr && view->hasKeyboardFocus (true))
-               || (activePanel == 2 && tabSets->bottomTabs.getCurrentTabName() == tab);
+        return (shell.isBottomTabOpen (tab) && view != nullptr && view->hasKeyboardFocus (true))
+               || (shell.activePanel == 2 && shell.tabSets->bottomTabs.getCurrentTabName() == tab);
     };
-    if (activePanel == 0)
-        return collapseTracks;
-    if (workingIn ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
-        return collapseMixerChannels;
-    if (workingIn ("Rack", rackState->rackTab.get()))
-        return collapseRackEffects;
-    return collapseNothing;
+    if (shell.activePanel == 0)
+        return AppShell::collapseTracks;
+    if (workingIn ("Mixer", shell.mixer != nullptr ? &shell.mixer->getPanel() : nullptr))
+        return AppShell::collapseMixerChannels;
+    if (workingIn ("Rack", shell.rackState->rackTab.get()))
+        return AppShell::collapseRackEffects;
+    return AppShell::collapseNothing;
 }
 
-bool AppShell::isCollapseTargetAllCollapsed (int target) const
+bool ShellSurfaceOps::isCollapseTargetAllCollapsed (const AppShell& shell, int target)
 {
-    if (target == collapseRackEffects)
-        return areAllRackEffectsCollapsed();
-    const auto& tracks = store.getState().tracks;
-    if (target != collapseTracks && target != collapseMixerChannels)
+    if (target == AppShell::collapseRackEffects)
+        return shell.areAllRackEffectsCollapsed();
+    const auto& tracks = shell.store.getState().tracks;
+    if (target != AppShell::collapseTracks && target != AppShell::collapseMixerChannels)
         return false;
     return !tracks.empty() && std::all_of (tracks.begin(), tracks.end(), [target] (const VirodadStore::TrackState& t)
-                                           { return target == collapseTracks ? t.collapsed : t.mixerCollapsed; });
+                                           { return target == AppShell::collapseTracks ? t.collapsed : t.mixerCollapsed; });
 }
 
-void AppShell::collapseOrExpandAll()
+void ShellSurfaceOps::collapseOrExpandAll (AppShell& shell)
 {
     namespace S = VirodadStore;
-    const int target = collapseAllTarget();
-    const bool collapse = !isCollapseTargetAllCollapsed (target);
-    if (target == collapseTracks)
-        store.dispatch (S::SetAllTracksCollapsedAction{collapse, S::makeActionUndoInfo ("Collapse all tracks", true, false)});
-    else if (target == collapseMixerChannels)
-        store.dispatch (S::SetAllMixerChannelsCollapsedAction{
+    const int target = ShellSurfaceOps::collapseAllTarget (shell);
+    const bool collapse = !ShellSurfaceOps::isCollapseTargetAllCollapsed (shell, target);
+    if (target == AppShell::collapseTracks)
+        shell.store.dispatch (S::SetAllTracksCollapsedAction{collapse, S::makeActionUndoInfo ("Collapse all tracks", true, false)});
+    else if (target == AppShell::collapseMixerChannels)
+        shell.store.dispatch (S::SetAllMixerChannelsCollapsedAction{
             collapse, S::makeActionUndoInfo ("Collapse all mixer channels", true, false)});
-    else if (target == collapseRackEffects)
-        setAllRackEffectsCollapsed (collapse);
+    else if (target == AppShell::collapseRackEffects)
+        shell.setAllRackEffectsCollapsed (collapse);
 }

@@ -4,6 +4,7 @@
 // never runs later.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/CommandsState.h"
 #include "store/StateStore.h"
@@ -87,14 +88,14 @@ static juce::String runTestQueryOnMessageThread (juce::WeakReference<AppShell> w
     return ran ? *result : juce::String (timedOut);
 }
 
-void AppShell::installTestStateProviders()
+void ShellWindowOps::installTestStateProviders (AppShell& shell)
 {
-    if (testServer == nullptr)
+    if (shell.testServer == nullptr)
         return;
     // Set here, on the message thread, before the server thread starts. Every
     // query reads the store or components, so each runs on the message thread.
-    juce::WeakReference<AppShell> weak (this);
-    auto& p = testServer->providers;
+    juce::WeakReference<AppShell> weak (&shell);
+    auto& p = shell.testServer->providers;
     p.state = [weak] { return runTestQueryOnMessageThread (weak, [] (AppShell& s) { return s.getTestStateJson(); }); };
     p.track = [weak] (int track)
     { return runTestQueryOnMessageThread (weak, [track] (AppShell& s) { return s.getTestTrackJson (track); }); };
@@ -106,7 +107,7 @@ void AppShell::installTestStateProviders()
     p.trackCoords = [weak] (int track)
     { return runTestQueryOnMessageThread (weak, [track] (AppShell& s) { return s.getTestTrackCoordsJson (track); }); };
     p.uiState = [weak] { return runTestQueryOnMessageThread (weak, [] (AppShell& s) { return s.getTestUiStateJson(); }); };
-    p.otherCommand = [weak] (const juce::String& request) { return runTestUiCommand (weak, request); };
+    p.otherCommand = [weak] (const juce::String& request) { return AppShell::runTestUiCommand (weak, request); };
 }
 
 // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),

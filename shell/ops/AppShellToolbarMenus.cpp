@@ -2,6 +2,7 @@
 // count-in, and the tuning fork's reference frequency.
 
 #include "shell/AppShell.h"
+#include "shell/state/WindowOps.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
@@ -19,17 +20,17 @@
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
 
-void AppShell::wireToolbarMenus()
+void ShellWindowOps::wireToolbarMenus (AppShell& shell)
 {
-    toolbar.metronomeButton.addMouseListener (this, false);
-    toolbar.tuningForkButton.addMouseListener (this, false);
+    shell.toolbar.metronomeButton.addMouseListener (&shell, false);
+    shell.toolbar.tuningForkButton.addMouseListener (&shell, false);
     // A press anywhere in a main panel makes it the one the shell's commands act on,
     // also where the press does not move the keyboard focus.
-    if (browserSlot != nullptr)
-        browserSlot->addMouseListener (this, true);
-    if (arrangementPanel != nullptr)
-        arrangementPanel->addMouseListener (this, true);
-    tabSets->bottomTabs.addMouseListener (this, true);
+    if (shell.browserSlot != nullptr)
+        shell.browserSlot->addMouseListener (&shell, true);
+    if (shell.arrangementPanel != nullptr)
+        shell.arrangementPanel->addMouseListener (&shell, true);
+    shell.tabSets->bottomTabs.addMouseListener (&shell, true);
 }
 
 void AppShell::mouseDown (const juce::MouseEvent& event)
@@ -119,7 +120,7 @@ void AppShell::applyTuningMenuChoice (int result)
     {
         engine.testToneFrequency.store (hz);
         setupTuningForkButton();
-        publishControlStateEvents();
+        publishControlStateEvents (store.getState());
         return;
     }
     if (result != 100)
@@ -146,7 +147,7 @@ void AppShell::applyCustomTuning (const juce::String& text)
     }
     engine.testToneFrequency.store (hz);
     setupTuningForkButton();
-    publishControlStateEvents();
+    publishControlStateEvents (store.getState());
 }
 
 bool AppShell::isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
@@ -160,7 +161,7 @@ void AppShell::setTuningForkActive (bool on)
     else if (! on && isTuningForkActive())
         engine.stopTestTone();
     // The fork lives in the engine, not the store: no state change tells the clients.
-    publishControlStateEvents();
+    publishControlStateEvents (store.getState());
     juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this)] {
         if (safe != nullptr)
             safe->toolbar.tuningForkButton.setToggleState (safe->isTuningForkActive(), juce::dontSendNotification);

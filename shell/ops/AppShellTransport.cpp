@@ -3,6 +3,7 @@
 // panic, the song length, and the record button over the take recorder.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/AutomationWriteEngine.h"
@@ -75,7 +76,7 @@ void AppShell::togglePlayback (const char* source)
         stopPlayback();
         return;
     }
-    if (refusePlayWithoutOutput())
+    if (ShellTransportOps::refusePlayWithoutOutput (*this))
         return;
     const auto mode = resolvePlaySource();
     const auto& selected = store.getState().editorView.selectedContentIds;
@@ -121,7 +122,7 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
     else
     {
         if (mode == PlaySource::song)
-            restoreSongLoopRange(); // a loop drawn in a clip editor is not the song's
+            ShellTransportOps::restoreSongLoopRange (*this); // a loop drawn in a clip editor is not the song's
         else
             engine.loopState.stopPreview();
         if (mode == PlaySource::browser)
@@ -278,11 +279,11 @@ void AppShell::stopRecordingAndCommitTakes()
 // Before a panel auditions a sound of its own: a playing loop preview
 // (a clip's or the browser's) stops with the transport; anything else
 // plays on (AppShellTransport.cpp).
-void AppShell::stopLoopPreviewBeforeAudition()
+void ShellTransportOps::stopLoopPreviewBeforeAudition (AppShell& shell)
 {
-    if (!engine.playing.load() || !engine.loopState.isPreviewMode())
+    if (!shell.engine.playing.load() || !shell.engine.loopState.isPreviewMode())
         return;
     Virodad::AppLog::write ("[Preview] an instrument audition stops the loop preview");
-    stopPlayback();
-    engine.loopState.stopPreview();
+    shell.stopPlayback();
+    shell.engine.loopState.stopPreview();
 }

@@ -20,6 +20,18 @@
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+// This file's own steps over the shell's state.
+namespace
+{
+struct TutorialTag;
+}
+template <>
+struct AppShell::Steps<TutorialTag>
+{
+    static juce::var runTutorialCommand (AppShell& shell, const juce::String& method, const juce::var& params);
+    static juce::var runUiGesture (AppShell& shell, const juce::var& params);
+};
+
 namespace
 {
 using Gesture = Virodad::SyntheticPointerGesture;
@@ -234,11 +246,11 @@ juce::var AppShell::startTutorialGesture (juce::Component& target, const Tutoria
     return Virodad::makeControlSuccess (juce::var (reply.get()));
 }
 
-juce::var AppShell::runUiGesture (const juce::var& params)
+juce::var AppShell::Steps<TutorialTag>::runUiGesture (AppShell& shell, const juce::var& params)
 {
     namespace Popup = Virodad::TutorialPopupHost;
-    if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
-        tutorials->tutorialGesture->finishNow();
+    if (shell.tutorials->tutorialGesture != nullptr && shell.tutorials->tutorialGesture->isRunning())
+        shell.tutorials->tutorialGesture->finishNow();
     TutorialGestureRequest request;
     request.extraData = new juce::DynamicObject();
     auto& spec = request.spec;
@@ -257,14 +269,14 @@ juce::var AppShell::runUiGesture (const juce::var& params)
 
     if (Popup::isPopupMenuItemAnchor (from))
     {
-        auto* row = Popup::findPopupMenuItem (this, Popup::popupMenuItemText (from));
+        auto* row = Popup::findPopupMenuItem (&shell, Popup::popupMenuItemText (from));
         if (row == nullptr)
             return invalid ("no open menu has the row " + from);
         juce::Component::SafePointer<juce::Component> rowRef (row);
-        juce::Component::SafePointer<AppShell> shell (this);
-        const auto bringOverlayFront = [shell] {
-            if (shell != nullptr && shell->tutorials->tutorialOverlay != nullptr)
-                shell->tutorials->tutorialOverlay->toFront (false);
+        juce::Component::SafePointer<AppShell> safeShell (&shell);
+        const auto bringOverlayFront = [safeShell] {
+            if (safeShell != nullptr && safeShell->tutorials->tutorialOverlay != nullptr)
+                safeShell->tutorials->tutorialOverlay->toFront (false);
         };
         if (kind == "hover")
         {
@@ -292,22 +304,22 @@ juce::var AppShell::runUiGesture (const juce::var& params)
                     Popup::sendKeyToMenuRow (*rowRef, key);
             };
         spec.from = spec.to = row->getLocalBounds().toFloat().getCentre();
-        return startTutorialGesture (*row, request, params);
+        return shell.startTutorialGesture (*row, request, params);
     }
 
     juce::PopupMenu::dismissAllActiveMenus();
     juce::Rectangle<float> area;
-    if (from.isEmpty() || ! resolveUiTarget (from, area))
+    if (from.isEmpty() || ! shell.resolveUiTarget (from, area))
         return invalid ("from anchor not found on screen: " + from);
     const auto centre = area.getCentre();
     juce::Component* found = nullptr;
-    for (int i = getNumChildComponents(); --i >= 0 && found == nullptr;)
+    for (int i = shell.getNumChildComponents(); --i >= 0 && found == nullptr;)
     {
-        auto* child = getChildComponent (i);
-        if (child == tutorials->tutorialOverlay.get() || child == tutorials->tutorialControlBar.getComponent()
-            || child == tutorials->tutorialInputShield.getComponent() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
+        auto* child = shell.getChildComponent (i);
+        if (child == shell.tutorials->tutorialOverlay.get() || child == shell.tutorials->tutorialControlBar.getComponent()
+            || child == shell.tutorials->tutorialInputShield.getComponent() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
             continue;
-        found = child->getComponentAt (child->getLocalPoint (this, centre).roundToInt());
+        found = child->getComponentAt (child->getLocalPoint (&shell, centre).roundToInt());
     }
     if (found == nullptr)
         return invalid ("nothing under the from anchor: " + from);
@@ -315,7 +327,7 @@ juce::var AppShell::runUiGesture (const juce::var& params)
     juce::Button* button = nullptr;
     juce::ComboBox* combo = nullptr;
     int examined = 0;
-    for (auto* c = found; c != nullptr && c != this && examined < 5; c = c->getParentComponent(), ++examined)
+    for (auto* c = found; c != nullptr && c != &shell && examined < 5; c = c->getParentComponent(), ++examined)
     {
         if (editor == nullptr)
             editor = dynamic_cast<juce::TextEditor*> (c);
@@ -340,7 +352,7 @@ juce::var AppShell::runUiGesture (const juce::var& params)
             target = combo;
             if (choose.isEmpty() && ! combo->isEnabled())
                 return invalid ("the dropdown is disabled: " + from);
-            if (const auto r = Virodad::installClickAction (*combo, choose, from, this, spec, menu); r.failed())
+            if (const auto r = Virodad::installClickAction (*combo, choose, from, &shell, spec, menu); r.failed())
                 return invalid (r.getErrorMessage());
         }
         else if (button != nullptr)
@@ -384,7 +396,7 @@ juce::var AppShell::runUiGesture (const juce::var& params)
         if (const auto toText = gestureParam (params, "to").toString(); toText.isNotEmpty())
         {
             juce::Rectangle<float> toArea;
-            if (! resolveUiTarget (toText, toArea))
+            if (! shell.resolveUiTarget (toText, toArea))
                 return invalid ("to anchor not found on screen: " + toText);
             to = toArea.getCentre();
         }
@@ -396,25 +408,25 @@ juce::var AppShell::runUiGesture (const juce::var& params)
     else
         return invalid ("kind must be click, hover, drag or type");
 
-    spec.from = target->getLocalPoint (this, centre);
-    spec.to = spec.kind == Gesture::drag ? target->getLocalPoint (this, to) : spec.from;
-    return startTutorialGesture (*target, request, params);
+    spec.from = target->getLocalPoint (&shell, centre);
+    spec.to = spec.kind == Gesture::drag ? target->getLocalPoint (&shell, to) : spec.from;
+    return shell.startTutorialGesture (*target, request, params);
 }
 
 juce::var AppShell::handleTutorialCommand (const juce::String& method, const juce::var& params)
 {
-    auto reply = runTutorialCommand (method, params);
+    auto reply = Steps<TutorialTag>::runTutorialCommand (*this, method, params);
     placeLessonControlBar();
     return reply;
 }
 
-juce::var AppShell::runTutorialCommand (const juce::String& method, const juce::var& params)
+juce::var AppShell::Steps<TutorialTag>::runTutorialCommand (AppShell& shell, const juce::String& method, const juce::var& params)
 {
     if (method == "ui.gesture")
-        return runUiGesture (params);
+        return Steps<TutorialTag>::runUiGesture (shell, params);
 
-    auto& overlay = ensureTutorialOverlay();
-    const bool mark = controlHost != nullptr && controlHost->isExecutingControlCommand();
+    auto& overlay = shell.ensureTutorialOverlay();
+    const bool mark = shell.controlHost != nullptr && shell.controlHost->isExecutingControlCommand();
     overlay.setRemoteMark (mark);
     const auto target = gestureParam (params, "target").toString();
 
@@ -422,7 +434,7 @@ juce::var AppShell::runTutorialCommand (const juce::String& method, const juce::
     {
         const bool click = method == "tutorial.click";
         juce::Point<float> point;
-        if (! resolveTutorialPoint (params, "target", "x", "y", point))
+        if (! shell.resolveTutorialPoint (params, "target", "x", "y", point))
         {
             if (target.isNotEmpty())
                 return invalid (click ? juce::String ("click needs 'target' or 'x'/'y'") : "target not found or not visible: " + target);
@@ -442,7 +454,7 @@ juce::var AppShell::runTutorialCommand (const juce::String& method, const juce::
         juce::Point<float> points[2];
         const char* names[2][3] = {{"from", "fromX", "fromY"}, {"to", "toX", "toY"}};
         for (int i = 0; i < 2; ++i)
-            if (! resolveTutorialPoint (params, names[i][0], names[i][1], names[i][2], points[i]))
+            if (! shell.resolveTutorialPoint (params, names[i][0], names[i][1], names[i][2], points[i]))
                 return invalid (i == 0 ? "drag needs 'from' (target) or 'fromX'/'fromY'" : "drag needs 'to' (target) or 'toX'/'toY'");
         overlay.placePointerAt (points[0]);
         overlay.setPointerVisible (true);
@@ -456,7 +468,7 @@ juce::var AppShell::runTutorialCommand (const juce::String& method, const juce::
         juce::Component* follow = nullptr;
         // Without a target the area needs all four fractions.
         const bool sized = target.isNotEmpty() || (hasNumber (params, "w") && hasNumber (params, "h"));
-        if (! sized || ! resolveTutorialArea (params, area, &follow))
+        if (! sized || ! shell.resolveTutorialArea (params, area, &follow))
             return invalid ("highlight needs a resolvable 'target' or 'x','y','w','h'");
         // Only a menu row is followed: it may move while its menu settles.
         if (! Virodad::TutorialPopupHost::isPopupMenuItemAnchor (target))
@@ -492,7 +504,7 @@ juce::var AppShell::runTutorialCommand (const juce::String& method, const juce::
         const auto name = gestureParam (params, "name").toString();
         if (name.isEmpty())
             return invalid ("selectItem needs 'name'");
-        if (! browserSlot->revealItem (name))
+        if (! shell.browserSlot->revealItem (name))
             return invalid ("browser item not found: " + name);
         return emptySuccess();
     }

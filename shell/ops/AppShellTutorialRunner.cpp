@@ -3,6 +3,8 @@
 // ends the lesson. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/WindowOps.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/state/TutorialState.h"
 #include "shell/ProjectLifecycleController.h"
@@ -74,7 +76,7 @@ void AppShell::invokeTutorialCommand (const juce::String& lesson, const juce::St
     if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
         tutorials->tutorialGesture->finishNow();
     // Without an output a lesson's Play says so, as the Play button does, and nothing pretends to run.
-    if (method == "transport.start" && refusePlayWithoutOutput())
+    if (method == "transport.start" && ShellTransportOps::refusePlayWithoutOutput (*this))
         return;
     const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorials->tutorialPlayer.speed));
     if (reply.isObject() && ! (bool) reply.getProperty ("ok", true))
@@ -164,7 +166,7 @@ void AppShell::startTutorialByName (const juce::String& name)
     showTracksAsALessonExpects (arrangementPanel.get());
     tutorialRunning = true;
     menuItemsChanged();
-    layoutTutorialPlayer();
+    ShellWindowOps::layoutTutorialPlayer (*this);
 
     juce::Timer::callAfterDelay (400, [safe, lesson, steps = std::move (steps)]() mutable {
         if (safe == nullptr || ! safe->tutorialRunning.load() || safe->tutorials->tutorialLessonCount != lesson)
@@ -217,22 +219,22 @@ bool AppShell::tutorialClickPassesThrough (juce::Point<int> point)
     return hit == titleBar.get() || titleBar->isWindowButton (hit);
 }
 
-void AppShell::layoutTutorialPlayer()
+void ShellWindowOps::layoutTutorialPlayer (AppShell& shell)
 {
-    if (tutorials->lessonInputShield != nullptr)
+    if (shell.tutorials->lessonInputShield != nullptr)
     {
-        tutorials->lessonInputShield->setBounds (getLocalBounds());
-        tutorials->lessonInputShield->toFront (false);
+        shell.tutorials->lessonInputShield->setBounds (shell.getLocalBounds());
+        shell.tutorials->lessonInputShield->toFront (false);
     }
-    if (tutorials->tutorialOverlay != nullptr)
+    if (shell.tutorials->tutorialOverlay != nullptr)
     {
-        tutorials->tutorialOverlay->setBounds (getLocalBounds());
-        tutorials->tutorialOverlay->toFront (false);
+        shell.tutorials->tutorialOverlay->setBounds (shell.getLocalBounds());
+        shell.tutorials->tutorialOverlay->toFront (false);
     }
-    if (tutorials->lessonControlBar != nullptr)
+    if (shell.tutorials->lessonControlBar != nullptr)
     {
-        placeLessonControlBar();
-        tutorials->lessonControlBar->toFront (false);
+        shell.placeLessonControlBar();
+        shell.tutorials->lessonControlBar->toFront (false);
     }
 }
 

@@ -389,9 +389,9 @@ TEST_F (EditorRules, Pan2DPictureFollowsModulation)
     Pan2DInternalEffect pan;
     pan.setBounds (0, 0, 213, 320);
     auto& c = pan.getControls();
-    c.find ("Depth")->knob->setModulatedValue (0.25f);
-    c.find ("Roundness")->knob->setModulatedValue (0.75f);
-    c.find ("Phase")->knob->setModulatedValue (0.5f);
+    c.find ("Depth")->knob->showParameterDisplayValue (0.25f);
+    c.find ("Roundness")->knob->showParameterDisplayValue (0.75f);
+    c.find ("Phase")->knob->showParameterDisplayValue (0.5f);
     EXPECT_NEAR (pan.picture.shown.spread, 0.25f, 0.01f);
     EXPECT_NEAR (pan.picture.shown.roundness, 0.75f, 0.01f);
     EXPECT_NEAR (pan.picture.shown.offset, 0.5f, 0.01f);
@@ -428,7 +428,7 @@ TEST_F (EditorRules, TapeVinylAndAeroPicturesFollowModulation)
     };
     TapeInternalEffect tape;
     showing (tape);
-    tape.getControls().find ("Drive")->knob->setModulatedValue (0.9f);
+    tape.getControls().find ("Drive")->knob->showParameterDisplayValue (0.9f);
     for (int i = 0; i < 120; ++i)
         tape.picture.tick();
     EXPECT_NEAR (tape.picture.shown.drive, 0.9f, 0.01f);
@@ -436,7 +436,7 @@ TEST_F (EditorRules, TapeVinylAndAeroPicturesFollowModulation)
 
     VinylInternalEffect vinyl;
     showing (vinyl);
-    vinyl.getControls().find ("Dust")->knob->setModulatedValue (0.8f);
+    vinyl.getControls().find ("Dust")->knob->showParameterDisplayValue (0.8f);
     for (int i = 0; i < 120; ++i)
         vinyl.record3d.tick();
     EXPECT_NEAR (vinyl.record3d.shown.dust, 0.8f, 0.01f);
@@ -445,7 +445,7 @@ TEST_F (EditorRules, TapeVinylAndAeroPicturesFollowModulation)
     Reverb2InternalEffect aero;
     const float before = aero.picture.view.decay;
     auto* decay = aero.getControls().find (Reverb2InternalEffect::slotName (1))->knob.get();
-    decay->setModulatedValue (decay->getValue() / 100.0 > 0.5 ? 0.05f : 0.95f);
+    decay->showParameterDisplayValue (decay->getValue() / 100.0 > 0.5 ? 0.05f : 0.95f);
     EXPECT_NE (aero.picture.view.decay, before) << "the Aero picture follows the Decay knob's modulation";
     EXPECT_EQ (aero.getState()["decay"], Reverb2State::fromVar (aero.getDefaultState()).toVar()["decay"]);
     // The picture's motion: the shimmer, or the JPverb's modulation depth; its speed 1; rings outside the shimmer tank.

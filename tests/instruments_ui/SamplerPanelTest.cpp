@@ -246,13 +246,13 @@ TEST (SamplerPanel, TheTuningDisplayFollowsModulationAndOnlySeparatorsArePainted
 {
     BoundSampler b;
     auto& p = b.panel;
-    p.semitones.setModulatedValue (0.75f); // -24 + 48 x 0.75
-    p.bendRange.setModulatedValue (0.5f);
+    p.semitones.showParameterDisplayValue (0.75f); // -24 + 48 x 0.75
+    p.bendRange.showParameterDisplayValue (0.5f);
     EXPECT_FLOAT_EQ (p.tuneDisplay.tune, 12.0f);
     EXPECT_FLOAT_EQ (p.tuneDisplay.bendRange, 12.0f);
     EXPECT_FLOAT_EQ (b.engine->stored.tuneSemitones, 0.0f) << "modulation is not an edit";
     EXPECT_EQ (b.notifications, 0);
-    p.semitones.setModulatedValue (-1.0f);
+    p.semitones.showParameterDisplayValue (-1.0f);
     EXPECT_FLOAT_EQ (p.tuneDisplay.tune, 0.0f) << "let go, the knob's own value";
 
     const auto image = paint (p);

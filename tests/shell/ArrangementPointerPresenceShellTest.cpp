@@ -57,7 +57,7 @@ TEST_F (ArrangementPointerPresence, ReportsTheBeatAndTheRowUnderThePointerAndNoT
         pumpMessages (3);
         double beat = -1.0;
         int track = -7;
-        ASSERT_TRUE (panel.getPointerPosition (beat, track)) << c.where;
+        ASSERT_TRUE (panel.getPointerBeatAndTrack (beat, track)) << c.where;
         EXPECT_EQ (track, c.track) << c.where;
         EXPECT_NEAR (beat, std::round (c.at.x) / ppb, 1.0 / ppb) << c.where;
     }
@@ -68,6 +68,6 @@ TEST_F (ArrangementPointerPresence, ReportsTheBeatAndTheRowUnderThePointerAndNoT
     pumpMessages (3);
     double beat = 0.0;
     int track = 0;
-    EXPECT_FALSE (panel.getPointerPosition (beat, track));
+    EXPECT_FALSE (panel.getPointerBeatAndTrack (beat, track));
 }
 } // namespace

@@ -7,7 +7,6 @@
 #include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/MidiState.h"
-#include "shell/state/CommandsState.h"
 #include "shell/ops/ShellKeyRouting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -42,7 +41,7 @@ struct KeyTag;
 template <>
 struct AppShell::Steps<KeyTag>
 {
-    static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool listenerForm);
+    static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow);
 };
 
 namespace
@@ -160,13 +159,9 @@ bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
     return true;
 }
 
-Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating, bool listenerForm)
+Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow)
 {
     Virodad::ShellKeyStages s;
-    // Only a popped-out tab stands for the main window; the shell also hears
-    // other windows (effect detail, lobby), which get the floating-window keys only.
-    const bool fromTabWindow = listenerForm && originating != nullptr && shell.isInPoppedOutTabWindow (originating);
-    s.listenerForm = listenerForm;
     s.fromTabWindow = fromTabWindow;
     s.windowActive = [&shell] { return shell.windowActive; };
     s.tutorialRunning = [&shell] { return shell.tutorialRunning.load(); };
@@ -178,18 +173,26 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     { return shell.typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
     s.typingPiano = [&shell] (const juce::KeyPress& k)
     { return shell.typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
-    auto& mainSet = shell.commands->mainCommands;
-    auto& floatingSet = shell.commands->floatingWindowCommands;
-    // The main window's keys meet the main set; keys through the listener meet
-    // the floating-window set, and the main set too from a popped-out tab.
-    const bool mainSetHears = !listenerForm || fromTabWindow;
-    s.priorityBindings = [&mainSet, &floatingSet, listenerForm, mainSetHears] (const juce::KeyPress& k)
-    { return (listenerForm && floatingSet.handleKeyPress (k, 0)) || (mainSetHears && mainSet.handleKeyPress (k, 0)); };
-    if (listenerForm)
-        s.floatingBindings = [&floatingSet] (const juce::KeyPress& k) { return floatingSet.handleKeyPress (k, 1); };
-    if (mainSetHears)
-        s.normalBindings = [&mainSet] (const juce::KeyPress& k) { return mainSet.handleKeyPress (k, 1); };
+    s.priorityBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
+    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 0) : shell.runCommandBindings (k, 0, fromTabWindow); };
+    s.normalBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
+    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 1) : shell.runCommandBindings (k, 1, fromTabWindow); };
     s.mixerArrows = [&shell] (const juce::KeyPress& k) { return shell.handleMixerArrowKeys (k); };
+    auto editorShows = [&shell] (juce::Component& editor)
+    {
+        auto* active = shell.clipEditors->contentEditors.getActiveEditor();
+        return active != nullptr && active->getComponent() == &editor && editor.isShowing();
+    };
+    s.pianoRollEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
+    { return editorShows (shell.pianoRoll) && shell.pianoRoll.getRoll().keyPressed (k); };
+    s.pianoRollToolKeys = s.pianoRollEditKeys;
+    s.sampleEditorEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
+    { return editorShows (*shell.clipEditors->sampleEditor) && shell.clipEditors->sampleEditor->keyPressed (k); };
+    s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
+    s.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
+    s.beatsGridEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
+    { return shell.clipEditors->beatsEditor != nullptr && editorShows (*shell.clipEditors->beatsEditor) && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
+
     // The clip editors are reachable from the Content tab of the bottom panel
     // when it is the active panel, or from the popped-out Content tab.
     auto reachable = [&shell, originating] (juce::Component* editor)
@@ -201,25 +204,6 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
             return true;
         return originating != nullptr && shell.isInPoppedOutTabWindow (originating) && editor->isShowing();
     };
-    // The main window's keys go to the editor the content tab shows; keys
-    // through the listener only while the clip editors are in front.
-    auto editorTakes = [&shell, reachable, listenerForm] (juce::Component& editor)
-    {
-        if (listenerForm)
-            return reachable (&editor);
-        auto* active = shell.clipEditors->contentEditors.getActiveEditor();
-        return active != nullptr && active->getComponent() == &editor && editor.isShowing();
-    };
-    s.pianoRollEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
-    { return editorTakes (shell.pianoRoll) && shell.pianoRoll.getRoll().keyPressed (k); };
-    s.pianoRollToolKeys = s.pianoRollEditKeys;
-    s.sampleEditorEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
-    { return editorTakes (*shell.clipEditors->sampleEditor) && shell.clipEditors->sampleEditor->keyPressed (k); };
-    s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
-    s.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
-    s.beatsGridEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
-    { return shell.clipEditors->beatsEditor != nullptr && editorTakes (*shell.clipEditors->beatsEditor) && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
-
     s.pianoRollReachable = [reachable, &shell] { return reachable (&shell.pianoRoll); };
     s.sampleEditorReachable = [reachable, &shell] { return reachable (shell.clipEditors->sampleEditor.get()); };
     s.beatsEditorReachable = [reachable, &shell] { return reachable (shell.clipEditors->beatsEditor.get()); };
@@ -259,8 +243,12 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
 
 bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originating)
 {
-    // The window's listener routes the clipboard keys itself.
-    lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, originating, true), key);
+    // Only a popped-out tab stands for the main window; the shell also hears
+    // other windows (effect detail, lobby), whose keys must not edit the project.
+    const bool fromTabWindow = originating != nullptr && isInPoppedOutTabWindow (originating);
+    auto stages = Steps<KeyTag>::makeKeyStages (*this, originating, fromTabWindow);
+    stages.listenerForm = true; // the window's listener routes the clipboard keys
+    lastKeyStage = Virodad::routeShellKey (stages, key);
     return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
            && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }

@@ -23,9 +23,6 @@ struct ShellKeyStages
     bool listenerForm = false, fromTabWindow = false;
     std::function<void()> stopTutorial, releaseTypingKeys;
     KeyHook priorityBindings, mixerArrows, normalBindings, isPianoKey, typingPiano, mappedControls;
-    // The listener form's second set: its normal bindings come after the
-    // mixer's arrows, before the main set's, whatever the typing piano takes.
-    KeyHook floatingBindings;
     // The active clip editor's own keys: the editing keys (Ctrl or Shift with
     // an arrow, Delete, Backspace) and the piano roll's B / Ctrl+1 / Ctrl+2.
     KeyHook pianoRollEditKeys, sampleEditorEditKeys, beatsGridEditKeys, pianoRollToolKeys;

@@ -16,8 +16,7 @@ struct ShellCommandsState
 {
     // The registry lives longer than the sets that publish into it.
     CommandRegistry commandRegistry;
-    // The main set publishes from the start of the command registration on.
-    CommandSet mainCommands, floatingWindowCommands;
+    CommandSet mainCommands{true}, floatingWindowCommands;
     std::map<int, juce::String> menuCommandIds;
     // Numbered commands registered without an action: their menu items stay disabled.
     std::set<int> inertMenuNumbers;

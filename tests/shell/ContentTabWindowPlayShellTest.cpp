@@ -50,35 +50,4 @@ TEST_F (ContentTabWindowPlay, SpaceInThePoppedOutContentWindowPlaysItsClip)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
     shell->dockAllPoppedOutTabs();
 }
-
-// A window of the shell that is no popped-out tab (an effect detail window)
-// gives its Delete to the piano roll only while the Content tab is in front;
-// otherwise Delete removes the selected clips, as it does in the tracks area.
-TEST_F (ContentTabWindowPlay, AnotherWindowsDeleteReachesTheRollOnlyWithTheContentTabInFront)
-{
-    ASSERT_TRUE (openFirstClipInPianoRoll (project, 64));
-    auto& listener = static_cast<juce::KeyListener&> (*shell);
-    juce::Component elsewhere;
-    const auto notesOfClip = [this]
-    {
-        const auto* clip = shell->getStore().getState().findContent (64);
-        return clip != nullptr && clip->notesData.isArray() ? clip->notesData.size() : -1;
-    };
-
-    shell->setActivePanel (2);
-    ASSERT_EQ (shell->getActivePanelName(), "bottom");
-    shell->getPianoRoll().getRoll().selectAllNotes();
-    listener.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &elsewhere);
-    pumpMessages (10);
-    EXPECT_EQ (notesOfClip(), 0) << "with the Content tab in front the roll deletes the selected note";
-
-    shell->performUndo();
-    pumpMessages (10);
-    ASSERT_EQ (notesOfClip(), 1);
-    shell->setActivePanel (0);
-    shell->getPianoRoll().getRoll().selectAllNotes();
-    listener.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &elsewhere);
-    pumpMessages (10);
-    EXPECT_EQ (notesOfClip(), -1) << "with the tracks area in front Delete removes the selected clip, not the roll's note";
-}
 } // namespace

@@ -81,7 +81,8 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
     // data size then stands for every data chunk's own.
     juce::int64 ds64DataBytes = -1;
     juce::int64 position = 12;
-    for (int chunk = 0; position + 8 <= walkEnd; ++chunk)
+    // As the reader, a chunk starting before the end is read whole.
+    for (int chunk = 0; position < walkEnd && position + 8 <= total; ++chunk)
     {
         // A file of tiny chunks is not a recording, and what lies past them goes unjudged.
         if (chunk == maxWavChunks)

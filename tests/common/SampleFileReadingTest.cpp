@@ -205,6 +205,20 @@ TEST (SampleFileReading, AHostileHeaderIsJudgedAlongTheWalkJuceMakes)
         }
     }
 
+    // A RIFF size that ends inside the first chunk's header: JUCE's reader still reads that chunk,
+    // here one declaring over a gigabyte.
+    {
+        juce::MemoryOutputStream early;
+        early.write ("RIFF", 4);
+        early.writeInt (5);
+        early.write ("WAVE", 4);
+        appendTag (early, "smpl", 0x4c4d5869u);
+        early.write ("<!DOCTYPEBBB", 12);
+        const auto bytes = early.getMemoryBlock();
+        juce::MemoryInputStream stream (bytes, false);
+        EXPECT_TRUE (Virodad::readWavDataExtent (stream).refused());
+    }
+
     // A format chunk of more than 64 bits a sample: JUCE divides the byte rate by the sample rate,
     // which at -1 with the lowest byte rate is a fault.
     juce::MemoryOutputStream divided;

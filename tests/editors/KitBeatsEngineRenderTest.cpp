@@ -374,6 +374,22 @@ TEST (KitBeatsEngineVoices, StoredMidiOutSettingsAreReadLikeTheMixers)
     }
 }
 
+// A stored route is an id; a number no id can be (beyond 64 bits) is dropped, not wrapped into one.
+TEST (KitBeatsEngineVoices, StoredRoutesKeepOnlyNumbersThatCanBeIds)
+{
+    GeneratedKit kit;
+    kit.sample ("a.wav", clickSample (64, {{3, 1.0f}}));
+    auto engine = engineWith (
+        kit.list (R"({"name": "A", "file": "a.wav"}, {"name": "B", "file": "a.wav"}, {"name": "C", "file": "a.wav"})"));
+    auto state = engine->toKitJson();
+    state.getDynamicObject()->setProperty ("numTracks", 3);
+    state.getDynamicObject()->setProperty ("drumOutputTargets", juce::JSON::parse ("[[1e300, 5], [-1e300], [7.0, 9]]"));
+    engine->applyKitJson (state);
+    EXPECT_EQ (engine->getDrumOutputTargets (0), (std::vector<int64_t>{5}));
+    EXPECT_EQ (engine->getDrumOutputTargets (1), (std::vector<int64_t>{-1}));
+    EXPECT_EQ (engine->getDrumOutputTargets (2), (std::vector<int64_t>{7, 9}));
+}
+
 TEST (KitBeatsEngineVoices, MidiNotesPlayTheRowsOfThatNote)
 {
     GeneratedKit kit;

@@ -18,6 +18,18 @@ void appendTag (juce::MemoryOutputStream& out, const char* tag, juce::uint32 siz
     out.writeInt ((int)size);
 }
 
+// A PCM format chunk of one channel.
+void appendFormat (juce::MemoryOutputStream& out, int sampleRate, int bytesPerSecond, short bitsPerSample)
+{
+    appendTag (out, "fmt ", 16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (sampleRate);
+    out.writeInt (bytesPerSecond);
+    out.writeShort (2);
+    out.writeShort (bitsPerSample);
+}
+
 // A 16-bit mono WAV of `frames` frames; `extra` is written as one chunk of the
 // given tag and declared size (its body holds only what `body` gives) before
 // or after the audio.
@@ -28,13 +40,7 @@ juce::MemoryBlock makeWav (int frames, const char* tag, juce::uint32 declared, c
     out.write ("RIFF", 4);
     out.writeInt (0);
     out.write ("WAVE", 4);
-    appendTag (out, "fmt ", 16);
-    out.writeShort (1);
-    out.writeShort (1);
-    out.writeInt (44100);
-    out.writeInt (44100 * 2);
-    out.writeShort (2);
-    out.writeShort (16);
+    appendFormat (out, 44100, 44100 * 2, 16);
     auto extra = [&]
     {
         appendTag (out, tag, declared);
@@ -154,13 +160,7 @@ TEST (SampleFileReading, AHostileHeaderIsJudgedAlongTheWalkJuceMakes)
     rf64.writeInt64 (2000);
     rf64.writeInt64 (1000);
     rf64.writeInt (0);
-    appendTag (rf64, "fmt ", 16);
-    rf64.writeShort (1);
-    rf64.writeShort (1);
-    rf64.writeInt (44100);
-    rf64.writeInt (44100 * 2);
-    rf64.writeShort (2);
-    rf64.writeShort (16);
+    appendFormat (rf64, 44100, 44100 * 2, 16);
     appendTag (rf64, "data", 0xffff7fffu);
     for (int i = 0; i < 1000; ++i)
         rf64.writeShort ((short)(i * 7));
@@ -225,13 +225,7 @@ TEST (SampleFileReading, AHostileHeaderIsJudgedAlongTheWalkJuceMakes)
     divided.write ("RIFF", 4);
     divided.writeInt (0);
     divided.write ("WAVE", 4);
-    appendTag (divided, "fmt ", 16);
-    divided.writeShort (1);
-    divided.writeShort (1);
-    divided.writeInt (-1);
-    divided.writeInt (std::numeric_limits<int>::min());
-    divided.writeShort (2);
-    divided.writeShort (-1);
+    appendFormat (divided, -1, std::numeric_limits<int>::min(), -1);
     appendTag (divided, "data", 8);
     divided.writeInt64 (0);
     auto dividedBytes = divided.getMemoryBlock();

@@ -2,7 +2,6 @@
 
 #include "Common/MusicalTime.h"
 #include "Common/AutomationLane.h"
-#include "Common/PianoRollInteractionSettings.h"
 #include "engine/AutomationValueList.h"
 #include "engine/EffectSlot.h"
 #include "engine/EngineStateSnapshot.h"
@@ -439,8 +438,6 @@ public:
     std::atomic<bool> graphChanged{false};  // set by every publication; the render clears it
     std::atomic<uint32_t> deviceInputsInUse{0};
     Virodad::EngineRouting::InputTable inputChannelTable; // message thread
-    // The piano roll's interaction settings as the settings file gave them (message thread; every roll reads a copy).
-    Virodad::PianoRollInteractionSettings pianoRollInteraction;
 
     // The bus of the metronome, test tone and previews, delayed by the longest
     // path plus the master chain's latency. Sized under the engine lock; the

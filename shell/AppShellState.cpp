@@ -681,8 +681,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::Steps<StateTag>::makePr
         shell.resetProjectStorage();
         shell.clipFiles->projectStorage.setProjectPath ({});
         // Remote clients learn of the new project as of any other.
-        if (shell.controlHost != nullptr)
-            shell.controlHost->publishProjectState();
+        shell.publishProjectState();
     };
     c.onProjectFileAdopted = [&shell] (const juce::File& file) { shell.takeUpStorageOf (file); };
     c.onProjectOpened = [&shell] (const juce::String&)
@@ -690,8 +689,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::Steps<StateTag>::makePr
         shell.adoptProjectSampleFiles();
         shell.menuItemsChanged();
         // Published once the project is in: a remote open reports only that the load started.
-        if (shell.controlHost != nullptr)
-            shell.controlHost->publishProjectState();
+        shell.publishProjectState();
     };
     c.onProjectSaved = [&shell] (const juce::String& path)
     {

@@ -131,6 +131,13 @@ void AppShell::Steps<SurfaceTag>::publishUiState (AppShell& shell)
         "ui.state", [&shell] { return Virodad::makeUiStateValue (shell.getActivePanelName(), shell.values.browserPanelVisible); });
 }
 
+// "project.state" for the shell's current state, to its subscribers.
+void AppShell::publishProjectState()
+{
+    if (controlHost != nullptr)
+        controlHost->publishProjectState();
+}
+
 // The state topics of the control server, after a change they show. The host's
 // snapshots read the store, which holds the state the caller passes.
 void AppShell::publishControlStateEvents (const VirodadStore::AppState&)

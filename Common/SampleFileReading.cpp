@@ -97,7 +97,9 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
 
         if (tagIs (tag, "ds64") && position == 12 && size >= 28)
         {
-            walkEnd = std::clamp<juce::int64> (8 + in.readInt64(), 0, total);
+            // Unsigned, as the reader takes it: a size with its top bit set walks the whole file.
+            const auto riff64 = (juce::uint64)in.readInt64();
+            walkEnd = riff64 >= (juce::uint64)total ? total : std::min<juce::int64> (total, 8 + (juce::int64)riff64);
             ds64DataBytes = in.readInt64();
         }
         else if (size == 0 && !isChunkJuceReads (tag))

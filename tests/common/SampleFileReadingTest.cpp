@@ -219,6 +219,25 @@ TEST (SampleFileReading, AHostileHeaderIsJudgedAlongTheWalkJuceMakes)
         EXPECT_TRUE (Virodad::readWavDataExtent (stream).refused());
     }
 
+    // A 64-bit RIFF size with its top bit set: the reader walks the whole file, to a "bext" chunk
+    // declaring 4 GB.
+    {
+        juce::MemoryOutputStream wide;
+        wide.write ("RF64", 4);
+        wide.writeInt (-1);
+        wide.write ("WAVE", 4);
+        appendTag (wide, "ds64", 28);
+        wide.writeInt64 ((juce::int64)0xff0000fffff60000ull);
+        wide.writeInt64 (0);
+        wide.writeInt64 (0);
+        wide.writeInt (0);
+        appendTag (wide, "bext", 0xffffffeau);
+        wide.writeInt64 (0);
+        const auto bytes = wide.getMemoryBlock();
+        juce::MemoryInputStream stream (bytes, false);
+        EXPECT_TRUE (Virodad::readWavDataExtent (stream).refused());
+    }
+
     // A format chunk of more than 64 bits a sample: JUCE divides the byte rate by the sample rate,
     // which at -1 with the lowest byte rate is a fault.
     juce::MemoryOutputStream divided;

@@ -13,10 +13,10 @@ namespace Virodad
 namespace
 {
 // The stream as read, with the tags at the given positions read as "JUNK": the reader skips
-// those chunks by their sizes, which are left as they are. While the reader opens, each text
-// or list chunk tag it reads is judged where it reads it, so a chunk is judged wherever its own
-// walk finds it (a header field spelling such a tag is judged the same way); the audio read
-// afterwards passes unchanged.
+// those chunks by their sizes, which are left as they are. While the reader opens, each tag of a
+// chunk it parses, walks or sizes a block from is judged where it reads it, so a chunk is judged
+// wherever its own walk finds it (a header field spelling such a tag is judged the same way); the
+// audio read afterwards passes unchanged.
 class MaskedTagsInputStream : public juce::InputStream
 {
 public:
@@ -45,24 +45,52 @@ public:
             for (juce::int64 i = 0; i < 4; ++i)
                 if (const auto at = tag + i - start; at >= 0 && at < got)
                     bytes[at] = "JUNK"[i];
-        if (judgingChunks && got == 4 && (std::memcmp (bytes, "iXML", 4) == 0 || std::memcmp (bytes, "axml", 4) == 0
-                                          || std::memcmp (bytes, "LIST", 4) == 0))
-        {
-            const juce::String tag (bytes, 4);
-            const bool text = tag != "LIST";
-            const auto skip = text ? !wavTextChunkIsReadable (*source, start) : listLoopsForever (start);
-            source->setPosition (start + got);
-            if (skip)
+        if (judgingChunks && got == 4)
+            if (const auto kind = kindOfTag (bytes); kind != TagKind::other)
             {
-                std::memcpy (bytes, "JUNK", 4);
-                if (text)
-                    skipped.add (tag);
+                const juce::String tag (bytes, 4);
+                const auto skip = kind == TagKind::text ? !wavTextChunkIsReadable (*source, start)
+                                                        : declaresMoreThanTheStream (start) || (kind == TagKind::list && listLoopsForever (start));
+                source->setPosition (start + got);
+                if (skip)
+                {
+                    std::memcpy (bytes, "JUNK", 4);
+                    if (kind == TagKind::text)
+                        skipped.add (tag);
+                }
             }
-        }
         return got;
     }
 
 private:
+    enum class TagKind
+    {
+        other,
+        text,  // parsed as XML
+        list,  // walked entry by entry
+        sized  // read into a block of its declared size
+    };
+
+    static TagKind kindOfTag (const char* bytes)
+    {
+        const auto is = [bytes] (const char* name) { return std::memcmp (bytes, name, 4) == 0; };
+        if (is ("iXML") || is ("axml"))
+            return TagKind::text;
+        if (is ("LIST"))
+            return TagKind::list;
+        if (is ("bext") || is ("smpl") || is ("inst") || is ("INST") || is ("cue ") || is ("acid") || is ("Trkn"))
+            return TagKind::sized;
+        return TagKind::other;
+    }
+
+    // JUCE's reader allocates a chunk's declared size before it reads it.
+    bool declaresMoreThanTheStream (juce::int64 position)
+    {
+        if (!source->setPosition (position + 4))
+            return false;
+        return (juce::int64)(juce::uint32)source->readInt() > source->getTotalLength();
+    }
+
     // JUCE's reader walks an "adtl" list until it reaches the list's declared end (its pad byte
     // included), which it never does where that end lies past the end of the stream.
     bool listLoopsForever (juce::int64 position)

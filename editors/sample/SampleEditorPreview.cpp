@@ -249,7 +249,7 @@ void SampleEditorContainer::showPitchPopup()
     double current = 0.0;
     for (auto it = opsPreview.base.rbegin(); it != opsPreview.base.rend(); ++it)
         if (it->type == SampleEditOp::pitchShift &&
-            (opsPreview.hasSelection ? std::abs (it->startSec - opsPreview.start) < 0.001 &&
+            (opsPreview.hasSelection ? !it->isWholeClip() && std::abs (it->startSec - opsPreview.start) < 0.001 &&
                                            std::abs (it->endSec - opsPreview.end) < 0.001
                                      : it->isWholeClip()))
         {

@@ -7,9 +7,9 @@ namespace Virodad
 {
 void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Button& cancel)
 {
-    cancel.setBounds (row.removeFromRight (70));
-    row.removeFromRight (8);
-    apply.setBounds (row.removeFromRight (60));
+    apply.setBounds (row.removeFromLeft (60));
+    row.removeFromLeft (8);
+    cancel.setBounds (row.removeFromLeft (juce::jmin (70, row.getWidth())));
 }
 
 SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config& config, ValueHook onPreview, ValueHook onApply,

@@ -7,7 +7,7 @@
 
 namespace Virodad
 {
-// The row of a sample popup's two buttons: Cancel at the right edge, the apply button left of it.
+// The row of a sample popup's two buttons from the left: the apply button, then Cancel.
 void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Button& cancel);
 
 // A value popup shown in a call-out box: label, slider, Apply and Cancel.

@@ -138,7 +138,11 @@ void SampleEditorContainer::SlicePopupContent::resized()
     row (lengthLabel, minimumLength);
     countLabel.setBounds (area.removeFromTop (20));
     area.removeFromTop (4);
-    layOutPopupButtons (area.removeFromTop (rowHeight), applyButton, cancelButton);
+    // This popup keeps its buttons at the right edge, Cancel outermost.
+    auto buttons = area.removeFromTop (rowHeight);
+    cancelButton.setBounds (buttons.removeFromRight (70));
+    buttons.removeFromRight (8);
+    applyButton.setBounds (buttons.removeFromRight (60));
 }
 
 //==============================================================================

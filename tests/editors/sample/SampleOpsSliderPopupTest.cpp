@@ -1,6 +1,7 @@
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SamplePopupBoxes.h"
 #include "editors/sample/SampleOpsSliderPopup.h"
+#include "editors/sample/SampleSlicePopup.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +226,83 @@ TEST (SampleOpsSliderPopup, OkClosesTheBoxBeforeTheValueIsHandedOn)
                return std::make_unique<SampleOpsSliderPopup> (c, nullptr, [done] (double, int) { done(); }, nullptr);
            },
            "playtime");
+}
+
+namespace
+{
+// The popup's two buttons, in child order (apply first, then Cancel).
+std::vector<juce::Button*> buttonsOf (juce::Component& popup)
+{
+    std::vector<juce::Button*> found;
+    for (auto* child : popup.getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child))
+            found.push_back (b);
+    return found;
+}
+} // namespace
+
+// The value popups and the tempo-stretch popup lay their buttons from the
+// left inside the 8-px margin: the apply button 60 wide, 8 apart, Cancel 70.
+TEST (SampleOpsSliderPopup, ButtonsRunFromTheLeftEdge)
+{
+    VirodadTest::SampleEditorFixture f;
+    std::vector<std::pair<const char*, juce::Component*>> popups;
+    f.editor.getOperationButton (0).triggerClick();
+    pump (50);
+    popups.push_back ({"playtime", VirodadTest::openSamplePopup<SampleOpsSliderPopup>()});
+    Virodad::SampleEditorContainer::ScalePopup scale (nullptr, nullptr, nullptr);
+    scale.setSize (220, 90);
+    Virodad::SampleEditorContainer::DenoisePopup denoise (nullptr);
+    denoise.setSize (220, 90);
+    Virodad::SampleEditorContainer::StretchToProjBpmPopup stretch (100.0, 0.0, 120.0, 100.0 / 120.0);
+    popups.push_back ({"scale", &scale});
+    popups.push_back ({"denoise", &denoise});
+    popups.push_back ({"stretch", &stretch});
+    for (const auto& [name, popup] : popups)
+    {
+        ASSERT_NE (popup, nullptr) << name;
+        const auto buttons = buttonsOf (*popup);
+        ASSERT_EQ (buttons.size(), 2u) << name;
+        EXPECT_EQ (buttons[1]->getButtonText(), "Cancel") << name;
+        EXPECT_EQ (buttons[0]->getBounds().getX(), 8) << name;
+        EXPECT_EQ (buttons[0]->getWidth(), 60) << name;
+        EXPECT_EQ (buttons[1]->getX(), 8 + 60 + 8) << name;
+        EXPECT_EQ (buttons[1]->getWidth(), 70) << name;
+        EXPECT_EQ (buttons[0]->getY(), buttons[1]->getY()) << name;
+        EXPECT_LE (buttons[0]->getBottom(), popup->getHeight() - 8) << name;
+    }
+    VirodadTest::closeSamplePopupBoxes();
+}
+
+// The pitch popup opens on the shift of the clip's own range: with a
+// selection only a ranged shift over it counts, never a whole-clip one.
+TEST (SampleOpsSliderPopup, ThePitchPopupStartsFromTheShiftOfItsScope)
+{
+    struct Case
+    {
+        const char* name;
+        double selStart, selEnd;
+        SampleEditOp op;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"whole clip, no selection", -1.0, -1.0, {SampleEditOp::pitchShift, 0.0, 0.0, 3.0f, 1}, 3.0},
+        {"whole clip, tiny selection at 0", 0.0, 0.0005, {SampleEditOp::pitchShift, 0.0, 0.0, 3.0f, 1}, 0.0},
+        {"ranged over the selection", 0.25, 0.5, {SampleEditOp::pitchShift, 0.25, 0.5, -2.0f, 1}, -2.0},
+        {"ranged elsewhere", 0.25, 0.5, {SampleEditOp::pitchShift, 0.1, 0.2, -2.0f, 1}, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        VirodadTest::SampleEditorFixture f;
+        f.clip.sampleEditOps = {c.op};
+        f.clip.rebuildProcessedAudio();
+        f.editor.reloadContent();
+        f.select (c.selStart, c.selEnd);
+        f.editor.getOperationButton (1).triggerClick();
+        pump (50);
+        auto* popup = VirodadTest::openSamplePopup<SampleOpsSliderPopup>();
+        ASSERT_NE (popup, nullptr) << c.name;
+        EXPECT_NEAR (popup->getSlider().getValue(), c.expected, 1.0e-6) << c.name;
+        VirodadTest::closeSamplePopupBoxes();
+    }
 }

@@ -1,5 +1,4 @@
 #include "shell/AppShell.h"
-#include "shell/state/CommandsState.h"
 
 namespace
 {
@@ -23,11 +22,3 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
             return;
         }
 }
-
-// The command bindings of one pass (0: priority, 1: the rest): keys from a
-// popped-out window try the floating-window bindings first.
-bool AppShell::runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow)
-{
-    return (fromTabWindow && commands->floatingWindowCommands.handleKeyPress (key, pass)) || commands->mainCommands.handleKeyPress (key, pass);
-}
-

@@ -7,6 +7,7 @@
 #include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/MidiState.h"
+#include "shell/state/CommandsState.h"
 #include "shell/ops/ShellKeyRouting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -41,7 +42,7 @@ struct KeyTag;
 template <>
 struct AppShell::Steps<KeyTag>
 {
-    static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow);
+    static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool listenerForm);
 };
 
 namespace
@@ -159,40 +160,42 @@ bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
     return true;
 }
 
-Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow)
+Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating, bool listenerForm)
 {
     Virodad::ShellKeyStages s;
+    // Through the listener come the main window's own leftover keys and those
+    // of the shell's other windows; of these only a popped-out tab stands for
+    // the main window (an effect detail window or the lobby must not edit the project).
+    const bool otherWindow = listenerForm && originating != nullptr
+                             && originating->getTopLevelComponent() != shell.getTopLevelComponent();
+    const bool fromTabWindow = otherWindow && shell.isInPoppedOutTabWindow (originating);
+    const bool mainSetHears = !otherWindow || fromTabWindow;
+    s.listenerForm = listenerForm;
     s.fromTabWindow = fromTabWindow;
     s.windowActive = [&shell] { return shell.windowActive; };
     s.tutorialRunning = [&shell] { return shell.tutorialRunning.load(); };
     s.stopTutorial = [&shell] { shell.stopTutorial(); };
     s.textInputTarget = [originating] { return isTextInputEventContext (originating); };
     s.releaseTypingKeys = [&shell] { shell.typingPiano.releaseAllHeldKeys(); };
-    s.routesToTypingPiano = [&shell, originating] { return shell.shouldRouteKeysToTypingPiano (originating); };
+    if (mainSetHears)
+        s.routesToTypingPiano = [&shell, originating] { return shell.shouldRouteKeysToTypingPiano (originating); };
     s.isPianoKey = [&shell] (const juce::KeyPress& k)
     { return shell.typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
     s.typingPiano = [&shell] (const juce::KeyPress& k)
     { return shell.typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
-    s.priorityBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
-    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 0) : shell.runCommandBindings (k, 0, fromTabWindow); };
-    s.normalBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
-    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 1) : shell.runCommandBindings (k, 1, fromTabWindow); };
+    auto mainSet = [&shell] (const juce::KeyPress& k, int pass)
+    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, pass) : shell.commands->mainCommands.handleKeyPress (k, pass); };
+    auto& floatingSet = shell.commands->floatingWindowCommands;
+    // Another window's keys meet the floating-window bindings first (their
+    // commands run through the registry); the main set hears only the main
+    // window and a popped-out tab.
+    s.priorityBindings = [mainSet, &floatingSet, otherWindow, mainSetHears] (const juce::KeyPress& k)
+    { return (otherWindow && floatingSet.handleKeyPress (k, 0)) || (mainSetHears && mainSet (k, 0)); };
+    if (otherWindow)
+        s.floatingBindings = [&floatingSet] (const juce::KeyPress& k) { return floatingSet.handleKeyPress (k, 1); };
+    if (mainSetHears)
+        s.normalBindings = [mainSet] (const juce::KeyPress& k) { return mainSet (k, 1); };
     s.mixerArrows = [&shell] (const juce::KeyPress& k) { return shell.handleMixerArrowKeys (k); };
-    auto editorShows = [&shell] (juce::Component& editor)
-    {
-        auto* active = shell.clipEditors->contentEditors.getActiveEditor();
-        return active != nullptr && active->getComponent() == &editor && editor.isShowing();
-    };
-    s.pianoRollEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
-    { return editorShows (shell.pianoRoll) && shell.pianoRoll.getRoll().keyPressed (k); };
-    s.pianoRollToolKeys = s.pianoRollEditKeys;
-    s.sampleEditorEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
-    { return editorShows (*shell.clipEditors->sampleEditor) && shell.clipEditors->sampleEditor->keyPressed (k); };
-    s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
-    s.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
-    s.beatsGridEditKeys = [&shell, editorShows] (const juce::KeyPress& k)
-    { return shell.clipEditors->beatsEditor != nullptr && editorShows (*shell.clipEditors->beatsEditor) && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
-
     // The clip editors are reachable from the Content tab of the bottom panel
     // when it is the active panel, or from the popped-out Content tab.
     auto reachable = [&shell, originating] (juce::Component* editor)
@@ -204,6 +207,25 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
             return true;
         return originating != nullptr && shell.isInPoppedOutTabWindow (originating) && editor->isShowing();
     };
+    // The editor the content tab shows takes the main window's keys; another
+    // window's only while the clip editors are in front.
+    auto editorTakes = [&shell, reachable, otherWindow] (juce::Component& editor)
+    {
+        if (otherWindow)
+            return reachable (&editor);
+        auto* active = shell.clipEditors->contentEditors.getActiveEditor();
+        return active != nullptr && active->getComponent() == &editor && editor.isShowing();
+    };
+    s.pianoRollEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
+    { return editorTakes (shell.pianoRoll) && shell.pianoRoll.getRoll().keyPressed (k); };
+    s.pianoRollToolKeys = s.pianoRollEditKeys;
+    s.sampleEditorEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
+    { return editorTakes (*shell.clipEditors->sampleEditor) && shell.clipEditors->sampleEditor->keyPressed (k); };
+    s.beatsGridEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
+    { return shell.clipEditors->beatsEditor != nullptr && editorTakes (*shell.clipEditors->beatsEditor) && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
+    s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
+    s.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
+
     s.pianoRollReachable = [reachable, &shell] { return reachable (&shell.pianoRoll); };
     s.sampleEditorReachable = [reachable, &shell] { return reachable (shell.clipEditors->sampleEditor.get()); };
     s.beatsEditorReachable = [reachable, &shell] { return reachable (shell.clipEditors->beatsEditor.get()); };
@@ -243,12 +265,8 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
 
 bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originating)
 {
-    // Only a popped-out tab stands for the main window; the shell also hears
-    // other windows (effect detail, lobby), whose keys must not edit the project.
-    const bool fromTabWindow = originating != nullptr && isInPoppedOutTabWindow (originating);
-    auto stages = Steps<KeyTag>::makeKeyStages (*this, originating, fromTabWindow);
-    stages.listenerForm = true; // the window's listener routes the clipboard keys
-    lastKeyStage = Virodad::routeShellKey (stages, key);
+    // The window's listener routes the clipboard keys itself.
+    lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, originating, true), key);
     return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
            && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }

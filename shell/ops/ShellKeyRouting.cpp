@@ -95,6 +95,8 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
     }
     if (call (s.mixerArrows, key))
         return ShellKeyStage::mixer;
+    if (call (s.floatingBindings, key))
+        return ShellKeyStage::normalBinding;
     const bool pianoTakes = ask (s.routesToTypingPiano) && call (s.isPianoKey, key);
     if (!pianoTakes && call (s.normalBindings, key))
         return ShellKeyStage::normalBinding;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The fixed order in which the main window offers a key press: tutorial,
-// priority bindings, text fields, the mixer's arrows, the normal bindings
+// priority bindings, text fields, the mixer's arrows, another window's
+// floating-window bindings, the normal bindings
 // (skipped for a key the typing piano takes), the clip editors, the mapped
 // controls and last the typing piano. Each stage is a hook the shell fills;
 // an empty hook passes. Message thread.
@@ -23,6 +24,9 @@ struct ShellKeyStages
     bool listenerForm = false, fromTabWindow = false;
     std::function<void()> stopTutorial, releaseTypingKeys;
     KeyHook priorityBindings, mixerArrows, normalBindings, isPianoKey, typingPiano, mappedControls;
+    // Another window's second set: its normal bindings come after the mixer's
+    // arrows, before the main set's, whatever the typing piano takes.
+    KeyHook floatingBindings;
     // The active clip editor's own keys: the editing keys (Ctrl or Shift with
     // an arrow, Delete, Backspace) and the piano roll's B / Ctrl+1 / Ctrl+2.
     KeyHook pianoRollEditKeys, sampleEditorEditKeys, beatsGridEditKeys, pianoRollToolKeys;

@@ -16,7 +16,8 @@ struct ShellCommandsState
 {
     // The registry lives longer than the sets that publish into it.
     CommandRegistry commandRegistry;
-    CommandSet mainCommands{true}, floatingWindowCommands;
+    // Both start unpublished; the command registration publishes the main set.
+    CommandSet mainCommands, floatingWindowCommands;
     std::map<int, juce::String> menuCommandIds;
     // Numbered commands registered without an action: their menu items stay disabled.
     std::set<int> inertMenuNumbers;

@@ -743,6 +743,28 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     EXPECT_FALSE (store().getState().transport.playing);
 }
 
+// Keys from a window of the shell that is no popped-out tab (an effect detail
+// window, the lobby) meet the floating-window bindings only: its Ctrl+K works
+// there, the main set's other keys do not.
+TEST_F (ShellStateFixture, AnotherWindowsKeysMeetOnlyTheFloatingWindowBindings)
+{
+    const auto ctrl = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
+    auto& listener = static_cast<juce::KeyListener&> (*shell);
+    juce::Component elsewhere;
+
+    const bool browser = shell->isBrowserVisible();
+    EXPECT_FALSE (listener.keyPressed (juce::KeyPress ('b', ctrl | shift, 0), &elsewhere));
+    EXPECT_EQ (shell->isBrowserVisible(), browser) << "a main-set key from another window";
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('b', ctrl | shift, 0)));
+    EXPECT_NE (shell->isBrowserVisible(), browser) << "the same key in the main window";
+
+    const bool piano = shell->isKeyboardPianoEnabled();
+    EXPECT_TRUE (listener.keyPressed (juce::KeyPress ('k', ctrl, 0), &elsewhere));
+    EXPECT_NE (shell->isKeyboardPianoEnabled(), piano) << "Ctrl+K of the floating-window set";
+    EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('k', ctrl, 0))) << "the main set has no Ctrl+K";
+    EXPECT_NE (shell->isKeyboardPianoEnabled(), piano);
+}
+
 TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsOne)
 {
     VirodadStore::SetContentNotesAction load;

@@ -1,8 +1,11 @@
 // The Content tab popped out into its own window: with that window active,
 // Space plays the clip shown there, as it does with the docked tab focused.
+// Another window's editing keys reach the clip editors only while they are in front.
 
 #include "shell/ProjectWindowFixture.h"
 #include "editors/PianoRollContainer.h"
+#include "editors/PianoRollComponent.h"
+#include "shell/ops/ShellKeyRouting.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +53,39 @@ TEST_F (ContentTabWindowPlay, SpaceInThePoppedOutContentWindowPlaysItsClip)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
     shell->dockAllPoppedOutTabs();
 }
+// Editing keys from another of the shell's windows (an effect detail window,
+// the lobby) leave the roll's notes alone while the tracks area is the active
+// panel, and edit the selected note once the Content tab is in front.
+TEST_F (ContentTabWindowPlay, AnotherWindowsDeleteReachesTheRollOnlyWithTheContentTabInFront)
+{
+    ASSERT_TRUE (openFirstClipInPianoRoll (project, 64));
+    auto& roll = shell->getPianoRoll().getRoll();
+    ASSERT_EQ (roll.getNotes().size(), 1u);
+    auto& listener = static_cast<juce::KeyListener&> (*shell);
+    juce::Component elsewhere;
+    const juce::KeyPress nudgeUp (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0);
+    auto press = [&] (const juce::KeyPress& k)
+    {
+        roll.setSelection ({0});
+        listener.keyPressed (k, &elsewhere);
+        pumpMessages (5);
+        return shell->getLastKeyStage();
+    };
+
+    shell->setActivePanel (0);
+    pumpMessages (5);
+    EXPECT_NE (press (nudgeUp), Virodad::ShellKeyStage::clipEditor) << "the tracks area is in front";
+    ASSERT_EQ (roll.getNotes().size(), 1u);
+    EXPECT_EQ (roll.getNotes()[0].noteNumber, 62);
+
+    shell->setActivePanel (2);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Content"));
+    pumpMessages (5);
+    EXPECT_EQ (press (nudgeUp), Virodad::ShellKeyStage::clipEditor);
+    ASSERT_EQ (roll.getNotes().size(), 1u);
+    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+    EXPECT_EQ (press (juce::KeyPress (juce::KeyPress::deleteKey)), Virodad::ShellKeyStage::clipEditor);
+    EXPECT_TRUE (roll.getNotes().empty()) << "the Content tab is in front";
+}
+
 } // namespace

@@ -65,6 +65,26 @@ TEST_F (PanelAndMonitorCommands, TabWalksTheShownPanelsAndShiftTabWalksBack)
     EXPECT_EQ (walk (3, false), (juce::StringArray{"Content", "Rack", "tracks"}));
 }
 
+// A key no component of the main window took reaches the shell through the
+// window's listener: it is still the main window's, so Tab and Shift+Tab walk.
+TEST_F (PanelAndMonitorCommands, TheWindowsLeftoverTabStillWalksThePanels)
+{
+    ASSERT_TRUE (openWindow (project));
+    if (!shell->isBrowserVisible())
+        shell->toggleBrowserVisible();
+    shell->setBottomPanelVisible (true);
+    shell->setActivePanel (2);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
+    pumpMessages (5);
+    auto& listener = static_cast<juce::KeyListener&> (*shell);
+    EXPECT_TRUE (listener.keyPressed (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), &window));
+    pumpMessages (5);
+    EXPECT_EQ (where(), "Rack");
+    EXPECT_TRUE (listener.keyPressed (juce::KeyPress (juce::KeyPress::tabKey), &window));
+    pumpMessages (5);
+    EXPECT_EQ (where(), "Mixer");
+}
+
 TEST_F (PanelAndMonitorCommands, TabWithOnlyTheTracksAreaChangesNothing)
 {
     ASSERT_TRUE (openWindow (project));

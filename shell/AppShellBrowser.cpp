@@ -287,15 +287,18 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
     shell.browserState->browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
     shell.browserState->browserPreview->setBrowserPanel (shell.browserSlot.get());
 
-    // A click gives the browser the focus first; the preview starts from a later message.
+    // From a later message: the browser is in the middle of its click. The
+    // browser becomes the active panel first, then the preview starts.
     auto& panel = *shell.browserSlot;
     panel.onSampleClicked = [&shell] (const juce::File& file)
     {
-        shell.setActivePanel (1);
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (&shell), file]
             {
-                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
+                if (safe == nullptr)
+                    return;
+                safe->setActivePanel (1);
+                if (safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->playBrowserSampleFile (file);
             });
     };
@@ -310,11 +313,14 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
     };
     panel.onMidiClicked = [&shell] (const juce::File& file)
     {
-        shell.setActivePanel (1);
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (&shell), file]
             {
-                if (safe != nullptr && safe->browserState->browserPreview != nullptr)
+                if (safe == nullptr)
+                    return;
+                safe->setActivePanel (1);
+                // The preview plays through a track of the arrangement.
+                if (safe->arrangementPanel != nullptr && safe->browserState->browserPreview != nullptr)
                     safe->browserState->browserPreview->previewMidiFile (file);
             });
     };

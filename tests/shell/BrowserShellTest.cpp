@@ -22,6 +22,7 @@
 #include "shell/ShellMixer.h"
 #include "browser/BrowserDropController.h"
 #include "browser/BrowserPanel.h"
+#include "browser/BrowserPreviewController.h"
 #include "editors/sample/SampleEditorContainer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -363,6 +364,43 @@ TEST (KeyboardSettingsPopup, ChangesBecomeTheSettingsMenusItems)
                  {KbSetting::octave, -1, 1200}};
     for (const auto& c : cases)
         EXPECT_EQ (Virodad::kbSettingsMenuItem (c.setting, c.value), c.item) << c.value;
+}
+
+// A click on a sample or a MIDI file in the browser acts from a later message,
+// not inside the browser's click: the browser becomes the active panel, then
+// the preview runs.
+TEST_F (BrowserShellTest, ABrowserFileClickTakesTheFocusAndPreviewsFromALaterMessage)
+{
+    auto& panel = shell->getBrowserPanel();
+    const auto wav = writeWav ("Click.wav");
+    const auto mid = home.getChildFile ("Click.mid");
+    {
+        juce::MidiMessageSequence seq;
+        seq.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+        seq.addEvent (juce::MidiMessage::noteOff (1, 60), 240.0);
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (seq);
+        juce::FileOutputStream out (mid);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    const struct
+    {
+        const char* name;
+        std::function<void()> click;
+    } cases[]{
+        {"sample", [&] { panel.onSampleClicked (wav); }},
+        {"MIDI file", [&] { panel.onMidiClicked (mid); }},
+    };
+    for (const auto& c : cases)
+    {
+        shell->setActivePanel (0);
+        ASSERT_EQ (shell->getActivePanel(), 0) << c.name;
+        c.click();
+        EXPECT_EQ (shell->getActivePanel(), 0) << c.name << ": nothing happens inside the browser's click";
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getActivePanel() == 1; }, 2000)) << c.name;
+    }
+    EXPECT_TRUE (shell->getBrowserPreviews()->isSamplePreviewLoaded()) << "the sample was previewed after the focus moved";
 }
 
 // The undo history command brings a hidden browser back on its project page.

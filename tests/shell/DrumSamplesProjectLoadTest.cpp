@@ -111,6 +111,44 @@ TEST_F (DrumSamplesProjectLoad, RowsReorderedAgainstTheirKitPlayTheSamplesTheFil
     EXPECT_EQ (stored["drumSamples"][2][0]["files"][0].toString(), "kick.wav");
 }
 
+// A drums track written by hand (listed first, its ids and "index" fields not
+// the program's) whose rows route to numbers no track id can be: a number
+// beyond 64 bits and one that reads as infinite. Those routes are dropped;
+// the rest of the project, the other routes among it, loads as written.
+TEST_F (DrumSamplesProjectLoad, RouteNumbersNoIdCanBeAreDroppedAndTheRestLoads)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
+    ASSERT_TRUE (writeOriginKit (documents));
+    const auto file = documents.getChildFile ("Songs/kit-routes.kelv");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "Routes", "nextContentId": 500, "nextTrackId": 120,
+      "global": {"bpm": 110.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0},
+      "tracks": [
+        {"trackId": 117, "index": 4, "type": 2, "name": "Drums", "volume": 1.0, "pan": 0.0, "contentIds": [],
+         "beatsKitName": "Origin",
+         "beatsEngineState": {"kitName": "Origin", "numTracks": 3,
+           "drumTracks": [{"name": "Hat"}, {"name": "Kick"}, {"name": "Snare"}],
+           "drumOutputTargets": [[1e300, 52], [1e400], [52.0, -1e300, -1]]}},
+        {"trackId": 52, "index": 0, "type": 0, "name": "Bus", "volume": 1.0, "pan": 0.0, "contentIds": []}],
+      "contents": []})"));
+
+    shell = VirodadTest::makeShell (engine, devices, true);
+    auto* beats = loadWaitingForThreeKitRows (file, 0);
+    ASSERT_NE (beats, nullptr);
+    EXPECT_EQ (beats->getDrumOutputTargets (0), (std::vector<int64_t>{52}));
+    EXPECT_EQ (beats->getDrumOutputTargets (1), (std::vector<int64_t>{-1})) << "nothing left: the default output";
+    EXPECT_EQ (beats->getDrumOutputTargets (2), (std::vector<int64_t>{52, -1}));
+
+    const auto& tracks = shell->getStore().getState().tracks;
+    ASSERT_EQ (tracks.size(), 2u);
+    EXPECT_EQ (tracks[0].name, "Drums");
+    EXPECT_EQ (tracks[0].trackId, 117);
+    EXPECT_EQ (tracks[1].name, "Bus");
+    EXPECT_EQ (tracks[1].trackId, 52);
+    EXPECT_EQ (shell->getStore().getState().projectTitle, "Routes");
+    EXPECT_DOUBLE_EQ (shell->getStore().getState().project.bpm, 110.0);
+}
+
 namespace
 {
 // First frame of each 16th-note step window that sounds, relative to the

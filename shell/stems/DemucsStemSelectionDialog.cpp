@@ -20,12 +20,8 @@ DemucsStemSelectionDialog::DemucsStemSelectionDialog()
     drums.setTooltip ("Separate the drums into their own track.");
     bass.setTooltip ("Separate the bass into its own track.");
     instruments.setTooltip ("Separate everything else into its own track.");
-    // The selection's own defaults: all four stems.
-    const Selection defaults;
-    vocals.setToggleState (defaults.vocals, juce::dontSendNotification);
-    drums.setToggleState (defaults.drums, juce::dontSendNotification);
-    bass.setToggleState (defaults.bass, juce::dontSendNotification);
-    instruments.setToggleState (defaults.instruments, juce::dontSendNotification);
+    // Only the vocals are ticked when the dialog opens; the user adds the rest.
+    vocals.setToggleState (true, juce::dontSendNotification);
     for (auto* t : {&vocals, &drums, &bass, &instruments})
         addAndMakeVisible (*t);
     quality.addItem ("Fast", 1);

@@ -565,7 +565,34 @@ void RackInstrumentPanel::paint (juce::Graphics& g)
 
 void RackInstrumentPanel::paintOverChildren (juce::Graphics& g)
 {
-    // The strip and its chrome are drawn by the slot host beside the panel.
-    juce::ignoreUnused (g);
+    // While the modulators are open the title column is drawn again over the
+    // children, leaving the sidebar's knobs and buttons to show through. The
+    // strip itself is the slot host's, drawn beside the panel.
+    if (collapsed || !areModulatorsOpen())
+        return;
+    const int h = getHeight();
+    juce::RectangleList<int> uncovered;
+    sidebar.addKnobAreas (uncovered, 0);
+    for (const auto* b : {&sidebar.collapseButton, &sidebar.removeButton, &sidebar.muteButton, &sidebar.soloButton,
+                          &sidebar.modulatorButton})
+        if (b->isVisible())
+            uncovered.add (b->getBounds());
+    uncovered.offsetAll (sidebar.getPosition());
+    juce::RectangleList<int> cover (juce::Rectangle<int> (0, 0, contentBounds().getX(), h));
+    cover.subtract (uncovered);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    if (!g.reduceClipRegion (cover))
+        return;
+    const auto& p = ThemePalette::instance();
+    g.setGradientFill (juce::ColourGradient (p.rack.top, 0.0f, 0.0f, p.rack.bottom, 0.0f, (float) h, false));
+    g.fillRect (cover.getBounds());
+    paintSlotTitleColumn (g, juce::Rectangle<float> (2.0f, 2.0f, (float) column, (float) juce::jmax (0, h - 4)), frameColour(),
+                          {}, false, livery);
+    g.setColour (juce::Colour (0xff252525));
+    g.fillRect ((float) column + 2.0f, 2.0f, 1.0f, (float) juce::jmax (0, h - 4));
+    paintTitle (g);
+    g.setColour (juce::Colour (0xff464646));
+    g.drawRoundedRectangle (getLocalBounds().toFloat(), 4.0f, 1.0f);
 }
 } // namespace Virodad::Rack

@@ -85,7 +85,6 @@ void RackSidebarComponent::configureSoloButton()
     };
 }
 
-// Only tests call it: the instrument panel draws no chrome over its children yet.
 void RackSidebarComponent::addKnobAreas (juce::RectangleList<int>& areas, int margin) const
 {
     if (!showKnobs || !mixKnob.isVisible())

@@ -702,6 +702,53 @@ TEST (RackInstrumentPanel, ItsSidebarOpensTheHostsStripAndFoldsTheCell)
     EXPECT_EQ (intentsOf<ToggleCollapsedIntent> (f.sent).size(), 2u);
 }
 
+// With the modulators open the cell draws its title column again over its
+// children, divider line from the top down, and leaves the sidebar's knobs,
+// their labels and its buttons showing.
+TEST (RackInstrumentPanel, OpenModulatorsRedrawTheColumnOverTheChildrenAroundTheKnobs)
+{
+    Fixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    auto v = f.slot (*engine, {});
+    auto picture = [&] (bool open)
+    {
+        v.modulatorsOpen = open;
+        f.host.setInstrumentSlot (v);
+        auto* pane = f.pane();
+        return pane->createComponentSnapshot (pane->getLocalBounds(), true, 1.0f);
+    };
+    const auto closed = picture (false);
+    const auto open = picture (true);
+    auto* pane = f.pane();
+    ASSERT_NE (pane, nullptr);
+    ASSERT_TRUE (pane->areModulatorsOpen());
+    const juce::Colour divider (0xff252525);
+    EXPECT_EQ (open.getPixelAt (24, 12), divider) << "the divider runs from the top";
+    EXPECT_NE (closed.getPixelAt (24, 12), divider) << "the frame's divider starts under the header";
+
+    auto& sidebar = pane->sidebar;
+    ASSERT_TRUE (sidebar.mixKnob.isVisible());
+    juce::RectangleList<int> knobs;
+    sidebar.addKnobAreas (knobs, 0);
+    int differing = 0;
+    for (const auto* shown : {static_cast<const juce::Component*> (&sidebar.mixKnob), static_cast<const juce::Component*> (&sidebar.muteButton)})
+    {
+        const auto b = shown->getBounds() + sidebar.getPosition();
+        for (int y = b.getY(); y < b.getBottom(); ++y)
+            for (int x = b.getX(); x < b.getRight(); ++x)
+                differing += open.getPixelAt (x, y) != closed.getPixelAt (x, y) ? 1 : 0;
+    }
+    EXPECT_EQ (differing, 0) << "the knobs and buttons show through";
+    EXPECT_TRUE (knobs.containsRectangle (sidebar.mixKnob.getBounds()));
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("instrument-cell-modulators-open.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (open.rescaled (open.getWidth() * 3, open.getHeight() * 3), out);
+    }
+}
+
 // "Show VST" with the window closed opens it 50 ms later, once however often
 // it is clicked meanwhile, and not at all when the panel went; with the
 // window open it asks at once.

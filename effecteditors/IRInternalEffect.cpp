@@ -15,12 +15,6 @@ namespace
 constexpr int titleHeight = 20, rowHeight = 40;
 constexpr float faderSilenceDb = -100.0f;
 
-juce::File& rememberedFolder()
-{
-    static juce::File folder;
-    return folder;
-}
-
 void setupKnob (MappedKnob& k, juce::Label& caption, const juce::String& name, double lo, double hi, double def,
                 int decimals, const juce::String& unit, const juce::String& tip)
 {
@@ -59,6 +53,8 @@ NarrowButtonLF& narrowButtonLook()
     return look;
 }
 } // namespace
+
+juce::String IRInternalEffect::lastImpulseFolder;
 
 IRInternalEffect::IRInternalEffect (const juce::File& builtInFolder)
 {
@@ -315,8 +311,10 @@ void IRInternalEffect::setCustomComboItem (juce::ComboBox& box, const juce::Stri
 
 void IRInternalEffect::loadCustomIR (int s)
 {
-    const auto start = rememberedFolder().isDirectory() ? rememberedFolder()
-                                                        : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const juce::File remembered (IRInternalEffect::lastImpulseFolder);
+    const auto start = lastImpulseFolder.isNotEmpty() && remembered.isDirectory()
+                           ? remembered
+                           : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     chooser = std::make_unique<juce::FileChooser> (TRANS ("Select Impulse Response for slot #") + juce::String (s + 1),
                                                    start, "*.wav;*.flac;*.aif;*.aiff");
     juce::WeakReference<IRInternalEffect> self (this);
@@ -327,7 +325,7 @@ void IRInternalEffect::loadCustomIR (int s)
                               const auto file = fc.getResult();
                               if (panel == nullptr || !file.existsAsFile())
                                   return;
-                              rememberedFolder() = file.getParentDirectory();
+                              IRInternalEffect::lastImpulseFolder = file.getParentDirectory().getFullPathName();
                               panel->assignFileToSlot (s, file);
                           });
 }
@@ -454,7 +452,7 @@ void IRInternalEffect::filesDropped (const juce::StringArray& files, int, int y)
     const juce::File file (files[0]);
     if (!file.existsAsFile() || !isSupportedIRFile (file))
         return;
-    rememberedFolder() = file.getParentDirectory();
+    IRInternalEffect::lastImpulseFolder = file.getParentDirectory().getFullPathName();
     assignFileToSlot (row, file);
 }
 

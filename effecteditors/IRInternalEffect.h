@@ -26,6 +26,10 @@ class IRInternalEffect : public InternalEffectComponent, public juce::FileDragAn
 public:
     static constexpr int emptyId = 1, selectedBase = 1000, builtInBase = 2000, missingId = 9998, customId = 9999;
 
+    // The folder of the last impulse-response file the user picked; the next
+    // file chooser starts there (the Documents folder while it is empty).
+    static juce::String lastImpulseFolder;
+
     struct SlotControls
     {
         Virodad::ThemedControls::Checkbox enable;

@@ -88,6 +88,23 @@ TEST (IREditor, DroppedFilesLoadTheFirstIntoTheRowUnderThePointer)
     EXPECT_FALSE (panel.isInterestedInFileDrag ({tree.root().getChildFile ("notes.txt").getFullPathName()}));
 }
 
+// The folder of a picked file is where the next file chooser opens; a file
+// that is not taken leaves the remembered folder as it was.
+TEST (IREditor, APickedFilesFolderIsRememberedForTheNextChooser)
+{
+    Tree tree;
+    IRInternalEffect::lastImpulseFolder = {};
+    IRInternalEffect panel (tree.root());
+    panel.setBounds (0, 0, 500, 320);
+    const auto row = panel.getSlotRowArea (0);
+    panel.filesDropped ({tree.root().getChildFile ("notes.txt").getFullPathName()}, 10, row.getCentreY());
+    EXPECT_TRUE (IRInternalEffect::lastImpulseFolder.isEmpty());
+    const auto picked = tree.root().getChildFile ("Amp A/Sub Mic/Room.flac");
+    panel.filesDropped ({picked.getFullPathName()}, 10, row.getCentreY());
+    EXPECT_EQ (IRInternalEffect::lastImpulseFolder, picked.getParentDirectory().getFullPathName());
+    IRInternalEffect::lastImpulseFolder = {};
+}
+
 TEST (IREditor, LevelKnobAtMinusFortyStoresOneHundredth)
 {
     IRInternalEffect panel;

@@ -1,5 +1,7 @@
 #include "Common/DrumRoutingNames.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 juce::String drumVoiceName (int voiceIndex)
@@ -7,6 +9,16 @@ juce::String drumVoiceName (int voiceIndex)
     static const juce::StringArray names{"Kick",   "Snare",  "Tom Lo", "Tom Mid", "Tom Hi",
                                          "HiHat1", "HiHat2", "HiHat3", "Cymbal1", "Cymbal2"};
     return juce::isPositiveAndBelow (voiceIndex, names.size()) ? names[voiceIndex] : juce::String();
+}
+
+std::optional<juce::int64> routeTargetId (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64())
+        return (juce::int64) value;
+    if (value.isDouble())
+        if (const auto d = (double) value; std::abs (d) < 9.0e18) // false for a NaN too
+            return (juce::int64) d;
+    return std::nullopt;
 }
 
 namespace RoutingKeys

@@ -1,5 +1,7 @@
 #include "store/StateInvariants.h"
 
+#include "Common/DrumRoutingNames.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -205,9 +207,10 @@ EdgeTable buildRoutingEdges (const AppState& state, const std::unordered_map<Id,
         // Ids that name no track may be interface outputs: neither edges nor issues.
         const auto addRoute = [&] (const juce::var& id)
         {
-            if (! (id.isInt() || id.isInt64() || id.isDouble()))
+            const auto stored = Virodad::routeTargetId (id);
+            if (! stored)
                 return;
-            const auto target = (Id) (juce::int64) id;
+            const auto target = (Id) *stored;
             if (target > 0 && target == track.trackId)
                 report (issues, "routing_self_edge", "TrackId " + str (track.trackId) + " routes to itself.");
             else if (target > 0 && indexOfId.count (target) != 0

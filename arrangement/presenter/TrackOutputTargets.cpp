@@ -19,9 +19,8 @@ void addIdList (const juce::var& list, OutputTargetCollector& c)
 {
     if (const auto* ids = list.getArray())
         for (const auto& id : *ids)
-            if (id.isInt() || id.isInt64() || id.isDouble())
-                if (const auto value = (int64_t) (juce::int64) id; value != -1)
-                    c.add (value);
+            if (const auto value = routeTargetId (id); value && *value != -1)
+                c.add ((int64_t) *value);
 }
 
 // An array of id lists, or an object whose every property is one.

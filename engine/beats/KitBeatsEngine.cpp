@@ -4,6 +4,7 @@
 #include "Common/BeatsMidiOutTarget.h"
 #include "Common/OutsideText.h"
 #include "Common/DrumKitNames.h"
+#include "Common/DrumRoutingNames.h"
 #include "Common/JsonReaders.h"
 
 #include <algorithm>
@@ -407,12 +408,8 @@ void KitBeatsEngine::routingFromState (const juce::var& state)
             std::vector<int64_t> ids;
             if (const auto* list = lists->getReference (i).getArray())
                 for (const auto& id : *list)
-                {
-                    if (id.isInt() || id.isInt64())
-                        ids.push_back ((int64_t)(juce::int64)id);
-                    else if (id.isDouble() && std::abs ((double)id) < 9.0e18) // no id lies beyond, nor a NaN
-                        ids.push_back ((int64_t)(double)id);
-                }
+                    if (const auto target = Virodad::routeTargetId (id))
+                        ids.push_back ((int64_t)*target);
             next->rows[(size_t)i] = sanitizeDrumOutputTargets (ids);
         }
     publishOutputRouting (std::move (next));

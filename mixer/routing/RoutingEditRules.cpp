@@ -135,9 +135,8 @@ void appendIdList (const juce::var& list, std::vector<juce::int64>& out)
 {
     if (const auto* ids = list.getArray())
         for (const auto& v : *ids)
-            if (v.isInt() || v.isInt64() || v.isDouble())
-                if (const auto id = (juce::int64)v; id > 0)
-                    out.push_back (id);
+            if (const auto id = Virodad::routeTargetId (v); id && *id > 0)
+                out.push_back (*id);
 }
 
 void appendListOfLists (const juce::var& value, std::vector<juce::int64>& out)

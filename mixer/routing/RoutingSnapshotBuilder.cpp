@@ -76,7 +76,7 @@ juce::String typeDetail (int type)
 
 juce::int64 toId (const juce::var& v)
 {
-    return v.isInt() || v.isInt64() || v.isDouble() || v.isBool() ? (juce::int64)v : -1;
+    return v.isBool() ? (juce::int64) v : Virodad::routeTargetId (v).value_or (-1);
 }
 
 EdgeRole roleOf (ExtraOutputKind kind)

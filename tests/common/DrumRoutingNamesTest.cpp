@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST (DrumRoutingNames, TenVoiceNamesAndNothingOutside)
 {
     const char* const expected[] = {"Kick",   "Snare",  "Tom Lo", "Tom Mid", "Tom Hi",
@@ -25,4 +27,31 @@ TEST (DrumRoutingNames, RoutingKeysAreMadeOnceWithTheirTexts)
         EXPECT_EQ (key().toString(), text);
         EXPECT_EQ (&key(), &key()) << text << " is built once";
     }
+}
+
+// Stored route targets are ids: whole numbers pass, fractions lose their part,
+// and what no 64-bit id can be (a string, NaN, infinite, beyond 9e18) is none.
+TEST (DrumRoutingNames, RouteTargetIdsAreNumbersThatCanBeIds)
+{
+    const struct
+    {
+        juce::var stored;
+        std::optional<juce::int64> id;
+    } cases[] = {
+        {juce::var (5), 5},
+        {juce::var ((juce::int64) -1000002), -1000002},
+        {juce::var ((juce::int64) 1 << 40), (juce::int64) 1 << 40},
+        {juce::var (7.9), 7},
+        {juce::var (-1.0), -1},
+        {juce::var (8.9e18), (juce::int64) 8.9e18},
+        {juce::var (1e300), std::nullopt},
+        {juce::var (-1e300), std::nullopt},
+        {juce::var (std::numeric_limits<double>::infinity()), std::nullopt},
+        {juce::var (std::numeric_limits<double>::quiet_NaN()), std::nullopt},
+        {juce::var ("12"), std::nullopt},
+        {juce::var(), std::nullopt},
+        {juce::var (true), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Virodad::routeTargetId (c.stored), c.id) << c.stored.toString();
 }

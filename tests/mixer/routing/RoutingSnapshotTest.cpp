@@ -272,6 +272,20 @@ TEST (RoutingSnapshot, OtherOutputsGroupByTargetAndRouterScenes)
     EXPECT_EQ (routed->slotIndex, 0);
 }
 
+// A drum row stored as routing to a number no id can be (written by hand,
+// beyond 64 bits or infinite) draws no edge; a plain cast made it an output.
+TEST (RoutingSnapshot, DrumRowsRoutedToNumbersNoIdCanBeGiveNoEdge)
+{
+    auto drums = track (50, 0, Type::Drums);
+    drums.beatsEngineState = juce::JSON::parse (R"({"drumOutputTargets": [[1e300], [-1e300], [1e400, 60]]})");
+    const auto s = snapshotOf (project ({drums, track (60, 0, Type::Bus)}));
+    juce::StringArray rowTargets;
+    for (const auto& e : s.edges)
+        if (e.source == "track:0" && e.role == EdgeRole::beatsDrumRow)
+            rowTargets.add (e.target);
+    EXPECT_EQ (rowTargets, juce::StringArray ("bus:1"));
+}
+
 TEST (RoutingSnapshot, SmallFunctionsAnswerTheirTables)
 {
     struct Case

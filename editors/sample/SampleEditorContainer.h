@@ -255,7 +255,7 @@ public:
     std::function<void (const juce::String& title, const juce::String& message)> showNotice;
     // A labelled edit handed to the owner's edit wrapper, or run directly
     // without one.
-    void runUndoableEdit (const juce::String& label, std::function<void()> step);
+    void performEdit (const juce::String& label, std::function<void()> step);
 
     // Selection in seconds; -1/-1 = none.
     // The selection set, drawn, described and the toolbar refreshed, without

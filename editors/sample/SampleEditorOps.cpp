@@ -240,7 +240,7 @@ void SampleEditorContainer::showDenoisePopup()
 }
 
 //==============================================================================
-void SampleEditorContainer::runUndoableEdit (const juce::String& label, std::function<void()> step)
+void SampleEditorContainer::performEdit (const juce::String& label, std::function<void()> step)
 {
     if (onRunUndoableEdit)
         onRunUndoableEdit (label, std::move (step));
@@ -299,7 +299,7 @@ void SampleEditorContainer::cutSelection()
         return;
     copySelection();
     const auto [a, b] = getSelection();
-    runUndoableEdit ("Cut selection",
+    performEdit ("Cut selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Cut selection"))
@@ -313,7 +313,7 @@ void SampleEditorContainer::deleteSelection()
     if (getShownClip() == nullptr || !hasValidSelection())
         return;
     const auto [a, b] = getSelection();
-    runUndoableEdit ("Delete selection",
+    performEdit ("Delete selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Delete selection"))
@@ -326,7 +326,7 @@ void SampleEditorContainer::trimToSelection()
     if (getShownClip() == nullptr || !hasValidSelection())
         return;
     const auto [a, b] = getSelection();
-    runUndoableEdit ("Trim selection",
+    performEdit ("Trim selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::trim, a, b, 0.0f, 0}, "Trim selection"))
@@ -359,7 +359,7 @@ bool SampleEditorContainer::pasteClipboardAudio()
     replacement.sampleRate = rate;
     replacement.durationSeconds = replacement.audio->getNumSamples() / rate;
     replacement.name = clip->name;
-    runUndoableEdit ("Paste sample", [this, replacement, first, length, rate]
+    performEdit ("Paste sample", [this, replacement, first, length, rate]
     {
         onSampleReplace (replacement);
         setSelectionAndNotify (first / rate, (first + length) / rate);

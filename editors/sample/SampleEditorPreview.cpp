@@ -173,7 +173,7 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
         return;
     }
     const juce::String label = stretch ? "Stretch clip playtime" : "Resample clip playtime";
-    runUndoableEdit (label, [this, p, newList, newLength, label]
+    performEdit (label, [this, p, newList, newLength, label]
     {
         auto* shown = getShownClip();
         if (shown == nullptr || shown->uniqueId != p.contentId || !commitOperationList (*shown, newList, p.base, label))

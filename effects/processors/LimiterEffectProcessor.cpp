@@ -64,6 +64,8 @@ void LimiterEffectProcessor::prepareToPlay (double newSampleRate, int maximumBlo
     history.prepare (newSampleRate, 1.0);
     sampleRate = newSampleRate;
     applyPendingState();
+    // The stages start again at unity; the gain reading must not keep the old block's.
+    publishStageGains();
 }
 
 void LimiterEffectProcessor::reset()
@@ -77,7 +79,15 @@ void LimiterEffectProcessor::reset()
     meterOutputDb = -60.0f;
     meterReductionDb = 0.0f;
     meterValid = false;
-    lookaheadGain = clipperGain = legacyGain = optoGain = 1.0f;
+    publishStageGains();
+}
+
+void LimiterEffectProcessor::publishStageGains() noexcept
+{
+    lookaheadGain = lookahead.currentGain();
+    clipperGain = clipper.reportedGain();
+    legacyGain = legacy.meters().gain;
+    optoGain = optoEngine.publishedGain();
 }
 
 LimiterEffectState LimiterEffectProcessor::pendingSnapshot() const noexcept
@@ -207,10 +217,7 @@ void LimiterEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
         processLegacy (buffer);
 
     meterValid = true;
-    lookaheadGain = lookahead.currentGain();
-    clipperGain = clipper.reportedGain();
-    legacyGain = legacy.meters().gain;
-    optoGain = optoEngine.publishedGain();
+    publishStageGains();
 }
 
 void LimiterEffectProcessor::processOpto (juce::AudioBuffer<float>& buffer)

@@ -62,6 +62,7 @@ private:
     void processBrickwall (juce::AudioBuffer<float>& buffer);
     void processLegacy (juce::AudioBuffer<float>& buffer);
     float followPeak (float follower, float blockPeak, int n) const noexcept;
+    void publishStageGains() noexcept;
 
     LegacyOptoKernel legacy;
     CeilingSoftClipper clipper;

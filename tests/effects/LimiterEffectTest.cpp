@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using EffectTest::object;
@@ -93,6 +94,31 @@ TEST (LimiterEffect, FreshlyPreparedGainIsOneInEveryMode)
         limiter.prepareToPlay (48000.0, 256);
         limiter.setState (state);
         EXPECT_FLOAT_EQ (limiter.getCurrentGain(), 1.0f);
+    }
+}
+
+TEST (LimiterEffect, PreparingAgainOrResettingAfterReducingReportsUnityGain)
+{
+    const std::function<void (LimiterEffectProcessor&)> restarts[] = {
+        [] (LimiterEffectProcessor& l) { l.prepareToPlay (44100.0, 256); },
+        [] (LimiterEffectProcessor& l) { l.reset(); }};
+    for (const auto& restart : restarts)
+    for (auto state : oneStatePerMode())
+    {
+        state.getDynamicObject()->setProperty ("gain", 30.0);
+        state.getDynamicObject()->setProperty ("ceiling", -12.0);
+        LimiterEffectProcessor limiter;
+        limiter.prepareToPlay (48000.0, 256);
+        limiter.setState (state);
+        juce::AudioBuffer<float> b (2, 256);
+        for (int block = 0; block < 40; ++block)
+        {
+            EffectTest::fillSine (b, 440.0, 48000.0, 0.9f, 0.0, block * 256LL);
+            limiter.processBlock (b);
+        }
+        ASSERT_LT (limiter.getCurrentGain(), 0.5f) << juce::JSON::toString (state, true);
+        restart (limiter);
+        EXPECT_FLOAT_EQ (limiter.getCurrentGain(), 1.0f) << juce::JSON::toString (state, true);
     }
 }
 

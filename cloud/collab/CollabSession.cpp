@@ -14,6 +14,8 @@
 #include "Common/JsonReaders.h"
 #include "Common/SafeJson.h"
 
+#include <limits>
+
 namespace VirodadCollab
 {
 using VirodadStore::Action;
@@ -716,6 +718,8 @@ void CollabSession::handleSyncState (const juce::String& stateText, juce::int64 
 {
     if (startSync (seq))
         return;
+    // Listed actions that a loaded snapshot already holds are not applied again.
+    auto appliedAbove = std::numeric_limits<juce::int64>::lowest();
     if (snapshotSeq >= 0 && stateText.isNotEmpty())
     {
         if (snapshotLoader)
@@ -730,6 +734,7 @@ void CollabSession::handleSyncState (const juce::String& stateText, juce::int64 
             return;
         }
         loadSnapshotDocument (stateText);
+        appliedAbove = snapshotSeq;
     }
     else
     {
@@ -747,7 +752,7 @@ void CollabSession::handleSyncState (const juce::String& stateText, juce::int64 
         }
     }
     for (const auto& entry : actions)
-        if (Virodad::readJsonInt64 (entry, "seq", 0) > snapshotSeq)
+        if (Virodad::readJsonInt64 (entry, "seq", 0) > appliedAbove)
             applyRemoteAction (entry.getProperty ("payload", {}), Virodad::readJsonInt64 (entry, "seq", 0));
     lastSeq = seq;
     reachBaseline();

@@ -792,6 +792,40 @@ TEST (CollabSnapshots, WholeDocumentAskedButNoneStored)
     session.stop();
 }
 
+// The actions a sync lists are applied from its snapshot on; without a
+// snapshot every one of them is, whatever snapshot sequence the sync names.
+TEST (CollabSnapshots, ListedActionsStartAfterALoadedSnapshotOnly)
+{
+    struct Case
+    {
+        const char* what;
+        bool withState;
+        juce::StringArray expected;
+    };
+    for (const auto& c : {Case{"inline snapshot at 5", true, {"a6"}}, Case{"no snapshot body", false, {"a3", "a6"}}})
+    {
+        StateStore store;
+        store.resetState (makeDefaultAppState (2));
+        CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+        juce::StringArray applied;
+        store.subscribeToActions ([&] (const Action& a, const AppState&, const AppState&)
+                                  {
+                                      if (auto* rename = std::get_if<SetTrackNameAction> (&a))
+                                          applied.add (rename->name);
+                                  });
+        session.start ("wss://h.invalid", "p", "t", false);
+        auto& client = session.getClient();
+        client.handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"edit","protocol":3})");
+        const auto state = c.withState ? ",\"state\":" + juce::JSON::toString (juce::JSON::toString (appStateToVar (makeDefaultAppState (2)), true))
+                                       : juce::String();
+        client.handleText ("{\"t\":\"sync\",\"seq\":6,\"snapshotSeq\":5" + state + ",\"actions\":[" + actionEntry (3, "a3") + ","
+                           + actionEntry (6, "a6") + "]}");
+        EXPECT_EQ (applied, c.expected) << c.what;
+        EXPECT_EQ (session.getLastSeq(), 6) << c.what;
+        session.stop();
+    }
+}
+
 TEST_F (CollabSessionTest, PresenceRecordingAndChat)
 {
     juce::StringArray events;

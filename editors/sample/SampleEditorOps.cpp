@@ -300,11 +300,11 @@ void SampleEditorContainer::cutSelection()
     copySelection();
     const auto [a, b] = getSelection();
     performEdit ("Cut selection",
-                     [this, a = a, b = b]
-                     {
-                         if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Cut selection"))
-                             setSelectionAndNotify (-1.0, -1.0);
-                     });
+                 [this, a = a, b = b]
+                 {
+                     if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Cut selection"))
+                         setSelectionAndNotify (-1.0, -1.0);
+                 });
     updateToolbarState();
 }
 
@@ -314,11 +314,11 @@ void SampleEditorContainer::deleteSelection()
         return;
     const auto [a, b] = getSelection();
     performEdit ("Delete selection",
-                     [this, a = a, b = b]
-                     {
-                         if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Delete selection"))
-                             setSelectionAndNotify (-1.0, -1.0);
-                     });
+                 [this, a = a, b = b]
+                 {
+                     if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Delete selection"))
+                         setSelectionAndNotify (-1.0, -1.0);
+                 });
 }
 
 void SampleEditorContainer::trimToSelection()
@@ -327,11 +327,11 @@ void SampleEditorContainer::trimToSelection()
         return;
     const auto [a, b] = getSelection();
     performEdit ("Trim selection",
-                     [this, a = a, b = b]
-                     {
-                         if (applySampleEditOp ({SampleEditOp::trim, a, b, 0.0f, 0}, "Trim selection"))
-                             setSelectionAndNotify (-1.0, -1.0);
-                     });
+                 [this, a = a, b = b]
+                 {
+                     if (applySampleEditOp ({SampleEditOp::trim, a, b, 0.0f, 0}, "Trim selection"))
+                         setSelectionAndNotify (-1.0, -1.0);
+                 });
 }
 
 bool SampleEditorContainer::pasteClipboardAudio()

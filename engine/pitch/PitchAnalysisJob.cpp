@@ -12,10 +12,8 @@ PitchAnalysisJob::PitchAnalysisJob (SharedAudio audio, double sampleRate, juce::
         [state = shared, audio = std::move (audio), sampleRate, analysisId, signature = std::move (signature),
          onDone = std::move (onDone), onProgress = std::move (onProgress)]() mutable
         {
-            // The sample editor's reading: the analyzer's defaults, except that
-            // voicing holds (a switch costs the most the analyzer allows).
+            // The sample editor reads with the analyzer's own settings.
             PitchContourAnalyzer::Params params;
-            params.voicingSwitchProbability = 0.0f;
             float lastReported = -1.0f;
             params.progress = [&state, &onProgress, &lastReported] (float p)
             {

@@ -78,6 +78,7 @@
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/state/ViewOps.h"
 #include "widgets/NoteSelector.h"
 
 #include "arrangement/TrackIconCaches.h"
@@ -432,7 +433,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     ShellWindowOps::buildArrangement (*this);
     // After the panels: their own command sets join the shortcuts before the user's keys load.
     ShellWindowOps::attachShortcutRegistry (*this);
-    refreshArrangement();
+    ShellViewOps::refreshArrangement (*this);
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     write ("[STARTUP] initCallbacksPart2 START (automation callbacks, then settings restore)...");
     Steps<ShellTag>::decideGpuAtStartup (*this);
@@ -533,7 +534,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         song.isDirty = false;
         store.replaceState (song, true);
         savedBaseline = store.getState();
-        updateToolbarFromState (store.getState());
+        ShellViewOps::updateToolbarFromState (*this, store.getState());
     }
     ShellWindowOps::createStemController (*this, stemRuntimeSourcesFromSettings());
     ShellWindowOps::createSoulXRuntime (*this);
@@ -548,8 +549,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 }
 
 AppShell::~AppShell() { Steps<ShellTag>::tearDown (*this); }
-
-juce::Component& AppShell::getBrowserSlot() noexcept { return *browserSlot; }
 
 std::optional<juce::int64> AppShell::getArrangementActiveContentId() const
 {
@@ -587,7 +586,7 @@ void AppShell::Steps<ShellTag>::applyFirstState (AppShell& shell)
     ++shell.replacementCount;
     shell.store.replaceState (first, true);
     shell.savedBaseline = shell.store.getState();
-    shell.updateToolbarFromState (shell.store.getState());
+    ShellViewOps::updateToolbarFromState (shell, shell.store.getState());
 }
 
 void AppShell::Steps<ShellTag>::postFollowUps (AppShell& shell)

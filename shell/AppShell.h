@@ -48,7 +48,6 @@ public:
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
     Virodad::ShellTabStrip& getBottomTabs() noexcept;
-    juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept;
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
@@ -156,8 +155,6 @@ public:
     // Ruler lanes by row: 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony.
     bool isLaneVisible (int row) const;
     void setLaneVisible (int row, bool visible);
-    void refreshArrangement();
-    void updateArrangementPlayhead();
     // The shown clip's editor follows the transport (the playheads task's step).
     void updateContentEditorPlayheads();
     TracksArrangementPanel& getArrangementPanel() noexcept { return *arrangementPanel; }
@@ -350,8 +347,6 @@ public:
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
-
-    void updateToolbarFromState (const VirodadStore::AppState& state);
 
     // MenuBarModel.
     juce::StringArray getMenuBarNames() override;
@@ -861,8 +856,6 @@ public:
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
-    // The user's own first notes in a newly shown clip keep the roll where it is.
-    void cancelPendingScrollToNotes();
     void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
                              double minimumLengthBeats);
     // Clip files dropped on a track or on empty space.
@@ -985,7 +978,6 @@ public:
     void setBottomPanelHeight (int requestedHeight);
     void fitBottomPanelToContent();
     void setArrangementHeight (int height);
-    static int naturalBottomTabHeight (const juce::String& tabName);
     // The current tab's content height for the menus, the panel and "fit".
     int getFitHeightForCurrentTab() const;
     int getControlFitHeightForCurrentTab() const;
@@ -1262,6 +1254,7 @@ private:
     friend struct ShellClipCreationOps; // shell/state/ClipCreationOps.h
     friend struct ShellClipboardOps; // shell/state/ClipboardOps.h
     friend struct ShellSurfaceOps; // shell/state/SurfaceOps.h
+    friend struct ShellViewOps; // shell/state/ViewOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
@@ -1270,13 +1263,8 @@ private:
     void initializeStateStore();
     void shutDownStateStore();
     void watchAllHostedPlugins();
-    // The choices for the state as it is, with the devices of the last refresh.
-    void giveBeatsEditorChoices();
     void placeBottomBarButtons();
 
-    void showClipInContentEditors (TrackContent* clip);
-    // The playheads task's step for the toolbar's MIDI lights.
-    void updateToolbarIndicators();
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
@@ -1370,7 +1358,6 @@ private:
     // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
     std::unique_ptr<Virodad::ShellGridSnapState> gridSnap;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void readGridCombos();
     std::unique_ptr<Virodad::StateUiApplier> stateUiApplier;
     // Filled by the listener, emptied right after it in shutDownStateStore.
     std::unique_ptr<VirodadStore::StateStoreSync> stateSync;

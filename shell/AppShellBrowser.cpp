@@ -53,6 +53,7 @@
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
+#include "shell/state/ViewOps.h"
 
 // This file's own steps over the shell's state.
 namespace
@@ -377,7 +378,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
                                                          : (int) S::TrackState::Type::Instrument;
     };
     d.selectTrack = [&shell] (int index) { shell.selectTrack (index); };
-    d.refreshViews = [&shell] { shell.refreshArrangement(); };
+    d.refreshViews = [&shell] { ShellViewOps::refreshArrangement (shell); };
     d.onContentPlaced = [&shell] (int, int64_t, const juce::String&)
     {
         if (shell.arrangementPanel != nullptr)
@@ -426,7 +427,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
     d.showClipInPianoRoll = [&shell] (int, int64_t contentId)
     {
         if (auto* clip = shell.findEngineClip (contentId))
-            shell.showClipInContentEditors (clip);
+            ShellViewOps::showClipInContentEditors (shell, clip);
     };
     d.showPianoRollEditor = [&shell] { shell.clipEditors->contentEditors.showPianoRoll(); };
     d.showBottomTab = [&shell] (int tab)

@@ -39,6 +39,7 @@
 #include "app/FramePacing.h"
 #include "shell/DiscreteMonitorOutputs.h"
 #include "engine/master/MasterLayoutTable.h"
+#include "shell/state/ViewOps.h"
 
 // The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
 // each clamps or canonicalises, applies and saves.
@@ -376,7 +377,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
 // after the track colours changed.
 void AppShell::refreshArrangementAndMixerViews()
 {
-    refreshArrangement();
+    ShellViewOps::refreshArrangement (*this);
     arrangementPanel->repaint();
     if (mixer != nullptr)
     {

@@ -33,6 +33,7 @@
 #include "shell/ClipMoveController.h"
 #include "shell/EffectSelectionHost.h"
 #include "browser/BrowserPanel.h"
+#include "shell/state/ViewOps.h"
 
 // The stem separation's own steps, which only this file calls.
 namespace
@@ -132,7 +133,7 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
                                                 "Stem separation finished, but the generated stems could not be imported.", this);
         return;
     }
-    refreshArrangement();
+    ShellViewOps::refreshArrangement (*this);
     if (firstTrack >= 0)
     {
         selectTrack (firstTrack);

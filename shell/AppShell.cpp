@@ -78,6 +78,7 @@
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/state/DialogOps.h"
 #include "shell/state/ViewOps.h"
 #include "widgets/NoteSelector.h"
 
@@ -322,7 +323,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         write ("[Controllers] " + text.replace ("\n", " "));
         // Test runs see it only through the message hook.
         if (!testMode || shellMessageHook)
-            showShellMessage (text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
+            ShellDialogOps::showShellMessage (*this, text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
     };
     // One list of output devices for the menus and the opened ports.
     midiState->midiController->availableOutputs = [this]

@@ -1115,8 +1115,6 @@ public:
     // The user's label, else the channel's own name.
     juce::String getAudioInputChannelLabel (const juce::String& channelName);
     juce::int64 getLastAutosaveMs() const noexcept;
-    // A themed message owned by the shell; tests read them through the hook instead.
-    void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
     // Takes a finished audio export's report instead of the dialog (tests).
     std::function<void (const juce::String& message, const juce::StringArray& files)> exportReportHook;
@@ -1236,11 +1234,6 @@ public:
 
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
-    // Launches chooser as the shell's current one; chosen gets the result while the shell lives.
-    void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
-                                 std::function<void (const juce::File&)> chosen);
-    // Sets or clears the open-chooser flag; on closing the main window takes the keys back.
-    void setFileChooserOpen (bool open);
 
     struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
@@ -1255,6 +1248,7 @@ private:
     friend struct ShellClipboardOps; // shell/state/ClipboardOps.h
     friend struct ShellSurfaceOps; // shell/state/SurfaceOps.h
     friend struct ShellViewOps; // shell/state/ViewOps.h
+    friend struct ShellDialogOps; // shell/state/DialogOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached

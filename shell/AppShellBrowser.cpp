@@ -54,6 +54,7 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 #include "shell/state/ViewOps.h"
+#include "shell/state/DialogOps.h"
 
 // This file's own steps over the shell's state.
 namespace
@@ -409,7 +410,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
                             const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
     d.showSampleLoadError = [] (const juce::String& path)
     { Virodad::ThemedDialog::showMessage ("Sample Load Error", "Could not load audio file: " + path); };
-    d.showMessage = [&shell] (const juce::String& title, const juce::String& text) { shell.showShellMessage (title, text); };
+    d.showMessage = [&shell] (const juce::String& title, const juce::String& text) { ShellDialogOps::showShellMessage (shell, title, text); };
     d.readMidiFileParts = [&shell] (const juce::File& file)
     { return Virodad::readMidiDropParts (file, shell.engine.getTempoMap().initialTempo() / 60.0, availableInstrumentIds()); };
     d.applyGeneralMidiProgram = [&shell] (int track, const juce::String& instrumentId, int program)
@@ -454,7 +455,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
         if (shell.cloud->cloudLibrarySamples == nullptr)
             shell.cloud->cloudLibrarySamples = makeCloudLibrarySamples ([&shell] { return shell.browserSlot.get(); },
                                                            [&shell] (const juce::String& title, const juce::String& text)
-                                                           { shell.showShellMessage (title, text); });
+                                                           { ShellDialogOps::showShellMessage (shell, title, text); });
         shell.cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
     };
     // A device dropped between slots: the automation of the later slots moves up with them.
@@ -478,7 +479,7 @@ void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<v
     if (cloud->cloudLibrarySamples == nullptr)
         cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                        [this] (const juce::String& title, const juce::String& text)
-                                                       { showShellMessage (title, text); });
+                                                       { ShellDialogOps::showShellMessage (*this, title, text); });
     cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }
 

@@ -78,6 +78,7 @@
 #include "shell/ClipMoveController.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/EffectSelectionHost.h"
+#include "shell/state/DialogOps.h"
 #include "shell/state/ViewOps.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "shell/SampleEditorStoreBinding.h"
@@ -671,7 +672,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::Steps<StateTag>::makePr
     c.onEngineBuiltFromLoadedState = [&shell] (const VirodadStore::AppState& loaded)
     { shell.stateListener->engineNotesBuiltFrom (loaded); };
     c.onPopulateNewProject = [&shell] { shell.createFirstRunProject(); };
-    c.onFileChooserActive = [&shell] (bool active) { shell.setFileChooserOpen (active); };
+    c.onFileChooserActive = [&shell] (bool active) { ShellDialogOps::setFileChooserOpen (shell, active); };
     c.onProjectLoadingChanged = [&shell] (bool loading) { shell.stateListener->setProjectLoading (loading); };
     c.getUseProjectAbsoluteColors = [&shell] { return shell.values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [&shell] { return shell.resolveProjectsFolder(); };

@@ -42,6 +42,7 @@
 #include "arrangement/view/RulerLaneStack.h"
 #include "arrangement/view/LaneRowReveal.h"
 #include "shell/state/ViewOps.h"
+#include "shell/state/DialogOps.h"
 
 #include <algorithm>
 
@@ -207,7 +208,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
         const juce::String pattern = t->kind == 1   ? "*.wav;*.flac;*.aif;*.aiff;*.mp3;*.ogg;*.kelvclip"
                                      : t->kind == 2 ? "*.kelvclip"
                                                     : "*.mid;*.midi;*.kelvclip";
-        shell.launchShellFileChooser (
+        ShellDialogOps::launchShellFileChooser (shell, 
             std::make_unique<juce::FileChooser> ("Load Clip From File...",
                                                  juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                                  pattern, true),

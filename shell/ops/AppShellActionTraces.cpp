@@ -10,6 +10,7 @@
 #include "Common/AppLog.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
+#include "shell/state/DialogOps.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ VirodadStore::ActionRecorder* AppShell::actionRecorder() const
 // chooser; the completions take the chosen file, as the chooser would.
 void AppShell::startActionRecording()
 {
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),
+    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),
                             juce::FileBrowserComponent::saveMode | oneFile,
                             [this] (const juce::File& f) { completeStartActionRecording (f); });
 }
@@ -44,7 +45,7 @@ void AppShell::completeStartActionRecording (const juce::File& chosen)
             auto* recorder = safe->actionRecorder();
             if (recorder == nullptr || !recorder->startRecording (target))
             {
-                safe->showShellMessage ("Recording Error", "Could not start recording. Already recording?");
+                ShellDialogOps::showShellMessage (*safe, "Recording Error", "Could not start recording. Already recording?");
                 return;
             }
             safe->statusLine->statusLabel.setText ("Recording actions to: " + target.getFileName(), juce::dontSendNotification);
@@ -59,7 +60,7 @@ void AppShell::stopActionRecording()
     // A trace that could not be written ends the recording all the same.
     if (recorder == nullptr || !recorder->isRecording() || !recorder->stopRecording())
     {
-        showShellMessage ("Recording Error", "Could not stop recording. Not recording?");
+        ShellDialogOps::showShellMessage (*this, "Recording Error", "Could not stop recording. Not recording?");
         return;
     }
     const auto text = "Stopped recording. Saved " + juce::String ((int) recorder->getEntries().size()) + " actions.";
@@ -85,7 +86,7 @@ void completeReplayChoice (AppShell& shell, const juce::File& chosen)
 
 void AppShell::replayActionTrace()
 {
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
+    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
                             juce::FileBrowserComponent::openMode | oneFile,
                             [this] (const juce::File& f) { completeReplayChoice (*this, f); });
 }
@@ -107,7 +108,7 @@ void AppShell::replayActionTraceWithPacing (const juce::File& file, int pacingIt
     auto* recorder = actionRecorder();
     if (recorder == nullptr || !file.existsAsFile() || !recorder->loadFromFile (file))
     {
-        showShellMessage ("Replay Error", "Could not replay trace file. File may be invalid.");
+        ShellDialogOps::showShellMessage (*this, "Replay Error", "Could not replay trace file. File may be invalid.");
         return;
     }
     recorder->replay (pausesMs[pacingItem - 1]);

@@ -17,11 +17,12 @@
 #include "interchange/midi/SongMidiExport.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/state/DialogOps.h"
 
 void AppShell::browseAndLoadMidi()
 {
     const auto pattern = Virodad::midiOrClipImportPattern (Virodad::ImportExportFormatRegistry::instance());
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Import MIDI or clip file...", juce::File(), pattern, true),
+    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Import MIDI or clip file...", juce::File(), pattern, true),
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                             [this] (const juce::File& f) { completeLoadMidiChoice (f); });
 }
@@ -53,7 +54,7 @@ void AppShell::exportSongAsMidi()
         midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (this)] (bool open)
         {
             if (safe != nullptr)
-                safe->setFileChooserOpen (open);
+                ShellDialogOps::setFileChooserOpen (*safe, open);
         };
     }
     midiExporter->exportToMidi();
@@ -82,7 +83,7 @@ void reportAudioExport (AppShell& shell, bool ok, const juce::String& message, c
             "Show file...", "OK");
     }
     else if (message != "Export cancelled" && message.isNotEmpty())
-        shell.showShellMessage ("Export Audio", message);
+        ShellDialogOps::showShellMessage (shell, "Export Audio", message);
 }
 } // namespace
 

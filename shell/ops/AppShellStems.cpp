@@ -34,6 +34,7 @@
 #include "shell/EffectSelectionHost.h"
 #include "browser/BrowserPanel.h"
 #include "shell/state/ViewOps.h"
+#include "shell/state/DialogOps.h"
 
 // The stem separation's own steps, which only this file calls.
 namespace
@@ -218,7 +219,7 @@ void ShellWindowOps::createStemController (AppShell& shell, const Virodad::StemR
     c.showMessage = [weak] (const juce::String& title, const juce::String& text)
     {
         if (weak != nullptr)
-            weak->showShellMessage (title, text);
+            ShellDialogOps::showShellMessage (*weak, title, text);
     };
     c.askOkCancel = [weak] (const juce::String& title, const juce::String& text, std::function<void (bool)> answer,
                             const juce::String& ok, const juce::String& cancel)

@@ -78,6 +78,7 @@
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/state/SettingsOps.h"
 #include "shell/state/DialogOps.h"
 #include "shell/state/ViewOps.h"
 #include "widgets/NoteSelector.h"
@@ -537,7 +538,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         savedBaseline = store.getState();
         ShellViewOps::updateToolbarFromState (*this, store.getState());
     }
-    ShellWindowOps::createStemController (*this, stemRuntimeSourcesFromSettings());
+    ShellWindowOps::createStemController (*this, ShellSettingsOps::stemRuntimeSourcesFromSettings (*this));
     ShellWindowOps::createSoulXRuntime (*this);
     stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
     refreshSingerStatus();
@@ -682,7 +683,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.dialogs->settingsDialogs.reset();
     shell.saveSettings();
     // Only now: the settings describe the server, and are saved first.
-    shell.stopWebSocketControlServer();
+    ShellSettingsOps::stopWebSocketControlServer (shell);
     // No controller driver outlives the shell.
     if (shell.controllerRuntimes != nullptr)
         shell.controllerRuntimes->shutdown();
@@ -1148,11 +1149,11 @@ double AppShell::currentDisplayRefreshRate() const
 
 void AppShell::timerCallback() { serviceGlYield(); }
 
-void AppShell::stopWebSocketControlServer()
+void ShellSettingsOps::stopWebSocketControlServer (AppShell& shell)
 {
     // The server's threads end before the pump that feeds them goes.
-    controlServer.reset();
-    monitorStreamTimer.reset();
+    shell.controlServer.reset();
+    shell.monitorStreamTimer.reset();
 }
 
 void AppShell::startWebSocketControlServer()

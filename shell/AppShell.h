@@ -515,15 +515,12 @@ public:
     int getStopPlayheadMode() const;
     void setStopPlayheadMode (int mode);
     using AutoPreview = Virodad::AutoPreview; // shell/ops/AutoPreview.h
-    bool getAutoPreview (AutoPreview which) const;
     void setAutoPreview (AutoPreview which, bool on);
     void setLanguage (const juce::String& language);
     void setTypingKeyboardLayout (const juce::String& layout);
     // 0 "Discrete", 1 "Binaural", anything else "StereoFold"; set on the engine, saved when asked.
     int getSurroundMonitorMode() const;
     void setSurroundMonitorMode (int mode, bool save = true);
-    // Documents/"Virodad"/"Controllers".
-    static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
     // The interface's typography preset, applied to every window and saved when asked.
     void applyTypographyPreset (const juce::String& name, bool save);
@@ -826,8 +823,6 @@ public:
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
     void startWebSocketControlServer();
-    // Deletes the server (its threads end) and its monitor pump.
-    void stopWebSocketControlServer();
     // The monitor stream (shell/ops/AppShellMonitorStream.cpp), switched by the server.
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
@@ -945,8 +940,6 @@ public:
                              bool cancelEnabled, std::function<void()> onCancel);
     LoadingOverlay* getProgressOverlay() const noexcept;
     Virodad::StemSeparationController* getStemController() const noexcept;
-    // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
-    Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
     // The clip's own audio file, else its decoded audio in the project's samples.
     juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders();
@@ -1249,8 +1242,8 @@ private:
     friend struct ShellSurfaceOps; // shell/state/SurfaceOps.h
     friend struct ShellViewOps; // shell/state/ViewOps.h
     friend struct ShellDialogOps; // shell/state/DialogOps.h
+    friend struct ShellSettingsOps; // shell/state/SettingsOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
-    void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
     // The application state (AppShellState.cpp).

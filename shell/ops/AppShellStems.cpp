@@ -35,6 +35,7 @@
 #include "browser/BrowserPanel.h"
 #include "shell/state/ViewOps.h"
 #include "shell/state/DialogOps.h"
+#include "shell/state/SettingsOps.h"
 
 // The stem separation's own steps, which only this file calls.
 namespace
@@ -251,9 +252,9 @@ void ShellWindowOps::createStemController (AppShell& shell, const Virodad::StemR
     shell.stemsSinger->stemSeparation = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
 }
 
-Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
+Virodad::StemRuntimeSources ShellSettingsOps::stemRuntimeSourcesFromSettings (const AppShell& shell)
 {
-    const auto& d = values.stemDownloads;
+    const auto& d = shell.values.stemDownloads;
     Virodad::StemSourceSettings texts{d.bootstrapUrl, d.bootstrapSha256, d.perVersionBaseUrl, d.torchIndexUrl, {}};
     for (int i = 0; i < d.perVersionSha256.size(); ++i)
         texts.perVersionSha256[d.perVersionSha256.getAllKeys()[i]] = d.perVersionSha256.getAllValues()[i];

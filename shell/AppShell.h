@@ -148,7 +148,6 @@ public:
     Virodad::CommandSet& getMainCommands() noexcept;
     Virodad::CommandSet& getFloatingWindowCommands() noexcept;
     const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
-    juce::String shortcutTextFor (const juce::String& commandId) const;
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
     void showCommandPalette();
@@ -1197,7 +1196,6 @@ public:
     void browseAndLoadMidi();
     // A clip file becomes a new track at beat 0; any other file goes to the MIDI import dialog.
     void completeLoadMidiChoice (const juce::File& chosen);
-    void exportSongAsMidi();
     // -1: the whole song.
     void openExportDialog (int trackIndex);
     // Audio files onto new Audio tracks (shell/ops/AppShellSampleImport.cpp).
@@ -1212,10 +1210,8 @@ public:
     bool pasteTrackContent (bool asAlias);
     ArrangementEditController& getArrangementEditController() noexcept { return *arrangementEditController; }
     // Action traces (shell/ops/AppShellActionTraces.cpp): the commands and their completions.
-    void startActionRecording();
     void completeStartActionRecording (const juce::File& chosen);
     void stopActionRecording();
-    void replayActionTrace();
     // Items 1..4: pauses of 0, 50, 100 and 500 ms; anything else does nothing.
     static juce::PopupMenu makeReplayPacingMenu();
     void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
@@ -1243,6 +1239,7 @@ private:
     friend struct ShellViewOps; // shell/state/ViewOps.h
     friend struct ShellDialogOps; // shell/state/DialogOps.h
     friend struct ShellSettingsOps; // shell/state/SettingsOps.h
+    friend struct ShellCommandOps; // shell/state/CommandOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void timerCallback() override; // per-frame work while the renderer is attached
 
@@ -1443,7 +1440,6 @@ private:
     Virodad::AutomationWriteEngine& automationWriteEngine;
     std::unique_ptr<Virodad::ClipDropFilter> clipDropFilterHeld;
     Virodad::ClipDropFilter& clipDropFilter;
-    bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     juce::String pythonPathSetting;
     double previewSecondsPerBeat() const;
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at

@@ -1,5 +1,6 @@
 #include "shell/AppShell.h"
 #include "shell/state/CommandsState.h"
+#include "shell/state/CommandOps.h"
 
 namespace
 {
@@ -26,8 +27,8 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
 
 // The command bindings of one pass (0: priority, 1: the rest): keys from a
 // popped-out window try the floating-window bindings first.
-bool AppShell::runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow)
+bool ShellCommandOps::runCommandBindings (AppShell& shell, const juce::KeyPress& key, int pass, bool fromTabWindow)
 {
-    return (fromTabWindow && commands->floatingWindowCommands.handleKeyPress (key, pass)) || commands->mainCommands.handleKeyPress (key, pass);
+    return (fromTabWindow && shell.commands->floatingWindowCommands.handleKeyPress (key, pass)) || shell.commands->mainCommands.handleKeyPress (key, pass);
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
 #include "shell/state/DialogOps.h"
+#include "shell/state/CommandOps.h"
 
 namespace
 {
@@ -24,11 +25,11 @@ VirodadStore::ActionRecorder* AppShell::actionRecorder() const
 
 // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
 // chooser; the completions take the chosen file, as the chooser would.
-void AppShell::startActionRecording()
+void ShellCommandOps::startActionRecording (AppShell& shell)
 {
-    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),
+    ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),
                             juce::FileBrowserComponent::saveMode | oneFile,
-                            [this] (const juce::File& f) { completeStartActionRecording (f); });
+                            [&shell] (const juce::File& f) { shell.completeStartActionRecording (f); });
 }
 
 void AppShell::completeStartActionRecording (const juce::File& chosen)
@@ -84,11 +85,11 @@ void completeReplayChoice (AppShell& shell, const juce::File& chosen)
 }
 } // namespace
 
-void AppShell::replayActionTrace()
+void ShellCommandOps::replayActionTrace (AppShell& shell)
 {
-    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
+    ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
                             juce::FileBrowserComponent::openMode | oneFile,
-                            [this] (const juce::File& f) { completeReplayChoice (*this, f); });
+                            [&shell] (const juce::File& f) { completeReplayChoice (shell, f); });
 }
 
 juce::PopupMenu AppShell::makeReplayPacingMenu()

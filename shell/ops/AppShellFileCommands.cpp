@@ -18,6 +18,7 @@
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/state/DialogOps.h"
+#include "shell/state/CommandOps.h"
 
 void AppShell::browseAndLoadMidi()
 {
@@ -40,24 +41,24 @@ void AppShell::completeLoadMidiChoice (const juce::File& chosen)
     showMidiImportDialog (chosen);
 }
 
-void AppShell::exportSongAsMidi()
+void ShellCommandOps::exportSongAsMidi (AppShell& shell)
 {
-    if (midiExporter == nullptr)
+    if (shell.midiExporter == nullptr)
     {
-        midiExporter = std::make_unique<Virodad::ExportManager>();
-        midiExporter->stateProvider = [this] { return store.getState(); };
-        midiExporter->beatsEngines = [this] (int index) -> const BeatsEngine*
+        shell.midiExporter = std::make_unique<Virodad::ExportManager>();
+        shell.midiExporter->stateProvider = [&shell] { return shell.store.getState(); };
+        shell.midiExporter->beatsEngines = [&shell] (int index) -> const BeatsEngine*
         {
-            const auto* track = engine.getTrack (index);
+            const auto* track = shell.engine.getTrack (index);
             return track != nullptr ? track->beatsEngine : nullptr;
         };
-        midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (this)] (bool open)
+        shell.midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (&shell)] (bool open)
         {
             if (safe != nullptr)
                 ShellDialogOps::setFileChooserOpen (*safe, open);
         };
     }
-    midiExporter->exportToMidi();
+    shell.midiExporter->exportToMidi();
 }
 
 namespace

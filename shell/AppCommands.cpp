@@ -35,6 +35,7 @@
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/CommandOps.h"
 
 // The transport keys' own steps, which only this file calls.
 namespace
@@ -163,7 +164,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (103, {"file.exportAudio", "Export to Audio", "File"}, run ([this] { openExportDialog (-1); }));
     registerNumberedCommand (121, {"file.exportSelectedClipsMidi", "Export Selected Clips as MIDI", "File"},
                              run ([this] { exportSelectedClipsAsMidi (0); }));
-    registerNumberedCommand (105, {"file.exportMidi", "Export to MIDI", "File"}, run ([this] { exportSongAsMidi(); }));
+    registerNumberedCommand (105, {"file.exportMidi", "Export to MIDI", "File"}, run ([this] { ShellCommandOps::exportSongAsMidi (*this); }));
     registerNumberedCommand (104, {"app.exit", "Exit", "File"}, run ([] {
                                  if (auto* app = juce::JUCEApplicationBase::getInstance())
                                      app->systemRequestedQuit();
@@ -171,9 +172,9 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (200, {"edit.undo", "Undo", "Edit"}, [this] (const juce::var&) { return juce::var (performUndo()); });
     registerNumberedCommand (201, {"edit.redo", "Redo", "Edit"}, [this] (const juce::var&) { return juce::var (performRedo()); });
     registerNumberedCommand (206, {"edit.showUndoHistory", "Show Undo History", "Edit"}, run ([this] { showUndoHistory(); }));
-    registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, run ([this] { startActionRecording(); }));
+    registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, run ([this] { ShellCommandOps::startActionRecording (*this); }));
     registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
-    registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { replayActionTrace(); }));
+    registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { ShellCommandOps::replayActionTrace (*this); }));
     registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"},
                              run ([this] { ShellClipboardOps::runClipboardCommand (*this, 'x', true, [this] { copySelectedTrackContent (*arrangementEditController, true); }); }));
     registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"},
@@ -341,7 +342,7 @@ void AppShell::registerAppCommands()
              {key ('f', shift), "view.zoomToFit", nullptr}})
         mc.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
 
-    Virodad::setShortcutTextProvider ([this] (const juce::String& id) { return shortcutTextFor (id); });
+    Virodad::setShortcutTextProvider ([this] (const juce::String& id) { return ShellCommandOps::shortcutTextFor (*this, id); });
 
     for (const auto& [k, id] : std::initializer_list<std::pair<K, const char*>>{
              {key ('z', ctrl), "edit.undo"},
@@ -367,9 +368,9 @@ void AppShell::registerAppCommands()
         commands->floatingWindowCommands.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
 }
 
-juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
+juce::String ShellCommandOps::shortcutTextFor (const AppShell& shell, const juce::String& commandId)
 {
-    return Virodad::keyPressDisplayText (shortcuts.getKeyForCommand (commandId));
+    return Virodad::keyPressDisplayText (shell.shortcuts.getKeyForCommand (commandId));
 }
 
 void ShellWindowOps::attachShortcutRegistry (AppShell& shell)

@@ -21,6 +21,7 @@
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/ThemedDialog.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/state/CommandOps.h"
 
 // The menus' own look-ups, which only this file calls.
 namespace
@@ -49,7 +50,7 @@ juce::String menuText (const AppShell& shell, int number, const juce::String& la
     const auto it = ids.find (number);
     if (it == ids.end())
         return builtInKey.isEmpty() ? label : label + "\t" + builtInKey;
-    const auto key = shell.shortcutTextFor (it->second);
+    const auto key = ShellCommandOps::shortcutTextFor (shell, it->second);
     return key.isEmpty() ? label : label + "\t" + key;
 }
 

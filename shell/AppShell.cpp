@@ -78,6 +78,9 @@
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/state/SettingsOps.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/ViewOps.h"
 #include "widgets/NoteSelector.h"
 
 #include "arrangement/TrackIconCaches.h"
@@ -321,7 +324,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         write ("[Controllers] " + text.replace ("\n", " "));
         // Test runs see it only through the message hook.
         if (!testMode || shellMessageHook)
-            showShellMessage (text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
+            ShellDialogOps::showShellMessage (*this, text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
     };
     // One list of output devices for the menus and the opened ports.
     midiState->midiController->availableOutputs = [this]
@@ -432,7 +435,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     ShellWindowOps::buildArrangement (*this);
     // After the panels: their own command sets join the shortcuts before the user's keys load.
     ShellWindowOps::attachShortcutRegistry (*this);
-    refreshArrangement();
+    ShellViewOps::refreshArrangement (*this);
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     write ("[STARTUP] initCallbacksPart2 START (automation callbacks, then settings restore)...");
     Steps<ShellTag>::decideGpuAtStartup (*this);
@@ -533,9 +536,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         song.isDirty = false;
         store.replaceState (song, true);
         savedBaseline = store.getState();
-        updateToolbarFromState (store.getState());
+        ShellViewOps::updateToolbarFromState (*this, store.getState());
     }
-    ShellWindowOps::createStemController (*this, stemRuntimeSourcesFromSettings());
+    ShellWindowOps::createStemController (*this, ShellSettingsOps::stemRuntimeSourcesFromSettings (*this));
     ShellWindowOps::createSoulXRuntime (*this);
     stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
     refreshSingerStatus();
@@ -548,8 +551,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 }
 
 AppShell::~AppShell() { Steps<ShellTag>::tearDown (*this); }
-
-juce::Component& AppShell::getBrowserSlot() noexcept { return *browserSlot; }
 
 std::optional<juce::int64> AppShell::getArrangementActiveContentId() const
 {
@@ -587,7 +588,7 @@ void AppShell::Steps<ShellTag>::applyFirstState (AppShell& shell)
     ++shell.replacementCount;
     shell.store.replaceState (first, true);
     shell.savedBaseline = shell.store.getState();
-    shell.updateToolbarFromState (shell.store.getState());
+    ShellViewOps::updateToolbarFromState (shell, shell.store.getState());
 }
 
 void AppShell::Steps<ShellTag>::postFollowUps (AppShell& shell)
@@ -682,7 +683,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.dialogs->settingsDialogs.reset();
     shell.saveSettings();
     // Only now: the settings describe the server, and are saved first.
-    shell.stopWebSocketControlServer();
+    ShellSettingsOps::stopWebSocketControlServer (shell);
     // No controller driver outlives the shell.
     if (shell.controllerRuntimes != nullptr)
         shell.controllerRuntimes->shutdown();
@@ -1148,11 +1149,11 @@ double AppShell::currentDisplayRefreshRate() const
 
 void AppShell::timerCallback() { serviceGlYield(); }
 
-void AppShell::stopWebSocketControlServer()
+void ShellSettingsOps::stopWebSocketControlServer (AppShell& shell)
 {
     // The server's threads end before the pump that feeds them goes.
-    controlServer.reset();
-    monitorStreamTimer.reset();
+    shell.controlServer.reset();
+    shell.monitorStreamTimer.reset();
 }
 
 void AppShell::startWebSocketControlServer()

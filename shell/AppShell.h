@@ -48,7 +48,6 @@ public:
     Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
     Virodad::ShellTabStrip& getBottomTabs() noexcept;
-    juce::Component& getBrowserSlot() noexcept;
     BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept;
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
@@ -149,15 +148,12 @@ public:
     Virodad::CommandSet& getMainCommands() noexcept;
     Virodad::CommandSet& getFloatingWindowCommands() noexcept;
     const std::map<int, juce::String>& getMenuCommandIds() const noexcept;
-    juce::String shortcutTextFor (const juce::String& commandId) const;
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
     void showCommandPalette();
     // Ruler lanes by row: 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony.
     bool isLaneVisible (int row) const;
     void setLaneVisible (int row, bool visible);
-    void refreshArrangement();
-    void updateArrangementPlayhead();
     // The shown clip's editor follows the transport (the playheads task's step).
     void updateContentEditorPlayheads();
     TracksArrangementPanel& getArrangementPanel() noexcept { return *arrangementPanel; }
@@ -351,8 +347,6 @@ public:
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
 
-    void updateToolbarFromState (const VirodadStore::AppState& state);
-
     // MenuBarModel.
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
@@ -520,15 +514,12 @@ public:
     int getStopPlayheadMode() const;
     void setStopPlayheadMode (int mode);
     using AutoPreview = Virodad::AutoPreview; // shell/ops/AutoPreview.h
-    bool getAutoPreview (AutoPreview which) const;
     void setAutoPreview (AutoPreview which, bool on);
     void setLanguage (const juce::String& language);
     void setTypingKeyboardLayout (const juce::String& layout);
     // 0 "Discrete", 1 "Binaural", anything else "StereoFold"; set on the engine, saved when asked.
     int getSurroundMonitorMode() const;
     void setSurroundMonitorMode (int mode, bool save = true);
-    // Documents/"Virodad"/"Controllers".
-    static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
     // The interface's typography preset, applied to every window and saved when asked.
     void applyTypographyPreset (const juce::String& name, bool save);
@@ -831,8 +822,6 @@ public:
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
     void startWebSocketControlServer();
-    // Deletes the server (its threads end) and its monitor pump.
-    void stopWebSocketControlServer();
     // The monitor stream (shell/ops/AppShellMonitorStream.cpp), switched by the server.
     void setMonitorStreamActive (bool active);
     juce::var describeMonitorStream() const;
@@ -861,8 +850,6 @@ public:
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp), each selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
-    // The user's own first notes in a newly shown clip keep the roll where it is.
-    void cancelPendingScrollToNotes();
     void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
                              double minimumLengthBeats);
     // Clip files dropped on a track or on empty space.
@@ -952,8 +939,6 @@ public:
                              bool cancelEnabled, std::function<void()> onCancel);
     LoadingOverlay* getProgressOverlay() const noexcept;
     Virodad::StemSeparationController* getStemController() const noexcept;
-    // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
-    Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
     // The clip's own audio file, else its decoded audio in the project's samples.
     juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders();
@@ -985,7 +970,6 @@ public:
     void setBottomPanelHeight (int requestedHeight);
     void fitBottomPanelToContent();
     void setArrangementHeight (int height);
-    static int naturalBottomTabHeight (const juce::String& tabName);
     // The current tab's content height for the menus, the panel and "fit".
     int getFitHeightForCurrentTab() const;
     int getControlFitHeightForCurrentTab() const;
@@ -1123,8 +1107,6 @@ public:
     // The user's label, else the channel's own name.
     juce::String getAudioInputChannelLabel (const juce::String& channelName);
     juce::int64 getLastAutosaveMs() const noexcept;
-    // A themed message owned by the shell; tests read them through the hook instead.
-    void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
     // Takes a finished audio export's report instead of the dialog (tests).
     std::function<void (const juce::String& message, const juce::StringArray& files)> exportReportHook;
@@ -1214,7 +1196,6 @@ public:
     void browseAndLoadMidi();
     // A clip file becomes a new track at beat 0; any other file goes to the MIDI import dialog.
     void completeLoadMidiChoice (const juce::File& chosen);
-    void exportSongAsMidi();
     // -1: the whole song.
     void openExportDialog (int trackIndex);
     // Audio files onto new Audio tracks (shell/ops/AppShellSampleImport.cpp).
@@ -1229,10 +1210,8 @@ public:
     bool pasteTrackContent (bool asAlias);
     ArrangementEditController& getArrangementEditController() noexcept { return *arrangementEditController; }
     // Action traces (shell/ops/AppShellActionTraces.cpp): the commands and their completions.
-    void startActionRecording();
     void completeStartActionRecording (const juce::File& chosen);
     void stopActionRecording();
-    void replayActionTrace();
     // Items 1..4: pauses of 0, 50, 100 and 500 ms; anything else does nothing.
     static juce::PopupMenu makeReplayPacingMenu();
     void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
@@ -1244,11 +1223,6 @@ public:
 
 private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
-    // Launches chooser as the shell's current one; chosen gets the result while the shell lives.
-    void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
-                                 std::function<void (const juce::File&)> chosen);
-    // Sets or clears the open-chooser flag; on closing the main window takes the keys back.
-    void setFileChooserOpen (bool open);
 
     struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
     struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
@@ -1262,21 +1236,19 @@ private:
     friend struct ShellClipCreationOps; // shell/state/ClipCreationOps.h
     friend struct ShellClipboardOps; // shell/state/ClipboardOps.h
     friend struct ShellSurfaceOps; // shell/state/SurfaceOps.h
+    friend struct ShellViewOps; // shell/state/ViewOps.h
+    friend struct ShellDialogOps; // shell/state/DialogOps.h
+    friend struct ShellSettingsOps; // shell/state/SettingsOps.h
+    friend struct ShellCommandOps; // shell/state/CommandOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
-    void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
     // The application state (AppShellState.cpp).
     void initializeStateStore();
     void shutDownStateStore();
     void watchAllHostedPlugins();
-    // The choices for the state as it is, with the devices of the last refresh.
-    void giveBeatsEditorChoices();
     void placeBottomBarButtons();
 
-    void showClipInContentEditors (TrackContent* clip);
-    // The playheads task's step for the toolbar's MIDI lights.
-    void updateToolbarIndicators();
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
@@ -1370,7 +1342,6 @@ private:
     // The grid combos' choices and a command's grid snap (shell/state/GridSnapState.h).
     std::unique_ptr<Virodad::ShellGridSnapState> gridSnap;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void readGridCombos();
     std::unique_ptr<Virodad::StateUiApplier> stateUiApplier;
     // Filled by the listener, emptied right after it in shutDownStateStore.
     std::unique_ptr<VirodadStore::StateStoreSync> stateSync;
@@ -1469,7 +1440,6 @@ private:
     Virodad::AutomationWriteEngine& automationWriteEngine;
     std::unique_ptr<Virodad::ClipDropFilter> clipDropFilterHeld;
     Virodad::ClipDropFilter& clipDropFilter;
-    bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     juce::String pythonPathSetting;
     double previewSecondsPerBeat() const;
     double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at

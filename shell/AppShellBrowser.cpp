@@ -53,6 +53,8 @@
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
+#include "shell/state/ViewOps.h"
+#include "shell/state/DialogOps.h"
 
 // This file's own steps over the shell's state.
 namespace
@@ -383,7 +385,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
                                                          : (int) S::TrackState::Type::Instrument;
     };
     d.selectTrack = [&shell] (int index) { shell.selectTrack (index); };
-    d.refreshViews = [&shell] { shell.refreshArrangement(); };
+    d.refreshViews = [&shell] { ShellViewOps::refreshArrangement (shell); };
     d.onContentPlaced = [&shell] (int, int64_t, const juce::String&)
     {
         if (shell.arrangementPanel != nullptr)
@@ -414,7 +416,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
                             const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
     d.showSampleLoadError = [] (const juce::String& path)
     { Virodad::ThemedDialog::showMessage ("Sample Load Error", "Could not load audio file: " + path); };
-    d.showMessage = [&shell] (const juce::String& title, const juce::String& text) { shell.showShellMessage (title, text); };
+    d.showMessage = [&shell] (const juce::String& title, const juce::String& text) { ShellDialogOps::showShellMessage (shell, title, text); };
     d.readMidiFileParts = [&shell] (const juce::File& file)
     { return Virodad::readMidiDropParts (file, shell.engine.getTempoMap().initialTempo() / 60.0, availableInstrumentIds()); };
     d.applyGeneralMidiProgram = [&shell] (int track, const juce::String& instrumentId, int program)
@@ -432,7 +434,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
     d.showClipInPianoRoll = [&shell] (int, int64_t contentId)
     {
         if (auto* clip = shell.findEngineClip (contentId))
-            shell.showClipInContentEditors (clip);
+            ShellViewOps::showClipInContentEditors (shell, clip);
     };
     d.showPianoRollEditor = [&shell] { shell.clipEditors->contentEditors.showPianoRoll(); };
     d.showBottomTab = [&shell] (int tab)
@@ -459,7 +461,7 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
         if (shell.cloud->cloudLibrarySamples == nullptr)
             shell.cloud->cloudLibrarySamples = makeCloudLibrarySamples ([&shell] { return shell.browserSlot.get(); },
                                                            [&shell] (const juce::String& title, const juce::String& text)
-                                                           { shell.showShellMessage (title, text); });
+                                                           { ShellDialogOps::showShellMessage (shell, title, text); });
         shell.cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
     };
     // A device dropped between slots: the automation of the later slots moves up with them.
@@ -483,7 +485,7 @@ void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<v
     if (cloud->cloudLibrarySamples == nullptr)
         cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                        [this] (const juce::String& title, const juce::String& text)
-                                                       { showShellMessage (title, text); });
+                                                       { ShellDialogOps::showShellMessage (*this, title, text); });
     cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }
 

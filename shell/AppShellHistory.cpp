@@ -14,6 +14,7 @@
 #include "shell/ops/UndoHistoryList.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "rack/RackTabComponent.h"
+#include "shell/state/ViewOps.h"
 
 // The history's own steps, which only this file calls.
 namespace
@@ -165,7 +166,7 @@ void AppShell::jumpToHistoryEntry (const Virodad::HistoryEvent& event)
     updateClipAutomationUi();
     refreshUndoHistoryView();
     updateUndoRedoButtons();
-    updateToolbarFromState (store.getState());
+    ShellViewOps::updateToolbarFromState (*this, store.getState());
 }
 
 void AppShell::showUndoHistory()

@@ -15,6 +15,7 @@
 #include "widgets/OutputVisualizer.h"
 #include "shell/MidiController.h"
 #include "shell/OutputScopeView.h"
+#include "shell/state/ViewOps.h"
 
 // The indicators' own steps, which only this file calls.
 namespace
@@ -90,12 +91,12 @@ void AppShell::Steps<IndicatorTag>::updatePlaybackTime (AppShell& shell)
     shell.toolbar.playbackTime->setPosition (where.seconds, where.bar, where.step);
 }
 
-void AppShell::updateToolbarIndicators()
+void ShellViewOps::updateToolbarIndicators (AppShell& shell)
 {
-    if (midiInSeen.exchange (false))
-        toolbar.midiActivity->flashIn();
-    if (midiOutSeen.exchange (false))
-        toolbar.midiActivity->flashOut();
+    if (shell.midiInSeen.exchange (false))
+        shell.toolbar.midiActivity->flashIn();
+    if (shell.midiOutSeen.exchange (false))
+        shell.toolbar.midiActivity->flashOut();
 }
 
 // Clears the piano roll keyboard's highlighted keys (all notes off).

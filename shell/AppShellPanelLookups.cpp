@@ -17,6 +17,7 @@
 #include "shell/ShellMixer.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/state/ViewOps.h"
 
 juce::String instrumentDisplayNameFor (const juce::String& instrumentId)
 {
@@ -40,7 +41,7 @@ void AppShell::ensureContentTabSelected()
 
 // The current tab's content height for the menus and the panel, and for
 // the control API's "fit" (the mixer's strips want more there).
-int AppShell::getFitHeightForCurrentTab() const { return naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName()); }
+int AppShell::getFitHeightForCurrentTab() const { return ShellViewOps::naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName()); }
 
 int AppShell::getControlFitHeightForCurrentTab() const
 {

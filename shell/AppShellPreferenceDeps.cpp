@@ -3,6 +3,7 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "shell/state/SettingsOps.h"
 #include "shell/state/WindowOps.h"
 #include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
@@ -109,7 +110,7 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
                             driver.vendorIds});
         return out;
     };
-    d.getControllersFolder = [] { return AppShell::getControllerScriptsFolder().getFullPathName(); };
+    d.getControllersFolder = [] { return ShellSettingsOps::getControllerScriptsFolder().getFullPathName(); };
     d.getRemoteEnabled = [&shell] { return shell.values.remoteEnabled; };
     d.getRemoteHasPassword = [&shell] { return shell.hasRemotePassword() && Virodad::localClientTokenForThisRun().isEmpty(); };
     d.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
@@ -181,7 +182,7 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
         {AppShell::AutoPreview::trackPresets, {&g.autoPreviewTrackPresets, &s.autoPreviewTrackPresets}}};
     for (const auto& [which, pair] : previews)
     {
-        *pair.first = [&shell, which = which] { return shell.getAutoPreview (which); };
+        *pair.first = [&shell, which = which] { return ShellSettingsOps::getAutoPreview (shell, which); };
         *pair.second = [&shell, which = which] (const bool& on) { shell.setAutoPreview (which, on); };
     }
     g.audioWorkerCountPreference = [&shell] { return shell.values.audioWorkerCountPreference; };

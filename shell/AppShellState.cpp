@@ -78,6 +78,8 @@
 #include "shell/ClipMoveController.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/EffectSelectionHost.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/ViewOps.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "shell/SampleEditorStoreBinding.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -134,7 +136,7 @@ void AppShell::initializeStateStore()
     };
     clipCallbacks.refreshClipAutomationView = [this] { updateClipAutomationUi(); };
     clipCallbacks.clipRemoved = [this] (const TrackContent* clip) { forgetRemovedContent (clip); };
-    clipCallbacks.activeClipChanged = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
+    clipCallbacks.activeClipChanged = [this] (TrackContent* clip) { ShellViewOps::showClipInContentEditors (*this, clip); };
     clipCallbacks.contentLayoutChanged = [this] (int, juce::int64)
     {
         if (arrangementPanel != nullptr)
@@ -588,7 +590,7 @@ Virodad::StateUiApplier::Hooks AppShell::Steps<StateTag>::makeUiApplierHooks (Ap
         return sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
     };
     Virodad::fillContentHooks (h, *shell.clipEditors->contentApplier);
-    h.selectClip = [&shell] (TrackContent* clip) { shell.showClipInContentEditors (clip); };
+    h.selectClip = [&shell] (TrackContent* clip) { ShellViewOps::showClipInContentEditors (shell, clip); };
     h.openInstrumentEditor = [&shell]
     {
         if (shell.editorWindows.instrumentWindows.count (shell.engine.currentTrackIndex) == 0)
@@ -664,13 +666,13 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::Steps<StateTag>::makePr
     {
         // The grid choices are the user's, not the project's: read them off the
         // combos now so the new state is brought back to them.
-        shell.readGridCombos();
+        ShellViewOps::readGridCombos (shell);
         shell.stateListener->advanceUiGeneration();
     };
     c.onEngineBuiltFromLoadedState = [&shell] (const VirodadStore::AppState& loaded)
     { shell.stateListener->engineNotesBuiltFrom (loaded); };
     c.onPopulateNewProject = [&shell] { shell.createFirstRunProject(); };
-    c.onFileChooserActive = [&shell] (bool active) { shell.setFileChooserOpen (active); };
+    c.onFileChooserActive = [&shell] (bool active) { ShellDialogOps::setFileChooserOpen (shell, active); };
     c.onProjectLoadingChanged = [&shell] (bool loading) { shell.stateListener->setProjectLoading (loading); };
     c.getUseProjectAbsoluteColors = [&shell] { return shell.values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [&shell] { return shell.resolveProjectsFolder(); };
@@ -724,12 +726,12 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     if (stateUiApplier == nullptr)
         return;
     stateUiApplier->apply (state);
-    updateToolbarFromState (state);
-    giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
+    ShellViewOps::updateToolbarFromState (*this, state);
+    ShellViewOps::giveBeatsEditorChoices (*this); // bus and instrument tracks come and go with the state
     refreshInstrumentOutputTargets();
     ShellContentPreviewOps::followTempoInContentPreview (*this, state.project.bpm);
     refreshSamplePreviewParams(); // a played sample clip's gain and fade edits are heard at once
-    refreshArrangement();
+    ShellViewOps::refreshArrangement (*this);
     if (gridSnap->gridSnapActionToken != 0) // once the settings' choices are read
         applyGridSnapChoice();
 }
@@ -906,8 +908,7 @@ void AppShell::clearActiveContentEditors()
         editor->setTitle ({});
     }
     clipEditors->contentEditors.clearActiveEditor();
-    // The arrangement no longer marks a clip as the one being edited.
-    refreshArrangement();
+    // The arrangement no longer marks a clip as the one being ShellViewOps::refreshArrangement (edited);
     // An empty "Content" tab is not what the user is left looking at. The tab
     // itself stays: opening a clip and the control API select it by name.
     if (tabSets->bottomTabs.getCurrentTabName() == "Content" && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
@@ -928,48 +929,48 @@ namespace
 const juce::Identifier scrollPending ("scrollToNotesPending");
 }
 
-void AppShell::cancelPendingScrollToNotes()
+void ShellViewOps::cancelPendingScrollToNotes (AppShell& shell)
 {
-    pianoRoll.getProperties().set (scrollPending, false);
-    pianoRoll.cancelAutoScroll();
+    shell.pianoRoll.getProperties().set (scrollPending, false);
+    shell.pianoRoll.cancelAutoScroll();
 }
 
 // The selected clip's editor in the Content tab, or the empty overlay.
-void AppShell::showClipInContentEditors (TrackContent* clip)
+void ShellViewOps::showClipInContentEditors (AppShell& shell, TrackContent* clip)
 {
     // Runs after every state change that leaves a clip selected: the editors
     // are bound again only when the clip or its recording flag changed, so an
     // edit elsewhere neither reloads nor scrolls them.
-    const bool fresh = clip == nullptr || clip != activeContent || clip->isRecording != activeContentRecording;
-    activeContent = clip;
-    arrangementPanel->setActiveContent (clip != nullptr ? clip->uniqueId : 0);
-    activeContentRecording = clip != nullptr && clip->isRecording;
-    syncEditorTrackColour();
+    const bool fresh = clip == nullptr || clip != shell.activeContent || clip->isRecording != shell.activeContentRecording;
+    shell.activeContent = clip;
+    shell.arrangementPanel->setActiveContent (clip != nullptr ? clip->uniqueId : 0);
+    shell.activeContentRecording = clip != nullptr && clip->isRecording;
+    shell.syncEditorTrackColour();
     // The roll scrolls to a newly shown clip's notes once they are there (a
     // new clip's notes may come with a later change), and never again for it.
-    auto& rollProperties = pianoRoll.getProperties();
-    const auto scrollOnceNotesAreThere = [this, &rollProperties]
+    auto& rollProperties = shell.pianoRoll.getProperties();
+    const auto scrollOnceNotesAreThere = [&shell, &rollProperties]
     {
-        if ((bool)rollProperties[scrollPending] && !pianoRoll.getRoll().getNotes().empty())
+        if ((bool)rollProperties[scrollPending] && !shell.pianoRoll.getRoll().getNotes().empty())
         {
             rollProperties.set (scrollPending, false);
-            pianoRoll.autoScrollToNotes();
+            shell.pianoRoll.autoScrollToNotes();
         }
     };
     if (!fresh)
     {
-        if (auto* editor = clipEditors->contentEditors.getActiveEditor(); editor != nullptr && clip != nullptr)
+        if (auto* editor = shell.clipEditors->contentEditors.getActiveEditor(); editor != nullptr && clip != nullptr)
             editor->setTitle (clip->name); // a rename
         scrollOnceNotesAreThere();
         return;
     }
-    if (contentPresenter != nullptr)
-        contentPresenter->showContentInEditors (clip);
+    if (shell.contentPresenter != nullptr)
+        shell.contentPresenter->showContentInEditors (clip);
     rollProperties.set (scrollPending, clip != nullptr && clip->type == TrackContent::notesKind);
     if (clip == nullptr)
         return;
-    if (clipEditors->contentApplier != nullptr)
-        clipEditors->contentApplier->applyContentStateToEditors (store.getState());
+    if (shell.clipEditors->contentApplier != nullptr)
+        shell.clipEditors->contentApplier->applyContentStateToEditors (shell.store.getState());
     scrollOnceNotesAreThere();
 }
 

@@ -15,6 +15,7 @@
 #include "shell/ops/MidiFileImport.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
+#include "shell/state/DialogOps.h"
 
 void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
 {
@@ -51,7 +52,7 @@ void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
         const auto midi = Virodad::readMidiFileFromDisk (file, failure);
         if (!midi.has_value())
         {
-            shell.showShellMessage ("MIDI Load Error", (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+            ShellDialogOps::showShellMessage (shell, "MIDI Load Error", (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
                                                                                            : "Could not parse MIDI file: ")
                                                      + file.getFileName());
             return;
@@ -59,7 +60,7 @@ void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
         const auto content = Virodad::midiFileClipNotes (*midi, shell.engine.getTempoMap().initialTempo() / 60.0);
         if (!content.hasNotes)
         {
-            shell.showShellMessage ("MIDI Load Error", "No notes found in MIDI file: " + file.getFileName());
+            ShellDialogOps::showShellMessage (shell, "MIDI Load Error", "No notes found in MIDI file: " + file.getFileName());
             return;
         }
         const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Replace clip from MIDI");

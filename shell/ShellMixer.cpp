@@ -19,6 +19,7 @@
 #include "theme/AppearanceChoices.h"
 #include "shell/ShellControlServer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/DialogOps.h"
 
 namespace Virodad
 {
@@ -202,7 +203,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     // then an instrument that plays from a modulator input.
     hooks.querySidechainTargets = [&engine, s] (int index) { return sidechainTargetsOf (engine, s->getState(), index); };
     hooks.queryAcceptsSidechain = [&engine, s] (int index) { return !sidechainTargetsOf (engine, s->getState(), index).empty(); };
-    hooks.showMessage = [sh] (const juce::String& title, const juce::String& text) { sh->showShellMessage (title, text); };
+    hooks.showMessage = [sh] (const juce::String& title, const juce::String& text) { ShellDialogOps::showShellMessage (*sh, title, text); };
     hooks.deviceLatency = [&engine] {
         return std::pair<int, int>{engine.deviceInputLatencySamples.load(), engine.deviceOutputLatencySamples.load()};
     };

@@ -39,6 +39,8 @@
 #include "app/FramePacing.h"
 #include "shell/DiscreteMonitorOutputs.h"
 #include "engine/master/MasterLayoutTable.h"
+#include "shell/state/ViewOps.h"
+#include "shell/state/SettingsOps.h"
 
 // The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
 // each clamps or canonicalises, applies and saves.
@@ -78,7 +80,7 @@ void AppShell::setRemotePort (int port)
     values.remotePort = port;
     if (values.remoteEnabled)
     {
-        stopWebSocketControlServer();
+        ShellSettingsOps::stopWebSocketControlServer (*this);
         startWebSocketControlServer();
     }
     updateRemoteWebButtonState();
@@ -94,7 +96,7 @@ void AppShell::setRemoteEnabled (bool on)
         startWebSocketControlServer();
     else if (controlServer != nullptr)
     {
-        stopWebSocketControlServer();
+        ShellSettingsOps::stopWebSocketControlServer (*this);
         Virodad::AppLog::write ("[WS CONTROL] Server stopped (disabled in preferences)");
     }
     updateRemoteWebButtonState();
@@ -109,7 +111,7 @@ void AppShell::setRemoteAllowNetwork (bool on)
     values.remoteAllowNetwork = on;
     if (values.remoteEnabled && controlServer != nullptr)
     {
-        stopWebSocketControlServer();
+        ShellSettingsOps::stopWebSocketControlServer (*this);
         startWebSocketControlServer();
     }
     updateRemoteWebButtonState();
@@ -230,14 +232,14 @@ void AppShell::setStopPlayheadMode (int mode)
     saveSettings();
 }
 
-bool AppShell::getAutoPreview (AutoPreview which) const
+bool ShellSettingsOps::getAutoPreview (const AppShell& shell, Virodad::AutoPreview which)
 {
     switch (which)
     {
-    case AutoPreview::samples: return values.autoPreviewSamples;
-    case AutoPreview::instruments: return values.autoPreviewInstruments;
-    case AutoPreview::midi: return values.autoPreviewMidi;
-    case AutoPreview::trackPresets: return values.autoPreviewTrackPresets;
+    case AppShell::AutoPreview::samples: return shell.values.autoPreviewSamples;
+    case AppShell::AutoPreview::instruments: return shell.values.autoPreviewInstruments;
+    case AppShell::AutoPreview::midi: return shell.values.autoPreviewMidi;
+    case AppShell::AutoPreview::trackPresets: return shell.values.autoPreviewTrackPresets;
     }
     return false;
 }
@@ -286,10 +288,10 @@ void AppShell::setSurroundMonitorMode (int mode, bool save)
     if (mode == 0 && !engine.offlineRendering.load())
         Virodad::widenOutputsForDiscreteMonitoring (
             devices, Virodad::masterLayoutInfo (store.getState().project.masterLayout).channelCount);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
-juce::File AppShell::getControllerScriptsFolder()
+juce::File ShellSettingsOps::getControllerScriptsFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
         .getChildFile ("Virodad")
@@ -331,7 +333,7 @@ void AppShell::setClipContentColor (const juce::String& text, bool save)
     pianoRoll.repaint();
     clipEditors->sampleEditor->repaint();
     repaint();
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setSidebarColorMode (const juce::String& text, bool save)
@@ -339,7 +341,7 @@ void AppShell::setSidebarColorMode (const juce::String& text, bool save)
     values.sidebarColorMode = text.equalsIgnoreCase ("global") ? "Global" : "Individual";
     Virodad::setSlotSidebarColourMode (values.sidebarColorMode);
     repaint();
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
@@ -347,7 +349,7 @@ void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
     values.rackSidebarGlobalColor = colour.getARGB();
     Virodad::setSlotSidebarGlobalColour (colour);
     repaint();
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 // The theme's twelve colours become the track colours every view draws
@@ -369,14 +371,14 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
         && engine.getTrack (currentTrackIndex) != nullptr)
         refreshRackView();
     repaint();
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 // The arrangement rebuilt from the store and the mixer's views repainted,
 // after the track colours changed.
 void AppShell::refreshArrangementAndMixerViews()
 {
-    refreshArrangement();
+    ShellViewOps::refreshArrangement (*this);
     arrangementPanel->repaint();
     if (mixer != nullptr)
     {

@@ -38,6 +38,7 @@
 #include "widgets/MappedKnob.h"
 #include "shell/ShellMixer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/SettingsOps.h"
 
 #include <cmath>
 
@@ -124,7 +125,7 @@ struct AppShell::PreferenceSteps
             break;
         }
         shell.repaint();
-        shell.saveIf (save);
+        ShellSettingsOps::saveIf (shell, save);
     }
 
     static void refreshLookAndFeelEverywhere (AppShell& shell)
@@ -138,10 +139,10 @@ struct AppShell::PreferenceSteps
     }
 };
 
-void AppShell::saveIf (bool save)
+void ShellSettingsOps::saveIf (AppShell& shell, bool save)
 {
     if (save)
-        saveSettings();
+        shell.saveSettings();
 }
 
 // Preference setters: store, publish where others read it, repaint, and
@@ -151,7 +152,7 @@ void AppShell::setAutomationLaneSize (const juce::String& size, bool save)
     values.automationLaneSize = oneOf (size, {"Small", "Medium", "Large"}, "Medium");
     arrangementPanel->setAutomationLaneSize (juce::StringArray {"Small", "Medium", "Large"}.indexOf (values.automationLaneSize));
     repaint();
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setClipLoopOnEdgeDrag (bool on, bool save)
@@ -191,7 +192,7 @@ void AppShell::setMasterMeterMode (const juce::String& mode, bool save)
     values.masterMeterMode = Virodad::meterModeName (index, Virodad::masterMeterModeNames);
     if (mixer != nullptr)
         mixer->setMasterMeterMode (index);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setMasterMeterVuReference (double db, bool save)
@@ -199,7 +200,7 @@ void AppShell::setMasterMeterVuReference (double db, bool save)
     values.masterMeterVuRef = db;
     if (mixer != nullptr)
         mixer->setMasterMeterVuReference ((float) db);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setStripMeterMode (const juce::String& mode, bool save)
@@ -207,7 +208,7 @@ void AppShell::setStripMeterMode (const juce::String& mode, bool save)
     const int index = Virodad::meterModeIndex (mode, Virodad::stripMeterModeNames);
     values.stripMeterMode = Virodad::meterModeName (index, Virodad::stripMeterModeNames);
     applyStripMeterMode (index);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::applyStripMeterMode (int index)
@@ -223,7 +224,7 @@ void AppShell::setPlayheadColourPreference (int source, juce::Colour custom, boo
     values.playheadColorSource = juce::jlimit (0, 4, source);
     values.playheadCustomColor = custom.getARGB();
     setPlayheadColour (static_cast<Virodad::PlayheadColorSource> (values.playheadColorSource), custom);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 // The palette takes source and colour (a new palette only when they
@@ -252,14 +253,14 @@ void AppShell::setPluginWindowsDetached (bool on, bool save)
         if (docked)
             resized();
     }
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setTrackLaneTintStrength (int percent, bool save)
 {
     values.trackLaneTintStrength = juce::jlimit (0, 100, percent);
     arrangementPanel->setLaneTintStrength (values.trackLaneTintStrength);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setProjectsFolder (const juce::String& path, bool save)
@@ -268,7 +269,7 @@ void AppShell::setProjectsFolder (const juce::String& path, bool save)
     const auto trimmed = path.trim();
     values.projectsFolder =
         trimmed.isNotEmpty() ? trimmed : Virodad::ProjectStorage::defaultProjectsFolder().getFullPathName();
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 juce::File AppShell::resolveProjectsFolder() const
@@ -334,7 +335,7 @@ void AppShell::applyTypographyPreset (const juce::String& name, bool save)
     values.typographyPreset = Virodad::normaliseFontFamilyKey (name);
     lookAndFeel.applyUiTypography (values.typographyPreset);
     PreferenceSteps::refreshLookAndFeelEverywhere (*this);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save)
@@ -342,7 +343,7 @@ void AppShell::applyThemedDialogComboBoxTypographyPreset (const juce::String& pr
     values.themedDialogComboBoxTypographyPreset = Virodad::ThemedDialog::normaliseTypographyChoice (preset);
     Virodad::ThemedDialog::setComboBoxTypography (values.themedDialogComboBoxTypographyPreset);
     PreferenceSteps::refreshLookAndFeelEverywhere (*this);
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 //==============================================================================
@@ -397,7 +398,7 @@ void AppShell::reapplyCustomThemeColours (bool save)
     if (!values.useThemeAccentOverrides)
         return;
     applyCustomThemeColours (currentThemeColours (values));
-    saveIf (save);
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& c)

@@ -35,6 +35,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "editors/PianoRollContainer.h"
+#include "shell/state/ViewOps.h"
 
 using Virodad::AppLog::write;
 namespace Text = Virodad::ToolbarText;
@@ -385,65 +386,65 @@ void AppShell::setKeyboardPianoEnabled (bool on)
 }
 
 // The toolbar and title follow the applied state.
-void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
+void ShellViewOps::updateToolbarFromState (AppShell& shell, const VirodadStore::AppState& state)
 {
     // Pictures change only with their state: a repaint per applied state would cost at idle.
-    auto controls = toolbar.snapshotControls();
-    controls.refreshToggleImages = [this]
+    auto controls = shell.toolbar.snapshotControls();
+    controls.refreshToggleImages = [&shell]
     {
-        updateLoopButtonImage();
-        updateMetronomeButtonImage();
+        shell.updateLoopButtonImage();
+        shell.updateMetronomeButtonImage();
     };
-    controls.refreshButtonImages = [this] { updateAutomationButtonImage(); };
-    if (arrangementPanel != nullptr)
+    controls.refreshButtonImages = [&shell] { shell.updateAutomationButtonImage(); };
+    if (shell.arrangementPanel != nullptr)
     {
-        controls.arrangementTempo = [this] (double bpm) { arrangementPanel->setTempoBpm (bpm); };
-        controls.arrangementMaster = [this] (double volume, float pan)
+        controls.arrangementTempo = [&shell] (double bpm) { shell.arrangementPanel->setTempoBpm (bpm); };
+        controls.arrangementMaster = [&shell] (double volume, float pan)
         {
-            if (auto* master = arrangementPanel->getHeader (-1))
+            if (auto* master = shell.arrangementPanel->getHeader (-1))
                 master->setVolumePan ((float) volume, pan);
         };
     }
-    controls.pianoRollKey = [this] { return pianoRoll.getRoll().keyRoot; };
-    controls.setPianoRollKey = [this] (int key)
+    controls.pianoRollKey = [&shell] { return shell.pianoRoll.getRoll().keyRoot; };
+    controls.setPianoRollKey = [&shell] (int key)
     {
-        auto& roll = pianoRoll.getRoll();
+        auto& roll = shell.pianoRoll.getRoll();
         roll.keyRoot = key;
         roll.rebuildHarmonySegments();
         roll.repaint();
     };
-    controls.setPianoRollScale = [this] (int scale) { pianoRoll.getRoll().setProjectScaleType (scale); };
-    controls.recorder = &automationWriteEngine;
+    controls.setPianoRollScale = [&shell] (int scale) { shell.pianoRoll.getRoll().setProjectScaleType (scale); };
+    controls.recorder = &shell.automationWriteEngine;
     // The save waits until the new loop flag is back in the values it writes.
     bool loopFlagMoved = false;
-    Virodad::ToolbarPushMemory memory{transportState->lastAutomationWriteMode, constructed, values.loopEnabled,
+    Virodad::ToolbarPushMemory memory{shell.transportState->lastAutomationWriteMode, shell.constructed, shell.values.loopEnabled,
                                       [&loopFlagMoved] { loopFlagMoved = true; }};
-    auto snapshot = Virodad::toolbarSnapshotOf (state, canUndo(), canRedo());
-    snapshot.takeRunning = transportState->takeRecorder != nullptr && (transportState->takeRecorder->isActive() || transportState->takeRecorder->isCountingIn());
+    auto snapshot = Virodad::toolbarSnapshotOf (state, shell.canUndo(), shell.canRedo());
+    snapshot.takeRunning = shell.transportState->takeRecorder != nullptr && (shell.transportState->takeRecorder->isActive() || shell.transportState->takeRecorder->isCountingIn());
     Virodad::applyToolbarSnapshot (controls, memory, snapshot);
-    transportState->lastAutomationWriteMode = memory.lastAutomationMode;
-    values.loopEnabled = memory.rememberedLoop;
+    shell.transportState->lastAutomationWriteMode = memory.lastAutomationMode;
+    shell.values.loopEnabled = memory.rememberedLoop;
     if (loopFlagMoved)
-        saveSettings();
-    toolbar.showRecording (state.transport.recording || (transportState->takeRecorder != nullptr && transportState->takeRecorder->isCountingIn()));
+        shell.saveSettings();
+    shell.toolbar.showRecording (state.transport.recording || (shell.transportState->takeRecorder != nullptr && shell.transportState->takeRecorder->isCountingIn()));
     // The project's track-kind filter reaches both mixers and the bar's button.
     const int kinds = state.project.mixerTrackTypeFilter;
-    bottomBarButtons.setTrackTypeFilterActive (kinds != 15);
-    if (mixer != nullptr && mixer->getPanel().trackTypeFilter != kinds)
+    shell.bottomBarButtons.setTrackTypeFilterActive (kinds != 15);
+    if (shell.mixer != nullptr && shell.mixer->getPanel().trackTypeFilter != kinds)
     {
-        auto& panel = mixer->getPanel();
+        auto& panel = shell.mixer->getPanel();
         panel.trackTypeFilter = kinds;
         panel.updateCanvasSize();
         panel.refreshChannels();
-        mixer->getVisualMixer().setTrackKindFilter ((juce::uint32) kinds);
+        shell.mixer->getVisualMixer().setTrackKindFilter ((juce::uint32) kinds);
     }
-    updatePlayPauseButtonImage();
+    shell.updatePlayPauseButtonImage();
     // The writer followed the mode above: leaving a writing mode ends its open
     // passes and lifts their write mask, even with no knob moving.
     // A stop made past the shell's own (an export or a freeze, a clip played
     // in place of the song) ends the passes too; its stop beat is gone by now,
     // so nothing is extended.
-    if (!state.transport.playing && !engine.playing.load() && automationWriteEngine.openPassCount() > 0)
-        automationWriteEngine.onTransportStopped (-1.0);
-    automationWriteEngine.publishWriteMask();
+    if (!state.transport.playing && !shell.engine.playing.load() && shell.automationWriteEngine.openPassCount() > 0)
+        shell.automationWriteEngine.onTransportStopped (-1.0);
+    shell.automationWriteEngine.publishWriteMask();
 }

@@ -41,6 +41,8 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "arrangement/view/RulerLaneStack.h"
 #include "arrangement/view/LaneRowReveal.h"
+#include "shell/state/ViewOps.h"
+#include "shell/state/DialogOps.h"
 
 #include <algorithm>
 
@@ -107,7 +109,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     d.isMasterMuted = [&shell] { return shell.mixer != nullptr && shell.mixer->getPanel().masterMuteLook; };
     d.setMasterMuteButton = [&shell] (bool muted) { shell.arrangementPanel->setMasterMuteLook (muted); };
     d.showStatusMessage = [&shell] (const juce::String& text, int holdMs) { shell.showStatusMessage (text, holdMs); };
-    d.refreshViews = [&shell] { shell.refreshArrangement(); };
+    d.refreshViews = [&shell] { ShellViewOps::refreshArrangement (shell); };
     // A header's meter menu: the setting, which every view then shows.
     d.setStripMeterMode = [&shell] (Virodad::StripMeterMode mode)
     { shell.setStripMeterMode (Virodad::meterModeName ((int) mode, Virodad::stripMeterModeNames), true); };
@@ -206,7 +208,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
         const juce::String pattern = t->kind == 1   ? "*.wav;*.flac;*.aif;*.aiff;*.mp3;*.ogg;*.kelvclip"
                                      : t->kind == 2 ? "*.kelvclip"
                                                     : "*.mid;*.midi;*.kelvclip";
-        shell.launchShellFileChooser (
+        ShellDialogOps::launchShellFileChooser (shell, 
             std::make_unique<juce::FileChooser> ("Load Clip From File...",
                                                  juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                                  pattern, true),
@@ -440,34 +442,34 @@ void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& she
     shell.contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 
-void AppShell::refreshArrangement()
+void ShellViewOps::refreshArrangement (AppShell& shell)
 {
-    if (arrangementPresenter == nullptr || shuttingDown)
+    if (shell.arrangementPresenter == nullptr || shell.shuttingDown)
         return;
-    const auto& state = store.getState();
-    arrangementPanel->setTrackCount ((int) state.tracks.size());
-    arrangementPanel->setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
-    arrangementPanel->setSongEndBeat (state.project.songEndBeat);
-    arrangementPanel->setContentEndBeat (state.projectLengthBeats());
-    arrangementPanel->setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
+    const auto& state = shell.store.getState();
+    shell.arrangementPanel->setTrackCount ((int) state.tracks.size());
+    shell.arrangementPanel->setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
+    shell.arrangementPanel->setSongEndBeat (state.project.songEndBeat);
+    shell.arrangementPanel->setContentEndBeat (state.projectLengthBeats());
+    shell.arrangementPanel->setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
     // The key is in force before the first scale change: chords are named against it.
-    arrangementPanel->getRulerLanes().harmony.setProjectScale (state.project.scaleRoot, state.project.scaleType);
-    arrangementPresenter->refresh (*arrangementPanel);
+    shell.arrangementPanel->getRulerLanes().harmony.setProjectScale (state.project.scaleRoot, state.project.scaleType);
+    shell.arrangementPresenter->refresh (*shell.arrangementPanel);
     // A multi-selection made on the rows (its primary is the row clicked last,
     // not the shell's current track) stays as the store holds it.
     auto chosen = state.editorView.selectedTrackIndices;
     std::sort (chosen.begin(), chosen.end());
     chosen.erase (std::unique (chosen.begin(), chosen.end()), chosen.end());
-    const bool rowsShowStoredSelection = chosen.size() > 1 && arrangementPanel->selectedTrackIndexes() == chosen
-                                         && std::binary_search (chosen.begin(), chosen.end(), currentTrackIndex);
-    if (currentTrackIndex != arrangementPanel->getSelectedTrack() && ! rowsShowStoredSelection)
-        arrangementPanel->setSelectedTrack (currentTrackIndex);
+    const bool rowsShowStoredSelection = chosen.size() > 1 && shell.arrangementPanel->selectedTrackIndexes() == chosen
+                                         && std::binary_search (chosen.begin(), chosen.end(), shell.currentTrackIndex);
+    if (shell.currentTrackIndex != shell.arrangementPanel->getSelectedTrack() && ! rowsShowStoredSelection)
+        shell.arrangementPanel->setSelectedTrack (shell.currentTrackIndex);
 }
 
-void AppShell::updateArrangementPlayhead()
+void ShellViewOps::updateArrangementPlayhead (AppShell& shell)
 {
-    const bool playing = engine.playing.load();
+    const bool playing = shell.engine.playing.load();
     // The rate the engine renders at, as the time display and the clip editors read it.
-    const double seconds = (double) engine.positionSamples.load() / juce::jmax (1.0, engine.getEngineSampleRate());
-    arrangementPanel->setPlayheadBeat (juce::jmax (0.0, engine.getTempoMap().secondsToBeat (seconds)), playing);
+    const double seconds = (double) shell.engine.positionSamples.load() / juce::jmax (1.0, shell.engine.getEngineSampleRate());
+    shell.arrangementPanel->setPlayheadBeat (juce::jmax (0.0, shell.engine.getTempoMap().secondsToBeat (seconds)), playing);
 }

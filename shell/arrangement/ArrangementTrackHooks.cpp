@@ -15,6 +15,7 @@
 #include "shell/ops/TrackColourPalette.h"
 #include "store/actions/TrackActions.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/ViewOps.h"
 
 namespace
 {
@@ -103,7 +104,7 @@ void AppShell::openBeatsEditorForTrack (int trackIndex)
     auto* track = engine.getTrack (trackIndex);
     if (track == nullptr || track->contents.isEmpty())
         return;
-    showClipInContentEditors (track->contents.getFirst());
+    ShellViewOps::showClipInContentEditors (*this, track->contents.getFirst());
     showContentTab();
 }
 

@@ -10,6 +10,8 @@
 #include "Common/AppLog.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/CommandOps.h"
 
 namespace
 {
@@ -23,11 +25,11 @@ VirodadStore::ActionRecorder* AppShell::actionRecorder() const
 
 // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
 // chooser; the completions take the chosen file, as the chooser would.
-void AppShell::startActionRecording()
+void ShellCommandOps::startActionRecording (AppShell& shell)
 {
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),
+    ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),
                             juce::FileBrowserComponent::saveMode | oneFile,
-                            [this] (const juce::File& f) { completeStartActionRecording (f); });
+                            [&shell] (const juce::File& f) { shell.completeStartActionRecording (f); });
 }
 
 void AppShell::completeStartActionRecording (const juce::File& chosen)
@@ -44,7 +46,7 @@ void AppShell::completeStartActionRecording (const juce::File& chosen)
             auto* recorder = safe->actionRecorder();
             if (recorder == nullptr || !recorder->startRecording (target))
             {
-                safe->showShellMessage ("Recording Error", "Could not start recording. Already recording?");
+                ShellDialogOps::showShellMessage (*safe, "Recording Error", "Could not start recording. Already recording?");
                 return;
             }
             safe->statusLine->statusLabel.setText ("Recording actions to: " + target.getFileName(), juce::dontSendNotification);
@@ -59,7 +61,7 @@ void AppShell::stopActionRecording()
     // A trace that could not be written ends the recording all the same.
     if (recorder == nullptr || !recorder->isRecording() || !recorder->stopRecording())
     {
-        showShellMessage ("Recording Error", "Could not stop recording. Not recording?");
+        ShellDialogOps::showShellMessage (*this, "Recording Error", "Could not stop recording. Not recording?");
         return;
     }
     const auto text = "Stopped recording. Saved " + juce::String ((int) recorder->getEntries().size()) + " actions.";
@@ -83,11 +85,11 @@ void completeReplayChoice (AppShell& shell, const juce::File& chosen)
 }
 } // namespace
 
-void AppShell::replayActionTrace()
+void ShellCommandOps::replayActionTrace (AppShell& shell)
 {
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
+    ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
                             juce::FileBrowserComponent::openMode | oneFile,
-                            [this] (const juce::File& f) { completeReplayChoice (*this, f); });
+                            [&shell] (const juce::File& f) { completeReplayChoice (shell, f); });
 }
 
 juce::PopupMenu AppShell::makeReplayPacingMenu()
@@ -107,7 +109,7 @@ void AppShell::replayActionTraceWithPacing (const juce::File& file, int pacingIt
     auto* recorder = actionRecorder();
     if (recorder == nullptr || !file.existsAsFile() || !recorder->loadFromFile (file))
     {
-        showShellMessage ("Replay Error", "Could not replay trace file. File may be invalid.");
+        ShellDialogOps::showShellMessage (*this, "Replay Error", "Could not replay trace file. File may be invalid.");
         return;
     }
     recorder->replay (pausesMs[pacingItem - 1]);

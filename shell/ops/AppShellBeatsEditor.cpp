@@ -20,6 +20,7 @@
 #include "shell/ops/PlaySource.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "shell/BeatsEditorStoreBinding.h"
+#include "shell/state/ViewOps.h"
 
 // The beats editor's own steps, which only this file calls.
 namespace
@@ -55,25 +56,25 @@ void AppShell::refreshBeatsEditorTrackChoices()
     if (clipEditors->beatsEditor == nullptr)
         return;
     knownMidiOutputDevices = midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>();
-    giveBeatsEditorChoices();
+    ShellViewOps::giveBeatsEditorChoices (*this);
 }
 
-void AppShell::giveBeatsEditorChoices()
+void ShellViewOps::giveBeatsEditorChoices (AppShell& shell)
 {
-    if (clipEditors->beatsEditor == nullptr)
+    if (shell.clipEditors->beatsEditor == nullptr)
         return;
-    const auto& state = store.getState();
-    const auto* shown = state.findContent (clipEditors->beatsEditor->getContent());
+    const auto& state = shell.store.getState();
+    const auto* shown = state.findContent (shell.clipEditors->beatsEditor->getContent());
     const bool beatsShown = shown != nullptr && shown->type == VirodadStore::ContentState::Type::Beats;
     auto choices = Virodad::makeBeatsEditorChoices (state, beatsShown ? shown->trackIndex : -1,
-                                                    getAudioInterfaceOutputChoices(), knownMidiOutputDevices,
-                                                    midiState->configuredMidiOutputs);
+                                                    shell.getAudioInterfaceOutputChoices(), shell.knownMidiOutputDevices,
+                                                    shell.midiState->configuredMidiOutputs);
     // Given after every applied state: an unchanged list touches no row.
-    if (beatsChoicesGiven != nullptr && *beatsChoicesGiven == choices)
+    if (shell.beatsChoicesGiven != nullptr && *shell.beatsChoicesGiven == choices)
         return;
-    clipEditors->beatsEditor->setRoutingChoices (choices.buses, choices.interfaceOutputs);
-    clipEditors->beatsEditor->setMidiDestinations (choices.midiDestinations);
-    beatsChoicesGiven = std::make_unique<Virodad::BeatsEditorChoices> (std::move (choices));
+    shell.clipEditors->beatsEditor->setRoutingChoices (choices.buses, choices.interfaceOutputs);
+    shell.clipEditors->beatsEditor->setMidiDestinations (choices.midiDestinations);
+    shell.beatsChoicesGiven = std::make_unique<Virodad::BeatsEditorChoices> (std::move (choices));
 }
 
 // A MIDI output device chosen as a drum track's send is switched on in the settings.

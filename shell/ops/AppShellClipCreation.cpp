@@ -19,6 +19,7 @@
 #include "shell/ContentStateApplier.h"
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/ViewOps.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ void ShellClipCreationOps::showCreatedClip (AppShell& shell, int trackIndex, Tra
     shell.arrangementPanel->updateContentLayout();
     shell.selectTrack (trackIndex);
     // The store selected the new clip; binding it to its editor makes it the active content.
-    shell.showClipInContentEditors (&clip);
+    ShellViewOps::showClipInContentEditors (shell, &clip);
     if (clip.type == TrackContent::notesKind)
     {
         shell.focusPianoRollOnContent (&clip);

@@ -23,6 +23,7 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/DialogOps.h"
 
 namespace
 {
@@ -130,7 +131,7 @@ void AppShell::saveClipAs (int, TrackContent* clip)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->setFileChooserOpen (false);
+                                  ShellDialogOps::setFileChooserOpen (*safe, false);
                                   const auto chosen = chooser.getResult();
                                   if (chosen == juce::File())
                                       return;
@@ -152,7 +153,7 @@ void AppShell::completeSaveClipAs (juce::int64 contentId, const juce::File& chos
         target = target.withFileExtension (".kelvclip");
     if (clipFileSource (store.getState(), contentId) == nullptr)
     {
-        showShellMessage ("Save Clip As", "Clip is no longer available.");
+        ShellDialogOps::showShellMessage (*this, "Save Clip As", "Clip is no longer available.");
         return;
     }
     Virodad::ThemedDialog::confirmOverwrite (
@@ -164,17 +165,17 @@ void AppShell::completeSaveClipAs (juce::int64 contentId, const juce::File& chos
             const auto* clip = clipFileSource (safe->store.getState(), contentId);
             if (clip == nullptr)
             {
-                safe->showShellMessage ("Save Clip As", "Clip is no longer available.");
+                ShellDialogOps::showShellMessage (*safe, "Save Clip As", "Clip is no longer available.");
                 return;
             }
             juce::String error;
             if (asMidi)
             {
                 if (! safe->writeClipsToMidiFile (target, {contentId}, error))
-                    safe->showShellMessage ("Save Clip As", error.isNotEmpty() ? error : "Could not save clip MIDI.");
+                    ShellDialogOps::showShellMessage (*safe, "Save Clip As", error.isNotEmpty() ? error : "Could not save clip MIDI.");
             }
             else if (! writeClipJsonFile (target, *clip, error))
-                safe->showShellMessage ("Save Clip As", error.isNotEmpty() ? error : "Could not save clip JSON.");
+                ShellDialogOps::showShellMessage (*safe, "Save Clip As", error.isNotEmpty() ? error : "Could not save clip JSON.");
         },
         this, "Overwrite");
 }
@@ -191,7 +192,7 @@ void AppShell::completeSaveSampleClipAs (juce::int64 contentId, const juce::File
     };
     if (usable() == nullptr)
     {
-        showShellMessage ("Save Clip As", "Sample clip is no longer available.");
+        ShellDialogOps::showShellMessage (*this, "Save Clip As", "Sample clip is no longer available.");
         return;
     }
     // The question names the file that is written: take.mp4 is saved as take.wav.
@@ -208,13 +209,13 @@ void AppShell::completeSaveSampleClipAs (juce::int64 contentId, const juce::File
                 auto* clip = usable();
                 if (clip == nullptr)
                 {
-                    safe->showShellMessage ("Save Clip As", "Sample clip is no longer available.");
+                    ShellDialogOps::showShellMessage (*safe, "Save Clip As", "Sample clip is no longer available.");
                     return;
                 }
                 const auto audio = clip->processedAudio;
                 juce::String error;
                 if (audio == nullptr || ! writeClipAudioToFile (chosen, *audio, clip->sampleRate, error, 16))
-                    safe->showShellMessage ("Save Clip As", error.isNotEmpty() ? error : "Could not save sample clip.");
+                    ShellDialogOps::showShellMessage (*safe, "Save Clip As", error.isNotEmpty() ? error : "Could not save sample clip.");
             };
             // The file holds the clip's pitch corrections: still rendering ones are rendered first.
             if (Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (*safe), safe.get(), write))
@@ -243,7 +244,7 @@ void AppShell::exportSelectedClipsAsMidi (juce::int64 contentId)
     const auto ids = collectClipIdsForMidiExport (contentId);
     if (ids.empty())
     {
-        showShellMessage ("Export Clips as MIDI", "Select one or more MIDI or drum clips to export.");
+        ShellDialogOps::showShellMessage (*this, "Export Clips as MIDI", "Select one or more MIDI or drum clips to export.");
         return;
     }
     juce::String name;
@@ -261,7 +262,7 @@ void AppShell::exportSelectedClipsAsMidi (juce::int64 contentId)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->setFileChooserOpen (false);
+                                  ShellDialogOps::setFileChooserOpen (*safe, false);
                                   safe->completeExportClipsAsMidi (ids, chooser.getResult());
                               });
 }
@@ -284,7 +285,7 @@ void AppShell::completeExportClipsAsMidi (const std::vector<juce::int64>& ids, c
             if (safe->writeClipsToMidiFile (target, ids, error))
                 safe->showStatusMessage ("MIDI file saved: " + target.getFileName(), 3000);
             else
-                safe->showShellMessage ("Export Clips as MIDI", error.isNotEmpty() ? error : "Failed to write MIDI file.");
+                ShellDialogOps::showShellMessage (*safe, "Export Clips as MIDI", error.isNotEmpty() ? error : "Failed to write MIDI file.");
         },
         this, "Overwrite");
 }

@@ -53,6 +53,7 @@
 #include "shell/ops/UndoMaintenance.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/ViewOps.h"
 
 // The clock tasks' own steps, which only this file calls.
 namespace
@@ -423,9 +424,9 @@ void AppShell::uiTickPlayheads()
     updatePlayPauseButtonImage();
     if (status.recording)
         ShellTransportOps::markSongLengthDirty (*this);
-    updateToolbarIndicators();
+    ShellViewOps::updateToolbarIndicators (*this);
     updateContentEditorPlayheads();
-    updateArrangementPlayhead();
+    ShellViewOps::updateArrangementPlayhead (*this);
     clockState->trackHeaderMeters.tick (*arrangementPanel, status, engine, store.getState());
     Virodad::offerSidechainLevels (engine, store.getState());
 }

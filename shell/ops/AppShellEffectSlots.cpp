@@ -26,6 +26,7 @@
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlServer.h"
 #include "browser/BrowserPanel.h"
+#include "shell/state/DialogOps.h"
 
 #include <optional>
 
@@ -67,7 +68,7 @@ juce::String pluginFileProblem (const juce::String& path)
 }
 
 // What cannot load is said in the program's own "Error" window.
-void reportPluginProblem (AppShell& shell, const juce::String& problem) { shell.showShellMessage ("Error", problem); }
+void reportPluginProblem (AppShell& shell, const juce::String& problem) { ShellDialogOps::showShellMessage (shell, "Error", problem); }
 
 // The plug-in of a file the caller meant, when that is known without looking
 // inside the file: the caller's uid, else the catalogue's entry for the path.

@@ -17,11 +17,13 @@
 #include "interchange/midi/SongMidiExport.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/CommandOps.h"
 
 void AppShell::browseAndLoadMidi()
 {
     const auto pattern = Virodad::midiOrClipImportPattern (Virodad::ImportExportFormatRegistry::instance());
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Import MIDI or clip file...", juce::File(), pattern, true),
+    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Import MIDI or clip file...", juce::File(), pattern, true),
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                             [this] (const juce::File& f) { completeLoadMidiChoice (f); });
 }
@@ -39,24 +41,24 @@ void AppShell::completeLoadMidiChoice (const juce::File& chosen)
     showMidiImportDialog (chosen);
 }
 
-void AppShell::exportSongAsMidi()
+void ShellCommandOps::exportSongAsMidi (AppShell& shell)
 {
-    if (midiExporter == nullptr)
+    if (shell.midiExporter == nullptr)
     {
-        midiExporter = std::make_unique<Virodad::ExportManager>();
-        midiExporter->stateProvider = [this] { return store.getState(); };
-        midiExporter->beatsEngines = [this] (int index) -> const BeatsEngine*
+        shell.midiExporter = std::make_unique<Virodad::ExportManager>();
+        shell.midiExporter->stateProvider = [&shell] { return shell.store.getState(); };
+        shell.midiExporter->beatsEngines = [&shell] (int index) -> const BeatsEngine*
         {
-            const auto* track = engine.getTrack (index);
+            const auto* track = shell.engine.getTrack (index);
             return track != nullptr ? track->beatsEngine : nullptr;
         };
-        midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (this)] (bool open)
+        shell.midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (&shell)] (bool open)
         {
             if (safe != nullptr)
-                safe->setFileChooserOpen (open);
+                ShellDialogOps::setFileChooserOpen (*safe, open);
         };
     }
-    midiExporter->exportToMidi();
+    shell.midiExporter->exportToMidi();
 }
 
 namespace
@@ -82,7 +84,7 @@ void reportAudioExport (AppShell& shell, bool ok, const juce::String& message, c
             "Show file...", "OK");
     }
     else if (message != "Export cancelled" && message.isNotEmpty())
-        shell.showShellMessage ("Export Audio", message);
+        ShellDialogOps::showShellMessage (shell, "Export Audio", message);
 }
 } // namespace
 

@@ -27,6 +27,7 @@
 #include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/state/DialogOps.h"
 
 namespace
 {
@@ -206,7 +207,7 @@ bool AppShell::ensureTrackCapacity (int tracksToAdd)
 {
     if (Virodad::hasTrackCapacity (store.getState(), tracksToAdd))
         return true;
-    showShellMessage ("Track limit reached",
+    ShellDialogOps::showShellMessage (*this, "Track limit reached",
                       "A project can contain at most " + juce::String (Virodad::maxProjectTracks) + " tracks.");
     return false;
 }

@@ -17,6 +17,7 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/dispatch/TypedDispatch.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/ViewOps.h"
 
 #include <cmath>
 
@@ -51,7 +52,7 @@ void ShellWindowOps::wireGridSnapChoices (AppShell& shell)
     }
     shell.arrangementPanel->onGridChoiceChanged = [&shell]
     {
-        shell.readGridCombos();
+        ShellViewOps::readGridCombos (shell);
         shell.applyGridSnapChoice();
     };
     auto& combo = shell.pianoRoll.getSnapCombo();
@@ -61,7 +62,7 @@ void ShellWindowOps::wireGridSnapChoices (AppShell& shell)
             inner (beats);
         if (shell.gridSnap->applyingGridSnapChoice)
             return; // the shell's own selection
-        shell.readGridCombos();
+        ShellViewOps::readGridCombos (shell);
         shell.applyGridSnapChoice();
     };
     // Every applied grid snap action that the shell did not send itself.
@@ -78,13 +79,13 @@ void ShellWindowOps::wireGridSnapChoices (AppShell& shell)
 
 int AppShell::getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().getSelectedId(); }
 
-void AppShell::readGridCombos()
+void ShellViewOps::readGridCombos (AppShell& shell)
 {
-    const int arrangement = getArrangementGridChoice();
-    if (arrangement != gridSnap->arrangementGridChoice)
-        gridSnap->commandGridSnapBeats.reset();
-    gridSnap->arrangementGridChoice = arrangement;
-    gridSnap->pianoRollGridChoice = getPianoRollGridChoice();
+    const int arrangement = shell.getArrangementGridChoice();
+    if (arrangement != shell.gridSnap->arrangementGridChoice)
+        shell.gridSnap->commandGridSnapBeats.reset();
+    shell.gridSnap->arrangementGridChoice = arrangement;
+    shell.gridSnap->pianoRollGridChoice = shell.getPianoRollGridChoice();
 }
 
 void AppShell::Steps<GridSnapTag>::adoptCommandGridSnap (AppShell& shell, double snapBeats)

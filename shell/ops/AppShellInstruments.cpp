@@ -29,6 +29,7 @@
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
 #include "instruments/InstrumentPresetId.h"
+#include "shell/state/DialogOps.h"
 
 namespace
 {
@@ -136,7 +137,7 @@ void AppShell::browseForInstrument (int trackIndex)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->setFileChooserOpen (false);
+                                  ShellDialogOps::setFileChooserOpen (*safe, false);
                                   const auto file = chooser.getResult();
                                   if (file == juce::File())
                                       return;

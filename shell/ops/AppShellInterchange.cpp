@@ -20,6 +20,7 @@
 #include "sync/StateStoreProjectPersistence.h"
 #include "widgets/BackgroundSpinnerTask.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/state/DialogOps.h"
 
 // The project import's own steps, which only this file calls.
 namespace
@@ -71,37 +72,37 @@ constexpr int openOneFile = juce::FileBrowserComponent::openMode | juce::FileBro
 // Keeps `chooser` as the shell's current one, sets the open flag and
 // launches it; `chosen` gets the result (empty when cancelled) after the
 // flag is cleared, only while the shell lives.
-void AppShell::launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
-                                       std::function<void (const juce::File&)> chosen)
+void ShellDialogOps::launchShellFileChooser (AppShell& shell, std::unique_ptr<juce::FileChooser> chooser, int flags,
+                                            std::function<void (const juce::File&)> chosen)
 {
-    fileChooser = std::move (chooser);
-    nativeDialogOpen = true;
-    auto done = [safe = juce::WeakReference<AppShell> (this), chosen] (const juce::File& result)
+    shell.fileChooser = std::move (chooser);
+    shell.nativeDialogOpen = true;
+    auto done = [safe = juce::WeakReference<AppShell> (&shell), chosen] (const juce::File& result)
     {
         if (safe == nullptr)
             return;
-        safe->setFileChooserOpen (false);
+        ShellDialogOps::setFileChooserOpen (*safe, false);
         chosen (result);
     };
     // The project's dialogs run every chooser of the shell, so a test answers them in one place.
-    if (projectLifecycle != nullptr && projectLifecycle->dialogs.runChooser)
-        projectLifecycle->dialogs.runChooser (*fileChooser, flags, std::move (done));
+    if (shell.projectLifecycle != nullptr && shell.projectLifecycle->dialogs.runChooser)
+        shell.projectLifecycle->dialogs.runChooser (*shell.fileChooser, flags, std::move (done));
     else
-        fileChooser->launchAsync (flags, [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
+        shell.fileChooser->launchAsync (flags, [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
 }
 
 // Sets or clears the open-chooser flag; on closing, the main window comes
 // to the front with the keys home, as the dialog does not give them back.
-void AppShell::setFileChooserOpen (bool open)
+void ShellDialogOps::setFileChooserOpen (AppShell& shell, bool open)
 {
-    nativeDialogOpen = open;
-    if (open || shuttingDown)
+    shell.nativeDialogOpen = open;
+    if (open || shell.shuttingDown)
         return;
-    auto* window = getTopLevelComponent();
+    auto* window = shell.getTopLevelComponent();
     if (window == nullptr || !window->isOnDesktop() || !window->isVisible())
         return;
     window->toFront (true);
-    handleMainWindowActiveChanged (true);
+    shell.handleMainWindowActiveChanged (true);
 }
 
 namespace
@@ -128,7 +129,7 @@ void AppShell::Steps<InterchangeTag>::browseAndImportProject (AppShell& shell, P
     shell.confirmDiscardUnsavedChanges (texts.title, texts.question, [&shell, kind]
     {
         const auto& t = textsFor (kind);
-        shell.launchShellFileChooser (std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
+        ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
                                 openOneFile, [&shell, kind] (const juce::File& f) { shell.completeProjectImportChoice (kind, f); });
     });
 }
@@ -162,7 +163,7 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
         const auto& texts = textsFor (kind);
         if (!outcome->success)
         {
-            safe->showShellMessage ("Import Failed",
+            ShellDialogOps::showShellMessage (*safe, "Import Failed",
                                     outcome->errorMessage.isNotEmpty() ? outcome->errorMessage : juce::String (texts.fallbackError));
             return;
         }
@@ -198,7 +199,7 @@ juce::File AppShell::defaultDawProjectExportFile() const
 
 void AppShell::browseAndExportDawproject()
 {
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Export DAW Project", defaultDawProjectExportFile(),
+    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Export DAW Project", defaultDawProjectExportFile(),
                                                                  "*.dawproject", true),
                             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                             [this] (const juce::File& f) { completeDawProjectExportChoice (f); });
@@ -227,7 +228,7 @@ void AppShell::completeDawProjectExportChoice (const juce::File& chosen)
             return;
         if (!outcome->success)
         {
-            safe->showShellMessage ("Export Failed", outcome->errorMessage.isNotEmpty() ? outcome->errorMessage
+            ShellDialogOps::showShellMessage (*safe, "Export Failed", outcome->errorMessage.isNotEmpty() ? outcome->errorMessage
                                                                                          : juce::String ("Could not export the project."));
             return;
         }

@@ -34,6 +34,7 @@
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/DialogOps.h"
 
 namespace
 {
@@ -57,12 +58,12 @@ bool isDrumInstrument (const juce::String& id)
 }
 } // namespace
 
-void AppShell::showShellMessage (const juce::String& title, const juce::String& text)
+void ShellDialogOps::showShellMessage (AppShell& shell, const juce::String& title, const juce::String& text)
 {
-    if (shellMessageHook)
-        shellMessageHook (title, text);
+    if (shell.shellMessageHook)
+        shell.shellMessageHook (title, text);
     else
-        Virodad::ThemedDialog::showMessage (title, text, this);
+        Virodad::ThemedDialog::showMessage (title, text, &shell);
 }
 
 // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
@@ -110,7 +111,7 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
     const auto midi = Virodad::readMidiFileFromDisk (file, failure);
     if (! midi.has_value())
     {
-        showShellMessage (loadErrorTitle, (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+        ShellDialogOps::showShellMessage (*this, loadErrorTitle, (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
                                                                                        : "Could not parse MIDI file: ")
                                               + file.getFileName());
         return;
@@ -120,7 +121,7 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
     const auto content = Virodad::midiFileClipNotes (*midi, engine.tempo.load() / 60.0);
     if (! content.hasNotes)
     {
-        showShellMessage (loadErrorTitle, "No notes found in MIDI file: " + file.getFileName());
+        ShellDialogOps::showShellMessage (*this, loadErrorTitle, "No notes found in MIDI file: " + file.getFileName());
         return;
     }
     const auto name = file.getFileNameWithoutExtension();
@@ -200,7 +201,7 @@ void AppShell::showMidiImportDialog (const juce::File& file)
     {
         if (! reading.midi.has_value())
         {
-            shell.showShellMessage (loadErrorTitle, (reading.failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+            ShellDialogOps::showShellMessage (shell, loadErrorTitle, (reading.failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
                                                                                                      : "Could not parse MIDI file: ")
                                                         + chosen.getFullPathName());
             return;
@@ -392,12 +393,12 @@ void AppShell::detectChordsForClip (int trackIndex, TrackContent* clip)
     const auto found = Virodad::Harmony::detectChords (records, {}, &view);
     if (! found.hadNotes)
     {
-        showShellMessage ("Detect chords", "No notes to read chords from.");
+        ShellDialogOps::showShellMessage (*this, "Detect chords", "No notes to read chords from.");
         return;
     }
     if (found.chords.empty())
     {
-        showShellMessage ("Detect chords", "No chords could be read with enough confidence.");
+        ShellDialogOps::showShellMessage (*this, "Detect chords", "No chords could be read with enough confidence.");
         return;
     }
     std::vector<Virodad::HarmonyChordEvent> added;

@@ -20,6 +20,7 @@
 #include "shell/ops/RecorderTakeService.h"
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/DialogOps.h"
 
 // The MIDI recorders' project side: the service pass, the backups, and the
 // editor's open, save and send-to-track requests. Message thread.
@@ -32,7 +33,7 @@ constexpr const char* stopFirst = "Stop the recording before opening a file.";
 // The refusals are the shell's own messages (tests read them through its hook).
 void tell (AppShell& shell, const juce::String& title, const juce::String& text)
 {
-    shell.showShellMessage (TRANS (title), TRANS (text));
+    ShellDialogOps::showShellMessage (shell, TRANS (title), TRANS (text));
 }
 } // namespace
 
@@ -114,7 +115,7 @@ void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)
         {
             if (safe == nullptr)
                 return;
-            safe->setFileChooserOpen (false);
+            ShellDialogOps::setFileChooserOpen (*safe, false);
             const auto file = chooser.getResult();
             if (file == juce::File())
                 return;
@@ -166,7 +167,7 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
         {
             if (safe == nullptr)
                 return;
-            safe->setFileChooserOpen (false);
+            ShellDialogOps::setFileChooserOpen (*safe, false);
             if (chooser.getResult() == juce::File())
                 return;
             const auto target = Virodad::midiSaveTarget (chooser.getResult());

@@ -37,6 +37,7 @@
 #include "shell/ops/UndoMaintenance.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/state/ViewOps.h"
 
 Virodad::ShellTransportState::ShellTransportState() : liveTakeOverlays (std::make_unique<LiveTakeOverlays>()) {}
 
@@ -131,7 +132,7 @@ void ShellWindowOps::buildShellOperations (AppShell& shell)
     shell.transportState->takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
     shell.transportState->liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
         shell.engine, [&shell] (juce::int64 id) { return shell.findEngineClip (id); }, {},
-        [&shell] (juce::int64 id) { shell.clipEditors->sampleEditor->refreshGrowingClip (id); }, [&shell] { shell.refreshArrangement(); }});
+        [&shell] (juce::int64 id) { shell.clipEditors->sampleEditor->refreshGrowingClip (id); }, [&shell] { ShellViewOps::refreshArrangement (shell); }});
 
     Virodad::RecorderTakeHost recorderHost;
     recorderHost.samplesFolder = [&shell] { return shell.ensureProjectStorage() ? shell.getSamplesFolder() : juce::File(); };
@@ -155,7 +156,7 @@ void ShellWindowOps::buildShellOperations (AppShell& shell)
             shell.browserDropController->handleSampleDrop (track, file, beat);
         else
             shell.browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
-        shell.refreshArrangement();
+        ShellViewOps::refreshArrangement (shell);
     };
     recorderHost.transportBeat = [&shell] { return shell.store.getState().transport.positionBeats; };
     shell.transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));

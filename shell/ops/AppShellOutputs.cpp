@@ -16,6 +16,7 @@
 #include "shell/state/AutosaveState.h"
 #include "store/Action.h"
 #include "shell/ShellControlServer.h"
+#include "shell/state/DialogOps.h"
 
 #include <array>
 
@@ -130,7 +131,7 @@ void AppShell::createTrackFromInput (int channel, bool stereo)
     const auto before = store.getState().tracks.size();
     if (before >= 128)
     {
-        showShellMessage ("Track limit reached", "A project can contain at most 128 tracks.");
+        ShellDialogOps::showShellMessage (*this, "Track limit reached", "A project can contain at most 128 tracks.");
         return;
     }
     S::StateStore::ScopedTransaction group (store, "Create track from input");

@@ -7,8 +7,9 @@
 #include "shell/state/TabSetsState.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/state/ViewOps.h"
 
-int AppShell::naturalBottomTabHeight (const juce::String& tabName)
+int ShellViewOps::naturalBottomTabHeight (const juce::String& tabName)
 {
     if (tabName == "Content")
         return 320;
@@ -32,7 +33,7 @@ void AppShell::setBottomPanelHeight (int requestedHeight)
 
 void AppShell::fitBottomPanelToContent()
 {
-    setBottomPanelHeight (tabSets->bottomTabs.getTabBarDepth() + naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName()));
+    setBottomPanelHeight (tabSets->bottomTabs.getTabBarDepth() + ShellViewOps::naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName()));
 }
 
 void AppShell::setArrangementHeight (int height)

@@ -27,6 +27,7 @@
 #include "shell/PianoRollStoreBinding.h"
 #include "sync/TransportCoordinator.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/ViewOps.h"
 
 namespace
 {
@@ -129,7 +130,7 @@ void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
         shell.clipEditors->pianoRollBinding->onNotesWithoutClip = [&shell] (const Virodad::PianoRollNoteList&) { shell.commitPianoRollNotes(); };
         shell.clipEditors->pianoRollBinding->onNotesCommitted = [&shell] (juce::int64 id)
         {
-            shell.cancelPendingScrollToNotes(); // the view stays under the pointer while notes are drawn
+            ShellViewOps::cancelPendingScrollToNotes (shell); // the view stays under the pointer while notes are drawn
             // An applied arpeggio is the clip's own now: no override may mask later edits.
             if (! shell.pianoRoll.isArpOpen())
                 shell.clearOtherPreviewNoteOverrides (-1, true);

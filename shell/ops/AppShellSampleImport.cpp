@@ -15,6 +15,7 @@
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "shell/ops/StemImportJob.h"
 #include "browser/BrowserDropController.h"
+#include "shell/state/DialogOps.h"
 
 // Where a new clip of `source` should live: empty to use the source itself;
 // a name reserved in `reserved` when a copy into "Samples" is planned.
@@ -47,7 +48,7 @@ void AppShell::browseAndImportStems()
 {
     using Registry = Virodad::ImportExportFormatRegistry;
     const auto pattern = Virodad::makeFileChooserPattern (Registry::instance().importExtensions (Registry::importAudioSample));
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Import Audio / Stems", juce::File(), pattern, true),
+    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Import Audio / Stems", juce::File(), pattern, true),
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                 | juce::FileBrowserComponent::canSelectMultipleItems,
                             [this] (const juce::File&)
@@ -126,5 +127,5 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
     statusLine->statusLabel.setText (summary, juce::dontSendNotification);
     Virodad::AppLog::write ("Stem import: " + summary + (cancelled ? " (cancelled by the user)" : ""));
     if (result.skipped > 0 || unreadable + result.failed > 0)
-        showShellMessage ("Import Audio / Stems", summary);
+        ShellDialogOps::showShellMessage (*this, "Import Audio / Stems", summary);
 }

@@ -18,6 +18,7 @@
 #include "ml/stems/StemSeparationController.h"
 #include "shell/ClipMoveController.h"
 #include "shell/EffectSelectionHost.h"
+#include "shell/state/DialogOps.h"
 
 void ShellWindowOps::createSoulXRuntime (AppShell& shell)
 {
@@ -36,7 +37,7 @@ void ShellWindowOps::createSoulXRuntime (AppShell& shell)
     cb.showMessage = [weak] (const juce::String& title, const juce::String& text)
     {
         if (weak != nullptr)
-            weak->showShellMessage (title, text);
+            ShellDialogOps::showShellMessage (*weak, title, text);
     };
     cb.askOkCancel = [weak] (const juce::String& title, const juce::String& text, std::function<void (bool)> answer,
                              const juce::String& ok, const juce::String& cancel)

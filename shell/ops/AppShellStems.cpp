@@ -33,6 +33,9 @@
 #include "shell/ClipMoveController.h"
 #include "shell/EffectSelectionHost.h"
 #include "browser/BrowserPanel.h"
+#include "shell/state/ViewOps.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/SettingsOps.h"
 
 // The stem separation's own steps, which only this file calls.
 namespace
@@ -132,7 +135,7 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
                                                 "Stem separation finished, but the generated stems could not be imported.", this);
         return;
     }
-    refreshArrangement();
+    ShellViewOps::refreshArrangement (*this);
     if (firstTrack >= 0)
     {
         selectTrack (firstTrack);
@@ -217,7 +220,7 @@ void ShellWindowOps::createStemController (AppShell& shell, const Virodad::StemR
     c.showMessage = [weak] (const juce::String& title, const juce::String& text)
     {
         if (weak != nullptr)
-            weak->showShellMessage (title, text);
+            ShellDialogOps::showShellMessage (*weak, title, text);
     };
     c.askOkCancel = [weak] (const juce::String& title, const juce::String& text, std::function<void (bool)> answer,
                             const juce::String& ok, const juce::String& cancel)
@@ -249,9 +252,9 @@ void ShellWindowOps::createStemController (AppShell& shell, const Virodad::StemR
     shell.stemsSinger->stemSeparation = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
 }
 
-Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
+Virodad::StemRuntimeSources ShellSettingsOps::stemRuntimeSourcesFromSettings (const AppShell& shell)
 {
-    const auto& d = values.stemDownloads;
+    const auto& d = shell.values.stemDownloads;
     Virodad::StemSourceSettings texts{d.bootstrapUrl, d.bootstrapSha256, d.perVersionBaseUrl, d.torchIndexUrl, {}};
     for (int i = 0; i < d.perVersionSha256.size(); ++i)
         texts.perVersionSha256[d.perVersionSha256.getAllKeys()[i]] = d.perVersionSha256.getAllValues()[i];

@@ -10,6 +10,7 @@
 
 #include "shell/ops/SysExTransferJob.h"
 #include "widgets/OutputVisualizer.h"
+#include "shell/state/DialogOps.h"
 
 namespace
 {
@@ -23,10 +24,10 @@ void AppShell::browseAndSendSysEx()
 {
     if (midiState->midiController == nullptr || midiState->midiController->snapshotMidiOutputEntries().empty())
     {
-        showShellMessage (sendTitle, noOutputText);
+        ShellDialogOps::showShellMessage (*this, sendTitle, noOutputText);
         return;
     }
-    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Select a SysEx file", juce::File(), "*.syx", true),
+    ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Select a SysEx file", juce::File(), "*.syx", true),
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                             [this] (const juce::File& f) { completeSysExChoice (f); });
 }
@@ -38,14 +39,14 @@ void AppShell::completeSysExChoice (const juce::File& chosen)
     juce::MemoryBlock bytes;
     if (!chosen.loadFileAsData (bytes))
     {
-        showShellMessage (sendTitle, "Could not read the SysEx file.");
+        ShellDialogOps::showShellMessage (*this, sendTitle, "Could not read the SysEx file.");
         return;
     }
     auto parsed = std::make_shared<Virodad::SysExFile>();
     juce::String error;
     if (!Virodad::parseSysExFile (bytes, *parsed, error))
     {
-        showShellMessage (sendTitle, error);
+        ShellDialogOps::showShellMessage (*this, sendTitle, error);
         return;
     }
     std::vector<Virodad::SysExSendDialog::OutputDevice> outputs;
@@ -54,7 +55,7 @@ void AppShell::completeSysExChoice (const juce::File& chosen)
             outputs.push_back ({output.id, output.name});
     if (outputs.empty())
     {
-        showShellMessage (sendTitle, noOutputText);
+        ShellDialogOps::showShellMessage (*this, sendTitle, noOutputText);
         return;
     }
     auto dialog = std::make_unique<Virodad::SysExSendDialog> (chosen.getFileName(), (juce::int32) parsed->messages.size(),
@@ -74,13 +75,13 @@ void AppShell::startSysExTransfer (Virodad::SysExFile&& file, const juce::String
         return;
     if (channel > 0 && !Virodad::setD50DeviceChannel (file.messages, channel))
     {
-        showShellMessage (sendTitle, "Could not apply the selected D-50/D-550 MIDI channel.");
+        ShellDialogOps::showShellMessage (*this, sendTitle, "Could not apply the selected D-50/D-550 MIDI channel.");
         return;
     }
     auto claim = midiState->midiController->acquireExclusiveOutput (outputIdentifier);
     if (claim == nullptr)
     {
-        showShellMessage (sendTitle, "The MIDI output is unavailable or is already sending SysEx.");
+        ShellDialogOps::showShellMessage (*this, sendTitle, "The MIDI output is unavailable or is already sending SysEx.");
         return;
     }
     auto* job = new Virodad::SysExTransferJob (
@@ -92,9 +93,9 @@ void AppShell::startSysExTransfer (Virodad::SysExFile&& file, const juce::String
             if (result.sent > 0 && safe->toolbar.midiActivity != nullptr)
                 safe->toolbar.midiActivity->flashOut();
             if (result.failed)
-                safe->showShellMessage ("SysEx Transfer", "Failed to send a SysEx message.");
+                ShellDialogOps::showShellMessage (*safe, "SysEx Transfer", "Failed to send a SysEx message.");
             else if (!cancelled && !result.cancelled)
-                safe->showShellMessage ("SysEx Transfer", "SysEx transfer completed.");
+                ShellDialogOps::showShellMessage (*safe, "SysEx Transfer", "SysEx transfer completed.");
         });
     job->openWindow();
 }

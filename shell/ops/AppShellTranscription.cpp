@@ -26,6 +26,7 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/state/DialogOps.h"
 
 namespace
 {
@@ -144,7 +145,7 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
         return;
     if (! transcriptionBackend.notes && ! transcriptionBackend.drums)
     {
-        showShellMessage (title, "This build has no ONNX Runtime, so audio-to-MIDI conversion is unavailable.");
+        ShellDialogOps::showShellMessage (*this, title, "This build has no ONNX Runtime, so audio-to-MIDI conversion is unavailable.");
         return;
     }
     const auto& state = store.getState();
@@ -153,7 +154,7 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
         return;
     if ((int) state.tracks.size() >= HostAudioProcessor::maxTracks)
     {
-        showShellMessage (title, "This project already has the maximum number of tracks.");
+        ShellDialogOps::showShellMessage (*this, title, "This project already has the maximum number of tracks.");
         return;
     }
     // The notes come from what the clip plays: pitch corrections still rendering are rendered first.
@@ -170,7 +171,7 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
     source.sampleRate = clip->sampleRate > 0.0 ? clip->sampleRate : engine.getEngineSampleRate();
     if (source.audio == nullptr || source.audio->getNumSamples() == 0 || source.sampleRate <= 0.0)
     {
-        showShellMessage (title, "This clip has no audio to transcribe.");
+        ShellDialogOps::showShellMessage (*this, title, "This clip has no audio to transcribe.");
         return;
     }
     const auto tempo = state.project.buildTempoMap().tempoAtBeat (stored->startBeat);
@@ -178,12 +179,12 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
                                                        source.sampleRate, source.audio->getNumSamples());
     if (! source.range.valid)
     {
-        showShellMessage (title, "This clip has no audio to transcribe.");
+        ShellDialogOps::showShellMessage (*this, title, "This clip has no audio to transcribe.");
         return;
     }
     if ((double) source.range.sampleCount / source.sampleRate > Virodad::maxTranscriptionSeconds)
     {
-        showShellMessage (title, "This clip is longer than 10 minutes. Shorten it (or split it) and convert the parts separately.");
+        ShellDialogOps::showShellMessage (*this, title, "This clip is longer than 10 minutes. Shorten it (or split it) and convert the parts separately.");
         return;
     }
     source.trackId = state.tracks[(size_t) trackIndex].trackId;
@@ -233,7 +234,7 @@ void AppShell::startClipTranscription (const Virodad::TranscriptionSource& sourc
                     return;
                 if (! result.success || result.hits.empty())
                 {
-                    weak->showShellMessage (title, result.error.isNotEmpty() ? result.error
+                    ShellDialogOps::showShellMessage (*weak, title, result.error.isNotEmpty() ? result.error
                                                                               : "No drum hits were detected in this clip.");
                     return;
                 }
@@ -260,9 +261,9 @@ void AppShell::startClipTranscription (const Virodad::TranscriptionSource& sourc
             if (result.cancelled)
                 return;
             if (! result.success)
-                weak->showShellMessage (title, result.error.isNotEmpty() ? result.error : "Transcription failed.");
+                ShellDialogOps::showShellMessage (*weak, title, result.error.isNotEmpty() ? result.error : "Transcription failed.");
             else if (result.notes.empty())
-                weak->showShellMessage (title, "No notes were detected in this clip.");
+                ShellDialogOps::showShellMessage (*weak, title, "No notes were detected in this clip.");
             else
                 weak->createTrackFromTranscribedNotes (source.trackId, source.clipId, result.notes);
         });
@@ -277,7 +278,7 @@ void AppShell::createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce:
         return;
     if ((int) store.getState().tracks.size() >= HostAudioProcessor::maxTracks)
     {
-        showShellMessage (title, "This project already has the maximum number of tracks.");
+        ShellDialogOps::showShellMessage (*this, title, "This project already has the maximum number of tracks.");
         return;
     }
     const auto clip = *source;
@@ -285,7 +286,7 @@ void AppShell::createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce:
                                                                  clip.startBeat, clip.lengthBeats);
     if (built.notes.size() == 0)
     {
-        showShellMessage (title, "No notes were detected in this clip.");
+        ShellDialogOps::showShellMessage (*this, title, "No notes were detected in this clip.");
         return;
     }
     juce::var bendLanes;

@@ -8,8 +8,8 @@ namespace juce
 class KeyPress;
 }
 
-// The commands' own steps: a command's shortcut text for the menus,
-// run, the song's MIDI export and the action-trace commands.
+// The commands' own steps: a command's shortcut text for the menus, the song's
+// MIDI export and the action-trace commands.
 struct ShellCommandOps
 {
     static juce::String shortcutTextFor (const AppShell& shell, const juce::String& commandId);

@@ -7,6 +7,7 @@
 #include "effects/framework/InternalEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cmath>
 
@@ -285,7 +286,14 @@ DelayInternalEffect::DelayInternalEffect() : AudioRecordEditor ("delay")
     setVisualizer (pattern, 0);
     setSize (parts.row.width, 320);
     setState (getDefaultState());
-    addRecordPresetBar();
+    // A loaded preset may switch Sync: the time knobs take its form first.
+    addPresetBar ([this] (const juce::var& preset) {
+        record = DelayState::fromVar (preset);
+        if (auto* bar = getPresetBar())
+            record.presetName = bar->getSelectedPresetName();
+        updateTimeKnobMode();
+        presetLoaded();
+    });
 }
 
 void DelayInternalEffect::setState (const juce::var& state)
@@ -391,19 +399,14 @@ void DelayInternalEffect::layoutBody (juce::Rectangle<int> body)
     row1.removeFromTop (juce::jmin (row1.getHeight(), 2));
     const int u = w / 5;
     auto place = [] (EditorControls::Control& k, juce::Rectangle<int> cell) {
-        cell.reduce (1, 0);
-        k.label->setBounds (cell.removeFromTop (juce::jmin (12, cell.getHeight())));
-        cell.removeFromTop (juce::jmin (2, cell.getHeight()));
-        k.knob->setBounds (cell);
+        MappedControlHelpers::layoutLabelledKnob (cell, *k.knob, *k.label, 1, 12, 2);
     };
     auto cellOf = [] (juce::Rectangle<int>& r, int width) { return r.removeFromLeft (juce::jmin (width, r.getWidth())); };
     if (record.stereoLinked)
     {
         auto cell = cellOf (row1, 2 * u);
         auto& k = *c.find ("Time L");
-        k.label->setBounds (cell.removeFromTop (juce::jmin (12, cell.getHeight())));
-        cell.removeFromTop (juce::jmin (2, cell.getHeight()));
-        k.knob->setBounds (cell.withSizeKeepingCentre (juce::jmin (60, cell.getWidth()), cell.getHeight()));
+        MappedControlHelpers::layoutLabelledControlCentred (cell, *k.knob, *k.label, 60, 12, 2);
         c.find ("Time R")->knob->setBounds ({});
         c.find ("Time R")->label->setBounds ({});
     }

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/state/ClipboardOps.h"
+#include "shell/state/CommandsState.h"
 #include "shell/state/WindowOps.h"
 #include "shell/state/ClipEditorsState.h"
 #include "shell/state/MidiState.h"
@@ -41,7 +42,8 @@ struct KeyTag;
 template <>
 struct AppShell::Steps<KeyTag>
 {
-    static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow);
+    static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow,
+                                                  bool listenerForm);
 };
 
 namespace
@@ -159,10 +161,12 @@ bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
     return true;
 }
 
-Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating, bool fromTabWindow)
+Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating,
+                                                                 bool fromTabWindow, bool listenerForm)
 {
     Virodad::ShellKeyStages s;
     s.fromTabWindow = fromTabWindow;
+    s.listenerForm = listenerForm;
     s.windowActive = [&shell] { return shell.windowActive; };
     s.tutorialRunning = [&shell] { return shell.tutorialRunning.load(); };
     s.stopTutorial = [&shell] { shell.stopTutorial(); };
@@ -173,10 +177,28 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     { return shell.typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
     s.typingPiano = [&shell] (const juce::KeyPress& k)
     { return shell.typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
-    s.priorityBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
-    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 0) : shell.runCommandBindings (k, 0, fromTabWindow); };
-    s.normalBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
-    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 1) : shell.runCommandBindings (k, 1, fromTabWindow); };
+    if (shell.commandKeyHandler)
+    {
+        s.priorityBindings = [&shell] (const juce::KeyPress& k) { return shell.commandKeyHandler (k, 0); };
+        s.normalBindings = [&shell] (const juce::KeyPress& k) { return shell.commandKeyHandler (k, 1); };
+    }
+    else if (!listenerForm)
+    {
+        s.priorityBindings = [&shell] (const juce::KeyPress& k) { return shell.runCommandBindings (k, 0, false); };
+        s.normalBindings = [&shell] (const juce::KeyPress& k) { return shell.runCommandBindings (k, 1, false); };
+    }
+    else
+    {
+        // Other windows the shell hears (effect detail, lobby) get only the
+        // bindings meant for every window; a popped-out tab is the main window too.
+        auto& floating = shell.commands->floatingWindowCommands;
+        auto& main = shell.commands->mainCommands;
+        s.priorityBindings = [&floating, &main, fromTabWindow] (const juce::KeyPress& k)
+        { return floating.handleKeyPress (k, 0) || (fromTabWindow && main.handleKeyPress (k, 0)); };
+        s.everyWindowBindings = [&floating] (const juce::KeyPress& k) { return floating.handleKeyPress (k, 1); };
+        if (fromTabWindow)
+            s.normalBindings = [&main] (const juce::KeyPress& k) { return main.handleKeyPress (k, 1); };
+    }
     s.mixerArrows = [&shell] (const juce::KeyPress& k) { return shell.handleMixerArrowKeys (k); };
     auto editorShows = [&shell] (juce::Component& editor)
     {
@@ -236,7 +258,7 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
     if (Virodad::AppLog::isVerbose())
         Virodad::AppLog::write ("AppShell::keyPressed - Key pressed: " + juce::String (key.getKeyCode())
                                 + " Modifiers: " + juce::String (key.getModifiers().getRawFlags()));
-    lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, nullptr, false), key);
+    lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, nullptr, false, false), key);
     return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
            && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }
@@ -246,9 +268,8 @@ bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originati
     // Only a popped-out tab stands for the main window; the shell also hears
     // other windows (effect detail, lobby), whose keys must not edit the project.
     const bool fromTabWindow = originating != nullptr && isInPoppedOutTabWindow (originating);
-    auto stages = Steps<KeyTag>::makeKeyStages (*this, originating, fromTabWindow);
-    stages.listenerForm = true; // the window's listener routes the clipboard keys
-    lastKeyStage = Virodad::routeShellKey (stages, key);
+    // The window's listener routes the clipboard keys itself.
+    lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, originating, fromTabWindow, true), key);
     return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
            && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }

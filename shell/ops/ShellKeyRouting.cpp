@@ -95,6 +95,8 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
     }
     if (call (s.mixerArrows, key))
         return ShellKeyStage::mixer;
+    if (call (s.everyWindowBindings, key))
+        return ShellKeyStage::normalBinding;
     const bool pianoTakes = ask (s.routesToTypingPiano) && call (s.isPianoKey, key);
     if (!pianoTakes && call (s.normalBindings, key))
         return ShellKeyStage::normalBinding;
@@ -115,7 +117,8 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
                                              : isCtrlLetter (key, 'B'));
     if (toolKey && call (s.pianoRollToolKeys, key))
         return ShellKeyStage::clipEditor;
-    if ((key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey))
+    // The component form leaves them to the windows that listen.
+    if (s.listenerForm && (key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey))
         && s.deleteSelectedClips)
     {
         s.deleteSelectedClips();

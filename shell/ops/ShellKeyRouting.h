@@ -23,6 +23,9 @@ struct ShellKeyStages
     bool listenerForm = false, fromTabWindow = false;
     std::function<void()> stopTutorial, releaseTypingKeys;
     KeyHook priorityBindings, mixerArrows, normalBindings, isPianoKey, typingPiano, mappedControls;
+    // The listener form's normal bindings that work in every window: asked
+    // after the mixer's arrows, before the typing piano may skip the others.
+    KeyHook everyWindowBindings;
     // The active clip editor's own keys: the editing keys (Ctrl or Shift with
     // an arrow, Delete, Backspace) and the piano roll's B / Ctrl+1 / Ctrl+2.
     KeyHook pianoRollEditKeys, sampleEditorEditKeys, beatsGridEditKeys, pianoRollToolKeys;

@@ -314,22 +314,28 @@ void DelayInternalEffect::updateTimeKnobMode()
         auto& k = *c.find (name)->knob;
         const bool left = juce::String (name) == "Time L";
         k.parameterId = sync ? (left ? "syncDivisionL" : "syncDivisionR") : (left ? "timeL" : "timeR");
+        const auto range = sync ? juce::Range<double> (0.0, 5.0) : juce::Range<double> (10.0, 2000.0);
+        const bool reshaped = k.getRange() != range;
+        k.setRange (range, 1.0);
         if (sync)
         {
-            k.setRange (0.0, 5.0, 1.0);
             k.setDoubleClickReturnValue (true, 2.0);
             k.setTextValueSuffix ({});
             k.textFromValueFunction = [] (double v) { return juce::String (divisionNames[juce::jlimit (0, 5, (int) v)]); };
-            k.setValue (values.first, juce::dontSendNotification);
         }
         else
         {
-            k.setRange (10.0, 2000.0, 1.0);
             k.setDoubleClickReturnValue (true, 500.0);
             k.setTextValueSuffix (" ms");
             k.textFromValueFunction = nullptr;
-            k.setValue (values.second, juce::dontSendNotification);
         }
+        // A knob of the same form takes the value as every other knob does (a
+        // modulated one is left alone); a reshaped one is set outright.
+        const double value = sync ? (double) values.first : (double) values.second;
+        if (reshaped)
+            k.setValue (value, juce::dontSendNotification);
+        else
+            k.setValueFromHost (value, juce::dontSendNotification);
         k.updateText();
     }
     c.find ("Time L")->label->setText (record.stereoLinked ? "Time" : "Time L", juce::dontSendNotification);

@@ -7,6 +7,7 @@
 #include "effects/framework/InternalEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cmath>
 
@@ -285,7 +286,14 @@ DelayInternalEffect::DelayInternalEffect() : AudioRecordEditor ("delay")
     setVisualizer (pattern, 0);
     setSize (parts.row.width, 320);
     setState (getDefaultState());
-    addRecordPresetBar();
+    // A loaded preset may switch Sync: the time knobs take its form first.
+    addPresetBar ([this] (const juce::var& preset) {
+        record = DelayState::fromVar (preset);
+        if (auto* bar = getPresetBar())
+            record.presetName = bar->getSelectedPresetName();
+        updateTimeKnobMode();
+        presetLoaded();
+    });
 }
 
 void DelayInternalEffect::setState (const juce::var& state)
@@ -306,22 +314,28 @@ void DelayInternalEffect::updateTimeKnobMode()
         auto& k = *c.find (name)->knob;
         const bool left = juce::String (name) == "Time L";
         k.parameterId = sync ? (left ? "syncDivisionL" : "syncDivisionR") : (left ? "timeL" : "timeR");
+        const auto range = sync ? juce::Range<double> (0.0, 5.0) : juce::Range<double> (10.0, 2000.0);
+        const bool reshaped = k.getRange() != range;
+        k.setRange (range, 1.0);
         if (sync)
         {
-            k.setRange (0.0, 5.0, 1.0);
             k.setDoubleClickReturnValue (true, 2.0);
             k.setTextValueSuffix ({});
             k.textFromValueFunction = [] (double v) { return juce::String (divisionNames[juce::jlimit (0, 5, (int) v)]); };
-            k.setValue (values.first, juce::dontSendNotification);
         }
         else
         {
-            k.setRange (10.0, 2000.0, 1.0);
             k.setDoubleClickReturnValue (true, 500.0);
             k.setTextValueSuffix (" ms");
             k.textFromValueFunction = nullptr;
-            k.setValue (values.second, juce::dontSendNotification);
         }
+        // A knob of the same form takes the value as every other knob does (a
+        // modulated one is left alone); a reshaped one is set outright.
+        const double value = sync ? (double) values.first : (double) values.second;
+        if (reshaped)
+            k.setValue (value, juce::dontSendNotification);
+        else
+            k.setValueFromHost (value, juce::dontSendNotification);
         k.updateText();
     }
     c.find ("Time L")->label->setText (record.stereoLinked ? "Time" : "Time L", juce::dontSendNotification);
@@ -391,19 +405,14 @@ void DelayInternalEffect::layoutBody (juce::Rectangle<int> body)
     row1.removeFromTop (juce::jmin (row1.getHeight(), 2));
     const int u = w / 5;
     auto place = [] (EditorControls::Control& k, juce::Rectangle<int> cell) {
-        cell.reduce (1, 0);
-        k.label->setBounds (cell.removeFromTop (juce::jmin (12, cell.getHeight())));
-        cell.removeFromTop (juce::jmin (2, cell.getHeight()));
-        k.knob->setBounds (cell);
+        MappedControlHelpers::layoutLabelledKnob (cell, *k.knob, *k.label, 1, 12, 2);
     };
     auto cellOf = [] (juce::Rectangle<int>& r, int width) { return r.removeFromLeft (juce::jmin (width, r.getWidth())); };
     if (record.stereoLinked)
     {
         auto cell = cellOf (row1, 2 * u);
         auto& k = *c.find ("Time L");
-        k.label->setBounds (cell.removeFromTop (juce::jmin (12, cell.getHeight())));
-        cell.removeFromTop (juce::jmin (2, cell.getHeight()));
-        k.knob->setBounds (cell.withSizeKeepingCentre (juce::jmin (60, cell.getWidth()), cell.getHeight()));
+        MappedControlHelpers::layoutLabelledControlCentred (cell, *k.knob, *k.label, 60, 12, 2);
         c.find ("Time R")->knob->setBounds ({});
         c.find ("Time R")->label->setBounds ({});
     }

@@ -257,8 +257,18 @@ ExaminationEnd examinePluginFile (const PluginExamination& e)
         }
 
         resultText = resultFile.existsAsFile() ? readTextFile (resultFile) : juce::String();
-        if (tryResult())
+        // A scanner that goes on after its result is ended first: it may still
+        // append to the scan log, and the rows' log line comes after its own.
+        if (const auto document = extractScannerJson (resultText); !document.isVoid())
+        {
+            if (process.isRunning())
+            {
+                process.kill();
+                process.waitForProcessToFinish (2000);
+            }
+            interpretScanResult (e, document, resultText.trim());
             return ExaminationEnd::finished;
+        }
 
         if (process.waitForProcessToFinish (50))
         {

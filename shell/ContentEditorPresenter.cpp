@@ -99,16 +99,56 @@ void ContentEditorPresenter::selectContent (int trackIndex, juce::int64 contentI
     if (deps.selectContentInArrangement)
         deps.selectContentInArrangement (clip);
     stopLoopPreview();
-    // The roll shows a picked notes clip at once; every editor follows the
-    // selection when the state is applied (showContentInEditors).
-    if (clip != nullptr && clip->type == TrackContent::notesKind && deps.pianoRoll != nullptr && deps.showNotesContent)
-        deps.showNotesContent (clip);
-    // A clip that is gone, or of a kind no editor edits, leaves the empty roll in front.
-    const bool editable = clip != nullptr
-                          && (clip->type == TrackContent::notesKind || clip->type == TrackContent::sampleKind
-                              || clip->type == TrackContent::beatsKind);
-    if (!editable && deps.pianoRoll != nullptr)
+    const auto colour = colourFor (clip);
+    const int kind = clip != nullptr ? clip->type : -1;
+    if (kind == TrackContent::notesKind)
     {
+        if (deps.pianoRoll != nullptr && deps.showNotesContent)
+            deps.showNotesContent (clip);
+        if (deps.container != nullptr)
+            deps.container->showPianoRoll();
+    }
+    else if (kind == TrackContent::sampleKind)
+    {
+        // A pick of the clip the editor shows reads it again, as it is now.
+        if (auto* sample = deps.sampleEditor)
+        {
+            sample->setTrackColour (colour);
+            if (sample->getContent() == clip->uniqueId)
+            {
+                if (deps.reloadSampleContent)
+                    deps.reloadSampleContent();
+            }
+            else
+            {
+                sample->setContent (clip->uniqueId);
+                if (deps.store != nullptr && hasLoopRange (deps.store->getState()) && deps.syncSampleLoopRange)
+                    deps.syncSampleLoopRange (deps.store->getState(), clip);
+            }
+            sample->setActive (true);
+            sample->setTitle (clip->name);
+        }
+        if (deps.container != nullptr)
+            deps.container->showSampleEditor();
+    }
+    else if (kind == TrackContent::beatsKind)
+    {
+        if (auto* beats = deps.beatsEditor)
+        {
+            if (deps.bindBeatsContent)
+                deps.bindBeatsContent (clip, beatsEngineHolding (clip));
+            beats->setTrackColour (colour);
+            beats->setActive (true);
+            beats->setTitle (clip->name);
+            if (deps.refreshBeatsTrackChoices)
+                deps.refreshBeatsTrackChoices();
+        }
+        if (deps.container != nullptr)
+            deps.container->showEditorForContent (clip->uniqueId);
+    }
+    else if (deps.pianoRoll != nullptr)
+    {
+        // A clip that is gone, or of a kind no editor edits, leaves the empty roll in front.
         deps.pianoRoll->setActive (true);
         deps.pianoRoll->setTitle ({});
         if (deps.container != nullptr)
@@ -118,6 +158,18 @@ void ContentEditorPresenter::selectContent (int trackIndex, juce::int64 contentI
         deps.ensureContentTab();
     if (deps.updateSidePanels && deps.store != nullptr)
         deps.updateSidePanels (deps.store->getState());
+}
+
+// The drum engine of the first track slot that holds the pattern and has one.
+BeatsEngine* ContentEditorPresenter::beatsEngineHolding (TrackContent* clip) const
+{
+    if (deps.engine == nullptr || clip == nullptr)
+        return nullptr;
+    for (int index = 0; index < HostAudioProcessor::maxTracks; ++index)
+        if (auto* track = deps.engine->getTrack (index); track != nullptr && track->beatsEngine != nullptr
+                                                         && track->contents.contains (clip))
+            return track->beatsEngine;
+    return nullptr;
 }
 
 juce::Colour ContentEditorPresenter::colourFor (TrackContent* clip) const

@@ -23,8 +23,9 @@ class ContentEditorContainer;
 class IContentEditor;
 
 // What the bottom clip editors show. A clip picked in a view becomes the
-// store's selection, its track the selected track, and a running loop preview
-// stops; "deselect all" empties the editors. The shell hands every newly
+// store's selection, its track the selected track, a running loop preview
+// stops, and the editor of its kind shows it (a clip it shows already is read
+// again); "deselect all" empties the editors. The shell hands every newly
 // selected engine clip to showContentInEditors, which binds it to the editor
 // of its kind and empties the others, and after every state change calls
 // showBeatsContent, which brings the clip's editor forward and the "Content"
@@ -97,6 +98,7 @@ public:
 private:
     void stopLoopPreview();
     juce::Colour colourFor (TrackContent* clip) const;
+    BeatsEngine* beatsEngineHolding (TrackContent* clip) const;
     int editorKindOf (juce::int64 contentId) const; // 1 notes, 2 audio, 3 beats, 0 none
 
     Dependencies deps;

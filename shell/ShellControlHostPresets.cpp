@@ -76,18 +76,20 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
     auto* track = shell.engine.getTrack (trackIndex);
     if (track == nullptr)
         return listing;
-    if (auto* plugin = track->hostedInstrument)
+    // A track may hold both kinds: its built-in instrument's presets come first.
+    const auto instrumentId = builtInInstrumentOf (shell.store.getState().tracks, trackIndex);
+    listing.builtIn = instrumentId.isNotEmpty() && track->builtInInstrument != nullptr;
+    if (!listing.builtIn)
     {
-        const auto count = plugin->getNumPrograms();
-        for (int i = 0; i < count; ++i)
-            listing.names.add (plugin->getProgramName (i));
-        listing.current = count > 0 ? juce::jlimit (0, count - 1, plugin->getCurrentProgram()) : -1;
+        if (auto* plugin = track->hostedInstrument)
+        {
+            const auto count = plugin->getNumPrograms();
+            for (int i = 0; i < count; ++i)
+                listing.names.add (plugin->getProgramName (i));
+            listing.current = count > 0 ? juce::jlimit (0, count - 1, plugin->getCurrentProgram()) : -1;
+        }
         return listing;
     }
-    const auto instrumentId = builtInInstrumentOf (shell.store.getState().tracks, trackIndex);
-    listing.builtIn = instrumentId.isNotEmpty();
-    if (!listing.builtIn)
-        return listing;
     // The current track's entries are what its preset bar in the rack shows
     // (none while no bar shows); the current one is the last of the bar's name.
     if (trackIndex == shell.engine.currentTrackIndex)
@@ -125,10 +127,10 @@ void ShellControlHost::stepInstrumentPreset (int step)
     auto* track = shell.engine.getTrack (trackIndex);
     if (track == nullptr)
         return;
-    if (track->hostedInstrument == nullptr)
+    if (track->builtInInstrument != nullptr || track->hostedInstrument == nullptr)
     {
-        // A built-in instrument moves the rack's preset bar, wrapping; the bar
-        // loads the preset it lands on.
+        // A built-in instrument (also beside a hosted one) moves the rack's
+        // preset bar, wrapping; the bar loads the preset it lands on.
         if (auto* bar = shell.getActiveInstrumentPresetBar())
             bar->stepPreset (step);
         shell.refreshRackView();

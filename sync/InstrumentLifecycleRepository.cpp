@@ -42,6 +42,8 @@ void rebindInstrumentModulators (HostAudioProcessor& engine, Track& track, const
     context.downstream = [owner] (int position)
     {
         Virodad::Rack::DownstreamEffectSlotTargets targets;
+        // The chain's own lock, as every other reader of the slot list takes it.
+        const juce::SpinLock::ScopedLockType chain (owner->effectChainLock);
         if (auto* slot = owner->effectSlots[position])
         {
             targets.effect = slot->builtInProcessor.get();

@@ -196,9 +196,12 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     controls.addInstrumentToggle ("One Finger", [this] { return record.mode == 0 ? 1.0 : 0.0; },
                                   [this] (double v) { record.mode = v >= 0.5 ? 0 : 1; });
     const auto oneFinger = [this] { return record.mode == 0; };
-    controls.addKnob ("Richness", 0, 1, 0, {}, 2, [this] { return record.richness; },
-                      [this] (double v) { record.richness = (float) juce::jlimit (0.0, 1.0, v); })
-        .enabledWhen = oneFinger;
+    auto& richness = controls.addKnob ("Richness", 0, 1, 0, {}, 2, [this] { return record.richness; },
+                                       [this] (double v) { record.richness = (float) juce::jlimit (0.0, 1.0, v); });
+    richness.enabledWhen = oneFinger;
+    // A fraction without steps: two decimals are only what the box shows.
+    richness.knob->setRange (0.0, 1.0, 0.0);
+    richness.knob->setNumDecimalPlacesToDisplay (2);
     controls.addKnob ("Bass", 0, 2, 0, " oct", 0, [this] { return record.bassOctaves; },
                       [this] (double v) { record.bassOctaves = juce::jlimit (0, 2, (int) v); })
         .enabledWhen = oneFinger;

@@ -2,8 +2,8 @@
 #include "widgets/PianoKeyboardPainter.h"
 
 #include "effects/editors/PanelControlValues.h"
-#include "resources/BinaryData.h"
 #include "theme/ImageAdjust.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/NoteNaming.h"
@@ -27,14 +27,6 @@ void takeValue (T& held, T value, bool& changed)
     }
 }
 
-juce::Image embeddedImage (const char* resource)
-{
-    int size = 0;
-    if (const auto* data = BinaryData::getBinaryResource (resource, size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-    return {};
-}
-
 // The log's type column, coloured by the event's kind.
 juce::Colour logTypeColour (int type)
 {
@@ -45,7 +37,7 @@ juce::Colour logTypeColour (int type)
 
 juce::String channelText (int channel)
 {
-    return channel > 0 ? juce::String (channel) : juce::String ("-");
+    return juce::String (channel);
 }
 } // namespace
 
@@ -266,7 +258,7 @@ juce::String MidiMonitorMidiEffect::logText() const
 void MidiMonitorMidiEffect::updateCaptureImages()
 {
     // Capturing shows "pause", paused shows "record".
-    const auto image = embeddedImage (capturing ? "pause_png" : "rec_png");
+    const auto image = Virodad::loadResourceImage (capturing ? "pause.png" : "rec.png");
     captureButton.setImages (false, true, true, image, 0.8f, {}, image, 1.0f, {}, image, 0.6f, {});
 }
 

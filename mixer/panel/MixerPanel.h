@@ -281,6 +281,8 @@ public:
     void applyStripMeterModeChoice (int itemId);
     void showChannelContextMenu (int row, juce::Point<int> screenPoint);
     void showEmptyAreaContextMenu (juce::Point<int> screenPoint);
+    // The empty-area item 12 for the all-minimised state its text was made from.
+    void applyEmptyAreaChoice (int itemId, bool allMinimisedWhenShown);
     void showSendsMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showMasterSendsMenu (juce::Rectangle<int> screenArea);
     void showMasterLayoutMenu (juce::Rectangle<int> screenArea);

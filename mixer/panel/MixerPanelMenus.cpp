@@ -186,17 +186,25 @@ void MixerPanel::showChannelContextMenu (int row, juce::Point<int> screenPoint)
     });
 }
 
+void MixerPanel::applyEmptyAreaChoice (int itemId, bool allMinimisedWhenShown)
+{
+    if (itemId != 12)
+        return;
+    sendIntent (SetAllMinimizedIntent{!allMinimisedWhenShown});
+    resized();
+    repaint();
+}
+
 void MixerPanel::showEmptyAreaContextMenu (juce::Point<int> screenPoint)
 {
+    // The item acts on the state its text names, whatever changes while the menu is open.
+    const bool allMinimised = allChannelsMinimised();
     juce::PopupMenu m;
-    m.addItem (12, allChannelsMinimised() ? "Expand all channels" : "Collapse all channels");
+    m.addItem (12, allMinimised ? "Expand all channels" : "Collapse all channels");
     juce::WeakReference<MixerPanel> weak (this);
-    m.showMenuAsync (at (pointArea (screenPoint)), [weak] (int result) {
-        if (weak == nullptr || result != 12)
-            return;
-        weak->sendIntent (SetAllMinimizedIntent{!weak->allChannelsMinimised()});
-        weak->resized();
-        weak->repaint();
+    m.showMenuAsync (at (pointArea (screenPoint)), [weak, allMinimised] (int result) {
+        if (weak != nullptr)
+            weak->applyEmptyAreaChoice (result, allMinimised);
     });
 }
 

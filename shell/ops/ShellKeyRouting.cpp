@@ -117,7 +117,8 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
                                              : isCtrlLetter (key, 'B'));
     if (toolKey && call (s.pianoRollToolKeys, key))
         return ShellKeyStage::clipEditor;
-    if ((key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey))
+    // The component form leaves them to the windows that listen.
+    if (s.listenerForm && (key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey))
         && s.deleteSelectedClips)
     {
         s.deleteSelectedClips();

@@ -85,6 +85,30 @@ TEST_F (DelayEditor, SyncTurnsTheTimesIntoDivisions)
     EXPECT_DOUBLE_EQ (l.getValue(), 500.0);
 }
 
+// A state from outside reaches a modulated time knob as it reaches the other
+// knobs: through the host path, which leaves a modulated knob alone; a switch
+// to divisions still reshapes it.
+TEST_F (DelayEditor, AModulatedTimeKnobTakesAStateAsTheOtherKnobsDo)
+{
+    auto& time = *control ("Time L").knob;
+    auto& echo = *control ("Echo Vol").knob;
+    time.setOwnedModulationOffset (0.2f);
+    echo.setOwnedModulationOffset (0.2f);
+    ASSERT_TRUE (time.isOwnedModulationActive());
+    auto state = panel.getState();
+    state.getDynamicObject()->setProperty ("time", 800.0);
+    state.getDynamicObject()->setProperty ("timeR", 800.0);
+    state.getDynamicObject()->setProperty ("echoVolume", 0.9);
+    panel.setState (state);
+    EXPECT_DOUBLE_EQ (echo.getValue(), 50.0);
+    EXPECT_DOUBLE_EQ (time.getValue(), 500.0);
+    state.getDynamicObject()->setProperty ("tempoSync", true);
+    state.getDynamicObject()->setProperty ("syncDivision", 3);
+    panel.setState (state);
+    EXPECT_DOUBLE_EQ (time.getMaximum(), 5.0);
+    EXPECT_DOUBLE_EQ (time.getValue(), 3.0);
+}
+
 TEST_F (DelayEditor, EchoLayoutsAndTheEnvelope)
 {
     auto& v = panel.pattern;

@@ -55,4 +55,33 @@ TEST (EditorPresetBar, TheDelayStartsFromItsInitPreset)
     EXPECT_EQ (withInit.getPresetBar()->getSelectedPresetName(), "Init");
     EXPECT_NE (juce::JSON::toString (withInit.getDefaultState()), juce::JSON::toString (defaults));
 }
+
+// A synced preset turns the time knobs into division pickers, as the Sync
+// toggle does: the division is not squeezed into the millisecond range.
+TEST (EditorPresetBar, ASyncedDelayPresetShowsDivisions)
+{
+    VirodadTest::TemporaryHome home;
+    ASSERT_EQ (Virodad::writePresetFile ("delay", "Dotted", "",
+                                         juce::JSON::parse (R"({"tempoSync":true,"syncDivision":4,"syncDivisionR":1,"stereoLinked":false})")),
+               "");
+    DelayInternalEffect delay;
+    delay.setSize (280, 320);
+    juce::var published;
+    delay.onStateChanged = [&published] (const juce::var& s) { published = s; };
+    auto* bar = delay.getPresetBar();
+    ASSERT_NE (bar, nullptr);
+    bar->loadSelectedPreset();
+    ASSERT_TRUE (bar->selectPresetByName ("Dotted"));
+    auto& l = *delay.getControls().find ("Time L")->knob;
+    auto& r = *delay.getControls().find ("Time R")->knob;
+    EXPECT_EQ (l.parameterId, "syncDivisionL");
+    EXPECT_EQ (r.parameterId, "syncDivisionR");
+    EXPECT_DOUBLE_EQ (l.getMaximum(), 5.0);
+    EXPECT_DOUBLE_EQ (l.getValue(), 4.0);
+    EXPECT_EQ (l.getTextFromValue (l.getValue()), "1/16");
+    EXPECT_DOUBLE_EQ (r.getValue(), 1.0);
+    EXPECT_EQ (delay.getControls().find ("Time L")->label->getText(), "Time L");
+    EXPECT_EQ ((int) published["syncDivision"], 4);
+    EXPECT_EQ (published["presetName"], juce::var ("Dotted"));
+}
 } // namespace

@@ -437,6 +437,24 @@ TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
     EXPECT_EQ (std::get<SetStripMeterModeIntent> (seen[0]).mode, Virodad::StripMeterMode::vu);
 }
 
+// The empty-area item does what its text said when the menu opened, even
+// when the strips were collapsed elsewhere while it was open.
+TEST (MixerMenus, TheEmptyAreaItemDoesWhatItsTextSaid)
+{
+    PanelRig rig (3);
+    rig.refresh();
+    const bool shownAllMinimised = rig.panel->allChannelsMinimised();
+    ASSERT_FALSE (shownAllMinimised); // "Collapse all channels"
+    rig.send (SetAllMinimizedIntent{true});
+    ASSERT_TRUE (rig.panel->allChannelsMinimised());
+    rig.panel->applyEmptyAreaChoice (12, shownAllMinimised);
+    EXPECT_TRUE (rig.panel->allChannelsMinimised());
+    rig.panel->applyEmptyAreaChoice (0, true); // dismissed
+    EXPECT_TRUE (rig.panel->allChannelsMinimised());
+    rig.panel->applyEmptyAreaChoice (12, true); // "Expand all channels"
+    EXPECT_FALSE (rig.panel->allChannelsMinimised());
+}
+
 TEST (MixerMenus, LoadPresetIsOfferedOnlyWithPresetsAndLoadsOntoTheClickedTrack)
 {
     if (!VirodadTest::prepareDesktopForWindows())

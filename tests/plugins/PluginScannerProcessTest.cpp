@@ -7,6 +7,8 @@
 #include <map>
 #include <thread>
 
+#include <signal.h>
+
 using namespace Virodad;
 
 namespace
@@ -138,6 +140,38 @@ TEST (PluginScannerProcess, AScannerThatKeepsChangingPhaseIsNotKilled)
     EXPECT_EQ (examinePluginFile (x.make (path)), ExaminationEnd::finished);
     ASSERT_EQ (x.rows[path].size(), 1u);
     EXPECT_EQ (x.rows[path][0].name, "Slow");
+}
+
+// A scanner that leaves its result but goes on running is ended before the
+// rows and the log line are written: it may still be appending to the log.
+TEST (PluginScannerProcess, AScannerStillRunningAfterItsResultIsEndedBeforeTheRows)
+{
+    Examined x;
+    x.log = x.folder.getChildFile ("logs/scan.log");
+    const auto path = x.behaviourFile ("linger");
+    auto e = x.make (path);
+    e.stallTimeoutMs = 20000;
+    const auto work = x.folder.getChildFile ("work");
+    ASSERT_TRUE (work.createDirectory());
+    e.workFolder = work;
+    bool scannerAliveAtRows = true;
+    e.sink = [&] (const juce::String& p, const PluginRows& r)
+    {
+        const auto pids = work.findChildFiles (juce::File::findFiles, false, "*.pid");
+        ASSERT_EQ (pids.size(), 1);
+        scannerAliveAtRows = ::kill ((pid_t) pids[0].loadFileAsString().getIntValue(), 0) == 0;
+        x.rows[p] = r;
+    };
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (examinePluginFile (e), ExaminationEnd::finished);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u);
+    ASSERT_EQ (x.rows[path].size(), 1u);
+    EXPECT_EQ (x.rows[path][0].error, "no plug-in inside");
+    EXPECT_FALSE (scannerAliveAtRows);
+    EXPECT_TRUE (x.log.loadFileAsString().trimEnd().endsWith ("[INVALID] " + path + " error=no plug-in inside"));
+    for (const auto& f : work.findChildFiles (juce::File::findFiles, false, "*.pid"))
+        f.deleteFile();
+    EXPECT_EQ (workFiles (work), 0);
 }
 
 TEST (PluginScannerProcess, StoppingKillsTheScannerWithoutARow)

@@ -699,6 +699,22 @@ TEST_F (ShellStateFixture, ADroppedProjectFileOpensAndOtherFilesAreNotTaken)
     EXPECT_EQ (store().getState().tracks.size(), 3u);
 }
 
+// A window of the shell that is not a popped-out tab (effect detail, lobby)
+// gets the bindings meant for every window, not the main window's.
+TEST_F (ShellStateFixture, OtherWindowsKeysReachOnlyTheEveryWindowBindings)
+{
+    auto& listener = static_cast<juce::KeyListener&> (*shell);
+    juce::Component elsewhere;
+    const juce::KeyPress insert (juce::KeyPress::insertKey);
+    const auto markers = store().getState().project.markers.size();
+    EXPECT_FALSE (listener.keyPressed (insert, &elsewhere));
+    EXPECT_EQ (store().getState().project.markers.size(), markers) << "the marker key is the main window's";
+    EXPECT_TRUE (shell->keyPressed (insert));
+    EXPECT_EQ (store().getState().project.markers.size(), markers + 1);
+    EXPECT_TRUE (listener.keyPressed (juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0), &elsewhere))
+        << "the metronome key works in every window";
+}
+
 TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
 {
     VirodadStore::SetBpmAction bpm;

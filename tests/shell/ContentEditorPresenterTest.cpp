@@ -241,9 +241,10 @@ TEST (ContentEditorPresenter, DeselectAllEmptiesTheEditorsAndHidesTheTabWithoutA
     EXPECT_EQ (r.calls, juce::StringArray ("hide"));
 }
 
-// A picked notes clip is shown and scrolled to at once; every pick updates
-// the side panels with the new selection; an audio clip bound again mirrors
-// the project's loop range, a switch to another clip does not.
+// A picked notes clip is shown and scrolled to at once, a picked audio clip
+// bound at once; every pick updates the side panels with the new selection;
+// an audio clip bound again mirrors the project's loop range, a switch to
+// another clip does not.
 TEST (ContentEditorPresenter, APickedNotesClipShowsAtOnceAndTheSidePanelsFollowEveryPick)
 {
     Rig r;
@@ -279,7 +280,11 @@ TEST (ContentEditorPresenter, APickedNotesClipShowsAtOnceAndTheSidePanelsFollowE
     };
 
     EXPECT_EQ (run ([&] { presenter.selectContent (0, 41); }), "notes 41|panels 41");
-    EXPECT_EQ (run ([&] { presenter.selectContent (0, 42); }), "panels 42") << "an audio clip is bound with the state";
+    EXPECT_EQ (run ([&] { presenter.selectContent (0, 42); }), "loop 42 8|panels 42")
+        << "a picked audio clip is bound at once and mirrors the project's loop";
+    EXPECT_EQ (r.sample.getContent(), 42);
+    EXPECT_TRUE (r.sample.isActive());
+    EXPECT_EQ (r.sample.getTitle(), "Vox");
     EXPECT_EQ (run ([&] { presenter.selectContent (0, 999); }), "panels 42") << "a clip that is gone selects nothing";
 
     EXPECT_EQ (run ([&] { presenter.showContentInEditors (&vox); }), "loop 42 8");
@@ -324,4 +329,30 @@ TEST (ContentEditorPresenter, AGoneClipLeavesTheEmptyRollInFront)
     EXPECT_TRUE (r.container.isPianoRollActive());
     EXPECT_TRUE (store.getState().editorView.selectedContentIds.empty()) << "no clip is selected";
     EXPECT_EQ (store.getUndoCount(), undoBefore);
+}
+
+// A picked drum pattern is bound to the beats editor at once, which then
+// comes to the front with the clip's name.
+TEST (ContentEditorPresenter, APickedPatternIsBoundToTheBeatsEditorAtOnce)
+{
+    Rig r;
+    VirodadStore::StateStore store;
+    store.replaceState (stateWith ({Type::Beats}, {}), true);
+    auto& groove = r.clip (41, TrackContent::beatsKind, "Groove");
+    ContentEditorPresenter::Dependencies d;
+    d.store = &store;
+    d.container = &r.container;
+    d.pianoRoll = &r.roll;
+    d.sampleEditor = &r.sample;
+    d.beatsEditor = &r.beats;
+    d.findContent = [&] (juce::int64 id) -> TrackContent* { return id == 41 ? &groove : nullptr; };
+    d.bindBeatsContent = [&r] (TrackContent* c, BeatsEngine*) { r.calls.add ("beats " + juce::String (c != nullptr ? c->uniqueId : 0)); };
+    d.refreshBeatsTrackChoices = [&r] { r.calls.add ("choices"); };
+    ContentEditorPresenter presenter (std::move (d));
+
+    presenter.selectContent (0, 41);
+    EXPECT_EQ (r.calls.joinIntoString ("|"), "beats 41|choices");
+    EXPECT_TRUE (r.beats.isActive());
+    EXPECT_EQ (r.beats.getTitle(), "Groove");
+    EXPECT_EQ (r.container.getActiveEditor(), &r.beats);
 }

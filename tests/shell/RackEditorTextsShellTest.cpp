@@ -168,6 +168,8 @@ TEST_F (RackEditorTexts, EveryControlOfTheMidiAndAudioEditorsExplainsItself)
     EXPECT_EQ (richness->knob->getMaximum(), 1.0);
     EXPECT_EQ (richness->knob->getTextValueSuffix(), "");
     EXPECT_EQ (richness->knob->getTextFromValue (richness->knob->getValue()), "0.35");
+    EXPECT_EQ (richness->knob->getInterval(), 0.0) << "the fraction turns without steps";
+    EXPECT_EQ (richness->knob->getTextFromValue (0.347), "0.35");
 
     // The pitch's octave steps.
     const struct { const char* text; const char* tip; } steps[] = {{"-Oct", "Transpose down one octave."},

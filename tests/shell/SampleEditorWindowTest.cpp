@@ -442,6 +442,28 @@ TEST_F (SampleEditorWindow, AClipResizedOnItsLaneReloadsTheEditorThatShowsIt)
 
 namespace
 {
+// Picking the clip the sample editor already shows, on its lane, reads it
+// again: the editor keeps it and shows it as it is now.
+TEST_F (SampleEditorWindow, PickingTheClipTheEditorShowsReadsItAgain)
+{
+    ASSERT_NE (openOn ("pick.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    ASSERT_EQ (editor.getContent(), 611);
+    auto& panel = shell->getArrangementPanel();
+    auto* lane = panel.getLane (0);
+    ASSERT_NE (lane, nullptr);
+    const double z = panel.getPixelsPerBeat();
+    const int reloadsBefore = editor.getReloadCount();
+    clickAt (*lane, {(float) (3.0 * z), lane->getHeight() * 0.3f});
+    pumpMessages (10);
+    EXPECT_GT (editor.getReloadCount(), reloadsBefore) << "the picked clip was not read again";
+    EXPECT_EQ (editor.getContent(), 611);
+    EXPECT_EQ (shell->getStore().getState().editorView.selectedContentIds, std::vector<juce::int64> {611});
+}
+} // namespace
+
+namespace
+{
 // A range drawn over the waveform becomes the project's loop and starts the
 // clip's own sample preview over it; dragging the gain handle is heard in
 // that preview at once, before the mouse is let go.

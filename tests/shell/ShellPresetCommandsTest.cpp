@@ -193,6 +193,35 @@ TEST_F (ShellPresetCommands, ABuiltInInstrumentListsAndLoadsItsDevicePresets)
     EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 9})")["ok"]));
     EXPECT_EQ (shell->getStore().getUndoLabels().size(), labelsBefore.size() + 1);
 }
+
+// A track holding a built-in instrument and a hosted one: the built-in's
+// presets are the ones listed and stepped; the plug-in's program stays.
+TEST_F (ShellPresetCommands, BesideAHostedInstrumentTheBuiltInsPresetsAreListedAndStepped)
+{
+    shell->loadInternalInstrument (0, "synth");
+    ASSERT_EQ (Virodad::writePresetFile ("synth", "Deep", "Bass", juce::JSON::parse (R"({"marker": 2})")), "");
+    engine.setCurrentTrack (0);
+    engine.setInstrument (std::make_unique<ProgramInstrument>());
+    auto* plugin = dynamic_cast<ProgramInstrument*> (engine.getTrack (0)->hostedInstrument);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (engine.getTrack (0)->builtInInstrument, nullptr);
+
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.next")["ok"]));
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
+    EXPECT_EQ (plugin->program, 4);
+
+    engine.setCurrentTrack (1);
+    const auto info = run ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
+    juce::StringArray names;
+    for (int i = 0; i < static_cast<int> (info["presetCount"]); ++i)
+    {
+        names.add (info["presets"][i]["name"].toString());
+        EXPECT_TRUE (info["presets"][i].hasProperty ("category")) << i;
+    }
+    EXPECT_TRUE (names.contains ("Deep")) << names.joinIntoString (", ");
+    EXPECT_FALSE (names.contains ("Pluck")) << names.joinIntoString (", ");
+}
 } // namespace
 
 // The focused track's built-in instrument, through the window's rack: the

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace VirodadStore;
 
 namespace
@@ -247,4 +250,30 @@ TEST_F (InstrumentFixture, AHostedInstrumentSwapRebindsItsModulators)
     sync.syncToEngine (state);
     EXPECT_EQ (track().hostedInstrument, nullptr);
     EXPECT_EQ (routedTarget(), nullptr);
+}
+
+// A modulator aimed past the instrument at a later effect slot: the slot is
+// looked up under the track's effect-chain lock, as every other reader of
+// the chain does, so the bind waits while another thread holds the chain.
+TEST_F (InstrumentFixture, ALaterEffectSlotIsLookedUpUnderTheChainLock)
+{
+    state.tracks[0].instrumentModulatorSlots = juce::JSON::parse (
+        R"([{"slot": 1, "type": 4, "stepCount": 2, "steps": [1, 1], "tempoSync": false, "rateHz": 1,
+             "connections": [{"paramId": "cutoff", "depth": 0.5, "scopeRootIndex": 1}]}])");
+    sync.syncToEngine (state);
+
+    std::atomic<bool> held{false};
+    std::atomic<double> releasedAt{0.0};
+    std::thread holder ([&] {
+        const juce::SpinLock::ScopedLockType lock (track().effectChainLock);
+        held = true;
+        juce::Thread::sleep (200);
+        releasedAt = juce::Time::getMillisecondCounterHiRes();
+    });
+    while (!held)
+        std::this_thread::yield();
+    sync.instrumentLifecycle().rebindModulators (&track(), state.tracks[0]);
+    const double finished = juce::Time::getMillisecondCounterHiRes();
+    holder.join();
+    EXPECT_GE (finished, releasedAt.load()) << "the bind read the chain while another thread held it";
 }

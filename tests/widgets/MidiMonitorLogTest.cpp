@@ -136,10 +136,12 @@ TEST (MidiMonitorLog, ClicksCopyPauseAndClearTheLog)
     RawMonitor m;
     m.panel.appendRawEvents ({event (E::noteOn, 1, 60, 100), event (E::sysEx, 0, 0, 0, 0, 3)});
     RawMonitor::click (m.panel.copyButton);
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "Type\tData\tCh\nSysEx\t3 bytes\t-\nNote On\tC4 vel 100\t1\n");
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "Type\tData\tCh\nSysEx\t3 bytes\t0\nNote On\tC4 vel 100\t1\n");
 
+    EXPECT_TRUE (m.panel.captureButton.getNormalImage().isValid()) << "the pause icon";
     RawMonitor::click (m.panel.captureButton);
     EXPECT_FALSE (m.panel.isCapturing());
+    EXPECT_TRUE (m.panel.captureButton.getNormalImage().isValid()) << "the record icon";
     m.feed (5);
     EXPECT_EQ (m.panel.getLog().size(), 2u) << "nothing is logged while paused";
     RawMonitor::click (m.panel.copyButton);

@@ -14,7 +14,7 @@ using Stage = Virodad::ShellKeyStage;
 struct Shell
 {
     bool active = true, tutorial = false, text = false, piano = false, fromTab = false;
-    bool priority = false, normal = false, mixer = false, roll = false, sample = false, mapped = false;
+    bool priority = false, normal = false, everyWindow = false, mixer = false, roll = false, sample = false, mapped = false;
     // The listener form's clipboard keys: which editor is reachable, whether
     // it takes the key, and what reached the arrangement.
     bool listener = false, rollReach = false, sampleReach = false, beatsReach = false, editorTakes = false;
@@ -35,6 +35,7 @@ struct Shell
         s.routesToTypingPiano = [this] { return piano; };
         s.priorityBindings = [this] (const juce::KeyPress&) { return priority; };
         s.normalBindings = [this] (const juce::KeyPress&) { return normal; };
+        s.floatingBindings = [this] (const juce::KeyPress&) { return everyWindow; };
         s.mixerArrows = [this] (const juce::KeyPress&) { return mixer; };
         s.pianoRollEditKeys = [this] (const juce::KeyPress&) { return roll; };
         s.pianoRollToolKeys = s.pianoRollEditKeys;
@@ -97,7 +98,10 @@ TEST (ShellKeyRouting, EachStateSendsTheKeyToItsStage)
     cases.push_back ({"a binding takes ctrl+shift+v first", with ([] (Shell& s) { s.normal = true; s.listener = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::normalBinding});
     cases.push_back ({"roll edits", with ([] (Shell& s) { s.roll = true; s.sample = true; }), juce::KeyPress (juce::KeyPress::leftKey, shift, 0), Stage::clipEditor});
     cases.push_back ({"sample editor second", with ([] (Shell& s) { s.sample = true; }), del, Stage::clipEditor});
-    cases.push_back ({"delete falls to the clips", with ([] (Shell&) {}), del, Stage::deleteClips});
+    cases.push_back ({"delete falls to the clips in the listener form", with ([] (Shell& s) { s.listener = true; }), del, Stage::deleteClips});
+    cases.push_back ({"the component form leaves delete to the listeners", with ([] (Shell&) {}), del, Stage::none});
+    cases.push_back ({"every-window bindings beat the piano", with ([] (Shell& s) { s.listener = s.everyWindow = s.piano = true; }), letterS, Stage::normalBinding});
+
     cases.push_back ({"mapped control", with ([] (Shell& s) { s.mapped = true; s.piano = true; }), letterS, Stage::mappedControl});
     cases.push_back ({"piano off: unconsumed", with ([] (Shell&) {}), letterS, Stage::none});
     cases.push_back ({"tab window while inactive", with ([] (Shell& s) { s.active = false; s.fromTab = true; s.normal = true; }), letterS, Stage::normalBinding});

@@ -52,12 +52,13 @@ void TrackRenderScratch::resize (int outputs, int block, int wide)
 
 void resizeRenderScratchSets (RenderScratchPool& pool, int outputs, int block, int wide, int count)
 {
-    const RenderScratchGeometry wanted{outputs, block, wide};
+    // A set records its wide buffer's real width, which is never below its outputs.
+    const RenderScratchGeometry madeFor{outputs, block, std::max ({outputs, 2, wide})};
     const auto sets = std::min ({(size_t)std::max (count, 0), pool.sets.size(), (size_t)128});
     for (size_t i = 0; i < sets; ++i)
-        if (auto& set = pool.sets[i]; !(set.geometry == RenderScratchGeometry{outputs, block, std::max ({outputs, 2, wide})}))
+        if (auto& set = pool.sets[i]; !(set.geometry == madeFor))
             set.resize (outputs, block, wide);
-    pool.geometry = wanted;
+    pool.geometry = {outputs, block, wide};
 }
 
 void TrackRenderScratch::queue (const juce::MidiMessage& message, int sampleOffset) noexcept

@@ -15,7 +15,7 @@ namespace Virodad
 FactoryPresetSweepFolders defaultFactoryPresetSweepFolders()
 {
     const auto data = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
-    return {data.getChildFile ("Presets"), Virodad::getInstalledPresetsRootFolder(),
+    return {data.getChildFile ("Presets"), Virodad::getPresetsRootFolder(),
             data.getChildFile ("Backup").getChildFile ("pre-2.0-migration")};
 }
 

@@ -134,14 +134,14 @@ std::vector<TrackPresetManager::PresetEntry> TrackPresetManager::listPresets()
 
 juce::File TrackPresetManager::getUserPresetsFolder()
 {
-    const auto root = getPresetsRootFolder();
+    const auto root = getUserPresetsRootFolder();
     return root.getFullPathName().isEmpty() ? juce::File() : root.getChildFile ("tracks");
 }
 
 juce::File TrackPresetManager::getFactoryPresetsFolder()
 {
     // The "tracks" folder of the installed presets, found once for every kind of preset.
-    const auto root = getInstalledPresetsRootFolder();
+    const auto root = getPresetsRootFolder();
     return root == juce::File() ? juce::File() : root.getChildFile ("tracks");
 }
 

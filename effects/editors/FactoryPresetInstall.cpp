@@ -9,7 +9,7 @@ namespace Virodad
 {
 int installFactoryPresets (const juce::String& deviceId, const FactoryPresetSet& presets)
 {
-    if (const auto installed = getInstalledPresetsRootFolder();
+    if (const auto installed = getPresetsRootFolder();
         installed != juce::File() && installed.getChildFile ("internal-" + deviceId).isDirectory())
         return 0;
     const auto deviceFolder = getInternalEffectPresetFolder (deviceId);

@@ -3,31 +3,18 @@
 #include "Common/OutsideText.h"
 #include "effects/editors/PresetFileReading.h"
 #include "effects/editors/PresetFolderScan.h"
-#include "effects/editors/PresetFolders.h"
 #include "platform/DurableFileReplace.h"
-
-#include <atomic>
-
-namespace
-{
-std::atomic<bool> rootOverridden{false};
-juce::File& overrideRoot()
-{
-    static juce::File root;
-    return root;
-}
-} // namespace
 
 juce::File getInternalEffectPresetFolder (const InternalEffectPresetManager& manager)
 {
-    return getInternalEffectPresetFolder (manager.typeId);
+    return Virodad::getInternalEffectPresetFolder (manager.typeId);
 }
 
 std::vector<InternalEffectPresetManager::PresetEntry>
 listInternalEffectPresetFiles (const InternalEffectPresetManager& manager)
 {
     // The installed presets first; the user's of the same name and folder win.
-    const auto found = listInternalEffectPresetFiles (manager.typeId, Virodad::getInstalledPresetsRootFolder(),
+    const auto found = listInternalEffectPresetFiles (manager.typeId, Virodad::getPresetsRootFolder(),
                                                       getInternalEffectPresetFolder (manager).getParentDirectory());
     std::vector<InternalEffectPresetManager::PresetEntry> entries;
     entries.reserve (found.size());
@@ -38,49 +25,6 @@ listInternalEffectPresetFiles (const InternalEffectPresetManager& manager)
 
 namespace Virodad
 {
-juce::File findInstalledPresetsRoot (const juce::File& executableFolder)
-{
-    auto folder = executableFolder;
-    for (int i = 0; i < 9 && folder != juce::File(); ++i)
-    {
-        const auto candidate = folder.getChildFile ("presets");
-        if (candidate.isDirectory())
-        {
-            if (candidate.getChildFile ("tracks").isDirectory())
-                return candidate;
-            for (const auto& sub : juce::RangedDirectoryIterator (candidate, false, "*", juce::File::findDirectories))
-                if (sub.getFile().getFileName().startsWith ("internal-"))
-                    return candidate;
-        }
-        const auto parent = folder.getParentDirectory();
-        if (parent == folder)
-            break;
-        folder = parent;
-    }
-    return {};
-}
-
-juce::File getInstalledPresetsRootFolder()
-{
-    if (rootOverridden.load())
-        return overrideRoot();
-    static const juce::File root = findInstalledPresetsRoot (
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
-    return root;
-}
-
-ScopedInstalledPresetsRoot::ScopedInstalledPresetsRoot (const juce::File& root)
-{
-    overrideRoot() = root;
-    rootOverridden = true;
-}
-
-ScopedInstalledPresetsRoot::~ScopedInstalledPresetsRoot()
-{
-    rootOverridden = false;
-    overrideRoot() = juce::File();
-}
-
 juce::File presetFileFor (const InternalEffectPresetManager& manager, const juce::String& name,
                           const juce::String& category)
 {
@@ -103,7 +47,7 @@ juce::File findInternalEffectPresetFile (const juce::String& typeId, const juce:
 {
     if (auto f = findJsonFileInFolder (getInternalEffectPresetFolder (typeId), subFolder, name); f != juce::File())
         return f;
-    const auto installed = getInstalledPresetsRootFolder();
+    const auto installed = getPresetsRootFolder();
     if (installed == juce::File())
         return {};
     return findJsonFileInFolder (installed.getChildFile ("internal-" + typeId), subFolder, name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/framework/PresetFolders.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -29,22 +31,6 @@ listInternalEffectPresetFiles (const InternalEffectPresetManager& manager);
 
 namespace Virodad
 {
-// The installed presets root: the first "presets" folder (holding "tracks" or
-// an "internal-*" folder) in the executable's folder or up to 8 above it; an
-// empty path when there is none. Searched once per run.
-juce::File getInstalledPresetsRootFolder();
-juce::File findInstalledPresetsRoot (const juce::File& executableFolder);
-// Tests point the installed root at a fixture for as long as this lives.
-class ScopedInstalledPresetsRoot
-{
-public:
-    explicit ScopedInstalledPresetsRoot (const juce::File& root);
-    ~ScopedInstalledPresetsRoot();
-
-private:
-    JUCE_DECLARE_NON_COPYABLE (ScopedInstalledPresetsRoot)
-};
-
 // user device folder [/ category] / (name + ".json")
 juce::File presetFileFor (const InternalEffectPresetManager& manager, const juce::String& name,
                           const juce::String& category);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "effects/framework/PresetFolders.h"
 
-// The user preset folder of a built-in device: Documents/Virodad/Presets/internal-<id> (not created).
-juce::File getInternalEffectPresetFolder (const juce::String& deviceId);
+// The user preset folder of a built-in device (Documents/Virodad/Presets/internal-<id>, not created),
+// for the editors and panels that name it without the namespace.
+using Virodad::getInternalEffectPresetFolder;

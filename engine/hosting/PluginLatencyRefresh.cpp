@@ -121,20 +121,18 @@ void HostAudioProcessor::resetAllPlugins()
 void HostAudioProcessor::ensureRenderScratchWideCapacity (int channels)
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::ensureRenderScratchWideCapacity");
-    auto& r = *render;
-    if (r.scratches.empty())
+    auto& pool = render->scratchPool;
+    if (pool.sets.empty())
         return;
 
     const int wanted = std::max (channels, 8);
-    if (r.scratchWideChannels >= wanted)
+    if (pool.geometry.wideChannels >= wanted)
         return;
 
-    const int blockSize = std::max (r.scratches.front().trackBuffer.getNumSamples(), currentBlockSize.load());
-    if (blockSize <= 0)
+    const int block = std::max (pool.geometry.blockSize, currentBlockSize.load());
+    if (block <= 0)
         return;
 
     const juce::ScopedLock sl (engineLock);
-    for (auto& scratch : r.scratches)
-        scratch.ensureWideChannels (wanted, blockSize);
-    r.scratchWideChannels = wanted;
+    resizeRenderScratchSets (pool, std::max (pool.geometry.outputChannels, 2), block, wanted, maxTracks);
 }

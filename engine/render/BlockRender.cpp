@@ -76,9 +76,9 @@ void HostAudioProcessor::setMasterPan (float pan)
 
 const float* HostAudioProcessor::getRenderScratchAudio (int t) const noexcept
 {
-    if ((unsigned)t >= (unsigned)render->scratches.size())
+    if ((unsigned)t >= (unsigned)render->scratchPool.sets.size())
         return nullptr;
-    return render->scratches[(size_t)t].trackBuffer.getReadPointer (0);
+    return render->scratchPool.sets[(size_t)t].trackBuffer.getReadPointer (0);
 }
 
 const TrackRenderState& HostAudioProcessor::getTrackRenderState (int index) const noexcept
@@ -166,9 +166,9 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     {
         // Thousands of buffers, most never written by a process that only renders offline.
         const Virodad::LargeHeapSteps heapSteps (!pagesBackedWhenPrepared());
-        render->scratches.resize ((size_t)maxTracks);
-        for (auto& scratch : render->scratches)
-            scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
+        auto& pool = render->scratchPool;
+        pool.sets.resize ((size_t)maxTracks);
+        resizeRenderScratchSets (pool, renderScratchChannels, n, pool.geometry.wideChannels, maxTracks);
     }
 
     // A process that only renders offline clears its large buffers on every core instead of having the
@@ -760,8 +760,8 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
 
     StageRenderContext stage;
     stage.plan = &r.plan;
-    stage.scratches = r.scratches.data();
-    stage.scratchCount = (int)r.scratches.size();
+    stage.scratches = r.scratchPool.sets.data();
+    stage.scratchCount = (int)r.scratchPool.sets.size();
     stage.graph = graph;
     stage.routedInputs = r.routedInputs.data();
     stage.masterBus = &masterBus;

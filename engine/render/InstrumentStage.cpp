@@ -175,8 +175,7 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
         const int wanted = std::max (job.entry->outputChannelCount, inst.getNumChannels());
         juce::AudioBuffer<float>* target = &inst;
         auto& wide = scratch.instrumentScratchBuffer;
-        if (wanted > inst.getNumChannels() && wide.getNumChannels() >= wanted
-            && std::max (wide.getNumSamples(), scratch.wideSamples) >= n)
+        if (wanted > inst.getNumChannels() && scratch.geometry.wideChannels >= wanted && scratch.wideSamples >= n)
         {
             wide.setSize (wanted, n, false, false, true);
             wide.clear();

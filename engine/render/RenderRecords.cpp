@@ -12,20 +12,12 @@ double BlockTransport::endBeat() const noexcept
     return startBeat + (endSeconds - startSeconds) * bpm / 60.0;
 }
 
-void TrackRenderScratch::ensureWideChannels (int channels, int maxSamples)
+void TrackRenderScratch::resize (int outputs, int block, int wide)
 {
-    const int c = std::max (channels, instrumentScratchBuffer.getNumChannels());
-    const int n = std::max ({maxSamples, instrumentScratchBuffer.getNumSamples(), wideSamples});
-    if (c != instrumentScratchBuffer.getNumChannels() || n != instrumentScratchBuffer.getNumSamples())
-        instrumentScratchBuffer.setSize (c, n, false, true, false);
-    wideSamples = std::max (wideSamples, n);
-}
-
-void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels)
-{
+    const bool first = midiOutEvents.empty();
     midiOutEvents.resize (256);
-    const int c = std::max (channels, 2);
-    const int n = std::max (maxSamples, 1);
+    const int c = std::max (outputs, 2);
+    const int n = std::max (block, 1);
     // Every buffer here is cleared or written whole before it is read (the
     // track and instrument buffers at each block, the wide one before each
     // use, the spare one copied into; a row before its first write of a
@@ -36,8 +28,9 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     const bool back = pagesBackedWhenPrepared();
     trackBuffer.setSize (c, n, false, back, true);
     instrumentBuffer.setSize (c, n, false, back, true);
-    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, back, true);
+    // The wide buffer keeps room for the longest block it ever had, at its full width.
     wideSamples = std::max (wideSamples, n);
+    instrumentScratchBuffer.setSize (std::max (c, wide), wideSamples, false, back, true);
     spareBuffer.setSize (c, n, false, back, true);
     for (auto& row : rowOutputs)
         row.setSize (c, n, false, back, true);
@@ -47,10 +40,25 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.
-    for (auto* midi : {&instrumentMidi, &instrumentMidiCopy, &spareMidi, &mergedMidi})
-        midi->ensureSize (8192);
-    for (auto* midi : {&midiEffectMidi, &effectChainMidi})
-        midi->ensureSize (2048);
+    if (first)
+    {
+        for (auto* midi : {&instrumentMidi, &instrumentMidiCopy, &spareMidi, &mergedMidi})
+            midi->ensureSize (8192);
+        for (auto* midi : {&midiEffectMidi, &effectChainMidi})
+            midi->ensureSize (2048);
+    }
+    geometry = {outputs, block, std::max (c, wide)};
+}
+
+void resizeRenderScratchSets (RenderScratchPool& pool, int outputs, int block, int wide, int count)
+{
+    // A set records its wide buffer's real width, which is never below its outputs.
+    const RenderScratchGeometry madeFor{outputs, block, std::max ({outputs, 2, wide})};
+    const auto sets = std::min ({(size_t)std::max (count, 0), pool.sets.size(), (size_t)128});
+    for (size_t i = 0; i < sets; ++i)
+        if (auto& set = pool.sets[i]; !(set.geometry == madeFor))
+            set.resize (outputs, block, wide);
+    pool.geometry = {outputs, block, wide};
 }
 
 void TrackRenderScratch::queue (const juce::MidiMessage& message, int sampleOffset) noexcept

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 class Track;
 class HostAudioProcessor;
@@ -92,6 +93,13 @@ struct TrackRenderPlanEntry
     bool noHostedProcessors = false;
 };
 
+// The sizes a render scratch set, or the pool of them, was made for.
+struct RenderScratchGeometry
+{
+    int32_t outputChannels = 0, blockSize = 0, wideChannels = 0;
+    bool operator== (const RenderScratchGeometry&) const = default;
+};
+
 // What one track's render holds on to while its stage runs; indexed by the
 // job's position inside its stage, not by track.
 struct TrackRenderScratch : Virodad::MidiOutSink
@@ -131,6 +139,9 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     // short segment shrinks them, and a later longer one grows them back
     // within their allocations.
     int auxPreparedSamples = 0, wideSamples = 0;
+    // What the set was last sized for. A render narrows the wide buffer to the
+    // instrument it serves, so its own channel count says nothing about room.
+    RenderScratchGeometry geometry;
 
     float instrumentCpuLoad = -1.0f;
 
@@ -156,16 +167,26 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     AutomationValueList automationValues;
     bool hasTrackAutomation = false;
 
-    // Message thread, on preparation: room for blocks of up to maxSamples
-    // with the given channels, and MIDI room for a busy block.
-    void prepare (int channels, int maxSamples, int wideChannels = 16);
-    // Message thread, under the engine lock: the wide instrument buffer gets
-    // at least `channels` channels of `maxSamples` (never fewer than it has).
-    void ensureWideChannels (int channels, int maxSamples);
+    // Message thread: every buffer sized for blocks of `block` samples, of
+    // `outputs` channels (the wide one `wide`), keeping allocations that are
+    // large enough; the first resize also makes MIDI room for a busy block.
+    void resize (int outputs, int block, int wide);
     // Audio thread: makes the track buffer channels x numSamples without
     // allocating while it fits what preparation gave it.
     void clearForJob (int channels, int numSamples) noexcept;
 };
+
+// The render's scratch sets with the geometry they were made for.
+struct RenderScratchPool
+{
+    std::vector<TrackRenderScratch> sets; // one per position inside a stage
+    // Wide channels only ever grow: re-preparing a narrower plug-in costs nothing.
+    RenderScratchGeometry geometry{0, 0, 16};
+};
+
+// Message thread, under the engine lock: the first `count` sets (at most 128)
+// that were made for other sizes are resized; then the pool keeps the sizes.
+void resizeRenderScratchSets (RenderScratchPool& pool, int outputs, int block, int wide, int count);
 
 // A track's rendered segment, handed to the mixdown.
 struct TrackRenderResult

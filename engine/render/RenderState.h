@@ -22,8 +22,7 @@ struct HostAudioProcessor::RenderState
 
     std::array<TrackRenderState, maxTracks> tracks{};
     std::array<TrackRenderPlanEntry, maxTracks> plan{};
-    std::vector<TrackRenderScratch> scratches; // one per position inside a stage
-    int32_t scratchWideChannels = 16;          // channels of each scratch's wide instrument buffer; only grows
+    RenderScratchPool scratchPool;
 
     // Set by releaseResources, cleared by the next preparation (both under
     // the engine lock, which the audio thread holds for its block): released

@@ -3,6 +3,7 @@
 #include "Common/TrackColourThemes.h"
 #include "shell/AppShell.h"
 #include "shell/ops/ShellKeyRouting.h"
+#include "shell/state/CommandsState.h"
 #include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
 #include "store/StateStore.h"
@@ -757,6 +758,23 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     juce::Thread::sleep (130);
     shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_FALSE (store().getState().transport.playing);
+}
+
+// The shell's command sets start unpublished: the main set's commands reach
+// the registry (palette, control server) only once its registration turns
+// publishing on; the floating-window set never publishes.
+TEST (ShellCommandSets, TheMainSetPublishesOnlyOnceItsRegistrationTurnsItOn)
+{
+    Virodad::ShellCommandsState commands;
+    const auto nothing = [] (const juce::var&) { return juce::var(); };
+    commands.mainCommands.add ({"view.early", "Early", "View"}, {}, nothing);
+    commands.floatingWindowCommands.add ({"view.floating", "Floating", "View"}, {}, nothing);
+    EXPECT_FALSE (commands.commandRegistry.contains ("view.early"));
+    EXPECT_FALSE (commands.commandRegistry.contains ("view.floating"));
+    commands.mainCommands.setPublishToRegistry (true);
+    commands.mainCommands.add ({"view.late", "Late", "View"}, {}, nothing);
+    EXPECT_TRUE (commands.commandRegistry.contains ("view.late"));
+    EXPECT_TRUE (commands.mainCommands.execute ("view.early", {}).succeeded) << "still runs in its own set";
 }
 
 // Keys from a window of the shell that is no popped-out tab (an effect detail

@@ -9,6 +9,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
+#include "instruments/analogdrums/AnalogDrumsEngine.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -119,5 +120,32 @@ TEST_F (FactoryPresetInstall, PresetsTheInstallationBringsAreNotCopied)
 
     for (const auto* device : {"robot", "terrain", "eqcurve"})
         EXPECT_FALSE (factory (device).exists()) << device;
+}
+// A drum machine track written without a state starts from the first "Init"
+// there is: the user's Factory folder, then the installation's.
+TEST_F (FactoryPresetInstall, ADrumMachineStartsFromTheInitPresetTheInstallationBrings)
+{
+    ShellHomeFixture::SetUp();
+    const auto installed = home.getChildFile ("program/presets");
+    const auto installedInit = installed.getChildFile ("internal-analogdrums/Factory/Init.json");
+    ASSERT_TRUE (installedInit.getParentDirectory().createDirectory());
+    ASSERT_TRUE (installedInit.replaceWithText (R"({"midiNotes": [60]})"));
+    const Virodad::ScopedInstalledPresetsRoot root{installed};
+    constexpr const char* drums = R"({
+      "version": 1, "projectTitle": "Drums", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+      "nextContentId": 10, "nextTrackId": 90,
+      "tracks": [{"trackId": 7, "index": 0, "type": 0, "name": "Kit", "internalInstrumentId": "analogdrums",
+                  "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+      "contents": []
+    })";
+
+    const auto noteOfTheFirstVoice = [this]
+    {
+        auto* kit = engine.getTrack (0) != nullptr ? dynamic_cast<AnalogDrumsEngine*> (engine.getTrack (0)->builtInInstrument) : nullptr;
+        return kit != nullptr ? kit->voiceNote[0] : -1;
+    };
+    ASSERT_TRUE (openWindow (drums));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return noteOfTheFirstVoice() != -1; }));
+    EXPECT_EQ (noteOfTheFirstVoice(), 60) << "the installed Init, not the defaults (36)";
 }
 } // namespace

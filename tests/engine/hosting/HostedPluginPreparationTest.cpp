@@ -330,3 +330,36 @@ TEST (EngineShutdown, ReleasesTheMastersHostedEffectsButNotACrashedOne)
     EXPECT_EQ (released, 1);
     EXPECT_EQ (crashedReleased, 0);
 }
+
+// Two multi-output instruments render in different stages at the same place,
+// so they share one render scratch set: the wider one keeps getting its full
+// width after the narrower one used the set, also when loading it had to
+// widen every set first.
+TEST (HostedInstrumentWidth, AWideInstrumentKeepsItsWidthAfterANarrowerOneSharedItsScratch)
+{
+    struct Case
+    {
+        int wideAux, narrowAux, wideChannels, narrowChannels;
+    };
+    for (const auto& c : {Case{5, 1, 12, 4}, Case{19, 2, 40, 6}})
+    {
+        HostAudioProcessor engine;
+        EngineBuilder build{engine, 48000.0, 512};
+        engine.setCurrentTrack (0);
+        auto widePlugin = instrumentWithAux (c.wideAux);
+        auto& wide = *widePlugin;
+        engine.setInstrument (std::move (widePlugin));
+        engine.setCurrentTrack (1);
+        auto narrowPlugin = instrumentWithAux (c.narrowAux);
+        auto& narrow = *narrowPlugin;
+        engine.setInstrument (std::move (narrowPlugin));
+        build.route (0, {{1, 1.0f}});
+        build.play();
+        for (int block = 0; block < 3; ++block)
+        {
+            renderBlocks (engine, 1, 512);
+            EXPECT_EQ (wide.channelsSeen, c.wideChannels) << c.wideChannels << " channels, block " << block;
+            EXPECT_EQ (narrow.channelsSeen, c.narrowChannels) << c.wideChannels << " channels, block " << block;
+        }
+    }
+}

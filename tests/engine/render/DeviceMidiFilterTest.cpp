@@ -59,7 +59,7 @@ TEST (DeviceMidiFilter, RefusedNoteOffsStillLowerTheLiveTable)
     BlockTransport transport;
     transport.numSamples = 64;
     TrackRenderScratch scratch;
-    scratch.prepare (2, 64);
+    scratch.resize (2, 64, 16);
     scratch.clearForJob (2, 64);
     TrackRenderJob job{0, &track, &entry, &transport, &scratch};
 

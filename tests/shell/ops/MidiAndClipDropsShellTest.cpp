@@ -236,7 +236,7 @@ TEST_F (MidiAndClipDropsShell, AProgramChangeGivesTheNewInstrumentTheMatchingIns
     synthPresets.getChildFile ("Warm Pad.json").replaceWithText (R"({"marker": 32})");
     const Virodad::ScopedInstalledPresetsRoot installation{installed};
     // The user's own folder holds nothing that matches.
-    const auto mine = Virodad::getPresetsRootFolder().getChildFile ("internal-synth");
+    const auto mine = Virodad::getUserPresetsRootFolder().getChildFile ("internal-synth");
     ASSERT_TRUE (mine.createDirectory());
     mine.getChildFile ("Bright Keys.json").replaceWithText (R"({"marker": 33})");
 

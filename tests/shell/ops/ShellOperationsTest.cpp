@@ -193,7 +193,7 @@ TEST_F (ShellOperations, AGeneralMidiProgramPicksTheOneBestMatchingPreset)
     const int track = addTrack (store);
     shell->loadInternalInstrument (track, "synth");
 
-    const auto folder = Virodad::getPresetsRootFolder().getChildFile ("internal-synth");
+    const auto folder = Virodad::getUserPresetsRootFolder().getChildFile ("internal-synth");
     ASSERT_TRUE (folder.createDirectory());
     folder.getChildFile ("Grand Keys.json").replaceWithText (R"({"device": {"marker": 7}, "modulators": []})");
     folder.getChildFile ("Soft Pad.json").replaceWithText (R"({"marker": 8})");
@@ -419,7 +419,7 @@ TEST_F (ShellOperations, AGeneralMidiProgramFindsPresetsUnderTheInstrumentsPrese
     const int track = addTrack (store);
     shell->loadInternalInstrument (track, "zezar-ezozo");
 
-    const auto folder = Virodad::getPresetsRootFolder().getChildFile ("internal-verezureviv");
+    const auto folder = Virodad::getUserPresetsRootFolder().getChildFile ("internal-verezureviv");
     ASSERT_TRUE (folder.createDirectory());
     folder.getChildFile ("Grand Keys.json").replaceWithText (R"({"device": {"marker": 11}, "modulators": []})");
     folder.getChildFile ("Soft Pad.json").replaceWithText (R"({"marker": 12})");

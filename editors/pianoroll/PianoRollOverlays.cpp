@@ -58,7 +58,9 @@ juce::Path PianoRollComponent::sungPitchPath() const
     const int count = (int) frames.size();
     const double beatSpan = std::max (sungEndBeat - sungStartBeat, 0.001);
     const double timeSpan = std::max ((sungAudioEnd > sungAudioStart ? sungAudioEnd : sungAudioLength) - sungAudioStart, 0.001);
-    const double rowH = rowHeight(), ppb = pixelsPerBeat(), totalHeight = 128.0 * rowH, right = (double) getWidth();
+    const double rowH = rowHeight(), ppb = pixelsPerBeat(), totalHeight = 128.0 * rowH;
+    // The curve ends with the content, not with the (possibly wider) surface.
+    const double right = (double) ((int) (ppb * contentLength) + keyboardWidth);
     const auto voiced = [&frames] (int i) { return frames[(size_t) i].frequency > 0.0f && frames[(size_t) i].confidence >= 0.55f; };
     const auto midiOf = [&frames] (int i) { return frequencyToMidiNote ((double) frames[(size_t) i].frequency); };
     bool broken = true;

@@ -69,6 +69,23 @@ TEST (SungPitchCurve, OctaveSlipsAreDrawnBackAndUnvoicedFramesBreakTheCurve)
     EXPECT_TRUE (roll.sungPitchPath().isEmpty());
 }
 
+TEST (SungPitchCurve, TheCurveEndsWhereTheContentEnds)
+{
+    PianoRollComponent roll;
+    roll.setSize (800, 1024);
+    const double contentBeats = roll.getContentLength();
+    roll.setSize ((int) (contentBeats * roll.pixelsPerBeat()) + 60 + 400, 1024); // wider than the content
+    const double contentRight = (int) (roll.pixelsPerBeat() * contentBeats) + 60;
+    // Ten frames over twice the content: the later half lies beyond its end.
+    roll.setSungPitchOverlay (track ({440.0f, 440.0f, 440.0f, 440.0f, 440.0f, 440.0f, 440.0f, 440.0f, 440.0f, 440.0f}),
+                              1.0, 0.0, 2.0 * contentBeats, 0.0, 1.0, {});
+    const auto parts = subPaths (roll.sungPitchPath());
+    ASSERT_FALSE (parts.empty());
+    for (const auto& part : parts)
+        for (const auto& p : part)
+            EXPECT_LE (p.x, contentRight + 2.0) << "surface width " << roll.getWidth();
+}
+
 TEST (LyricLayer, SyllablesAreHyphenatedContinuationsBarredAndBoxesBounded)
 {
     PianoRollComponent roll;

@@ -1,6 +1,5 @@
 #include "shell/AppShell.h"
 #include "shell/state/CommandsState.h"
-#include "shell/state/CommandOps.h"
 
 namespace
 {
@@ -27,8 +26,8 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
 
 // The command bindings of one pass (0: priority, 1: the rest): keys from a
 // popped-out window try the floating-window bindings first.
-bool ShellCommandOps::runCommandBindings (AppShell& shell, const juce::KeyPress& key, int pass, bool fromTabWindow)
+bool AppShell::runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow)
 {
-    return (fromTabWindow && shell.commands->floatingWindowCommands.handleKeyPress (key, pass)) || shell.commands->mainCommands.handleKeyPress (key, pass);
+    return (fromTabWindow && commands->floatingWindowCommands.handleKeyPress (key, pass)) || commands->mainCommands.handleKeyPress (key, pass);
 }
 

@@ -32,7 +32,6 @@
 #include "shell/ShellMixer.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
-#include "shell/state/CommandOps.h"
 
 // The key routing's stages, which only this file fills.
 namespace
@@ -175,9 +174,9 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     s.typingPiano = [&shell] (const juce::KeyPress& k)
     { return shell.typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
     s.priorityBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
-    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 0) : ShellCommandOps::runCommandBindings (shell, k, 0, fromTabWindow); };
+    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 0) : shell.runCommandBindings (k, 0, fromTabWindow); };
     s.normalBindings = [&shell, fromTabWindow] (const juce::KeyPress& k)
-    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 1) : ShellCommandOps::runCommandBindings (shell, k, 1, fromTabWindow); };
+    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, 1) : shell.runCommandBindings (k, 1, fromTabWindow); };
     s.mixerArrows = [&shell] (const juce::KeyPress& k) { return shell.handleMixerArrowKeys (k); };
     auto editorShows = [&shell] (juce::Component& editor)
     {

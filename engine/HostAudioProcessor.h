@@ -792,7 +792,7 @@ public:
     std::atomic<uint32_t> inputListenMask{0};
     std::array<std::atomic<float>, maxInputTrims> inputTrimDb{};
     // Set by a table change during an offline export; the session republishes the graph.
-    bool graphRepublishAfterExport = false;
+    std::atomic<bool> graphRepublishAfterExport{false};
 
 
     //==============================================================================
@@ -971,7 +971,9 @@ private:
     // Registered with every hosted plug-in; a latency change only triggers
     // the updater, which refreshes the plan on the message thread. Removed
     // from every plug-in the engine still holds when it is destroyed.
+    struct LatencyRefreshUpdater;
     struct LatencyChangeListener;
+    std::unique_ptr<LatencyRefreshUpdater> latencyUpdater; // outlives the listener that triggers it
     std::unique_ptr<LatencyChangeListener> latencyListener;
     void forEachHostedPlugin (const std::function<void (juce::AudioProcessor&)>& visit);
 

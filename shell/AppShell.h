@@ -576,6 +576,8 @@ public:
     bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
     // Kept for tests: seeds the starred keys to check isFavourite's exact-text match.
     void setFavouriteKeys (std::set<juce::String> keys) { favouriteKeys = std::move (keys); }
+    // A non-empty key starred or unstarred in the browser's favourites, and the settings saved.
+    void toggleBrowserStar (const juce::String& key);
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept;
     void drainTrackMidiInputRecording();

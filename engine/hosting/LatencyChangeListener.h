@@ -2,20 +2,29 @@
 
 #include "engine/HostAudioProcessor.h"
 
-// Hears every hosted plug-in; a plug-in may report from any thread, so a
-// latency change only triggers the asynchronous refresh on the message thread.
-struct HostAudioProcessor::LatencyChangeListener final : juce::AudioProcessorListener, juce::AsyncUpdater
+// Refreshes the latency plan on the message thread once a listener asked for it.
+struct HostAudioProcessor::LatencyRefreshUpdater final : juce::AsyncUpdater
 {
-    explicit LatencyChangeListener (HostAudioProcessor& e) : engine (e) {}
-    ~LatencyChangeListener() override { cancelPendingUpdate(); }
+    explicit LatencyRefreshUpdater (HostAudioProcessor& e) : engine (e) {}
+    ~LatencyRefreshUpdater() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override { engine.refreshLatencyPlanIfChanged(); }
+
+    HostAudioProcessor& engine;
+};
+
+// Hears every hosted plug-in; a plug-in may report from any thread, so a
+// latency change only triggers the updater.
+struct HostAudioProcessor::LatencyChangeListener final : juce::AudioProcessorListener
+{
+    explicit LatencyChangeListener (LatencyRefreshUpdater& u) : updater (u) {}
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
         if (details.latencyChanged)
-            triggerAsyncUpdate();
+            updater.triggerAsyncUpdate();
     }
-    void handleAsyncUpdate() override { engine.refreshLatencyPlanIfChanged(); }
 
-    HostAudioProcessor& engine;
+    LatencyRefreshUpdater& updater;
 };

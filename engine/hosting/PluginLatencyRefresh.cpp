@@ -46,7 +46,10 @@ void HostAudioProcessor::refreshLatencyPlanIfChanged()
     }
 
     if (latencyListener == nullptr)
-        latencyListener = std::make_unique<LatencyChangeListener> (*this);
+    {
+        latencyUpdater = std::make_unique<LatencyRefreshUpdater> (*this);
+        latencyListener = std::make_unique<LatencyChangeListener> (*latencyUpdater);
+    }
     forEachHostedPlugin ([this] (juce::AudioProcessor& plugin) { plugin.addListener (latencyListener.get()); });
 
     const auto graph = engineGraph.readForMessageThread();
@@ -80,7 +83,7 @@ void HostAudioProcessor::refreshLatencyPlanIfChanged()
 
 bool HostAudioProcessor::takeDeferredGraphRebuild() noexcept
 {
-    return std::exchange (graphRepublishAfterExport, false);
+    return graphRepublishAfterExport.exchange (false);
 }
 
 void HostAudioProcessor::resetAllPlugins()

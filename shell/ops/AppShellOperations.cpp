@@ -155,7 +155,7 @@ void ShellWindowOps::buildShellOperations (AppShell& shell)
             shell.browserDropController->handleSampleDrop (track, file, beat);
         else
             shell.browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
-        shell.refreshArrangement();
+        shell.refreshArrangementAndMixerViews(); // a new track needs its mixer strip too
     };
     recorderHost.transportBeat = [&shell] { return shell.store.getState().transport.positionBeats; };
     shell.transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));

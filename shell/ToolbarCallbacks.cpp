@@ -308,7 +308,7 @@ void AppShell::toggleAutomationWriting()
 void AppShell::setAutomationMode (int mode)
 {
     VirodadStore::SetAutomationModeAction a;
-    a.mode = juce::jlimit (0, 3, mode);
+    a.mode = mode >= 0 && mode <= 3 ? mode : 0; // anything else is Read, not the nearest mode
     a.undo = undoInfo ("Set automation mode", false);
     store.dispatch (a);
     showStatusMessage ("Automation mode: " + Text::automationModeName (a.mode), 3000);

@@ -14,7 +14,6 @@ double BlockTransport::endBeat() const noexcept
 
 void TrackRenderScratch::resize (int outputs, int block, int wide)
 {
-    const bool first = midiOutEvents.empty();
     midiOutEvents.resize (256);
     const int c = std::max (outputs, 2);
     const int n = std::max (block, 1);
@@ -40,13 +39,11 @@ void TrackRenderScratch::resize (int outputs, int block, int wide)
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.
-    if (first)
-    {
-        for (auto* midi : {&instrumentMidi, &instrumentMidiCopy, &spareMidi, &mergedMidi})
-            midi->ensureSize (8192);
-        for (auto* midi : {&midiEffectMidi, &effectChainMidi})
-            midi->ensureSize (2048);
-    }
+    // Asked again on every resize: a buffer swapped with a smaller one since gets its room back.
+    for (auto* midi : {&instrumentMidi, &instrumentMidiCopy, &spareMidi, &mergedMidi})
+        midi->ensureSize (8192);
+    for (auto* midi : {&midiEffectMidi, &effectChainMidi})
+        midi->ensureSize (2048);
     geometry = {outputs, block, std::max (c, wide)};
 }
 

@@ -169,7 +169,7 @@ struct TrackRenderScratch : Virodad::MidiOutSink
 
     // Message thread: every buffer sized for blocks of `block` samples, of
     // `outputs` channels (the wide one `wide`), keeping allocations that are
-    // large enough; the first resize also makes MIDI room for a busy block.
+    // large enough, and MIDI room for a busy block.
     void resize (int outputs, int block, int wide);
     // Audio thread: makes the track buffer channels x numSamples without
     // allocating while it fits what preparation gave it.

@@ -172,7 +172,7 @@ RobotPanel::RobotPanel()
     setupKnob (reverb, reverbLabel, "Reverb", "Reverb", 0, 1, 0.3, 0, "reverb", "instrument/robot/reverb", "reverb");
     setupKnob (delay, delayLabel, "Metallic Delay", "Metallic", 0, 1, 0, 0, "delay", "instrument/robot/delay", "delay");
 
-    PanelControls::setupOutputFader (output, -3.0980392, "Output level of the instrument.");
+    PanelControls::setupOutputFader (output, -3.0980392, juce::translate ("Output level of the instrument."));
     output.getSlider().parameterId = "volume";
     output.getSlider().setControllerTargetId ("instrument/robot/volume");
     output.onValueChange = [this] (float) {
@@ -200,7 +200,7 @@ RobotPanel::RobotPanel()
     // The knobs' own captions are set with their knobs.
     for (auto* l : {&pitchLabel, &formantLabel, &speedLabel, &reverbLabel, &delayLabel})
         styleCaption (*this, *l, l->getText());
-    styleCaption (*this, volLabel, "Vol");
+    styleCaption (*this, volLabel, juce::translate ("Vol"));
     const std::pair<juce::Label*, const char*> titles[] = {{&voiceTitle, "VOICE"}, {&fxTitle, "FX"}};
     for (const auto& [label, text] : titles)
     {

@@ -98,7 +98,7 @@ void SfzInstrumentPanel::createGroupKnobs (const SfzInstrumentConfig& config)
         auto k = std::make_unique<GroupKnob>();
         setupKnob (k->knob, group.label, 0.0, 1.0, group.defaultLevel, "Level of this group within the instrument.");
         k->knob.onValueChange = [this] { edited(); };
-        MappedControlHelpers::styleSmallLabel (k->caption, group.label, ThemePalette::instance().text.label, 9.0f, false);
+        MappedControlHelpers::styleLabel (k->caption, group.label, ThemePalette::instance().text.label, 9.0f, false);
         k->groupIndex = i;
         addAndMakeVisible (k->knob);
         addAndMakeVisible (k->caption);
@@ -145,7 +145,7 @@ void SfzInstrumentPanel::createMixerStrips (const SfzInstrumentConfig& config)
         s->pan.onValueChange = [this] { edited(); };
 
         for (auto [caption, text] : {std::pair{&s->levelCaption, "Vol"}, std::pair{&s->panCaption, "Pan"}})
-            MappedControlHelpers::styleSmallLabel (*caption, text, palette.text.label, 8.0f, false);
+            MappedControlHelpers::styleLabel (*caption, text, palette.text.label, 8.0f, false);
 
         s->eqButton.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
         s->eqButton.onClick = [this, i, b = &s->eqButton] {

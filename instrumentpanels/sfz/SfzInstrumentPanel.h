@@ -62,8 +62,10 @@ public:
     struct MixerStrip
     {
         PopupNameLabel name;
-        MappedKnob level, pan;
-        juce::Label levelCaption, panCaption;
+        MappedKnob level;
+        juce::Label levelCaption;
+        MappedKnob pan;
+        juce::Label panCaption;
         juce::TextButton eqButton{"EQ"};
         int groupIndex = 0;
         PeakMeterBallistics meter;

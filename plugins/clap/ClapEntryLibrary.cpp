@@ -245,8 +245,8 @@ juce::StringArray getExtraSearchFolders()
 juce::StringArray clapSearchPaths()
 {
     auto paths = defaultClapSearchPaths();
+    // Not the user's own folders: the plug-in manager's "Defaults" is built from this list.
     paths.addArray (splitClapPathVariable (juce::SystemStats::getEnvironmentVariable ("CLAP_PATH", {})));
-    paths.addArray (getExtraSearchFolders());
     // Exact comparison: folder names are case-sensitive here.
     paths.removeDuplicates (false);
     paths.removeEmptyStrings (true);

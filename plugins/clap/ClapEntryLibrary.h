@@ -52,7 +52,7 @@ bool isClapFile (const juce::File& file);
 int clapPluginUid (const juce::String& pluginId);
 
 juce::StringArray defaultClapSearchPaths();
-// The standard folders, CLAP_PATH's, then the extra folders the user set.
+// The standard folders, then CLAP_PATH's.
 juce::StringArray clapSearchPaths();
 
 // The user's plug-in search folders, searched after the standard ones (message thread).

@@ -205,7 +205,7 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
             return false;
         if (shell.activePanel == 2 && shell.tabSets->bottomTabs.getCurrentTabName() == "Content")
             return true;
-        return originating != nullptr && shell.isInPoppedOutTabWindow (originating) && editor->isShowing();
+        return originating != nullptr && shell.isInPoppedOutContentTab (originating) && editor->isShowing();
     };
     // The editor the content tab shows takes the main window's keys; another
     // window's only while the clip editors are in front.

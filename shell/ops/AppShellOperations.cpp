@@ -156,7 +156,7 @@ void ShellWindowOps::buildShellOperations (AppShell& shell)
             shell.browserDropController->handleSampleDrop (track, file, beat);
         else
             shell.browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
-        ShellViewOps::refreshArrangement (shell);
+        shell.refreshArrangementAndMixerViews(); // a new track needs its mixer strip too
     };
     recorderHost.transportBeat = [&shell] { return shell.store.getState().transport.positionBeats; };
     shell.transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));

@@ -399,3 +399,20 @@ TEST (RobotPanel, PlayPreviewsAtSevenTenthsAndTheSwitchIsThemed)
         juce::PNGImageFormat().writeImageToStream (image, *stream);
     }
 }
+
+// Every caption, title and tooltip the panel shows comes from the translation
+// table of the user's language.
+TEST (RobotPanel, ItsTextsAreTranslated)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        "language: Test\n\"Vol\" = \"Lautst\"\n\"Pitch\" = \"Tonh\"\n\"FX\" = \"Effekte\"\n\"NOTE\" = \"Taste\"\n"
+        "\"Output level of the instrument.\" = \"Ausgangspegel\"\n",
+        false));
+    BoundRobot b;
+    const std::pair<const juce::Label*, const char*> labels[] = {
+        {&b.panel->volLabel, "Lautst"}, {&b.panel->pitchLabel, "Tonh"}, {&b.panel->fxTitle, "Effekte"}, {&b.panel->noteHeader, "Taste"}};
+    for (const auto& [label, shown] : labels)
+        EXPECT_EQ (label->getText(), juce::String (shown));
+    EXPECT_EQ (b.panel->output.getTooltip(), "Ausgangspegel");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}

@@ -507,6 +507,20 @@ TEST_F (AutomationPopupsShell, TheCycleCommandStepsToTheNextModeAsOneUndoStep)
     EXPECT_EQ (writer.getMode(), 1);
 }
 
+// A mode the shell is handed outside Read..Write reads as Read, however far out.
+TEST_F (AutomationPopupsShell, AModeOutsideTheFourReadsAsRead)
+{
+    ASSERT_TRUE (loadProject());
+    for (const int mode : {7, 4, -1})
+    {
+        SCOPED_TRACE (mode);
+        shell->setAutomationMode (2);
+        shell->setAutomationMode (mode);
+        EXPECT_EQ (store().getState().project.automationMode, 0);
+        EXPECT_EQ (shell->getStatusLabel().getText(), "Automation mode: Read");
+    }
+}
+
 // Moves made while playing in Latch are written when the state stops the
 // transport (as a stop from elsewhere does), held up to the stop beat: into
 // the lane the track already shows ("track:volume", not a new "volume"

@@ -88,4 +88,41 @@ TEST_F (ContentTabWindowPlay, AnotherWindowsDeleteReachesTheRollOnlyWithTheConte
     EXPECT_TRUE (roll.getNotes().empty()) << "the Content tab is in front";
 }
 
+// With the Content and Mixer tabs both in windows of their own, the Mixer
+// window's editing keys leave the roll alone; the Content window's edit it.
+TEST_F (ContentTabWindowPlay, ThePoppedOutMixersKeysDoNotEditTheRollOfThePoppedOutContentTab)
+{
+    ASSERT_TRUE (openFirstClipInPianoRoll (project, 64));
+    auto& roll = shell->getPianoRoll().getRoll();
+    ASSERT_TRUE (shell->popOutBottomTab ("Content"));
+    ASSERT_TRUE (shell->popOutBottomTab ("Mixer"));
+    juce::Component* content = nullptr;
+    juce::Component* mixer = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w->getName() == "Content" || w->getName() == "Mixer")
+            (w->getName() == "Content" ? content : mixer) = w;
+    ASSERT_NE (content, nullptr);
+    ASSERT_NE (mixer, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.isShowing(); }, 2000));
+    shell->setActivePanel (0);
+    pumpMessages (5);
+    auto& listener = static_cast<juce::KeyListener&> (*shell);
+    const juce::KeyPress nudgeUp (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0);
+
+    roll.setSelection ({0});
+    listener.keyPressed (nudgeUp, mixer);
+    pumpMessages (5);
+    EXPECT_NE (shell->getLastKeyStage(), Virodad::ShellKeyStage::clipEditor) << "a key from the Mixer window";
+    ASSERT_EQ (roll.getNotes().size(), 1u);
+    EXPECT_EQ (roll.getNotes()[0].noteNumber, 62);
+
+    roll.setSelection ({0});
+    listener.keyPressed (nudgeUp, content);
+    pumpMessages (5);
+    EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::clipEditor) << "a key from the Content window";
+    ASSERT_EQ (roll.getNotes().size(), 1u);
+    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+    shell->dockAllPoppedOutTabs();
+}
+
 } // namespace

@@ -248,4 +248,37 @@ TEST_F (SfzPanelShell, BusTracksReachTheGroupOutputMenusAndTheirTooltipsAndLeave
                                         makeActionUndoInfo ("Delete track", true, false)});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !menuOffers ("Drums Bus"); }));
 }
+
+// The strips' "Vol" and "Pan" captions are 8 pixels high; with the piano, whose
+// groups get a level knob each, the knob captions are 9.
+TEST_F (SfzPanelShell, TheStripAndGroupKnobCaptionsHaveTheirFontHeights)
+{
+    ASSERT_FALSE (panel()->getStrips().empty());
+    for (const auto& strip : panel()->getStrips())
+    {
+        EXPECT_EQ (strip->levelCaption.getText(), "Vol");
+        EXPECT_FLOAT_EQ (strip->levelCaption.getFont().getHeight(), 8.0f);
+        EXPECT_EQ (strip->panCaption.getText(), "Pan");
+        EXPECT_FLOAT_EQ (strip->panCaption.getFont().getHeight(), 8.0f);
+    }
+    // With VIRODAD_SCREENSHOT_DIR set, the panels as drawn go there.
+    const auto shot = [] (juce::Component& c, const char* name)
+    {
+        const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {});
+        if (dir.isEmpty())
+            return;
+        const auto target = juce::File (dir).getChildFile (name);
+        target.deleteFile();
+        juce::FileOutputStream out (target);
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds(), false), out);
+    };
+    shot (*panel(), "sfz-strips.png");
+
+    store().dispatch (LoadInternalInstrumentAction{1, "piano", {}, makeActionUndoInfo ("Load instrument", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return panel() != nullptr && panel()->isShowing() && !panel()->getGroupKnobs().empty(); }));
+    for (const auto& knob : panel()->getGroupKnobs())
+        EXPECT_FLOAT_EQ (knob->caption.getFont().getHeight(), 9.0f) << knob->caption.getText();
+    shot (*panel(), "sfz-group-knobs.png");
+}
 } // namespace

@@ -228,4 +228,35 @@ TEST_F (PluginManagerLookShell, TheManagerAndItsDetailsWearTheDialogLook)
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (5);
 }
+TEST_F (PluginManagerLookShell, DefaultsListsTheStandardFoldersNotTheUsersOwn)
+{
+    ShellHomeFixture::SetUp(); // the home folder, so the settings file can be written first
+    ASSERT_TRUE (Virodad::settingsFile().replaceWithText (
+        "<VirodadSettings clapPathsSeeded=\"1\"><PluginPaths><Path>/opt/own-plugins</Path></PluginPaths>"
+        "</VirodadSettings>"));
+    ASSERT_TRUE (openWindow ({}));
+    const auto catalog = home.getChildFile ("plugin-catalog");
+    catalog.createDirectory();
+    Virodad::PluginCatalog::setFolder (catalog);
+
+    chooseMenuItem (shell->getMenuBarNames().indexOf ("Settings"), "Plugins...");
+    auto* window = shell->getSettingsDialogs()->getPluginSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->isShowing(); }, 3000));
+    auto* dialog = window->getDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (dialog->searchPaths.contains ("/opt/own-plugins"));
+
+    juce::TextButton* defaults = nullptr;
+    for (auto* button : all<juce::TextButton> (*dialog))
+        if (button->getButtonText() == "Defaults")
+            defaults = button;
+    ASSERT_NE (defaults, nullptr);
+    click (*defaults);
+    pumpMessages (5);
+
+    EXPECT_FALSE (dialog->searchPaths.contains ("/opt/own-plugins")) << dialog->searchPaths.joinIntoString (" ");
+    EXPECT_TRUE (dialog->searchPaths.contains ("/usr/lib/vst3"));
+    EXPECT_TRUE (dialog->searchPaths.contains ("/usr/lib/clap"));
+}
 } // namespace

@@ -172,7 +172,6 @@ PhaserInternalEffect::PhaserInternalEffect() : AudioRecordEditor ("phaser")
         control.knob->parameterId = k.id;
         control.knob->setTooltip (k.tip);
         control.knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 45, 14);
-        control.knob->setColour (juce::Slider::textBoxTextColourId, ThemePalette::instance().text.label);
         control.label->setText (k.caption, juce::dontSendNotification);
         control.label->setFont (juce::Font (10.0f, juce::Font::bold));
         if (field == &PhaserState::rate)

@@ -264,7 +264,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // The lane keeper names a parameter the way the automation lanes do.
     effectLaneKeeper.describeParameter = [this] (int t, const juce::String& id) { return getAutomationParamName (t, id); };
     // The window dims while a themed dialog sits on the desktop (paintOverChildren).
-    Virodad::ThemedDialog::setDialogOpenListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
+    Virodad::ThemedDialog::setTopLevelDialogListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
         if (weak != nullptr)
             weak->repaint();
     });
@@ -618,7 +618,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     const bool wasShuttingDown = std::exchange (shell.shuttingDown, true);
     if (wasShuttingDown)
         return;
-    Virodad::ThemedDialog::setDialogOpenListener ({});
+    Virodad::ThemedDialog::setTopLevelDialogListener ({});
     juce::Desktop::getInstance().removeFocusChangeListener (&shell);
     shell.devices.removeChangeListener (&shell);
     if (shell.browserSlot != nullptr)

@@ -209,7 +209,7 @@ int openTopLevelDialogCount()
     return openTopLevelDialogs;
 }
 
-void setDialogOpenListener (std::function<void (bool)> listener)
+void setTopLevelDialogListener (std::function<void (bool)> listener)
 {
     topLevelDialogListener = std::move (listener);
     if (topLevelDialogListener && openTopLevelDialogs > 0)

@@ -63,5 +63,5 @@ juce::DocumentWindow* launchEmbedded (std::unique_ptr<juce::Component> content, 
 
 int openTopLevelDialogCount();
 // Called at once with true when a desktop dialog is already open.
-void setDialogOpenListener (std::function<void (bool)> listener);
+void setTopLevelDialogListener (std::function<void (bool)> listener);
 } // namespace Virodad::ThemedDialog

@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        Dialogs::setDialogOpenListener ({});
+        Dialogs::setTopLevelDialogListener ({});
         closeAll();
     }
 };
@@ -34,7 +34,7 @@ TEST_F (ThemedDialogs, ListenerSeesOneTrueAndOneFalseForTwoDialogsClosedInEither
     for (const bool firstClosesFirst : {true, false})
     {
         std::vector<bool> calls;
-        Dialogs::setDialogOpenListener ([&] (bool open) { calls.push_back (open); });
+        Dialogs::setTopLevelDialogListener ([&] (bool open) { calls.push_back (open); });
         Dialogs::showMessage ("One", "First");
         Dialogs::showMessage ("Two", "Second");
         auto windows = openDialogs();
@@ -59,7 +59,7 @@ TEST_F (ThemedDialogs, ListenerInstalledWhileADialogIsOpenHearsTrueAtOnce)
 {
     Dialogs::showMessage ("Open", "Already here");
     std::vector<bool> calls;
-    Dialogs::setDialogOpenListener ([&] (bool open) { calls.push_back (open); });
+    Dialogs::setTopLevelDialogListener ([&] (bool open) { calls.push_back (open); });
     EXPECT_EQ (calls, (std::vector<bool>{true}));
 }
 
@@ -68,7 +68,7 @@ TEST_F (ThemedDialogs, EmbeddedDialogIsNotCountedAndIgnoresEscape)
     juce::Component host;
     host.setSize (300, 200);
     int calls = 0;
-    Dialogs::setDialogOpenListener ([&] (bool) { ++calls; });
+    Dialogs::setTopLevelDialogListener ([&] (bool) { ++calls; });
     auto* window = Dialogs::launchEmbedded (std::make_unique<Dialogs::detail::MessageDialogContent> ("Inside", ""),
                                             "Embedded", &host);
     ASSERT_NE (window, nullptr);

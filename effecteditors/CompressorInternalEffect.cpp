@@ -258,6 +258,9 @@ CompressorInternalEffect::CompressorInternalEffect()
         control.knob->setTooltip (k.tip);
         control.knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 14);
         control.knob->setColour (juce::Slider::rotarySliderFillColourId, pal.app.visualizer.waveformLeft);
+        control.knob->setColour (juce::Slider::textBoxTextColourId, pal.text.label);
+        // Both colour knobs are "Color" to the user (mapping lists, tooltips).
+        control.knob->setName (k.caption);
         control.label->setText (k.caption, juce::dontSendNotification);
         control.label->setFont (juce::Font (10.0f, juce::Font::bold));
     }

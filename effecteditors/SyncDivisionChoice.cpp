@@ -60,7 +60,7 @@ template void addLongTempoSyncControls (EditorControls&, Virodad::RelaxedValue<b
 EditorControls::Control& setupSyncDivisionCombo (EditorControls& controls, std::function<double()> read,
                                                  std::function<void (double)> write)
 {
-    auto box = std::make_unique<Virodad::ThemedControls::MappedComboBox> ("Division");
+    auto box = std::make_unique<Virodad::ThemedControls::ComboBox> ("Division");
     Virodad::populateSyncDivisionCombo (*box, 8, 8);
     // An old stored code 3 means one bar.
     auto readCode = [read = std::move (read)] { const double v = read ? read() : 8.0; return v == 3.0 ? 4.0 : v; };

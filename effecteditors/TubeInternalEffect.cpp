@@ -45,6 +45,7 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
         return true;
     };
     setVisualizer (curve, 70);
+    curve.toBack(); // the curve is backdrop: the controls stay in front of it
     c.nameParameters ({{"Drive", "drive"}, {"Sag", "sag"}, {"Presence", "presence"}});
     setState (getDefaultState());
     setAccentColour (ThemePalette::instance().internalEffects.tube);

@@ -78,6 +78,7 @@ EditorControls::Control& EditorControls::addKnob (const juce::String& name, doub
     k.setTextValueSuffix (suffix);
     k.setValue (defaultValue, juce::dontSendNotification);
     k.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    k.setColour (juce::Slider::textBoxTextColourId, ThemePalette::instance().text.label);
     auto* raw = c.get();
     k.onValueChange = [this, raw] { changed (*raw, raw->knob->getValue()); };
     k.onDisplayedProportionChange = [this] (float) {

@@ -723,7 +723,7 @@ void TrackInfoComponent::paint (juce::Graphics& g)
 
     if (g.getClipBounds().intersects (iconBounds.expanded (2)))
     {
-        g.setColour (dimmed ? dimmedColour (c1.brighter (0.69f)) : c1.brighter (0.69f));
+        g.setColour (c1.brighter (0.69f)); // c1 is already grey when the row is dimmed
         auto image = iconName.isNotEmpty() ? Virodad::loadCustomIcon (iconName) : juce::Image();
         if (! image.isValid())
             image = kindImage (trackKind);

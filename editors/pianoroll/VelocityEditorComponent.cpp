@@ -454,7 +454,8 @@ void VelocityEditorComponent::paintGrid (juce::Graphics& g)
 {
     const auto& tracks = ThemePalette::instance().app.tracks;
     const auto ppb = pixelsPerBeat();
-    const double m = roll != nullptr ? roll->getBarLengthBeats() : 4.0;
+    // A bar shorter than a beat (1/8, 2/16) is shaded as a whole beat.
+    const double m = std::max (1.0, roll != nullptr ? roll->getBarLengthBeats() : 4.0);
     const double o = roll != nullptr ? roll->barPhaseOffset() : 0.0;
     if (! (ppb > 0.0) || ! (m > 0.0))
         return;

@@ -1,6 +1,7 @@
 #include "editors/PianoRollContainer.h"
 #include "editors/pianoroll/PianoRollToolbarTables.h"
 #include "engine/TrackContent.h"
+#include "Common/MusicalTime.h"
 #include "theme/ThemePalette.h"
 
 #include "editors/NoteFixtures.h"
@@ -650,4 +651,28 @@ TEST (PianoRollContainer, ChordStripSeparatorsOnlyAtEdgesInsideTheClip)
     juce::File ("/tmp/shots/R10/loopbar-chords.png").deleteFile();
     juce::FileOutputStream out (juce::File ("/tmp/shots/R10/loopbar-chords.png"));
     juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+// The lane's alternate bars are at least a beat wide, also under a meter whose
+// bar is shorter (1/8): the lane then shades whole beats.
+TEST (VelocityLane, AlternateBarsAreAtLeastABeatWide)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    PianoRollContainer container;
+    container.setSize (1000, 500);
+    auto& roll = container.getRoll();
+    roll.setMeterMap (Virodad::MeterMap (1, 8));
+    container.replaceNotes ({note (60, 4.0, 1.0)});
+    auto& lane = container.getLane();
+    lane.setClipLength (8.0);
+    ASSERT_GT (lane.getHeight(), 20);
+    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lane.paintEntireComponent (g, false);
+    }
+    const auto& tracks = ThemePalette::instance().app.tracks;
+    const auto at = [&] (double beat) { return image.getPixelAt (60 + (int) (beat * 50.0), 10); };
+    EXPECT_EQ (at (0.85), tracks.editorGridBg) << "the first beat is an even bar";
+    EXPECT_EQ (at (1.35), tracks.editorGridBgAlt) << "the second beat is an odd bar";
 }

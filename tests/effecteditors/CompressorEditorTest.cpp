@@ -72,6 +72,18 @@ TEST_F (CompressorEditor, EngineSwitchProposesALevelMatchedGain)
     EXPECT_FLOAT_EQ ((float) last["gainDb"], 7.3f);
 }
 
+TEST_F (CompressorEditor, KnobsCarryTheirLabelAsNameAndTheLabelTextColour)
+{
+    const auto& pal = ThemePalette::instance();
+    for (const auto& [control_, label] : {std::pair{"Peak", "Peak"}, {"Gain", "Gain"}, {"Color", "Color"}, {"VCA Color", "Color"}})
+    {
+        auto& knob = *control (control_).knob;
+        EXPECT_EQ (knob.getName(), juce::String (label)) << control_;
+        EXPECT_EQ (knob.findColour (juce::Slider::textBoxTextColourId), pal.text.label) << control_;
+        EXPECT_EQ (knob.findColour (juce::Slider::rotarySliderOutlineColourId), pal.knob.arcBackground) << control_;
+    }
+}
+
 TEST_F (CompressorEditor, MeterMovesUnderAHundredthDoNotRepaintNorRebuild)
 {
     auto& c = panel.curve;

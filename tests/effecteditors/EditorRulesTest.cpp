@@ -3,6 +3,8 @@
 #include "effecteditors/ScratchInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/ArpeggiatorMidiEffect.h"
+#include "effecteditors/EffectEditorFactories.h"
+#include "effects/framework/InternalEffectRegistry.h"
 #include "effecteditors/BitcrusherInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
 #include "effects/editors/PanelControlValues.h"
@@ -1359,4 +1361,38 @@ TEST_F (EditorRules, TheOverdriveLabelsAreBoldAndTheModelLabelSitsLeft)
         EXPECT_EQ (knob.getTextBoxHeight(), 12);
     }
     EditorTest::saveShot (e, "rules_overdrive");
+}
+
+// Every built-in effect panel the rack makes writes its knobs' values in the
+// label colour; the tube's curve is backdrop, behind its controls.
+TEST (EditorRulesFromTheRack, KnobValuesUseTheLabelColourAndTheTubeCurveSitsBehind)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    registerBuiltInEffectEditors();
+    const auto label = ThemePalette::instance().text.label;
+    int checked = 0;
+    for (const auto* entry : listInternalEffects())
+    {
+        if (entry == nullptr || !entry->editorFactory)
+            continue;
+        auto editor = entry->editorFactory();
+        auto* panel = dynamic_cast<AudioEditorPanel*> (editor.get());
+        if (panel == nullptr)
+            continue;
+        for (const auto& c : panel->getControls().all())
+            if (c->knob != nullptr)
+            {
+                EXPECT_EQ (c->knob->findColour (juce::Slider::textBoxTextColourId), label)
+                    << entry->typeId << " " << c->name;
+                ++checked;
+            }
+        if (entry->typeId == "tube")
+        {
+            auto* tube = dynamic_cast<TubeInternalEffect*> (panel);
+            ASSERT_NE (tube, nullptr);
+            EXPECT_EQ (tube->getIndexOfChildComponent (&tube->curve), 0);
+        }
+    }
+    EXPECT_GT (checked, 20);
 }

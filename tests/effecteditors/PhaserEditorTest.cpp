@@ -1,5 +1,8 @@
 #include "effecteditors/PhaserInternalEffect.h"
+#include "effecteditors/EffectEditorFactories.h"
+#include "effects/framework/InternalEffectRegistry.h"
 #include "effects/processors/PhaserEffectProcessor.h"
+#include "widgets/ThemedComboBox.h"
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
@@ -117,4 +120,35 @@ TEST_F (PhaserEditor, TheRacksProcessorGivesTheDisplayItsRateAtOnce)
     EXPECT_EQ (panel.getLiveProcessor(), &processor);
     panel.setProcessor (nullptr);
     EXPECT_EQ (panel.getLiveProcessor(), nullptr);
+}
+
+// The panel the rack makes: its knobs' value boxes in the label colour, and a
+// division box in the themed look that a wheel notch steps.
+TEST (PhaserEditorFromTheRack, ValueBoxesAndTheDivisionBoxFollowTheTheme)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    registerBuiltInEffectEditors();
+    const auto* entry = InternalEffectRegistry::instance().findByTypeId ("phaser");
+    ASSERT_NE (entry, nullptr);
+    auto editor = entry->editorFactory();
+    auto* panel = dynamic_cast<PhaserInternalEffect*> (editor.get());
+    ASSERT_NE (panel, nullptr);
+    juce::var last;
+    panel->onStateChanged = [&last] (const juce::var& v) { last = v; };
+    const auto label = ThemePalette::instance().text.label;
+    for (const char* name : {"Rate", "Depth", "Feedback", "Stereo Width"})
+        EXPECT_EQ (panel->getControls().find (name)->knob->findColour (juce::Slider::textBoxTextColourId), label) << name;
+
+    auto& box = *panel->getControls().find ("Division")->combo;
+    EXPECT_EQ (box.getSelectedId(), 8);
+    EXPECT_EQ (&box.getLookAndFeel(), &Virodad::ThemedControls::InstrumentComboBoxLF::instance());
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &box, &box, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
+                                  false);
+    box.mouseWheelMove (event, wheel);
+    EXPECT_EQ (box.getSelectedId(), 16);
+    EXPECT_EQ ((int) last["syncDivision"], 16);
 }

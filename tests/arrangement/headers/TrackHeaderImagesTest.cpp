@@ -100,6 +100,20 @@ TEST (TrackHeaderImages, ACustomIconIsDrawnAsAMaskInTheRowColourAndAMissingOneFa
     EXPECT_FALSE (Virodad::loadCustomIcon ("../custom_icons/guitar.png").isValid());
 }
 
+TEST (TrackHeaderImages, ADimmedRowPaintsItsIconInTheRowsGreyBrightened)
+{
+    IconsFolder folder;
+    TrackInfoComponent header (0, false);
+    header.setBounds (0, 0, 240, 60);
+    const juce::Colour row (0xff4c86d8);
+    header.trackColour = row;
+    header.setIconName ("guitar.png");
+    header.setDimmed (true);
+    // The dimmed row colour: grey at 60 % of its brightness; the mask takes it brightened.
+    const auto grey = juce::Colour::fromHSV (row.getHue(), 0.0f, row.getBrightness() * 0.6f, 1.0f);
+    EXPECT_EQ (paint (header).getPixelAt (12 + 3, 12 + 12).getARGB(), grey.brighter (0.69f).getARGB());
+}
+
 TEST (TrackHeaderImages, CustomIconGolden)
 {
     IconsFolder folder;

@@ -78,6 +78,7 @@
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/state/MidiOps.h"
 #include "shell/state/SettingsOps.h"
 #include "shell/state/DialogOps.h"
 #include "shell/state/ViewOps.h"
@@ -313,7 +314,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         if (!tutorialRunning.load())
         {
             Virodad::midiTrafficLog().recordInput (message, name, port);
-            postMidiInputTopic (message, name, port);
+            ShellMidiOps::postMidiInputTopic (*this, message, name, port);
             NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
         }
         handleIncomingMidi (message, name, port);
@@ -330,7 +331,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiState->midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
     midiState->midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiState->midiController);
-    midiState->midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
+    midiState->midiDeviceWatcher->waitingForDevices = [this] { return ShellMidiOps::isConfiguredMidiDeviceClosed (*this); };
     midiState->midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
     controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
     controllerRuntimes->setControlPort (wsControlPort);

@@ -272,8 +272,6 @@ public:
     void showAddEffectMenuAtIndexForTrack (int trackIndex, int index);
     void showAddMasterEffectMenuAtIndex (int index);
     void showAddMidiEffectMenuForTrack (int trackIndex, int index);
-    // The MIDI chooser's choice added at index of the track's MIDI chain (one undo step).
-    void addChosenMidiEffect (int trackIndex, int index, const EffectSelectorSelection& chosen);
     void showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
     void showReplaceMasterEffectMenu (int slotIndex, juce::Rectangle<int> area);
     void showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
@@ -570,8 +568,6 @@ public:
     Virodad::ClaimedControllerTable& getClaimedControllers() noexcept { return claimedControllers; }
     // The program-change step on the message thread.
     void applyProgramChangePreset (int trackIndex, int program);
-    // The MIDI thread's copy of which controllers mapped controls take (message thread).
-    void rebuildClaimedControllers();
     // The browser's starred keys as the shell keeps them (exact text).
     bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
     // Kept for tests: seeds the starred keys to check isFavourite's exact-text match.
@@ -1242,6 +1238,7 @@ private:
     friend struct ShellDialogOps; // shell/state/DialogOps.h
     friend struct ShellSettingsOps; // shell/state/SettingsOps.h
     friend struct ShellCommandOps; // shell/state/CommandOps.h
+    friend struct ShellMidiOps; // shell/state/MidiOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void timerCallback() override; // per-frame work while the renderer is attached
 
@@ -1251,7 +1248,6 @@ private:
     void watchAllHostedPlugins();
     void placeBottomBarButtons();
 
-    void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
 
@@ -1283,8 +1279,6 @@ private:
     std::unique_ptr<Virodad::ShellMidiState> midiState;
     int paintCount = 0;
     juce::RectangleList<int> overlayPainted;
-    // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
-    bool isConfiguredMidiDeviceClosed() const;
     std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     // The settings windows, the theme watcher, the opened dialogs (shell/state/DialogState.h).
@@ -1431,7 +1425,6 @@ private:
     // The takes, their previews, the recorder effects' takes, the song length (shell/state/TransportState.h).
     std::unique_ptr<Virodad::ShellTransportState> transportState;
     void shutdownMidiRecorderBackups();
-    int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     bool windowSizeRestored = false;
     std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;

@@ -1239,6 +1239,7 @@ private:
     friend struct ShellSettingsOps; // shell/state/SettingsOps.h
     friend struct ShellCommandOps; // shell/state/CommandOps.h
     friend struct ShellMidiOps; // shell/state/MidiOps.h
+    friend struct ShellTutorialOps; // shell/state/TutorialOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void timerCallback() override; // per-frame work while the renderer is attached
 
@@ -1288,9 +1289,6 @@ private:
     // The lessons' player, overlay, bar and shield and the scripted gesture (shell/state/TutorialState.h).
     std::unique_ptr<Virodad::ShellTutorialState> tutorials;
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
-    // The lesson bar's place for what the overlay points at now.
-    void placeLessonControlBar();
-    void finishTutorialGestureAndCloseMenus();
 
     // The renderer, the paint load and the frame pacing (shell/state/RenderState.h).
     std::unique_ptr<Virodad::ShellRenderState> rendering;

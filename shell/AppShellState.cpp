@@ -908,7 +908,8 @@ void AppShell::clearActiveContentEditors()
         editor->setTitle ({});
     }
     clipEditors->contentEditors.clearActiveEditor();
-    // The arrangement no longer marks a clip as the one being ShellViewOps::refreshArrangement (edited);
+    // The arrangement no longer marks a clip as the one being edited.
+    ShellViewOps::refreshArrangement (*this);
     // An empty "Content" tab is not what the user is left looking at. The tab
     // itself stays: opening a clip and the control API select it by name.
     if (tabSets->bottomTabs.getCurrentTabName() == "Content" && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))

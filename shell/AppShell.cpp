@@ -722,7 +722,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.arrangementPanel->onRulerLaneHidden = nullptr;
     shell.arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
-    shell.shutDownStateStore();
+    ShellWindowOps::shutDownStateStore (shell);
     shell.titleBar.reset();
     shell.rackState->rackTask.reset();
     shell.browserState->browserHistoryTask.reset();
@@ -889,7 +889,7 @@ void AppShell::runDeferredStartupStep()
         return;
     const bool wasShown = values.welcomeDialogShown;
     // Before any project opens and takes up a storage the earlier run left.
-    offerRecoveryOfInterruptedWork();
+    ShellWindowOps::offerRecoveryOfInterruptedWork (*this);
     showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
     if (loadFirstRunSong) // nothing named on the command line

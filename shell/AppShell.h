@@ -378,8 +378,6 @@ public:
     // The newest crash report the previous run left, offered once; a yes sends it off the message thread.
     void offerPreviousCrashReportIfAny();
     void sendCrashReportInBackground (const juce::File& report);
-    // After a run that did not end cleanly, its newest backup is offered once.
-    void offerRecoveryOfInterruptedWork();
     Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept;
 
     // Dialogs (shell/AppShellDialogs.cpp): every modal content window opens here.
@@ -1245,7 +1243,6 @@ private:
 
     // The application state (AppShellState.cpp).
     void initializeStateStore();
-    void shutDownStateStore();
     void watchAllHostedPlugins();
     void placeBottomBarButtons();
 

@@ -1002,8 +1002,6 @@ public:
     // The routing view in the tracks area (its tab docked first when out), or the lanes.
     void showRoutingView (bool routing);
     bool isRoutingViewShown() const;
-    // The key goes to the browser's tree as the user's press.
-    void pressBrowserTreeKey (const juce::KeyPress& key);
     // The mixer, transport, track-focus and host topics for the current state, each when subscribed.
     void publishControlStateEvents (const VirodadStore::AppState& state);
     // "project.state" for the shell's current state, when subscribed.

@@ -676,7 +676,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.outputFeed.sampleRate = nullptr;
     shell.pianoRoll.getRoll().onPreviewNote = nullptr;
     // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
-    shell.values.poppedOutTabs = shell.poppedOutTabsToSave();
+    shell.values.poppedOutTabs = ShellSettingsOps::poppedOutTabsToSave (shell);
     shell.closeAllEditorWindows();
     shell.tabSets->bottomTabs.closeAllWindows (false);
     shell.tabSets->tracksTabSet.closeAllWindows();
@@ -826,7 +826,7 @@ void AppShell::saveSettings()
         if (auto state = devices.createStateXml())
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
-        values.poppedOutTabs = poppedOutTabsToSave();
+        values.poppedOutTabs = ShellSettingsOps::poppedOutTabsToSave (*this);
     values.volume = toolbar.masterVolumeKnob.getValue();
     values.cloudAccountEmail = cloud->cloudAccount.email;
     if (midiState->midiController != nullptr)

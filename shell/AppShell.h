@@ -1244,8 +1244,6 @@ private:
     void watchAllHostedPlugins();
     void placeBottomBarButtons();
 
-    // The tabs in windows now; before the saved ones are restored, those too.
-    juce::StringArray poppedOutTabsToSave() const;
 
     // Declared in the order they are built (the order of tear-down: AppShell.cpp); the clock first.
     std::unique_ptr<Virodad::ShellClockState> clockState;

@@ -78,6 +78,7 @@
 #include "shell/ops/PluginFileScanJob.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/state/MidiOps.h"
 #include "shell/state/SettingsOps.h"
 #include "shell/state/DialogOps.h"
 #include "shell/state/ViewOps.h"
@@ -313,7 +314,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         if (!tutorialRunning.load())
         {
             Virodad::midiTrafficLog().recordInput (message, name, port);
-            postMidiInputTopic (message, name, port);
+            ShellMidiOps::postMidiInputTopic (*this, message, name, port);
             NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
         }
         handleIncomingMidi (message, name, port);
@@ -330,7 +331,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiState->midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
     midiState->midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiState->midiController);
-    midiState->midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
+    midiState->midiDeviceWatcher->waitingForDevices = [this] { return ShellMidiOps::isConfiguredMidiDeviceClosed (*this); };
     midiState->midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
     controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
     controllerRuntimes->setControlPort (wsControlPort);
@@ -675,7 +676,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.outputFeed.sampleRate = nullptr;
     shell.pianoRoll.getRoll().onPreviewNote = nullptr;
     // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
-    shell.values.poppedOutTabs = shell.poppedOutTabsToSave();
+    shell.values.poppedOutTabs = ShellSettingsOps::poppedOutTabsToSave (shell);
     shell.closeAllEditorWindows();
     shell.tabSets->bottomTabs.closeAllWindows (false);
     shell.tabSets->tracksTabSet.closeAllWindows();
@@ -721,7 +722,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.arrangementPanel->onRulerLaneHidden = nullptr;
     shell.arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
-    shell.shutDownStateStore();
+    ShellWindowOps::shutDownStateStore (shell);
     shell.titleBar.reset();
     shell.rackState->rackTask.reset();
     shell.browserState->browserHistoryTask.reset();
@@ -825,7 +826,7 @@ void AppShell::saveSettings()
         if (auto state = devices.createStateXml())
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
-        values.poppedOutTabs = poppedOutTabsToSave();
+        values.poppedOutTabs = ShellSettingsOps::poppedOutTabsToSave (*this);
     values.volume = toolbar.masterVolumeKnob.getValue();
     values.cloudAccountEmail = cloud->cloudAccount.email;
     if (midiState->midiController != nullptr)
@@ -888,7 +889,7 @@ void AppShell::runDeferredStartupStep()
         return;
     const bool wasShown = values.welcomeDialogShown;
     // Before any project opens and takes up a storage the earlier run left.
-    offerRecoveryOfInterruptedWork();
+    ShellWindowOps::offerRecoveryOfInterruptedWork (*this);
     showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
     if (loadFirstRunSong) // nothing named on the command line

@@ -272,8 +272,6 @@ public:
     void showAddEffectMenuAtIndexForTrack (int trackIndex, int index);
     void showAddMasterEffectMenuAtIndex (int index);
     void showAddMidiEffectMenuForTrack (int trackIndex, int index);
-    // The MIDI chooser's choice added at index of the track's MIDI chain (one undo step).
-    void addChosenMidiEffect (int trackIndex, int index, const EffectSelectorSelection& chosen);
     void showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
     void showReplaceMasterEffectMenu (int slotIndex, juce::Rectangle<int> area);
     void showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
@@ -380,8 +378,6 @@ public:
     // The newest crash report the previous run left, offered once; a yes sends it off the message thread.
     void offerPreviousCrashReportIfAny();
     void sendCrashReportInBackground (const juce::File& report);
-    // After a run that did not end cleanly, its newest backup is offered once.
-    void offerRecoveryOfInterruptedWork();
     Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept;
 
     // Dialogs (shell/AppShellDialogs.cpp): every modal content window opens here.
@@ -570,8 +566,6 @@ public:
     Virodad::ClaimedControllerTable& getClaimedControllers() noexcept { return claimedControllers; }
     // The program-change step on the message thread.
     void applyProgramChangePreset (int trackIndex, int program);
-    // The MIDI thread's copy of which controllers mapped controls take (message thread).
-    void rebuildClaimedControllers();
     // The browser's starred keys as the shell keeps them (exact text).
     bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
     // Kept for tests: seeds the starred keys to check isFavourite's exact-text match.
@@ -1008,8 +1002,6 @@ public:
     // The routing view in the tracks area (its tab docked first when out), or the lanes.
     void showRoutingView (bool routing);
     bool isRoutingViewShown() const;
-    // The key goes to the browser's tree as the user's press.
-    void pressBrowserTreeKey (const juce::KeyPress& key);
     // The mixer, transport, track-focus and host topics for the current state, each when subscribed.
     void publishControlStateEvents (const VirodadStore::AppState& state);
     // "project.state" for the shell's current state, when subscribed.
@@ -1242,18 +1234,16 @@ private:
     friend struct ShellDialogOps; // shell/state/DialogOps.h
     friend struct ShellSettingsOps; // shell/state/SettingsOps.h
     friend struct ShellCommandOps; // shell/state/CommandOps.h
+    friend struct ShellMidiOps; // shell/state/MidiOps.h
+    friend struct ShellTutorialOps; // shell/state/TutorialOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void timerCallback() override; // per-frame work while the renderer is attached
 
     // The application state (AppShellState.cpp).
     void initializeStateStore();
-    void shutDownStateStore();
     void watchAllHostedPlugins();
     void placeBottomBarButtons();
 
-    void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
-    // The tabs in windows now; before the saved ones are restored, those too.
-    juce::StringArray poppedOutTabsToSave() const;
 
     // Declared in the order they are built (the order of tear-down: AppShell.cpp); the clock first.
     std::unique_ptr<Virodad::ShellClockState> clockState;
@@ -1283,8 +1273,6 @@ private:
     std::unique_ptr<Virodad::ShellMidiState> midiState;
     int paintCount = 0;
     juce::RectangleList<int> overlayPainted;
-    // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
-    bool isConfiguredMidiDeviceClosed() const;
     std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     // The settings windows, the theme watcher, the opened dialogs (shell/state/DialogState.h).
@@ -1294,9 +1282,6 @@ private:
     // The lessons' player, overlay, bar and shield and the scripted gesture (shell/state/TutorialState.h).
     std::unique_ptr<Virodad::ShellTutorialState> tutorials;
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
-    // The lesson bar's place for what the overlay points at now.
-    void placeLessonControlBar();
-    void finishTutorialGestureAndCloseMenus();
 
     // The renderer, the paint load and the frame pacing (shell/state/RenderState.h).
     std::unique_ptr<Virodad::ShellRenderState> rendering;
@@ -1431,7 +1416,6 @@ private:
     // The takes, their previews, the recorder effects' takes, the song length (shell/state/TransportState.h).
     std::unique_ptr<Virodad::ShellTransportState> transportState;
     void shutdownMidiRecorderBackups();
-    int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     bool windowSizeRestored = false;
     std::unique_ptr<Virodad::FreezeStatusCache> freezeStatusCacheHeld;

@@ -17,6 +17,7 @@
 #include "widgets/ControllerLinkDialog.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/MidiCCCoalescer.h"
+#include "shell/state/MidiOps.h"
 
 // The MIDI input's own steps, which only this file calls.
 namespace
@@ -31,7 +32,7 @@ struct AppShell::Steps<MidiInputTag>
     static bool offerControllerToLinkDialog (AppShell& shell, const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort);
 };
 
-void AppShell::rebuildClaimedControllers()
+void ShellMidiOps::rebuildClaimedControllers (AppShell& shell)
 {
     std::array<std::uint64_t, 32> next{};
     for (const auto* control : MappedControlHelpers::mappedControls())
@@ -44,7 +45,7 @@ void AppShell::rebuildClaimedControllers()
                             const int i = Virodad::ClaimedControllerTable::bitIndex (channel, cc);
                             next[(size_t)(i / 64)] |= std::uint64_t (1) << (i % 64);
                         }
-    claimedControllers.replaceAll (next);
+    shell.claimedControllers.replaceAll (next);
 }
 
 // MIDI input thread: an open controller-link dialog's preview and learn;
@@ -134,12 +135,12 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
 
 // MIDI input thread: each message to the control clients that asked for them.
 // Published on the message thread, which owns the server.
-void AppShell::postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port)
+void ShellMidiOps::postMidiInputTopic (AppShell& shell, const juce::MidiMessage& message, const juce::String& source, int port)
 {
-    if (!midiInputTopicWanted.load())
+    if (!shell.midiInputTopicWanted.load())
         return;
     juce::MessageManager::callAsync (
-        [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), message, source, port]
+        [alive = shell.midiPostsAlive, safe = juce::WeakReference<AppShell> (&shell), message, source, port]
         {
             if (alive->load() && safe != nullptr && !safe->shuttingDown && safe->controlHost != nullptr)
                 safe->controlHost->publishControlTopic ("midi.input", [&]

@@ -13,6 +13,7 @@
 #include "shell/MidiDeviceListWatcher.h"
 #include "shell/ShellControlServer.h"
 #include "remote/server/ControlServerStart.h"
+#include "shell/state/MidiOps.h"
 
 #include <algorithm>
 
@@ -43,18 +44,18 @@ void AppShell::performMidiDeviceReconcile()
     syncControllerRuntime();
 }
 
-bool AppShell::isConfiguredMidiDeviceClosed() const
+bool ShellMidiOps::isConfiguredMidiDeviceClosed (const AppShell& shell)
 {
     // Not "offered and closed": the arrival itself must still find the watcher running.
-    if (midiState->midiController == nullptr)
+    if (shell.midiState->midiController == nullptr)
         return false;
-    const auto opened = midiState->midiController->snapshotMidiInputEntries();
-    for (const auto& port : midiState->configuredMidiInputs)
+    const auto opened = shell.midiState->midiController->snapshotMidiInputEntries();
+    for (const auto& port : shell.midiState->configuredMidiInputs)
         if (port.enabled && port.id.isNotEmpty()
             && std::none_of (opened.begin(), opened.end(), [&] (const auto& o) { return o.id == port.id; }))
             return true;
-    const auto openOutputs = midiState->midiController->snapshotMidiOutputEntries();
-    for (const auto& port : midiState->configuredMidiOutputs)
+    const auto openOutputs = shell.midiState->midiController->snapshotMidiOutputEntries();
+    for (const auto& port : shell.midiState->configuredMidiOutputs)
         if (port.enabled && port.id.isNotEmpty()
             && std::none_of (openOutputs.begin(), openOutputs.end(), [&] (const auto& o) { return o.id == port.id; }))
             return true;

@@ -45,6 +45,7 @@
 #include "shell/RackRuntimeReadings.h"
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/MidiOps.h"
 
 #include <algorithm>
 
@@ -557,13 +558,13 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     if (const auto* open = std::get_if<OpenMidiRecorderTakeIntent> (&intent))
     {
-        if (const int track = midiRecorderTrack (open->owner); track >= 0)
+        if (const int track = ShellMidiOps::midiRecorderTrack (*this, open->owner); track >= 0)
             openMidiRecorderTake (track, open->slotIndex);
         return;
     }
     if (const auto* save = std::get_if<SaveMidiRecorderTakeIntent> (&intent))
     {
-        if (const int track = midiRecorderTrack (save->owner); track >= 0)
+        if (const int track = ShellMidiOps::midiRecorderTrack (*this, save->owner); track >= 0)
             saveMidiRecorderTake (track, save->slotIndex);
         return;
     }
@@ -584,7 +585,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     if (const auto* send = std::get_if<SendMidiRecorderTakeToTrackIntent> (&intent))
     {
-        if (const int track = midiRecorderTrack (send->owner); track >= 0)
+        if (const int track = ShellMidiOps::midiRecorderTrack (*this, send->owner); track >= 0)
             sendMidiRecorderTakeToTrack (track, send->slotIndex);
         return;
     }

@@ -148,41 +148,41 @@ void AppShell::initializeStateStore()
     bottomBarButtons.addTo (*this);
 }
 
-void AppShell::shutDownStateStore()
+void ShellWindowOps::shutDownStateStore (AppShell& shell)
 {
-    shuttingDown = true;
-    if (gridSnap->gridSnapActionToken != 0)
-        store.unsubscribeFromActions (std::exchange (gridSnap->gridSnapActionToken, 0));
-    controlHost.reset();
+    shell.shuttingDown = true;
+    if (shell.gridSnap->gridSnapActionToken != 0)
+        shell.store.unsubscribeFromActions (std::exchange (shell.gridSnap->gridSnapActionToken, 0));
+    shell.controlHost.reset();
     // The session leaves the store's middleware before the store's listeners go.
-    cloud->cloudWorkflow.reset();
-    cloud->lobby.reset();
-    if (stateListener != nullptr)
-        stateListener->beginShutdown();
+    shell.cloud->cloudWorkflow.reset();
+    shell.cloud->lobby.reset();
+    if (shell.stateListener != nullptr)
+        shell.stateListener->beginShutdown();
     // The loader thread uses the engine and the sync's format manager to its
     // end: it is stopped (and, past its wait, joined) before either goes.
-    if (projectLifecycle != nullptr)
-        projectLifecycle->stopLoaderForShutdown();
-    fileChooser.reset();
-    TransportCoordinator (engine, store).stopEngineOnly();
-    editorWindows = {};
-    projectLifecycle.reset();
+    if (shell.projectLifecycle != nullptr)
+        shell.projectLifecycle->stopLoaderForShutdown();
+    shell.fileChooser.reset();
+    TransportCoordinator (shell.engine, shell.store).stopEngineOnly();
+    shell.editorWindows = {};
+    shell.projectLifecycle.reset();
     // The sync goes with the listener, and its content hooks with it; the UI
     // applier's hooks call the content step, so the applier goes before it.
-    clipMoveController.reset();
-    stateListener.reset();
-    stateSync.reset();
-    stateUiApplier.reset();
-    clipEditors->pianoRollBinding.reset();
-    clipEditors->beatsBinding.reset();
-    if (clipEditors->beatsEditor != nullptr)
+    shell.clipMoveController.reset();
+    shell.stateListener.reset();
+    shell.stateSync.reset();
+    shell.stateUiApplier.reset();
+    shell.clipEditors->pianoRollBinding.reset();
+    shell.clipEditors->beatsBinding.reset();
+    if (shell.clipEditors->beatsEditor != nullptr)
     {
-        clipEditors->beatsEditor->onMidiOutputDeviceChosen = nullptr;
-        clipEditors->beatsEditor->onPlaySoloToggled = nullptr;
+        shell.clipEditors->beatsEditor->onMidiOutputDeviceChosen = nullptr;
+        shell.clipEditors->beatsEditor->onPlaySoloToggled = nullptr;
     }
-    clipEditors->sampleBinding.reset();
-    clipEditors->contentApplier.reset();
-    clipEditors->sidePanels.reset();
+    shell.clipEditors->sampleBinding.reset();
+    shell.clipEditors->contentApplier.reset();
+    shell.clipEditors->sidePanels.reset();
 }
 
 Virodad::ShellClipEditorsState::ShellClipEditorsState (PianoRollEngineAccess pianoRollAccess)
@@ -908,7 +908,8 @@ void AppShell::clearActiveContentEditors()
         editor->setTitle ({});
     }
     clipEditors->contentEditors.clearActiveEditor();
-    // The arrangement no longer marks a clip as the one being ShellViewOps::refreshArrangement (edited);
+    // The arrangement no longer marks a clip as the one being edited.
+    ShellViewOps::refreshArrangement (*this);
     // An empty "Content" tab is not what the user is left looking at. The tab
     // itself stays: opening a clip and the control API select it by name.
     if (tabSets->bottomTabs.getCurrentTabName() == "Content" && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))

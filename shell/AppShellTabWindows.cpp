@@ -21,6 +21,7 @@
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/SettingsOps.h"
 
 // The tab windows' own steps, which only this file calls.
 namespace
@@ -333,12 +334,12 @@ bool AppShell::isInPoppedOutTabWindow (juce::Component* component) const
            || tabSets->tracksTabSet.tabNameForComponent (component).isNotEmpty();
 }
 
-juce::StringArray AppShell::poppedOutTabsToSave() const
+juce::StringArray ShellSettingsOps::poppedOutTabsToSave (const AppShell& shell)
 {
-    auto list = listPoppedOutTabs();
+    auto list = shell.listPoppedOutTabs();
     // Until the follow-up popped the saved tabs out again, they still count.
-    if (!poppedOutTabsRestored && !testMode)
-        for (const auto& entry : values.poppedOutTabs)
+    if (!shell.poppedOutTabsRestored && !shell.testMode)
+        for (const auto& entry : shell.values.poppedOutTabs)
             list.addIfNotAlreadyThere (entry);
     return list;
 }

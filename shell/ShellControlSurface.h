@@ -6,6 +6,7 @@
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "browser/BrowserPanel.h"
+#include "shell/state/SurfaceOps.h"
 
 namespace Virodad
 {
@@ -41,7 +42,7 @@ public:
     void focusBrowserTree() override { shell.getBrowserPanel().getTree().grabKeyboardFocus(); }
     void pressBrowserKey (BrowserKey key) override
     {
-        shell.pressBrowserTreeKey (juce::KeyPress (key == BrowserKey::up     ? juce::KeyPress::upKey
+        ShellSurfaceOps::pressBrowserTreeKey (shell, juce::KeyPress (key == BrowserKey::up     ? juce::KeyPress::upKey
                                                    : key == BrowserKey::down ? juce::KeyPress::downKey
                                                                              : juce::KeyPress::returnKey));
     }

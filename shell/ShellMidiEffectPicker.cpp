@@ -6,6 +6,7 @@
 #include "widgets/MidiEffectPicker.h"
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
+#include "shell/state/MidiOps.h"
 
 // The MIDI-effect picker over the built-in MIDI effects, with the browser's
 // stars and the stored filter choices (ShellMidiEffectPicker.cpp); without
@@ -45,7 +46,7 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
             const int index = shell->currentTrackIndex;
             if (index < 0 || index >= (int) tracks.size())
                 return;
-            shell->addChosenMidiEffect (index, (int) tracks[(size_t) index].midiEffects.size(), chosen);
+            ShellMidiOps::addChosenMidiEffect (*shell, index, (int) tracks[(size_t) index].midiEffects.size(), chosen);
         };
     Virodad::showMidiEffectPicker (
         builtIns, plugins, browserSlot->getStarredKeys(), values.midiEffectMenuShowStarredOnly,

@@ -28,8 +28,8 @@ VirodadStore::ActionRecorder* AppShell::actionRecorder() const
 void ShellCommandOps::startActionRecording (AppShell& shell)
 {
     ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> ("Save Action Trace", juce::File(), "*.json", true),
-                            juce::FileBrowserComponent::saveMode | oneFile,
-                            [&shell] (const juce::File& f) { shell.completeStartActionRecording (f); });
+                                            juce::FileBrowserComponent::saveMode | oneFile,
+                                            [&shell] (const juce::File& f) { shell.completeStartActionRecording (f); });
 }
 
 void AppShell::completeStartActionRecording (const juce::File& chosen)
@@ -88,8 +88,8 @@ void completeReplayChoice (AppShell& shell, const juce::File& chosen)
 void ShellCommandOps::replayActionTrace (AppShell& shell)
 {
     ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> ("Load Action Trace", juce::File(), "*.json", true),
-                            juce::FileBrowserComponent::openMode | oneFile,
-                            [&shell] (const juce::File& f) { completeReplayChoice (shell, f); });
+                                            juce::FileBrowserComponent::openMode | oneFile,
+                                            [&shell] (const juce::File& f) { completeReplayChoice (shell, f); });
 }
 
 juce::PopupMenu AppShell::makeReplayPacingMenu()

@@ -12,6 +12,7 @@
 #include "Common/gestures/GestureParams.h"
 #include "shell/ShellControlHost.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/TutorialOps.h"
 
 namespace
 {
@@ -144,7 +145,7 @@ juce::var AppShell::handleArrangementGesture (const juce::var& params)
     const auto from = gestureParam (params, "from").toString();
     if (from.isEmpty())
         return invalid ("from (an arrangement anchor) is required");
-    finishTutorialGestureAndCloseMenus();
+    ShellTutorialOps::finishTutorialGestureAndCloseMenus (*this);
     // A finished stretch or pitch render changes the clips the anchor names.
     drainBackgroundResults();
     juce::Rectangle<float> area;

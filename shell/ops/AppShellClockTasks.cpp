@@ -54,6 +54,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/state/ViewOps.h"
+#include "shell/state/MidiOps.h"
 
 // The clock tasks' own steps, which only this file calls.
 namespace
@@ -244,7 +245,7 @@ void ShellTransportOps::followEngineFinishedPlaying (AppShell& shell)
 
 void AppShell::uiTickInputDevices()
 {
-    rebuildClaimedControllers();
+    ShellMidiOps::rebuildClaimedControllers (*this);
     if (midiState->midiReconcilePending && juce::Time::getMillisecondCounter() >= midiState->midiReconcileDueMs)
     {
         midiState->midiReconcilePending = false;

@@ -27,6 +27,7 @@
 #include "shell/ShellControlServer.h"
 #include "browser/BrowserPanel.h"
 #include "shell/state/DialogOps.h"
+#include "shell/state/MidiOps.h"
 
 #include <optional>
 
@@ -661,22 +662,22 @@ void AppShell::showAddMidiEffectMenuForTrack (int trackIndex, int index)
         {}, [safe = juce::WeakReference<AppShell> (this), trackIndex, index] (const EffectSelectorComponent::Selection& s)
         {
             if (auto* shell = safe.get())
-                shell->addChosenMidiEffect (trackIndex, index, s);
+                ShellMidiOps::addChosenMidiEffect (*shell, trackIndex, index, s);
         });
 }
 
-void AppShell::addChosenMidiEffect (int trackIndex, int index, const EffectSelectorComponent::Selection& s)
+void ShellMidiOps::addChosenMidiEffect (AppShell& shell, int trackIndex, int index, const EffectSelectorComponent::Selection& s)
 {
-    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size() || !(isBuiltIn (s) || isPlugin (s)))
+    if (trackIndex < 0 || trackIndex >= (int) shell.store.getState().tracks.size() || !(isBuiltIn (s) || isPlugin (s)))
         return;
-    const S::StateStore::ScopedTransaction step (store, isBuiltIn (s) ? "Add MIDI effect" : "Add MIDI effect plugin");
-    S::EffectAutomationLaneKeeper keeper (engine, store);
+    const S::StateStore::ScopedTransaction step (shell.store, isBuiltIn (s) ? "Add MIDI effect" : "Add MIDI effect plugin");
+    S::EffectAutomationLaneKeeper keeper (shell.engine, shell.store);
     if (isBuiltIn (s))
-        Virodad::dispatchWithSlotLanes (store, keeper,
+        Virodad::dispatchWithSlotLanes (shell.store, keeper,
                                         S::AddMidiEffectAction{trackIndex, s.typeId, index, freshMidiEffectState (s.typeId),
                                                                undoable ("Add MIDI effect")});
     else
-        Virodad::dispatchWithSlotLanes (store, keeper,
+        Virodad::dispatchWithSlotLanes (shell.store, keeper,
                                         S::LoadMidiEffectAction{trackIndex, s.path, s.name, index, s.number,
                                                                 undoable ("Add MIDI effect plugin")});
 }

@@ -24,8 +24,8 @@ void AppShell::browseAndLoadMidi()
 {
     const auto pattern = Virodad::midiOrClipImportPattern (Virodad::ImportExportFormatRegistry::instance());
     ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Import MIDI or clip file...", juce::File(), pattern, true),
-                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                            [this] (const juce::File& f) { completeLoadMidiChoice (f); });
+                                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                            [this] (const juce::File& f) { completeLoadMidiChoice (f); });
 }
 
 void AppShell::completeLoadMidiChoice (const juce::File& chosen)

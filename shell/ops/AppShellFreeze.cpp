@@ -208,7 +208,7 @@ bool AppShell::ensureTrackCapacity (int tracksToAdd)
     if (Virodad::hasTrackCapacity (store.getState(), tracksToAdd))
         return true;
     ShellDialogOps::showShellMessage (*this, "Track limit reached",
-                      "A project can contain at most " + juce::String (Virodad::maxProjectTracks) + " tracks.");
+                                      "A project can contain at most " + juce::String (Virodad::maxProjectTracks) + " tracks.");
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "shell/ShellMixer.h"
 #include "widgets/tutorial/TutorialOverlay.h"
 #include "editors/beats/BeatsEditorContainer.h"
+#include "shell/state/TutorialOps.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ juce::var AppShell::handlePianoRollGesture (const juce::var& params)
 {
     if (! pianoRoll.isShowing())
         return failed ("the piano roll is not showing (select a notes clip)");
-    finishTutorialGestureAndCloseMenus();
+    ShellTutorialOps::finishTutorialGestureAndCloseMenus (*this);
     Virodad::PianoRollGesture::Built built;
     if (const auto r = Virodad::PianoRollGesture::build (pianoRoll, params, built, this); r.failed())
         return Virodad::makeControlError ("INVALID_PARAM", r.getErrorMessage());
@@ -59,7 +60,7 @@ juce::var AppShell::handleBeatsGesture (const juce::var& params)
         return failed ("no beats editor");
     if (! clipEditors->beatsEditor->isShowing())
         return failed ("the beats editor is not showing (select a beats clip)");
-    finishTutorialGestureAndCloseMenus();
+    ShellTutorialOps::finishTutorialGestureAndCloseMenus (*this);
     Virodad::BeatsGesture::Built built;
     if (const auto r = Virodad::BeatsGesture::build (*clipEditors->beatsEditor, params, built, this); r.failed())
         return Virodad::makeControlError ("INVALID_PARAM", r.getErrorMessage());
@@ -77,7 +78,7 @@ juce::var AppShell::handleRoutingGesture (const juce::var& params)
     auto& panel = mixer->getRoutingPanel();
     if (! panel.getCanvas().isShowing())
         return failed ("the Routing view is not showing (ui.setTracksView routing)");
-    finishTutorialGestureAndCloseMenus();
+    ShellTutorialOps::finishTutorialGestureAndCloseMenus (*this);
     Virodad::RoutingGesture::Built built;
     if (const auto r = Virodad::RoutingGesture::build (panel, params, built); r.failed())
         return Virodad::makeControlError ("INVALID_PARAM", r.getErrorMessage());

@@ -130,7 +130,7 @@ void AppShell::Steps<InterchangeTag>::browseAndImportProject (AppShell& shell, P
     {
         const auto& t = textsFor (kind);
         ShellDialogOps::launchShellFileChooser (shell, std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
-                                openOneFile, [&shell, kind] (const juce::File& f) { shell.completeProjectImportChoice (kind, f); });
+                                                openOneFile, [&shell, kind] (const juce::File& f) { shell.completeProjectImportChoice (kind, f); });
     });
 }
 
@@ -164,7 +164,7 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
         if (!outcome->success)
         {
             ShellDialogOps::showShellMessage (*safe, "Import Failed",
-                                    outcome->errorMessage.isNotEmpty() ? outcome->errorMessage : juce::String (texts.fallbackError));
+                                              outcome->errorMessage.isNotEmpty() ? outcome->errorMessage : juce::String (texts.fallbackError));
             return;
         }
         const auto& warnings = outcome->warnings;

@@ -21,6 +21,7 @@
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/state/DialogOps.h"
+#include "shell/state/MidiOps.h"
 
 // The MIDI recorders' project side: the service pass, the backups, and the
 // editor's open, save and send-to-track requests. Message thread.
@@ -89,9 +90,9 @@ void AppShell::dispatchMidiRecorderState (int trackIndex, int slotIndex, const j
         trackIndex, slotIndex, state, VirodadStore::makeActionUndoInfo ("Update MIDI effect", true, true)});
 }
 
-int AppShell::midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const
+int ShellMidiOps::midiRecorderTrack (const AppShell& shell, const Virodad::Rack::RackOwner& owner)
 {
-    return Virodad::resolveRackTrack (store.getState(), owner, currentTrackIndex);
+    return Virodad::resolveRackTrack (shell.store.getState(), owner, shell.currentTrackIndex);
 }
 
 void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)

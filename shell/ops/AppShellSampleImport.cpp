@@ -49,16 +49,16 @@ void AppShell::browseAndImportStems()
     using Registry = Virodad::ImportExportFormatRegistry;
     const auto pattern = Virodad::makeFileChooserPattern (Registry::instance().importExtensions (Registry::importAudioSample));
     ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Import Audio / Stems", juce::File(), pattern, true),
-                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                                | juce::FileBrowserComponent::canSelectMultipleItems,
-                            [this] (const juce::File&)
-                            {
-                                juce::Array<juce::File> files;
-                                if (fileChooser != nullptr)
-                                    files = fileChooser->getResults();
-                                if (!files.isEmpty())
-                                    handleSampleFilesToNewTracks (files, 0.0);
-                            });
+                                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                                | juce::FileBrowserComponent::canSelectMultipleItems,
+                                            [this] (const juce::File&)
+                                            {
+                                                juce::Array<juce::File> files;
+                                                if (fileChooser != nullptr)
+                                                    files = fileChooser->getResults();
+                                                if (!files.isEmpty())
+                                                    handleSampleFilesToNewTracks (files, 0.0);
+                                            });
 }
 
 void AppShell::handleSampleFilesToNewTracks (const juce::Array<juce::File>& files, double beat)

@@ -17,6 +17,7 @@
 #include "widgets/ThemedDialog.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "shell/state/WindowOps.h"
 
 using Virodad::AppLog::write;
 
@@ -109,12 +110,12 @@ void AppShell::offerPreviousCrashReportIfAny()
 
 // After a run that did not end cleanly: its newest backup newer than the
 // project's last save is offered once, opened as a project of its own.
-void AppShell::offerRecoveryOfInterruptedWork()
+void ShellWindowOps::offerRecoveryOfInterruptedWork (AppShell& shell)
 {
-    if (testMode)
+    if (shell.testMode)
         return;
     juce::Array<juce::File> roots{Virodad::ProjectStorage::defaultProjectsFolder()};
-    roots.addIfNotAlreadyThere (resolveProjectsFolder());
+    roots.addIfNotAlreadyThere (shell.resolveProjectsFolder());
     const auto offer = Virodad::StorageSessions::findRecovery (roots);
     if (!offer.has_value())
         return;
@@ -126,7 +127,7 @@ void AppShell::offerRecoveryOfInterruptedWork()
            + (offer->projectPath.isNotEmpty() ? " (of " + offer->projectPath + ")" : juce::String()));
     Virodad::ThemedDialog::showOkCancel (
         TRANS ("Recover Unsaved Work"), Virodad::StorageSessions::recoveryQuestion (*offer),
-        [safe = juce::WeakReference<AppShell> (this), backup = offer->backup,
+        [safe = juce::WeakReference<AppShell> (&shell), backup = offer->backup,
          project = juce::File::isAbsolutePath (offer->projectPath) ? juce::File (offer->projectPath) : juce::File()] (bool open)
         {
             auto* shell = safe.get();
@@ -136,7 +137,7 @@ void AppShell::offerRecoveryOfInterruptedWork()
             // Saved, it goes where its project is, never into the backups folder.
             shell->projectLifecycle->openAsUnsavedWork (backup, project);
         },
-        this, TRANS ("Open Backup"), TRANS ("Not Now"));
+        &shell, TRANS ("Open Backup"), TRANS ("Not Now"));
 }
 
 void AppShell::sendCrashReportInBackground (const juce::File& report)

@@ -186,13 +186,13 @@ bool AppShell::isRoutingViewShown() const
 
 // The key goes to the browser's tree as the user's press, the tree taking
 // the focus first; a Return the tree leaves (a leaf) activates the item.
-void AppShell::pressBrowserTreeKey (const juce::KeyPress& key)
+void ShellSurfaceOps::pressBrowserTreeKey (AppShell& shell, const juce::KeyPress& key)
 {
-    auto& tree = browserSlot->getTree();
+    auto& tree = shell.browserSlot->getTree();
     tree.grabKeyboardFocus();
     const bool taken = tree.keyPressed (key);
     if (key == juce::KeyPress::returnKey && ! taken)
-        browserSlot->activateSelectedItem();
+        shell.browserSlot->activateSelectedItem();
 }
 
 void AppShell::registerControlSurfaceCommands()

@@ -28,8 +28,8 @@ void AppShell::browseAndSendSysEx()
         return;
     }
     ShellDialogOps::launchShellFileChooser (*this, std::make_unique<juce::FileChooser> ("Select a SysEx file", juce::File(), "*.syx", true),
-                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                            [this] (const juce::File& f) { completeSysExChoice (f); });
+                                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                            [this] (const juce::File& f) { completeSysExChoice (f); });
 }
 
 void AppShell::completeSysExChoice (const juce::File& chosen)

@@ -19,6 +19,7 @@
 #include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/TutorialOps.h"
 
 // This file's own steps over the shell's state.
 namespace
@@ -123,7 +124,7 @@ void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture
                 o.startArrivalPulse();
             if (f.remoteMark)
                 o.armDwellZoom (now);
-            shell->placeLessonControlBar();
+            ShellTutorialOps::placeLessonControlBar (*shell);
             break;
         case Gesture::pressed:
             o.placePointerAt (at);
@@ -173,10 +174,10 @@ void AppShell::setTutorialPlayerComponents (juce::Component* controlBar, juce::C
     tutorials->tutorialInputShield = inputShield;
 }
 
-void AppShell::finishTutorialGestureAndCloseMenus()
+void ShellTutorialOps::finishTutorialGestureAndCloseMenus (AppShell& shell)
 {
-    if (tutorials->tutorialGesture != nullptr && tutorials->tutorialGesture->isRunning())
-        tutorials->tutorialGesture->finishNow();
+    if (shell.tutorials->tutorialGesture != nullptr && shell.tutorials->tutorialGesture->isRunning())
+        shell.tutorials->tutorialGesture->finishNow();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -416,7 +417,7 @@ juce::var AppShell::Steps<TutorialTag>::runUiGesture (AppShell& shell, const juc
 juce::var AppShell::handleTutorialCommand (const juce::String& method, const juce::var& params)
 {
     auto reply = Steps<TutorialTag>::runTutorialCommand (*this, method, params);
-    placeLessonControlBar();
+    ShellTutorialOps::placeLessonControlBar (*this);
     return reply;
 }
 

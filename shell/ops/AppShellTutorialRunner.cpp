@@ -21,6 +21,7 @@
 #include "shell/ShellTitleBar.h"
 #include "arrangement/view/ArrangementGrid.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/TutorialOps.h"
 
 // The tutorial runner's own steps, which only this file calls.
 namespace
@@ -233,14 +234,14 @@ void ShellWindowOps::layoutTutorialPlayer (AppShell& shell)
     }
     if (shell.tutorials->lessonControlBar != nullptr)
     {
-        shell.placeLessonControlBar();
+        ShellTutorialOps::placeLessonControlBar (shell);
         shell.tutorials->lessonControlBar->toFront (false);
     }
 }
 
-void AppShell::placeLessonControlBar()
+void ShellTutorialOps::placeLessonControlBar (AppShell& shell)
 {
-    if (tutorials->lessonControlBar == nullptr)
+    if (shell.tutorials->lessonControlBar == nullptr)
         return;
-    tutorials->lessonControlBar->setBounds (Virodad::TutorialControlBar::placeIn (getLocalBounds()));
+    shell.tutorials->lessonControlBar->setBounds (Virodad::TutorialControlBar::placeIn (shell.getLocalBounds()));
 }

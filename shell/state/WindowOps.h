@@ -45,4 +45,8 @@ struct ShellWindowOps
     static void wireBeatsEditorShellCallbacks (AppShell& shell);
     static void makeMidiRecorderService (AppShell& shell);
     static void applyLoadedPreferences (AppShell& shell);
+    // The deferred start-up step: after a run that did not end cleanly, its newest backup is offered once.
+    static void offerRecoveryOfInterruptedWork (AppShell& shell);
+    // The tear-down's first step: the application state and what holds on to it.
+    static void shutDownStateStore (AppShell& shell);
 };

@@ -140,8 +140,8 @@ bool TracksArrangementPanel::nudgeClipsOrScroll (bool left)
                                                   [] (const Item& a, const Item& b) { return a.start < b.start; })->start;
         shift = std::max (shift, -earliest);
     }
-    if (std::abs (shift) < 1e-9)
-        return true; // at beat 0 already: the key is used up all the same
+    if (std::abs (shift) <= 0.0001)
+        return true; // at beat 0 already (or a hair after it): the key is used up all the same
     const bool several = items.size() > 1;
     if (several)
         send (Arr::BeginBatchIntent{"Move clips"});

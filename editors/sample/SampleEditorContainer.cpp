@@ -1178,14 +1178,17 @@ void SampleEditorContainer::requestDeferredContentRevalidation()
     revalidationPending = true;
     // Painting must not change what it paints; the look-up runs after it.
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    juce::MessageManager::callAsync ([self]
-                                     {
-                                         if (auto* editor = self.getComponent())
-                                         {
-                                             editor->revalidationPending = false;
-                                             editor->getShownClip (false);
-                                         }
-                                     });
+    const bool posted = juce::MessageManager::callAsync ([self]
+                                                         {
+                                                             if (auto* editor = self.getComponent())
+                                                             {
+                                                                 editor->revalidationPending = false;
+                                                                 editor->getShownClip (false);
+                                                             }
+                                                         });
+    // Nothing will clear the mark when the message loop refused the call.
+    if (!posted)
+        revalidationPending = false;
 }
 
 void SampleEditorContainer::reloadContent()

@@ -108,6 +108,10 @@ void SampleEditorContainer::WaveformComponent::setAudio (std::shared_ptr<const j
 {
     if (newAudio == audio && newRate == rate)
         return;
+    // A marker drag's index belongs to the audio it started on. A note drag
+    // goes on: a pitch render of the last edit may land in the middle of it.
+    if (dragMode == dragSliceMarker)
+        cancelDrag();
     audio = std::move (newAudio);
     rate = newRate > 0.0 ? newRate : 44100.0;
     levels.reset();
@@ -1217,7 +1221,11 @@ void SampleEditorContainer::WaveformComponent::mouseMove (const juce::MouseEvent
     }
     else
         updatePointerFeedback (e.position);
-    if (onHover && audio != nullptr)
+    if (!onHover)
+        return;
+    if (audio == nullptr || audio->getNumSamples() == 0)
+        onHover (-1.0, -1.0);
+    else
         onHover (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)),
                  juce::jmax (0.0, frequencyAtY (e.position.y)));
 }
@@ -1266,7 +1274,7 @@ void SampleEditorContainer::WaveformComponent::mouseExit (const juce::MouseEvent
     setHoveredNote (-1);
     updateSplitPreview ({-1.0f, -1.0f}, {});
     if (onHover)
-        onHover (-1.0, 0.0);
+        onHover (-1.0, -1.0);
 }
 
 void SampleEditorContainer::WaveformComponent::reportSelection (bool final)
@@ -1408,6 +1416,12 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
     }
     if (dragMode == dragSliceMarker)
     {
+        // The list may have been replaced under the drag (a reload or an undo).
+        if (audio == nullptr || draggedMarker < 1 || draggedMarker >= (int)sliceMarkers.size())
+        {
+            cancelDrag();
+            return;
+        }
         const int n = audio->getNumSamples();
         auto& m = sliceMarkers[(size_t)draggedMarker];
         const int lo = sliceMarkers[(size_t)draggedMarker - 1] + 1;
@@ -1458,6 +1472,12 @@ void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent& 
     }
     if (mode == dragSliceMarker)
     {
+        if (draggedMarker < 1 || draggedMarker >= (int)sliceMarkers.size())
+        {
+            draggedMarker = -1;
+            selectionStartFollowsMarker = selectionEndFollowsMarker = false;
+            return;
+        }
         // A marker dropped within 33 samples of a neighbour goes.
         const auto i = (size_t)draggedMarker;
         const int m = sliceMarkers[i];

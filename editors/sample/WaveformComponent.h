@@ -154,7 +154,8 @@ public:
     // Hz under a height in the spectrogram view (log axis from 40 Hz to half
     // the rate), else -1.
     double frequencyAtY (float y) const noexcept;
-    // The pointer's time and frequency (0 outside the spectrogram); -1 when it left.
+    // The pointer's time and frequency (0 outside the spectrogram); (-1, -1) when
+    // it left or there is no audio.
     std::function<void (double seconds, double frequency)> onHover;
 
     // The line under the pointer and its read-out, which the owner words.

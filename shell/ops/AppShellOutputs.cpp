@@ -100,22 +100,13 @@ void AppShell::routeInstrumentOutputToNewBus (int trackIndex, int busIndex, cons
 
 namespace
 {
-// The device's active input channels (all of them when the setup names none),
-// each labelled as the user named it in the inputs panel.
-std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceManager& devices,
-                                                            const Virodad::InputChannelSettingsList& settings)
+// The inputs the engine gets (the shell's input channel table), each labelled
+// as the user named it in the inputs panel.
+std::vector<Virodad::InputChannelInfo> activeInputChannels (AppShell& shell)
 {
     std::vector<Virodad::InputChannelInfo> out;
-    auto* device = devices.getCurrentAudioDevice();
-    if (device == nullptr)
-        return out;
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    devices.getAudioDeviceSetup (setup);
-    const auto names = device->getInputChannelNames();
-    const auto deviceName = Virodad::currentAudioDeviceName (devices);
-    for (int c = 0; c < names.size(); ++c)
-        if (setup.useDefaultInputChannels || setup.inputChannels.isZero() || setup.inputChannels[c])
-            out.push_back ({c, names[c], Virodad::audioInputChannelLabel (settings, deviceName, names[c])});
+    for (const auto& entry : shell.getAudioInputChannelTable())
+        out.push_back ({entry.channelIndex, entry.displayName, shell.getAudioInputChannelLabel (entry.displayName)});
     return out;
 }
 } // namespace
@@ -157,7 +148,7 @@ void AppShell::showAudioInputMenuWithOptions (int trackIndex, const juce::PopupM
     if (trackIndex < 0 || trackIndex >= (int)tracks.size())
         return;
     const auto& track = tracks[(size_t)trackIndex];
-    const auto inputs = activeInputChannels (devices, values.inputChannels);
+    const auto inputs = activeInputChannels (*this);
     auto* device = devices.getCurrentAudioDevice();
     const auto names = device != nullptr ? device->getInputChannelNames() : juce::StringArray();
     const int channelCount = names.size();
@@ -218,7 +209,7 @@ void AppShell::setTrackAudioInputChannel (int trackIndex, int itemId)
 
 std::vector<Virodad::ModulatorSourceEntry> AppShell::listModulatorSources (int trackIndex)
 {
-    return Virodad::listModulatorSources (store.getState(), trackIndex, activeInputChannels (devices, values.inputChannels));
+    return Virodad::listModulatorSources (store.getState(), trackIndex, activeInputChannels (*this));
 }
 
 void AppShell::showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea)
@@ -265,7 +256,7 @@ juce::PopupMenu AppShell::buildSidechainSourceMenu (int trackIndex, int slotInde
 {
     juce::PopupMenu menu;
     for (const auto& entry : Virodad::listEffectSidechainSources (store.getState(), trackIndex, slotIndex,
-                                                                  activeInputChannels (devices, values.inputChannels)))
+                                                                  activeInputChannels (*this)))
     {
         if (entry.isHeading)
         {

@@ -200,9 +200,13 @@ TEST (ArrangementCommands, ShiftArrowsNudgeTheSelectedClipsNotBeforeBeatZero)
     rig.panel.setTrackClips (1, {clip (21, 3.0, true), clip (22, 6.0, false)}, 2);
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::leftKey, shift, 0)));
     EXPECT_EQ (rig.text(), "begin Move clips; move 11 at 0; move 21 at 2.5; end");
-    rig.panel.setTrackClips (0, {clip (11, 0.0, true)}, 3);
-    EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::leftKey, shift, 0)));
-    EXPECT_EQ (rig.text(), "");
+    // At beat 0, or less than a ten-thousandth of a beat after it: nothing moves.
+    for (const double start : {0.0, 0.00005})
+    {
+        rig.panel.setTrackClips (0, {clip (11, start, true)}, start == 0.0 ? 3u : 30u);
+        EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::leftKey, shift, 0)));
+        EXPECT_EQ (rig.text(), "") << start;
+    }
     rig.panel.setTrackClips (0, {clip (11, 0.0, false)}, 4);
     rig.panel.setTrackClips (1, {clip (21, 3.0, true)}, 5);
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::rightKey, shift, 0)));

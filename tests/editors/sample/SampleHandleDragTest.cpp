@@ -184,3 +184,64 @@ TEST (SampleHandleDrag, AMarkerDroppedOnItsNeighbourGoes)
     ASSERT_EQ (reported.size(), 2u);
     EXPECT_EQ (reported[1], (std::vector<int>{0, 4000}));
 }
+
+// A marker drag whose clip changes under it ends without moving anything: the
+// clip closed, its marker list shortened, its audio replaced.
+TEST (SampleHandleDrag, AMarkerDragEndsWhenTheClipChangesUnderIt)
+{
+    const std::vector<std::pair<const char*, std::function<void (SampleEditorFixture&)>>> changes = {
+        {"clip closed", [] (SampleEditorFixture& f) { f.editor.setContent (0); }},
+        {"markers shortened",
+         [] (SampleEditorFixture& f)
+         {
+             f.clip.slicePoints = {0};
+             f.editor.reloadContent();
+         }},
+        {"audio replaced", [] (SampleEditorFixture& f) { f.loadHeldTone (220.0); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE (name);
+        SampleEditorFixture f;
+        f.clip.slicePoints = {0, 2000, 4000};
+        f.editor.reloadContent();
+        std::vector<std::vector<int>> reported;
+        f.editor.onSliceMarkersChanged = [&] (auto, const std::vector<int>& m) { reported.push_back (m); };
+        auto& view = f.editor.getWaveformView();
+        view.setSliceSelectMode (true);
+        const float x = view.secondsToX (0.5), to = view.secondsToX (0.6);
+        view.mouseDown (mouseEventOn (view, {x, 50.0f}, juce::ModifierKeys::leftButtonModifier));
+        ASSERT_EQ (view.getDragMode(), dragSliceMarker);
+        change (f);
+        view.mouseDrag (dragEventOn (view, {x, 50.0f}, {to, 50.0f}, juce::ModifierKeys::leftButtonModifier));
+        view.mouseUp (dragEventOn (view, {x, 50.0f}, {to, 50.0f}));
+        EXPECT_TRUE (reported.empty());
+        EXPECT_EQ (view.getDragMode(), dragNone);
+    }
+}
+
+// The hover report is (-1, -1) once the pointer leaves, and while there is no audio.
+TEST (SampleHandleDrag, TheHoverReportIsMinusOneWhenThePointerLeavesOrThereIsNoAudio)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    std::vector<std::pair<double, double>> hovers;
+    auto inner = view.onHover;
+    view.onHover = [&] (double seconds, double value)
+    {
+        hovers.emplace_back (seconds, value);
+        if (inner)
+            inner (seconds, value);
+    };
+    view.mouseMove (mouseEventOn (view, {view.secondsToX (0.5), 50.0f}));
+    ASSERT_EQ (hovers.size(), 1u);
+    EXPECT_NEAR (hovers[0].first, 0.5, 0.01);
+    view.mouseExit (mouseEventOn (view, {-5.0f, 50.0f}));
+    ASSERT_EQ (hovers.size(), 2u);
+    EXPECT_EQ (hovers[1], std::make_pair (-1.0, -1.0));
+
+    f.editor.setContent (0);
+    view.mouseMove (mouseEventOn (view, {100.0f, 50.0f}));
+    ASSERT_EQ (hovers.size(), 3u);
+    EXPECT_EQ (hovers[2], std::make_pair (-1.0, -1.0));
+}

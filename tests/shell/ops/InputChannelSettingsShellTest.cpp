@@ -67,6 +67,33 @@ TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
     EXPECT_EQ (kept[0].device, "Other Card");
     devices.closeAudioDevice();
 }
+// A card opened with its default inputs after one of two was chosen keeps one
+// input open: the source menus offer that one, not the card's other channel.
+TEST_F (InputChannelSettingsShell, TheSourceMenusOfferOnlyTheInputsThatAreOpen)
+{
+    auto bus = std::make_shared<Virodad::TestHostIo::AudioBus>();
+    openTestSoundCard (bus);
+    if (HasFatalFailure())
+        return;
+    auto setup = devices.getAudioDeviceSetup();
+    setup.inputChannels.clear();
+    setup.inputChannels.setBit (0);
+    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+    setup.useDefaultInputChannels = true;
+    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+    VirodadTest::pumpMessages (20);
+    ASSERT_TRUE (devices.getAudioDeviceSetup().useDefaultInputChannels);
+    ASSERT_EQ (shell->getAudioInputChannelTable().size(), 1u);
+
+    const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
+    juce::StringArray labels;
+    for (const auto& entry : shell->listModulatorSources (track))
+        labels.add (entry.name);
+    EXPECT_TRUE (labels.contains ("In 1")) << labels.joinIntoString (", ");
+    EXPECT_FALSE (labels.contains ("In 2")) << labels.joinIntoString (", ");
+    devices.closeAudioDevice();
+}
+
 // "+ Track" on an input: one undo step that adds an audio track recording
 // from the channel pair, armed, monitoring and selected; undone in one go.
 TEST_F (InputChannelSettingsShell, ATrackCreatedFromAnInputIsOneUndoStep)

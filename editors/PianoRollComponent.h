@@ -56,16 +56,16 @@ public:
         int part = 0; // 0 body, 1 left edge, 2 right edge
     };
 
-    // Another clip's notes drawn faintly behind the edited ones.
+    // Another clip's notes drawn faintly behind the edited ones, in beats of
+    // the edited clip.
     struct GhostClip
     {
         juce::int64 contentId = 0;
         juce::Colour colour;
         PianoRollNoteList notes;
-        double offsetBeats = 0.0; // added to each note to place it in the edited clip's material
     };
-    // The note-on/off pairs of a sequence timed in beats; a note-on left open
-    // lasts a quarter beat. `shift` places them in the edited clip.
+    // The note-on/off pairs of a sequence timed in beats, moved by `shift` into
+    // the edited clip; a note-on left open lasts a quarter beat.
     static GhostClip makeGhostClip (juce::int64 contentId, const juce::MidiMessageSequence& events, double shift);
 
     PianoRollComponent();

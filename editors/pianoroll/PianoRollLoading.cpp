@@ -124,13 +124,14 @@ PianoRollComponent::GhostClip PianoRollComponent::makeGhostClip (juce::int64 con
 {
     GhostClip ghost;
     ghost.contentId = contentId;
-    ghost.offsetBeats = shift;
-    pairNotes (events, [&ghost] (int pitch, int velocity, double start, double end) {
+    pairNotes (events, [&ghost, shift] (int pitch, int velocity, double start, double end) {
         PianoRollNote n;
         n.noteNumber = pitch;
         n.velocity = velocity;
-        n.start = start;
-        n.end = end;
+        n.start = start + shift;
+        n.end = end + shift;
+        if (!(n.end > n.start))
+            n.end = n.start + 0.25;
         ghost.notes.push_back (n);
     });
     return ghost;

@@ -203,10 +203,10 @@ void PianoRollComponent::paint (juce::Graphics& g)
         for (const auto& ghost : ghostClips)
             for (const auto& n : ghost.notes)
             {
-                const int x1 = xForBeat (n.start + ghost.offsetBeats + (n.end - n.start));
+                const int x1 = xForBeat (n.end);
                 if (x1 <= keyboardWidth)
                     continue;
-                const int x0 = std::max (xForBeat (n.start + ghost.offsetBeats), keyboardWidth);
+                const int x0 = std::max (xForBeat (n.start), keyboardWidth);
                 const int top = rowTop (n.noteNumber), h = std::max (rowBottom (n.noteNumber) - top, 1);
                 const juce::Rectangle<int> r (x0, top + 1, std::max (x1 - x0, 2), h - 2);
                 if (!r.withHeight (std::max (h, 1)).intersects (clip))

@@ -122,9 +122,9 @@ TEST (PianoRollGhosts, GhostClipsPairTheirNotesAndAreDrawnOnlyWhenShown)
     const auto ghost = PianoRollComponent::makeGhostClip (
         42, sequence ({{0.0, 60, 90}, {1.0, 60, 90}, {2.0, 60, 0}, {4.0, 62, 90}}), -3.0);
     EXPECT_EQ (ghost.contentId, 42);
-    EXPECT_DOUBLE_EQ (ghost.offsetBeats, -3.0);
+    // In beats of the edited clip: every note moved by the shift.
     using S = std::vector<std::tuple<int, double, double>>;
-    EXPECT_EQ (shape (ghost.notes), (S{{60, 1.0, 2.0}, {60, 0.0, 0.25}, {62, 4.0, 4.25}}));
+    EXPECT_EQ (shape (ghost.notes), (S{{60, -2.0, -1.0}, {60, -3.0, -2.75}, {62, 1.0, 1.25}}));
 
     PianoRollComponent roll;
     auto clip = PianoRollComponent::makeGhostClip (7, sequence ({{0.0, 70, 100}, {1.0, 70, 0}}), 2.0);

@@ -406,7 +406,7 @@ juce::Image paintRoll (PianoRollComponent& roll, juce::Rectangle<int> area)
 TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
 {
     roll.setSelection ({1});
-    roll.setGhostClips ({{7, juce::Colours::red, {note (70, 0.0, 1.0)}, 2.0}});
+    roll.setGhostClips ({{7, juce::Colours::red, {note (70, 2.0, 3.0)}}});
     roll.setShowGhostNotes (true);
     roll.setKeyActive (62, true);
     roll.setNotes ({note (60, 1.0, 2.0, 127), note (64, 2.0, 3.0), note (67, 4.0, 5.0, 20)});
@@ -591,7 +591,7 @@ TEST (PianoRollGolden, AClipWithGridKeysSelectionAndGhosts)
     notes[8].muted = true;
     roll.setNotes (std::move (notes));
     roll.setSelection ({2, 3});
-    roll.setGhostClips ({{7, juce::Colour (0x5A9AA4B4), {note (52, 0.0, 2.0), note (55, 2.0, 4.0)}, 0.0}});
+    roll.setGhostClips ({{7, juce::Colour (0x5A9AA4B4), {note (52, 0.0, 2.0), note (55, 2.0, 4.0)}}});
     roll.setShowGhostNotes (true);
     roll.setKeyActive (64, true);
     roll.setPlayheadBeat (3.0);

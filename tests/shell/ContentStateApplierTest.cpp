@@ -299,11 +299,12 @@ TEST (ContentStateApplier, GhostNotesComeFromTheOtherMidiClipsWithNotes)
     const auto& ghosts = w.pianoRoll.getRoll().getGhostClips();
     ASSERT_EQ (ghosts.size(), 1u); // 103 has no notes, 201 is audio, 101 is shown
     EXPECT_EQ (ghosts[0].contentId, 102);
-    // Clip 102 starts its material at beat 0, the shown one at 4 - 1 = 3.
-    EXPECT_DOUBLE_EQ (ghosts[0].offsetBeats, -3.0);
+    // Clip 102 starts its material at beat 0, the shown one at 4 - 1 = 3:
+    // its note sits three beats before the shown clip's material.
     ASSERT_EQ (ghosts[0].notes.size(), 1u);
     EXPECT_EQ (ghosts[0].notes[0].noteNumber, 67);
-    EXPECT_DOUBLE_EQ (ghosts[0].notes[0].end, 2.0);
+    EXPECT_DOUBLE_EQ (ghosts[0].notes[0].start, -3.0);
+    EXPECT_DOUBLE_EQ (ghosts[0].notes[0].end, -1.0);
     EXPECT_EQ (ghosts[0].colour, juce::Colour (ContentStateApplier::ghostNoteColour));
 
     // Nothing is recomputed while the shown clip stays; another MIDI clip recomputes.
@@ -314,7 +315,7 @@ TEST (ContentStateApplier, GhostNotesComeFromTheOtherMidiClipsWithNotes)
     w.applier->refreshGhostNotesIfContentChanged();
     ASSERT_EQ (w.pianoRoll.getRoll().getGhostClips().size(), 1u);
     EXPECT_EQ (w.pianoRoll.getRoll().getGhostClips()[0].contentId, 101);
-    EXPECT_DOUBLE_EQ (w.pianoRoll.getRoll().getGhostClips()[0].offsetBeats, 3.0);
+    EXPECT_DOUBLE_EQ (w.pianoRoll.getRoll().getGhostClips()[0].notes[0].start, 1.0 + 3.0);
 
     // An audio clip shows no ghosts and is not remembered.
     w.shown = w.engineClip (201);

@@ -97,9 +97,9 @@ TEST_F (GhostNotesShell, TheGhostButtonFillsAndEmptiesTheRollsGhostList)
     ASSERT_EQ (ghosts().size(), 1u) << "the clip without notes and the open clip give none";
     EXPECT_EQ (ghosts()[0].contentId, otherId);
     // (0 - 1) - (8 - 0): the other clip's material sits nine beats before the open one's.
-    EXPECT_DOUBLE_EQ (ghosts()[0].offsetBeats, -9.0);
     ASSERT_EQ (ghosts()[0].notes.size(), 2u);
     EXPECT_EQ (ghosts()[0].notes[0].noteNumber, 48);
+    EXPECT_DOUBLE_EQ (ghosts()[0].notes[0].start, 1.0 - 9.0);
 
     pressGhost();
     EXPECT_FALSE (roll().areGhostNotesEnabled());
@@ -130,8 +130,8 @@ TEST_F (GhostNotesShell, GhostsFollowTheOtherClipsNotesAndTheOpenClip)
     store().dispatch (select);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().getContent() == otherId; }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ghosts().size() == 1u && ghosts()[0].contentId == openId; }));
-    EXPECT_DOUBLE_EQ (ghosts()[0].offsetBeats, 9.0);
     ASSERT_EQ (ghosts()[0].notes.size(), 1u);
     EXPECT_EQ (ghosts()[0].notes[0].noteNumber, 61);
+    EXPECT_DOUBLE_EQ (ghosts()[0].notes[0].start, 0.0 + 9.0);
 }
 } // namespace

@@ -1244,7 +1244,6 @@ private:
     void watchAllHostedPlugins();
     void placeBottomBarButtons();
 
-
     // Declared in the order they are built (the order of tear-down: AppShell.cpp); the clock first.
     std::unique_ptr<Virodad::ShellClockState> clockState;
     // The application look-and-feel, the default while the shell lives.

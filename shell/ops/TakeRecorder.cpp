@@ -437,7 +437,11 @@ void TakeRecorder::commit (std::vector<juce::AudioBuffer<float>>& takes, const s
 
         juce::File file;
         if (streamed.existsAsFile() && streamed.getSize() > 0 && s.samples != nullptr)
+        {
             file = s.samples->importSample (streamed);
+            // Announced as a written take is, so the browser lists it with the project's samples.
+            s.samples->registerProjectSampleFile (file);
+        }
         if (!file.existsAsFile() && s.samples != nullptr)
             file = s.samples->writeClipSampleFile (target.contentId, "Recording", takes[i], rate, s.bitDepth ? s.bitDepth() : 24);
         if (file.existsAsFile())

@@ -276,31 +276,55 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
 
     // The clip content colour mode the user chose, not the background's brightness.
     const bool dark = Virodad::isDarkColourMode();
-    if (selectionStart >= 0.0 && selectionEnd > selectionStart)
-    {
-        const int left = juce::jmax (clip.getX(), (int)std::floor (secondsToX (selectionStart)));
-        const int right = juce::jmin (clip.getRight(), (int)std::ceil (secondsToX (selectionEnd)));
-        if (viewMode == waveformMode && right > left)
-        {
-            // The selected part again, brighter, over the cached picture.
-            const juce::Graphics::ScopedSaveState save (g);
-            g.reduceClipRegion (left, 0, right - left, getHeight());
-            makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
-                .paint (g, getWidth(), getHeight(), left, right, waveColour.brighter (dark ? 0.55f : 0.3f), true);
-        }
-        drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
-                                                                               secondsToX (selectionEnd),
-                                                                               (float)getHeight()),
-                                palette.accent.secondary, dark, false);
-    }
+    const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
+    const bool draggingNew = dragMode == dragNewSelection && dragCurrentX >= 0.0f;
+    const auto selectedSpan = juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
+                                                                          secondsToX (selectionEnd), (float)getHeight());
+    const auto draggedSpan = juce::Rectangle<float>::leftTopRightBottom (juce::jmin (dragPressX, dragCurrentX), 0.0f,
+                                                                         juce::jmax (dragPressX, dragCurrentX),
+                                                                         (float)getHeight());
     // A new selection being dragged is shaded again over the span the pointer covers.
-    if (dragMode == dragNewSelection && dragCurrentX >= 0.0f)
-        drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (juce::jmin (dragPressX, dragCurrentX), 0.0f,
-                                                                           juce::jmax (dragPressX, dragCurrentX),
-                                                                           (float)getHeight()),
-                                palette.accent.secondary, dark, true);
+    const auto shadeSpans = [&]
+    {
+        if (haveSelection)
+            drawSelectionHighlight (g, selectedSpan, palette.accent.secondary, dark, false);
+        if (draggingNew)
+            drawSelectionHighlight (g, draggedSpan, palette.accent.secondary, dark, true);
+    };
+    if (viewMode == waveformMode && (haveSelection || draggingNew))
+    {
+        // The shaded strip is drawn again from its background up, so the shade
+        // lies under the grid lines and the waveform, as it does on the rest.
+        auto strip = (haveSelection ? selectedSpan : draggedSpan);
+        if (haveSelection && draggingNew)
+            strip = strip.getUnion (draggedSpan);
+        const auto area = strip.getSmallestIntegerContainer().getIntersection (clip);
+        if (!area.isEmpty())
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (area);
+            const auto grid = currentBeatGrid();
+            g.setColour (backgroundColour());
+            g.fillRect (area);
+            paintBeatGrid (g, grid, true, false);
+            shadeSpans();
+            paintBeatGrid (g, grid, false, true);
+            paintChannels (g, area);
+            const int left = juce::jmax (area.getX(), (int)std::floor (selectedSpan.getX()));
+            const int right = juce::jmin (area.getRight(), (int)std::ceil (selectedSpan.getRight()));
+            if (haveSelection && right > left)
+            {
+                // The selected part again, brighter.
+                g.reduceClipRegion (left, 0, right - left, getHeight());
+                makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
+                    .paint (g, getWidth(), getHeight(), left, right, waveColour.brighter (dark ? 0.55f : 0.3f), true);
+            }
+        }
+    }
+    else
+        shadeSpans();
 
-    if (selectionStart >= 0.0 && selectionEnd > selectionStart)
+    if (haveSelection)
     {
         const auto edge = palette.accent.secondaryLight;
         g.setColour (juce::Colour::fromHSV (edge.getHue(), juce::jmin (1.0f, edge.getSaturation() * 1.5f),
@@ -910,7 +934,8 @@ SampleEditorContainer::WaveformComponent::BeatGrid SampleEditorContainer::Wavefo
     return grid;
 }
 
-void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid) const
+void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid, bool shadeBars,
+                                                             bool lines) const
 {
     const double pixelsPerSecond = (double)secondsToX (1.0) - (double)secondsToX (0.0);
     if (!(grid.secondsPerBeat > 0.0) || !(pixelsPerSecond > 0.0))
@@ -926,7 +951,7 @@ void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g,
     const auto base = backgroundColour();
     const auto& palette = ThemePalette::instance();
 
-    if (barPixels >= 6.0)
+    if (shadeBars && barPixels >= 6.0)
     {
         g.setColour (palette.app.tracks.editorGridBgAlt);
         for (auto bar = (juce::int64)std::floor (firstBeat / perBar); bar * perBar <= lastBeat; ++bar)
@@ -937,6 +962,8 @@ void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g,
             }
     }
 
+    if (!lines)
+        return;
     // Snapping shows every step it snaps to; otherwise bars, and beats once they are wide.
     double step = 0.0;
     if (grid.snapToGrid)

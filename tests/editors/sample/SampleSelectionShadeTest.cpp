@@ -16,7 +16,7 @@ juce::Colour pixelAt (Virodad::SampleEditorContainer::WaveformComponent& view, f
         juce::Graphics g (image);
         view.paintEntireComponent (g, false);
     }
-    return image.getPixelAt ((int)x, 1); // the top row, clear of the waveform
+    return image.getPixelAt ((int)x, 5); // below the lane's guide lines, clear of the waveform
 }
 
 int distance (juce::Colour a, juce::Colour b)
@@ -54,4 +54,21 @@ TEST (SampleSelectionShade, ADraggedSelectionIsShadedOverTheSelectionShade)
         EXPECT_EQ (pixelAt (view, view.secondsToX (0.9)), background) << "outside the selection nothing changes";
     }
     Virodad::setDarkColourMode (true);
+}
+
+// The selection's shade lies under the grid lines: a beat line inside the
+// selection keeps its own colour, while the space beside it is shaded.
+TEST (SampleSelectionShade, TheShadeLiesUnderTheGridLines)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    view.beatGridProvider = [] { return Virodad::SampleEditorContainer::WaveformComponent::BeatGrid{0.25, 1, 0.0, false}; };
+    view.repaint();
+    const auto lineX = std::floor (view.secondsToX (0.25)); // clear of the click at 0.5 s
+    const auto line = pixelAt (view, lineX);
+    const auto besideLine = pixelAt (view, lineX - 20.0f);
+    f.select (0.2, 0.7);
+    const auto tint = ThemePalette::instance().accent.secondary.withMultipliedSaturation (1.5f).withMultipliedBrightness (0.75f);
+    EXPECT_LE (distance (pixelAt (view, lineX), line), 3) << "the line is drawn over the shade";
+    EXPECT_LE (distance (pixelAt (view, lineX - 20.0f), besideLine.overlaidWith (tint.withAlpha (0.2f))), 3);
 }

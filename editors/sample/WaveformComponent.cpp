@@ -1380,12 +1380,11 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
     }
     else
     {
+        // The selection there is stays until the release makes the new one.
         dragMode = dragNewSelection;
         dragAnchor = t;
         dragPressX = e.position.x;
         dragCurrentX = -1.0f;
-        setSelection (-1.0, -1.0);
-        reportSelection (false);
     }
 }
 
@@ -1474,8 +1473,14 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
         setSelection (dragAnchor, juce::jmin (getLengthSeconds(), juce::jmax (t, dragAnchor + 0.001)));
     else
     {
-        dragCurrentX = e.position.x;
-        setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
+        // Only the shade of the dragged span follows the pointer.
+        const auto before = juce::jmin (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX);
+        const auto after = juce::jmax (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX);
+        dragCurrentX = juce::jlimit (0.0f, (float) getWidth(), e.position.x);
+        const auto left = juce::jmin (before, dragCurrentX), right = juce::jmax (after, dragCurrentX);
+        repaint (juce::Rectangle<float>::leftTopRightBottom (left - 2.0f, 0.0f, right + 2.0f, (float) getHeight())
+                     .getSmallestIntegerContainer());
+        return;
     }
     reportSelection (false);
 }
@@ -1519,9 +1524,23 @@ void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent& 
         repaint();
         return;
     }
-    // A press that hardly moved is a click: it clears the selection.
-    if (mode == dragNewSelection && std::abs (e.position.x - dragPressX) < 5.0f)
-        setSelection (-1.0, -1.0);
+    if (mode == dragNewSelection)
+    {
+        // A press that hardly moved is a click: it clears the selection.
+        // Otherwise the new selection runs between the press and the release.
+        repaintSeconds (xToSeconds (juce::jmin (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX)),
+                        xToSeconds (juce::jmax (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX)));
+        dragCurrentX = -1.0f;
+        if (std::abs (e.position.x - dragPressX) < 5.0f)
+            setSelection (-1.0, -1.0);
+        else
+        {
+            const double length = getLengthSeconds();
+            const double a = juce::jlimit (0.0, length, xToSeconds (dragPressX));
+            const double b = juce::jlimit (0.0, length, xToSeconds (e.position.x));
+            setSelection (juce::jmin (a, b), juce::jmax (a, b));
+        }
+    }
     if (selectionEnd > selectionStart && snapSelection)
     {
         const auto [a, b] = snapSelection (selectionStart, selectionEnd);

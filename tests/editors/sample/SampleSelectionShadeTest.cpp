@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace VirodadTest;
 
 namespace
@@ -38,12 +40,16 @@ TEST (SampleSelectionShade, ADraggedSelectionIsShadedOverTheSelectionShade)
         const float x0 = view.secondsToX (0.2), x1 = view.secondsToX (0.6), inside = view.secondsToX (0.4);
         const auto background = pixelAt (view, view.secondsToX (0.9));
 
+        // A first drag makes the selection; a second one over it shades its span again.
         view.mouseDown (mouseEventOn (view, {x0, 20.0f}, juce::ModifierKeys::leftButtonModifier));
         view.mouseDrag (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}, juce::ModifierKeys::leftButtonModifier));
-        const auto dragging = pixelAt (view, inside);
         view.mouseUp (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}));
         ASSERT_TRUE (f.editor.hasValidSelection());
         const auto settled = pixelAt (view, inside);
+        view.mouseDown (mouseEventOn (view, {x0 + 20.0f, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+        view.mouseDrag (dragEventOn (view, {x0 + 20.0f, 20.0f}, {x1 - 20.0f, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+        const auto dragging = pixelAt (view, inside);
+        view.mouseUp (dragEventOn (view, {x0 + 20.0f, 20.0f}, {x1 - 20.0f, 20.0f}));
 
         const auto accent = ThemePalette::instance().accent.secondary;
         const auto tint = accent.withMultipliedSaturation (1.5f).withMultipliedBrightness (0.75f);
@@ -71,4 +77,32 @@ TEST (SampleSelectionShade, TheShadeLiesUnderTheGridLines)
     const auto tint = ThemePalette::instance().accent.secondary.withMultipliedSaturation (1.5f).withMultipliedBrightness (0.75f);
     EXPECT_LE (distance (pixelAt (view, lineX), line), 3) << "the line is drawn over the shade";
     EXPECT_LE (distance (pixelAt (view, lineX - 20.0f), besideLine.overlaidWith (tint.withAlpha (0.2f))), 3);
+}
+
+// A new selection is made at the release: while it is dragged the old one
+// stays, and nothing is reported until the mouse goes up.
+TEST (SampleSelectionShade, ANewSelectionIsReportedOnceAtTheRelease)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    f.select (0.1, 0.3);
+    std::vector<std::tuple<double, double, bool>> reports;
+    auto inner = view.onSelectionChanged;
+    view.onSelectionChanged = [&] (double a, double b, bool final)
+    {
+        reports.emplace_back (a, b, final);
+        if (inner)
+            inner (a, b, final);
+    };
+    const float x0 = view.secondsToX (0.4), x1 = view.secondsToX (0.6);
+    view.mouseDown (mouseEventOn (view, {x0, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE (reports.empty()) << "nothing while the drag runs";
+    EXPECT_NEAR (f.editor.getSelection().first, 0.1, 1.0e-9);
+    EXPECT_NEAR (f.editor.getSelection().second, 0.3, 1.0e-9);
+    view.mouseUp (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}));
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_TRUE (std::get<2> (reports[0]));
+    EXPECT_NEAR (f.editor.getSelection().first, 0.4, 0.02); // moved to a zero crossing
+    EXPECT_NEAR (f.editor.getSelection().second, 0.6, 0.02);
 }

@@ -3,6 +3,7 @@
 #include "effecteditors/EditorKnobRow.h"
 
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 #include "widgets/KnobValueText.h"
 #include "widgets/MappedControlLayout.h"
 
@@ -77,9 +78,21 @@ juce::Rectangle<float> ReverbModeVisualizer::plotArea() const
     return {b.getX() + 7.0f, b.getY() + 6.0f, juce::jmax (0.0f, b.getWidth() - 14.0f), juce::jmax (0.0f, b.getHeight() - 24.0f)};
 }
 
+void ReverbModeVisualizer::paintPanelAndGrid (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
+    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (1.0f), 3.0f);
+    // -20 and -40 dB across, the quarters of the span down.
+    g.setColour (juce::Colour (0xff252528));
+    for (int i = 1; i <= 2; ++i)
+        g.drawHorizontalLine ((int) (plot.getY() + plot.getHeight() * (float) i / 3.0f), plot.getX(), plot.getRight());
+    for (int i = 1; i <= 3; ++i)
+        g.drawVerticalLine ((int) (plot.getX() + plot.getWidth() * (float) i / 4.0f), plot.getY(), plot.getBottom());
+}
+
 void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
 {
     const auto area = plotArea();
+    paintPanelAndGrid (g, area);
     // The modulated hall's curves, shimmer's arrows and the expanse's rings
     // move with time; the other algorithms' pictures stand still.
     if (view.mode >= 7)

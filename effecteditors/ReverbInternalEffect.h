@@ -25,11 +25,14 @@ public:
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+    // Its own themed panel and grid under the curves.
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     // The decay read-out ("RT60~4.5s", "RT60~600ms") from the mode, the room size and freeze.
     void updateRt60Text();
     void paintSweep (juce::Graphics& g, juce::Rectangle<float> plot) const;
+    void paintPanelAndGrid (juce::Graphics& g, juce::Rectangle<float> plot) const;
     juce::Rectangle<float> plotArea() const;
     // The algorithms whose curves do not move keep them in a layer that is
     // drawn again only when what it shows changes.

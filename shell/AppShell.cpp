@@ -752,10 +752,7 @@ void AppShell::loadSettings()
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
     {
-        for (const auto& folder : Virodad::Clap::defaultClapSearchPaths())
-            values.pluginPaths.addIfNotAlreadyThere (folder);
-        for (const auto& folder :
-             Virodad::Clap::splitClapPathVariable (juce::SystemStats::getEnvironmentVariable ("CLAP_PATH", {})))
+        for (const auto& folder : Virodad::Clap::clapSearchPaths())
             values.pluginPaths.addIfNotAlreadyThere (folder);
         verbose ("[Settings] Seeded standard CLAP search paths");
         values.clapPathsSeeded = true;

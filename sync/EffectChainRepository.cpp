@@ -6,6 +6,7 @@
 #include "Common/PluginDisplayName.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/PluginStateText.h"
+#include "engine/hosting/PluginBuses.h"
 #include "plugins/PluginInstanceLifetime.h"
 #include "sync/MessageThreadHandover.h"
 #include "sync/PluginInstanceCreation.h"
@@ -152,14 +153,15 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
         {
             instance->setPlayHead (&engine);
             const auto& s = slots[(size_t)r.slotIndex];
-            if (s.sidechainSourceTrackId != 0 && instance->getBusCount (true) > 1)
-                if (auto* bus = instance->getBus (true, 1))
-                    bus->enable (true);
-            // On the message thread: a VST3's prepare locks it, and a window that closes while a
-            // project loads waits for the load's thread, which gives the job up when told to stop.
+            const bool sidechain = s.sidechainSourceTrackId != 0;
+            // Buses and play layout as every hosted effect gets them, so the slot
+            // runs it as a later device restart would. On the message thread: a
+            // VST3's prepare locks it, and a window that closes while a project
+            // loads waits for the load's thread, which gives the job up when told to stop.
             const double rate = engine.getEngineSampleRate();
-            const int block = 4 * engine.getEngineBlockSize();
-            if (!runOnMessageThreadAndWait ([instance, rate, block] { instance->prepareToPlay (rate, block); },
+            const int block = std::max (1, engine.getEngineBlockSize());
+            if (!runOnMessageThreadAndWait ([instance, rate, block, sidechain]
+                                            { Virodad::configureHostedEffectBuses (*instance, rate, block, sidechain); },
                                             pluginHandoverTimeoutMs, [] { return juce::Thread::currentThreadShouldExit(); }))
             {
                 load.instance.reset();
@@ -302,6 +304,10 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
                 processor->setState (s.internalState);
                 fresh->appliedInternalState = s.internalState;
             }
+        }
+        else if (deferHosted || s.pluginPath == fresh->description.fileOrIdentifier)
+        {
+            // The project loader restores hosted plug-ins itself: no load was tried, so none failed.
         }
         else if (s.pluginPath.isEmpty())
         {

@@ -242,7 +242,7 @@ void setSlotMuted (juce::Component& component, bool on)
     setControlFlag (component, ControlFlags::slotMuted, on);
 }
 
-void setSectionOffProperty (juce::Component& component, bool on)
+void setSectionOff (juce::Component& component, bool on)
 {
     setControlFlag (component, ControlFlags::sectionOff, on);
 }

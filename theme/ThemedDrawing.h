@@ -47,7 +47,7 @@ void fillPathWithPointGradient (juce::Graphics& g, const juce::Path& path, juce:
 bool isControlDimmed (const juce::Component& component);
 void setControlFlag (juce::Component& component, const juce::Identifier& property, bool on);
 void setSlotMuted (juce::Component& component, bool on);
-void setSectionOffProperty (juce::Component& component, bool on);
+void setSectionOff (juce::Component& component, bool on);
 void setSimpleLinear (juce::Component& component, bool on);
 
 namespace ControlFlags

@@ -27,8 +27,8 @@ struct EffectSelectorOption
 struct EffectSelectorSelection
 {
     int kind = 0;
-    juce::String name, path, typeId;
-    int number = 0;
+    juce::String pluginPath, typeId, name;
+    int pluginUid = 0;
 };
 
 class EffectSelectorComponent : public PluginSelectorComponentBase<EffectSelectorOption>

@@ -246,7 +246,7 @@ void applyControls (const SectionSwitch& s, bool off)
         {
             control->setEnabled (true);
             if (dynamic_cast<juce::Slider*> (control) != nullptr)
-                setSectionOffProperty (*control, off);
+                setSectionOff (*control, off);
             control->setAlpha (1.0f);
         }
         if (label != nullptr)
@@ -283,7 +283,7 @@ void refreshSectionSwitches (SectionSwitchTable& table)
             {
                 control->setEnabled (false);
                 if (dynamic_cast<juce::Slider*> (control) != nullptr)
-                    setSectionOffProperty (*control, a);
+                    setSectionOff (*control, a);
                 control->setAlpha (0.3f);
             }
             if (label != nullptr)

@@ -817,8 +817,12 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    const bool changedNotes = (mode == moveDrag || mode == resizeDrag || mode == newNoteDrag || mode == stretchDrag) &&
-                              (dragMoved || pendingUndoLabel.isNotEmpty());
+    // Only a drag past the threshold is an edit: a jiggle that the snap showed
+    // as a nudge is dropped with its label, and the owner's notes put it back.
+    const bool draggedNotes = mode == moveDrag || mode == resizeDrag || mode == newNoteDrag || mode == stretchDrag;
+    const bool changedNotes = draggedNotes && dragMoved;
+    if (draggedNotes && !dragMoved && mode != newNoteDrag)
+        pendingUndoLabel = {};
     if (mode == bandDrag)
     {
         applyRubberBand (bandRect);

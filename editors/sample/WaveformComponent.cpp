@@ -276,31 +276,55 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
 
     // The clip content colour mode the user chose, not the background's brightness.
     const bool dark = Virodad::isDarkColourMode();
-    if (selectionStart >= 0.0 && selectionEnd > selectionStart)
-    {
-        const int left = juce::jmax (clip.getX(), (int)std::floor (secondsToX (selectionStart)));
-        const int right = juce::jmin (clip.getRight(), (int)std::ceil (secondsToX (selectionEnd)));
-        if (viewMode == waveformMode && right > left)
-        {
-            // The selected part again, brighter, over the cached picture.
-            const juce::Graphics::ScopedSaveState save (g);
-            g.reduceClipRegion (left, 0, right - left, getHeight());
-            makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
-                .paint (g, getWidth(), getHeight(), left, right, waveColour.brighter (dark ? 0.55f : 0.3f), true);
-        }
-        drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
-                                                                               secondsToX (selectionEnd),
-                                                                               (float)getHeight()),
-                                palette.accent.secondary, dark, false);
-    }
+    const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
+    const bool draggingNew = dragMode == dragNewSelection && dragCurrentX >= 0.0f;
+    const auto selectedSpan = juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
+                                                                          secondsToX (selectionEnd), (float)getHeight());
+    const auto draggedSpan = juce::Rectangle<float>::leftTopRightBottom (juce::jmin (dragPressX, dragCurrentX), 0.0f,
+                                                                         juce::jmax (dragPressX, dragCurrentX),
+                                                                         (float)getHeight());
     // A new selection being dragged is shaded again over the span the pointer covers.
-    if (dragMode == dragNewSelection && dragCurrentX >= 0.0f)
-        drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (juce::jmin (dragPressX, dragCurrentX), 0.0f,
-                                                                           juce::jmax (dragPressX, dragCurrentX),
-                                                                           (float)getHeight()),
-                                palette.accent.secondary, dark, true);
+    const auto shadeSpans = [&]
+    {
+        if (haveSelection)
+            drawSelectionHighlight (g, selectedSpan, palette.accent.secondary, dark, false);
+        if (draggingNew)
+            drawSelectionHighlight (g, draggedSpan, palette.accent.secondary, dark, true);
+    };
+    if (viewMode == waveformMode && (haveSelection || draggingNew))
+    {
+        // The shaded strip is drawn again from its background up, so the shade
+        // lies under the grid lines and the waveform, as it does on the rest.
+        auto strip = (haveSelection ? selectedSpan : draggedSpan);
+        if (haveSelection && draggingNew)
+            strip = strip.getUnion (draggedSpan);
+        const auto area = strip.getSmallestIntegerContainer().getIntersection (clip);
+        if (!area.isEmpty())
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (area);
+            const auto grid = currentBeatGrid();
+            g.setColour (backgroundColour());
+            g.fillRect (area);
+            paintBeatGrid (g, grid, true, false);
+            shadeSpans();
+            paintBeatGrid (g, grid, false, true);
+            paintChannels (g, area);
+            const int left = juce::jmax (area.getX(), (int)std::floor (selectedSpan.getX()));
+            const int right = juce::jmin (area.getRight(), (int)std::ceil (selectedSpan.getRight()));
+            if (haveSelection && right > left)
+            {
+                // The selected part again, brighter.
+                g.reduceClipRegion (left, 0, right - left, getHeight());
+                makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
+                    .paint (g, getWidth(), getHeight(), left, right, waveColour.brighter (dark ? 0.55f : 0.3f), true);
+            }
+        }
+    }
+    else
+        shadeSpans();
 
-    if (selectionStart >= 0.0 && selectionEnd > selectionStart)
+    if (haveSelection)
     {
         const auto edge = palette.accent.secondaryLight;
         g.setColour (juce::Colour::fromHSV (edge.getHue(), juce::jmin (1.0f, edge.getSaturation() * 1.5f),
@@ -910,7 +934,8 @@ SampleEditorContainer::WaveformComponent::BeatGrid SampleEditorContainer::Wavefo
     return grid;
 }
 
-void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid) const
+void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid, bool shadeBars,
+                                                             bool lines) const
 {
     const double pixelsPerSecond = (double)secondsToX (1.0) - (double)secondsToX (0.0);
     if (!(grid.secondsPerBeat > 0.0) || !(pixelsPerSecond > 0.0))
@@ -926,7 +951,7 @@ void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g,
     const auto base = backgroundColour();
     const auto& palette = ThemePalette::instance();
 
-    if (barPixels >= 6.0)
+    if (shadeBars && barPixels >= 6.0)
     {
         g.setColour (palette.app.tracks.editorGridBgAlt);
         for (auto bar = (juce::int64)std::floor (firstBeat / perBar); bar * perBar <= lastBeat; ++bar)
@@ -937,6 +962,8 @@ void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g,
             }
     }
 
+    if (!lines)
+        return;
     // Snapping shows every step it snaps to; otherwise bars, and beats once they are wide.
     double step = 0.0;
     if (grid.snapToGrid)
@@ -1353,12 +1380,11 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
     }
     else
     {
+        // The selection there is stays until the release makes the new one.
         dragMode = dragNewSelection;
         dragAnchor = t;
         dragPressX = e.position.x;
         dragCurrentX = -1.0f;
-        setSelection (-1.0, -1.0);
-        reportSelection (false);
     }
 }
 
@@ -1447,8 +1473,14 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
         setSelection (dragAnchor, juce::jmin (getLengthSeconds(), juce::jmax (t, dragAnchor + 0.001)));
     else
     {
-        dragCurrentX = e.position.x;
-        setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
+        // Only the shade of the dragged span follows the pointer.
+        const auto before = juce::jmin (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX);
+        const auto after = juce::jmax (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX);
+        dragCurrentX = juce::jlimit (0.0f, (float) getWidth(), e.position.x);
+        const auto left = juce::jmin (before, dragCurrentX), right = juce::jmax (after, dragCurrentX);
+        repaint (juce::Rectangle<float>::leftTopRightBottom (left - 2.0f, 0.0f, right + 2.0f, (float) getHeight())
+                     .getSmallestIntegerContainer());
+        return;
     }
     reportSelection (false);
 }
@@ -1492,9 +1524,23 @@ void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent& 
         repaint();
         return;
     }
-    // A press that hardly moved is a click: it clears the selection.
-    if (mode == dragNewSelection && std::abs (e.position.x - dragPressX) < 5.0f)
-        setSelection (-1.0, -1.0);
+    if (mode == dragNewSelection)
+    {
+        // A press that hardly moved is a click: it clears the selection.
+        // Otherwise the new selection runs between the press and the release.
+        repaintSeconds (xToSeconds (juce::jmin (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX)),
+                        xToSeconds (juce::jmax (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX)));
+        dragCurrentX = -1.0f;
+        if (std::abs (e.position.x - dragPressX) < 5.0f)
+            setSelection (-1.0, -1.0);
+        else
+        {
+            const double length = getLengthSeconds();
+            const double a = juce::jlimit (0.0, length, xToSeconds (dragPressX));
+            const double b = juce::jlimit (0.0, length, xToSeconds (e.position.x));
+            setSelection (juce::jmin (a, b), juce::jmax (a, b));
+        }
+    }
     if (selectionEnd > selectionStart && snapSelection)
     {
         const auto [a, b] = snapSelection (selectionStart, selectionEnd);

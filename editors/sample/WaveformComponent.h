@@ -212,7 +212,8 @@ private:
     };
     BodyKey currentBodyKey() const;
     BeatGrid currentBeatGrid() const;
-    void paintBeatGrid (juce::Graphics&, const BeatGrid&) const;
+    // The odd bars' shade and the grid lines; either may be left out.
+    void paintBeatGrid (juce::Graphics&, const BeatGrid&, bool shadeBars = true, bool lines = true) const;
     struct SpectrogramLayout
     {
         double start = 0.0, end = 0.0;

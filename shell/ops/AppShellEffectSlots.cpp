@@ -285,7 +285,7 @@ void AppShell::replaceEffectAtIndex (int trackIndex, int slotIndex, const Effect
     if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots || !(isBuiltIn (selection) || isPlugin (selection)))
         return;
     // A plug-in file that cannot load changes nothing, not even half of the swap.
-    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.path) : juce::String(); problem.isNotEmpty())
+    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.pluginPath) : juce::String(); problem.isNotEmpty())
     {
         reportPluginProblem (*this, problem);
         return;
@@ -312,7 +312,7 @@ void AppShell::replaceEffectAtIndex (int trackIndex, int slotIndex, const Effect
             }
             else
                 Steps<EffectSlotTag>::discardSlotLanes (shell, trackIndex, false, slotIndex);
-            shell.loadPluginFromFile (selection.path, false, slotIndex, trackIndex, selection.number);
+            shell.loadPluginFromFile (selection.pluginPath, false, slotIndex, trackIndex, selection.pluginUid);
         });
 }
 
@@ -322,7 +322,7 @@ void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorCo
     const int slots = slotCount (store.getState(), -1, false);
     if (slotIndex < 0 || slotIndex >= slots || !(isBuiltIn (selection) || isPlugin (selection)))
         return;
-    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.path) : juce::String(); problem.isNotEmpty())
+    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.pluginPath) : juce::String(); problem.isNotEmpty())
     {
         reportPluginProblem (*this, problem);
         return;
@@ -336,7 +336,7 @@ void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorCo
             if (isPlugin (selection) && !wasBuiltIn)
             {
                 Steps<EffectSlotTag>::discardSlotLanes (shell, -1, false, slotIndex);
-                shell.loadMasterPluginEffect (selection.path, slotIndex, selection.number);
+                shell.loadMasterPluginEffect (selection.pluginPath, slotIndex, selection.pluginUid);
                 return;
             }
             // A built-in slot is no plug-in slot: the new device takes its place.
@@ -344,7 +344,7 @@ void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorCo
             S::AddMasterEffectAction add;
             add.isInternal = isBuiltIn (selection);
             add.internalPluginId = add.isInternal ? selection.typeId : juce::String();
-            add.pluginPath = add.isInternal ? juce::String() : selection.path;
+            add.pluginPath = add.isInternal ? juce::String() : selection.pluginPath;
             add.name = add.isInternal ? juce::String() : selection.name;
             add.color = builtInMasterColour;
             add.insertIndex = slotIndex;
@@ -352,7 +352,7 @@ void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorCo
             add.undo = undoable ("Add master effect slot");
             shell.store.dispatch (add);
             if (!add.isInternal)
-                shell.loadMasterPluginEffect (selection.path, slotIndex, selection.number);
+                shell.loadMasterPluginEffect (selection.pluginPath, slotIndex, selection.pluginUid);
         });
 }
 
@@ -561,7 +561,7 @@ void AppShell::showAddEffectMenu()
                 shell->store.dispatch (S::AddInternalEffectAction{trackIndex, s.typeId, -1, freshEffectState (s.typeId),
                                                                   undoable ("Add internal effect")});
             else if (const int slots = slotCount (shell->store.getState(), trackIndex, false); isPlugin (s) && slots >= 0)
-                shell->loadPluginFromFile (s.path, false, slots, trackIndex, s.number);
+                shell->loadPluginFromFile (s.pluginPath, false, slots, trackIndex, s.pluginUid);
         });
 }
 
@@ -590,7 +590,7 @@ void AppShell::showAddMasterEffectMenu()
             }
             // A full chain takes no more: loading past its end would overwrite its last slot.
             else if (isPlugin (s) && slots < VirodadStore::maxEffectSlotsPerChain)
-                shell->loadMasterPluginEffect (s.path, slots, s.number);
+                shell->loadMasterPluginEffect (s.pluginPath, slots, s.pluginUid);
         });
 }
 
@@ -607,7 +607,7 @@ void AppShell::showAddEffectMenuAtIndexForTrack (int trackIndex, int index)
                 return;
             if (isPlugin (s))
             {
-                shell->insertPluginEffectFromFile (s.path, index, trackIndex, s.number);
+                shell->insertPluginEffectFromFile (s.pluginPath, index, trackIndex, s.pluginUid);
                 return;
             }
             if (!isBuiltIn (s))
@@ -630,7 +630,7 @@ void AppShell::showAddMasterEffectMenuAtIndex (int index)
             if (shell == nullptr || !(isBuiltIn (s) || isPlugin (s)))
                 return;
             if (isPlugin (s))
-                if (const auto problem = pluginFileProblem (s.path); problem.isNotEmpty())
+                if (const auto problem = pluginFileProblem (s.pluginPath); problem.isNotEmpty())
                 {
                     reportPluginProblem (*shell, problem);
                     return;
@@ -641,7 +641,7 @@ void AppShell::showAddMasterEffectMenuAtIndex (int index)
             S::AddMasterEffectAction add;
             add.isInternal = isBuiltIn (s);
             add.internalPluginId = add.isInternal ? s.typeId : juce::String();
-            add.pluginPath = add.isInternal ? juce::String() : juce::File (s.path).getFullPathName();
+            add.pluginPath = add.isInternal ? juce::String() : juce::File (s.pluginPath).getFullPathName();
             add.name = add.isInternal ? juce::String() : s.name;
             add.color = builtInMasterColour;
             add.insertIndex = index;
@@ -650,7 +650,7 @@ void AppShell::showAddMasterEffectMenuAtIndex (int index)
             S::EffectAutomationLaneKeeper keeper (shell->engine, shell->store);
             Virodad::dispatchWithSlotLanes (shell->store, keeper, add);
             if (!add.isInternal && slotCount (shell->store.getState(), -1, false) > before)
-                shell->loadMasterPluginEffect (s.path, index < 0 || index > before ? before : index, s.number);
+                shell->loadMasterPluginEffect (s.pluginPath, index < 0 || index > before ? before : index, s.pluginUid);
         });
 }
 
@@ -678,7 +678,7 @@ void ShellMidiOps::addChosenMidiEffect (AppShell& shell, int trackIndex, int ind
                                                                undoable ("Add MIDI effect")});
     else
         Virodad::dispatchWithSlotLanes (shell.store, keeper,
-                                        S::LoadMidiEffectAction{trackIndex, s.path, s.name, index, s.number,
+                                        S::LoadMidiEffectAction{trackIndex, s.pluginPath, s.name, index, s.pluginUid,
                                                                 undoable ("Add MIDI effect plugin")});
 }
 
@@ -716,8 +716,8 @@ void AppShell::showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex,
         {
             if (auto* shell = safe.get())
                 shell->replaceMidiEffectAtIndex (trackIndex, slotIndex, isBuiltIn (s) ? s.typeId : juce::String(),
-                                                 isPlugin (s) ? s.path : juce::String(),
-                                                 isPlugin (s) ? s.name : juce::String(), isPlugin (s) ? s.number : 0);
+                                                 isPlugin (s) ? s.pluginPath : juce::String(),
+                                                 isPlugin (s) ? s.name : juce::String(), isPlugin (s) ? s.pluginUid : 0);
         });
 }
 

@@ -40,6 +40,16 @@ bool holdsRecordedData (const TrackContent& clip)
     return false;
 }
 
+// A capture lane's take file that no clip keeps: deleted, and the engine forgets it.
+void discardCaptureLaneTakeFile (HostAudioProcessor& engine, int lane)
+{
+    if (lane < 0)
+        return;
+    if (const auto file = engine.getCaptureLaneTakeFile (lane); file.existsAsFile())
+        file.deleteFile();
+    engine.clearCaptureLaneTakeFile (lane);
+}
+
 // The whole beat past the last controller point, as the clip grew while recording.
 double latestControllerPoint (const TrackContent& clip)
 {
@@ -409,15 +419,12 @@ void TakeRecorder::commit (std::vector<juce::AudioBuffer<float>>& takes, const s
     {
         auto& target = audioTargets[i];
         const int lane = target.laneIndex;
-        const auto streamed = lane >= 0 ? s.engine.getCaptureLaneTakeFile (lane) : juce::File();
         if (lane < 0 || !audible[i] || rate <= 0.0)
         {
-            if (streamed.existsAsFile())
-                streamed.deleteFile();
-            if (lane >= 0)
-                s.engine.clearCaptureLaneTakeFile (lane);
+            discardCaptureLaneTakeFile (s.engine, lane);
             continue;
         }
+        const auto streamed = s.engine.getCaptureLaneTakeFile (lane);
         const auto* state = s.store.getState().findContent (target.contentId);
         TakePlacementInput in;
         in.startBeat = state != nullptr ? state->startBeat : target.clipStartBeat;
@@ -437,7 +444,11 @@ void TakeRecorder::commit (std::vector<juce::AudioBuffer<float>>& takes, const s
 
         juce::File file;
         if (streamed.existsAsFile() && streamed.getSize() > 0 && s.samples != nullptr)
+        {
             file = s.samples->importSample (streamed);
+            // Announced as a written take is, so the browser lists it with the project's samples.
+            s.samples->registerProjectSampleFile (file);
+        }
         if (!file.existsAsFile() && s.samples != nullptr)
             file = s.samples->writeClipSampleFile (target.contentId, "Recording", takes[i], rate, s.bitDepth ? s.bitDepth() : 24);
         if (file.existsAsFile())
@@ -494,12 +505,7 @@ void TakeRecorder::discard()
         deleteClip (target.contentId, false);
     for (const auto& target : audioTargets)
     {
-        if (target.laneIndex >= 0)
-        {
-            if (const auto file = s.engine.getCaptureLaneTakeFile (target.laneIndex); file.existsAsFile())
-                file.deleteFile();
-            s.engine.clearCaptureLaneTakeFile (target.laneIndex);
-        }
+        discardCaptureLaneTakeFile (s.engine, target.laneIndex);
         deleteClip (target.contentId, false);
     }
     historyMark.cutBack (s.store);

@@ -254,6 +254,27 @@ TEST (EditorVisualizers, LimiterShowsTheLiveGainReduction)
 // then only shows it; the layer is drawn again when what it shows changes, and
 // the editor's golden shows it looks as drawn directly. The modulated hall
 // draws live.
+// The reverb picture sits on a themed panel one pixel inside its bounds, with
+// its grid at -20 and -40 dB and at the quarters of the time span.
+TEST (EditorVisualizers, ReverbPlotHasItsPanelAndGrid)
+{
+    ReverbModeVisualizer v;
+    v.setSize (260, 76);
+    v.cyclePhase = 0.99f; // the sweep line has faded out
+    juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        v.paintEntireComponent (g, false);
+    }
+    // Plot: x 7, y 6, 246 x 52; the tails have died out on the right.
+    const juce::Colour grid (0xff252528);
+    EXPECT_EQ (image.getPixelAt (228, 6 + 52 / 3), grid) << "-20 dB line";
+    EXPECT_EQ (image.getPixelAt (228, 6 + 52 * 2 / 3), grid) << "-40 dB line";
+    EXPECT_EQ (image.getPixelAt (7 + 246 * 3 / 4, 30), grid) << "three quarters of the span";
+    EXPECT_NE (image.getPixelAt (228, 6 + 52 / 3 + 3), grid);
+    EXPECT_LT (image.getPixelAt (0, 38).getAlpha(), 128) << "the panel is inset by one pixel, only its outline's edge reaches here";
+}
+
 TEST (EditorVisualizers, StillReverbCurvesComeFromTheirLayer)
 {
     Probe<ReverbModeVisualizer> v;

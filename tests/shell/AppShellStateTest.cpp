@@ -844,6 +844,44 @@ TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsO
     EXPECT_EQ (roll->getEditedNotes().size(), 2u) << "the undone state reaches the roll";
 }
 
+// A press that jiggles less than the drag threshold edits nothing, even where
+// the snap has already nudged an off-grid note on screen.
+TEST_F (ShellContentFixture, AJiggleUnderTheDragThresholdRecordsNoEdit)
+{
+    auto& surface = roll->getRoll();
+    surface.gridStep = 0.25;
+    surface.setTool (Virodad::PianoRollComponent::multiTool);
+    struct Case
+    {
+        const char* what;
+        int pitch; // a note of its own, so that each case loads afresh
+        float pressX;
+    };
+    for (const auto& c : {Case{"the body", 60, (float) surface.xForBeat (0.6)},
+                          Case{"the right edge", 62, (float) surface.xForBeat (1.1) - 1.0f}})
+    {
+        SCOPED_TRACE (c.what);
+        VirodadStore::SetContentNotesAction load;
+        load.contentId = 101;
+        load.notesData = notesJson ({{(double) c.pitch, 0.1, 1.0}}); // beats 0.1 to 1.1
+        store().dispatch (load);
+        ASSERT_EQ (roll->getEditedNotes().size(), 1u);
+        const auto before = store().getUndoCount();
+        const float y = (float) surface.rowTop (c.pitch) + 4.0f;
+        const juce::Point<float> down (c.pressX, y), jiggled (c.pressX + 2.0f, y + 1.0f);
+        surface.mouseDown (VirodadTest::dragEventOn (surface, down, down));
+        surface.mouseDrag (VirodadTest::dragEventOn (surface, down, jiggled));
+        surface.mouseUp (VirodadTest::dragEventOn (surface, down, jiggled));
+        // A press on the body is at most the click that selects the note.
+        for (std::size_t i = 0; i < store().getUndoCount() - before; ++i)
+            EXPECT_EQ (store().getUndoLabels()[i], "Select notes");
+        const auto& stored = store().getState().contents.at (101).notesData;
+        ASSERT_EQ (stored.size(), 1);
+        EXPECT_DOUBLE_EQ ((double) stored[0]["start"], 0.1);
+        EXPECT_DOUBLE_EQ ((double) stored[0]["duration"], 1.0);
+    }
+}
+
 // The demo project as the program opens it: its bass clip, selected, is drawn
 // in the Content tab's piano roll. VIRODAD_SCREENSHOT_DIR keeps the window's picture.
 TEST_F (ShellStateFixture, TheDemoBassClipShowsItsNotesInTheContentTab)

@@ -8,10 +8,13 @@
 #include "support/MessagePump.h"
 #include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
+#include "browser/BrowserPanel.h"
+#include "browser/BrowserModels.h"
 #include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The running program on the test sound card, driven only by control
@@ -136,6 +139,10 @@ TEST_F (ShellAudioHarness, ASineRecordedForTwoSecondsIsTheTakeFilesLevel)
         << juce::JSON::toString (run ("test.recording.getStreamState"));
     EXPECT_TRUE (clipFile().endsWith (take.getFileName())) << clipFile();
     ASSERT_TRUE (take.existsAsFile());
+    // The take is one of the project's samples in the browser, as a written take is.
+    const auto& listed = shell->getBrowserPanel().getProjectSamplesModel()->samples;
+    EXPECT_TRUE (std::find (listed.begin(), listed.end(), juce::File (clipFile())) != listed.end())
+        << "the streamed take is not in the browser's project samples";
     EXPECT_GE (static_cast<double> (run ("test.recording.getStreamState")["data"]["lanes"][0]["recordedSamples"]), 2.0 * rate);
 
     // Away from the take's edges the file holds the sine at its gain.

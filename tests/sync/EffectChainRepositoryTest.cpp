@@ -383,3 +383,41 @@ TEST_F (ChainFixture, EditsAfterAnUnchangedSyncStillReachTheSlots)
     EXPECT_EQ (slot->mix, 0.25f);
     EXPECT_EQ (chain()[0], slot) << "the same slot object throughout";
 }
+
+// A hosted effect created by the sync is set up as the engine sets up every
+// hosted effect: stereo in and out at the device's rate, four blocks of room.
+TEST_F (HostedFixture, ACreatedEffectGetsTheEnginesPlayLayout)
+{
+    engine.prepareToPlay (48000.0, 256);
+    slots() = {hostedSlot ("h", "/plugins/Chorus.mock")};
+    syncNow();
+    ASSERT_EQ (chain().size(), 1u);
+    auto* plugin = chain()[0]->hostedPlugin;
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (plugin->getSampleRate(), 48000.0);
+    EXPECT_EQ (plugin->getBlockSize(), 4 * 256);
+    engine.releaseResources();
+}
+
+// A project load restores hosted plug-ins itself: a built-in slot that the
+// loaded state makes hosted is replaced by an empty hosted slot, not one
+// that reports a failed load nobody tried.
+TEST_F (HostedFixture, ADeferredSyncMarksNoLoadFailedForABuiltInSlotTurnedHosted)
+{
+    slots() = {builtInSlot ("x", "gain")};
+    syncNow();
+    ASSERT_TRUE (chain()[0]->isBuiltIn);
+    slots() = {hostedSlot ("x", "/plugins/Chorus.mock")};
+    sync.syncToEngine (state, {}, true);
+    ASSERT_EQ (chain().size(), 1u);
+    EXPECT_FALSE (chain()[0]->isBuiltIn);
+    EXPECT_EQ (chain()[0]->hostedPlugin, nullptr);
+    EXPECT_FALSE (chain()[0]->loadFailed);
+    EXPECT_TRUE (chain()[0]->loadError.isEmpty()) << chain()[0]->loadError;
+    EXPECT_EQ (format->created.load(), 0);
+
+    syncNow();
+    ASSERT_NE (chain()[0]->hostedPlugin, nullptr) << "the next plain sync loads it";
+}

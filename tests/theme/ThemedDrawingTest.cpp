@@ -31,9 +31,9 @@ TEST (ThemedDrawing, DimmingFlagsRepaintOnlyOnChange)
     EXPECT_FALSE (Virodad::isControlDimmed (control));
     Virodad::setSlotMuted (control, false); // never had it: stays absent
     EXPECT_FALSE (control.getProperties().contains (Virodad::ControlFlags::slotMuted));
-    Virodad::setSectionOffProperty (control, true);
+    Virodad::setSectionOff (control, true);
     EXPECT_TRUE (Virodad::isControlDimmed (control));
-    Virodad::setSectionOffProperty (control, false);
+    Virodad::setSectionOff (control, false);
     parent.setEnabled (false);
     EXPECT_TRUE (Virodad::isControlDimmed (control)); // a disabled ancestor dims too
 }

@@ -149,8 +149,8 @@ TEST (EffectSelector, AChoiceFiresOnceAndClosesTheCallOut)
     ASSERT_EQ (chosen.size(), 1u);
     EXPECT_EQ (chosen[0].kind, 2);
     EXPECT_EQ (chosen[0].name, "Zed Arp");
-    EXPECT_EQ (chosen[0].path, "/plugins/ZedArp.vst3");
-    EXPECT_EQ (chosen[0].number, 7);
+    EXPECT_EQ (chosen[0].pluginPath, "/plugins/ZedArp.vst3");
+    EXPECT_EQ (chosen[0].pluginUid, 7);
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return alive == nullptr; }, 3000));
 }
 } // namespace

@@ -145,10 +145,10 @@ protected:
         OpsShellFixture::TearDown();
         Virodad::PluginCatalog::setFolder ({});
     }
-    EffectSelectorComponent::Selection builtIn (const juce::String& type) { return {1, type, {}, type, 0}; }
+    EffectSelectorComponent::Selection builtIn (const juce::String& type) { return {1, {}, type, type, 0}; }
     EffectSelectorComponent::Selection plugin (const juce::File& f)
     {
-        return {2, f.getFileNameWithoutExtension(), f.getFullPathName(), {}, 0};
+        return {2, f.getFullPathName(), {}, f.getFileNameWithoutExtension(), 0};
     }
 };
 } // namespace

@@ -24,9 +24,9 @@ public:
     std::function<void (int, float, float)> onBandEdgesChanged;
     std::function<void (int, float)> onThresholdChanged;
     std::function<void (int, float)> onRatioChanged;
-    std::function<void (int)> onSoloBand;
     std::function<void (int, int)> onLinkToController;
     std::function<void (juce::Rectangle<int>)> onSidechainSourceRequested;
+    std::function<void (int)> onSoloBand;
 
     MultibandState displayState, workingState;
     std::array<float, 96> spectrum{};

@@ -227,6 +227,9 @@ void TrackContent::setSourceAudio (const juce::AudioBuffer<float>& buffer, doubl
 TrackContent::ProcessedAudioResult TrackContent::setSourceAudioAndRender (const juce::AudioBuffer<float>& buffer,
                                                                           double rate, bool applyPitch)
 {
+    // Unusable audio (or a clip that holds no sample) keeps the source it had.
+    if (type != sampleKind || buffer.getNumChannels() <= 0 || buffer.getNumSamples() <= 0 || !(rate > 0.0))
+        return {};
     setSourceAudio (buffer, rate);
     return renderProcessedAudio (applyPitch);
 }
@@ -238,10 +241,20 @@ void TrackContent::setSampleAudio (const juce::AudioBuffer<float>& buffer)
 
 void TrackContent::adoptLoadedSample (const juce::AudioBuffer<float>& buffer, double rate)
 {
+    // Audio without channels, samples or a rate is not a loaded sample: the
+    // render would divide by its rate.
+    if (buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0 && rate > 0.0)
+    {
+        sampleRate = rate;
+        sampleLengthSeconds = buffer.getNumSamples() / rate;
+        sampleLoaded = true;
+    }
+    else
+    {
+        sampleLoaded = false;
+        sampleLengthSeconds = 0.0;
+    }
     setSampleAudio (buffer);
-    sampleRate = rate;
-    sampleLengthSeconds = rate > 0.0 ? buffer.getNumSamples() / rate : 0.0;
-    sampleLoaded = buffer.getNumSamples() > 0;
     unpitchedProcessedAudio = nullptr;
 }
 

@@ -112,7 +112,7 @@ void OutputVisualizer::paint (juce::Graphics& g)
             break;
         case spectrumMode:
             Virodad::paintOutputSpectrum (g, content.toFloat(), spectrum.data(),
-                                          sampleRateProvider ? sampleRateProvider() : 0.0);
+                                          sampleRateProvider ? juce::jmax (sampleRateProvider(), 1.0) : 0.0);
             break;
         case vuMode: Virodad::paintVuMeters (g, content, levels); break;
         case loudnessMode: Virodad::paintLoudnessBars (g, content, levels); break;

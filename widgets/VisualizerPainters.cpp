@@ -227,19 +227,19 @@ void reverbModeDecayCurve (juce::Graphics& g, juce::Rectangle<float> area, float
                            juce::Colour colour, float fillOpacity, const ReverbModeView& v)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    if (points <= 0 || w <= 0.0f || h <= 0.0f || !(span > 0.0f))
+    if (points <= 0 || w <= 0.0f || h <= 0.0f || !(span > 0.0f) || !(decay > 0.0f))
         return;
     const int mode = juce::jlimit (0, 9, v.mode);
     const float gateTime = mode == gatedMode ? 0.55f * decayTime (v) : 10.0f * span;
-    const float T = juce::jmax (decay, 0.1f);
-    const float d60 = T / holdFactor (v);
+    const float d60 = decay / holdFactor (v);
+    const float rippleDecay = juce::jmax (decay, 0.1f);
     juce::Path line, fill;
     fill.startNewSubPath (x, y + h);
     for (int i = 0; i <= points; ++i)
     {
         const float t = (float) i / (float) points * span;
         float level = d60 > 9000.0f ? 0.0f : juce::jlimit (-60.0f, 0.0f, -60.0f * t / d60);
-        const float fade = std::exp (-t / T);
+        const float fade = std::exp (-t / rippleDecay);
         if (mode == modulatedMode)
             level += 1.8f * std::sin (1.8f * v.time + 3.5f * t) * fade;
         else if (mode == springMode)
@@ -404,7 +404,7 @@ void paintReverb2Ribbon (juce::Graphics& g, juce::Rectangle<float> area, const R
         {
             const float sx = x + (0.17f * (float)u + 0.12f) * w;
             g.setColour (accent.brighter (0.5f).withAlpha ((0.3f - 0.04f * (float)u) * v.amplitude));
-            g.drawLine (sx, c + 0.12f * h, sx + 0.06f * w, y + (0.04f * (float)u + 0.08f) * h, 1.3f);
+            g.drawLine (sx, c + 0.12f * h, sx + 0.06f * w, y + (0.04f * (float)u + 0.08f) * h, 1.2f);
         }
     }
     // Both curves in one path: three strokes a frame instead of six (the

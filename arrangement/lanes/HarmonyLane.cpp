@@ -1108,7 +1108,7 @@ void HarmonyLane::paintChordBlock (juce::Graphics& g, const HarmonyChordEvent& c
     const auto style = makeChipStyle();
     const auto chip = chordBlockBounds (c);
     Virodad::Harmony::paintChipBackground (g, chip, style, preview, true, true);
-    if (isSelected (c.id) && ! preview)
+    if (isSelected (c.id))
     {
         g.setColour (accent());
         g.drawRoundedRectangle ((float) chip.getX() + 0.5f, 2.5f, (float) juce::jmax (chip.getWidth() - 1, 0), 15.0f, 3.0f, 1.5f);
@@ -1203,8 +1203,9 @@ void HarmonyLane::paintScaleRow (juce::Graphics& g)
         if (i == selectedScale || (! dragging && i == hoveredScale))
         {
             g.setColour (juce::Colours::white.withAlpha (i == selectedScale ? 0.9f : 0.4f));
-            g.drawRoundedRectangle (marker.toFloat().translated (0.5f, 0.5f).withSizeKeepingCentre ((float) marker.getWidth() - 1.0f, (float) marker.getHeight() - 1.0f),
-                                    3.0f, i == selectedScale ? 1.5f : 1.0f);
+            const juce::Rectangle<float> outline ((float) marker.getX() + 0.5f, (float) marker.getY() + 0.5f,
+                                                  (float) marker.getWidth() - 1.0f, (float) marker.getHeight() - 1.0f);
+            g.drawRoundedRectangle (outline, 3.0f, i == selectedScale ? 1.5f : 1.0f);
         }
         g.setColour (accent().contrasting (0.9f));
         g.setFont (labelFont);

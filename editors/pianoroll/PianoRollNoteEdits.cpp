@@ -4,6 +4,7 @@
 // label pending and reports as a gesture's edit does.
 #include "editors/PianoRollComponent.h"
 #include "editors/AppClipboard.h"
+#include "widgets/GridSnapComboBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,7 +285,7 @@ juce::var PianoRollComponent::quantizeWithOptions()
 {
     const auto value = quantizeSettings.value;
     // Following the snap with the snap off (a step of 0) quantizes nothing.
-    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar()) : gridStepBeats());
+    return quantizeNotes (value != 0 ? snapDivisionToBeats (value, (double) beatsPerBar()) : gridStepBeats());
 }
 } // namespace Virodad
 

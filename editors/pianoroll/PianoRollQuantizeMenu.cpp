@@ -32,7 +32,7 @@ juce::String PianoRollContainer::quantizeGridLabel() const
     int found = 0;
     for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14})
     {
-        if (std::abs (Quantize::gridBeats (id, beatsPerBar) - step) <= 1e-9)
+        if (std::abs (snapDivisionToBeats (id, (double) beatsPerBar) - step) <= 1e-9)
         {
             found = id;
             break;

@@ -1,5 +1,7 @@
 #include "editors/pianoroll/QuantizeSettings.h"
 
+#include "widgets/GridSnapComboBox.h"
+
 #include <cmath>
 #include <limits>
 
@@ -53,27 +55,6 @@ const std::vector<GridPreset>& gridPresets()
     return presets;
 }
 
-double gridBeats (int id, int beatsPerBar)
-{
-    switch (id)
-    {
-        case 2: return 1.0 / 24.0;
-        case 3: return 0.0625;
-        case 4: return 1.0 / 12.0;
-        case 5: return 0.125;
-        case 6: return 0.25;
-        case 7: return 1.0 / 6.0;
-        case 8: return 0.25;
-        case 9: return 1.0 / 3.0;
-        case 10: return 0.5;
-        case 11: return 1.0;
-        case 12: return beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
-        case 13: return 2.0;
-        case 14: return -1.0;
-        default: return 0.0;
-    }
-}
-
 juce::String gridValueLabel (int id)
 {
     for (const auto& p : gridPresets())
@@ -105,7 +86,7 @@ QuantizeSettings sanitize (QuantizeSettings s)
     s.swing = juce::jlimit (50, 75, s.swing);
     if (s.target < 0 || s.target > 3)
         s.target = 0;
-    if (s.value != 0 && gridBeats (s.value, 4) <= 0.0)
+    if (s.value != 0 && snapDivisionToBeats (s.value, 4.0) <= 0.0)
         s.value = 0;
     return s;
 }

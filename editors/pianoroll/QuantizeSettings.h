@@ -22,8 +22,6 @@ struct GridPreset
 };
 // The snap presets in menu order, "Off" first.
 const std::vector<GridPreset>& gridPresets();
-// Beats of a grid value id; a bar counts beatsPerBar (1 when below 2).
-double gridBeats (int id, int beatsPerBar);
 juce::String gridValueLabel (int id);
 juce::String swingLabel (int swing);
 juce::String targetText (int target);

@@ -601,9 +601,8 @@ void IREffectProcessor::processPiece (juce::AudioBuffer<float>& io, int start, i
         ++processed;
         active += live ? 1 : 0;
     }
-    juce::ignoreUnused (processed);
-
-    const float h = wetScaleFor (active);
+    // A slot still fading out is part of the wet sum, so it counts for its scale.
+    const float h = wetScaleFor (processed);
     const float v = active > 0 ? std::clamp (mix, 0.0f, 1.0f) : 0.0f;
     if (firstBlock)
     {
@@ -611,7 +610,7 @@ void IREffectProcessor::processPiece (juce::AudioBuffer<float>& io, int start, i
         previousMix = v;
         firstBlock = false;
     }
-    if (active > 0 || processed > 0)
+    if (processed > 0)
     {
         if (std::abs (h - previousScale) > 0.000001f)
             for (int ch = 0; ch < 2; ++ch)

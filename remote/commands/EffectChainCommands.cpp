@@ -63,6 +63,22 @@ bool readOptionalIndex (const juce::var& value, int fallback, int& out)
     return true;
 }
 
+// An optional strict number taken as a 32-bit id: 0 when absent, false when
+// not a number. Unique ids are hashes over the whole range, so they wrap
+// rather than being clamped like an index.
+bool readOptionalUid (const juce::var& value, int& out)
+{
+    if (value.isVoid())
+    {
+        out = 0;
+        return true;
+    }
+    if (! isNumericValue (value))
+        return false;
+    out = static_cast<int> (static_cast<juce::uint32> (jsonNumberToInt64 (value)));
+    return true;
+}
+
 // A required slot index below count; -1 after writing the error.
 int readExistingSlot (const juce::var& params, int count, juce::var& error)
 {
@@ -113,7 +129,7 @@ juce::var readPluginLoad (ControlCommandHost& host, const juce::var& params, boo
         return makeControlError ("INVALID_PARAM", "slotIndex must be numeric");
     if (load.slot < 0 || load.slot > count)
         return makeControlError ("INVALID_SLOT", "slotIndex is out of range");
-    if (! readOptionalIndex (readAliased (params, "pluginUniqueId", "uid"), 0, load.uid))
+    if (! readOptionalUid (readAliased (params, "pluginUniqueId", "uid"), load.uid))
         return makeControlError ("INVALID_PARAM", "uid must be numeric");
     if (! host.findPluginInDatabase (load.path, load.uid, midi, load.name))
         return makeControlError ("NO_PLUGIN", "the plug-in is not in the plug-in database: " + load.path);

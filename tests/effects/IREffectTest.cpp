@@ -455,3 +455,36 @@ TEST (IREffect, RendersRealtimeSafeWithSwapsModulationAndLongBlocks)
         p.drainRetireBins();
     }
 }
+
+// While a disabled slot fades out it still counts towards the wet scale: two
+// processed slots keep 1.5 / sqrt (2) across the fade instead of ramping to
+// the single-slot 1.5 at once.
+TEST (IREffect, ASlotFadingOutStillCountsTowardsTheWetScale)
+{
+    IrFolder folder;
+    const auto dirac = folder.write ("dirac.wav", {1.0f});
+    IREffectProcessor p;
+    p.setState (stateWith ({slotJson (dirac), slotJson (dirac)}));
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    p.processBlock (silence);
+    auto steady = impulses (256, 1.0f, 1.0f);
+    p.processBlock (steady);
+    const float both = steady.getSample (0, 0); // two slots at 1.5 / sqrt (2)
+    ASSERT_GT (both, 0.0f);
+    silence.clear();
+    p.processBlock (silence); // the impulse's tail
+
+    auto off = slotJson (dirac);
+    off.getDynamicObject()->setProperty ("enabled", false);
+    p.setState (stateWith ({slotJson (dirac), off}));
+    juce::AudioBuffer<float> b (2, 256);
+    b.clear();
+    b.setSample (0, 128, 1.0f);
+    b.setSample (1, 128, 1.0f);
+    p.processBlock (b);
+    const float leaving = std::sqrt ((float)(p.crossfadeLength() - 128) / (float)p.crossfadeLength());
+    // Within 1 %: the EQs' low-frequency tails of the earlier impulse still ring a little.
+    EXPECT_NEAR (b.getSample (0, 128), both * (1.0f + leaving) / 2.0f, both * 0.01f);
+}

@@ -167,6 +167,44 @@ TEST (ProcessedAudio, SourceWithoutRateIsEmptied)
     EXPECT_DOUBLE_EQ (clip.sourceSampleLengthSeconds, 0.0);
 }
 
+// Audio handed in without channels, samples or a rate: the clip keeps its
+// source, and an adopted take is not a loaded sample.
+TEST (ProcessedAudio, UnusableAudioIsNeitherRenderedNorLoaded)
+{
+    struct Case
+    {
+        int channels, samples;
+        double rate;
+    };
+    for (const auto& c : {Case{2, 10, 0.0}, Case{0, 10, 48000.0}, Case{2, 0, 48000.0}, Case{1, 10, -1.0}})
+    {
+        SCOPED_TRACE (juce::String (c.channels) + "/" + juce::String (c.samples) + "/" + juce::String (c.rate));
+        auto clip = sampleClip();
+        const auto source = clip.sourceAudio;
+        const auto result = clip.setSourceAudioAndRender (constant (c.channels, c.samples, 1.0f), c.rate, false);
+        EXPECT_FALSE (result.hasAudio);
+        EXPECT_DOUBLE_EQ (result.sampleRate, 44100.0);
+        EXPECT_EQ (clip.sourceAudio, source);
+        EXPECT_DOUBLE_EQ (clip.sourceSampleRate, 48000.0);
+
+        clip.sampleRate = 48000.0;
+        clip.adoptLoadedSample (constant (c.channels, c.samples, 1.0f), c.rate);
+        EXPECT_FALSE (clip.sampleLoaded);
+        EXPECT_DOUBLE_EQ (clip.sampleLengthSeconds, 0.0);
+        EXPECT_DOUBLE_EQ (clip.sampleRate, 48000.0);
+    }
+
+    auto note = sampleClip();
+    note.type = TrackContent::notesKind;
+    EXPECT_FALSE (note.setSourceAudioAndRender (constant (1, 10, 1.0f), 48000.0, false).hasAudio);
+
+    auto take = sampleClip();
+    take.adoptLoadedSample (constant (2, 4800, 0.25f), 48000.0);
+    EXPECT_TRUE (take.sampleLoaded);
+    EXPECT_DOUBLE_EQ (take.sampleLengthSeconds, 0.1);
+    EXPECT_EQ (take.processedAudio->getNumSamples(), 4800);
+}
+
 TEST (ProcessedAudio, PitchEditsApplyOnlyToTheAudioTheyWereMadeOn)
 {
     InstalledBackend installed;

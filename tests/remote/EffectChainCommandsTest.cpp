@@ -17,6 +17,8 @@ struct EffectHost : TestHost
     {
         if (path == "/plugins/Delay.vst3" && ! midi && (uid == 0 || uid == 77))
             return true;
+        if (path == "/plugins/Hashed.vst3" && ! midi && (uid == 2000000123 || uid == -1234567890))
+            return true;
         if (path == "/plugins/Arp.vst3" && midi)
         {
             name = catalogueName;
@@ -106,6 +108,21 @@ TEST (EffectChainCommands, PluginsLoadOnlyFromTheDatabase)
     const auto reply = host.run ("effect.vst.load", R"({"trackIndex": 0, "pluginPath": "/plugins/Delay.vst3", "pluginUniqueId": 77})");
     EXPECT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
     EXPECT_EQ (host.store.getUndoLabels(), juce::StringArray ("Load effect"));
+}
+
+// Plug-in unique ids are 32-bit hashes: large and negative ones reach the
+// database and the store as they are.
+TEST (EffectChainCommands, PluginUniqueIdsKeepTheirWholeRange)
+{
+    for (const int uid : {2000000123, -1234567890})
+    {
+        SCOPED_TRACE (uid);
+        EffectHost host;
+        const auto reply = host.run ("effect.vst.load", R"({"trackIndex": 0, "path": "/plugins/Hashed.vst3", "uid": )"
+                                                            + juce::String (uid) + "}");
+        ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+        EXPECT_EQ (host.store.getState().tracks[0].effects.back().pluginUniqueId, uid);
+    }
 }
 
 TEST (EffectChainCommands, MidiEffectsAreNamedFromTheCatalogueOrTheFile)

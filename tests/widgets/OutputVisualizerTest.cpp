@@ -72,6 +72,35 @@ TEST (OutputVisualizer, HoverDrawsTheOutlineAndEveryModePaints)
     EXPECT_EQ (OutputVisualizer::modeTag (9), "");
 }
 
+// A sample rate provider that answers 0 counts as 1 Hz (no frequency to mark),
+// not as the 44.1 kHz used when there is no provider at all.
+TEST (OutputVisualizer, TheSpectrumTakesTheProvidersRateAtLeastOneHertz)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto paintWith = [] (std::function<double()> provider)
+    {
+        OutputVisualizer view;
+        view.setBounds (0, 0, 160, 48);
+        view.setMode (OutputVisualizer::spectrumMode);
+        view.sampleRateProvider = std::move (provider);
+        juce::Image image (juce::Image::ARGB, 160, 48, true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+        return image;
+    };
+    auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const auto zero = paintWith ([] { return 0.0; });
+    EXPECT_TRUE (same (zero, paintWith ([] { return 1.0; })));
+    EXPECT_FALSE (same (zero, paintWith (nullptr))) << "without a provider the grid of 44.1 kHz shows";
+}
+
 TEST (OutputVisualizer, DestroyedWhileItsClockEntryIsDueItNeverRunsAgain)
 {
     if (!VirodadTest::prepareDesktopForWindows())

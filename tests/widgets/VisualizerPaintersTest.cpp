@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -187,6 +188,24 @@ TEST (ReverbModeCurves, OneTailFallsLinearlyInDecibelsAndFillsBelow)
     EXPECT_EQ (cut.getPixelAt (40, 50).getAlpha(), 0);
 }
 
+// A tail shorter than 0.1 s still falls to -60 dB at its own decay: 0.075 s
+// over 0.5 s on 100 x 60 reaches the bottom at x 15, so at x 17 nothing is
+// filled 5 px above the bottom (a tail of 0.1 s would still be at -51 dB there).
+TEST (ReverbModeCurves, AVeryShortTailReachesTheBottomAtItsOwnDecay)
+{
+    ReverbModeView room;
+    room.mode = 2;
+    room.size = 0.0f;
+    room.hold = 0.0f;
+    const auto colour = juce::Colour (0xff40a0ff);
+    const auto image = paintInto (100, 60, [&] (juce::Graphics& g) {
+        reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 0.5f, 100, 0.075f, colour, 0.22f, room);
+    });
+    EXPECT_GT (image.getPixelAt (5, 50).getAlpha(), 0) << "still falling";
+    EXPECT_EQ (image.getPixelAt (17, 55).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (40, 55).getAlpha(), 0);
+}
+
 TEST (ReverbModeCurves, GatedModeDrawsTheGateMarker)
 {
     ThemePalette::resetToDefaultsForTesting();
@@ -204,6 +223,28 @@ TEST (ReverbModeCurves, GatedModeDrawsTheGateMarker)
     // After the gate every curve sits on the bottom edge: nothing above it right of the marker.
     EXPECT_EQ (image.getPixelAt (gx + 20, 30).getAlpha(), 0);
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("reverbGated.png")));
+}
+
+// The short strokes of the line style are 1.2 px wide: on 400 x 400 with a
+// fast-fading ribbon, the last stroke (x 0.80 w .. 0.86 w, alpha 0.14) is
+// alone in the rows 0.28 h .. 0.40 h, where its ink per row is its width.
+TEST (Reverb2Ribbon, TheLineStylesStrokesAreOnePointTwoWide)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Reverb2View v;
+    v.decay = 0.0f;
+    v.damping = 1.0f;
+    v.amplitude = 1.0f;
+    v.ringStyle = false;
+    const auto image = paintInto (400, 400, [&] (juce::Graphics& g) { paintReverb2Ribbon (g, {0, 0, 400, 400}, v); });
+    double ink = 0.0;
+    int rows = 0;
+    for (int y = 112; y < 160; ++y, ++rows)
+        for (int x = 300; x < 380; ++x)
+            ink += image.getPixelAt (x, y).getFloatAlpha();
+    const double perRow = ink / rows;
+    const double slant = std::hypot (24.0, 152.0) / 152.0; // a row cuts the stroke a little wider
+    EXPECT_NEAR (perRow, 0.14 * 1.2 * slant, 0.14 * 0.04);
 }
 
 TEST (Bitcrusher, ZeroBitsUseOneLevelAndFullNoiseScale)

@@ -457,3 +457,44 @@ TEST (HarmonyLanePaste, AChordPastedInsideALongerOneKeepsItsTail)
     EXPECT_NE (reported[3].id, reported[1].id) << "the split-off part is a chord of its own";
     EXPECT_EQ (lane.naming.symbolOf (reported[2]), "Dm7");
 }
+
+namespace
+{
+// A selected chord keeps its accent bar while it is dragged: the preview of
+// the moved chord is drawn with the outline and bar of a selected chip.
+TEST_F (HarmonyFixture, AMovedSelectedChordsPreviewKeepsItsSelectionBar)
+{
+    press (280.0f, 10.0f);
+    release (280.0f, 10.0f);
+    ASSERT_EQ (lane.getSelection(), std::vector<juce::int64> {3});
+    press (280.0f, 10.0f);
+    lane.mouseDrag (dragEventOn (lane, {280.0f, 10.0f}, {340.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
+    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lane.paintEntireComponent (g, true);
+    }
+    // The preview lies at beats 15..19 (x 300..380); its bar is the top two rows.
+    EXPECT_EQ (image.getPixelAt (340, 2).getARGB(), ThemePalette::instance().accent.primary.getARGB());
+    release (340.0f, 10.0f);
+}
+
+// The selected scale change's outline is drawn on the marker inset by half a
+// pixel, so its 1.5 px line reaches a quarter pixel past the marker's left edge.
+TEST_F (HarmonyFixture, TheSelectedScaleMarkersOutlineSitsHalfAPixelIn)
+{
+    lane.setHarmonyEvents ({{4.0, 9, "minor"}}, lane.getChords());
+    const auto marker = lane.scaleChangeBounds (0);
+    press ((float) marker.getX() + 3.0f, 30.0f);
+    release ((float) marker.getX() + 3.0f, 30.0f);
+    ASSERT_EQ (lane.getSelectedScaleChange(), 0);
+    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lane.paintEntireComponent (g, true);
+    }
+    const auto ground = ThemePalette::instance().app.tracks.laneBgDark;
+    const auto outside = image.getPixelAt (marker.getX() - 1, marker.getCentreY());
+    EXPECT_GT (outside.getBrightness(), ground.getBrightness() + 0.05f) << "the outline's outer quarter pixel";
+}
+} // namespace

@@ -207,9 +207,11 @@ public:
     void showMixerTrackFilterMenu (juce::Component& target);
     // The open audio device's per-input entries; nothing without a device.
     juce::String getInputDisplayName (const juce::String& inputId);
-    void renameInput (const juce::String& inputId, const juce::String& name);
-    void setInputColour (const juce::String& inputId, juce::uint32 colour);
-    void resetInputSettings();
+    void setAudioInputChannelLabel (const juce::String& channelName, const juce::String& label);
+    void setAudioInputChannelColour (const juce::String& channelName, juce::uint32 colour);
+    // Called while a trim is dragged (save false) and once at its end (save true); no panel refresh.
+    void setAudioInputChannelTrim (const juce::String& channelName, float trimDb, bool save);
+    void resetAudioInputChannels();
     // The bottom bar's "Bypass all effects on this track" button, shown with a track's rack.
     void layoutRackBypassAllButton();
     bool rackPresenterFlag() const noexcept;

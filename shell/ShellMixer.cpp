@@ -31,21 +31,16 @@ namespace
 // for the open device (the shell's input setters); the trims reach the engine
 // after a reset, and at start and on every device change through the shell's
 // device handler.
-void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, juce::AudioDeviceManager& devices)
+void wireInputChannelSettings (InputsPanel& panel, AppShell& shell)
 {
     auto* sh = &shell;
-    auto* d = &devices;
     panel.getInputName = [sh] (const juce::String& channel) { return sh->getInputDisplayName (channel); };
     panel.getInputColour = [sh] (const juce::String& channel) { return sh->getAudioInputChannelColour (channel); };
-    panel.onInputRenamed = [sh] (const juce::String& channel, const juce::String& label) { sh->renameInput (channel, label); };
-    panel.onInputColourChanged = [sh] (const juce::String& channel, juce::uint32 colour) { sh->setInputColour (channel, colour); };
+    panel.onInputRenamed = [sh] (const juce::String& channel, const juce::String& label) { sh->setAudioInputChannelLabel (channel, label); };
+    panel.onInputColourChanged = [sh] (const juce::String& channel, juce::uint32 colour) { sh->setAudioInputChannelColour (channel, colour); };
     // Called while a trim is dragged and once more at its end: only the end is saved.
-    panel.onTrimChanged = [sh, d] (const juce::String& channel, float db, bool final)
-    {
-        if (setAudioInputChannelTrim (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, db) && final)
-            sh->saveSettings();
-    };
-    panel.onResetInputs = [sh] { sh->resetInputSettings(); };
+    panel.onTrimChanged = [sh] (const juce::String& channel, float db, bool final) { sh->setAudioInputChannelTrim (channel, db, final); };
+    panel.onResetInputs = [sh] { sh->resetAudioInputChannels(); };
 }
 
 // A slot as the sidechain chooser names it: the name it was given, else the
@@ -229,7 +224,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     }
 
     inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
-    wireInputChannelSettings (*inputs, shell, devices);
+    wireInputChannelSettings (*inputs, shell);
     inputs->onTrackClicked = [sh] (int track) { sh->selectTrack (track); };
     inputs->onTrackMenuRequested = [sh] (int track, juce::Rectangle<int> screenArea)
     { sh->showAudioInputMenuWithOptions (track, juce::PopupMenu::Options().withTargetScreenArea (screenArea)); };

@@ -81,25 +81,31 @@ juce::String AppShell::getInputDisplayName (const juce::String& inputId)
     return getAudioInputChannelUserLabel (inputId);
 }
 
-void AppShell::renameInput (const juce::String& inputId, const juce::String& name)
+void AppShell::setAudioInputChannelLabel (const juce::String& channelName, const juce::String& label)
 {
-    if (!Virodad::setAudioInputChannelLabel (values.inputChannels, getCurrentAudioDeviceName(), inputId, name))
+    if (!Virodad::setAudioInputChannelLabel (values.inputChannels, getCurrentAudioDeviceName(), channelName, label))
         return;
     saveSettings();
     if (mixer != nullptr)
         mixer->getInputsPanel().refreshInputLabels();
 }
 
-void AppShell::setInputColour (const juce::String& inputId, juce::uint32 colour)
+void AppShell::setAudioInputChannelColour (const juce::String& channelName, juce::uint32 colour)
 {
-    if (!Virodad::setAudioInputChannelColour (values.inputChannels, getCurrentAudioDeviceName(), inputId, colour))
+    if (!Virodad::setAudioInputChannelColour (values.inputChannels, getCurrentAudioDeviceName(), channelName, colour))
         return;
     saveSettings();
     if (mixer != nullptr)
         mixer->getInputsPanel().refreshInputLabels();
 }
 
-void AppShell::resetInputSettings()
+void AppShell::setAudioInputChannelTrim (const juce::String& channelName, float trimDb, bool save)
+{
+    if (Virodad::setAudioInputChannelTrim (values.inputChannels, getCurrentAudioDeviceName(), channelName, trimDb) && save)
+        saveSettings();
+}
+
+void AppShell::resetAudioInputChannels()
 {
     if (Virodad::resetAudioInputChannels (values.inputChannels, getCurrentAudioDeviceName()))
         saveSettings();

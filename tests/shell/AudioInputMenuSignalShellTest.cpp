@@ -81,7 +81,7 @@ TEST_F (AudioInputMenuSignal, AnInputWithSoundIsMarkedAndAnInactiveHalfKeepsItsN
     setup.inputChannels.clear();
     setup.inputChannels.setBit (1);
     ASSERT_EQ (deviceManager->setAudioDeviceSetup (setup, true), juce::String());
-    shell->renameInput ("In 1", "Kick mic");
+    shell->setAudioInputChannelLabel ("In 1", "Kick mic");
     pumpMessages (20);
 
     struct Case

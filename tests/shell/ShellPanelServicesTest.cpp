@@ -82,8 +82,8 @@ TEST_F (ShellPanelServices, ShowingTheMasterInTheRackSetsTheRackMasterFlag)
 TEST_F (ShellPanelServices, WithoutAnAudioDeviceTheInputSettersDoNothing)
 {
     const auto before = Virodad::settingsFile().getLastModificationTime();
-    shell->renameInput ("In 1", "Vox");
-    shell->setInputColour ("In 1", 0xff112233u);
+    shell->setAudioInputChannelLabel ("In 1", "Vox");
+    shell->setAudioInputChannelColour ("In 1", 0xff112233u);
     EXPECT_TRUE (shell->settingsValues().inputChannels.empty());
     EXPECT_EQ (shell->getInputDisplayName ("In 1"), "");
     EXPECT_EQ (Virodad::settingsFile().getLastModificationTime(), before);
@@ -101,19 +101,19 @@ TEST_F (ShellPanelServices, TheInputSettersKeepEntriesOfTheOpenDevice)
 
     auto& kept = shell->settingsValues().inputChannels;
     kept.push_back ({"Other Card", "In 1", "Keys", 0.0, 0});
-    shell->renameInput ("In 1", "Vox");
-    shell->setInputColour ("In 2", 0xff20c040u);
+    shell->setAudioInputChannelLabel ("In 1", "Vox");
+    shell->setAudioInputChannelColour ("In 2", 0xff20c040u);
     EXPECT_EQ (shell->getInputDisplayName ("In 1"), "Vox");
     EXPECT_EQ (shell->getAudioInputChannelColour ("In 2"), 0xff20c040u);
     EXPECT_EQ (kept.size(), 3u);
     EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("Vox"));
     EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("In 2"));
 
-    shell->setInputColour ("In 2", 0);
+    shell->setAudioInputChannelColour ("In 2", 0);
     EXPECT_EQ (kept.size(), 2u) << "an entry left empty is removed";
     EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("In 2"));
 
-    shell->resetInputSettings();
+    shell->resetAudioInputChannels();
     ASSERT_EQ (kept.size(), 1u);
     EXPECT_EQ (kept.front().device, "Other Card");
     EXPECT_EQ (shell->getInputDisplayName ("In 1"), "");

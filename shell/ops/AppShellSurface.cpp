@@ -71,10 +71,17 @@ void AppShell::globalFocusChanged (juce::Component* focused)
 {
     if (focused == nullptr || shuttingDown)
         return;
-    // The window itself took the focus: the shell takes it, so its keys work.
+    // The window itself took the focus (the display's focus-in can come after
+    // a click inside already placed it): the keys go back to the tracks area
+    // when that is the active panel, else to the shell, so its keys work.
     if (focused != this && focused == getTopLevelComponent())
     {
-        if (isShowing() && getWantsKeyboardFocus() && !isCurrentlyBlockedByAnotherModalComponent())
+        if (!isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+            return;
+        if (activePanel == 0 && arrangementPanel != nullptr && arrangementPanel->isShowing()
+            && arrangementPanel->getWantsKeyboardFocus())
+            arrangementPanel->grabKeyboardFocus();
+        else if (getWantsKeyboardFocus())
             grabKeyboardFocus();
         return;
     }

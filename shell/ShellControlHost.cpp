@@ -246,6 +246,7 @@ std::optional<ArrangementViewFacts> ShellControlHost::getArrangementViewFacts()
         return std::nullopt;
     auto& panel = *shell.arrangementPanel;
     ArrangementViewFacts facts;
+    facts.viewMode = panel.getViewMode() == TracksArrangementPanel::TrackAreaView::Routing ? 1 : 0;
     facts.scrollX = panel.getScrollX();
     facts.viewWidth = panel.getLanesViewport().getViewWidth();
     facts.contentWidth = panel.getLanesContent().getWidth();

@@ -17,6 +17,7 @@
 #include "shell/FreshEffectState.h"
 #include "shell/ProjectLifecycleController.h"
 #include "theme/AppearanceChoices.h"
+#include "widgets/HiddenBottomTabs.h"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ juce::StringArray ShellControlHost::getBottomTabNames() { return shell.getBottom
 juce::StringArray ShellControlHost::getHiddenBottomTabNames()
 {
     juce::StringArray closed;
-    for (const auto* name : {"Mixer", "Visual Mixer", "Inputs"})
+    for (const auto& name : hideableBottomTabNames())
         if (shell.isBottomTabClosed (name))
             closed.add (name);
     return closed;

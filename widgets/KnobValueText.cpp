@@ -104,6 +104,8 @@ bool MappedKnob::parseValueWithUnit (const juce::String& text, double& value) co
 {
     using namespace Virodad;
     const auto& knob = *this;
+    if (knob.textFromValueFunction)
+        return false; // its own texts are read back by its own conversion
     const auto suffix = suffixOf (knob);
     if (suffix != "%" && suffix != "s" && suffix != "ms")
         return false;

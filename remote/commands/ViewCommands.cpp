@@ -109,10 +109,10 @@ void addViewCommands (ControlCommandExecutor& executor)
         const auto given = readControlParamVar (call.params, "mode");
         if (! given.isString())
             return makeControlError ("INVALID_PARAM", "mode must be a string");
+        if (! isFollowPlayheadModeName (given.toString()))
+            return makeControlError ("INVALID_PARAM", "mode must be Off, Page or Continuous");
         const auto mode = parseFollowPlayheadMode (given.toString());
         const auto name = followPlayheadModeName (mode);
-        if (! name.equalsIgnoreCase (given.toString()))
-            return makeControlError ("INVALID_PARAM", "mode must be Off, Page or Continuous");
         host.setFollowPlayheadMode (name, mode);
         auto* data = new juce::DynamicObject();
         data->setProperty ("followPlayheadMode", name);

@@ -550,6 +550,8 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
 void AppShell::showAddEffectMenu()
 {
     const int trackIndex = currentTrackIndex;
+    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+        return; // no track to append to
     showEffectSelectionPopup (
         juce::PopupMenu::Options(),
         [safe = juce::WeakReference<AppShell> (this), trackIndex] (const EffectSelectorComponent::Selection& s)

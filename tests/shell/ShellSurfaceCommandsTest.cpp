@@ -159,9 +159,11 @@ TEST_F (ShellSurfaceCommands, TheTracksAreaShowsRoutingOrTheLanes)
     EXPECT_FALSE (shell->isTabPoppedOut ("Routing")) << "docked back first";
     EXPECT_EQ (tracks.getViewMode(), View::Routing);
     EXPECT_TRUE (shell->isRoutingViewShown());
+    EXPECT_EQ (run ("ui.getViewState")["data"]["tracksView"].toString(), "routing");
 
     ASSERT_TRUE (ok (run ("ui.setTracksView", R"({"name": "lanes"})")));
     EXPECT_EQ (tracks.getViewMode(), View::Tracks);
+    EXPECT_EQ (run ("ui.getViewState")["data"]["tracksView"].toString(), "tracks");
     EXPECT_TRUE (shell->getArrangementPanel().isShowing());
 }
 

@@ -134,6 +134,16 @@ TEST (KnobValueText, ParsesTypedUnits)
     double value = -1.0;
     EXPECT_FALSE (hertz.parseValueWithUnit ("440 Hz", value));
     EXPECT_DOUBLE_EQ (hertz.getValueFromText ("440 Hz"), 440.0); // the slider's own reading
+
+    // A knob that writes its own texts reads them back its own way too.
+    MappedKnob own;
+    setUp (own, {"%", 1.0, -1});
+    own.textFromValueFunction = [] (double v) { return "#" + juce::String (v); };
+    own.valueFromTextFunction = [] (const juce::String&) { return 0.7; };
+    value = -1.0;
+    EXPECT_FALSE (own.parseValueWithUnit ("25%", value));
+    EXPECT_DOUBLE_EQ (value, -1.0);
+    EXPECT_DOUBLE_EQ (own.getValueFromText ("25%"), 0.7);
 }
 
 class SetValueDialog : public ::testing::Test

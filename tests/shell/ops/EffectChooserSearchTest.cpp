@@ -52,3 +52,25 @@ TEST_F (EffectChooserSearch, BuiltInEffectsAreFoundByNameNotByCategory)
     VirodadTest::pumpMessages (5);
 }
 } // namespace
+
+// Without a current track there is nothing to append an effect to: the
+// chooser does not open.
+TEST_F (EffectChooserSearch, NoCurrentTrackOpensNoChooser)
+{
+    auto& store = shell->getStore();
+    while (! store.getState().tracks.empty())
+        store.dispatch (VirodadStore::RemoveTrackAction{0, 0, VirodadStore::makeActionUndoInfo ("Remove track", true, false)});
+    VirodadTest::pumpMessages (5);
+    ASSERT_LT (shell->getCurrentTrackIndex(), 0);
+    shell->showAddEffectMenu();
+    EXPECT_EQ (VirodadTest::waitForDesktopChild<EffectSelectorComponent> (300), nullptr);
+
+    const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->selectTrack (track);
+    shell->showAddEffectMenu();
+    auto* picker = openedChooser();
+    ASSERT_NE (picker, nullptr) << "a current track opens it";
+    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    VirodadTest::pumpMessagesUntil ([] { return VirodadTest::waitForDesktopChild<EffectSelectorComponent> (0) == nullptr; }, 2000);
+}

@@ -9,6 +9,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "widgets/ModulatorSourceEntry.h"
 #include "shell/ops/InputSourceMenus.h"
+#include "engine/inputs/DeviceInputs.h"
 
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
@@ -99,8 +100,9 @@ void AppShell::routeInstrumentOutputToNewBus (int trackIndex, int busIndex, cons
 
 namespace
 {
-// The device's active input channels (all of them when the setup names none),
-// each labelled as the user named it in the inputs panel.
+// The device's active input channels, as the input channel table lists them
+// (all of them when the setup names none), each labelled as the user named it
+// in the inputs panel. With default channels the setup names the ones opened.
 std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceManager& devices,
                                                             const Virodad::InputChannelSettingsList& settings)
 {
@@ -112,9 +114,11 @@ std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceMan
     devices.getAudioDeviceSetup (setup);
     const auto names = device->getInputChannelNames();
     const auto deviceName = Virodad::currentAudioDeviceName (devices);
-    for (int c = 0; c < names.size(); ++c)
-        if (setup.useDefaultInputChannels || setup.inputChannels.isZero() || setup.inputChannels[c])
-            out.push_back ({c, names[c], Virodad::audioInputChannelLabel (settings, deviceName, names[c])});
+    for (const auto& row : Virodad::buildInputChannelTable (names, setup.inputChannels))
+    {
+        const auto& name = names[row.channelIndex];
+        out.push_back ({row.channelIndex, name, Virodad::audioInputChannelLabel (settings, deviceName, name)});
+    }
     return out;
 }
 } // namespace

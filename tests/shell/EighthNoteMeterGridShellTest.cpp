@@ -82,7 +82,7 @@ TEST_P (EighthNoteMeterGrid, LanesShowTheSignaturesBarsAndOneBarSnapsToThem)
     pumpMessages (10);
     EXPECT_DOUBLE_EQ (roll.getRoll().getBarLengthBeats(), sig.barBeats);
     EXPECT_DOUBLE_EQ (roll.getRoll().getMeterMap().barToBeat (1), sig.barBeats) << "the loop bar's ruler reads this map";
-    EXPECT_DOUBLE_EQ (Virodad::Quantize::gridBeats (12, roll.getRoll().beatsPerBar()), sig.barBeats);
+    EXPECT_DOUBLE_EQ (Virodad::snapDivisionToBeats (12, (double) roll.getRoll().beatsPerBar()), sig.barBeats);
 }
 
 INSTANTIATE_TEST_SUITE_P (Signatures, EighthNoteMeterGrid,

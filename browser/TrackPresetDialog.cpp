@@ -131,7 +131,7 @@ TrackPresetDialog::PreviewPane::Layout TrackPresetDialog::PreviewPane::layout() 
     take (10);
     if (description.isNotEmpty())
     {
-        l.description = take (ThemedDialog::measureTextWidth (description, l.inner.getWidth()));
+        l.description = take (ThemedDialog::measureSmallTextHeight (description, l.inner.getWidth()));
         take (10);
     }
     const juce::Font chipFont (11.0f);
@@ -197,7 +197,7 @@ void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
     g.setColour (p.combo.outline);
     g.fillRect (l.rule);
     if (!l.description.isEmpty())
-        ThemedDialog::drawWrappedText (g, description, l.description, p.text.label);
+        ThemedDialog::drawSmallText (g, description, l.description, p.text.label);
 
     const auto flowChips = [&] (juce::Rectangle<int> area, const juce::StringArray& texts,
                                 const std::function<juce::Colour (int)>& colourOf)

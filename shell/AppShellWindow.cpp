@@ -56,7 +56,7 @@ void ShellWindowOps::buildWindowParts (AppShell& shell)
 {
     shell.titleBar = std::make_unique<Virodad::ShellTitleBar> (&shell);
     shell.titleBar->onToggleBrowser = [&shell] { shell.toggleBrowserVisible(); };
-    shell.titleBar->onToggleBottom = [&shell] { shell.toggleBottomPanelVisible(); };
+    shell.titleBar->onToggleBottomPanel = [&shell] { shell.toggleBottomPanelVisible(); };
     // The settings were read before the title bar existed.
     shell.titleBar->setFpsShown (shell.values.showFps);
     shell.addAndMakeVisible (*shell.titleBar);

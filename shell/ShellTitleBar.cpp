@@ -76,8 +76,8 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
     };
     bottomToggle.onClick = [this]
     {
-        if (onToggleBottom)
-            onToggleBottom();
+        if (onToggleBottomPanel)
+            onToggleBottomPanel();
     };
     minimiseButton.onClick = [this]
     {

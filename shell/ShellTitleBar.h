@@ -23,7 +23,7 @@ public:
     explicit ShellTitleBar (juce::MenuBarModel* menu);
     ~ShellTitleBar() override;
 
-    std::function<void()> onToggleBrowser, onToggleBottom;
+    std::function<void()> onToggleBrowser, onToggleBottomPanel;
 
     void setTitleText (const juce::String& text);
     juce::MenuBarComponent& getMenuBar() noexcept { return menuBar; }

@@ -79,7 +79,7 @@ void PresetSavePopup::showProblem (const juce::String& message)
     if (message == problem)
         return;
     problem = message;
-    problemHeight = Virodad::ThemedDialog::measureTextWidth (message, textWidth);
+    problemHeight = Virodad::ThemedDialog::measureSmallTextHeight (message, textWidth);
     setSize (formWidth, problemHeight > 0 ? 116 + problemHeight : formHeight);
     resized();
     repaint();
@@ -101,7 +101,7 @@ void PresetSavePopup::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff101010));
     if (problem.isEmpty())
         return;
-    Virodad::ThemedDialog::drawWrappedText (g, problem, problemArea,
+    Virodad::ThemedDialog::drawSmallText (g, problem, problemArea,
                                             Virodad::ThemedDialog::getLookAndFeel().findColour (juce::Label::textColourId));
 }
 

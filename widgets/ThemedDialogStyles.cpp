@@ -163,7 +163,7 @@ juce::TextLayout layoutSmallText (const juce::String& text, float width, juce::C
     return layout;
 }
 
-int measureTextWidth (const juce::String& text, int width)
+int measureSmallTextHeight (const juce::String& text, int width)
 {
     if (text.isEmpty())
         return 0;
@@ -171,7 +171,7 @@ int measureTextWidth (const juce::String& text, int width)
         layoutSmallText (text, (float) juce::jmax (1, width), ThemePalette::instance().dialog.errorText).getHeight());
 }
 
-void drawWrappedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour)
+void drawSmallText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour)
 {
     if (text.isEmpty() || area.isEmpty())
         return;

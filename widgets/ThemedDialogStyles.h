@@ -32,9 +32,9 @@ void fillDialogBackground (juce::Graphics& g, juce::Component& component, juce::
 // Hint and error lines: 11 px text wrapped to the width.
 juce::TextLayout layoutSmallText (const juce::String& text, float width, juce::Colour colour);
 // The height, rounded up, of the text wrapped to the width (at least 1); 0 for no text.
-int measureTextWidth (const juce::String& text, int width);
+int measureSmallTextHeight (const juce::String& text, int width);
 // Nothing for no text or an area without room.
-void drawWrappedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour);
+void drawSmallText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour);
 
 // The rounded tick box of dialog toggles (a filled inner square when ticked).
 void drawThemedTickBox (juce::Graphics& g, juce::Rectangle<float> area, bool ticked, bool enabled);

@@ -1458,7 +1458,8 @@ void CollabSession::dumpDivergedState (juce::int64 seq, const juce::String& ownH
 {
     const auto folder = privateCloudFolder();
     const auto prefix = "virodad_divergence_seq" + juce::String (seq) + "_" + ownHash + "_";
-    const auto text = juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), false, 15).replace ("\n", "\r\n");
+    // JUCE's multi-line layout already ends its lines with CR LF.
+    const auto text = juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), false, 15);
     lastDump = writePrivateFile (folder, prefix, ".json", text);
     if (lastDump == juce::File())
         return;

@@ -25,18 +25,20 @@ bool isExcluded (const juce::Identifier& key, ExcludedKeys excluded)
 }
 
 // Keys are pooled identifiers: their text hash is worked out once per key.
+// A slot holds its identifier, so the pool cannot free that text and hand
+// its address to another key while the slot still names it.
 juce::uint64 hashKey (const juce::Identifier& key)
 {
     struct Slot
     {
-        const char* key = nullptr;
+        juce::Identifier key;
         juce::uint64 hash = 0;
     };
     thread_local std::array<Slot, 1024> known{};
     const char* address = key.getCharPointer().getAddress();
     auto& slot = known[(reinterpret_cast<std::uintptr_t> (address) >> 4) & (known.size() - 1)];
-    if (slot.key != address)
-        slot = {address, hashText (key.toString())};
+    if (slot.key != key)
+        slot = {key, hashText (key.toString())};
     return slot.hash;
 }
 

@@ -269,6 +269,15 @@ TEST_F (CollabSessionTest, InjectedDivergenceIsDumpedPrivatelyAndResynchronised)
     const auto dump = editor.session.getLastDump();
     ASSERT_TRUE (dump.existsAsFile());
     EXPECT_TRUE (dump.getFileName().startsWith ("virodad_divergence_seq"));
+    {
+        // Several lines, each ended by CR LF once.
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (dump.loadFileAsData (bytes));
+        const auto text = bytes.toString();
+        EXPECT_TRUE (text.contains ("\r\n"));
+        EXPECT_FALSE (text.contains ("\r\r"));
+        EXPECT_EQ (text.replace ("\r\n", "").containsAnyOf ("\r\n"), false) << "a bare CR or LF";
+    }
     EXPECT_TRUE (dump.getParentDirectory().isAChildOf (home.folder()));
     EXPECT_EQ (dump.getParentDirectory().getFileName(), "private");
     EXPECT_EQ (juce::File ("/tmp").getChildFile (dump.getFileName()).exists(), false);

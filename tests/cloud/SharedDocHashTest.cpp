@@ -147,3 +147,39 @@ TEST (SharedDocHash, HasherEqualsPlainHashOverEdits)
     state.releaseEdits();
     EXPECT_EQ (same ("swapped back"), unswapped);
 }
+
+// An object key is hashed by its text, also when the string pool has dropped
+// an earlier key and a new key's text now sits at the address the earlier
+// one had.
+TEST (SharedDocHash, AKeyHashesByItsTextAfterThePoolReusedAnAddress)
+{
+    const auto hashOfObject = [] (const juce::Identifier& key)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty (key, 1);
+        const juce::var v (o);
+        juce::uint64 seed = sharedHashSeed;
+        hashValueInto (seed, v);
+        return seed;
+    };
+    const auto expected = [] (const juce::String& key)
+    {
+        juce::uint64 seed = sharedHashSeed;
+        hashCombineInto (seed, hashText (key));
+        hashCombineInto (seed, 1000000000u);
+        return seed;
+    };
+    const juce::String stem = "zq" + juce::Uuid().toDashedString().substring (0, 12);
+    {
+        const juce::Identifier first (stem + "_aaaa");
+        EXPECT_EQ (hashOfObject (first), expected (first.toString()));
+    }
+    juce::StringPool::getGlobalPool().garbageCollect();
+    std::vector<juce::Identifier> later;
+    for (int i = 0; i < 400; ++i)
+    {
+        later.emplace_back (stem + "_" + juce::String (1000 + i));
+        const auto& key = later.back();
+        EXPECT_EQ (hashOfObject (key), expected (key.toString())) << key.toString();
+    }
+}

@@ -116,4 +116,28 @@ TEST_F (AudioInputMenuSignal, AnInputWithSoundIsMarkedAndAnInactiveHalfKeepsItsN
         EXPECT_FALSE (texts.contains ("Kick mic")) << "the inactive input is no mono choice";
     }
 }
+
+TEST_F (AudioInputMenuSignal, WithDefaultChannelsOnlyTheOpenedInputsAreOffered)
+{
+    ASSERT_GE (deviceManager->getCurrentAudioDevice()->getInputChannelNames().size(), 2);
+    // One input asked for, then the default channels: the card opens its first input only.
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    deviceManager->getAudioDeviceSetup (setup);
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.inputChannels.setBit (0);
+    ASSERT_EQ (deviceManager->setAudioDeviceSetup (setup, true), juce::String());
+    setup.useDefaultInputChannels = true;
+    ASSERT_EQ (deviceManager->setAudioDeviceSetup (setup, true), juce::String());
+    deviceManager->getAudioDeviceSetup (setup);
+    ASSERT_TRUE (setup.useDefaultInputChannels);
+    ASSERT_TRUE (setup.inputChannels[0]);
+    ASSERT_FALSE (setup.inputChannels[1]);
+    pumpMessages (20);
+
+    const auto texts = menuFor (0, "audio_input_menu_default_channels");
+    EXPECT_TRUE (texts.contains ("In 1 + In 2")) << texts.joinIntoString ("|");
+    EXPECT_TRUE (texts.contains ("In 1")) << texts.joinIntoString ("|");
+    EXPECT_FALSE (texts.contains ("In 2")) << "an input the card did not open is no mono choice: " << texts.joinIntoString ("|");
+}
 } // namespace

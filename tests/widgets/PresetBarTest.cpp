@@ -355,7 +355,7 @@ TEST_F (PresetBarTest, TheSaveFormChecksAndGrows)
     form.commit();
     EXPECT_EQ (form.getProblemText(), "Please enter a name.");
     EXPECT_GT (form.getHeight(), 116);
-    EXPECT_EQ (form.getHeight(), 116 + Virodad::ThemedDialog::measureTextWidth ("Please enter a name.", 216))
+    EXPECT_EQ (form.getHeight(), 116 + Virodad::ThemedDialog::measureSmallTextHeight ("Please enter a name.", 216))
         << "the dialog kit's measure of the text wrapped to 216";
     const auto grown = form.createComponentSnapshot (form.getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (VirodadTest::matchesGolden (grown, goldenFolder().getChildFile ("presetSaveFormProblem.png")));

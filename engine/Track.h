@@ -414,7 +414,7 @@ public:
     // track id, or 0 for a slot the project does not use (nothing can name it
     // then); a track that no sync binds keeps the engine's own id. Message
     // thread; the render sees it only through the published routing.
-    uint64_t routeId = engineId;
+    uint64_t stateTrackId = engineId;
     int32_t stateKind = 0;
     std::vector<int64_t> outputTargets{0};
     std::vector<float> outputTargetLevels{1.0f};

@@ -90,7 +90,7 @@ bool StateStoreSync::routingDiffers (const Track& t, const TrackState& s)
     const bool engineBus = t.stateKind == (int32_t)TrackState::Type::Bus;
     if (stateBus != engineBus)
         return true;
-    if (t.routeId != TrackStatePlanner::routeIdOf (s))
+    if (t.stateTrackId != TrackStatePlanner::routeIdOf (s))
         return true;
     if (t.uid != s.trackUid || t.stateKind != (int32_t)s.type || t.builtInInstrumentId != s.internalInstrumentId)
         return true;
@@ -193,9 +193,9 @@ bool StateStoreSync::unbindUnusedSlots (const std::array<bool, HostAudioProcesso
     // now belong to one of the project's tracks.
     bool changed = false;
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
-        if (auto* t = engine.getTrack (i); t != nullptr && !bound[(size_t)i] && t->routeId != 0)
+        if (auto* t = engine.getTrack (i); t != nullptr && !bound[(size_t)i] && t->stateTrackId != 0)
         {
-            t->routeId = 0;
+            t->stateTrackId = 0;
             changed = true;
         }
     return changed;

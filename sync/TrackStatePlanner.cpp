@@ -192,7 +192,7 @@ void TrackStatePlanner::planTrack (const TrackState& s, Track* track, juce::Crit
     if (!exportBusy)
     {
         t.uid = s.trackUid.isNotEmpty() ? s.trackUid : juce::Uuid().toString();
-        t.routeId = routeIdOf (s);
+        t.stateTrackId = routeIdOf (s);
         t.stateKind = (int32_t)s.type;
     }
 

@@ -260,11 +260,11 @@ void EngineRouting::addEndpoints (const std::array<Track*, maxTracks>& tracks) n
         e.format = BusFormat{};
         if (const auto* track = tracks[(size_t)slot])
         {
-            e.trackId = track->routeId;
+            e.trackId = track->stateTrackId;
             e.occupied = true;
             e.isBus = track->kind == busKindOfTrack;
             if (e.isBus)
-                busTracks[(size_t)busTrackCount++] = {track->routeId, slot};
+                busTracks[(size_t)busTrackCount++] = {track->stateTrackId, slot};
         }
     }
 }

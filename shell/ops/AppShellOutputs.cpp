@@ -9,7 +9,6 @@
 #include "engine/HostAudioProcessor.h"
 #include "widgets/ModulatorSourceEntry.h"
 #include "shell/ops/InputSourceMenus.h"
-#include "engine/inputs/DeviceInputs.h"
 
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"

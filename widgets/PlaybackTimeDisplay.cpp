@@ -55,7 +55,7 @@ void PlaybackTimeDisplay::setFontFamily (const juce::String& key)
 
 void PlaybackTimeDisplay::lookAndFeelChanged()
 {
-    if (fontFamily != "interface")
+    if (!Virodad::isInterfaceTypography (fontFamily))
         return;
     baseFont = Virodad::makeDisplayFont (fontFamily, baseHeight);
     fitFonts();

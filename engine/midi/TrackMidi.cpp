@@ -321,7 +321,7 @@ void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept
     mergeClipEvents (*job.scratch);
 }
 
-void endClipHeldNotesAtWrap (const TrackRenderJob& job, int sample) noexcept
+void endClipHeldNotes (const TrackRenderJob& job, int sample) noexcept
 {
     auto& scratch = *job.scratch;
     const bool keep = job.transport->keepHeldNotes;
@@ -335,6 +335,17 @@ void endClipHeldNotesAtWrap (const TrackRenderJob& job, int sample) noexcept
                          keep ? &job.track->liveHeldNotes : nullptr, scratch.loopWrapChannelMask);
 }
 
+void endHeldNotesBefore (juce::MidiBuffer& buffer, juce::MidiBuffer& scratchBuffer, HeldNoteTable& clipTable,
+                         const HeldNoteTable* liveTable, uint16_t keepChannelsMask) noexcept
+{
+    scratchBuffer.clear();
+    addHeldNoteOffs (scratchBuffer, 0, clipTable, liveTable, keepChannelsMask);
+    // Every note-off of the flush sits at sample 0, before any event.
+    appendAllMidiInOrder (scratchBuffer, buffer);
+    buffer.swapWith (scratchBuffer);
+    scratchBuffer.clear();
+}
+
 void finishTrackMidi (const TrackRenderJob& job) noexcept
 {
     auto& track = *job.track;
@@ -342,14 +353,8 @@ void finishTrackMidi (const TrackRenderJob& job) noexcept
 
     if (scratch.heldNoteFlushPending)
     {
-        auto& front = scratch.spareMidi;
-        front.clear();
-        addHeldNoteOffs (front, 0, track.clipHeldNotes,
-                         scratch.keepLiveTableAtWrap ? &track.liveHeldNotes : nullptr, scratch.keepLiveMask);
-        // Every note-off of the flush sits at sample 0, before any event.
-        appendAllMidiInOrder (front, scratch.instrumentMidi);
-        scratch.instrumentMidi.swapWith (front);
-        front.clear();
+        endHeldNotesBefore (scratch.instrumentMidi, scratch.spareMidi, track.clipHeldNotes,
+                            scratch.keepLiveTableAtWrap ? &track.liveHeldNotes : nullptr, scratch.keepLiveMask);
         scratch.heldNoteFlushPending = false;
     }
 

@@ -84,7 +84,13 @@ void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept;
 
 // Ends the clip-held notes at the loop-wrap sample and remembers how, so the
 // second call after the MIDI-effect chain ends the same notes.
-void endClipHeldNotesAtWrap (const TrackRenderJob& job, int sample) noexcept;
+void endClipHeldNotes (const TrackRenderJob& job, int sample) noexcept;
+
+// Puts note-offs for the clip notes beyond the live count, and the channel
+// resets outside the keep mask, at sample 0 in front of every event of
+// `buffer` (built in `scratchBuffer`, then swapped).
+void endHeldNotesBefore (juce::MidiBuffer& buffer, juce::MidiBuffer& scratchBuffer, HeldNoteTable& clipTable,
+                         const HeldNoteTable* liveTable, uint16_t keepChannelsMask) noexcept;
 
 // After the MIDI-effect chain: the pending flush goes in front of every other
 // event; the loop-wrap note-offs are added again; the clip table follows the

@@ -411,7 +411,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     }
     Virodad::collectClipNotes (job, stage.midiChannelOverride);
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && n > 0)
-        Virodad::endClipHeldNotesAtWrap (job, std::min (n - 1, t.loopWrapOffset));
+        Virodad::endClipHeldNotes (job, std::min (n - 1, t.loopWrapOffset));
 
     // 5-7. Automation values of this segment.
     auto& values = scratch.automationValues;

@@ -162,8 +162,13 @@ void VisualMixerPanel::endGesture()
 
 void VisualMixerPanel::visibilityChanged()
 {
+    // The owner-bound clock skips a hidden panel, so the timer never sees it go:
+    // hidden here, it repaints afresh for its whole budget when it comes back.
     if (!isVisible())
+    {
         endGesture();
+        wasShowing = false;
+    }
     updateAnalysisTaps (isShowing());
 }
 

@@ -102,6 +102,21 @@ TEST (VisualMixerRepaint, EachChangeRepaintsWhatShowsIt)
     EXPECT_EQ (rig.panel->getRepaintBudget(), VisualMixerPanel::repaintTicks - 1);
 }
 
+// Its tab hidden and shown again (the clock skips a hidden panel): a quiet panel paints afresh for its budget.
+TEST (VisualMixerRepaint, AQuietPanelShownAgainPaintsForItsWholeBudget)
+{
+    RepaintRig rig;
+    rig.panel->setVisible (true);
+    rig.tick();
+    rig.quieten();
+    ASSERT_EQ (rig.panel->getRepaintBudget(), 0);
+    rig.panel->setVisible (false);
+    rig.panel->setVisible (true);
+    rig.tick();
+    EXPECT_TRUE (rig.panel->getLastTickRepaint().containsRectangle (rig.plot()));
+    EXPECT_EQ (rig.panel->getRepaintBudget(), VisualMixerPanel::repaintTicks - 1);
+}
+
 TEST (PuckNameLayout, NamesDoNotHideEachOther)
 {
     const juce::Rectangle<int> area (0, 0, 600, 400);

@@ -19,7 +19,7 @@ PendingChip::PendingChip (Virodad::WhatsAppChat::Attachment a) : attachment (std
 
 void PendingChip::resized()
 {
-    removeButton.setBounds (getWidth() - 18, (getHeight() - 14) / 2, 14, 14);
+    removeButton.setBounds (getWidth() - 16, 3, 14, getHeight() - 6);
 }
 
 void PendingChip::paint (juce::Graphics& g)

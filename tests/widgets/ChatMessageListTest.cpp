@@ -213,6 +213,9 @@ TEST (PendingChips, AddedChipsLayOutAndTheirButtonRemovesThem)
     }
     EXPECT_GT (image.getPixelAt (8, second->getHeight() / 2).getAlpha(), 0);
 
+    EXPECT_EQ (first->getRemoveButton().getBounds(),
+               juce::Rectangle<int> (first->getWidth() - 16, 3, 14, first->getHeight() - 6));
+
     first->getRemoveButton().triggerClick();
     VirodadTest::pumpMessages (50);
     ASSERT_EQ (panel.getPendingCount(), 1u);

@@ -163,6 +163,8 @@ public:
     ColorPickerButton* getTrackColourButton() noexcept { return trackColourButton.get(); }
     // The arrangement's own hooks (shell/arrangement/ArrangementTrackHooks.cpp).
     void addTrackFromPresetFile (const juce::File& file);
+    // "Load Clip From File...": a clip file chosen by the user placed on the track at the beat.
+    void loadClipFromFile (int trackIndex, double beat);
     void showInstrumentPickerForNewTrack();
     void openBeatsEditorForTrack (int trackIndex);
     void applyColourToCurrentTrack (juce::Colour colour);
@@ -197,6 +199,8 @@ public:
     bool isRackEffectChainBypassed() const noexcept;
     void setRackShowsMaster (bool master);
     void showMasterInRack();
+    // The rack presenter's master flag, else the shell's own.
+    bool isRackShowingMaster() const;
     // What the panels ask of the shell (ShellPanelServices.cpp): may this scope be edited.
     bool checkCollabEditScope (const juce::String& scope);
     int getResourceLockState (const juce::String& scope) const;

@@ -199,8 +199,6 @@ public:
     bool isRackEffectChainBypassed() const noexcept;
     void setRackShowsMaster (bool master);
     void showMasterInRack();
-    // The rack presenter's master flag, else the shell's own.
-    bool isRackShowingMaster() const;
     // What the panels ask of the shell (ShellPanelServices.cpp): may this scope be edited.
     bool checkCollabEditScope (const juce::String& scope);
     int getResourceLockState (const juce::String& scope) const;

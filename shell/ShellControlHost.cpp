@@ -254,6 +254,7 @@ std::optional<ArrangementViewFacts> ShellControlHost::getArrangementViewFacts()
     facts.playheadRolling = shell.engine.playing.load();
     facts.playheadBeat = shell.store.getState().project.buildTempoMap().secondsToBeat (getPlayPositionSeconds());
     facts.effectiveSnapBeats = panel.getSnapBeats();
+    facts.followSuspended = panel.isFollowPlayheadSuspended();
     return facts;
 }
 

@@ -218,10 +218,6 @@ public:
     // The clip shown in the bottom editor (0: none) and the first track lane
     // that holds it (-1 when none does).
     void setActiveContent (juce::int64 contentId);
-    // When the project's content is replaced: every lane forgets its clips, preview and gesture; no cross-lane drag.
-    void clearAllLaneClips();
-    void clearPreviewClips();
-    bool hasPreviewClips() const;
     // The user scrolled away from a playing playhead, so the view no longer follows it.
     bool isFollowPlayheadSuspended() const noexcept { return userScrolledAway; }
     juce::int64 getActiveContentId() const noexcept { return activeContentId; }

@@ -198,36 +198,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     // A project clip dragged from the browser is a clip file like any other.
     d.importClipPathOnTrack = [&shell] (int track, const juce::String& path, const juce::String&, double beat)
     { shell.importClipFileAtBeat (track, path, beat); };
-    // The chooser offers what the track can hold; the file's extension, as
-    // written, decides whether it lands as a clip file, MIDI notes or a sample.
-    d.loadClipFromFile = [&shell] (int track, double beat)
-    {
-        const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
-        if (t == nullptr)
-            return;
-        const juce::String pattern = t->kind == 1   ? "*.wav;*.flac;*.aif;*.aiff;*.mp3;*.ogg;*.kelvclip"
-                                     : t->kind == 2 ? "*.kelvclip"
-                                                    : "*.mid;*.midi;*.kelvclip";
-        ShellDialogOps::launchShellFileChooser (shell, 
-            std::make_unique<juce::FileChooser> ("Load Clip From File...",
-                                                 juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
-                                                 pattern, true),
-            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-            [&shell, track, beat] (const juce::File& file)
-            {
-                if (file == juce::File())
-                    return;
-                const auto extension = file.getFileExtension();
-                if (extension == ".kelvclip")
-                    shell.importClipFileAtBeat (track, file.getFullPathName(), beat);
-                else if (shell.browserDropController == nullptr)
-                    return;
-                else if (extension == ".mid" || extension == ".midi")
-                    shell.browserDropController->handleMidiDrop (track, file.getFullPathName(), beat);
-                else
-                    shell.browserDropController->handleSampleDrop (track, file, beat);
-            });
-    };
+    d.loadClipFromFile = [&shell] (int track, double beat) { shell.loadClipFromFile (track, beat); };
     d.ensureTrackCapacity = [&shell] { return shell.ensureTrackCapacity (1); };
     // The notice follows the mixer's filter, the one the bottom bar's button sets.
     d.notifyTrackHiddenByFilter = [&shell] (VirodadStore::TrackState::Type type)
@@ -472,4 +443,36 @@ void ShellViewOps::updateArrangementPlayhead (AppShell& shell)
     // The rate the engine renders at, as the time display and the clip editors read it.
     const double seconds = (double) shell.engine.positionSamples.load() / juce::jmax (1.0, shell.engine.getEngineSampleRate());
     shell.arrangementPanel->setPlayheadBeat (juce::jmax (0.0, shell.engine.getTempoMap().secondsToBeat (seconds)), playing);
+}
+
+// "Load Clip From File...": the chooser offers what the track can hold; the
+// file's extension, as written, decides whether it lands as a clip file, MIDI
+// notes or a sample.
+void AppShell::loadClipFromFile (int track, double beat)
+{
+    const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+    if (t == nullptr)
+        return;
+    const juce::String pattern = t->kind == 1   ? "*.wav;*.flac;*.aif;*.aiff;*.mp3;*.ogg;*.kelvclip"
+                                 : t->kind == 2 ? "*.kelvclip"
+                                                : "*.mid;*.midi;*.kelvclip";
+    ShellDialogOps::launchShellFileChooser (*this,
+        std::make_unique<juce::FileChooser> ("Load Clip From File...",
+                                             juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                             pattern, true),
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        [this, track, beat] (const juce::File& file)
+        {
+            if (file == juce::File())
+                return;
+            const auto extension = file.getFileExtension();
+            if (extension == ".kelvclip")
+                importClipFileAtBeat (track, file.getFullPathName(), beat);
+            else if (browserDropController == nullptr)
+                return;
+            else if (extension == ".mid" || extension == ".midi")
+                browserDropController->handleMidiDrop (track, file.getFullPathName(), beat);
+            else
+                browserDropController->handleSampleDrop (track, file, beat);
+        });
 }

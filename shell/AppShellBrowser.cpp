@@ -494,3 +494,10 @@ Virodad::ShellBrowserState::ShellBrowserState() = default;
 Virodad::ShellBrowserState::~ShellBrowserState() = default;
 
 Virodad::BrowserPreviewController* AppShell::getBrowserPreviews() noexcept { return browserState->browserPreview.get(); }
+
+// The browser keeps the stars; its change callback saves them with the settings.
+void AppShell::toggleBrowserStar (const juce::String& key)
+{
+    if (key.isNotEmpty() && browserSlot != nullptr)
+        browserSlot->toggleStar (key);
+}

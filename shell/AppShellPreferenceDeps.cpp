@@ -269,7 +269,7 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     d.setPluginStarred = [&shell] (const juce::String& key, bool starred)
     {
         if (shell.browserSlot != nullptr && shell.browserSlot->isStarred (key) != starred)
-            shell.browserSlot->toggleStar (key);
+            shell.toggleBrowserStar (key);
     };
     shell.dialogs->settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (d));
 }

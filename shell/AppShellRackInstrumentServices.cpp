@@ -74,8 +74,8 @@ void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
     // The SFZ choosers' stars are the browser's; the filter is a setting.
     s.starredSfzKeys = [safe] { return safe != nullptr ? safe->browserSlot->getStarredKeys() : std::set<juce::String>{}; };
     s.toggleSfzStar = [safe] (const juce::String& key) {
-        if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
-            shell->browserSlot->toggleStar (key); // the browser saves its stars
+        if (auto* shell = safe.get())
+            shell->toggleBrowserStar (key);
     };
     s.showStarredSfzOnly = [safe] { return safe != nullptr && safe->values.sfzMenuShowStarredOnly; };
     s.setShowStarredSfzOnly = [safe] (bool on) {

@@ -56,8 +56,8 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
         std::move (onChosen),
         [safe] (const juce::String& key)
         {
-            if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
-                shell->browserSlot->toggleStar (key);
+            if (auto* shell = safe.get())
+                shell->toggleBrowserStar (key);
         },
         values.instrumentMenuHiddenPluginTypes,
         [safe] (const juce::String& hidden)

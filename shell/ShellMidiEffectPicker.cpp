@@ -62,7 +62,7 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
         [safe] (const juce::String& key)
         {
             if (auto* shell = safe.get())
-                shell->browserSlot->toggleStar (key);
+                shell->toggleBrowserStar (key);
         },
         values.midiEffectMenuHiddenPluginTypes,
         [safe] (const juce::String& hidden)

@@ -27,7 +27,7 @@ void ShellTrackPresetPickerOps::installTrackPresetPickerHooks (AppShell& shell)
          [safe] (const juce::String& file, bool favourite)
          {
              if (auto* shell = safe.get(); shell != nullptr && shell->browserSlot->isStarred (trackPresetStarKey (file)) != favourite)
-                 shell->browserSlot->toggleStar (trackPresetStarKey (file));
+                 shell->toggleBrowserStar (trackPresetStarKey (file));
          }});
     Picker::setSettingsChangedCallback (
         [safe]

@@ -526,11 +526,8 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         },
         [safe] (const juce::String& key)
         {
-            if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
-            {
-                shell->browserSlot->toggleStar (key);
-                shell->saveSettings();
-            }
+            if (auto* shell = safe.get())
+                shell->toggleBrowserStar (key);
         },
         values.effectMenuHiddenPluginTypes,
         [safe] (const juce::String& hidden)

@@ -7,6 +7,7 @@
 #include "app/audio/TestAudioDevice.h"
 #include "shell/ShellTabStrip.h"
 #include "app/settings/SettingsFile.h"
+#include "browser/BrowserPanel.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/visual/VisualMixerPanel.h"
 #include "shell/ShellMixer.h"
@@ -118,6 +119,21 @@ TEST_F (ShellPanelServices, TheInputSettersKeepEntriesOfTheOpenDevice)
     EXPECT_EQ (kept.front().device, "Other Card");
     EXPECT_EQ (shell->getInputDisplayName ("In 1"), "");
     EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("Vox"));
+}
+
+// A star toggled from any picker is the browser's, saved with the settings; an empty key changes nothing.
+TEST_F (ShellPanelServices, ABrowserStarIsToggledAndSavedAndAnEmptyKeyIsIgnored)
+{
+    const juce::String key ("instrument:internal:Sampler");
+    shell->toggleBrowserStar (key);
+    EXPECT_TRUE (shell->isFavourite (key));
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains (key));
+    const auto starred = shell->getBrowserPanel().getStarredKeys();
+    shell->toggleBrowserStar ({});
+    EXPECT_EQ (shell->getBrowserPanel().getStarredKeys(), starred);
+    shell->toggleBrowserStar (key);
+    EXPECT_FALSE (shell->isFavourite (key));
+    EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains (key));
 }
 
 // The beats editor's labelled pattern (a row operation or a generated

@@ -149,6 +149,26 @@ TEST_F (ShellSurfaceCommands, TheBottomPanelIsShownAndSized)
     EXPECT_EQ (tracks.getHeight(), 200) << "a refused size changes nothing";
 }
 
+// A view the user scrolled away from a followed playhead is reported as such until the follow starts again.
+TEST_F (ShellSurfaceCommands, AViewScrolledAwayFromTheFollowedPlayheadIsReportedSuspended)
+{
+    auto& tracks = shell->getArrangementPanel();
+    tracks.setSize (900, 400);
+    tracks.setPixelsPerBeat (80.0);
+    tracks.setFollowMode (1);
+    auto suspended = [&] { return (bool) run ("ui.getViewState")["data"]["followPlayheadSuspended"]; };
+    EXPECT_FALSE (suspended());
+    tracks.scrollToFollowPlayhead (1.0);
+    auto& view = tracks.getLanesViewport();
+    view.setViewPosition (view.getViewPositionX() + 200, view.getViewPositionY());
+    ASSERT_GT (view.getViewPositionX(), 0) << "the lanes must be wider than the view";
+    tracks.scrollToFollowPlayhead (1.5);
+    EXPECT_TRUE (suspended());
+    tracks.setFollowMode (0);
+    tracks.setFollowMode (1);
+    EXPECT_FALSE (suspended());
+}
+
 TEST_F (ShellSurfaceCommands, TheTracksAreaShowsRoutingOrTheLanes)
 {
     using View = TracksArrangementPanel::TrackAreaView;

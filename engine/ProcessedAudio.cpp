@@ -224,6 +224,8 @@ void TrackContent::setSourceAudio (const juce::AudioBuffer<float>& buffer, doubl
     sourceSampleLengthSeconds = 0.0;
 }
 
+// Only tests call it: the sync sets a clip's source and renders it in steps of
+// its own (sync/ClipAudioProcessing.cpp); this is the clip's one-call form.
 TrackContent::ProcessedAudioResult TrackContent::setSourceAudioAndRender (const juce::AudioBuffer<float>& buffer,
                                                                           double rate, bool applyPitch)
 {
@@ -239,6 +241,8 @@ void TrackContent::setSampleAudio (const juce::AudioBuffer<float>& buffer)
     processedAudio = sharedCopy (buffer);
 }
 
+// Only tests call it: the sync adopts a render through its own step
+// (sync/ClipAudioProcessing.cpp); this is the clip's form of it.
 void TrackContent::adoptLoadedSample (const juce::AudioBuffer<float>& buffer, double rate)
 {
     // Audio without channels, samples or a rate is not a loaded sample: the

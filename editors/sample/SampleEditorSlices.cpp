@@ -20,6 +20,8 @@ int SampleEditorContainer::applySliceMode (int mode, float sensitivity, float mi
 {
     if (mode != 8)
         return placeSliceMarkers (mode, sensitivity, minimumLength);
+    if (getShownClip() == nullptr)
+        return (int)sliceMarkers.size();
     sliceMarkers = slicesBeforePopup; // "Keep current markers"
     waveform->setSliceMarkers (sliceMarkers);
     updateToolbarState();
@@ -47,14 +49,13 @@ int SampleEditorContainer::placeSliceMarkers (int mode, float sensitivity, float
 
 void SampleEditorContainer::showSlicePopup()
 {
-    const bool wasSliceSelect = waveform->isSliceSelectMode();
+    if (getShownClip() == nullptr)
+        return; // nothing to slice: the tool stays as it was
+    slicesBeforePopup = sliceMarkers;
+    sliceSelectBeforePopup = waveform->isSliceSelectMode();
     waveform->setSliceSelectMode (true);
     sliceTool.setToggleState (true, juce::dontSendNotification);
     rectTool.setToggleState (false, juce::dontSendNotification);
-    if (getShownClip() == nullptr)
-        return; // the tool still changes; there is nothing to detect
-    slicesBeforePopup = sliceMarkers;
-    sliceSelectBeforePopup = wasSliceSelect;
     slicePopupOpen = true;
 
     auto popup = std::make_unique<SlicePopupContent> (sliceSettings.mode, sliceSettings.sensitivity,

@@ -33,16 +33,7 @@ void handleSliceContextMenu (SampleEditorContainer& editor, SampleEditorContaine
     };
     switch (item)
     {
-    case 1:
-    {
-        if (sample < 0 || std::any_of (markers.begin(), markers.end(), [sample] (int m) { return std::abs (m - sample) <= 8; }))
-            return;
-        if (markers.empty() && sample != 0)
-            markers.push_back (0); // the first marker is the sample's start
-        markers.insert (std::upper_bound (markers.begin(), markers.end(), sample), sample);
-        report (std::move (markers));
-        return;
-    }
+    case 1: view.addSliceMarker (sample); return;
     case 2:
         if (markerIndex > 0 && markerIndex < (int)markers.size())
         {

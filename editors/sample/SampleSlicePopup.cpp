@@ -3,6 +3,7 @@
 #include "editors/sample/SampleOpsSliderPopup.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/DialogLayout.h"
 #include "widgets/ThemedDialogStyles.h"
 
 #include <cmath>
@@ -126,23 +127,18 @@ void SampleEditorContainer::SlicePopupContent::paint (juce::Graphics& g)
 void SampleEditorContainer::SlicePopupContent::resized()
 {
     auto area = getLocalBounds().reduced (margin);
-    const auto row = [&] (juce::Label& label, juce::Component& control)
+    const auto row = [&] (juce::Label& label, juce::Component& control, int gapBelow)
     {
         auto r = area.removeFromTop (rowHeight);
         label.setBounds (r.removeFromLeft (labelWidth));
         control.setBounds (r);
-        area.removeFromTop (rowGap);
+        area.removeFromTop (gapBelow);
     };
-    row (modeLabel, modeSelector);
-    row (sensitivityLabel, sensitivity);
-    row (lengthLabel, minimumLength);
+    row (modeLabel, modeSelector, rowGap);
+    row (sensitivityLabel, sensitivity, rowGap);
+    row (lengthLabel, minimumLength, 6);
     countLabel.setBounds (area.removeFromTop (20));
-    area.removeFromTop (4);
-    // This popup keeps its buttons at the right edge, Cancel outermost.
-    auto buttons = area.removeFromTop (rowHeight);
-    cancelButton.setBounds (buttons.removeFromRight (70));
-    buttons.removeFromRight (8);
-    applyButton.setBounds (buttons.removeFromRight (60));
+    ThemedDialog::layoutButtonRow (area, applyButton, &cancelButton);
 }
 
 //==============================================================================

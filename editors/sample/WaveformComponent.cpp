@@ -155,6 +155,26 @@ void SampleEditorContainer::WaveformComponent::setSliceMarkers (std::vector<int>
     repaint();
 }
 
+void SampleEditorContainer::WaveformComponent::addSliceMarker (int sample)
+{
+    if (audio == nullptr || audio->getNumSamples() == 0)
+        return;
+    sample = juce::jlimit (0, audio->getNumSamples() - 1, sample);
+    auto markers = sliceMarkers;
+    const bool started = markers.empty();
+    if (started)
+        markers.push_back (0); // the first marker is the sample's start
+    const bool crowded = std::any_of (markers.begin(), markers.end(), [sample] (int m) { return std::abs (m - sample) < 8; });
+    if (crowded && !started)
+        return;
+    if (!crowded)
+        markers.insert (std::upper_bound (markers.begin(), markers.end(), sample), sample);
+    sliceMarkers = std::move (markers);
+    if (onSliceMarkersChanged)
+        onSliceMarkersChanged (sliceMarkers);
+    repaint();
+}
+
 void SampleEditorContainer::WaveformComponent::setWaveformColour (juce::Colour colour)
 {
     if (colour != waveColour)

@@ -47,6 +47,9 @@ public:
     std::pair<double, double> getSelection() const noexcept { return {selectionStart, selectionEnd}; }
     void setSliceMarkers (std::vector<int> markers);
     const std::vector<int>& getSliceMarkers() const noexcept { return sliceMarkers; }
+    // A marker at the sample (clamped into the audio); one closer than 8
+    // samples to another is ignored. Reports through onSliceMarkersChanged.
+    void addSliceMarker (int sample);
     int getSelectedSlice() const noexcept { return selectedSlice; }
     void clearSelectedSlice() { selectedSlice = -1; }
     void setWaveformColour (juce::Colour colour);
@@ -130,7 +133,7 @@ public:
 
     // A handle drag step (final at mouse up) with the values it reached.
     std::function<void (int mode, const ClipHandleValues& values, bool final)> onHandleDrag;
-    // Markers moved or removed on the view.
+    // Markers added, moved or removed on the view.
     std::function<void (const std::vector<int>& markers)> onSliceMarkersChanged;
 
     // A drag's end points pass through this before they are reported.

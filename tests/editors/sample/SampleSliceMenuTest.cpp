@@ -16,7 +16,8 @@ TEST (SampleSliceMenu, MarkersAreAddedAndDeletedWhereClickedAndTheRestGoesToTheE
     Virodad::handleSliceContextMenu (f.editor, view, 1, 3000, -1);
     ASSERT_EQ (reported.size(), 1u);
     EXPECT_EQ (reported[0], std::vector<int> ({0, 3000})) << "the first marker is the start";
-    Virodad::handleSliceContextMenu (f.editor, view, 1, 3008, -1); // within 8 samples of one
+    Virodad::handleSliceContextMenu (f.editor, view, 1, 3007, -1); // closer than 8 samples to one
+    Virodad::handleSliceContextMenu (f.editor, view, 1, 3000, -1);
     EXPECT_EQ (reported.size(), 1u);
     Virodad::handleSliceContextMenu (f.editor, view, 1, 1000, -1);
     EXPECT_EQ (view.getSliceMarkers(), std::vector<int> ({0, 1000, 3000}));
@@ -25,6 +26,10 @@ TEST (SampleSliceMenu, MarkersAreAddedAndDeletedWhereClickedAndTheRestGoesToTheE
     Virodad::handleSliceContextMenu (f.editor, view, 2, 1000, 1);
     EXPECT_EQ (view.getSliceMarkers(), std::vector<int> ({0, 3000}));
     EXPECT_EQ (reported.size(), 3u);
+    Virodad::handleSliceContextMenu (f.editor, view, 1, 3008, -1); // 8 samples away is far enough
+    Virodad::handleSliceContextMenu (f.editor, view, 1, 1 << 20, -1); // past the end: the last sample
+    EXPECT_EQ (view.getSliceMarkers(), std::vector<int> ({0, 3000, 3008, fixtureLength - 1}));
+    EXPECT_EQ (reported.size(), 5u);
 
     bool deleteEnabled = true;
     const auto atTheStart = Virodad::makeSliceContextMenu ({}); // the iterator holds a reference

@@ -189,3 +189,50 @@ TEST (SampleSlicePopup, AGridModeStopsAt128MarkersAndAnUnknownModeClears)
     EXPECT_EQ (f.editor.placeSliceMarkers (42, 0.0f, 0.1f), 0);
     EXPECT_TRUE (f.editor.getWaveformView().getSliceMarkers().empty());
 }
+
+// With no clip shown there is nothing to slice: the slice tool opens nothing
+// and leaves the range tool on; a popup whose clip went away keeps its markers.
+TEST (SampleSlicePopup, WithoutAClipNothingChanges)
+{
+    {
+        SampleEditorFixture f;
+        f.editor.showNothing();
+        f.editor.getSliceTool().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (openSamplePopup<SlicePopupContent>(), nullptr);
+        EXPECT_FALSE (f.editor.getWaveformView().isSliceSelectMode());
+        EXPECT_TRUE (f.editor.getRectTool().getToggleState());
+        EXPECT_FALSE (f.editor.getSliceTool().getToggleState());
+        closeSamplePopupBoxes();
+    }
+    SampleEditorFixture f;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    f.clip.slicePoints = {0, 1234};
+    f.editor.reloadContent();
+    f.editor.showSlicePopup();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    auto* popup = openSamplePopup<SlicePopupContent>();
+    ASSERT_NE (popup, nullptr);
+    popup->getModeSelector().setSelectedId (2, juce::sendNotificationSync);
+    f.editor.showNothing();
+    const auto before = f.editor.getWaveformView().getSliceMarkers();
+    popup->getModeSelector().setSelectedId (8, juce::sendNotificationSync);
+    EXPECT_EQ (f.editor.getWaveformView().getSliceMarkers(), before);
+    closeSamplePopupBoxes();
+}
+
+TEST (SampleSlicePopup, RowsThenTheCountThenTheButtonRowAtTheBottomRight)
+{
+    SlicePopupContent popup (1, 0.0f, 0.1f, false);
+    popup.resized();
+    EXPECT_EQ (popup.getModeSelector().getBounds(), juce::Rectangle<int> (90, 10, 160, 24));
+    EXPECT_EQ (popup.getSensitivity().getBounds(), juce::Rectangle<int> (90, 42, 160, 24));
+    EXPECT_EQ (popup.getMinimumLength().getBounds(), juce::Rectangle<int> (90, 74, 160, 24));
+    EXPECT_EQ (popup.getCountLabel().getBounds(), juce::Rectangle<int> (10, 104, 240, 20)) << "6 px under the last row";
+    const auto apply = popup.getApplyButton().getBounds(), cancel = popup.getCancelButton().getBounds();
+    EXPECT_EQ (cancel.getRight(), 250);
+    EXPECT_EQ (cancel.getBottom(), 174);
+    EXPECT_EQ (cancel.getHeight(), 22);
+    EXPECT_EQ (apply.getY(), cancel.getY());
+    EXPECT_EQ (apply.getRight(), cancel.getX() - 8);
+}

@@ -317,5 +317,5 @@ void MidiEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody 
 
 void MidiEditorPanel::paint (juce::Graphics& g)
 {
-    parts.paintFrame (g, *this, juce::Colour (0xff4a5568), false, isSlotMuted(), isCollapsed());
+    parts.paintFrame (g, *this, accentColour, selected, isSlotMuted(), isCollapsed());
 }

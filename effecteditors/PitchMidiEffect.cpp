@@ -6,6 +6,7 @@
 #include "effects/editors/PanelControlValues.h"
 #include "effects/framework/NoteHash.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedButtons.h"
 
 PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
 {
@@ -23,7 +24,10 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
                })
         .label->setText ("Amount", juce::dontSendNotification); // the knob keeps its name
     for (auto* b : {&down, &up})
+    {
+        b->setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
         addAndMakeVisible (*b);
+    }
     readout.setJustificationType (juce::Justification::centred);
     readout.setColour (juce::Label::textColourId, juce::Colours::white);
     readout.setFont (juce::Font (11.0f, juce::Font::bold));
@@ -39,7 +43,19 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     down.setTooltip ("Transpose down one octave.");
     up.setTooltip ("Transpose up one octave.");
     styleMidiEffectKnobs (c);
+    styleMidiEffectLabels (c);
+    if (const juce::Colour green (0xff55cc88); accentColour != green)
+    {
+        accentColour = green;
+        repaint();
+    }
     setState (getDefaultState());
+}
+
+PitchMidiEffect::~PitchMidiEffect()
+{
+    for (auto* b : {&down, &up})
+        b->setLookAndFeel (nullptr);
 }
 
 void PitchMidiEffect::step (int direction)
@@ -57,6 +73,17 @@ int PitchMidiEffect::effectiveShift (const PitchMidiState& state) noexcept
 {
     // The processor's own mapping, so the preview shows what is played.
     return state.mode == 1 ? majorScaleStepsToSemitones (state.scaleDegrees) : state.semitones;
+}
+
+void PitchMidiEffect::updateEnabledStates()
+{
+    MidiRecordEditor::updateEnabledStates();
+    pushTargets();
+    // A bypassed slot transposes nothing: its notes leave the preview now, not at the next feed.
+    if (isSlotMuted())
+        preview.clearNoteLevels();
+    else
+        preview.refreshKeyRange();
 }
 
 void PitchMidiEffect::pushTargets()

@@ -11,6 +11,7 @@ class PitchMidiEffect : public MidiRecordEditor<PitchMidiState>
 {
 public:
     PitchMidiEffect();
+    ~PitchMidiEffect() override;
 
     PitchTransposeVisualizer& getPreview() noexcept { return preview; }
     // The preview's shift in semitones: degrees count steps of the major scale.
@@ -26,11 +27,7 @@ public:
 protected:
     void pushTargets() override;
     void layoutBody (juce::Rectangle<int> body) override;
-    void updateEnabledStates() override
-    {
-        MidiRecordEditor::updateEnabledStates();
-        pushTargets();
-    }
+    void updateEnabledStates() override;
 
 private:
     void step (int direction);

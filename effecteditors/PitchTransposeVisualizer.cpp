@@ -32,7 +32,7 @@ PitchTransposeVisualizer::PitchTransposeVisualizer()
 {
     for (auto& l : levels)
         l.store (0.0f, std::memory_order_relaxed);
-    recomputeNotes();
+    buildArrows();
     takePendingRanges();
 }
 
@@ -41,7 +41,7 @@ void PitchTransposeVisualizer::setShift (int semitones)
     if (shift == semitones)
         return;
     shift = semitones;
-    recomputeNotes();
+    buildArrows();
     takePendingRanges();
     repaint();
 }
@@ -62,47 +62,65 @@ bool PitchTransposeVisualizer::setNoteLevels (const std::array<float, 128>& next
             changed = true;
         }
     if (changed)
-        rebuildNotes();
-    else if (settleRanges())
+        rebuildArrows();
+    else if (updateKeyRange())
         repaint();
     return changed;
 }
 
-void PitchTransposeVisualizer::rebuildNotes()
+bool PitchTransposeVisualizer::clearNoteLevels()
 {
-    recomputeNotes();
-    settleRanges();
+    static const std::array<float, 128> silence{};
+    return setNoteLevels (silence);
+}
+
+void PitchTransposeVisualizer::refreshKeyRange()
+{
+    if (updateKeyRange())
+        repaint();
+}
+
+void PitchTransposeVisualizer::rebuildArrows()
+{
+    buildArrows();
+    updateKeyRange();
     repaint();
 }
 
-void PitchTransposeVisualizer::recomputeNotes()
+void PitchTransposeVisualizer::buildArrows()
 {
     std::array<float, 128> now{};
     for (size_t i = 0; i < now.size(); ++i)
         now[i] = levels[i].load (std::memory_order_relaxed);
     notes = EditorDisplay::buildPitchPreview (shift, now);
+    computeKeyRange();
+}
+
+void PitchTransposeVisualizer::computeKeyRange()
+{
     std::vector<PitchMapping> mappings;
     for (const auto& n : notes)
         mappings.push_back ({n.sourceNote, n.playedNote, n.outOfRange});
     pendingKeyboards = pitchEffectKeyRanges (mappings);
 }
 
-bool PitchTransposeVisualizer::heldNoteOutsideShownRanges() const
+// The demonstration arrows count too: once the notes stop, C, E and G are shown at once.
+bool PitchTransposeVisualizer::arrowOutsideShownRanges() const
 {
     for (const auto& n : notes)
-        if (n.level > 0.0f && (!inRanges (keyboards, n.sourceNote) || (!n.outOfRange && !inRanges (keyboards, n.playedNote))))
+        if (!inRanges (keyboards, n.sourceNote) || (!n.outOfRange && !inRanges (keyboards, n.playedNote)))
             return true;
     return false;
 }
 
-bool PitchTransposeVisualizer::settleRanges()
+bool PitchTransposeVisualizer::updateKeyRange()
 {
     if (sameKeyboards (pendingKeyboards, keyboards))
     {
         settleCount = 0;
         return false;
     }
-    if (!heldNoteOutsideShownRanges() && ++settleCount < settleChecks)
+    if (!arrowOutsideShownRanges() && ++settleCount < settleChecks)
         return false;
     takePendingRanges();
     return true;

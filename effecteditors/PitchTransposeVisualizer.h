@@ -11,10 +11,10 @@
 // The pitch editor's preview: a small keyboard with an arrow from each
 // sounding note's source key to the key it is moved to (three demonstration
 // notes while nothing sounds). Message thread, except setNoteLevel: the note
-// levels are atomics any thread may store; rebuildNotes reads each once, so a
+// levels are atomics any thread may store; rebuildArrows reads each once, so a
 // level written meanwhile shows on the next rebuild. Owns nothing else.
 // The keyboards keep still while notes come and go: ranges wanted by the notes
-// are taken at once only when a held note falls outside the shown ones, or
+// are taken at once only when an arrow falls outside the shown ones, or
 // when the shift changes; otherwise after they have been wanted for
 // settleChecks checks in a row.
 class PitchTransposeVisualizer : public EditorVisualizer
@@ -39,7 +39,11 @@ public:
     // ranges are checked once. True when the levels changed.
     bool setNoteLevels (const std::array<float, 128>& levels);
     // The notes from the levels and the shift, the keyboards for them, a repaint.
-    void rebuildNotes();
+    void rebuildArrows();
+    // All levels to zero (a bypassed slot sounds nothing); true when any was lit.
+    bool clearNoteLevels();
+    // One settle check of the shown keyboards, repainting when they changed.
+    void refreshKeyRange();
 
     const std::vector<EditorDisplay::PitchPreviewEntry>& getNotes() const noexcept { return notes; }
     const std::vector<DrawnKeyRange>& getDrawnRanges() const noexcept { return drawn; }
@@ -57,11 +61,12 @@ private:
     void paintKeys (juce::Graphics& g);
     void paintArrows (juce::Graphics& g);
     void layoutKeyboards();
-    // The notes and the ranges they want, from the levels and the shift.
-    void recomputeNotes();
+    // The arrows from the levels and the shift, then the ranges they want.
+    void buildArrows();
+    void computeKeyRange();
     // One settle check; true when the shown ranges changed.
-    bool settleRanges();
-    bool heldNoteOutsideShownRanges() const;
+    bool updateKeyRange();
+    bool arrowOutsideShownRanges() const;
     void takePendingRanges();
     juce::Rectangle<float> innerArea() const;
     juce::Rectangle<float> keyboardArea() const;

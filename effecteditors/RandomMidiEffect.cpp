@@ -19,6 +19,12 @@ RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
                     {"Scale", "Keep the altered notes inside the project scale, so the result stays in key."}});
     setVisualizer (preview, 56);
     styleMidiEffectKnobs (c);
+    styleMidiEffectLabels (c);
+    if (const juce::Colour green (0xff55cc88); accentColour != green)
+    {
+        accentColour = green;
+        repaint();
+    }
     setState (getDefaultState());
 }
 
@@ -48,7 +54,7 @@ void RandomMidiEffect::layoutBody (juce::Rectangle<int> body)
     constexpr int block = 76 + 24 + 76 + 28 + 24;
     const int h = area.getHeight();
     const auto take = [&area] (int n) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), n)); };
-    take (h > block ? (h - block) / 2 : 0);
+    take (h > block ? (h - block) / 2 : juce::jmin (h, 8));
     for (const char* name : {"Probability", "Interval"})
     {
         const auto cell = take (76);

@@ -1,6 +1,7 @@
 #include "widgets/MidiEffectKnobStyle.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/MappedControlLayout.h"
 
 void styleMidiEffectKnob (MappedKnob& knob, juce::Colour colour, int textBoxWidth, int textBoxHeight)
 {
@@ -26,4 +27,11 @@ void styleMidiEffectKnobs (EditorControls& controls)
     for (const auto& c : controls.all())
         if (c->knob != nullptr)
             styleMidiEffectKnob (*c->knob, accent, 50, 14);
+}
+
+void styleMidiEffectLabels (EditorControls& controls)
+{
+    for (const auto& c : controls.all())
+        if (c->label != nullptr)
+            MappedControlHelpers::styleLabel (*c->label, c->label->getText(), juce::Colours::transparentBlack, 10.0f, true);
 }

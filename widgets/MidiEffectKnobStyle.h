@@ -9,3 +9,5 @@
 void styleMidiEffectKnob (MappedKnob& knob, juce::Colour colour, int textBoxWidth, int textBoxHeight);
 // Every knob of a panel's controls, in the theme accent with a 50 x 14 box.
 void styleMidiEffectKnobs (EditorControls& controls);
+// The labels of a panel's controls: their own text, size 10, bold, colour left as is.
+void styleMidiEffectLabels (EditorControls& controls);

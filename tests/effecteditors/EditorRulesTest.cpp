@@ -780,6 +780,51 @@ TEST_F (EditorRules, PitchAndRandomPreviewsNeedTheirRoom)
     }
 }
 
+// The two panels in their own green, the step buttons in the instrument
+// button look, every control label bold at 10; a low Random panel starts its
+// controls 8 px below the content's top, a taller one centres them.
+TEST_F (EditorRules, PitchAndRandomPanelsLookAndStartTheirControls)
+{
+    PitchMidiEffect pitch;
+    RandomMidiEffect random;
+    for (auto* panel : std::initializer_list<MidiEditorPanel*>{&pitch, &random})
+    {
+        EXPECT_EQ (panel->accentColour, juce::Colour (0xff55cc88)) << panel->getEffectTypeId();
+        for (const auto& c : panel->getControls().all())
+            if (c->label != nullptr)
+            {
+                EXPECT_TRUE (c->label->getFont().isBold()) << c->name;
+                EXPECT_FLOAT_EQ (c->label->getFont().getHeight(), 10.0f) << c->name;
+            }
+    }
+    for (const char* text : {"-Oct", "+Oct"})
+        EXPECT_EQ (&buttonNamed (pitch, text)->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance()) << text;
+
+    const auto labelTop = [&random] (int height) {
+        random.setBounds (0, 0, random.getPanelWidth(), height);
+        return random.getControls().find ("Probability")->label->getY();
+    };
+    // 260: 234 px of content, (234 - 228) / 2 = 3 px; 200: 174 px, min(174, 8) = 8 px.
+    EXPECT_EQ (labelTop (200) - labelTop (260), 8 - 3);
+}
+
+// A bypassed Pitch slot sounds nothing: its preview drops the notes at once
+// and shows the demonstration arrows again.
+TEST_F (EditorRules, ABypassedPitchPanelClearsItsPreviewsNotes)
+{
+    PitchMidiEffect pitch;
+    pitch.setBounds (0, 0, pitch.getPanelWidth(), 320);
+    std::array<float, 128> lit{};
+    lit[40] = 0.8f;
+    pitch.getPreview().setNoteLevels (lit);
+    ASSERT_EQ (pitch.getPreview().getNotes().front().sourceNote, 40);
+    pitch.setBypassed (true);
+    const auto& notes = pitch.getPreview().getNotes();
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (notes[0].sourceNote, 60);
+    EXPECT_EQ (notes[0].level, 0.0f);
+}
+
 // The preview's eight sample notes: none moves at probability 0, all but
 // those drawing a zero move at 100, within the interval, counted in degrees
 // (of the major scale) while Scale is on.

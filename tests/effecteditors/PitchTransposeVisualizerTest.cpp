@@ -44,7 +44,7 @@ TEST (PitchTransposeVisualizer, NotesFollowTheShiftAndTheSoundingNotes)
     // Levels stored from another thread show on the next rebuild.
     v.setNoteLevel (72, 0.0f);
     v.setNoteLevel (200, 1.0f); // outside the notes: ignored
-    v.rebuildNotes();
+    v.rebuildArrows();
     EXPECT_EQ (describe (v), "8>3");
 }
 
@@ -144,41 +144,56 @@ TEST (PitchTransposeVisualizer, TheEditorUpdatesItsPreviewBeforeReporting)
 
 // The keyboards follow a note outside them at once, and go back only after
 // the narrower ranges have been wanted for 30 checks in a row; a shift change
-// takes its ranges at once.
+// takes its ranges at once, and so do the demonstration arrows once every note stopped.
 TEST (PitchTransposeVisualizer, KeyboardsSettleOverThirtyChecksInARow)
 {
     PitchTransposeVisualizer v;
     v.setSize (200, 60);
     const auto lowest = [&] { return v.getDrawnRanges().front().low; };
     const int idle = lowest();
-    std::array<float, 128> low{}, silence{};
-    low[40] = 1.0f;
+    std::array<float, 128> low{}, one{}, silence{};
+    low[40] = low[62] = 1.0f;
+    one[62] = 1.0f;
     v.setNoteLevels (low);
     ASSERT_LE (lowest(), 40) << "a held note outside the keyboards widens them at once";
     const int wide = lowest();
 
-    v.setNoteLevels (silence); // check 1
+    v.setNoteLevels (one); // check 1: the note left is still on the shown keys
     for (int i = 2; i < PitchTransposeVisualizer::settleChecks; ++i)
-        v.setNoteLevels (silence);
+        v.setNoteLevels (one);
     EXPECT_EQ (lowest(), wide) << "taken before the 30th check";
-    v.setNoteLevels (silence);
-    EXPECT_EQ (lowest(), idle) << "not taken at the 30th check";
+    v.setNoteLevels (one);
+    const int narrow = lowest();
+    EXPECT_GT (narrow, 40) << "not taken at the 30th check";
 
-    // The note back inside the shown ranges restarts the count.
+    // The wide ranges wanted again restart the count.
     v.setNoteLevels (low);
     for (int i = 1; i < 20; ++i)
-        v.setNoteLevels (silence);
+        v.setNoteLevels (one);
     v.setNoteLevels (low); // wanted equals shown: the count restarts
     for (int i = 1; i < PitchTransposeVisualizer::settleChecks; ++i)
-        v.setNoteLevels (silence);
+        v.setNoteLevels (one);
     EXPECT_EQ (lowest(), wide);
+    v.setNoteLevels (one);
+    EXPECT_EQ (lowest(), narrow);
+
+    // Every note stopped: C, E and G lie off the low keys, so they are shown at once.
+    v.setNoteLevels (low);
+    ASSERT_EQ (lowest(), wide);
+    std::array<float, 128> deep{};
+    deep[30] = 1.0f;
+    v.setNoteLevels (deep);
+    ASSERT_LE (lowest(), 30);
     v.setNoteLevels (silence);
-    EXPECT_EQ (lowest(), idle);
+    EXPECT_EQ (lowest(), idle) << "the demonstration arrows wait for no count";
+    float x = 0.0f;
+    for (const int note : {60, 64, 67})
+        EXPECT_TRUE (v.keyPosition (note, x)) << note << " is on the shown keys";
 
     v.setNoteLevels (low);
-    v.setNoteLevels (silence);
+    v.setNoteLevels (one);
     v.setShift (2);
-    EXPECT_EQ (lowest(), idle) << "a shift change takes the wanted ranges at once";
+    EXPECT_GT (lowest(), 40) << "a shift change takes the wanted ranges at once";
 }
 
 namespace

@@ -34,29 +34,30 @@ PitchRenderBackend* getPitchRenderBackend() noexcept
 namespace
 {
 // The pitch step: applied only while the edits were made on this very audio.
-bool applyPitchEdits (const TrackContent& clip, juce::AudioBuffer<float>& audio, double rate,
-                      juce::AudioBuffer<float>* unpitchedCopy)
+// A pitched copy of the audio, or null when the edits change nothing here.
+std::shared_ptr<const juce::AudioBuffer<float>> pitchedCopy (const TrackContent& clip,
+                                                             const juce::AudioBuffer<float>& audio, double rate)
 {
     if (clip.pitchEdits.isVoid() || audio.getNumChannels() == 0 || audio.getNumSamples() == 0 || rate <= 0.0)
-        return false;
+        return nullptr;
 
     const auto plan = Virodad::parsePitchEdits (clip.pitchEdits);
     if (!plan.hasActiveEdits() || plan.renderSignature != clip.processingSignature())
-        return false;
+        return nullptr;
 
     auto* backend = Virodad::getPitchRenderBackend();
     if (backend == nullptr)
-        return false;
+        return nullptr;
 
     const auto key = clip.sourceContentId != 0 ? clip.sourceContentId : clip.uniqueId;
     const auto contour = backend->contourFor (key, plan.renderSignature, audio, rate);
     if (contour == nullptr)
-        return false;
+        return nullptr;
 
-    if (unpitchedCopy != nullptr)
-        unpitchedCopy->makeCopyOf (audio);
-    backend->apply (audio, rate, plan, contour);
-    return true;
+    // Pitch edits belong to this clip alone: they work on a copy.
+    auto pitched = std::make_shared<juce::AudioBuffer<float>> (audio);
+    backend->apply (*pitched, rate, plan, contour);
+    return pitched;
 }
 
 // Reads the clip's file into its source; false leaves the clip as it was.
@@ -109,11 +110,39 @@ TrackContent::ProcessedAudioResult TrackContent::renderProcessedAudio (bool appl
     if (!hasSource (*this))
         return result;
 
-    applySampleEditOps (*sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc, sampleNormalize,
-                        sampleReversePolarity, sampleReverse, result.audio, result.sampleRate, result.lengthSeconds,
-                        result.hasAudio, sampleGain);
+    result.sampleRate = sourceSampleRate;
+    result.lengthSeconds = sourceAudio->getNumSamples() / sourceSampleRate;
+    result.hasAudio = true;
+    if (sampleEditOps.empty() && !sampleRemoveDc && !sampleNormalize && !sampleReversePolarity && !sampleReverse)
+    {
+        result.audio = sourceAudio;
+    }
+    else
+    {
+        // Shared with every clip that processes the same source the same way;
+        // the gain shapes the audio only through normalising.
+        const auto key =
+            processingSignature() + (sampleNormalize ? "\ngain " + juce::String (sampleGain, 9) : juce::String());
+        double rate = sourceSampleRate, length = 0.0;
+        bool has = false;
+        result.audio = Virodad::sharedProcessedAudio (sourceAudio, key, [&] {
+            auto audio = std::make_shared<juce::AudioBuffer<float>>();
+            applySampleEditOps (*sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc, sampleNormalize,
+                                sampleReversePolarity, sampleReverse, *audio, rate, length, has, sampleGain);
+            return std::shared_ptr<const juce::AudioBuffer<float>> (std::move (audio));
+        });
+        // A shared result says nothing of its making here: measure it.
+        result.lengthSeconds = result.audio->getNumSamples() / result.sampleRate;
+        result.hasAudio = result.audio->getNumSamples() > 0 && result.audio->getNumChannels() > 0;
+    }
+
     if (applyPitch)
-        result.pitchApplied = applyPitchEdits (*this, result.audio, result.sampleRate, &result.unpitchedAudio);
+        if (auto pitched = pitchedCopy (*this, *result.audio, result.sampleRate))
+        {
+            result.unpitchedAudio = std::move (result.audio);
+            result.audio = std::move (pitched);
+            result.pitchApplied = true;
+        }
     return result;
 }
 
@@ -123,7 +152,7 @@ void TrackContent::adoptProcessedAudio (const ProcessedAudioResult& result)
     sampleRate = result.sampleRate;
     sampleLengthSeconds = result.lengthSeconds;
     sampleLoaded = result.hasAudio;
-    unpitchedProcessedAudio = result.pitchApplied ? sharedCopy (result.unpitchedAudio) : nullptr;
+    unpitchedProcessedAudio = result.pitchApplied ? result.unpitchedAudio : nullptr;
 }
 
 bool TrackContent::rebuildProcessedAudio()
@@ -136,58 +165,8 @@ bool TrackContent::rebuildProcessedAudio()
         sampleLengthSeconds = 0.0;
         return false;
     }
-
-    auto shared = processSourceShared();
-    sampleRate = shared.sampleRate;
-    sampleLengthSeconds = shared.lengthSeconds;
-    sampleLoaded = shared.hasAudio;
-
-    // Pitch edits belong to this clip alone: they work on a copy.
-    juce::AudioBuffer<float> audio;
-    if (!pitchEdits.isVoid())
-        audio.makeCopyOf (*shared.audio);
-    if (!pitchEdits.isVoid() && applyPitchEdits (*this, audio, sampleRate, nullptr))
-    {
-        unpitchedProcessedAudio = std::move (shared.audio);
-        processedAudio = std::make_shared<const juce::AudioBuffer<float>> (std::move (audio));
-    }
-    else
-    {
-        unpitchedProcessedAudio = nullptr;
-        processedAudio = std::move (shared.audio);
-    }
+    adoptProcessedAudio (renderProcessedAudio (true));
     return sampleLoaded;
-}
-
-TrackContent::SharedProcessedAudio TrackContent::processSourceShared() const
-{
-    SharedProcessedAudio result;
-    if (!hasSource (*this))
-        return result;
-
-    result.sampleRate = sourceSampleRate;
-    result.lengthSeconds = sourceAudio->getNumSamples() / sourceSampleRate;
-    result.hasAudio = true;
-    if (sampleEditOps.empty() && !sampleRemoveDc && !sampleNormalize && !sampleReversePolarity && !sampleReverse)
-    {
-        result.audio = sourceAudio;
-        return result;
-    }
-
-    // The gain shapes the audio only through normalising.
-    const auto key = processingSignature() + (sampleNormalize ? "\ngain " + juce::String (sampleGain, 9) : juce::String());
-    double rate = sourceSampleRate, length = 0.0;
-    bool has = false;
-    result.audio = Virodad::sharedProcessedAudio (sourceAudio, key, [&] {
-        auto audio = std::make_shared<juce::AudioBuffer<float>>();
-        applySampleEditOps (*sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc, sampleNormalize,
-                            sampleReversePolarity, sampleReverse, *audio, rate, length, has, sampleGain);
-        return std::shared_ptr<const juce::AudioBuffer<float>> (std::move (audio));
-    });
-    // A shared result says nothing of its making here: measure it.
-    result.lengthSeconds = result.audio->getNumSamples() / result.sampleRate;
-    result.hasAudio = result.audio->getNumSamples() > 0 && result.audio->getNumChannels() > 0;
-    return result;
 }
 
 bool TrackContent::readSourceFromFile()
@@ -224,8 +203,6 @@ void TrackContent::setSourceAudio (const juce::AudioBuffer<float>& buffer, doubl
     sourceSampleLengthSeconds = 0.0;
 }
 
-// Only tests call it: the sync sets a clip's source and renders it in steps of
-// its own (sync/ClipAudioProcessing.cpp); this is the clip's one-call form.
 TrackContent::ProcessedAudioResult TrackContent::setSourceAudioAndRender (const juce::AudioBuffer<float>& buffer,
                                                                           double rate, bool applyPitch)
 {
@@ -236,21 +213,20 @@ TrackContent::ProcessedAudioResult TrackContent::setSourceAudioAndRender (const 
     return renderProcessedAudio (applyPitch);
 }
 
-void TrackContent::setSampleAudio (const juce::AudioBuffer<float>& buffer)
+void TrackContent::setSampleAudio (std::shared_ptr<const juce::AudioBuffer<float>> audio)
 {
-    processedAudio = sharedCopy (buffer);
+    // The buffers are immutable, so sharing one is as good as a copy of it.
+    processedAudio = audio != nullptr ? std::move (audio) : emptySharedAudioBuffer();
 }
 
-// Only tests call it: the sync adopts a render through its own step
-// (sync/ClipAudioProcessing.cpp); this is the clip's form of it.
-void TrackContent::adoptLoadedSample (const juce::AudioBuffer<float>& buffer, double rate)
+void TrackContent::adoptLoadedSample (std::shared_ptr<const juce::AudioBuffer<float>> audio, double rate)
 {
     // Audio without channels, samples or a rate is not a loaded sample: the
     // render would divide by its rate.
-    if (buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0 && rate > 0.0)
+    if (audio != nullptr && audio->getNumChannels() > 0 && audio->getNumSamples() > 0 && rate > 0.0)
     {
         sampleRate = rate;
-        sampleLengthSeconds = buffer.getNumSamples() / rate;
+        sampleLengthSeconds = audio->getNumSamples() / rate;
         sampleLoaded = true;
     }
     else
@@ -258,7 +234,7 @@ void TrackContent::adoptLoadedSample (const juce::AudioBuffer<float>& buffer, do
         sampleLoaded = false;
         sampleLengthSeconds = 0.0;
     }
-    setSampleAudio (buffer);
+    setSampleAudio (std::move (audio));
     unpitchedProcessedAudio = nullptr;
 }
 

@@ -149,13 +149,15 @@ struct TrackContent
     // Processed audio (message thread, inside the track's contents lock or
     // modify guard while the track is live; a job's own copy on any thread).
     // The shared buffers are replaced, never modified.
+    // The audio is immutable and shared: clips that process one source the
+    // same way play one buffer (the source itself when there is nothing to do).
     struct ProcessedAudioResult
     {
-        juce::AudioBuffer<float> audio;
+        std::shared_ptr<const juce::AudioBuffer<float>> audio = emptySharedAudioBuffer();
         double sampleRate = 44100.0;
         double lengthSeconds = 0.0;
         bool hasAudio = false;
-        juce::AudioBuffer<float> unpitchedAudio; // meaningful only with pitchApplied
+        std::shared_ptr<const juce::AudioBuffer<float>> unpitchedAudio; // only with pitchApplied
         bool pitchApplied = false;
     };
 
@@ -171,22 +173,11 @@ struct TrackContent
     ProcessedAudioResult setSourceAudioAndRender (const juce::AudioBuffer<float>& buffer, double rate,
                                                   bool applyPitch);
     ProcessedAudioResult renderProcessedAudio (bool applyPitch) const;
-
-    // The source's processed audio before pitch edits, shared with every clip
-    // that processes the same source the same way (the source itself when
-    // there is nothing to do).
-    struct SharedProcessedAudio
-    {
-        std::shared_ptr<const juce::AudioBuffer<float>> audio;
-        double sampleRate = 44100.0;
-        double lengthSeconds = 0.0;
-        bool hasAudio = false;
-    };
-    SharedProcessedAudio processSourceShared() const;
     void adoptProcessedAudio (const ProcessedAudioResult& result);
     bool rebuildProcessedAudio();
-    void setSampleAudio (const juce::AudioBuffer<float>& buffer);
-    void adoptLoadedSample (const juce::AudioBuffer<float>& buffer, double rate);
+    void setSampleAudio (std::shared_ptr<const juce::AudioBuffer<float>> audio);
+    // Loaded or recorded audio played as it is (a take shares its growing buffer).
+    void adoptLoadedSample (std::shared_ptr<const juce::AudioBuffer<float>> audio, double rate);
     juce::String processingSignature() const;
 
     // The guard of the asynchronous pitch render: a ticket stays valid until

@@ -5,7 +5,6 @@
 #include "Common/SampleFileReading.h"
 #include "Common/VarDeepEquals.h"
 #include "store/json/AutomationLaneJson.h"
-#include "sync/ClipAudioProcessing.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -544,17 +543,17 @@ void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, c
 
     if (reload)
     {
-        bool sourced = false;
+        // Pitch edits are rendered afterwards, in the background.
+        TrackContent::ProcessedAudioResult processed;
         if (const auto stashed = stashedSamples.find (clip.sampleFilePath); stashed != stashedSamples.end())
         {
-            sourced = setClipSourceAudio (clip, stashed->second.audio, stashed->second.sampleRate);
+            processed = clip.setSourceAudioAndRender (stashed->second.audio, stashed->second.sampleRate, false);
             stashedSamples.erase (stashed);
         }
         else
         {
-            sourced = loadClipSourceFromFile (clip);
+            processed = clip.renderFromFile (false);
         }
-        const auto processed = sourced ? renderProcessedClipAudio (clip) : ProcessedClipAudio{};
         if (!processed.hasAudio)
         {
             const Track::ContentsModifyGuard guard (&track);
@@ -563,17 +562,17 @@ void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, c
             return;
         }
         const Track::ContentsLockedModifier modifier (&track);
-        adoptProcessedClipAudio (clip, processed);
+        clip.adoptProcessedAudio (processed);
     }
     else if (reprocess)
     {
         // Without source audio (a clip adopted straight from a recording) the
         // render would come back empty: the clip keeps what it plays.
-        const auto processed = renderProcessedClipAudio (clip);
+        const auto processed = clip.renderProcessedAudio (false);
         if (processed.hasAudio)
         {
             const Track::ContentsLockedModifier modifier (&track);
-            adoptProcessedClipAudio (clip, processed);
+            clip.adoptProcessedAudio (processed);
         }
     }
 
@@ -588,8 +587,8 @@ void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, c
 bool ContentRepository::buildPitchRequest (TrackContent& clip, Virodad::PitchRenderJob& request)
 {
     auto plan = Virodad::parsePitchEdits (clip.pitchEdits);
-    const auto signature = clipProcessingSignature (clip);
-    if (!pitchEditsActive (clip.pitchEdits) || plan.renderSignature != signature || clip.processedAudio == nullptr ||
+    const auto signature = clip.processingSignature();
+    if (!plan.hasActiveEdits() || plan.renderSignature != signature || clip.processedAudio == nullptr ||
         clip.processedAudio->getNumSamples() == 0)
     {
         clip.markEdited();
@@ -597,7 +596,7 @@ bool ContentRepository::buildPitchRequest (TrackContent& clip, Virodad::PitchRen
     }
     request.contentId = clip.uniqueId;
     request.analysisId = clip.sourceContentId != 0 ? clip.sourceContentId : clip.uniqueId;
-    request.generation = beginClipPitchRender (clip);
+    request.generation = clip.beginPitchRender();
     request.signature = signature;
     request.audio = clip.processedAudio;
     request.sampleRate = clip.sampleRate;
@@ -617,7 +616,7 @@ bool ContentRepository::adoptPitchResult (Track& track, TrackContent& clip, cons
     bool adopted = false;
     {
         const Track::ContentsLockedModifier modifier (&track);
-        adopted = adoptClipPitchRender (clip, result.generation, result.signature, result.sourceAudio, result.renderedAudio);
+        adopted = clip.adoptPitchRender (result.generation, result.signature, result.sourceAudio, result.renderedAudio);
     }
     if (adopted && pitchRenderApplied)
         pitchRenderApplied (clip.uniqueId);

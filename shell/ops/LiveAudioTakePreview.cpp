@@ -137,11 +137,7 @@ bool LiveAudioTakePreview::update (const std::vector<TakeRecorder::AudioRecordin
         clip->sourceAudio = audio;
         clip->sourceSampleRate = rate;
         clip->sourceSampleLengthSeconds = seconds;
-        clip->processedAudio = std::move (audio);
-        clip->unpitchedProcessedAudio = nullptr;
-        clip->sampleRate = rate;
-        clip->sampleLengthSeconds = seconds;
-        clip->sampleLoaded = true;
+        clip->adoptLoadedSample (std::move (audio), rate);
         clip->lengthBeats =
             std::max (tempo.secondsToBeat (seconds + tempo.beatToSeconds (clip->startBeat)) - clip->startBeat, 1.0);
         grew = true;

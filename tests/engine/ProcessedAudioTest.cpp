@@ -18,6 +18,11 @@ juce::AudioBuffer<float> constant (int channels, int samples, float value)
     return b;
 }
 
+std::shared_ptr<const juce::AudioBuffer<float>> sharedConstant (int channels, int samples, float value)
+{
+    return std::make_shared<const juce::AudioBuffer<float>> (constant (channels, samples, value));
+}
+
 TrackContent sampleClip (int samples = 100)
 {
     TrackContent clip;
@@ -188,7 +193,7 @@ TEST (ProcessedAudio, UnusableAudioIsNeitherRenderedNorLoaded)
         EXPECT_DOUBLE_EQ (clip.sourceSampleRate, 48000.0);
 
         clip.sampleRate = 48000.0;
-        clip.adoptLoadedSample (constant (c.channels, c.samples, 1.0f), c.rate);
+        clip.adoptLoadedSample (sharedConstant (c.channels, c.samples, 1.0f), c.rate);
         EXPECT_FALSE (clip.sampleLoaded);
         EXPECT_DOUBLE_EQ (clip.sampleLengthSeconds, 0.0);
         EXPECT_DOUBLE_EQ (clip.sampleRate, 48000.0);
@@ -199,7 +204,7 @@ TEST (ProcessedAudio, UnusableAudioIsNeitherRenderedNorLoaded)
     EXPECT_FALSE (note.setSourceAudioAndRender (constant (1, 10, 1.0f), 48000.0, false).hasAudio);
 
     auto take = sampleClip();
-    take.adoptLoadedSample (constant (2, 4800, 0.25f), 48000.0);
+    take.adoptLoadedSample (sharedConstant (2, 4800, 0.25f), 48000.0);
     EXPECT_TRUE (take.sampleLoaded);
     EXPECT_DOUBLE_EQ (take.sampleLengthSeconds, 0.1);
     EXPECT_EQ (take.processedAudio->getNumSamples(), 4800);
@@ -224,7 +229,7 @@ TEST (ProcessedAudio, PitchEditsApplyOnlyToTheAudioTheyWereMadeOn)
 
     const auto result = clip.renderProcessedAudio (false);
     EXPECT_FALSE (result.pitchApplied);
-    EXPECT_FLOAT_EQ (result.audio.getSample (0, 10), 0.5f);
+    EXPECT_FLOAT_EQ (result.audio->getSample (0, 10), 0.5f);
 }
 
 TEST (ProcessedAudio, StalePitchRenderIsDropped)

@@ -1,10 +1,10 @@
 #include "support/MessagePump.h"
-#include "sync/ClipAudioProcessing.h"
 #include "sync/ContentRepository.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <chrono>
 #include <thread>
 
@@ -251,6 +251,35 @@ TEST_F (ContentFixture, SampleWorkHappensOnlyWhenItsInputsChange)
     EXPECT_NEAR (engineClip->processedAudio->getSample (0, 999), 0.0f, 1.0e-3f) << "reversed";
 }
 
+// Clips of one file play one buffer until their processing differs; a
+// reprocessed clip leaves the others' buffer as it was.
+TEST_F (ContentFixture, ClipsOfOneFileShareTheirProcessedAudio)
+{
+    for (const juce::int64 id : {43, 44, 45, 46})
+        sampleClip (id).sampleReverse = id >= 45;
+    repo->syncContents (state);
+    std::map<juce::int64, TrackContent*> clips;
+    for (const juce::int64 id : {43, 44, 45, 46})
+    {
+        clips[id] = repo->findEngineContent (id);
+        ASSERT_NE (clips[id], nullptr);
+        ASSERT_TRUE (clips[id]->sampleLoaded) << id;
+    }
+    EXPECT_EQ (clips[43]->processedAudio, clips[43]->sourceAudio) << "nothing to do: the decode itself";
+    EXPECT_EQ (clips[44]->processedAudio, clips[43]->processedAudio);
+    EXPECT_NE (clips[45]->processedAudio, clips[43]->processedAudio);
+    EXPECT_EQ (clips[46]->processedAudio, clips[45]->processedAudio);
+
+    const auto reversed = clips[45]->processedAudio;
+    state.contents[46].sampleReversePolarity = true;
+    repo->syncContents (state);
+    EXPECT_NE (clips[46]->processedAudio, reversed);
+    EXPECT_EQ (clips[45]->processedAudio, reversed);
+    EXPECT_NEAR (reversed->getSample (0, 999), 0.0f, 1.0e-3f);
+    EXPECT_NEAR (clips[46]->processedAudio->getSample (0, 999), 0.0f, 1.0e-3f);
+    EXPECT_NEAR (clips[46]->processedAudio->getSample (0, 0), -0.5f, 1.0e-3f);
+}
+
 TEST_F (ContentFixture, AMissingSampleLeavesTheClipUnloadedWithoutAHook)
 {
     sampleClip (41).sampleFilePath = wav.getSiblingFile ("virodad-no-such-file.wav").getFullPathName();
@@ -307,7 +336,7 @@ TEST_F (ContentFixture, PitchRendersAreAdoptedOnlyWhileCurrent)
     sampleClip (50);
     repo->syncContents (state);
     auto* engineClip = repo->findEngineContent (50);
-    const auto signature = clipProcessingSignature (*engineClip);
+    const auto signature = engineClip->processingSignature();
 
     // The first render is overtaken by a trim: its result is refused, the second adopted.
     renderDelayMs = 100;
@@ -320,7 +349,7 @@ TEST_F (ContentFixture, PitchRendersAreAdoptedOnlyWhileCurrent)
     state.contents[50].sampleNormalize = true; // reprocesses: new base, new signature
     repo->syncContents (state);
     EXPECT_FALSE (engineClip->pitchRenderPending) << "the edits no longer match the audio";
-    state.contents[50].pitchEditsData = pitchEditsFor (clipProcessingSignature (*engineClip));
+    state.contents[50].pitchEditsData = pitchEditsFor (engineClip->processingSignature());
     repo->syncContents (state);
     const auto secondBase = engineClip->processedAudio;
     ASSERT_NE (firstBase, secondBase);
@@ -339,7 +368,7 @@ TEST_F (ContentFixture, FinishedRendersCanBeTakenUpBeforeTheirPostedCall)
     sampleClip (55);
     repo->syncContents (state);
     EXPECT_EQ (repo->applyFinishedPitchRenders(), 0);
-    state.contents[55].pitchEditsData = pitchEditsFor (clipProcessingSignature (*repo->findEngineContent (55)));
+    state.contents[55].pitchEditsData = pitchEditsFor (repo->findEngineContent (55)->processingSignature());
     repo->syncContents (state);
     int taken = 0;
     for (int i = 0; i < 500 && taken == 0; ++i) // no message loop: only the direct take can adopt it
@@ -360,7 +389,7 @@ TEST_F (ContentFixture, ALoadDropsArrivingResultsAndTheSettleRendersThem)
     repo->setProjectLoadingQuery ([&] { return loading; });
     sampleClip (60);
     repo->syncContents (state);
-    state.contents[60].pitchEditsData = pitchEditsFor (clipProcessingSignature (*repo->findEngineContent (60)));
+    state.contents[60].pitchEditsData = pitchEditsFor (repo->findEngineContent (60)->processingSignature());
     repo->syncContents (state);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return repo->pitchRendersInFlight() == 0 && renders == 1; }));
     VirodadTest::pumpMessages (50);
@@ -378,7 +407,7 @@ TEST_F (ContentFixture, DestroyingTheRepositoryDuringARenderDropsItsResult)
     renderDelayMs = 150;
     sampleClip (70);
     repo->syncContents (state);
-    state.contents[70].pitchEditsData = pitchEditsFor (clipProcessingSignature (*repo->findEngineContent (70)));
+    state.contents[70].pitchEditsData = pitchEditsFor (repo->findEngineContent (70)->processingSignature());
     repo->syncContents (state);
     std::this_thread::sleep_for (std::chrono::milliseconds (30));
     repo.reset(); // waits for the running render; its posted result finds nobody

@@ -214,17 +214,18 @@ void drawKeyCaps (juce::Graphics& g, const juce::KeyPress& key, juce::Rectangle<
     for (int i = 0; i < parts.size(); ++i)
     {
         const auto part = parts[i].toUpperCase();
+        const int w = juce::jmax (26, 8 * part.length() + 16);
+        const int plusX = x + 4, capX = i > 0 ? plusX + 10 + 2 : x;
+        // A cap that does not fit ends the row before its "+".
+        if (capX + w > row.getRight())
+            return;
         if (i > 0)
         {
-            x += 4;
             g.setColour (text);
             g.setFont (font);
-            g.drawText ("+", x, y, 10, 24, juce::Justification::centred, false);
-            x += 10 + 2;
+            g.drawText ("+", plusX, y, 10, 24, juce::Justification::centred, false);
         }
-        const int w = juce::jmax (26, 8 * part.length() + 16);
-        if (x + w > row.getRight())
-            return;
+        x = capX;
         const juce::Rectangle<float> cap ((float) x, (float) y, (float) w, 24.0f);
         g.setColour (juce::Colour (0xff2c2c2e));
         g.fillRoundedRectangle (cap, 4.0f);

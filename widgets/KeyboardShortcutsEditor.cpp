@@ -48,7 +48,7 @@ class KeyboardShortcutsEditor::CommandTreeItem : public juce::TreeViewItem
 {
 public:
     CommandTreeItem (KeyboardShortcutsEditor& e, const ShortcutRegistry::Entry& entry)
-        : editor (e), commandId (entry.commandId), label (entry.label), category (entry.category),
+        : editor (&e), commandId (entry.commandId), label (entry.label), category (entry.category),
           current (entry.current), defaultKey (entry.defaultKey), reserved (entry.reserved)
     {
     }
@@ -86,13 +86,13 @@ public:
     {
         if (!isNowSelected)
             return;
-        editor.selectedCommandId = commandId;
-        editor.pendingKey = {};
-        editor.pendingConflictId = {};
-        editor.updateDetail();
+        editor->selectedCommandId = commandId;
+        editor->pendingKey = {};
+        editor->pendingConflictId = {};
+        editor->updateDetail();
     }
 
-    KeyboardShortcutsEditor& editor;
+    KeyboardShortcutsEditor* editor;
     const juce::String commandId, label, category;
     const juce::KeyPress current, defaultKey;
     const bool reserved;

@@ -104,6 +104,7 @@ public:
     void showConflict (const juce::String& message, bool offerReassign);
     void clearConflict();
 
+    KeyboardShortcutsEditor& editor;
     bool hasEntry = false, reserved = false;
     ShortcutRegistry::Entry entry;
     std::unique_ptr<CaptureBox> captureBox;
@@ -124,8 +125,5 @@ public:
             captureRow, conflict, buttonRow, resetRow;
     };
     static Rows layoutRows (juce::Rectangle<int> bounds);
-
-private:
-    KeyboardShortcutsEditor& editor;
 };
 } // namespace Virodad

@@ -279,3 +279,30 @@ TEST_F (ShortcutsEditor, MatchesItsGoldenForAReservedCommand)
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("keyboardShortcutsReserved.png")));
 }
 } // namespace
+
+namespace
+{
+// Ctrl+S in a key row with room for the first cap only: the row ends at that
+// cap, without a "+" leading to nothing.
+TEST_F (ShortcutsEditor, AKeyCapThatDoesNotFitTakesItsPlusWithIt)
+{
+    editor->selectCommand ("file.save");
+    ASSERT_TRUE (panel().hasEntry);
+    // Margin 18, "CTRL" 48 px, then "+" at 70..80 and "S" at 82..108; the row ends 86 px before the margin.
+    panel().setSize (18 + 90 + 86, 440);
+    juce::Image image (juce::Image::ARGB, panel().getWidth(), panel().getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel().paintEntireComponent (g, false);
+    }
+    const auto row = KeyboardShortcutsEditor::DetailPanel::layoutRows (panel().getLocalBounds()).keyRow;
+    const auto background = image.getPixelAt (69, row.getCentreY());
+    int inked = 0;
+    for (int x = 70; x < 80; ++x)
+        for (int y = row.getCentreY() - 8; y < row.getCentreY() + 8; ++y)
+            inked += image.getPixelAt (x, y) != background ? 1 : 0;
+    EXPECT_EQ (inked, 0);
+    // The first cap is there.
+    EXPECT_EQ (image.getPixelAt (30, row.getCentreY() - 10).getARGB(), 0xff2c2c2eu);
+}
+} // namespace

@@ -54,7 +54,7 @@ void RandomMidiEffect::layoutBody (juce::Rectangle<int> body)
     constexpr int block = 76 + 24 + 76 + 28 + 24;
     const int h = area.getHeight();
     const auto take = [&area] (int n) { return area.removeFromTop (juce::jlimit (0, area.getHeight(), n)); };
-    take (h > block ? (h - block) / 2 : juce::jmin (h, 8));
+    take (h > block ? (h - block) / 2 : 0);
     for (const char* name : {"Probability", "Interval"})
     {
         const auto cell = take (76);

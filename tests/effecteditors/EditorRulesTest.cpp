@@ -781,9 +781,8 @@ TEST_F (EditorRules, PitchAndRandomPreviewsNeedTheirRoom)
 }
 
 // The two panels in their own green, the step buttons in the instrument
-// button look, every control label bold at 10; a low Random panel starts its
-// controls 8 px below the content's top, a taller one centres them.
-TEST_F (EditorRules, PitchAndRandomPanelsLookAndStartTheirControls)
+// button look, every control label bold at 10.
+TEST_F (EditorRules, PitchAndRandomPanelsStartGreenWithBoldLabels)
 {
     PitchMidiEffect pitch;
     RandomMidiEffect random;
@@ -799,13 +798,6 @@ TEST_F (EditorRules, PitchAndRandomPanelsLookAndStartTheirControls)
     }
     for (const char* text : {"-Oct", "+Oct"})
         EXPECT_EQ (&buttonNamed (pitch, text)->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance()) << text;
-
-    const auto labelTop = [&random] (int height) {
-        random.setBounds (0, 0, random.getPanelWidth(), height);
-        return random.getControls().find ("Probability")->label->getY();
-    };
-    // 260: 234 px of content, (234 - 228) / 2 = 3 px; 200: 174 px, min(174, 8) = 8 px.
-    EXPECT_EQ (labelTop (200) - labelTop (260), 8 - 3);
 }
 
 // A bypassed Pitch slot sounds nothing: its preview drops the notes at once

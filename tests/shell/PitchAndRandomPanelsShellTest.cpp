@@ -110,4 +110,29 @@ TEST_F (PitchAndRandomPanels, ControlsFromTheTopAndThePreviewBandAtTheBottomOfTh
                                 out);
     }
 }
+// A click on the Pitch panel's background selects its slot, and the panel's
+// frame shows it: the light outline of a selected slot, the dark one before.
+TEST_F (PitchAndRandomPanels, ASelectedPanelDrawsTheSelectedFrame)
+{
+    ASSERT_TRUE (openWindow (project));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    PitchMidiEffect* pitch = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        pitch = find<PitchMidiEffect>();
+        return pitch != nullptr && pitch->isShowing();
+    }, 5000));
+    pumpMessages (5);
+    const auto outline = [&] {
+        const auto image = pitch->createComponentSnapshot (pitch->getLocalBounds(), false);
+        return image.getPixelAt (pitch->getWidth() / 2, 0);
+    };
+    const auto before = outline();
+    EXPECT_LT (before.getBrightness(), 0.4f) << before.toDisplayString (true);
+    clickAt (*pitch, {(float) pitch->getWidth() - 6.0f, 12.0f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pitch->selected; }, 2000)) << "the click selects the slot";
+    pumpMessages (3);
+    const auto after = outline();
+    EXPECT_GT (after.getBrightness(), 0.8f) << after.toDisplayString (true);
+}
 } // namespace

@@ -266,7 +266,7 @@ void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
 {
     if (juce::jlimit (0, Arr::maxTracks, (int) list.size()) != rows.trackCount())
         endGroupedEditsBeforeRowCountChange();
-    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    const juce::ScopedValueSetter<bool> guard (applyingViewModel, true);
     resizeRowCount ((int) list.size());
     for (size_t i = 0; i < lanes.size(); ++i)
         setTrackHeaderValues ((int) i, list[i]);
@@ -314,7 +314,7 @@ void TracksArrangementPanel::setTrackHeaderValues (int track, const TrackRow& sr
 void TracksArrangementPanel::setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips,
                                             juce::uint64 hash)
 {
-    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    const juce::ScopedValueSetter<bool> guard (applyingViewModel, true);
     if (auto* lane = getLane (track))
         lane->setClips (clips, hash);
     // A longer song grows the content.

@@ -235,7 +235,6 @@ public:
     // The snap combo's grid id, and a call after the user changed it (once the snap is sent).
     int getGridChoice() const { return snapComboBox.getSelectedId(); }
     std::function<void()> onGridChoiceChanged;
-    bool isApplyingState() const { return applyingState; }
     // The collaborators' pointers, playheads and locks over the lanes, replaced whole.
     void setRemoteCursors (std::vector<Virodad::Arrangement::RemoteCursor> cursors);
     void setLockOverlays (std::vector<Virodad::Arrangement::LockOverlay> locks);
@@ -503,7 +502,7 @@ private:
     template <typename Record> void send (Record&& record)
     {
         // Applying the presenter's state must never send anything back.
-        if (! applyingState)
+        if (! applyingViewModel)
             sendIntent (std::forward<Record> (record));
     }
     template <typename Record> void sendDrop (Record&& record)
@@ -633,7 +632,7 @@ private:
     bool suppressNextSelectionSideEffects = false;
     juce::int64 activeContentId = 0;
     int activeContentTrack = -1;
-    bool applyingState = false, interactionSuspended = false;
+    bool applyingViewModel = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
     // The fitted range (selection or song) and the views before and after.

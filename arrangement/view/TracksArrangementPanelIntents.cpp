@@ -592,7 +592,7 @@ void TracksArrangementPanel::setTrackCount (int count)
     if (count == rows.trackCount())
         return;
     endGroupedEditsBeforeRowCountChange();
-    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    const juce::ScopedValueSetter<bool> guard (applyingViewModel, true);
     resizeRowCount (count);
     updateContentLayout();
     refreshToolbarState();
@@ -644,7 +644,7 @@ void TracksArrangementPanel::setInteractionSuspended (bool s)
 
 void TracksArrangementPanel::applyTimelineSettings (const Arr::TimelineInfo& t)
 {
-    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    const juce::ScopedValueSetter<bool> guard (applyingViewModel, true);
     // The map the settings make, against the one shown: 6/4 to 6/8 changes
     // the bars though the numerator stays.
     Virodad::MeterMap wanted;
@@ -664,7 +664,7 @@ void TracksArrangementPanel::applyTimelineSettings (const Arr::TimelineInfo& t)
 
 void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementViewModel& model)
 {
-    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    const juce::ScopedValueSetter<bool> guard (applyingViewModel, true);
     std::vector<TrackRow> list;
     list.reserve (model.tracks.size());
     for (const auto& t : model.tracks)

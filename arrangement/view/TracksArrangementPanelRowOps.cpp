@@ -300,7 +300,7 @@ void TracksArrangementPanel::endGroupedEditsBeforeRowCountChange()
     // The rows a grouped knob gesture moves may be going: its undo group ends
     // now, even while the store's state is applied, or every later edit would
     // fold into it until the knob is let go.
-    const juce::ScopedValueSetter<bool> sending (applyingState, false);
+    const juce::ScopedValueSetter<bool> sending (applyingViewModel, false);
     endGroupSliderGestures();
 }
 

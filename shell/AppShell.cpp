@@ -273,7 +273,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
             weak->repaint();
     });
     // While a scripted gesture runs, call-outs and menus open inside this window.
-    Virodad::TutorialPopupHost::setPopupHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
+    Virodad::TutorialPopupHost::setHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
         return safe != nullptr && safe->isTutorialGestureRunning() ? safe.getComponent() : nullptr;
     });
     // Read-outs of drags in device pop-ups (a matrix cell's depth) show in the status line.
@@ -638,7 +638,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     if (shell.tutorials->tutorialGesture != nullptr)
         shell.tutorials->tutorialGesture->abandon();
     shell.tutorials->tutorialPlayer.clear();
-    Virodad::TutorialPopupHost::setPopupHostProvider ({});
+    Virodad::TutorialPopupHost::setHostProvider ({});
     Virodad::statusHintHandler() = nullptr;
     Virodad::PianoRollContainer::chordLineListener() = nullptr;
     if (shell.tutorials->tutorialOverlay != nullptr)

@@ -26,9 +26,9 @@ const VinylArtifactBank& VinylArtifactBank::instance()
     static const VinylArtifactBank bank = []
     {
 #if VIRODAD_HAS_RESOURCES
-        int size = 0;
-        const auto* data = BinaryData::getBinaryResource ("vinyl_artifacts_wav", size);
-        return data != nullptr && size > 0 ? fromWavData (data, (size_t)size) : VinylArtifactBank{};
+        // The named block itself: this one needs no look-up by name.
+        constexpr int size = BinaryData::vinyl_artifacts_wavSize;
+        return size > 0 ? fromWavData (BinaryData::vinyl_artifacts_wav, (size_t)size) : VinylArtifactBank{};
 #else
         return VinylArtifactBank{};
 #endif

@@ -23,13 +23,13 @@ struct HostRig
         window.addToDesktop (0);
         window.setVisible (true);
         VirodadTest::pumpMessagesUntil ([this] { return window.isShowing(); }, 2000);
-        Host::setPopupHostProvider ([this] { return running ? &window : nullptr; });
+        Host::setHostProvider ([this] { return running ? &window : nullptr; });
     }
     ~HostRig()
     {
-        Host::setPopupHostProvider ({});
+        Host::setHostProvider ({});
         juce::PopupMenu::dismissAllActiveMenus();
-        Host::dismissCallOut();
+        Host::dismissCurrentCallOut();
         VirodadTest::pumpMessages (50);
         window.removeFromDesktop();
     }
@@ -66,7 +66,7 @@ TEST (TutorialPopupHost, CallOutsOpenInsideTheWindowOnlyWhileAGestureRuns)
     desktopBox->dismiss();
     VirodadTest::pumpMessages (50);
 
-    Host::setPopupHostProvider ({});
+    Host::setHostProvider ({});
     const auto options = juce::PopupMenu::Options().withTargetComponent (&rig.window).withMinimumWidth (77);
     const auto same = Host::adjustPopupMenuOptions (options);
     EXPECT_EQ (same.getParentComponent(), nullptr);

@@ -75,7 +75,7 @@ void invoke (juce::Component& row, juce::AccessibilityActionType action)
 }
 } // namespace
 
-void setPopupHostProvider (std::function<juce::Component*()> newProvider)
+void setHostProvider (std::function<juce::Component*()> newProvider)
 {
     provider() = std::move (newProvider);
 }
@@ -119,7 +119,7 @@ juce::Component* currentCallOutContent()
     return content;
 }
 
-void dismissCallOut()
+void dismissCurrentCallOut()
 {
     if (auto* box = currentBox().getComponent())
         box->dismiss();

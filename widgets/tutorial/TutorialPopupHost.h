@@ -13,7 +13,7 @@ namespace Virodad::TutorialPopupHost
 {
 // The component pop-ups open in, or null for the desktop; the shell installs
 // it (answering while its gesture runs), an empty function removes it.
-void setPopupHostProvider (std::function<juce::Component*()> provider);
+void setHostProvider (std::function<juce::Component*()> provider);
 
 // Whether pop-ups open inside the host now (a scripted gesture runs).
 bool isHosting();
@@ -27,7 +27,7 @@ juce::PopupMenu::Options adjustPopupMenuOptions (const juce::PopupMenu::Options&
 // The content of the last in-window call-out while it shows, else null.
 juce::Component* currentCallOutContent();
 // Dismisses the call-out shown, if any, and forgets it.
-void dismissCallOut();
+void dismissCurrentCallOut();
 
 // "popupmenu/item/<text>" anchors.
 bool isPopupMenuItemAnchor (const juce::String& anchor);

@@ -83,6 +83,12 @@ public:
     void wheelQ (float delta);
     void typeFrequency (const juce::String& text);
 
+private:
+    int bandIndex = 0;
+    EQBandState band;
+    bool sidechainActive = false;
+
+public:
     MixerStyleButton muteButton;
     EQListenButton listenButton;
     MixerStyleButton dynButton;
@@ -91,8 +97,8 @@ public:
     EQCurveBandParamLabel freqLabel, gainLabel, qLabel;
     juce::Label freqUnit, dbCaption, qCaption;
     juce::ComboBox slopeBox, placementBox;
-    EQDynKnob threshold, ratio, range, attack, release;
-    juce::Label thresholdCaption, ratioCaption, rangeCaption, attackCaption, releaseCaption;
+    EQDynKnob threshold, range, ratio, attack, release;
+    juce::Label thresholdCaption, rangeCaption, ratioCaption, attackCaption, releaseCaption;
     juce::ImageButton deleteButton;
 
     void resized() override;
@@ -112,8 +118,5 @@ private:
     void setupDynKnob (EQDynKnob& knob, double lo, double hi, double def, double mid, const juce::String& suffix,
                        const juce::String& name);
 
-    int bandIndex = 0;
-    EQBandState band;
-    bool sidechainActive = false;
     std::array<EQBandMappedControl*, 8> mapped{};
 };

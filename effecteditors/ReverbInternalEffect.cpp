@@ -1,4 +1,5 @@
 #include "effecteditors/ReverbInternalEffect.h"
+#include "effects/editors/PanelControlValues.h"
 #include "effecteditors/EditorLayoutCells.h"
 #include "effecteditors/EditorKnobRow.h"
 
@@ -120,10 +121,13 @@ void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
 
 const char* ReverbInternalEffect::extraKnobKey (int mode) noexcept
 {
-    if (mode == 8)
-        return "shimmerAmount";
-    if (mode == 3 || mode == 9)
-        return "warp";
+    // The mode combo box's item ids are the modes plus one.
+    switch (PanelControlValues::reverbExtraKnobTarget (mode + 1))
+    {
+        case PanelControlValues::ReverbExtraTarget::modeNineParameter: return "shimmerAmount";
+        case PanelControlValues::ReverbExtraTarget::otherModeParameter: return "warp";
+        case PanelControlValues::ReverbExtraTarget::none: break;
+    }
     return nullptr;
 }
 

@@ -35,7 +35,6 @@ enum class ReverbExtraTarget
     modeNineParameter,
     otherModeParameter
 };
-// Kept for tests: the reverb panel decides this from its mode inline.
 ReverbExtraTarget reverbExtraKnobTarget (int comboItemId) noexcept;
 
 // The pitch panel's down and up buttons: by 7 within -30..30 in scale-step

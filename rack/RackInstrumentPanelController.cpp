@@ -173,8 +173,13 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
 
     const auto stateText = storeStateText (pane, slot.internalState);
     const auto ref = slot.ref();
+    // The SFZ players have no panel of their own: the pane's SFZ panel shows
+    // them, and no custom panel was made.
     if (sfz != nullptr)
-        return showSfzPanel (pane, *sfz, slot, stateText);
+    {
+        showSfzPanel (pane, *sfz, slot, stateText);
+        return false;
+    }
     auto* current = pane.getCustomPanel();
     // The synth's panel serves any synth engine: one that shows another is
     // bound to this one and kept, with its scroll position and open pop-ups.

@@ -4,6 +4,7 @@
 #include "RackTestModels.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/synth/SynthEngine.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "support/CapturingLogger.h"
@@ -447,6 +448,20 @@ TEST (RackInstrumentPanelController, FallsBackToThePlainCellWithoutAFittingPanel
             EXPECT_EQ (pane.customPanel, nullptr);
         }
     }
+}
+
+// An SFZ player gets no custom panel: the pane's own SFZ panel shows it, and
+// the call says no custom panel was made.
+TEST (RackInstrumentPanelController, AnSfzPlayerIsShownByThePanesSfzPanelNotACustomOne)
+{
+    RackInstrumentPanelController controller;
+    Pane pane;
+    SfzInstrumentProcessor piano (SfzInstrumentConfig::piano());
+    EXPECT_FALSE (controller.createOrUpdateCustomPanel (pane, slotFor (piano, "piano")));
+    EXPECT_EQ (pane.customPanel, nullptr);
+    EXPECT_EQ (pane.sfzProcessor, &piano);
+    EXPECT_FALSE (controller.createOrUpdateCustomPanel (pane, slotFor (piano, "piano"))) << "kept: still no custom panel";
+    EXPECT_EQ (pane.sfzProcessor, &piano);
 }
 
 TEST (RackInstrumentPanelController, KnobsGetAutomationForTheirTrackAndRecordOnTheSelectedOne)

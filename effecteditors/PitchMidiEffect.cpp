@@ -126,6 +126,13 @@ void PitchMidiEffect::updateAmountKnobMode()
         amount->knob->setTextValueSuffix (degrees ? " deg" : " st");
         amount->knob->setValueFromHost (amount->read(), juce::dontSendNotification);
     }
+    applyOwnControlRules();
+}
+
+// The read-out and step buttons sit outside the control table: they follow its
+// mute and collapse rules here.
+void PitchMidiEffect::applyOwnControlRules()
+{
     const bool muted = isSlotMuted(), folded = isCollapsed();
     for (auto* b : {&down, &up})
     {
@@ -133,6 +140,12 @@ void PitchMidiEffect::updateAmountKnobMode()
         b->setVisible (!folded);
     }
     readout.setVisible (!folded);
+}
+
+void PitchMidiEffect::resized()
+{
+    MidiRecordEditor::resized();
+    applyOwnControlRules();
 }
 
 void PitchMidiEffect::layoutBody (juce::Rectangle<int> body)

@@ -24,6 +24,8 @@ public:
     // The panel height from which the preview band is shown.
     static constexpr int previewRoomHeight = 310;
 
+    void resized() override;
+
 protected:
     void pushTargets() override;
     void layoutBody (juce::Rectangle<int> body) override;
@@ -34,6 +36,7 @@ private:
     void refreshTransposeDisplay();
     void updateAmountKnobMode();
     void updateIntervalReadout();
+    void applyOwnControlRules();
     juce::TextButton down, up;
     juce::Label readout;
     PitchTransposeVisualizer preview;

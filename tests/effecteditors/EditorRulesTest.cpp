@@ -800,6 +800,25 @@ TEST_F (EditorRules, PitchAndRandomPanelsStartGreenWithBoldLabels)
         EXPECT_EQ (&buttonNamed (pitch, text)->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance()) << text;
 }
 
+// A collapsed Pitch panel hides its read-out and step buttons with the rest
+// of its controls; expanded again they come back.
+TEST_F (EditorRules, ACollapsedPitchPanelHidesItsReadoutAndStepButtons)
+{
+    PitchMidiEffect pitch;
+    pitch.setBounds (0, 0, pitch.getPanelWidth(), 320);
+    const std::initializer_list<const juce::Component*> own{&pitch.getReadout(), &pitch.getOctaveDown(), &pitch.getOctaveUp()};
+    for (const auto* c : own)
+        ASSERT_TRUE (c->isVisible());
+    pitch.setCollapsed (true);
+    pitch.setBounds (0, 0, ModulatableSlotComponent::getCollapsedWidth(), 320);
+    for (const auto* c : own)
+        EXPECT_FALSE (c->isVisible()) << c->getName();
+    pitch.setCollapsed (false);
+    pitch.setBounds (0, 0, pitch.getPanelWidth(), 320);
+    for (const auto* c : own)
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+}
+
 // A bypassed Pitch slot sounds nothing: its preview drops the notes at once
 // and shows the demonstration arrows again.
 TEST_F (EditorRules, ABypassedPitchPanelClearsItsPreviewsNotes)

@@ -10,7 +10,11 @@ bool isMidiControllerAutomationTarget (const juce::String& id)
     if (!id.startsWith (prefix))
         return false;
     const auto rest = id.substring (prefix.length());
-    return rest.isNotEmpty() && rest.length() <= 3 && rest.containsOnly ("0123456789") && rest.getIntValue() < 128;
+    if (rest.isEmpty() || !rest.containsOnly ("0123456789"))
+        return false;
+    // Leading zeros still read as the number; the length check keeps the parse from overflowing.
+    const auto digits = rest.trimCharactersAtStart ("0");
+    return digits.length() <= 3 && digits.getIntValue() < 128;
 }
 
 juce::String midiControllerAutomationTarget (int controller)

@@ -113,8 +113,12 @@ static void BM_ClipEditInverse (benchmark::State& state)
     before.releaseEdits();
     auto after = reduce (before, MoveContentAction{1234, std::as_const (before).contents.at (1234).startBeat + 2.0, {}});
     after.releaseEdits();
+    VirodadCollab::PendingSend entry;
     for (auto _ : state)
-        benchmark::DoNotOptimize (VirodadCollab::captureInverse (before, after));
+    {
+        VirodadCollab::captureInverse (entry, before, after);
+        benchmark::DoNotOptimize (entry.hasInverse);
+    }
 }
 BENCHMARK (BM_ClipEditInverse)->Unit (benchmark::kMicrosecond);
 

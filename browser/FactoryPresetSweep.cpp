@@ -38,11 +38,11 @@ FactoryPresetSweepResult runFactoryPresetSweep (const FactoryPresetSweepFolders&
     if (!result.ran)
         return result;
     const auto time = juce::Time::getCurrentTime().toISO8601 (true);
-    if (!result.messages.isEmpty())
+    if (!result.log.isEmpty())
     {
         folders.backupRoot.createDirectory();
         folders.backupRoot.getChildFile ("migration_log.txt")
-            .appendText ("== Factory preset sweep " + time + "\n" + result.messages.joinIntoString ("\n") + "\n",
+            .appendText ("== Factory preset sweep " + time + "\n" + result.log.joinIntoString ("\n") + "\n",
                          false, false, "\n");
     }
     const auto counts = "hashMatched=" + juce::String (result.hashMatched) + " factoryScope="
@@ -196,11 +196,11 @@ FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& f
             continue;
         if (file.moveFileTo (backupPathFor (folders.backupRoot, relative)))
         {
-            result.messages.add ("moved " + relative);
+            result.log.add ("moved " + relative);
             ++(listed ? result.hashMatched : result.factoryScope);
         }
         else
-            result.messages.add ("FAILED to move " + relative);
+            result.log.add ("FAILED to move " + relative);
     }
 
     const auto oldFolder = root.getChildFile ("internal-zezar-ezozo");
@@ -219,11 +219,11 @@ FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& f
             if (file.moveFileTo (destination))
             {
                 ++result.zezarEzozoMerged;
-                result.messages.add (collision ? "zezar-ezozo collision, backed up internal-zezar-ezozo/" + r
+                result.log.add (collision ? "zezar-ezozo collision, backed up internal-zezar-ezozo/" + r
                                                : "merged internal-zezar-ezozo/" + r + " -> internal-verezureviv/" + r);
                 }
             else
-                result.messages.add ("FAILED to merge internal-zezar-ezozo/" + r);
+                result.log.add ("FAILED to merge internal-zezar-ezozo/" + r);
         }
     }
 

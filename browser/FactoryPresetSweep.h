@@ -12,7 +12,7 @@ struct FactoryPresetSweepResult
 {
     bool ran = false;
     int hashMatched = 0, factoryScope = 0, zezarEzozoMerged = 0, favoritesRemapped = 0;
-    juce::StringArray messages; // one line per moved or failed file
+    juce::StringArray log; // one line per moved or failed file, in order
 };
 
 struct FactoryPresetSweepFolders
@@ -40,8 +40,8 @@ FactoryPresetSweepResult runPre20FactoryPresetSweep();
 // The sweep itself: old factory files (listed digest, a device's "Factory"
 // folder, ".presets_installed") go to the backup, "internal-zezar-ezozo" is
 // merged into "internal-verezureviv", favourites of old Factory copies point
-// to the installed files, and folders the sweep emptied are removed. A
-// folder it did not empty stays, so an empty category the user made is kept.
+// to the installed files, and every empty folder below the root goes (the
+// root itself stays).
 // Links are not followed: nothing outside the user presets root moves.
 FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& folders);
 // The digest list; empty when the file is missing.

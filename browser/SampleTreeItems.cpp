@@ -62,10 +62,11 @@ void addFolderChildren (juce::TreeViewItem& parent, const juce::File& folder, Br
     if (!folder.isDirectory())
         return;
     const juce::String search = owner != nullptr ? owner->getSearchText() : juce::String();
-    // Files of other kinds and, while searching, files whose names miss the
-    // search are dropped before sorting. Rows sort by file name ignoring case.
+    // Hidden entries are listed too. Files of other kinds and, while searching,
+    // files whose names miss the search are dropped before sorting. Rows sort
+    // by file name ignoring case.
     std::vector<std::pair<juce::String, juce::File>> folders, files;
-    for (auto& entry : Platform::listFolderEntries (folder, false))
+    for (auto& entry : Platform::listFolderEntries (folder, true))
     {
         if (entry.isDirectory)
             folders.emplace_back (entry.name, std::move (entry.file));

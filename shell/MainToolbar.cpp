@@ -295,9 +295,9 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     tuningForkButton.setBounds (slots[tuningFork]);
     keyboardButton.setBounds (slots[keyboard]);
     keyboardSettingsArrow.setBounds (slots[keyboardSettings]);
-    midiActivity->setBounds (slots[ShellLayout::midiActivity].reduced (0, 6));
-    playbackTime->setBounds (slots[ShellLayout::playbackTime].reduced (0, 4));
-    outputVisualizer->setBounds (slots[ShellLayout::outputVisualizer].reduced (0, 4));
+    midiActivity->setBounds (slots[ShellLayout::midiActivity]);
+    playbackTime->setBounds (slots[ShellLayout::playbackTime]);
+    outputVisualizer->setBounds (slots[ShellLayout::outputVisualizer]);
 
     const auto placeColumn = [] (juce::Rectangle<int> slot, juce::Slider& knob, juce::Label& value,
                                  juce::Label& caption)
@@ -314,7 +314,7 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
                                                                  &keySelector, &scaleSelector, &sigSelector})
         hidden->setBounds ({});
     musicalSettingsButton.setBounds (slots[musicalSettings]);
-    systemMeters.setBounds (slots[ShellLayout::systemMeters].reduced (0, 4));
+    systemMeters.setBounds (slots[ShellLayout::systemMeters]);
     undoButton.setBounds (slots[undo]);
     redoButton.setBounds (slots[redo]);
     remoteButton.setBounds (slots[remote]);

@@ -19,22 +19,18 @@ std::array<juce::Rectangle<int>, toolbarSlotCount> layoutToolbar (juce::Rectangl
         {94, 10}, {112, 15},                         // musical settings, system meters
         {30, 5}, {30, 5}, {30, 0},                   // undo, redo, remote
     }};
+    // Every slot spans the row's height; the knob columns place their parts from it.
     std::array<juce::Rectangle<int>, toolbarSlotCount> out{};
-    const int buttonTop = row.getY() + 5;
-    const int buttonHeight = juce::jmax (0, row.getHeight() - 10);
     static constexpr std::array<int, 5> fixedX{8, 47, 86, 125, 164};
     for (int i = 0; i < 5; ++i)
-        out[(size_t)i] = {row.getX() + fixedX[(size_t)i], buttonTop, 34, buttonHeight};
+        out[(size_t)i] = {row.getX() + fixedX[(size_t)i], row.getY(), 34, row.getHeight()};
     int x = row.getX() + 194;
     for (int i = automationModeArrow; i < toolbarSlotCount; ++i)
     {
         const auto& step = steps[(size_t)i];
         if (i == remote && !remoteVisible)
             break;
-        const bool fullHeight = i == tempoColumn || i == volumeColumn || i == playbackTime
-                                || i == outputVisualizer || i == systemMeters || i == midiActivity;
-        out[(size_t)i] = fullHeight ? juce::Rectangle<int> (x, row.getY(), step.width, row.getHeight())
-                                    : juce::Rectangle<int> (x, buttonTop, step.width, buttonHeight);
+        out[(size_t)i] = {x, row.getY(), step.width, row.getHeight()};
         x += step.width + step.gapAfter;
     }
     return out;

@@ -24,7 +24,6 @@
 #include "Common/RackTitleBarBlend.h"
 #include "Common/TrackColourThemes.h"
 #include "shell/ShellMeterModes.h"
-#include "shell/ShellPreferenceFlags.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/TranslationFiles.h"
 #include "shell/ops/ProjectStorage.h"
@@ -41,15 +40,6 @@
 #include "shell/state/SettingsOps.h"
 
 #include <cmath>
-
-namespace Virodad
-{
-ShellPreferenceFlags& ShellPreferenceFlags::get()
-{
-    static ShellPreferenceFlags flags;
-    return flags;
-}
-} // namespace Virodad
 
 namespace
 {
@@ -88,35 +78,30 @@ struct AppShell::PreferenceSteps
 
     static void setFlagPreference (AppShell& shell, FlagPreference which, bool on, bool save)
     {
-        auto& flags = Virodad::ShellPreferenceFlags::get();
         switch (which)
         {
         case FlagPreference::clipLoopOnEdgeDrag:
             shell.values.clipLoopOnEdgeDrag = on;
-            flags.clipLoopOnEdgeDrag = on;
+            Virodad::clipLoopOnEdgeDragEnabled = on; // what the lanes' edge drags read
             break;
         case FlagPreference::clipEdgeSnap:
             shell.values.clipEdgeSnap = on;
-            flags.clipEdgeSnap = on;
+            Virodad::clipEdgeSnapEnabled = on; // what the lanes' snapping reads
             break;
         case FlagPreference::clipAutoCrossfade:
             shell.values.clipAutoCrossfade = on;
-            flags.clipAutoCrossfade = on;
             Virodad::clipAutoCrossfadeEnabled = on; // what the clip edits read
             break;
         case FlagPreference::colorTrackHeaders:
             shell.values.colorTrackHeaders = on;
-            flags.colorTrackHeaders = on;
             Virodad::colourTrackHeaders = on; // what the headers paint by
             shell.arrangementPanel->repaintHeaders();
             break;
         case FlagPreference::lv2EmbedGuis:
             shell.values.lv2EmbedGuis = on;
-            flags.lv2EmbedGuis = on;
             break;
         case FlagPreference::showBackgroundLogo:
             shell.values.showBackgroundLogo = on;
-            flags.showBackgroundLogo = on;
             setBackgroundLogoEnabled (on);
             break;
         case FlagPreference::knobValuePopup:

@@ -445,7 +445,8 @@ void ArrangementIntentVisitor::operator() (const SimplifyClipAutomationIntent& i
     int removed = 0;
     const bool found = changeClipLane (p, i.contentId, i.parameterId, [&] (AutomationLane& lane)
     {
-        removed = simplifyAutomationPoints (lane, 0.01, false);
+        // As the track lanes' simplify: a pass that removes nothing retries with a wider tolerance.
+        removed = simplifyAutomationPoints (lane, 0.01, true);
         return removed > 0;
     });
     if (! found)

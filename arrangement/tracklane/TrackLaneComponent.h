@@ -43,8 +43,6 @@ public:
     double gridBeats = 1.0; // 0 = no snap
     bool adaptiveGrid = false;
     int clickLocateMode = 1;
-    bool clipEdgeSnap = true;
-    bool loopOnEdgeDrag = true;
     int tintStrength = 30; // "trackLaneTintStrength", 0..100
     // Where the lane keeps pictures of its grid and clips (the panel's; it
     // outlives its lanes). None: every paint draws them.

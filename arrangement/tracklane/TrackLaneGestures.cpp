@@ -1,4 +1,5 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/presenter/ArrangementFlags.h"
 
 #include "Common/AppLog.h"
 
@@ -32,7 +33,7 @@ TrackLaneComponent::SnapResult TrackLaneComponent::snapBeats (const double* valu
         return r;
     r.value = values[0];
     const double grid = shiftHeld ? 0.0 : gridBeats;
-    const bool useCandidates = ! shiftHeld && clipEdgeSnap && ! snapCandidates.empty();
+    const bool useCandidates = ! shiftHeld && Virodad::clipEdgeSnapEnabled.load() && ! snapCandidates.empty();
     double gridValue = values[0], gridDistance = 1e300;
     if (grid > 0.0)
     {
@@ -467,7 +468,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
         else
             ids.push_back (id);
         snapCandidates.clear();
-        if (clipEdgeSnap && collectSnapBeats)
+        if (Virodad::clipEdgeSnapEnabled.load() && collectSnapBeats)
             collectSnapBeats (ids, snapCandidates);
         if (items.size() >= 2)
         {
@@ -520,7 +521,7 @@ void TrackLaneComponent::beginClipGesture (const ClipVM& c, int kind, juce::Poin
     gesture.sampleLengthSeconds = c.sampleLengthSeconds;
     gesture.press = press;
     snapCandidates.clear();
-    if (clipEdgeSnap && collectSnapBeats)
+    if (Virodad::clipEdgeSnapEnabled.load() && collectSnapBeats)
         collectSnapBeats ({c.contentId}, snapCandidates);
 }
 
@@ -576,7 +577,7 @@ void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
             autoLoop = init.loopLengthBeats;
         else if (const double content = q > 0.0 ? q : init.lengthBeats; content >= 1.0 / 16.0)
             autoLoop = content;
-        const bool looping = loopOnEdgeDrag && ! gesture.loopDisabled && autoLoop > 0.0;
+        const bool looping = Virodad::clipLoopOnEdgeDragEnabled.load() && ! gesture.loopDisabled && autoLoop > 0.0;
         double length = std::max (snapped - init.startBeat, g);
         if (gesture.audio && gesture.sampleLoaded && ! looping)
         {

@@ -31,15 +31,6 @@ juce::var objectWith (std::initializer_list<std::pair<const char*, juce::var>> p
     return juce::var (object.release());
 }
 
-void storeInverse (PendingSend& entry, const AppState& before, const AppState& after)
-{
-    auto inverse = captureInverse (before, after);
-    entry.hasInverse = inverse.hasInverse;
-    entry.inverseContentActions = std::move (inverse.inverseContentActions);
-    entry.forwardContentActions = std::move (inverse.forwardContentActions);
-    entry.trackChanges = std::move (inverse.trackChanges);
-}
-
 juce::String documentText (const AppState& state)
 {
     return juce::JSON::toString (VirodadStore::appStateToVar (state), false, 15);
@@ -532,7 +523,7 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
     if (name == "AddTrackAction" && Virodad::readJsonInt64 (data, "insertIndex", 0) < 0)
         entry.appendedTrackId = Virodad::readJsonInt64 (data, "trackId", 0);
     if (entry.lockScope.isNotEmpty())
-        storeInverse (entry, before, after);
+        captureInverse (entry, before, after);
     pending.push_back (std::move (entry));
 }
 
@@ -665,7 +656,7 @@ void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq
         dispatchRemote (again);
         // A later rollback restores the document as it now is underneath the own edit.
         if (entry.lockScope.isNotEmpty())
-            storeInverse (entry, underneath, store.getState());
+            captureInverse (entry, underneath, store.getState());
     }
     store.restoreSelection (selectedClips, selectedTracks);
     store.restoreArmedTracks (armed);

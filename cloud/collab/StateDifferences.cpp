@@ -1,5 +1,7 @@
 #include "cloud/collab/StateDifferences.h"
 
+#include "cloud/collab/CollabSession.h"
+
 #include "store/ActionKinds.h"
 #include "store/Reducer.h"
 #include "store/json/ContentJson.h"
@@ -391,7 +393,7 @@ void restoreTrackChange (AppState& s, const TrackPropertyChange& c)
 // nothing else the replay runs on a state that carries just the touched clips:
 // the clips left alone are equal already (they are not among the differing ids).
 // Copying the whole table for the replay would cost more than everything else.
-bool inverseRestores (const Inverse& inverse, const std::vector<juce::int64>& touched, const AppState& before,
+bool inverseRestores (const PendingSend& inverse, const std::vector<juce::int64>& touched, const AppState& before,
                       const AppState& after)
 {
     const bool upsertsOnly = std::all_of (inverse.inverseContentActions.begin(), inverse.inverseContentActions.end(),
@@ -436,21 +438,19 @@ bool inverseRestores (const Inverse& inverse, const std::vector<juce::int64>& to
 }
 } // namespace
 
-Inverse captureInverse (const AppState& before, const AppState& after)
+void captureInverse (PendingSend& entry, const AppState& before, const AppState& after)
 {
-    Inverse inverse;
     // One comparison of the two clip tables serves both directions.
     const auto touched = differingClipIds (before, after);
-    inverse.inverseContentActions = restoreActionsFor (touched, before, after);
-    inverse.forwardContentActions = restoreActionsFor (touched, after, before);
-    inverse.trackChanges = diffTrackProperties (before, after);
-    if (inverse.inverseContentActions.empty() && inverse.forwardContentActions.empty() && inverse.trackChanges.empty())
+    entry.inverseContentActions = restoreActionsFor (touched, before, after);
+    entry.forwardContentActions = restoreActionsFor (touched, after, before);
+    entry.trackChanges = diffTrackProperties (before, after);
+    if (entry.inverseContentActions.empty() && entry.forwardContentActions.empty() && entry.trackChanges.empty())
     {
         // No clip differs, so the clip tables are equal already.
-        inverse.hasInverse = partsBesideClipsEqual (before, after);
-        return inverse;
+        entry.hasInverse = partsBesideClipsEqual (before, after);
+        return;
     }
-    inverse.hasInverse = inverseRestores (inverse, touched, before, after);
-    return inverse;
+    entry.hasInverse = inverseRestores (entry, touched, before, after);
 }
 } // namespace VirodadCollab

@@ -59,11 +59,8 @@ std::optional<std::vector<VirodadStore::Action>> checkContentActions (const std:
                                                                       const std::vector<VirodadStore::Action>& expected,
                                                                       const VirodadStore::AppState& state);
 
-struct Inverse
-{
-    std::vector<VirodadStore::Action> inverseContentActions, forwardContentActions;
-    std::vector<TrackPropertyChange> trackChanges;
-    bool hasInverse = false;
-};
-Inverse captureInverse (const VirodadStore::AppState& before, const VirodadStore::AppState& after);
+struct PendingSend;
+// Fills the entry's inverse of one sent edit: the clip actions both ways, the
+// track changes, and whether they turn after back into before exactly.
+void captureInverse (PendingSend& entry, const VirodadStore::AppState& before, const VirodadStore::AppState& after);
 } // namespace VirodadCollab

@@ -70,6 +70,16 @@ void HostAudioProcessor::resetForOfflineRender()
             track->hostedInstrument->reset();
         if (track->builtInInstrument != nullptr)
             track->builtInInstrument->reset();
+        // Drum tails and MIDI-effect state (held arpeggio notes, step positions)
+        // from live play must not reach the render.
+        if (track->beatsEngine != nullptr)
+            track->beatsEngine->stopAllVoices();
+        {
+            const juce::SpinLock::ScopedLockType sl (track->midiChainLock);
+            for (auto* slot : track->midiEffectSlots)
+                if (slot != nullptr)
+                    slot->reset();
+        }
         resetSlots (track->effectChain.readForMessageThread(), track->effectChainLock);
     }
     resetSlots (masterChain.readForMessageThread(), masterChainLock);

@@ -137,16 +137,17 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
     inst.setSize (out.getNumChannels(), n, false, false, true);
     inst.clear();
 
-    state.instrumentGainDbNow = std::isnan (state.instrumentGainAutomation) ? job.entry->instrumentOutputGainDb
-                                                                             : state.instrumentGainAutomation;
-    state.instrumentPanNow = std::isnan (state.instrumentPanAutomation) ? job.entry->instrumentOutputPan
-                                                                         : state.instrumentPanAutomation;
-    // What this block applies, automated, modulated or not: the rack marks
-    // it where it differs from the stored value.
-    track.reportedInstrumentGain.store (std::clamp ((state.instrumentGainDbNow + 60.0f) / 80.0f, 0.0f, 1.0f),
-                                        std::memory_order_relaxed);
-    track.reportedInstrumentPan.store (std::clamp ((state.instrumentPanNow + 1.0f) * 0.5f, 0.0f, 1.0f),
-                                       std::memory_order_relaxed);
+    const bool gainAutomated = !std::isnan (state.instrumentGainAutomation);
+    const bool panAutomated = !std::isnan (state.instrumentPanAutomation);
+    state.instrumentGainDbNow = gainAutomated ? state.instrumentGainAutomation : job.entry->instrumentOutputGainDb;
+    state.instrumentPanNow = panAutomated ? state.instrumentPanAutomation : job.entry->instrumentOutputPan;
+    // The rack marks the knobs with the automated values; -1 shows no marker.
+    track.reportedInstrumentGain.store (
+        gainAutomated ? std::clamp ((state.instrumentGainDbNow + 60.0f) / 80.0f, 0.0f, 1.0f) : -1.0f,
+        std::memory_order_relaxed);
+    track.reportedInstrumentPan.store (
+        panAutomated ? std::clamp ((state.instrumentPanNow + 1.0f) * 0.5f, 0.0f, 1.0f) : -1.0f,
+        std::memory_order_relaxed);
     state.instrumentGainAutomation = std::numeric_limits<float>::quiet_NaN();
     state.instrumentPanAutomation = std::numeric_limits<float>::quiet_NaN();
 

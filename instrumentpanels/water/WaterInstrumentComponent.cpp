@@ -373,7 +373,9 @@ void WaterInstrumentComponent::onEngineTick (WaterInstrumentEngine& engine)
     if (clear.isEnabled() != anyWall)
         clear.setEnabled (anyWall);
     Virodad::syncMappedKnobsFromProcessor (*this, &engine);
-    if (engine.getSurface().readRing (ringCopy) && !ringCopy.empty() && ringCopy != preview.values)
+    if (readWaterSnapshotFloats (engine, ringCopy, engine.getSurface().snapshotSlotA().ring,
+                                 engine.getSurface().snapshotSlotB().ring)
+        && !ringCopy.empty() && ringCopy != preview.values)
     {
         preview.values = ringCopy;
         preview.repaint();

@@ -74,8 +74,10 @@ bool WaterInstrumentComponent::renderWaterImage()
     auto* e = liveEngine();
     if (e == nullptr)
         return false;
-    const auto& surface = e->getSurface();
-    if (!surface.readSurface (surfaceCopy) || !surface.readWalls (wallsCopy))
+    const auto& slotA = e->getSurface().snapshotSlotA();
+    const auto& slotB = e->getSurface().snapshotSlotB();
+    if (!readWaterSnapshotFloats (*e, surfaceCopy, slotA.surface, slotB.surface)
+        || !readWaterSnapshotBytes (*e, wallsCopy, slotA.walls, slotB.walls))
         return false;
     if (surfaceCopy.size() != (size_t) WaterSurface::cells)
         return false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -75,6 +76,8 @@ void WaterInstrumentEngine::allNotesOff()
 
 void WaterInstrumentEngine::reset()
 {
+    // A reset asked for before this one is done by it; left set, it would wipe what the panel queues next.
+    resetRequest.store (0);
     surface.reset();
     allNotesOff();
     for (auto& v : voices)
@@ -518,4 +521,41 @@ void WaterInstrumentEngine::render (juce::AudioBuffer<float>& buffer, juce::Midi
 
     surface.advancePublishClock (n, sampleRate);
     surface.publishIfDue();
+}
+
+namespace
+{
+template <typename T>
+bool readWaterSnapshotArray (const WaterInstrumentEngine& engine, std::vector<T>& destination,
+                             std::span<const T> slotA, std::span<const T> slotB)
+{
+    const auto& surface = engine.getSurface();
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        const bool slotBLast = surface.snapshotWriteIndex() == 1;
+        const auto& sequence = slotBLast ? surface.snapshotSlotB().sequence : surface.snapshotSlotA().sequence;
+        const auto source = slotBLast ? slotB : slotA;
+        const auto before = sequence.load (std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            continue;
+        destination.resize (source.size());
+        std::memcpy (destination.data(), source.data(), source.size() * sizeof (T));
+        std::atomic_thread_fence (std::memory_order_acquire);
+        if (sequence.load (std::memory_order_relaxed) == before)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool readWaterSnapshotFloats (const WaterInstrumentEngine& engine, std::vector<float>& destination,
+                              std::span<const float> slotA, std::span<const float> slotB)
+{
+    return readWaterSnapshotArray (engine, destination, slotA, slotB);
+}
+
+bool readWaterSnapshotBytes (const WaterInstrumentEngine& engine, std::vector<std::uint8_t>& destination,
+                             std::span<const std::uint8_t> slotA, std::span<const std::uint8_t> slotB)
+{
+    return readWaterSnapshotArray (engine, destination, slotA, slotB);
 }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The "water" instrument: eight voices play two wavetables read off a
 // simulated water surface each block (WaterSurface), through unison, drive,
@@ -105,3 +107,11 @@ private:
     double dcIn[2] {}, dcOut[2] {};
     std::atomic<std::uint8_t> resetRequest {0};
 };
+
+// Message thread: a consistent copy of one snapshot item (its array in slot A
+// and in slot B of the engine's surface), up to 4 attempts; false when the
+// writer kept colliding, with the destination holding the last copy made.
+bool readWaterSnapshotFloats (const WaterInstrumentEngine& engine, std::vector<float>& destination,
+                              std::span<const float> slotA, std::span<const float> slotB);
+bool readWaterSnapshotBytes (const WaterInstrumentEngine& engine, std::vector<std::uint8_t>& destination,
+                             std::span<const std::uint8_t> slotA, std::span<const std::uint8_t> slotB);

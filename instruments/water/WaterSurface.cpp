@@ -354,28 +354,6 @@ void WaterSurface::publishSnapshot() noexcept
     writeIndex.store (w == 0 ? 1 : 0, std::memory_order_release);
 }
 
-template <typename T, std::size_t Count>
-bool WaterSurface::readSlotArray (std::vector<T>& destination, std::array<T, Count> SnapshotSlot::*member) const
-{
-    destination.resize (Count);
-    for (int attempt = 0; attempt < 4; ++attempt)
-    {
-        const auto& slot = *slots[writeIndex.load (std::memory_order_acquire) == 1 ? 1 : 0];
-        const auto before = slot.sequence.load (std::memory_order_acquire);
-        if ((before & 1u) != 0)
-            continue;
-        std::memcpy (destination.data(), (slot.*member).data(), Count * sizeof (T));
-        std::atomic_thread_fence (std::memory_order_acquire);
-        if (slot.sequence.load (std::memory_order_relaxed) == before)
-            return true;
-    }
-    return false;
-}
-
-bool WaterSurface::readSurface (std::vector<float>& d) const { return readSlotArray (d, &SnapshotSlot::surface); }
-bool WaterSurface::readRing (std::vector<float>& d) const { return readSlotArray (d, &SnapshotSlot::ring); }
-bool WaterSurface::readWalls (std::vector<std::uint8_t>& d) const { return readSlotArray (d, &SnapshotSlot::walls); }
-
 bool WaterSurface::queueDrop (float x, float y, float amplitude) noexcept
 {
     const auto w = dropWrite.load (std::memory_order_relaxed);

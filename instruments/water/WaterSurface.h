@@ -73,10 +73,10 @@ public:
     bool queueWallPoint (float x, float y) noexcept;
     void requestClearWalls() noexcept { clearWallsRequest.store (1); }
 
-    // Message thread: a consistent copy of the slot last written, up to 4 attempts.
-    bool readSurface (std::vector<float>& destination) const;
-    bool readRing (std::vector<float>& destination) const;
-    bool readWalls (std::vector<std::uint8_t>& destination) const;
+    // The double buffer as the snapshot readers (readWaterSnapshotFloats/Bytes) see it.
+    const SnapshotSlot& snapshotSlotA() const noexcept { return *slots[0]; }
+    const SnapshotSlot& snapshotSlotB() const noexcept { return *slots[1]; }
+    int snapshotWriteIndex() const noexcept { return writeIndex.load (std::memory_order_acquire); }
 
     // Audio-thread views for tests and the voices.
     float at (int x, int y) const noexcept { return current[(size_t)(y * size + x)]; }
@@ -89,8 +89,6 @@ public:
     const float* oldTable (bool right) const noexcept { return right ? oldRight.data() : oldLeft.data(); }
 
 private:
-    template <typename T, std::size_t N>
-    bool readSlotArray (std::vector<T>& destination, std::array<T, N> SnapshotSlot::*member) const;
     void stampWall (int x, int y) noexcept;
     void zeroWalls() noexcept;
     static float ramp (int k) noexcept;

@@ -141,10 +141,12 @@ void addSendCommands (ControlCommandExecutor& executor)
 
     executor.add ("track.instrumentOutputs.setTargets", onTrack (host, [] (StateStore& store, const juce::var& params, int index)
     {
-        double bus = 0.0;
-        if (! readStrictNumber (params, "busIndex", bus))
+        const auto busValue = readControlParamVar (params, "busIndex");
+        if (! isNumericValue (busValue))
             return makeControlError ("INVALID_PARAM", "busIndex must be numeric");
-        if (bus < 0.0 || bus >= static_cast<double> (maxAuxBuses))
+        // converted to a whole number first: -0.5 is bus 0, 15.9 is bus 15
+        const auto bus = jsonNumberToInt64 (busValue);
+        if (bus < 0 || bus >= maxAuxBuses)
             return makeControlError ("INVALID_PARAM", "busIndex is out of range");
         const auto ids = readControlParamVar (params, "targetTrackIds");
         const auto* list = ids.getArray();

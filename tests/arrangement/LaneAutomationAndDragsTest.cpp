@@ -4,6 +4,7 @@
 // and the panel turning those members into intents.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/presenter/ArrangementFlags.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserDropController.h"
 #include "theme/ThemePalette.h"
@@ -325,12 +326,13 @@ struct DragRig
     std::vector<juce::String> calls;
     bool editable = true;
 
+    ~DragRig() { Virodad::clipEdgeSnapEnabled = true; }
     DragRig()
     {
         lane.setSize (1000, 60);
         lane.pixelsPerBeat = 20.0;
         lane.gridBeats = 1.0;
-        lane.clipEdgeSnap = false;
+        Virodad::clipEdgeSnapEnabled = false;
         lane.setClips ({makeClip (11, 2.0, 2.0, true), makeClip (12, 6.0, 2.0, true)}, 3);
         // The selection spans this lane and the next one down.
         lane.getSelectedDragItems = []

@@ -2,6 +2,7 @@
 // and its fade, gain and stretch handles driven by synthetic mouse events.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/presenter/ArrangementFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,14 @@ struct LaneRig
     Lane lane{2};
     std::vector<juce::String> calls;
 
+    ~LaneRig() { Virodad::clipEdgeSnapEnabled = true; }
     LaneRig (int kind = 0)
     {
         lane.trackKind = kind;
         lane.setSize (1000, 60);
         lane.pixelsPerBeat = 20.0;
         lane.gridBeats = 1.0;
-        lane.clipEdgeSnap = false;
+        Virodad::clipEdgeSnapEnabled = false;
         lane.onAddClipAt = [this] (int t, double b) { add ("add " + juce::String (t) + " " + juce::String (b)); };
         lane.onReplaceInstrument = [this] (int t, juce::Rectangle<int> r) { add ("replace " + juce::String (t) + " " + r.toString()); };
         lane.onPasteClip = [this] (int t, double b) { add ("paste " + juce::String (t) + " " + juce::String (b)); };

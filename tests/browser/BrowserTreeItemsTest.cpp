@@ -159,6 +159,22 @@ TEST (BrowserSampleItems, FoldersComeFirstAndOnlyAudioFilesAreListed)
     EXPECT_EQ (midi.getSubItem (2)->getDragSourceDescription()["type"].toString(), "browser_midi");
 }
 
+TEST (BrowserSampleItems, HiddenFilesAndFoldersAreListedLikeTheOthers)
+{
+    const juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    for (const auto* name : {".take.wav", "b.wav", ".groove.mid"})
+        folder.getChildFile (name).replaceWithText ("x");
+    folder.getChildFile (".stash").createDirectory();
+    Holder samples;
+    addSampleFolderChildren (samples, folder, nullptr, false);
+    EXPECT_EQ (childNames (samples).joinIntoString (","), ".stash,.take,b");
+    Holder midi;
+    addDrumbeatFolderChildren (midi, folder, nullptr, false);
+    EXPECT_EQ (childNames (midi).joinIntoString (","), ".stash,.groove");
+}
+
 TEST (BrowserSampleItems, RowsSortByFileNameIgnoringCaseNotByNumberValue)
 {
     const juce::TemporaryFile temp;

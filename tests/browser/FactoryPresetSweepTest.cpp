@@ -35,7 +35,7 @@ protected:
             r.factoryScope = 1;
             r.zezarEzozoMerged = 2;
             r.favoritesRemapped = 4;
-            r.messages = lines;
+            r.log = lines;
             return r;
         };
     }
@@ -165,7 +165,7 @@ TEST_F (FactoryPresetSweepFixture, MovesOldFactoryCopiesAndKeepsTheUsersOwn)
     EXPECT_TRUE (backup ("internal-reverb/Factory/Edited.json").existsAsFile());
     EXPECT_TRUE (backup ("internal-reverb/Factory/Deep/More.json").existsAsFile());
     EXPECT_TRUE (backup ("internal-reverb/.presets_installed").existsAsFile());
-    EXPECT_TRUE (r.messages.contains ("moved internal-reverb/Pads/Copied.json")) << r.messages.joinIntoString ("|");
+    EXPECT_TRUE (r.log.contains ("moved internal-reverb/Pads/Copied.json")) << r.log.joinIntoString ("|");
     // Every empty folder goes, those the sweep emptied and those the user left
     // empty, with a parent that only held them; the root stays.
     EXPECT_FALSE (user ("internal-reverb/Factory").exists());
@@ -216,8 +216,8 @@ TEST_F (FactoryPresetSweepFixture, MergesTheOldInstrumentFolderAndRepointsFavour
     EXPECT_EQ (user ("internal-verezureviv/Lead.json").loadFileAsString(), "new lead");
     EXPECT_EQ (user ("internal-verezureviv/Pads/Soft.json").loadFileAsString(), "soft");
     EXPECT_EQ (backup ("internal-zezar-ezozo/Lead (2).json").loadFileAsString(), "old lead");
-    EXPECT_TRUE (r.messages.contains ("zezar-ezozo collision, backed up internal-zezar-ezozo/Lead.json"));
-    EXPECT_TRUE (r.messages.contains ("merged internal-zezar-ezozo/Pads/Soft.json -> internal-verezureviv/Pads/Soft.json"));
+    EXPECT_TRUE (r.log.contains ("zezar-ezozo collision, backed up internal-zezar-ezozo/Lead.json"));
+    EXPECT_TRUE (r.log.contains ("merged internal-zezar-ezozo/Pads/Soft.json -> internal-verezureviv/Pads/Soft.json"));
     EXPECT_FALSE (user ("internal-zezar-ezozo").exists());
 
     EXPECT_EQ (r.favoritesRemapped, 1);

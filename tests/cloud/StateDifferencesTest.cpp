@@ -1,4 +1,5 @@
 #include "cloud/CollabTestStates.h"
+#include "cloud/collab/CollabSession.h"
 #include "cloud/collab/StateDifferences.h"
 
 #include "store/Reducer.h"
@@ -15,6 +16,14 @@ AppState applied (AppState s, const std::vector<Action>& actions)
     for (const auto& a : actions)
         s = reduce (s, a);
     return s;
+}
+
+// A sent edit's entry with its inverse filled in.
+PendingSend sentWithInverse (const AppState& before, const AppState& after)
+{
+    PendingSend entry;
+    captureInverse (entry, before, after);
+    return entry;
 }
 } // namespace
 
@@ -112,13 +121,13 @@ TEST (StateDifferences, InversesOfTypicalEdits)
     const auto before = VirodadTest::makeCollabState (2, 1, 1);
     auto volume = before;
     volume.tracks[1].volume = 0.25f;
-    EXPECT_TRUE (captureInverse (before, volume).hasInverse);
+    EXPECT_TRUE (sentWithInverse (before, volume).hasInverse);
     auto tempo = before;
     tempo.project.bpm = 90.0;
-    EXPECT_FALSE (captureInverse (before, tempo).hasInverse);
+    EXPECT_FALSE (sentWithInverse (before, tempo).hasInverse);
     auto clip = before;
     clip.contents[1].startBeat = 12.0;
-    const auto inverse = captureInverse (before, clip);
+    const auto inverse = sentWithInverse (before, clip);
     EXPECT_EQ (inverse.inverseContentActions.size(), 1u);
     EXPECT_EQ (inverse.forwardContentActions.size(), 1u);
 }
@@ -162,7 +171,7 @@ TEST (StateDifferences, InverseCheckAgreesWithFullReplay)
     {
         auto after = applied (base, c.edit);
         after.releaseEdits();
-        const auto inverse = captureInverse (base, after);
+        const auto inverse = sentWithInverse (base, after);
         auto replay = after;
         for (const auto& a : inverse.inverseContentActions)
             replay = reduce (replay, a);

@@ -181,6 +181,21 @@ TEST_F (Water, QueuesDropWhatDoesNotFit)
     EXPECT_FALSE (s.consumeRequestsAndQueues ({}));
 }
 
+// A reset asked for by the shell and then done by a prepare is not done again:
+// a drop the panel queues after the prepare reaches the surface.
+TEST_F (Water, APrepareAnswersAPendingResetRequest)
+{
+    engine->requestReset();
+    engine->prepare (48000.0, block);
+    engine->getSurface().queueDrop (0.5f, 0.5f, 5.0f);
+    play (block);
+    float around = 0.0f;
+    for (int y = 60; y <= 68; ++y)
+        for (int x = 60; x <= 68; ++x)
+            around = std::max (around, std::abs (engine->getSurface().at (x, y)));
+    EXPECT_GT (around, 0.1f);
+}
+
 TEST_F (Water, PickupsAndTables)
 {
     EXPECT_EQ (WaterSurface::pickupColumn (0.0f, false), 64);
@@ -317,7 +332,7 @@ TEST_F (Water, SnapshotReadsStayConsistentUnderAConcurrentWriter)
     std::vector<float> copy;
     int consistent = 0;
     for (int i = 0; i < 2000; ++i)
-        if (s.readSurface (copy))
+        if (readWaterSnapshotFloats (*engine, copy, s.snapshotSlotA().surface, s.snapshotSlotB().surface))
         {
             ++consistent;
             ASSERT_EQ (copy.size(), 16384u);
@@ -327,6 +342,6 @@ TEST_F (Water, SnapshotReadsStayConsistentUnderAConcurrentWriter)
     writer.join();
     EXPECT_GT (consistent, 0);
     std::vector<std::uint8_t> walls;
-    EXPECT_TRUE (s.readWalls (walls));
+    EXPECT_TRUE (readWaterSnapshotBytes (*engine, walls, s.snapshotSlotA().walls, s.snapshotSlotB().walls));
     EXPECT_EQ (walls.size(), 16384u);
 }

@@ -250,6 +250,38 @@ TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
     EXPECT_TRUE (multiband->isSidechainActive());
 }
 
+// Widening a panel from its own handle (the curve EQ's graph) moves the
+// slots after it at once, before the store answers; a width the view model
+// brings is laid out by the chain's own update.
+TEST (RackBuiltInEditors, APanelWidenedByItsHandleMovesTheNextSlotAtOnce)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    chain.setSize (2400, 320);
+    auto v = audioTrack (0);
+    v.audioSlots.push_back (audioSlot (v.owner, 0, "eqcurve"));
+    v.audioSlots.push_back (audioSlot (v.owner, 1, "filter"));
+    chain.setViewModel (v);
+    chain.resized();
+
+    auto* eqHost = chain.findSlotHost (RackSlotKind::AudioEffect, 0);
+    auto* next = chain.findSlotHost (RackSlotKind::AudioEffect, 1);
+    ASSERT_NE (eqHost, nullptr);
+    ASSERT_NE (next, nullptr);
+    auto* eq = dynamic_cast<EQCurveInternalEffect*> (eqHost->getPanel());
+    ASSERT_NE (eq, nullptr);
+    const int widthBefore = eqHost->getWidth();
+    const int nextBefore = next->getX();
+
+    eq->setExtraWidth (120);
+    EXPECT_EQ (eqHost->getWidth(), widthBefore + 120);
+    EXPECT_EQ (next->getX(), nextBefore + 120);
+    EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (sent).size(), 1u);
+}
+
 // Every refresh passes the tempo the slot's processor last saw to its editor.
 TEST (RackBuiltInEditors, EditorsTakeTheirProcessorsTempo)
 {

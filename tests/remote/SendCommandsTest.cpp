@@ -75,5 +75,22 @@ TEST (SendCommands, AuxBusesAreListedUpToSixteen)
     EXPECT_EQ (juce::JSON::toString (host.run ("track.instrumentOutputs.list", R"({"trackIndex": 0})")["data"]["buses"][1]["targets"], true),
                "[7, 3]");
 }
+
+TEST (SendCommands, AFractionalBusIndexIsTruncatedBeforeItsRangeIsChecked)
+{
+    SendHost host;
+    host.aux.hostedInstrument = true;
+    host.aux.buses.resize (16, {{}, true, 2});
+    struct Case { const char* busIndex; int bus; };
+    for (const auto& c : {Case {"-0.5", 0}, Case {"15.9", 15}})
+    {
+        const auto params = juce::String (R"({"trackIndex": 0, "targetTrackIds": [5], "busIndex": )") + c.busIndex + "}";
+        EXPECT_TRUE (static_cast<bool> (host.run ("track.instrumentOutputs.setTargets", params)["ok"])) << c.busIndex;
+        const auto buses = host.run ("track.instrumentOutputs.list", R"({"trackIndex": 0})")["data"]["buses"];
+        EXPECT_EQ (juce::JSON::toString (buses[c.bus]["targets"], true), "[5]") << c.busIndex;
+    }
+    EXPECT_EQ (messageOf (host.run ("track.instrumentOutputs.setTargets", R"({"trackIndex": 0, "busIndex": -1, "targetTrackIds": []})")),
+               "busIndex is out of range");
+}
 } // namespace
 } // namespace Virodad

@@ -18,7 +18,7 @@
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapPluginFormat.h"
 #include "shell/ShellFakes.h"
-#include "shell/ShellPreferenceFlags.h"
+#include "arrangement/presenter/ArrangementFlags.h"
 #include "Common/AppLog.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
@@ -424,19 +424,16 @@ TEST_F (AppShellFixture, PreferenceSettersCanonicaliseClampAndPublish)
         EXPECT_EQ (v.trackLaneTintStrength, kept);
     }
 
-    auto& flags = Virodad::ShellPreferenceFlags::get();
     shell->setShowBackgroundLogo (false, false);
     shell->setClipEdgeSnap (false, false);
     shell->setKnobValuePopup (true, false);
-    EXPECT_FALSE (flags.showBackgroundLogo.load());
     EXPECT_FALSE (isBackgroundLogoEnabled()) << "the lanes' watermark follows the preference";
-    EXPECT_FALSE (flags.clipEdgeSnap.load());
-    EXPECT_TRUE (flags.clipAutoCrossfade.load());
+    EXPECT_FALSE (Virodad::clipEdgeSnapEnabled.load());
+    EXPECT_TRUE (Virodad::clipAutoCrossfadeEnabled.load());
     EXPECT_TRUE (MappedKnob::valuePopupEnabled().load());
     shell->setShowBackgroundLogo (true, false);
     shell->setClipEdgeSnap (true, false);
     shell->setKnobValuePopup (false, false);
-    EXPECT_TRUE (flags.showBackgroundLogo.load());
     EXPECT_TRUE (isBackgroundLogoEnabled());
 
     shell->setProjectsFolder ("  ", false);
@@ -497,10 +494,8 @@ TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)
     Virodad::settingsFile().replaceWithText (
         "<VirodadSettings showBackgroundLogo=\"0\" clipAutoCrossfade=\"0\" automationLaneSize=\"LARGE\"/>");
     auto shell = makeShell();
-    auto& flags = Virodad::ShellPreferenceFlags::get();
-    EXPECT_FALSE (flags.showBackgroundLogo.load());
     EXPECT_FALSE (isBackgroundLogoEnabled());
-    EXPECT_FALSE (flags.clipAutoCrossfade.load());
+    EXPECT_FALSE (Virodad::clipAutoCrossfadeEnabled.load());
     EXPECT_EQ (shell->settingsValues().automationLaneSize, "Large");
     shell->setShowBackgroundLogo (true, false);
     shell->setClipAutoCrossfade (true, false);

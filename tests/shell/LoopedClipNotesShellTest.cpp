@@ -164,3 +164,63 @@ TEST_F (LoopedClipNotes, ANoteDrawnInTheSecondBarOfAStretchedNewClipIsHeard)
     EXPECT_GT (renderedPeak(), 0.01f) << "the drawn note is heard";
 }
 } // namespace
+
+namespace
+{
+// The edge-snap and loop-on-edge-drag preferences, as the preferences set
+// them, decide what a right-edge drag on the lane makes: the edge lands on
+// the next clip's start only while edge snap is on, and the clip loops its
+// content only while loop-on-edge-drag is on.
+TEST_F (LoopedClipNotes, TheClipEdgePreferencesDecideWhatARightEdgeDragMakes)
+{
+    struct Row
+    {
+        const char* what;
+        bool edgeSnap, loopOnDrag;
+        bool landsOnNextClip;
+        double loop;
+    };
+    const Row rows[] = {
+        {"both on", true, true, true, 4.0},
+        {"edge snap off", false, true, false, 4.0},
+        {"loop on edge drag off", true, false, true, 0.0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        engine.prepareToPlay (44100.0, 512);
+        ASSERT_TRUE (openWindow (R"({"version": 1, "projectTitle": "Edges", "global": {"bpm": 120.0},
+          "nextTrackId": 3310, "nextContentId": 613,
+          "tracks": [{"trackId": 3302, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "synth",
+                      "contentIds": [607, 608]}],
+          "contents": [{"id": 607, "trackIndex": 0, "type": 0, "name": "A", "startBeat": 0.0, "lengthBeats": 4.0,
+                        "lengthIsManual": true, "notesData": []},
+                       {"id": 608, "trackIndex": 0, "type": 0, "name": "B", "startBeat": 10.5, "lengthBeats": 2.0,
+                        "lengthIsManual": true, "notesData": []}]})"));
+        shell->setClipEdgeSnap (row.edgeSnap, false);
+        shell->setClipLoopOnEdgeDrag (row.loopOnDrag, false);
+        auto& panel = shell->getArrangementPanel();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+        auto* lane = panel.getLane (0);
+        const double z = panel.getPixelsPerBeat();
+        const juce::Point<float> edge ((float) (4.0 * z) - 2.0f, lane->getHeight() * 0.5f);
+        // Just short of the next clip's start: near enough to snap to it, nearer to it than to the grid.
+        const float reach = (float) (6.42 * z);
+        press (*lane, edge);
+        for (int step = 1; step <= 12; ++step)
+            dragTo (*lane, edge + juce::Point<float> (reach * (float) step / 12.0f, 0.0f));
+        release (*lane, edge + juce::Point<float> (reach, 0.0f));
+        const auto clipA = [&] { return *shell->getStore().getState().findContent (607); };
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return clipA().lengthBeats > 6.0; }, 3000)) << "not stretched";
+        if (row.landsOnNextClip)
+            EXPECT_NEAR (clipA().lengthBeats, 10.5, 1e-9);
+        else
+            EXPECT_GT (std::abs (clipA().lengthBeats - 10.5), 1e-3) << clipA().lengthBeats;
+        EXPECT_NEAR (clipA().loopLengthBeats, row.loop, 1e-9);
+        shell->setClipEdgeSnap (true, false);
+        shell->setClipLoopOnEdgeDrag (true, false);
+        closeShell();
+        pumpMessages (20);
+    }
+}
+} // namespace

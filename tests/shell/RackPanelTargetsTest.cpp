@@ -249,7 +249,8 @@ TEST_F (RackPanelTargets, TheWaterViewDropsWaterDrawsWallsAndClearsThem)
     water->mouseDown (VirodadTest::mouseEventOn (*water, centre));
     render();
     std::vector<float> heights;
-    ASSERT_TRUE (surface.readSurface (heights));
+    ASSERT_TRUE (readWaterSnapshotFloats (*waterEngine, heights, surface.snapshotSlotA().surface,
+                                          surface.snapshotSlotB().surface));
     const auto c = cell (centre);
     float around = 0.0f;
     for (int y = c.y - 3; y <= c.y + 3; ++y)
@@ -269,14 +270,16 @@ TEST_F (RackPanelTargets, TheWaterViewDropsWaterDrawsWallsAndClearsThem)
     render();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return water->clear.isEnabled(); })) << "a wall enables Clear";
     std::vector<std::uint8_t> walls;
-    ASSERT_TRUE (surface.readWalls (walls));
+    ASSERT_TRUE (readWaterSnapshotBytes (*waterEngine, walls, surface.snapshotSlotA().walls,
+                                         surface.snapshotSlotB().walls));
     const auto w = cell (view.getRelativePoint (0.35f, 0.75f));
     EXPECT_NE (walls[(size_t) (w.y * 128 + w.x)], 0) << "the drag's middle is wall";
 
     water->clear.triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! water->clear.isEnabled(); })) << "Clear disables itself";
     render();
-    ASSERT_TRUE (surface.readWalls (walls));
+    ASSERT_TRUE (readWaterSnapshotBytes (*waterEngine, walls, surface.snapshotSlotA().walls,
+                                         surface.snapshotSlotB().walls));
     EXPECT_TRUE (std::all_of (walls.begin(), walls.end(), [] (auto v) { return v == 0; })) << "Clear empties the grid";
     pumpMessages (30);
     EXPECT_FALSE (water->clear.isEnabled());
@@ -308,10 +311,12 @@ TEST_F (RackPanelTargets, ResetToDefaultsStillsTheWaterAndKeepsItsSettings)
     std::vector<float> heights;
     std::vector<std::uint8_t> walls;
     const auto moving = [&] {
-        return surface.readSurface (heights) && std::any_of (heights.begin(), heights.end(), [] (float h) { return h != 0.0f; });
+        return readWaterSnapshotFloats (*waterEngine, heights, surface.snapshotSlotA().surface,
+                                          surface.snapshotSlotB().surface) && std::any_of (heights.begin(), heights.end(), [] (float h) { return h != 0.0f; });
     };
     const auto walled = [&] {
-        return surface.readWalls (walls) && std::any_of (walls.begin(), walls.end(), [] (auto v) { return v != 0; });
+        return readWaterSnapshotBytes (*waterEngine, walls, surface.snapshotSlotA().walls,
+                                         surface.snapshotSlotB().walls) && std::any_of (walls.begin(), walls.end(), [] (auto v) { return v != 0; });
     };
     ASSERT_TRUE (moving());
     ASSERT_TRUE (walled());

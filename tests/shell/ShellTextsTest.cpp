@@ -91,7 +91,8 @@ TEST (TargetKeys, MidiControllerTargets)
                                                 {"instrument:midi:cc:1", true},     {"instrument:midi:cc:128", false},
                                                 {"instrument:midi:cc:-1", false},   {"instrument:midi:cc:1a", false},
                                                 {"instrument:midi:cc:", false},     {"instrument:midi:pitch", false},
-                                                {"instrument:midi:cc:0007", false}};
+                                                {"instrument:midi:cc:0007", true},  {"instrument:midi:cc:00128", false},
+                                                {"instrument:midi:cc:99999999999", false}};
     for (const auto& [id, expected] : ids)
         EXPECT_EQ (Virodad::isMidiControllerAutomationTarget (id), expected) << id;
     EXPECT_EQ (Virodad::midiControllerAutomationTarget (1), "instrument:midi:modwheel");

@@ -911,3 +911,28 @@ TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndF
         pumpMessagesUntil ([] { return false; }, 50);
     }
 }
+
+namespace
+{
+// Every toolbar control but the knob columns spans the toolbar's height.
+TEST_F (ShellWindowsFixture, ToolbarControlsSpanTheToolbarsHeight)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1600, 1000);
+    auto& t = shell->getToolbar();
+    for (auto* c : std::initializer_list<juce::Component*>{
+             &t.returnToStartButton, &t.playPauseButton, &t.stopButton, &t.recordButton, &t.automationModeButton,
+             &t.automationModeArrow, &t.loopButton, &t.metronomeButton, &t.countInButton, &t.tuningForkButton,
+             &t.keyboardButton, &t.keyboardSettingsArrow, t.midiActivity.get(), t.playbackTime.get(),
+             t.outputVisualizer.get(), &t.musicalSettingsButton, &t.systemMeters, &t.undoButton, &t.redoButton})
+    {
+        EXPECT_EQ (c->getY(), 26) << c->getName() << " " << c->getBounds().toString();
+        EXPECT_EQ (c->getHeight(), 44) << c->getName() << " " << c->getBounds().toString();
+    }
+    juce::File ("/tmp/shots/B6").createDirectory();
+    juce::FileOutputStream out (juce::File ("/tmp/shots/B6/toolbar.png"));
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot ({0, 0, 1600, 80}), out);
+}
+} // namespace

@@ -41,4 +41,35 @@ TEST (ClipAutomationStatus, QuantizeAndSimplifyHoldTheirMessageForTwoSeconds)
     EXPECT_EQ (shown[1].first.rfind ("Simplify: removed ", 0), 0u) << shown[1].first;
     EXPECT_EQ (shown[1].second, 2000);
 }
+
+// A bend of 0.03 survives the first pass at 0.01; the widened passes take it,
+// as the track lanes' simplify does.
+TEST (ClipAutomationStatus, SimplifyWidensItsToleranceWhenTheFirstPassRemovesNothing)
+{
+    ArrangementTest::Harness h;
+    auto state = h.store.getState();
+    VirodadStore::ContentState clip;
+    clip.id = 4412;
+    clip.type = VirodadStore::ContentState::Type::Notes;
+    clip.trackIndex = 0;
+    clip.lengthBeats = 8.0;
+    clip.clipAutomationData = juce::JSON::parse (
+        R"([{"parameterId": "instrument:midi:modwheel", "enabled": true, "points": [
+            {"beatPosition": 0.0, "value": 0.1}, {"beatPosition": 2.0, "value": 0.33},
+            {"beatPosition": 4.0, "value": 0.5}]}])");
+    state.contents[clip.id] = clip;
+    state.tracks[0].contentIds.push_back (clip.id);
+    h.store.replaceState (state, true);
+
+    std::vector<std::string> shown;
+    auto deps = h.makeDeps();
+    deps.showStatusMessage = [&shown] (const juce::String& text, int) { shown.push_back (text.toStdString()); };
+    Virodad::ArrangementPresenter presenter (std::move (deps));
+
+    presenter.handleIntent (Arr::SimplifyClipAutomationIntent{0, clip.id, "instrument:midi:modwheel"});
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0], "Simplify: removed 1 point");
+    const auto lanes = h.store.getState().contents.at (clip.id).clipAutomationData;
+    EXPECT_EQ (lanes[0]["points"].size(), 2);
+}
 } // namespace

@@ -345,3 +345,42 @@ TEST (ExportSession, ResetsEveryHostedEffectButACrashedOne)
         resets.push_back (p->resets > 0 ? 1 : 0);
     EXPECT_EQ (resets, (std::vector<int>{1, 0, 0, 1}));
 }
+
+// Live play can leave drum voices ringing and MIDI effects mid-pattern: the
+// session's reset stops the one and resets the other before anything renders.
+TEST (ExportSession, StopsDrumVoicesAndResetsMidiEffectsBeforeTheRender)
+{
+    struct CountingDrums : BeatsEngine
+    {
+        void stopAllVoices() noexcept override { ++stops; }
+        int stops = 0;
+    };
+    HostAudioProcessor engine;
+    EngineBuilder build (engine, rate, block);
+    auto& midiEffect = build.hostedMidiEffect (0, std::make_unique<VirodadTest::FakePluginInstance>());
+    auto* drums = new CountingDrums();
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (1);
+        track.kind = 2;
+        track.beatsEngine = drums; // the track frees it
+        engine.prepareTrackPlugins (1);
+    }
+    midiEffect.resets = 0;
+    drums->stops = 0;
+
+    int resetsBeforeRender = -1, stopsBeforeRender = -1;
+    ExportSession::Options options;
+    options.sampleRate = rate;
+    options.blockSize = block;
+    options.onPrepared = [&] (HostAudioProcessor&)
+    {
+        resetsBeforeRender = midiEffect.resets;
+        stopsBeforeRender = drums->stops;
+    };
+    {
+        const ExportSession session (engine, options);
+    }
+    EXPECT_GT (resetsBeforeRender, 0);
+    EXPECT_GT (stopsBeforeRender, 0);
+}

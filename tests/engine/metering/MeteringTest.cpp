@@ -53,7 +53,7 @@ TEST (BlockLevels, MatchOnePassOverTheSamples)
         {
             const float* data = b.getReadPointer (std::min (side, c.channels - 1));
             const float gain = side == 0 ? c.gainLeft : c.gainRight;
-            float lo = data[0] * gain, hi = lo, peak = 0.0f;
+            float lo = 0.0f, hi = 0.0f, peak = 0.0f;
             double squares = 0.0;
             for (int i = 0; i < c.samples; ++i)
             {
@@ -68,6 +68,27 @@ TEST (BlockLevels, MatchOnePassOverTheSamples)
             EXPECT_EQ (levels.peak[(size_t)side], peak) << c.samples << " side " << side;
             EXPECT_FLOAT_EQ (levels.meanSquare[(size_t)side], (float)(squares / c.samples))
                 << c.samples << " side " << side;
+        }
+    }
+}
+
+// The extremes start at 0: a block on one side of zero spans from 0 to its
+// far end, as the waveform history draws it.
+TEST (BlockLevels, ExtremesOfAOneSidedBlockReachZero)
+{
+    struct Case
+    {
+        float value, gain, minimum, maximum;
+    };
+    for (const auto& c : {Case{0.5f, 1.0f, 0.0f, 0.5f}, Case{-0.5f, 1.0f, -0.5f, 0.0f}, Case{0.5f, -2.0f, -1.0f, 0.0f}})
+    {
+        juce::AudioBuffer<float> b (1, 64);
+        juce::FloatVectorOperations::fill (b.getWritePointer (0), c.value, 64);
+        const auto levels = measureBlockLevels (b, 64, c.gain, c.gain);
+        for (int side = 0; side < 2; ++side)
+        {
+            EXPECT_EQ (levels.minimum[(size_t)side], c.minimum) << c.value << " x " << c.gain;
+            EXPECT_EQ (levels.maximum[(size_t)side], c.maximum) << c.value << " x " << c.gain;
         }
     }
 }

@@ -5,10 +5,10 @@
 
 using namespace VirodadTest;
 
-// The rack marks the instrument's gain and pan knobs with what the render
-// applied, normalised over -60..20 dB and -1..1; nothing is reported before
-// an instrument has rendered.
-TEST (InstrumentGainReport, TheAppliedGainAndPanAreReportedNormalisedAfterABlock)
+// The rack marks the instrument's gain and pan knobs with the automated
+// values the render applied, normalised over -60..20 dB and -1..1; a value
+// that is not automated reports -1 (no marker), whatever the stored gain.
+TEST (InstrumentGainReport, AutomatedGainAndPanAreReportedNormalisedAndOthersAsNone)
 {
     HostAudioProcessor engine;
     EngineBuilder build (engine, 48000.0, 128);
@@ -19,15 +19,39 @@ TEST (InstrumentGainReport, TheAppliedGainAndPanAreReportedNormalisedAfterABlock
 
     struct Case
     {
-        float gainDb, pan, gain01, pan01;
+        const char* what;
+        float gainDb, pan;
+        float gainLane, panLane; // lane values 0..1; below 0 no lane
+        float gain01, pan01;
     };
-    for (const auto& c : {Case{0.0f, 0.0f, 0.75f, 0.5f}, Case{-20.0f, 0.5f, 0.5f, 0.75f},
-                          Case{-90.0f, -1.0f, 0.0f, 0.0f}, Case{30.0f, 1.0f, 1.0f, 1.0f}})
+    const Case cases[] = {
+        {"not automated", 0.0f, 0.0f, -1.0f, -1.0f, -1.0f, -1.0f},
+        {"not automated, stored values off centre", -20.0f, 0.5f, -1.0f, -1.0f, -1.0f, -1.0f},
+        {"gain automated to 0 dB", -20.0f, 0.5f, 0.75f, -1.0f, 0.75f, -1.0f},
+        {"pan automated", 0.0f, 0.0f, -1.0f, 0.25f, -1.0f, 0.25f},
+        {"both automated to the ends", 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases)
     {
+        {
+            const juce::SpinLock::ScopedLockType sl (track.lanesLock);
+            track.automationLanes.clear();
+            for (const auto& [id, value] : {std::pair{"instrument-post-volume", c.gainLane},
+                                            std::pair{"instrument-post-pan", c.panLane}})
+                if (value >= 0.0f)
+                {
+                    AutomationLane lane;
+                    lane.parameterId = id;
+                    lane.points = {{0.0, value}};
+                    track.automationLanes.push_back (lane);
+                }
+        }
+        track.publishAutomationLanes();
         track.instrumentOutputGainDb = c.gainDb;
         track.instrumentOutputPan = c.pan;
-        renderBlocks (engine, 2);
-        EXPECT_NEAR (track.reportedInstrumentGain.load(), c.gain01, 1e-6f) << c.gainDb << " dB";
-        EXPECT_NEAR (track.reportedInstrumentPan.load(), c.pan01, 1e-6f) << "pan " << c.pan;
+        build.play();
+        renderBlocks (engine, 3);
+        EXPECT_NEAR (track.reportedInstrumentGain.load(), c.gain01, 1e-6f) << c.what;
+        EXPECT_NEAR (track.reportedInstrumentPan.load(), c.pan01, 1e-6f) << c.what;
     }
 }

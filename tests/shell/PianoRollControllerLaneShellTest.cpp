@@ -280,7 +280,8 @@ TEST_F (PianoRollControllerLane, QuantizeAndSimplifyReportTheirCountsAndChangeNo
     const Step steps[] = {{"Quantize", 4, 1, "Quantize: merged 1 overlapping point"},
                           {"Quantize", 4, 0, ""},
                           {"Simplify", 3, 1, "Simplify: removed 1 point"},
-                          {"Simplify", 3, 0, "Simplify: removed 0 points"}};
+                          // Nothing goes at 0.01 now: the tolerance doubles until the bend at beat 4 goes.
+                          {"Simplify", 2, 1, "Simplify: removed 1 point"}};
     for (const auto& step : steps)
     {
         status.setText ("-", juce::dontSendNotification);
@@ -295,6 +296,15 @@ TEST_F (PianoRollControllerLane, QuantizeAndSimplifyReportTheirCountsAndChangeNo
         EXPECT_EQ (status.getText(), juce::String (step.statusAfter).isEmpty() ? juce::String ("-") : juce::String (step.statusAfter))
             << step.item;
     }
+
+    // Two points leave nothing to simplify: the menu no longer offers it.
+    clickAt (lane, {60.0f + (float) (3.0 * lane.pixelsPerBeat()), lane.getHeight() * 0.3f}, {},
+             juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem ("Quantize") != nullptr; }, 3000));
+    EXPECT_EQ (openMenuItem ("Simplify"), nullptr) << openMenuTexts().joinIntoString ("|");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (5);
+    EXPECT_EQ (points(), 2u);
 }
 } // namespace
 

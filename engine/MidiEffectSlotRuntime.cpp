@@ -192,6 +192,9 @@ void MidiEffectSlot::recordMidiMessage (const uint8_t* data, int size) noexcept
 
     if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
     {
+        // A note byte with the top bit set is no note: the message is dropped, not folded onto note & 127.
+        if (size > 1 && data[1] >= 128)
+            return;
         const auto n = (size_t)d1;
         if (kind == 0x90 && d2 > 0)
         {

@@ -37,7 +37,7 @@ void ScanStatus::setPhase (const juce::String& newPhase)
     writeStatusFile();
 }
 
-void ScanStatus::updateWindows (const juce::StringArray& newTexts)
+void ScanStatus::updateStatusWindows (const juce::StringArray& newTexts)
 {
     const std::lock_guard<std::mutex> guard (lock);
     bool same = newTexts.size() == windowTexts.size();
@@ -92,7 +92,7 @@ void runWatchdog (Virodad::Platform::ParentProcessWatch* parent, ScanStatus* sta
             std::this_thread::sleep_for (std::chrono::milliseconds (250));
         }
         if (status != nullptr)
-            status->updateWindows (collectProcessWindows());
+            status->updateStatusWindows (collectProcessWindows());
     }
 }
 } // namespace Zurozuvu

@@ -22,7 +22,7 @@ public:
     explicit ScanStatus (juce::File statusFile) : statusFile (std::move (statusFile)) {}
 
     void setPhase (const juce::String& phase);
-    void updateWindows (const juce::StringArray& windowTexts);
+    void updateStatusWindows (const juce::StringArray& windowTexts);
 
     const juce::File& getStatusFile() const noexcept { return statusFile; }
 

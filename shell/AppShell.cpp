@@ -944,7 +944,7 @@ void AppShell::notifyIfNewTrackHiddenByFilter (int trackType)
                    .replace ("%TYPE%", juce::translate (words[trackType])));
 }
 
-juce::String AppShell::projectDisplayName() const
+juce::String AppShell::defaultExportBaseName() const
 {
     const auto title = store.getState().projectTitle.trim();
     if (title.isNotEmpty())

@@ -434,7 +434,7 @@ public:
     void openProjectInfoDialogForTest();
     // The store whose project the form edits.
     void setProjectInfoStore (VirodadStore::StateStore& store);
-    juce::String projectDisplayName() const;
+    juce::String defaultExportBaseName() const;
 
     void applyGpuAcceleration();
     void setGpuAccelerationPreference (bool on);

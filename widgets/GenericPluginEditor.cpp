@@ -38,6 +38,7 @@ juce::AudioProcessorEditor* createEditor (juce::AudioProcessor& processor, bool 
 {
     if (preferPluginEditor)
         return createEditorFor (processor).editor;
+    CrashReporter::addBreadcrumb ("plugin editor: " + processor.getName());
     return createGenericEditor (processor);
 }
 

@@ -30,8 +30,14 @@ void SampleEditorContainer::refreshPitchLane()
     {
         const auto* clip = getShownClip();
         stale = clip == nullptr || clip->processingSignature() != analysedSignature;
-        if (!stale)
-            curve = computeCorrectionCurve (*shownContour, parsePitchEdits (makePitchEditsRecord (analysedSignature)));
+        const auto plan = parsePitchEdits (makePitchEditsRecord (analysedSignature));
+        const bool allActive = correctAllIsActive();
+        const bool allStrength = allActive && plan.strength > 1.0e-4f;
+        const bool anyEdits = std::any_of (pitchNotes.begin(), pitchNotes.end(), noteHasPitchEdits);
+        // Nothing to correct: no curve, so the lane draws no corrected line.
+        if (!stale && plan.enabled && (allActive || anyEdits))
+            curve = computeCorrectionCurve (*shownContour, plan);
+        const int mask = currentScaleMask();
         lane.reserve (pitchNotes.size());
         for (const auto& n : pitchNotes)
         {
@@ -42,19 +48,11 @@ void SampleEditorContainer::refreshPitchLane()
             shown.octaveShift = n.detectionOctaveShift;
             shown.detectedMidi = detectedMidi (n);
             shown.edited = noteHasPitchEdits (n);
-            // Where the render takes the note: its detected pitch plus the
-            // mean correction over its voiced frames.
-            double sum = 0.0;
-            int count = 0;
-            for (int f = shown.firstFrame; f < std::min (shown.endFrame, (int)curve.size()); ++f)
-                if (shownContour->frames[(size_t)f].f0Hz > 0.0f)
-                {
-                    sum += curve[(size_t)f];
-                    ++count;
-                }
-            const double cents = count > 0 ? sum / count : 0.0;
-            shown.corrected = std::abs (cents) > 0.01;
-            shown.shownMidi = shown.detectedMidi + (shown.corrected ? cents / 100.0 : 0.0);
+            const bool ownTarget = n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f;
+            shown.corrected = allActive || ownTarget || n.strength >= 0.0f || n.flatten >= 0.0f;
+            // The box sits on the note's target once something moves it there.
+            const bool moves = ownTarget || n.strength > 1.0e-4f || allStrength;
+            shown.shownMidi = shown.corrected && moves ? n.targetPitch (mask) : shown.detectedMidi;
             lane.push_back (shown);
         }
     }

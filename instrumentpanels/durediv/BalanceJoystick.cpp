@@ -45,7 +45,7 @@ void BalanceJoystick::setUpperToneSelected (bool upper)
     repaint();
 }
 
-BalanceJoystick::Geometry BalanceJoystick::geometryFor (juce::Rectangle<float> b)
+BalanceJoystick::Geometry BalanceJoystick::getJoystickBounds (juce::Rectangle<float> b)
 {
     auto inner = b;
     inner.removeFromLeft (juce::jmin (inner.getWidth(), 28.0f));
@@ -59,15 +59,15 @@ BalanceJoystick::Geometry BalanceJoystick::geometryFor (juce::Rectangle<float> b
     return g;
 }
 
-bool BalanceJoystick::isInside (juce::Point<float> p) const
+bool BalanceJoystick::isInsideJoystick (juce::Point<float> p) const
 {
-    const auto g = geometryFor (getLocalBounds().toFloat());
+    const auto g = getJoystickBounds (getLocalBounds().toFloat());
     return p.getDistanceFrom (g.centre()) <= g.pad.getWidth() / 2.0f;
 }
 
 void BalanceJoystick::setFromPoint (juce::Point<float> p)
 {
-    const auto g = geometryFor (getLocalBounds().toFloat());
+    const auto g = getJoystickBounds (getLocalBounds().toFloat());
     const float r = g.radius;
     float dx = p.x - g.centre().x, dy = p.y - g.centre().y;
     const float d = std::hypot (dx, dy);
@@ -90,7 +90,7 @@ void BalanceJoystick::report()
 
 void BalanceJoystick::mouseDown (const juce::MouseEvent& e)
 {
-    dragging = isInside (e.position);
+    dragging = isInsideJoystick (e.position);
     if (dragging)
         setFromPoint (e.position);
 }
@@ -112,7 +112,7 @@ void BalanceJoystick::mouseUp (const juce::MouseEvent&)
 
 void BalanceJoystick::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (!isInside (e.position))
+    if (!isInsideJoystick (e.position))
         return;
     toneBalance = 50;
     selectedPartial() = 50;
@@ -144,7 +144,7 @@ bool BalanceJoystick::keyPressed (const juce::KeyPress& key)
 
 juce::Point<float> BalanceJoystick::knobCentre() const
 {
-    const auto g = geometryFor (getLocalBounds().toFloat());
+    const auto g = getJoystickBounds (getLocalBounds().toFloat());
     const float r = g.radius;
     float dx = -r + (float) selectedPartialValue() * 2.0f * r / 100.0f;
     float dy = r - (float) toneBalance * 2.0f * r / 100.0f;
@@ -160,7 +160,7 @@ juce::Point<float> BalanceJoystick::knobCentre() const
 void BalanceJoystick::paint (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
-    const auto geometry = geometryFor (getLocalBounds().toFloat());
+    const auto geometry = getJoystickBounds (getLocalBounds().toFloat());
     const auto pad = geometry.pad;
     const auto text = palette.button.text;
     g.setColour (text.withAlpha (0.85f));

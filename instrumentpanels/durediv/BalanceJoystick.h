@@ -32,7 +32,7 @@ public:
         float radius = 1.0f; // the knob's travel
         juce::Point<float> centre() const { return pad.getCentre(); }
     };
-    static Geometry geometryFor (juce::Rectangle<float> bounds);
+    static Geometry getJoystickBounds (juce::Rectangle<float> bounds);
     // Where the knob is drawn for the values shown.
     juce::Point<float> knobCentre() const;
 
@@ -44,7 +44,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    bool isInside (juce::Point<float> p) const;
+    bool isInsideJoystick (juce::Point<float> p) const;
     void setFromPoint (juce::Point<float> p);
     int& selectedPartial() noexcept { return upperToneSelected ? upperPartialBalance : lowerPartialBalance; }
     int selectedPartialValue() const noexcept { return upperToneSelected ? upperPartialBalance : lowerPartialBalance; }

@@ -197,7 +197,7 @@ std::vector<TutorialStep> TutorialBuild::buildSteps (const juce::var& script, In
     b.add ("tutorial.clear", object ({{"all", true}}), paced (250));
     if (! (bool) script["keepDefaultTracks"])
         b.add ("track.deleteAll", {}, 0);
-    b.add ("tutorial.prepareLayout", TutorialLayoutNeeds::fromScript (script).toVar(), paced (150));
+    b.add ("tutorial.prepareLayout", parseTutorialLessonScenes (script).toVar(), paced (150));
     if (const auto* scenes = script["scenes"].getArray())
         for (const auto& scene : *scenes)
         {

@@ -123,7 +123,7 @@ void tutorialLayoutForTargetPath (const juce::String& target, TutorialLayoutNeed
     }
 }
 
-TutorialLayoutNeeds TutorialLayoutNeeds::fromScript (const juce::var& lesson)
+TutorialLayoutNeeds parseTutorialLessonScenes (const juce::var& lesson)
 {
     TutorialLayoutNeeds needs;
     const auto* scenes = lesson["scenes"].getArray();

@@ -36,12 +36,12 @@ struct TutorialLayoutNeeds
     bool routingTab = false;
     juce::StringArray lanes; // of "ruler", "markers", "signatures", "tempo", "harmony"
 
-    // From a parsed lesson's scenes and actions.
-    static TutorialLayoutNeeds fromScript (const juce::var& script);
     // {"browser", "bottomTabs", "routingTab", "lanes"}.
     juce::var toVar() const;
 };
 
+// From a parsed lesson's scenes and actions.
+TutorialLayoutNeeds parseTutorialLessonScenes (const juce::var& lesson);
 // From the object form; values of the wrong type contribute nothing.
 TutorialLayoutNeeds collectTutorialLayoutNeeds (const juce::var& layout);
 // Adds what one target (alternatives separated by "|") needs.

@@ -95,7 +95,7 @@ void AppShell::openExportDialog (int trackIndex)
                                             [this] { stopPlayback(); });
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     auto base = testMode ? juce::String ("appdriver_export")
-                         : projectDisplayName();
+                         : defaultExportBaseName();
     base = juce::File::createLegalFileName (base.isEmpty() ? juce::String ("song") : base);
     const auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();
     folder.createDirectory(); // a failure leaves the dialog's own checks to speak

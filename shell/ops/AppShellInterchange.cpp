@@ -188,7 +188,7 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
 juce::File AppShell::defaultDawProjectExportFile() const
 {
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
-    auto base = juce::File::createLegalFileName (projectDisplayName());
+    auto base = juce::File::createLegalFileName (defaultExportBaseName());
     if (base.isEmpty())
         base = "project";
     auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();

@@ -18,7 +18,7 @@
 juce::var AppShell::prepareTutorialLayout (const juce::var& params)
 {
     const auto lesson = params["lesson"];
-    const auto needs = lesson.isObject() ? Virodad::TutorialLayoutNeeds::fromScript (lesson)
+    const auto needs = lesson.isObject() ? Virodad::parseTutorialLessonScenes (lesson)
                                          : Virodad::collectTutorialLayoutNeeds (params);
     juce::StringArray changed;
     const auto addPrefixed = [&changed] (const juce::StringArray& reports) {

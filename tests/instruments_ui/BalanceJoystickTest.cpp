@@ -24,8 +24,8 @@ struct Joystick
         };
         j.onGestureEnded = [this] { ++gestures; };
     }
-    juce::Point<float> centre() const { return BalanceJoystick::geometryFor (j.getLocalBounds().toFloat()).centre(); }
-    float radius() const { return BalanceJoystick::geometryFor (j.getLocalBounds().toFloat()).radius; }
+    juce::Point<float> centre() const { return BalanceJoystick::getJoystickBounds (j.getLocalBounds().toFloat()).centre(); }
+    float radius() const { return BalanceJoystick::getJoystickBounds (j.getLocalBounds().toFloat()).radius; }
     void drag (juce::Point<float> from, juce::Point<float> to)
     {
         j.mouseDown (VirodadTest::mouseEventOn (j, from));
@@ -56,7 +56,7 @@ TEST (BalanceJoystick, DragsArePinnedToTheTravelCircle)
 TEST (BalanceJoystick, APressOutsideTheDiscChangesNothing)
 {
     Joystick s;
-    const auto pad = BalanceJoystick::geometryFor (s.j.getLocalBounds().toFloat()).pad;
+    const auto pad = BalanceJoystick::getJoystickBounds (s.j.getLocalBounds().toFloat()).pad;
     const juce::Point<float> corner (pad.getX() + 2.0f, pad.getY() + 2.0f);
     s.drag (corner, s.centre());
     EXPECT_EQ (s.changes, 0);
@@ -107,7 +107,7 @@ TEST (BalanceJoystick, ArrowKeysStepAndReportEvenAtTheLimits)
 
 TEST (BalanceJoystick, ATinyControlStillGetsAPad)
 {
-    const auto g = BalanceJoystick::geometryFor ({0.0f, 0.0f, 30.0f, 25.0f});
+    const auto g = BalanceJoystick::getJoystickBounds ({0.0f, 0.0f, 30.0f, 25.0f});
     EXPECT_FLOAT_EQ (g.pad.getWidth(), 20.0f);
     EXPECT_FLOAT_EQ (g.radius, 1.0f);
 }

@@ -83,7 +83,7 @@ TEST (TutorialLayoutNeeds, TargetPathsAndActions)
     for (const auto& c : cases)
     {
         const auto lesson = juce::JSON::parse (juce::String (R"({"scenes": [{"actions": [)") + c.action + "]}]}");
-        const auto needs = TutorialLayoutNeeds::fromScript (lesson);
+        const auto needs = parseTutorialLessonScenes (lesson);
         EXPECT_EQ (needs.browser, c.browser) << c.action;
         EXPECT_EQ (needs.bottomTabs.joinIntoString (","), c.bottomTabs) << c.action;
         EXPECT_EQ (needs.routingTab, c.routingTab) << c.action;
@@ -108,10 +108,10 @@ TEST (TutorialLayoutNeeds, ObjectFormAndWholeLessons)
         {"actions": {"click": "browser"}},
         "scene",
         {"actions": [{"method": "content.create"}, {"pointTo": "lanes/tempo"}, {"pointTo": "lanes/tempo"}]}]})");
-    const auto gathered = TutorialLayoutNeeds::fromScript (lesson);
+    const auto gathered = parseTutorialLessonScenes (lesson);
     EXPECT_FALSE (gathered.browser);
     EXPECT_EQ (gathered.bottomTabs.joinIntoString (","), "Mixer,Content");
     EXPECT_EQ (gathered.lanes.joinIntoString (","), "tempo");
-    EXPECT_TRUE (TutorialLayoutNeeds::fromScript (juce::var (3)).bottomTabs.isEmpty());
+    EXPECT_TRUE (parseTutorialLessonScenes (juce::var (3)).bottomTabs.isEmpty());
 }
 } // namespace

@@ -45,15 +45,15 @@ TEST_F (ScanStatusTest, PhaseThenWindowLinesWithCrLf)
     status.setPhase ("creating\tSynth\r\n");
     EXPECT_EQ (statusFile().loadFileAsString(), "creating Synth");
 
-    status.updateWindows ({"Demo: Please register", "Second"});
+    status.updateStatusWindows ({"Demo: Please register", "Second"});
     EXPECT_EQ (statusFile().loadFileAsString(), "creating Synth\r\nDemo: Please register\r\nSecond");
 
     // The same list again writes nothing.
     statusFile().deleteFile();
-    status.updateWindows ({"Demo: Please register", "Second"});
+    status.updateStatusWindows ({"Demo: Please register", "Second"});
     EXPECT_FALSE (statusFile().exists());
     // A change of case is a change.
-    status.updateWindows ({"demo: please register", "Second"});
+    status.updateStatusWindows ({"demo: please register", "Second"});
     EXPECT_TRUE (statusFile().exists());
     EXPECT_FALSE (juce::File (statusFile().getFullPathName() + ".tmp").exists());
 }

@@ -153,9 +153,9 @@ TEST_F (AppShellFixture, TracksHiddenByTheFilterAreAnnounced)
         shell->getStore().dispatch (info);
     };
     setTitle ("   ");
-    EXPECT_EQ (shell->projectDisplayName(), "song") << "blank title, never saved";
+    EXPECT_EQ (shell->defaultExportBaseName(), "song") << "blank title, never saved";
     setTitle (" Night ");
-    EXPECT_EQ (shell->projectDisplayName(), "Night");
+    EXPECT_EQ (shell->defaultExportBaseName(), "Night");
 
     const auto file = home.getChildFile ("a.kelv");
     ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "", "global": {"bpm": 97.0},
@@ -164,7 +164,7 @@ TEST_F (AppShellFixture, TracksHiddenByTheFilterAreAnnounced)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return !shell->getProjectController().isLoading() && shell->getProjectController().getCurrentProjectFile() == file; },
         5000));
-    EXPECT_EQ (shell->projectDisplayName(), "a");
+    EXPECT_EQ (shell->defaultExportBaseName(), "a");
 }
 
 TEST_F (AppShellFixture, AGpuFlagLeftByACrashTurnsTheRendererOff)

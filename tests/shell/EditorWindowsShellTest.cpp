@@ -1,3 +1,4 @@
+#include "Common/CrashBreadcrumbs.h"
 #include "ShellFakes.h"
 #include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
@@ -400,6 +401,31 @@ TEST_F (EditorWindowsFixture, AMidiEffectEditorAsksItsPluginUntilItSaysYes)
         }
         EXPECT_EQ (asked, c.askedAfterTwoOpenings) << c.own;
         EXPECT_EQ (slot->hasEditor, c.own);
+        shell->closeAllEditorWindows();
+        removeMidiEffects (1);
+    }
+}
+
+// Opening a hosted MIDI effect's editor, its own or the generic one, leaves a breadcrumb.
+TEST_F (EditorWindowsFixture, AMidiEffectEditorLeavesAPluginEditorBreadcrumb)
+{
+    for (const bool own : {true, false})
+    {
+        int asked = 0;
+        addMidiEffect (1, std::make_unique<MidiEffectStandIn> (own, asked));
+        const auto marker = "editor breadcrumb check " + juce::String (own ? "own" : "generic");
+        CrashReporter::addBreadcrumb (marker);
+        shell->ensureMidiEffectEditor (0, 1);
+        const auto crumbs = CrashReporter::recentBreadcrumbs();
+        int at = -1;
+        for (int i = 0; i < crumbs.size(); ++i)
+            if (crumbs[i].endsWith ("  " + marker))
+                at = i;
+        ASSERT_GE (at, 0) << own;
+        bool found = false;
+        for (int i = at + 1; i < crumbs.size(); ++i)
+            found = found || crumbs[i].endsWith ("  plugin editor: Arp Stand-In");
+        EXPECT_TRUE (found) << (own ? "own editor" : "generic editor");
         shell->closeAllEditorWindows();
         removeMidiEffects (1);
     }

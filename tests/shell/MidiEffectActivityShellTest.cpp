@@ -99,8 +99,10 @@ TEST_F (MidiEffectActivity, ThePitchPreviewShowsTheShiftTheEffectPlaysForDegrees
     // Nine degrees down: an octave and a major third, as the effect plays it.
     EXPECT_EQ (pitch->getPreview().getShift(), -16);
 }
-// The Pitch preview's keyboards keep still when a note ends: the range the
-// low note widened them to stays for a while, then settles back.
+// The Pitch preview's keyboards keep still while notes come and go: when one
+// of two notes ends, the range it widened them to stays for a while, then
+// settles. When the last note ends, C, E and G lie off the keys shown, so the
+// keyboards move to them at once.
 TEST_F (MidiEffectActivity, ThePitchPreviewsKeyboardsSettleAfterANoteEnds)
 {
     ASSERT_TRUE (openWindow (R"({
@@ -112,7 +114,8 @@ TEST_F (MidiEffectActivity, ThePitchPreviewsKeyboardsSettleAfterANoteEnds)
                       "state": {"mode": 0, "semitones": 0, "scaleDegrees": 0}}],
      "contentIds": [91]}],
   "contents": [{"id": 91, "trackIndex": 0, "type": 0, "name": "Short", "startBeat": 0.0, "lengthBeats": 8.0,
-                "lengthIsManual": true, "notesData": [{"note": 40, "start": 0.0, "duration": 1.0, "velocity": 100}]}]
+                "lengthIsManual": true, "notesData": [{"note": 40, "start": 0.0, "duration": 2.0, "velocity": 100},
+                                                      {"note": 62, "start": 0.0, "duration": 1.0, "velocity": 100}]}]
 })"));
     engine.prepareToPlay (48000.0, 480);
     shell->selectTrack (0);
@@ -122,10 +125,11 @@ TEST_F (MidiEffectActivity, ThePitchPreviewsKeyboardsSettleAfterANoteEnds)
         << "no Pitch panel in the rack";
     auto& preview = pitch->getPreview();
     const auto lowestShown = [&] { return preview.getDrawnRanges().empty() ? -1 : preview.getDrawnRanges().front().low; };
+    const auto highestShown = [&] { return preview.getDrawnRanges().empty() ? -1 : preview.getDrawnRanges().back().high; };
     ASSERT_GE (lowestShown(), 55) << "the idle keyboard starts near the demonstration notes";
-    const auto sounding = [&] {
+    const auto sounding = [&] (int note) {
         for (const auto& n : preview.getNotes())
-            if (n.level > 0.0f)
+            if (n.level > 0.0f && n.playedNote == note)
                 return true;
         return false;
     };
@@ -142,17 +146,25 @@ TEST_F (MidiEffectActivity, ThePitchPreviewsKeyboardsSettleAfterANoteEnds)
         }
     };
     render (10);
-    ASSERT_TRUE (pumpMessagesUntil (sounding, 3000)) << "the preview never showed the playing note";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding (40) && sounding (62); }, 3000))
+        << "the preview never showed the playing notes";
     // A held note outside the keyboards widens them at once.
     EXPECT_LE (lowestShown(), 40);
+    EXPECT_GE (highestShown(), 62);
 
-    // One beat at 120 bpm is 50 blocks of 480 samples: the note has ended.
+    // One beat at 120 bpm is 50 blocks of 480 samples: the high note has ended, the low one holds.
     render (60);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return !sounding(); }, 3000)) << "the preview kept the note after it ended";
-    EXPECT_LE (lowestShown(), 40) << "the keyboards jumped back as soon as the note ended";
-    screenshotOf (*pitch, "pitch-preview-after-a-low-note");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return lowestShown() >= 55; }, 8000))
-        << "the keyboards never settled back to the idle range";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding (40) && !sounding (62); }, 3000))
+        << "the preview kept the high note after it ended";
+    EXPECT_GE (highestShown(), 62) << "the keyboards shrank as soon as one note ended";
+    screenshotOf (*pitch, "pitch-preview-after-a-high-note");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return highestShown() < 60; }, 8000))
+        << "the keyboards never settled to the low note";
+
+    // The low note ends at beat 2: nothing sounds, and the demonstration notes are shown at once.
+    render (50);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !sounding (40); }, 3000)) << "the preview kept the low note after it ended";
+    EXPECT_GE (lowestShown(), 55) << "the demonstration notes waited for the keyboards to settle";
 }
 // The velocity panel's Reset straightens the curve as the "Init" preset, with
 // its hint beside it; the monitor's keyboard channels read "Ch 1".."Ch 16".

@@ -58,15 +58,15 @@ TEST_F (TutorialLayout, TheLessonIndexListsTheEmbeddedLessonsInOrder)
                "Automation: The Basics@70, Lanes: The Basics@75, Modulation: How Modulators Work@80, "
                "Routing: Using a Bus@90, Instruments: Terrain@100, Instruments: Water@110");
     // Every lesson starts with what it needs known.
-    const auto tour = Virodad::TutorialLayoutNeeds::fromScript (juce::JSON::parse (lessons[0].json));
+    const auto tour = Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[0].json));
     EXPECT_TRUE (tour.browser);
     EXPECT_FALSE (tour.routingTab);
     EXPECT_EQ (tour.bottomTabs.joinIntoString (","), "Content,Mixer,Rack");
-    const auto routing = Virodad::TutorialLayoutNeeds::fromScript (juce::JSON::parse (lessons[9].json));
+    const auto routing = Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[9].json));
     EXPECT_FALSE (routing.browser);
     EXPECT_TRUE (routing.routingTab);
     EXPECT_EQ (routing.bottomTabs.joinIntoString (","), "Content,Mixer");
-    EXPECT_EQ (Virodad::TutorialLayoutNeeds::fromScript (juce::JSON::parse (lessons[7].json)).lanes.joinIntoString (","),
+    EXPECT_EQ (Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[7].json)).lanes.joinIntoString (","),
                "ruler,markers,signatures,tempo,harmony");
 }
 

@@ -292,6 +292,28 @@ TEST (SamplePitchLane, TheCorrectedPitchPreviewDrawsWhereTheRenderGoes)
     EXPECT_TRUE (matchesGolden (after, golden));
 }
 
+// A note moved only part of the way still shows its box on its target, the
+// dashed line on the sung pitch; a note without edits stays where it was sung.
+TEST (SamplePitchLane, APartlyCorrectedNoteShowsItsTarget)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    auto& v = f.view();
+    f.editor.setSelectedPitchNotes ({1});
+    f.editor.getStyleButton (2).triggerClick(); // Hard
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    f.editor.getPitchKnob (0).setValue (0.5, juce::sendNotificationSync); // Strength
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto& note = f.editor.getPitchNotes()[0];
+    ASSERT_NEAR (note.strength, 0.5f, 1.0e-4f);
+    const auto& lane = v.getPitchLaneNotes()[0];
+    EXPECT_TRUE (lane.corrected);
+    EXPECT_NEAR (lane.shownMidi, note.targetPitch (f.editor.currentScaleMask()), 1.0e-6);
+    EXPECT_NEAR (lane.shownMidi, 65.0, 1.0e-6);
+    EXPECT_FALSE (v.getPitchLaneNotes()[1].corrected);
+    EXPECT_DOUBLE_EQ (v.getPitchLaneNotes()[1].shownMidi, v.getPitchLaneNotes()[1].detectedMidi);
+}
+
 TEST (SamplePitchLane, FoundNotesLieOnTheFramesTheyWereFoundOn)
 {
     // Notes count samples from frame centres; taken from frame starts they

@@ -61,6 +61,21 @@ TEST (MidiEffectSlotRuntime, HeldNotesCountNoteOnsAgainstNoteOffs)
     EXPECT_EQ (slot.noteLevel[60].load(), 0.0f);
 }
 
+TEST (MidiEffectSlotRuntime, ANoteByteOf128OrMoreIsIgnored)
+{
+    MidiEffectSlot slot;
+    int cursor = 0;
+    for (const juce::uint8 status : {(juce::uint8)0x90, (juce::uint8)0x80, (juce::uint8)0xA0})
+    {
+        const juce::uint8 bytes[] = {status, 200, 100}; // 200 & 127 would be note 72
+        slot.recordMidiMessage (bytes, 3);
+    }
+    EXPECT_EQ (slot.heldCount[72].load(), 0);
+    EXPECT_FLOAT_EQ (slot.noteLevel[72].load(), 0.0f);
+    EXPECT_FLOAT_EQ (slot.notePressure[72].load(), 0.0f);
+    EXPECT_TRUE (slot.readMonitorEvents (cursor).empty()) << "no event is logged either";
+}
+
 TEST (MidiEffectSlotRuntime, ChannelValuesFollowControllersAndBends)
 {
     MidiEffectSlot slot;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         VirodadFuzz::check (lesson.name.isNotEmpty(), "a lesson without a name");
 
     const auto parsed = VirodadFuzz::jsonFromBytes (data, size);
-    for (const auto& needs : {TutorialLayoutNeeds::fromScript (parsed), collectTutorialLayoutNeeds (parsed)})
+    for (const auto& needs : {parseTutorialLessonScenes (parsed), collectTutorialLayoutNeeds (parsed)})
     {
         for (const auto* list : {&needs.bottomTabs, &needs.lanes})
         {
@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             VirodadFuzz::check (! list->contains (juce::String()), "an empty tab or lane name");
         }
     }
-    for (const auto& lane : TutorialLayoutNeeds::fromScript (parsed).lanes)
+    for (const auto& lane : parseTutorialLessonScenes (parsed).lanes)
         VirodadFuzz::check (tutorialLaneNames().contains (lane), "a lane outside the five");
-    const auto a = TutorialLayoutNeeds::fromScript (parsed), b = TutorialLayoutNeeds::fromScript (parsed);
+    const auto a = parseTutorialLessonScenes (parsed), b = parseTutorialLessonScenes (parsed);
     VirodadFuzz::check (a.browser == b.browser && a.routingTab == b.routingTab && a.bottomTabs == b.bottomTabs
                             && a.lanes == b.lanes,
                         "two readings differ");

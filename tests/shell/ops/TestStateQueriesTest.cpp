@@ -137,6 +137,27 @@ TEST_F (TestStateQueries, ADriverReadsStateAndDrivesCommandsOverTheSocket)
     EXPECT_FALSE (named.contains ("\\a")) << named;
 }
 
+// The user-interface reply as the server's installed provider builds it (no socket needed).
+TEST_F (TestStateQueries, TheUiStateListsTheBottomTabsUnderTheirKey)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto* server = shell->getTestStateServer();
+    ASSERT_NE (server, nullptr);
+    ASSERT_TRUE (static_cast<bool> (server->providers.uiState));
+    ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
+    const auto reply = server->providers.uiState();
+    auto ui = juce::JSON::parse (reply);
+    auto* keys = ui.getDynamicObject();
+    ASSERT_NE (keys, nullptr) << reply;
+    juce::StringArray names;
+    for (const auto& p : keys->getProperties())
+        names.add (p.name.toString());
+    EXPECT_EQ (names.joinIntoString (","), "currentTab,bottomPanelVisible,bottomTabs,windows");
+    ASSERT_TRUE (ui["bottomTabs"].isArray()) << reply;
+    EXPECT_TRUE (ui["bottomTabs"].getArray()->contains ("Mixer")) << reply;
+    EXPECT_EQ (ui["currentTab"].toString(), "Mixer");
+}
+
 TEST_F (TestStateQueries, ABlockedMessageThreadGivesTheTimeOutAndTheCommandNeverRuns)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

@@ -442,10 +442,8 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
                                                                  *this);
     auto* shown = window.get();
     const auto placeKey = "effectdetail:" + slot->builtInTypeId;
+    // Every later move is remembered at once, so another window of the type opens there.
     placeFloatingWindow (*shown, placeKey, true);
-    // Where the user left it is kept when it closes; the settings outlive the windows.
-    shown->onRememberBounds = [this, placeKey] (juce::Rectangle<int> bounds, bool attached)
-    { values.windowPositions.remember (placeKey, bounds, attached); };
     // The window grows to hold the view, never shrinks.
     auto fit = [safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
     {

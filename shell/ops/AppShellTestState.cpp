@@ -189,7 +189,7 @@ juce::String AppShell::getTestUiStateJson()
             windows.add (object ({{"name", window->getName()}, {"title", window->getName()}, {"modal", window == modal}}));
     return Virodad::testReplyText (object ({{"currentTab", current >= 0 && current < names.size() ? names[current] : juce::String()},
                                             {"bottomPanelVisible", tabSets->bottomTabs.isVisible()},
-                                            {"tabSets->bottomTabs", tabs},
+                                            {"bottomTabs", tabs},
                                             {"windows", windows}}));
 }
 

@@ -303,6 +303,7 @@ TEST (MixerGestures, ButtonsSelectionAndRename)
     rig.strips().mouseDoubleClick (VirodadTest::mouseEventOn (rig.strips(), rig.centreOf (name)));
     auto* editor = rig.strips().getRenameEditor();
     ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds(), name.reduced (1)) << "one pixel in from the name on every side";
     editor->setText ("  Pads ");
     rig.strips().endInlineRename (true);
     EXPECT_EQ (rig.state().tracks[1].name, "Pads");

@@ -450,8 +450,9 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
         if (safe == nullptr)
             return;
         auto& v = safe->getView();
-        const int width = juce::jmax (360, v.preferredWidth(), safe->getWidth());
-        const int height = juce::jmax (v.preferredHeight() + safe->getTitleBarHeight(), safe->getHeight());
+        const auto frame = safe->getContentComponentBorder(); // the borders and the title bar
+        const int width = juce::jmax (juce::jmax (360, v.preferredWidth()) + frame.getLeftAndRight(), safe->getWidth());
+        const int height = juce::jmax (v.preferredHeight() + frame.getTopAndBottom(), safe->getHeight());
         if (width != safe->getWidth() || height != safe->getHeight())
             safe->setSize (width, height);
     };

@@ -748,6 +748,26 @@ TEST_F (EditorWindowsFixture, AMovedDetailWindowIsWhereTheSameEffectOpensOnAnoth
     shell->closeAllEditorWindows();
 }
 
+// A built-in effect's window holds the whole of its view inside its frame.
+TEST_F (EditorWindowsFixture, ADetailWindowHoldsItsWholeViewInsideItsFrame)
+{
+    store().dispatch (AddInternalEffectAction{1, "compressor", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* window = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (window, nullptr);
+    pumpMessages (5);
+    auto& view = window->getView();
+    // Squeezed, then the panel's layout changes: the window grows back around all of the view.
+    window->setSize (120, 90);
+    ASSERT_TRUE (view.onEditorLayoutChanged != nullptr);
+    view.onEditorLayoutChanged();
+    EXPECT_GE (view.getWidth(), juce::jmax (360, view.preferredWidth()));
+    EXPECT_GE (view.getHeight(), view.preferredHeight());
+    shell->closeAllEditorWindows();
+}
+
 // A built-in effect's window is no popped-out tab: keys that reach the shell
 // from it while the main window is not active edit nothing in the project
 // (Delete there used to delete the arrangement's selected clips, Ctrl+A to

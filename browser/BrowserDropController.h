@@ -166,8 +166,9 @@ public:
     virtual void handleMidiDrop (int track, const juce::String& filePath, double beat);
     // Each part of each file on a new track of its own.
     virtual void handleMidiDropToNewTracks (const juce::StringArray& filePaths, double beat);
-    virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
-                                      double lengthBeats);
+    // A chord clip dragged from the harmony lane (at least a quarter beat long).
+    virtual void createChordClip (int track, const juce::var& notes, double lengthBeats, const juce::String& name,
+                                  double startBeat);
     // A track named by another panel: the track with that id is selected;
     // without one a track of the named kind ("Audio", "Drums", "Bus", else an
     // instrument track) is added under the name, one "Add track" step.

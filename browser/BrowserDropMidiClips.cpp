@@ -309,15 +309,15 @@ bool BrowserDropController::createTrackFromClipFile (const juce::File& file, dou
 
 // ---- chord clips
 
-void BrowserDropController::handleChordClipDrop (int track, double beat, const juce::String& name,
-                                                 const juce::var& notes, double lengthBeats)
+void BrowserDropController::createChordClip (int track, const juce::var& notes, double lengthBeats,
+                                             const juce::String& name, double startBeat)
 {
     if (!validTrack (track) || trackKind (track) != (int) Kind::Instrument || !hasNotes (notes))
         return;
     int64_t id = 0;
     {
         S::StateStore::ScopedTransaction step (store, "Create chord clip");
-        id = placeNotesClip (track, juce::jmax (0.0, beat), name, notes, juce::jmax (lengthBeats, 0.25),
+        id = placeNotesClip (track, juce::jmax (0.0, startBeat), name, notes, juce::jmax (lengthBeats, 0.25),
                              "BrowserDropController::createChordClip");
     }
     if (id == 0)

@@ -272,10 +272,10 @@ void AddTrackDialog::setStereo (bool on)
     refreshInputChoices();
 }
 
-void AddTrackDialog::setInstrumentSelection (const InstrumentSelection& selection)
+void AddTrackDialog::setInstrumentSelection (const InstrumentSelectorSelection& selection)
 {
     instrument = selection;
-    instrumentButton.setButtonText (selection.kind == 0 ? TRANS ("(None)") : selection.displayName);
+    instrumentButton.setButtonText (selection.kind == 0 ? TRANS ("(None)") : selection.name);
     instrumentButton.setColour (juce::TextButton::textColourOffId,
                                 selection.kind == 0 ? Colours::dimText : Colours::text);
 }
@@ -307,7 +307,7 @@ void AddTrackDialog::showInstrumentPicker()
     if (!instrumentPicker)
         return;
     instrumentPicker (instrumentButton.getScreenBounds(),
-                      [safe = juce::WeakReference<AddTrackDialog> (this)] (const InstrumentSelection& selection)
+                      [safe = juce::WeakReference<AddTrackDialog> (this)] (const InstrumentSelectorSelection& selection)
                       {
                           if (auto* dialog = safe.get())
                               dialog->setInstrumentSelection (selection);
@@ -474,13 +474,13 @@ void AddTrackDialog::finish (bool ok)
             if (trackType == 0 && instrument.kind == 1)
             {
                 c.instrumentKind = 2;
-                c.pluginId = instrument.pluginId;
-                c.pluginIndex = instrument.pluginIndex;
+                c.pluginId = instrument.path;
+                c.pluginIndex = instrument.index;
             }
             else if (trackType == 0 && instrument.kind == 2)
             {
                 c.instrumentKind = 1;
-                c.internalInstrumentId = instrument.internalInstrumentId;
+                c.internalInstrumentId = instrument.id;
             }
             if (trackType == 0 || trackType == 2)
                 c.midiInputs = midiInputs;

@@ -4,6 +4,7 @@
 #include "dialogs/MidiInputMenu.h"
 #include "dialogs/OutputSelectorList.h"
 #include "widgets/ColorPickerButton.h"
+#include "widgets/InstrumentOptions.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/TutorialAnchorProvider.h"
 
@@ -27,15 +28,9 @@ public:
         juce::String label;
     };
 
-    // What the instrument picker answers: kind 0 nothing, 1 hosted plug-in, 2 built-in.
-    struct InstrumentSelection
-    {
-        int kind = 0;
-        juce::String pluginId, internalInstrumentId, displayName;
-        int pluginIndex = 0;
-    };
+    // The instrument picker: a screen area and the callback its choice goes to.
     using InstrumentPicker = std::function<void (juce::Rectangle<int> screenArea,
-                                                 std::function<void (const InstrumentSelection&)> onSelection)>;
+                                                 std::function<void (const InstrumentSelectorSelection&)> onSelection)>;
 
     // One saved track preset as the preset listing gives it.
     struct PresetEntry
@@ -68,7 +63,7 @@ public:
     void setMode (int mode);
     void pickTile (int type);
     void setStereo (bool stereo);
-    void setInstrumentSelection (const InstrumentSelection& selection);
+    void setInstrumentSelection (const InstrumentSelectorSelection& selection);
     void setMidiInputs (Virodad::MidiDeviceFilters filters);
     void chooseColour (juce::Colour colour);
     int getMode() const noexcept { return mode; }
@@ -119,7 +114,7 @@ private:
     int mode = 0, trackType = 0, hoveredTile = -1;
     bool stereo = true, nameEdited = false, writingName = false, outputsEdited = false;
     Virodad::MidiDeviceFilters midiInputs;
-    InstrumentSelection instrument;
+    InstrumentSelectorSelection instrument;
     std::vector<InputOption> inputOptions;
     std::vector<PresetEntry> presets;
     std::vector<int> shownPresets;

@@ -130,14 +130,10 @@ void AppShell::showAddTrackDialog()
 
     // The instrument picker; hosted plug-ins are chosen in the rack.
     auto picker = [safe = juce::WeakReference<AppShell> (this)] (
-                      juce::Rectangle<int> area, std::function<void (const AddTrackDialog::InstrumentSelection&)> done)
+                      juce::Rectangle<int> area, std::function<void (const InstrumentSelectorSelection&)> done)
     {
-        if (auto* shell = safe.get())
-            shell->showInstrumentPicker (area, [done = std::move (done)] (const InstrumentSelectorComponent::Selection& c)
-                                         {
-                                             if (done != nullptr)
-                                                 done ({c.kind, c.path, c.id, c.name, c.index});
-                                         });
+        if (auto* shell = safe.get(); shell != nullptr && done != nullptr)
+            shell->showInstrumentPicker (area, std::move (done));
     };
 
     // Factory and user track presets; the listing keeps each unchanged file's entry.

@@ -362,8 +362,7 @@ void AppShell::setEffectEditorShown (int slotIndex, bool show, int trackIndex)
 {
     if (trackIndex == INT_MIN)
         trackIndex = engine.currentTrackIndex;
-    if (tabSets->bottomTabs.indexOfTab ("Rack") >= 0)
-        tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab ("Rack"));
+    showRackTab();
     if (show)
     {
         ensureEffectEditor (slotIndex, trackIndex);
@@ -382,8 +381,7 @@ void AppShell::setMidiEffectEditorShown (int slotIndex, bool show, int trackInde
 {
     if (trackIndex == INT_MIN)
         trackIndex = engine.currentTrackIndex;
-    if (tabSets->bottomTabs.indexOfTab ("Rack") >= 0)
-        tabSets->bottomTabs.setCurrentTabIndex (tabSets->bottomTabs.indexOfTab ("Rack"));
+    showRackTab();
     if (show)
     {
         ensureMidiEffectEditor (slotIndex, trackIndex);
@@ -554,9 +552,12 @@ void AppShell::placeFloatingWindow (::FloatingPluginWindow& window, const juce::
         window.placeWindow (saved->bounds, window.isAttached(), restoreSize);
     else
         window.centreOverOwner();
+    const auto remember = [this, key] (juce::Rectangle<int> bounds, bool parented)
+    { values.windowPositions.remember (key, bounds, parented); };
     if (auto* shown = dynamic_cast<Virodad::PluginEditorWindow*> (&window))
-        shown->onBoundsChanged = [this, key] (juce::Rectangle<int> bounds, bool parented)
-        { values.windowPositions.remember (key, bounds, parented); };
+        shown->onBoundsChanged = remember;
+    else if (auto* detail = dynamic_cast<Virodad::EffectDetailWindow*> (&window))
+        detail->onBoundsChanged = remember;
 }
 
 void AppShell::attachTypingPianoKeys (juce::Component& window)

@@ -442,18 +442,17 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
                                                                  *this);
     auto* shown = window.get();
     const auto placeKey = "effectdetail:" + slot->builtInTypeId;
+    // Every later move is remembered at once, so another window of the type opens there.
     placeFloatingWindow (*shown, placeKey, true);
-    // Where the user left it is kept when it closes; the settings outlive the windows.
-    shown->onRememberBounds = [this, placeKey] (juce::Rectangle<int> bounds, bool attached)
-    { values.windowPositions.remember (placeKey, bounds, attached); };
     // The window grows to hold the view, never shrinks.
     auto fit = [safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
     {
         if (safe == nullptr)
             return;
         auto& v = safe->getView();
-        const int width = juce::jmax (360, v.preferredWidth(), safe->getWidth());
-        const int height = juce::jmax (v.preferredHeight() + safe->getTitleBarHeight(), safe->getHeight());
+        const auto frame = safe->getContentComponentBorder(); // the borders and the title bar
+        const int width = juce::jmax (juce::jmax (360, v.preferredWidth()) + frame.getLeftAndRight(), safe->getWidth());
+        const int height = juce::jmax (v.preferredHeight() + frame.getTopAndBottom(), safe->getHeight());
         if (width != safe->getWidth() || height != safe->getHeight())
             safe->setSize (width, height);
     };

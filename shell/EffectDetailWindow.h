@@ -27,18 +27,43 @@ public:
     {
     }
 
-    ~EffectDetailWindow() override { onActivated = nullptr; }
+    ~EffectDetailWindow() override
+    {
+        onActivated = nullptr;
+        onBoundsChanged = nullptr;
+    }
 
     EffectDetailView& getView() noexcept { return *view; }
 
     // The window became the active one.
     std::function<void()> onActivated;
+    // Every move or resize, with whether the window is parented.
+    std::function<void (juce::Rectangle<int>, bool parented)> onBoundsChanged;
 
     void activeWindowStatusChanged() override
     {
         ::FloatingPluginWindow::activeWindowStatusChanged();
         if (isActiveWindow() && onActivated)
             onActivated();
+    }
+
+    void moved() override
+    {
+        ::FloatingPluginWindow::moved();
+        reportBounds();
+    }
+
+    void resized() override
+    {
+        ::FloatingPluginWindow::resized();
+        reportBounds();
+    }
+
+private:
+    void reportBounds()
+    {
+        if (onBoundsChanged)
+            onBoundsChanged ({getWindowPosition().x, getWindowPosition().y, getWidth(), getHeight()}, isAttached());
     }
 };
 } // namespace Virodad

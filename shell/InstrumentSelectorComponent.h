@@ -11,13 +11,6 @@
 // category ("Other" last), then the hosted plug-ins, or one A-Z list of both;
 // search on names and keywords, the star filter and the type chips. A choice
 // is reported once and closes the enclosing call-out. Message thread only.
-// What a choice reports (namespace level so that callers can declare it ahead).
-struct InstrumentSelectorSelection
-{
-    int kind = 0; // 0 nothing, 1 hosted plug-in, 2 built-in
-    juce::String path, id, name;
-    int index = 0;
-};
 
 class InstrumentSelectorComponent : public PluginSelectorComponentBase<Virodad::InstrumentOptions::Option>
 {

@@ -36,3 +36,12 @@ std::vector<Option> buildOptions (const std::vector<std::pair<juce::String, juce
                                   const std::vector<PluginMenuEntry>& entries,
                                   const std::set<juce::String>& favourites);
 } // namespace Virodad::InstrumentOptions
+
+// What the instrument picker reports when an entry is chosen (namespace level
+// so that callers can declare it ahead; the picker calls it its Selection).
+struct InstrumentSelectorSelection
+{
+    int kind = 0; // 0 nothing, 1 hosted plug-in, 2 built-in
+    juce::String path, id, name;
+    int index = 0;
+};

@@ -55,7 +55,8 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
             });
     }
     for (const auto& c : controls.all())
-        c->label->setText (c->name.fromLastOccurrenceOf (" ", false, false), juce::dontSendNotification);
+        MappedControlHelpers::styleLabel (*c->label, c->name.fromLastOccurrenceOf (" ", false, false),
+                                          juce::Colours::transparentBlack, 10.0f, true);
     const char* const sectionNames[] = {"Timing", "Velocity", "Length"};
     for (size_t i = 0; i < titles.size(); ++i)
     {

@@ -93,8 +93,6 @@ void WaveformSelectorBar::paintContent (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
     const auto b = getLocalBounds().toFloat().reduced (0.5f);
-    if (b.getWidth() < 40.0f || b.getHeight() < 4.0f)
-        return;
     const auto left = b.withWidth (18.0f), right = b.withLeft (b.getRight() - 18.0f);
     const auto centre = b.withTrimmedLeft (18.0f).withTrimmedRight (18.0f);
 

@@ -535,13 +535,13 @@ void MidiRecorderMidiProcessor::captureBlock (const juce::MidiBuffer& midi, doub
 
         CaptureEvent e;
         e.beat = time;
-        e.channel = m.channel;
+        e.channel = (uint8_t) m.channel;
         if (m.noteOn())
         {
             channelMask |= channelBit;
             e.kind = noteOnEvent;
-            e.number = m.data1;
-            e.value = m.data2;
+            e.number = (uint8_t) m.data1;
+            e.value = (uint8_t) m.data2;
         }
         else if (m.controller (123) || m.controller (120) || m.controller (121))
         {
@@ -552,14 +552,14 @@ void MidiRecorderMidiProcessor::captureBlock (const juce::MidiBuffer& midi, doub
         else if (m.noteOff())
         {
             e.kind = noteOffEvent;
-            e.number = m.data1;
+            e.number = (uint8_t) m.data1;
         }
         else if (m.controller (64))
         {
             channelMask |= channelBit;
             e.kind = sustainPedalEvent;
             e.number = 64;
-            e.value = m.data2 >= 64 ? 127 : 0;
+            e.value = (uint8_t) (m.data2 >= 64 ? 127 : 0);
         }
         else
         {

@@ -91,13 +91,13 @@ void TakeBuilder::addEvents (const CaptureEvent* events, int count)
         switch (e.kind)
         {
             case noteOnEvent:
-                held.push_back ({std::min (e.number, 127), c, velocityOf (e.value), b});
+                held.push_back ({std::min ((int) e.number, 127), c, velocityOf (e.value), b});
                 break;
             case noteOffEvent:
             {
                 // Newest first: overlapping notes of one pitch close last in, first out.
                 for (auto it = held.rbegin(); it != held.rend(); ++it)
-                    if (it->note == std::min (e.number, 127) && it->channel == c)
+                    if (it->note == std::min ((int) e.number, 127) && it->channel == c)
                     {
                         const auto open = *it;
                         held.erase (std::next (it).base());
@@ -247,13 +247,13 @@ Take readMidiFileNotes (const juce::MidiFile& source, double beatsPerSecond)
             const double raw = smpte ? m.getTimeStamp() * perSecond : m.getTimeStamp() / ticksPerQuarter;
             CaptureEvent e;
             e.beat = std::isfinite (raw) ? std::max (raw, 0.0) : 0.0;
-            e.channel = channelOf (m.getChannel());
+            e.channel = (uint8_t) channelOf (m.getChannel());
             if (m.isNoteOn (false))
-                e = {e.beat, noteOnEvent, juce::jlimit (0, 127, m.getNoteNumber()), juce::jlimit (0, 127, (int) m.getVelocity()), e.channel};
+                e = {e.beat, noteOnEvent, (uint8_t) juce::jlimit (0, 127, m.getNoteNumber()), (uint8_t) juce::jlimit (0, 127, (int) m.getVelocity()), e.channel};
             else if (m.isNoteOff (true))
-                e = {e.beat, noteOffEvent, juce::jlimit (0, 127, m.getNoteNumber()), 0, e.channel};
+                e = {e.beat, noteOffEvent, (uint8_t) juce::jlimit (0, 127, m.getNoteNumber()), 0, e.channel};
             else if (m.isController() && m.getControllerNumber() == 64)
-                e = {e.beat, sustainPedalEvent, 64, juce::jlimit (0, 127, m.getControllerValue()), e.channel};
+                e = {e.beat, sustainPedalEvent, 64, (uint8_t) juce::jlimit (0, 127, m.getControllerValue()), e.channel};
             else if (m.isController() && m.getControllerNumber() == 123)
                 e.kind = allNotesOffEvent;
             else if (m.isController() && m.getControllerNumber() == 120)

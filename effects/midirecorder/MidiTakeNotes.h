@@ -28,7 +28,7 @@ using SharedTake = std::shared_ptr<const Take>;
 constexpr double shortestNote = 0.03125; // 1/32 beat
 constexpr int ticksPerBeat = 960;
 
-enum CaptureEventKind : int32_t
+enum CaptureEventKind : uint8_t
 {
     noteOnEvent = 0,
     noteOffEvent = 1,
@@ -40,11 +40,12 @@ enum CaptureEventKind : int32_t
 
 struct CaptureEvent
 {
+    // Bytes: a capture buffer without a time limit holds half a million of these.
     double beat = 0.0;
-    int32_t kind = noteOnEvent;
-    int32_t number = 0;
-    int32_t value = 0;
-    int32_t channel = 1;
+    uint8_t kind = noteOnEvent;
+    uint8_t number = 0;
+    uint8_t value = 0;
+    uint8_t channel = 1;
 };
 
 class TakeBuilder

@@ -482,8 +482,11 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     }
 
     const bool instrumentRendered = e.hasSoundSource && !idleSkipped && !frozenPlayback;
-    if (instrumentRendered)
-        Virodad::renderInstrument (job, state, stage.sourceBuffer (track.instrumentSidechainIndex));
+    // A hosted instrument that failed in its call no longer counts in the
+    // latency plan: the message thread looks again (the render may not post).
+    if (instrumentRendered && Virodad::renderInstrument (job, state, stage.sourceBuffer (track.instrumentSidechainIndex))
+        && stage.latencyRefresh != nullptr)
+        stage.latencyRefresh->store (true, std::memory_order_release);
     Virodad::addExtraOutputsToMain (job, stage.graph);
 
     // 14. Nothing after the loop end belongs to this segment.

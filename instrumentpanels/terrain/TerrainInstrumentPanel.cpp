@@ -439,8 +439,7 @@ void TerrainInstrumentPanel::refreshFromEngine()
     cameraAzimuth = e->cameraAzimuth;
     cameraElevation = e->cameraElevation;
     updateDisplays();
-    preview.points = e->getWaveformSnapshot (256);
-    preview.repaint();
+    refreshWaveformPreview();
     updateCamera();
     rebuildTerrainView();
     presetBar.syncSelectionToState (e->presetName.get());
@@ -482,15 +481,20 @@ void TerrainInstrumentPanel::onEngineTick (TerrainInstrumentEngine& engine)
         repaint (viewArea.expanded (2));
     }
     if (tickCounter % 2 == 0)
-    {
-        auto points = engine.getWaveformSnapshot (256);
-        if (points != preview.points)
-        {
-            preview.points = std::move (points);
-            preview.repaint();
-        }
-    }
+        refreshWaveformPreview();
     Virodad::syncMappedKnobsFromProcessor (*this, &engine);
+}
+
+void TerrainInstrumentPanel::refreshWaveformPreview()
+{
+    auto* e = liveEngine();
+    if (e == nullptr)
+        return;
+    auto points = e->getWaveformSnapshot (256);
+    if (points == preview.points)
+        return;
+    preview.points = std::move (points);
+    preview.repaint();
 }
 
 void TerrainInstrumentPanel::updateCamera()

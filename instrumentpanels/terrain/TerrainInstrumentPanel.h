@@ -56,6 +56,8 @@ public:
     void createTerrainViewObject();
     void rebuildTerrainView();
     void paintTerrainView (juce::Graphics& g);
+    // The engine's current cycle (256 points) into the preview, repainted when it changed.
+    void refreshWaveformPreview();
     void updateCamera();
     juce::Component* findControlByName (const juce::String& name);
     // The caption drawn above a knob of the right column (none for other controls).

@@ -400,8 +400,7 @@ void MixerPanel::Canvas::beginInlineRename (const ChannelVM& channel, juce::Rect
     ed.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
     ed.setColour (juce::TextEditor::outlineColourId, accent);
     ed.setColour (juce::TextEditor::focusedOutlineColourId, accent);
-    ed.setBounds (nameArea.translated (1, 1).withSizeKeepingCentre (std::max (0, nameArea.getWidth() - 2),
-                                                                     std::max (0, nameArea.getHeight() - 2)));
+    ed.setBounds (nameArea.reduced (1)); // one pixel in on every side, never below 0
     ed.onReturnKey = [this] { endInlineRename (true); };
     ed.onEscapeKey = [this] { endInlineRename (false); };
     ed.onFocusLost = [this] { endInlineRename (true); };

@@ -13,11 +13,13 @@ R takeBottom (R& area, int h) { return area.removeFromBottom (std::min (h, area.
 
 void layoutInserts (StripLayout& l, R area, const ChannelVM& c)
 {
-    if (area.getHeight() <= 15 || area.getWidth() < 20)
-        return;
-    const int header = std::min (area.getHeight(), 18);
-    l.insertsHeader = {area.getX(), area.getY(), area.getWidth(), header};
-    l.addInsert = {area.getRight() - 17, area.getY() + 2, 14, header - 4};
+    // The header needs room of its own; the rows below it fit by themselves.
+    const int header = area.getHeight() > 15 && area.getWidth() >= 20 ? std::min (area.getHeight(), 18) : 0;
+    if (header > 0)
+    {
+        l.insertsHeader = {area.getX(), area.getY(), area.getWidth(), header};
+        l.addInsert = {area.getRight() - 17, area.getY() + 2, 14, header - 4};
+    }
     if (area.getWidth() < 14)
         return;
     int top = area.getY() + header;
@@ -34,7 +36,7 @@ void layoutInserts (StripLayout& l, R area, const ChannelVM& c)
         top += 14;
         ++rows;
     }
-    if (rows < (int)c.inserts.size())
+    if (header > 0 && rows < (int)c.inserts.size())
     {
         const int r = area.getWidth() - 20;
         const int w = std::min (r / 2, 38);
@@ -45,10 +47,9 @@ void layoutInserts (StripLayout& l, R area, const ChannelVM& c)
 void layoutSends (StripLayout& l, R area, const ChannelVM& c)
 {
     l.sendsArea = area;
-    if (area.getHeight() <= 13 || area.getWidth() <= 15)
-        return;
-    const int header = 14;
-    l.sendsHeader = {area.getRight() - 11, area.getY() + 1, 10, 12};
+    const int header = area.getHeight() > 13 && area.getWidth() > 15 ? 14 : 0;
+    if (header > 0)
+        l.sendsHeader = {area.getRight() - 11, area.getY() + 1, 10, 12};
     if (area.getWidth() <= 7)
         return;
     int top = area.getY() + header;
@@ -60,7 +61,7 @@ void layoutSends (StripLayout& l, R area, const ChannelVM& c)
         top += 14;
         ++rows;
     }
-    if (rows < (int)c.sends.size())
+    if (header > 0 && rows < (int)c.sends.size())
     {
         const int r = area.getWidth() - 12;
         const int w = std::min (r / 2, 38);
@@ -291,7 +292,7 @@ int rowsThatFit (int height, int header, int count)
 }
 
 int insertRows (int height, int count) { return rowsThatFit (height, height > 15 ? std::min (height, 18) : 0, count); }
-int sendRowsShown (int height, int count) { return height > 13 ? rowsThatFit (height, 14, count) : 0; }
+int sendRowsShown (int height, int count) { return rowsThatFit (height, height > 13 ? 14 : 0, count); }
 } // namespace
 
 int chooseSendRowCount (const std::vector<SendRowChannel>& channels)

@@ -210,7 +210,9 @@ void MixerPresenter::onDisconnectAuxRoute (const RoutingDisconnectAuxRouteIntent
 void MixerPresenter::onConnectAuxRoute (const RoutingConnectAuxRouteIntent& i)
 {
     const int index = state().findTrackIndex (i.sourceTrackId);
-    if (index < 0 || i.auxOutputIndex < 0 || i.auxOutputIndex > 15)
+    // A negative index is the rule's to refuse (with a message); past the last
+    // extra output there is nothing to route.
+    if (index < 0 || i.auxOutputIndex > 15)
         return;
     const auto rule = RoutingEditRules::checkAuxOutputTarget (state(), i.sourceTrackId, i.auxOutputIndex, i.targetId);
     if (!rule.allowed)

@@ -378,7 +378,7 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
         {"chord clip", {Kind::Instrument},
          [] (Harness& h, const juce::File&)
          {
-             h.drops->handleChordClipDrop (0, -1.0, "Cmaj", juce::JSON::parse (R"([{"note":60,"velocity":90,"start":0,"duration":0.1}])"), 0.1);
+             h.drops->createChordClip (0, juce::JSON::parse (R"([{"note":60,"velocity":90,"start":0,"duration":0.1}])"), 0.1, "Cmaj", -1.0);
          },
          [] (Harness& h, const juce::File&)
          {
@@ -441,7 +441,7 @@ TEST (BrowserDropController, RefusedDropsChangeNothing)
     EXPECT_FALSE (keys.drops->importClipFileOnTrack (1, notesClip, 0.0));
     EXPECT_FALSE (keys.drops->importClipFileOnTrack (0, temp.getFile().getChildFile ("gone.kelvclip"), 0.0));
     EXPECT_FALSE (keys.drops->createTrackFromClipFile (temp.getFile().getChildFile ("gone.kelvclip"), 0.0));
-    keys.drops->handleChordClipDrop (0, 0.0, "C", juce::JSON::parse ("[]"), 1.0);
+    keys.drops->createChordClip (0, juce::JSON::parse ("[]"), 1.0, "C", 0.0);
     EXPECT_TRUE (keys.state().contents.empty());
     EXPECT_EQ (keys.state().tracks.size(), 2u);
 

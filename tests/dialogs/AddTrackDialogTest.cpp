@@ -159,10 +159,10 @@ TEST (AddTrackDialog, OkFillsTheRecord)
     Fixture f;
     f.dialog->nameField().setText ("   ", true);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return f.dialog->isNameEdited(); }, 2000));
-    AddTrackDialog::InstrumentSelection synth;
+    InstrumentSelectorSelection synth;
     synth.kind = 2;
-    synth.internalInstrumentId = "sub";
-    synth.displayName = "Sub";
+    synth.id = "sub";
+    synth.name = "Sub";
     f.dialog->setInstrumentSelection (synth);
     f.dialog->setMidiInputs ({{"Keys", 2}});
     EXPECT_EQ (f.dialog->midiButtonRef().getButtonText(), "Keys Ch2");

@@ -107,6 +107,18 @@ TEST (MidiRecorderProcessor, CaptureBufferSizes)
         EXPECT_EQ (MidiRecorderMidiProcessor::captureCapacityFor (seconds), events) << seconds;
 }
 
+// Each captured message takes its beat and four bytes: arming a recorder
+// without a time limit sets aside at most 8 MiB.
+TEST (MidiRecorderProcessor, AnUnlimitedCaptureBufferStaysWithinEightMebibytes)
+{
+    MidiRecorderMidiProcessor recorder;
+    recorder.setState (stateWith ({{"maxSeconds", 0}}));
+    ASSERT_TRUE (recorder.beginRecording());
+    ASSERT_EQ (recorder.getCaptureCapacity(), 524288);
+    EXPECT_LE ((size_t) recorder.getCaptureCapacity() * sizeof (MidiRecorderMidiProcessor::CaptureEvent), (size_t) 8 << 20);
+    recorder.finishRecording();
+}
+
 TEST (MidiRecorderProcessor, ManualTakeTimesNotesFromTheSampleClockAtEachTempo)
 {
     for (const double bpm : {120.0, 90.0})

@@ -6,10 +6,10 @@ using namespace Virodad::MidiRecorder;
 
 namespace
 {
-CaptureEvent on (double beat, int note, int channel = 1) { return {beat, noteOnEvent, note, 100, channel}; }
-CaptureEvent off (double beat, int note, int channel = 1) { return {beat, noteOffEvent, note, 0, channel}; }
-CaptureEvent pedal (double beat, int value, int channel = 1) { return {beat, sustainPedalEvent, 64, value, channel}; }
-CaptureEvent mode (double beat, int kind, int channel = 1) { return {beat, kind, 0, 0, channel}; }
+CaptureEvent on (double beat, int note, int channel = 1) { return {beat, noteOnEvent, (uint8_t) note, 100, (uint8_t) channel}; }
+CaptureEvent off (double beat, int note, int channel = 1) { return {beat, noteOffEvent, (uint8_t) note, 0, (uint8_t) channel}; }
+CaptureEvent pedal (double beat, int value, int channel = 1) { return {beat, sustainPedalEvent, 64, (uint8_t) value, (uint8_t) channel}; }
+CaptureEvent mode (double beat, int kind, int channel = 1) { return {beat, (uint8_t) kind, 0, 0, (uint8_t) channel}; }
 
 struct Span
 {

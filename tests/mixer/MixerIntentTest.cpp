@@ -228,6 +228,7 @@ TEST (RoutingEdits, RefusalsAndLoopsAsATable)
         {"a MIDI route that closes a loop", RoutingConnectMidiRouteIntent{id (3), uid (0), {}, {}}, "That route would create a feedback loop"},
         {"a MIDI route to itself", RoutingConnectMidiRouteIntent{id (3), uid (3), {}, {}}, "A track cannot be routed to itself"},
         {"extra outputs to a non-bus track", RoutingConnectAuxRouteIntent{id (0), 0, id (2)}, "An instrument's extra outputs can only go to Master, a bus track or an audio interface output"},
+        {"extra outputs from no output", RoutingConnectAuxRouteIntent{id (0), -1, 0}, "These ports cannot be connected"},
     };
     for (const auto& row : rows)
     {

@@ -110,6 +110,38 @@ TEST (MixerStripLayoutTest, ExpandedStripHasTwentyPixelButtonsAndTheFaderBesideT
         EXPECT_GE (r.getHeight(), 0);
 }
 
+// An inserts or sends area too low for its header still shows the rows that
+// fit (14 px rows while 10 px remain); a header comes only with room for it.
+TEST (MixerStripLayoutTest, AnAreaTooLowForItsHeaderStillShowsItsRows)
+{
+    ChannelVM track;
+    track.trackIndex = 0;
+    track.inserts = {InsertVM{"EQ", InsertKind::AudioEffect, 0}, InsertVM{"Delay", InsertKind::AudioEffect, 1}};
+    track.sends = {SendVM{"Bus", 7, 0.5f}, SendVM{"Verb", 8, 0.5f}};
+    struct Row
+    {
+        const char* what;
+        int stripHeight;
+        size_t insertRows, sendRows;
+        bool insertsHeader, sendsHeader;
+    };
+    // The sections below the top area take 305 px of a strip; the sends area is its bottom 56.
+    const Row rows[] = {
+        {"inserts area 12 px high", 373, 1, 2, false, true},
+        {"inserts area 20 px high: the header takes it", 381, 0, 2, true, true},
+        {"sends area 12 px high", 317, 0, 1, false, false},
+    };
+    for (const auto& r : rows)
+    {
+        const auto l = computeStripLayout ({2, 2, 105, r.stripHeight}, track, {42, 3});
+        EXPECT_EQ (l.insertSlots.size(), r.insertRows) << r.what;
+        EXPECT_EQ (l.insertPower.size(), r.insertRows) << r.what;
+        EXPECT_EQ (l.sendRows.size(), r.sendRows) << r.what;
+        EXPECT_EQ (! l.addInsert.isEmpty(), r.insertsHeader) << r.what;
+        EXPECT_EQ (! l.sendsHeader.isEmpty(), r.sendsHeader) << r.what;
+    }
+}
+
 // A 560-pixel canvas leaves 251 pixels above the input section; one more
 // send row costs the inserts area 14 of them.
 TEST (MixerStripLayoutTest, SendRowsGrowOnlyWhileTheyUncoverMoreThanTheyHide)
@@ -271,6 +303,7 @@ TEST (MixerGestures, ButtonsSelectionAndRename)
     rig.strips().mouseDoubleClick (VirodadTest::mouseEventOn (rig.strips(), rig.centreOf (name)));
     auto* editor = rig.strips().getRenameEditor();
     ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds(), name.reduced (1)) << "one pixel in from the name on every side";
     editor->setText ("  Pads ");
     rig.strips().endInlineRename (true);
     EXPECT_EQ (rig.state().tracks[1].name, "Pads");

@@ -748,6 +748,52 @@ TEST_F (EditorWindowsFixture, AMovedWindowIsWhereTheSamePluginOpensOnAnotherTrac
     EXPECT_EQ (second->getWindowPosition(), juce::Point<int> (310, 220));
 }
 
+// Built-in effects' windows too: one moved while it stays open is where the
+// next window of the same effect opens.
+TEST_F (EditorWindowsFixture, AMovedDetailWindowIsWhereTheSameEffectOpensOnAnotherTrack)
+{
+    for (int track : {1, 2})
+        store().dispatch (AddInternalEffectAction{track, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return engine.getTrack (1)->effectSlots.size() == 1 && engine.getTrack (2)->effectSlots.size() == 1; }));
+    const auto detailWindow = [&] (int track) -> ::FloatingPluginWindow* {
+        const auto it = windows().effectWindows.find ({track, engine.getTrack (track)->effectSlots[0]->uid});
+        return it == windows().effectWindows.end() ? nullptr
+                                                   : dynamic_cast<::FloatingPluginWindow*> (it->second.window.get());
+    };
+    shell->ensureEffectEditor (0, 1);
+    auto* first = detailWindow (1);
+    ASSERT_NE (first, nullptr);
+    first->setWindowPosition (330, 240);
+    pumpMessages (5);
+    shell->ensureEffectEditor (0, 2);
+    auto* second = detailWindow (2);
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (second, first);
+    EXPECT_EQ (second->getWindowPosition(), juce::Point<int> (330, 240));
+    shell->closeAllEditorWindows();
+}
+
+// A built-in effect's window holds the whole of its view inside its frame.
+TEST_F (EditorWindowsFixture, ADetailWindowHoldsItsWholeViewInsideItsFrame)
+{
+    store().dispatch (AddInternalEffectAction{1, "compressor", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* window = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (window, nullptr);
+    pumpMessages (5);
+    auto& view = window->getView();
+    // Squeezed, then the panel's layout changes: the window grows back around all of the view.
+    window->setSize (120, 90);
+    ASSERT_TRUE (view.onEditorLayoutChanged != nullptr);
+    view.onEditorLayoutChanged();
+    EXPECT_GE (view.getWidth(), juce::jmax (360, view.preferredWidth()));
+    EXPECT_GE (view.getHeight(), view.preferredHeight());
+    shell->closeAllEditorWindows();
+}
+
 // A built-in effect's window is no popped-out tab: keys that reach the shell
 // from it while the main window is not active edit nothing in the project
 // (Delete there used to delete the arrangement's selected clips, Ctrl+A to

@@ -312,3 +312,37 @@ TEST (HumanizerPanel, AShortColumnCutsItsControlBlockFromTheBottom)
     EXPECT_LE (juce::jmax (shiftKnob.getBottom(), shiftLabel.getBottom()), fullTitle.getY() + 140);
 }
 } // namespace
+
+// The section titles and the knobs' "Randomness" and "Shift" labels: titles
+// white bold 11, knob labels bold 10.
+TEST (HumanizerPanel, SectionTitlesAndKnobLabelsAreBold)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    HumanizerMidiEffect panel;
+    panel.setBounds (0, 0, 270, 320);
+    int knobLabels = 0;
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+        {
+            const auto text = label->getText();
+            if (text == "Randomness" || text == "Shift")
+            {
+                ++knobLabels;
+                EXPECT_TRUE (label->getFont().isBold()) << text;
+                EXPECT_FLOAT_EQ (label->getFont().getHeight(), 10.0f) << text;
+            }
+        }
+    EXPECT_EQ (knobLabels, 6);
+    for (int s = 0; s < 3; ++s)
+    {
+        const auto& title = panel.getSectionTitle (s);
+        EXPECT_TRUE (title.getFont().isBold());
+        EXPECT_FLOAT_EQ (title.getFont().getHeight(), 11.0f);
+        EXPECT_EQ (title.findColour (juce::Label::textColourId), juce::Colours::white);
+    }
+    juce::File ("/tmp/shots/B6").createDirectory();
+    juce::FileOutputStream out (juce::File ("/tmp/shots/B6/humanizer.png"));
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream (panel.createComponentSnapshot (panel.getLocalBounds()), out);
+}

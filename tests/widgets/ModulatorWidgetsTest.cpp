@@ -77,6 +77,19 @@ TEST (WaveformSelectorBar, ArrowZonesStepAndTheMiddleReportsItsX)
     EXPECT_EQ (changes, 2);
 }
 
+// A bar too narrow for its icon still shows its panel and both arrows.
+TEST (WaveformSelectorBar, ANarrowBarStillDrawsItsPanel)
+{
+    WaveformSelectorBar bar;
+    bar.setBounds (0, 0, 30, 20);
+    juce::Image image (juce::Image::ARGB, 30, 20, true);
+    {
+        juce::Graphics g (image);
+        bar.paintEntireComponent (g, false);
+    }
+    EXPECT_GT (image.getPixelAt (15, 3).getAlpha(), 0);
+}
+
 TEST (WheelComboBox, WheelEventsAccumulateIntoSteps)
 {
     Virodad::WheelComboBox box;

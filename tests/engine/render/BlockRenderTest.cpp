@@ -481,11 +481,13 @@ TEST_F (RenderFixture, HostedInstrumentThatFailsIsSilencedAndNeverCalledAgain)
         track.hostedInstrument = plugin;
         engine.prepareTrackPlugins (0);
     }
+    engine.latencyRefreshRequested.store (false);
     build.play();
     const auto out = renderBlocks (engine, 4);
 
     EXPECT_EQ (plugin->calls, 1);
     EXPECT_TRUE (engine.getTrack (0)->instrumentCrashed.load());
+    EXPECT_TRUE (engine.latencyRefreshRequested.load()) << "the message thread looks at the latencies again";
     EXPECT_TRUE (Virodad::isCrashedInstance (plugin));
     EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
 }

@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ops/TestUiCommands.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
@@ -123,7 +124,14 @@ TEST_F (TestStateQueries, ADriverReadsStateAndDrivesCommandsOverTheSocket)
     const auto ui = juce::JSON::parse (askPumping (port, "SELECT_TAB Mixer"));
     EXPECT_EQ (ui["currentTab"].toString(), "Mixer");
     EXPECT_EQ (askPumping (port, "SELECT_TAB Nowhere"), "{\"error\": \"Unknown tab: Nowhere\"}");
-    EXPECT_EQ (juce::JSON::parse (askPumping (port, "GET_UI_STATE"))["currentTab"].toString(), "Mixer");
+    const auto view = juce::JSON::parse (askPumping (port, "GET_UI_STATE"));
+    EXPECT_EQ (view["currentTab"].toString(), "Mixer");
+    // The bottom tab names, in tab order, under "bottomTabs".
+    const auto names = shell->getBottomTabs().getTabNames();
+    ASSERT_TRUE (view["bottomTabs"].isArray());
+    ASSERT_EQ (view["bottomTabs"].size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ (view["bottomTabs"][i].toString(), names[i]);
     // Tab names are matched without regard to case.
     EXPECT_EQ (juce::JSON::parse (askPumping (port, "SELECT_TAB rack"))["currentTab"].toString(), "Rack");
     EXPECT_EQ (askPumping (port, "NO_SUCH_THING"), "{\"error\": \"Unknown command: NO_SUCH_THING\"}");

@@ -151,8 +151,8 @@ CloudSamplesClient::UserInfoResult CloudSamplesClient::requestUserInfo (const ju
     result.email = object["email"].toString();
     result.id = object["id"].toString();
     result.role = object["role"].toString();
-    result.success = result.email.isNotEmpty() && result.id.isNotEmpty() && result.role.isNotEmpty();
-    if (!result.success)
+    result.ok = result.email.isNotEmpty() && result.id.isNotEmpty() && result.role.isNotEmpty();
+    if (!result.ok)
         result.error = "Incomplete /auth/user response.";
     return result;
 }

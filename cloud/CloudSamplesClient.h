@@ -19,7 +19,7 @@ public:
     {
         int statusCode = 0; // 0: no request was made or no reply came
         juce::String email, id, role, error;
-        bool success = false; // 200 with "email", "id" and "role" all given
+        bool ok = false; // 200 with "email", "id" and "role" all given
     };
 
     struct FileEntry
@@ -71,7 +71,7 @@ public:
     // The token goes only to an https server or one on this computer.
     static UserInfoResult requestUserInfo (const juce::String& baseUrl, const juce::String& token);
     // Only the service's own refusal ends a sign-in; no reply or another status keeps it.
-    static bool isExpiredSignIn (const UserInfoResult& r) { return !r.success && r.statusCode == 401; }
+    static bool isExpiredSignIn (const UserInfoResult& r) { return !r.ok && r.statusCode == 401; }
 
     // Queued on the worker; done runs on the message thread.
     void fetchUserInfo (const juce::String& baseUrl, std::function<void (const UserInfoResult&)> done);

@@ -72,6 +72,9 @@ public:
     // text is every singing control's tooltip.
     void setSingerStatus (bool available, const juce::String& text);
     juce::String getSingerStatusText() const { return singerUnavailableText; }
+    // The shell's singing-render notice: the render button shows the text while
+    // active; when a render ends the singer's view of the clip is read again.
+    void showSingerRenderNotice (bool active, const juce::String& text);
     // The voice box: one item per singer voice, enabled by its kind's
     // availability (voice bank, robot, local runtime), following the clip's voice.
     void fillVoiceBox();

@@ -51,6 +51,8 @@ public:
 
     // Vertical sliders only: a slim rounded track and a 12 px thumb.
     using ScratchSpeedSliderLookAndFeel = ::ScratchSpeedSliderLookAndFeel;
+    // One pad axis as a mappable control.
+    using ScratchMappedAxisControl = ::ScratchMappedAxisControl;
 
     ScratchPlatter platter;
 

@@ -171,7 +171,7 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     s.themedDialogComboBoxTypographyPreset = [&shell] (const juce::String& v)
     { shell.applyThemedDialogComboBoxTypographyPreset (v, true); };
     g.playbackTimeFont = [&shell] { return shell.values.playbackTimeFont; };
-    s.playbackTimeFont = [&shell] (const juce::String& v) { shell.setPlaybackTimeFont (Virodad::resolveFontFamilyKey (v)); };
+    s.playbackTimeFont = [&shell] (const juce::String& v) { shell.setPlaybackTimeFont (v); };
     g.octaveNumbering = [&shell] { return shell.values.octaveNumbering; };
     s.octaveNumbering = [&shell] (const juce::String& v) { shell.setOctaveNumbering (v); };
 

@@ -17,6 +17,7 @@
 #include "widgets/OutputVisualizer.h"
 #include "shell/ShellTitleBar.h"
 #include "widgets/NoteNaming.h"
+#include "theme/Typography.h"
 #include "widgets/BackgroundLogo.h"
 
 #include "remote/ComputerKeyboardNoteMap.h"
@@ -300,8 +301,9 @@ juce::File ShellSettingsOps::getControllerScriptsFolder()
 
 void AppShell::setPlaybackTimeFont (const juce::String& font)
 {
-    values.playbackTimeFont = font;
-    toolbar.playbackTime->setFontFamily (font);
+    // Stored as the family key, whatever spelling or unknown name the caller gave.
+    values.playbackTimeFont = Virodad::resolveFontFamilyKey (font);
+    toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
     saveSettings();
 }
 

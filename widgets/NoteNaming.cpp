@@ -6,7 +6,7 @@ namespace Virodad::NoteNaming
 {
 namespace
 {
-int octaveOffset = -1; // message thread
+int noteOctaveOffset = -1; // message thread
 }
 
 int octaveOffsetFor (const juce::String& numbering)
@@ -20,7 +20,7 @@ int octaveOffsetFor (const juce::String& numbering)
 
 int getOctaveOffset()
 {
-    return octaveOffset;
+    return noteOctaveOffset;
 }
 
 juce::String noteName (int note)
@@ -31,7 +31,7 @@ juce::String noteName (int note)
 
 void setOctaveNumbering (const juce::String& numbering)
 {
-    octaveOffset = octaveOffsetFor (numbering);
+    noteOctaveOffset = octaveOffsetFor (numbering);
     notifyNamingChanged();
 }
 

@@ -134,6 +134,16 @@ void PianoRollContainer::setSingerStatus (bool available, const juce::String& te
     refreshSingingControls();
 }
 
+void PianoRollContainer::showSingerRenderNotice (bool active, const juce::String& text)
+{
+    const bool ended = rendering && ! active;
+    rendering = active;
+    renderProgressText = text;
+    refreshSingingControls();
+    if (ended)
+        refreshLyricDisplay();
+}
+
 void PianoRollContainer::refreshSingingControls()
 {
     const auto unavailable = singerAvailable ? juce::String() : singerUnavailableText;

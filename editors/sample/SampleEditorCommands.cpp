@@ -53,7 +53,7 @@ void SampleEditorContainer::registerSampleEditorCommands()
         {
             // Notes of a running or outdated analysis are not the clip's.
             if (pitchNotesAreCurrent())
-                selectAllPitchNotes();
+                selectAllNotes();
             return;
         }
         if (auto* clip = getShownClip(); clip != nullptr && clip->sampleLengthSeconds > 0.0)

@@ -324,7 +324,7 @@ public:
     std::function<void (juce::int64 contentId, const juce::var& record)> onPitchEditsChanged;
     std::function<void (juce::int64 contentId, const std::vector<PitchMidiNoteSpec>& notes)> onCreateMidiTrack;
     std::vector<PitchRenderPlan::Note>& getPitchNotes() noexcept { return pitchNotes; }
-    void selectAllPitchNotes();
+    void selectAllNotes();
     // Whether the notes are of a finished analysis of the audio now shown.
     bool pitchNotesAreCurrent() const;
     void setSelectedPitchNotes (std::vector<int> ids);

@@ -16,7 +16,7 @@ bool noteHasPitchEdits (const PitchRenderPlan::Note& n)
            || n.vibratoKeep >= 0.0f;
 }
 
-void SampleEditorContainer::selectAllPitchNotes()
+void SampleEditorContainer::selectAllNotes()
 {
     std::vector<int> ids;
     for (const auto& n : pitchNotes)

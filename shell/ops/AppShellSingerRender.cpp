@@ -8,11 +8,13 @@
 #include "shell/ops/SingerRenderWorkerState.h"
 #include "store/StateStore.h"
 #include "shell/ops/SingerRenderState.h"
+#include "editors/PianoRollContainer.h"
 
 void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)
 {
     stemsSinger->singerRenderBusy.store (busy);
     stemsSinger->singerRenderBusyText = !busy ? juce::String() : text.isEmpty() ? juce::String ("Rendering...") : text;
+    pianoRoll.showSingerRenderNotice (busy, stemsSinger->singerRenderBusyText);
     // The bar in the status row shows while a render runs; its progress is unknown.
     if (stemsSinger->singerProgress.getParentComponent() == nullptr)
         addChildComponent (stemsSinger->singerProgress);

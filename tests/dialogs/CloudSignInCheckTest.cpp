@@ -30,7 +30,7 @@ TEST (CloudSignInCheck, OnlyARefusalByTheServiceEndsTheSignIn)
     EXPECT_EQ (CloudSamplesClient::requestUserInfo ("https://example.org", "").error, "No session token.");
 
     VirodadTest::LoopbackHttpServer ok (200, R"({"email":"a@b.c","id":"7","role":"user"})");
-    EXPECT_TRUE (CloudSamplesClient::requestUserInfo (ok.baseUrl(), "t").success);
+    EXPECT_TRUE (CloudSamplesClient::requestUserInfo (ok.baseUrl(), "t").ok);
 }
 
 TEST (CloudSignInCheck, AClearedTokenLeavesTheCredentialStore)

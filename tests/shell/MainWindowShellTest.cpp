@@ -1130,6 +1130,8 @@ TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
         {"language", [] (AppShell& s) { s.setLanguage ("Deutsch"); }, [] (const V& v) { return v.language; }, "Deutsch"},
         {"mixer colour theme", [] (AppShell& s) { s.setTrackMixerColorTheme ("neon pulse", true); }, [] (const V& v) { return v.trackMixerColorTheme; }, "Neon Pulse"},
         {"time font", [] (AppShell& s) { s.setPlaybackTimeFont ("orbitron"); }, [] (const V& v) { return v.playbackTimeFont; }, "orbitron"},
+        {"time font spelling", [] (AppShell& s) { s.setPlaybackTimeFont (" SIXTYFOUR"); }, [] (const V& v) { return v.playbackTimeFont; }, "sixtyfour"},
+        {"time font unknown", [] (AppShell& s) { s.setPlaybackTimeFont ("Comic Sans"); }, [] (const V& v) { return v.playbackTimeFont; }, "interface"},
         {"rack sidebar colour", [] (AppShell& s) { s.setRackSidebarGlobalColor (juce::Colour (0xff112233), true); }, [] (const V& v) { return juce::String::toHexString ((int)v.rackSidebarGlobalColor); }, "ff112233"},
         {"clip content light", [] (AppShell& s) { s.setClipContentColor ("grey", true); }, [] (const V& v) { return v.clipContentColor; }, "Light"},
         {"clip content dark", [] (AppShell& s) { s.setClipContentColor ("DARK", true); }, [] (const V& v) { return v.clipContentColor; }, "Dark"},

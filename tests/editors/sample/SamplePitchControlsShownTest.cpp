@@ -67,7 +67,7 @@ TEST (SamplePitchControls, NoteControlsAreShownOnlyWithASelectionAndTheHintOther
     EXPECT_TRUE (f.editor.getKeySelector().isVisible() && f.editor.getKeySelector().isEnabled());
     keepShot (side, "pitchSideNothingSelected.png");
 
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     EXPECT_EQ (noteControlsShown (f.editor), 10);
     EXPECT_FALSE (hintShown (side));
     EXPECT_EQ (activations, 1);

@@ -60,7 +60,7 @@ TEST (SamplePitchEdits, ScaleTargetsAndMidiNotes)
     ASSERT_FALSE (f.editor.getPitchNotes().empty());
     std::vector<SampleEditorContainer::PitchMidiNoteSpec> midi;
     f.editor.onCreateMidiTrack = [&] (auto, const auto& notes) { midi = notes; };
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     f.editor.createMidiTrackFromSelectedNotes();
     ASSERT_FALSE (midi.empty());
     EXPECT_EQ (midi[0].midiNote, 70) << "chromatic keeps the sung note";
@@ -87,13 +87,13 @@ TEST (SamplePitchEdits, HardWithoutSelectionOnlySetsRetuneAndAStaleAnalysisRepor
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_DOUBLE_EQ (f.editor.getPitchKnob (1).getValue(), 80.0) << "the styles wait for a selected note";
     EXPECT_TRUE (f.records.empty());
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     f.editor.getStyleButton (2).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_DOUBLE_EQ (f.editor.getPitchKnob (1).getValue(), 0.0);
     f.records.clear();
 
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}}; // the audio changed under the analysis
     f.clip.rebuildProcessedAudio();
     const int before = f.editor.getPitchRequest();
@@ -108,7 +108,7 @@ TEST (SamplePitchEdits, AStyleAppliedOnAStaleAnalysisChangesNoNote)
 {
     PitchFixture f (440.0);
     ASSERT_FALSE (f.editor.getPitchNotes().empty());
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     std::vector<float> before;
     for (const auto& n : f.editor.getPitchNotes())
         before.push_back (n.strength);
@@ -155,7 +155,7 @@ TEST (SamplePitchEdits, ThePitchControlsWorkOnlyOnAFreshAnalysisInThePitchView)
     ASSERT_NE (f.editor.getShownContour(), nullptr);
     EXPECT_EQ (controlsEnabled(), 2) << "key and scale; the note controls wait for a selection";
     EXPECT_EQ (enabledCalls, 0);
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     EXPECT_EQ (controlsEnabled(), 12);
     EXPECT_EQ (enabledCalls, 1);
     f.editor.updateToolbarState();
@@ -207,7 +207,7 @@ TEST (SamplePitchEdits, AStyleShowsItsValuesOnTheNoteKnobs)
 {
     PitchFixture f (440.0);
     ASSERT_FALSE (f.editor.getPitchNotes().empty());
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     struct Case
     {
         int button;

@@ -19,7 +19,7 @@ struct NoteFixture : SampleEditorFixture
         editor.onPitchEditsChanged = [this] (auto, const juce::var& r) { records.push_back (r); };
         editor.onStatusMessage = [this] (const juce::String& s) { if (s.isNotEmpty()) statuses.push_back (s); };
         analyseInPitchView();
-        editor.selectAllPitchNotes();
+        editor.selectAllNotes();
     }
     const Virodad::PitchRenderPlan::Note& note (size_t i) { return editor.getPitchNotes()[i]; }
 };
@@ -75,7 +75,7 @@ TEST (SamplePitchNotes, NudgeDragAndResetReportTheirRecords)
     EXPECT_FALSE (commands.execute ("sample.pitchNudgeUp").succeeded) << "nothing selected: the key goes elsewhere";
     EXPECT_EQ (f.records.size(), 2u);
 
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     f.editor.dragSelectedPitchNotes (40.0f, true);
     f.editor.dragSelectedPitchNotes (2000.0f, true);
     EXPECT_FLOAT_EQ (f.note (0).offsetCents, 1200.0f) << "clamped";
@@ -168,7 +168,7 @@ TEST (SamplePitchNoteMenu, ItemsFollowTheSelectionAndActOnIt)
     EXPECT_EQ (f.statuses, std::vector<juce::String> {"Pitch: note too short to split"});
 
     // Removing the selected notes.
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     f.editor.handlePitchNoteMenu (id, 2);
     EXPECT_TRUE (f.editor.getPitchNotes().empty());
 }

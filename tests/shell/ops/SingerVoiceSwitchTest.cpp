@@ -95,4 +95,27 @@ TEST_F (SingerVoiceSwitch, AVoiceChangeOfTheRenderingClipRestartsItsRender)
     EXPECT_FALSE (shell->isSingerRenderBusy());
     EXPECT_EQ (shell->getSingerRenderBusyText(), "");
 }
+// The piano roll hears the render notice: its render button carries the text while
+// the render runs and its mode's name again once it ends.
+TEST_F (SingerVoiceSwitch, ThePianoRollsRenderButtonFollowsTheRenderNotice)
+{
+    const auto id = notesClip();
+    shell->getSingerRender().begin ({id, 2, 5});
+    auto renderButton = [this]
+    {
+        juce::String text;
+        for (auto* c : shell->getPianoRoll().getSingingControls())
+            if (auto* b = dynamic_cast<juce::TextButton*> (c); b != nullptr && b->getButtonText().isNotEmpty()
+                && b->getButtonText() != "Create Sample")
+                text = b->getButtonText();
+        return text;
+    };
+    EXPECT_EQ (renderButton(), "Auto Render");
+    shell->getPianoRoll().onSingerVoiceModeChanged (id, "tiger_glam");
+    EXPECT_EQ (renderButton(), "Switching voice...");
+    shell->setSingerRenderStatus (true, {});
+    EXPECT_EQ (renderButton(), "Rendering...");
+    shell->setSingerRenderStatus (false, "ignored");
+    EXPECT_EQ (renderButton(), "Auto Render");
+}
 } // namespace

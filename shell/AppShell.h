@@ -124,6 +124,8 @@ public:
     bool isKeyboardPianoEnabled() const noexcept;
     // Stored, shown on its button and saved when it changed.
     void setCountInEnabled (bool on);
+    // Saved only once the shell is built (the stored value seeds the first state) and when it moved.
+    void rememberLoopEnabled (bool on);
     // The toolbar's pictures follow their buttons' states (shell/ToolbarButtonImages.cpp).
     void updateLoopButtonImage();
     void updateMetronomeButtonImage();
@@ -491,7 +493,7 @@ public:
     void setRemotePort (int port);                    // 1025..65535
     void setRemoteEnabled (bool on);
     void setRemoteAllowNetwork (bool on);
-    void setOctaveNumbering (const juce::String& naming); // "C3", "C5", else "C4"
+    void setOctaveNumbering (const juce::String& naming, bool save = true); // "C3", "C5", else "C4"
     // "Every N minutes" for 1, 5, 10 or 15 (any case), anything else "Never".
     void setAutosaveInterval (const juce::String& interval, bool save);
     void setCheckForUpdatesAtStartup (bool on);
@@ -515,12 +517,12 @@ public:
     void setStopPlayheadMode (int mode);
     using AutoPreview = Virodad::AutoPreview; // shell/ops/AutoPreview.h
     void setAutoPreview (AutoPreview which, bool on);
-    void setLanguage (const juce::String& language);
+    void setLanguage (const juce::String& language, bool save = true);
     void setTypingKeyboardLayout (const juce::String& layout);
     // 0 "Discrete", 1 "Binaural", anything else "StereoFold"; set on the engine, saved when asked.
     int getSurroundMonitorMode() const;
     void setSurroundMonitorMode (int mode, bool save = true);
-    void setPlaybackTimeFont (const juce::String& font);
+    void setPlaybackTimeFont (const juce::String& font, bool save = true);
     // The interface's typography preset, applied to every window and saved when asked.
     void applyTypographyPreset (const juce::String& name, bool save);
     void applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save);

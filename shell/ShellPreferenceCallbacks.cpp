@@ -119,13 +119,13 @@ void AppShell::setRemoteAllowNetwork (bool on)
     saveSettings();
 }
 
-void AppShell::setOctaveNumbering (const juce::String& naming)
+void AppShell::setOctaveNumbering (const juce::String& naming, bool save)
 {
     values.octaveNumbering = (naming == "C3" || naming == "C5") ? naming : juce::String ("C4");
     // Every note name of the program follows it.
     Virodad::NoteNaming::setOctaveNumbering (values.octaveNumbering);
     repaint();
-    saveSettings();
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setAutosaveInterval (const juce::String& interval, bool save)
@@ -260,14 +260,14 @@ void AppShell::setAutoPreview (AutoPreview which, bool on)
     saveSettings();
 }
 
-void AppShell::setLanguage (const juce::String& language)
+void AppShell::setLanguage (const juce::String& language, bool save)
 {
     values.language = language.trim().isEmpty() ? juce::String ("English") : language.trim();
     Virodad::installTranslationsFor (values.language, findTranslationsDirectory);
     Virodad::applyLanguageFaces (values.language);
     // A language may bring its own script faces.
     applyTypographyPreset (values.typographyPreset, false);
-    saveSettings();
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 void AppShell::setTypingKeyboardLayout (const juce::String& layout)
@@ -299,12 +299,12 @@ juce::File ShellSettingsOps::getControllerScriptsFolder()
         .getChildFile ("Controllers");
 }
 
-void AppShell::setPlaybackTimeFont (const juce::String& font)
+void AppShell::setPlaybackTimeFont (const juce::String& font, bool save)
 {
     // Stored as the family key, whatever spelling or unknown name the caller gave.
     values.playbackTimeFont = Virodad::resolveFontFamilyKey (font);
     toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
-    saveSettings();
+    ShellSettingsOps::saveIf (*this, save);
 }
 
 // The piano roll's interaction preferences: stored, the roll's tool set

@@ -279,10 +279,9 @@ void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)
 void ShellWindowOps::applyLoadedPreferences (AppShell& shell)
 {
     shell.setProjectsFolder (shell.values.projectsFolder, false);
-    Virodad::installTranslationsFor (shell.values.language, AppShell::findTranslationsDirectory);
-    Virodad::applyLanguageFaces (shell.values.language);
+    shell.setLanguage (shell.values.language, false);
     shell.setAutosaveInterval (shell.values.backupInterval, false);
-    Virodad::NoteNaming::setOctaveNumbering (shell.values.octaveNumbering);
+    shell.setOctaveNumbering (shell.values.octaveNumbering, false);
     shell.setMasterMeterMode (shell.values.masterMeterMode, false);
     shell.setMasterMeterVuReference (shell.values.masterMeterVuRef, false);
     shell.setStripMeterMode (shell.values.stripMeterMode, false);

@@ -89,6 +89,14 @@ void AppShell::setCountInEnabled (bool on)
         saveSettings();
 }
 
+void AppShell::rememberLoopEnabled (bool on)
+{
+    if (!constructed || on == values.loopEnabled)
+        return;
+    values.loopEnabled = on;
+    saveSettings();
+}
+
 namespace
 {
 juce::String remoteWebInterfaceAddress (const Virodad::SettingsValues& values)

@@ -423,9 +423,8 @@ void ShellViewOps::updateToolbarFromState (AppShell& shell, const VirodadStore::
     snapshot.takeRunning = shell.transportState->takeRecorder != nullptr && (shell.transportState->takeRecorder->isActive() || shell.transportState->takeRecorder->isCountingIn());
     Virodad::applyToolbarSnapshot (controls, memory, snapshot);
     shell.transportState->lastAutomationWriteMode = memory.lastAutomationMode;
-    shell.values.loopEnabled = memory.rememberedLoop;
     if (loopFlagMoved)
-        shell.saveSettings();
+        shell.rememberLoopEnabled (memory.rememberedLoop);
     shell.toolbar.showRecording (state.transport.recording || (shell.transportState->takeRecorder != nullptr && shell.transportState->takeRecorder->isCountingIn()));
     // The project's track-kind filter reaches both mixers and the bar's button.
     const int kinds = state.project.mixerTrackTypeFilter;

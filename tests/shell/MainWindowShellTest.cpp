@@ -1151,6 +1151,22 @@ TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
     }
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
 
+    // With the save flag clear (as the settings loader calls them) a setter applies but writes nothing.
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        shell->setLanguage ("Deutsch", true);
+        shell->setOctaveNumbering ("C3", true);
+        shell->setPlaybackTimeFont ("orbitron", true);
+        const auto saved = Virodad::settingsFile().loadFileAsString();
+        shell->setLanguage ("English", false);
+        shell->setOctaveNumbering ("C5", false);
+        shell->setPlaybackTimeFont ("sixtyfour", false);
+        EXPECT_EQ (shell->settingsValues().octaveNumbering, "C5");
+        EXPECT_EQ (Virodad::NoteNaming::getOctaveOffset(), 0);
+        EXPECT_EQ (Virodad::settingsFile().loadFileAsString(), saved);
+        shell->setOctaveNumbering ("C4", false);
+    }
+
     // The mode getters read the stored names back as numbers; the stop mode reaches the transport.
     {
         auto shell = VirodadTest::makeShell (engine, devices, true);

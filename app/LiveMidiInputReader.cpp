@@ -43,9 +43,9 @@ void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMe
             const double age = (snapshot->wallTimeSeconds - arrival) * 1000.0;
             if (auto* s = context.stats)
             {
-                s->minAgeMs = s->latencySamples == 0 ? age : std::min (s->minAgeMs, age);
-                s->maxAgeMs = s->latencySamples == 0 ? age : std::max (s->maxAgeMs, age);
-                ++s->latencySamples;
+                s->minAgeMs = s->agedEvents == 0 ? age : std::min (s->minAgeMs, age);
+                s->maxAgeMs = s->agedEvents == 0 ? age : std::max (s->maxAgeMs, age);
+                ++s->agedEvents;
             }
             rate = snapshot->sampleRate;
         }

@@ -15,10 +15,10 @@ using MidiBlockSnapshot = Track::MidiInputAnchor;
 // Timing figures of a take, logged when recording stops.
 struct MidiTimingStats
 {
-    int latencySamples = 0; // ages measured
+    int64_t agedEvents = 0; // timestamped events that had an anchor: the ages measured
     double minAgeMs = 0.0, maxAgeMs = 0.0;
-    int timestampEvents = 0;
-    int fallbackEvents = 0;
+    int64_t timestampEvents = 0;
+    int64_t fallbackEvents = 0;
 };
 
 struct MidiReadContext

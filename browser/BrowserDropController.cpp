@@ -78,7 +78,8 @@ void BrowserDropController::nameTrack (int track, const juce::String& name)
         store.dispatch (S::SetTrackNameAction{track, name, recorded ("Rename track")});
 }
 
-void BrowserDropController::addOrSelectTrack (int64_t trackId, const juce::String& name, const juce::String& kindName)
+// The name travels with the payload but a new track keeps its own default name.
+void BrowserDropController::addOrSelectTrack (int64_t trackId, const juce::String&, const juce::String& kindName)
 {
     if (const int index = trackId != 0 ? store.getState().findTrackIndex (trackId) : -1; index >= 0)
     {
@@ -96,7 +97,6 @@ void BrowserDropController::addOrSelectTrack (int64_t trackId, const juce::Strin
     {
         S::StateStore::ScopedTransaction step (store, "Add track");
         index = deps.addTrack ((int) kind);
-        nameTrack (index, name);
     }
     if (validTrack (index) && deps.selectTrack)
         deps.selectTrack (index);

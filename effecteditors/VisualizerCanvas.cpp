@@ -209,7 +209,8 @@ const VisualizerCanvas::CachedPicture& VisualizerCanvas::backgroundPicture (juce
         }
         bg.mode = mode, bg.width = size.x, bg.height = size.y, bg.generation = generation;
         const auto panel = mode == 1 ? spectrumPlot (r) : mode == 0 ? r.withTrimmedLeft (labelMargin (r)) : r;
-        bg.picture.split (panel.reduced (4.0f), pixelScale);
+        // The spectrogram's picture is only its axes over the image: nothing of it is opaque.
+        bg.picture.split (mode == 2 ? juce::Rectangle<float>() : panel.reduced (4.0f), pixelScale);
         ++backgroundBuilds;
     }
     return bg.picture;
@@ -610,8 +611,8 @@ void VisualizerCanvas::paintSpectrogram (juce::Graphics& g, juce::Rectangle<floa
         }
         g.drawImageAt (spectrogram, (int) plot.getX(), (int) plot.getY());
     }
-    // Three lines, three labels and an outline cost less than blending a picture of the whole canvas.
-    paintBackgroundPicture (g, r);
+    // The axis lines and labels over the image.
+    drawBackground (g, r);
 }
 
 void VisualizerCanvas::paintMeters (juce::Graphics& g, juce::Rectangle<float> r)

@@ -50,7 +50,8 @@ void ShellWindowOps::wireToolbarIndicators (AppShell& shell)
         if (scope != nullptr)
         {
             scope->applyThemeColours();
-            if (v.getMode() == OutputVisualizer::scopeMode)
+            // The trace drains its backlog when it paints; a loaded interface paints every n-th tick.
+            if (v.getMode() == OutputVisualizer::scopeMode && v.paintsThisTick())
                 scope->step();
         }
         // Silence shown and nothing playing: the view rests until the meters task wakes it.

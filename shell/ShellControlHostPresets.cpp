@@ -153,31 +153,34 @@ bool ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
     auto* track = shell.engine.getTrack (trackIndex);
     if (track == nullptr)
         return false;
-    if (track->hostedInstrument == nullptr)
+    const bool current = trackIndex == shell.engine.currentTrackIndex;
+    // The current track's built-in instrument (also beside a hosted one) is
+    // what its rack preset bar shows, as listing and stepping have it.
+    if (current && track->builtInInstrument != nullptr)
     {
-        if (trackIndex == shell.engine.currentTrackIndex)
+        // The rack's preset bar loads it later; the rack and the topic follow once it has.
+        if (auto* bar = shell.getActiveInstrumentPresetBar())
+            bar->selectPresetIndex (presetIndex);
+        juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (&shell), trackIndex]
         {
-            // The rack's preset bar loads it later; the rack and the topic follow once it has.
-            if (auto* bar = shell.getActiveInstrumentPresetBar())
-                bar->selectPresetIndex (presetIndex);
-            juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (&shell), trackIndex]
+            if (auto* s = safe.get())
             {
-                if (auto* s = safe.get())
-                {
-                    s->requestRackRefresh();
-                    s->publishPluginPresetTopic (trackIndex);
-                }
-            });
-            return true;
-        }
-        // Another track has no preset bar showing: its device preset, as one undo step through the store.
-        Virodad::loadBuiltInInstrumentPreset (shell.store, trackIndex, presetIndex);
+                s->requestRackRefresh();
+                s->publishPluginPresetTopic (trackIndex);
+            }
+        });
+        return true;
+    }
+    if (auto* plugin = track->hostedInstrument)
+    {
+        if (presetIndex < plugin->getNumPrograms())
+            selectPluginProgram (*plugin, presetIndex);
+        if (current)
+            shell.refreshRackView();
         return false;
     }
-    if (presetIndex < track->hostedInstrument->getNumPrograms())
-        selectPluginProgram (*track->hostedInstrument, presetIndex);
-    if (trackIndex == shell.engine.currentTrackIndex)
-        shell.refreshRackView();
+    // Another track has no preset bar showing: its device preset, as one undo step through the store.
+    Virodad::loadBuiltInInstrumentPreset (shell.store, trackIndex, presetIndex);
     return false;
 }
 

@@ -3,8 +3,10 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
+#include <utility>
+
 OutputVisualizer::OutputVisualizer (std::unique_ptr<juce::Component> scope)
-    : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBoundDivided), scopeView (std::move (scope))
+    : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound), scopeView (std::move (scope))
 {
     if (scopeView != nullptr)
     {
@@ -139,14 +141,28 @@ void OutputVisualizer::resized()
         scopeView->setBounds (3, 3, juce::jmax (0, getWidth() - 6), juce::jmax (0, getHeight() - 6));
 }
 
+void OutputVisualizer::rest()
+{
+    stopTimer();
+    if (std::exchange (repaintOwed, false))
+        repaint();
+}
+
 void OutputVisualizer::timerCallback()
 {
+    // Peaks, levels and bands fall per tick, so every tick samples; a loaded interface
+    // thins only the painting, and what the skipped ticks changed is painted by the next.
     ++tickCount;
+    paintingTick = tickCount % juce::jmax (Virodad::animationDivider.load (std::memory_order_relaxed), 1) == 0;
     repaintAfterTick = true;
     if (onAnalysisTick)
         onAnalysisTick (*this);
-    if (repaintAfterTick)
+    repaintOwed = repaintOwed || repaintAfterTick;
+    if (paintingTick && repaintOwed)
+    {
+        repaintOwed = false;
         repaint();
+    }
 }
 
 // ---- MIDI lights -----------------------------------------------------------------------

@@ -66,8 +66,10 @@ public:
     int getTickCount() const noexcept { return tickCount; }
 
     // Stops the analysis ticks until the next wake; wake starts them again
-    // (a running clock keeps its phase).
-    void rest() { stopTimer(); }
+    // (a running clock keeps its phase). A repaint a skipped tick still owes is made now.
+    void rest();
+    // Every tick samples; under load (the frame divider) only every n-th one paints.
+    bool paintsThisTick() const noexcept { return paintingTick; }
     void wake();
     bool isTicking() const noexcept { return isTimerRunning(); }
 
@@ -77,6 +79,7 @@ private:
     int mode = waveformMode;
     bool hovered = false;
     int tickCount = 0;
+    bool paintingTick = true, repaintOwed = false;
     std::unique_ptr<juce::Component> scopeView;
     OscilloscopeView* trace = nullptr; // scopeView when it is an OscilloscopeView
     JUCE_DECLARE_WEAK_REFERENCEABLE (OutputVisualizer)

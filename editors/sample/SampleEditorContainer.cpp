@@ -9,6 +9,7 @@
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "theme/ThemePalette.h"
+#include "widgets/CommandShortcuts.h"
 #include "widgets/ThemedDialog.h"
 
 #include <cmath>
@@ -317,9 +318,10 @@ void SampleEditorContainer::buildToolbar()
     cutButton.setTooltip ("Cut selection");
     copyButton.setTooltip ("Copy selection");
     pasteButton.setTooltip ("Paste audio at cursor");
-    cutButton.getProperties().set ("commandId", "sample.cut");
-    copyButton.getProperties().set ("commandId", "sample.copy");
-    pasteButton.getProperties().set ("commandId", "sample.paste");
+    // Named in the property the tooltips read, so they show the bound keys.
+    setCommandIdProperty (cutButton, "sample.cut");
+    setCommandIdProperty (copyButton, "sample.copy");
+    setCommandIdProperty (pasteButton, "sample.paste");
     cutButton.onClick = [this] { cutSelection(); updateToolbarState(); };
     copyButton.onClick = [this] { copySelection(); updateToolbarState(); };
     pasteButton.onClick = [this] { pasteClipboardAudio(); updateToolbarState(); };

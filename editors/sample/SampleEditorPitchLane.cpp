@@ -78,9 +78,13 @@ juce::String SampleEditorContainer::makeTunerReadoutText() const
     auto text = "Sung: " + pitchLaneNoteName (sungNote)
                 + (std::abs (cents) > 2 ? ", " + juce::String (std::abs (cents)) + " cents " + (cents > 0 ? "sharp" : "flat")
                                         : juce::String (", in tune"));
+    // Correct-all counts only while the clip's correction is on and does something.
+    const bool allActive = correctAllIsActive();
+    const auto* clip = findShownContent();
+    const bool allStrength = allActive && clip != nullptr && parsePitchEdits (clip->pitchEdits).strength > 1.0e-4f;
     const bool ownCorrection = note->targetMidi >= 0 || std::abs (note->offsetCents) > 1.0e-4f;
-    const bool corrected = correctAll || ownCorrection || note->strength >= 0.0f || note->flatten >= 0.0f;
-    const bool moves = ownCorrection || note->strength > 1.0e-4f || (correctAll && pitchKnobs[0]->getValue() > 1.0e-4);
+    const bool corrected = allActive || ownCorrection || note->strength >= 0.0f || note->flatten >= 0.0f;
+    const bool moves = ownCorrection || note->strength > 1.0e-4f || allStrength;
     if (corrected && moves)
     {
         const double tuned = note->targetPitch (currentScaleMask());

@@ -453,6 +453,35 @@ TEST_F (VisualizerEditor, SpectrumPointsFollowTheTableOfTheirBands)
     EXPECT_NEAR (panel.canvas.getDisplayCurve (0)[mid] - before[mid], 20.0f * (1.0f - std::pow (0.4f, 7.0f)), 0.3f);
 }
 
+// The spectrogram's axes are drawn once into the background picture and laid over each new
+// frame; only a new size makes them again.
+TEST_F (VisualizerEditor, TheSpectrogramsAxesAreDrawnOnceForItsSize)
+{
+    panel.setBounds (0, 0, 400, 320);
+    panel.modeButton (2).onClick();
+    fillTestSignal (panel.canvas);
+    auto& c = panel.canvas;
+    const int before = c.getBackgroundBuilds();
+    auto image = EditorTest::paintOf (c);
+    EXPECT_EQ (c.getBackgroundBuilds(), before + 1);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ++c.copies().generation;
+        image = EditorTest::paintOf (c);
+    }
+    EXPECT_EQ (c.getGenerationDrawn(), c.copies().generation) << "each new frame is drawn";
+    EXPECT_EQ (c.getBackgroundBuilds(), before + 1) << "new frames reuse the axes";
+    // The 1 kHz line lies over the image, in its own grey.
+    const auto plot = juce::Rectangle<float> (2.0f, 2.0f, (float) c.getWidth() - 4.0f, (float) c.getHeight() - 4.0f).withTrimmedLeft (18.0f);
+    const int y = juce::roundToInt (plot.getBottom() - plot.getHeight() * (float) (std::log (50.0) / std::log (1000.0)));
+    const auto onLine = image.getPixelAt (juce::roundToInt (plot.getCentreX()), y);
+    EXPECT_NEAR (onLine.getRed(), 0x40, 8);
+    EXPECT_NEAR (onLine.getBlue(), 0x44, 8);
+    panel.setBounds (0, 0, 460, 320);
+    EditorTest::paintOf (c);
+    EXPECT_EQ (c.getBackgroundBuilds(), before + 2) << "a new size";
+}
+
 TEST_F (VisualizerEditor, SpectrogramAndFieldGoldens)
 {
     CustomLookAndFeel look;

@@ -8,6 +8,7 @@
 #include "theme/FocusCaret.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/TooltipProvider.h"
+#include "widgets/UiFrameClock.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -114,6 +115,47 @@ TEST_F (IdleWindowClocks, TheOutputViewRestsInSilenceAndWakesWhenTheTransportPla
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !view.isTicking(); }, 3000)) << "the stopped view keeps its clock";
     EXPECT_LT (juce::jmax (view.levels.peakLeft, view.levels.peakRight), 1.0e-3f) << "the last sound stays in the picture";
+}
+
+// A loaded interface thins the view's painting, not its sampling: the peaks and
+// bands keep falling at their rate per tick, whatever the frame divider.
+TEST_F (IdleWindowClocks, UnderLoadTheOutputViewStillSamplesOnEveryTick)
+{
+    writeTone();
+    ASSERT_TRUE (openWindow (project()));
+    engine.prepareToPlay (48000.0, 480);
+    auto& view = *shell->getToolbar().outputVisualizer;
+    // Rested and woken by the play, the view runs on the window's frame clock.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !view.isTicking(); }, 3000));
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return view.isTicking(); }, 1000));
+
+    const int divider = Virodad::animationDivider.load();
+    const juce::ScopeGuard restore{[divider] { Virodad::animationDivider = divider; }};
+    // The GUI load governor moves the divider a step at a time: it is held here on every pump.
+    const auto ticksAt = [&] (int held)
+    {
+        const int before = view.getTickCount();
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        for (int pump = 0; pump < 25; ++pump)
+        {
+            Virodad::animationDivider = held;
+            for (int b = 0; b < 4; ++b)
+            {
+                buffer.clear();
+                engine.processBlock (buffer, midi);
+            }
+            pumpMessages (40);
+        }
+        return view.getTickCount() - before;
+    };
+    const int freeTicks = ticksAt (1);
+    ASSERT_GT (freeTicks, 10);
+    const int loadedTicks = ticksAt (4);
+    EXPECT_GT (loadedTicks * 10, freeTicks * 6) << "ticks at divider 1: " << freeTicks << ", at 4: " << loadedTicks;
+    EXPECT_GT (juce::jmax (view.levels.peakLeft, view.levels.peakRight), 0.05f);
 }
 
 TEST_F (IdleWindowClocks, TheMidiLightsRunTheirClockOnlyWhileLit)

@@ -166,7 +166,8 @@ TEST_F (PanelPayloadDrops, ATrackNamedByItsIdIsSelectedOrAdded)
 
     ASSERT_TRUE (drop (payload ({{"type", "chat_track"}, {"trackId", 999}, {"name", "Kit"}, {"trackType", "Drums"}}), 0, 2.0));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return state().tracks.size() == 4; }, 3000)) << "no track added";
-    EXPECT_EQ (state().tracks[3].name, "Kit");
+    // The payload's name is not the new track's: it keeps its default name.
+    EXPECT_NE (state().tracks[3].name, "Kit");
     EXPECT_EQ (state().tracks[3].type, VirodadStore::TrackState::Type::Drums);
     EXPECT_EQ (shell->getCurrentTrackIndex(), 3);
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Add track");

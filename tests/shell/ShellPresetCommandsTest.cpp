@@ -221,6 +221,13 @@ TEST_F (ShellPresetCommands, BesideAHostedInstrumentTheBuiltInsPresetsAreListedA
     }
     EXPECT_TRUE (names.contains ("Deep")) << names.joinIntoString (", ");
     EXPECT_FALSE (names.contains ("Pluck")) << names.joinIntoString (", ");
+
+    // A choice on the current track goes to the built-in's preset bar too (none
+    // shows here), never to the plug-in's programs.
+    engine.setCurrentTrack (0);
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 1})")["ok"]));
+    pumpMessages (5);
+    EXPECT_EQ (plugin->program, 4);
 }
 } // namespace
 

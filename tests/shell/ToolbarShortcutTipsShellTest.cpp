@@ -1,6 +1,7 @@
 // The running window's tooltips, the toolbar's and the title bar's panel
 // toggles', name the key of the command a control runs, as the user has bound it.
 
+#include "editors/sample/SampleEditorContainer.h"
 #include "shell/MainToolbar.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/ProjectWindowFixture.h"
@@ -60,5 +61,18 @@ TEST_F (ToolbarShortcutTips, ToolbarTipsNameTheBoundKeysAndFollowARebinding)
     EXPECT_EQ (window->getTipFor (t.undoButton), "Undo");
     shell->getShortcuts().setBinding ("view.toggleBrowser", juce::KeyPress (juce::KeyPress::F7Key));
     EXPECT_EQ (window->getTipFor (bar->getBrowserToggle()), "Toggle Browser Panel (F7)");
+}
+
+TEST_F (ToolbarShortcutTips, TheSampleEditorsClipboardButtonsNameTheirKeys)
+{
+    ASSERT_TRUE (openWindow (R"({"version": 1, "projectTitle": "Tips", "global": {"bpm": 120.0},
+        "nextContentId": 5, "nextTrackId": 12,
+        "tracks": [{"trackId": 11, "index": 0, "type": 1, "name": "Mic", "contentIds": []}], "contents": []})"));
+    auto* window = tips();
+    ASSERT_NE (window, nullptr);
+    auto& editor = shell->getSampleEditor();
+    EXPECT_EQ (window->getTipFor (editor.getCutButton()), "Cut selection (Ctrl+X)");
+    EXPECT_EQ (window->getTipFor (editor.getCopyButton()), "Copy selection (Ctrl+C)");
+    EXPECT_EQ (window->getTipFor (editor.getPasteButton()), "Paste audio at cursor (Ctrl+V)");
 }
 } // namespace

@@ -223,6 +223,26 @@ TEST (SamplePitchNoteEdits, SnappingAndTheTunerReadOutFollowTheSelectedNote)
     EXPECT_FALSE (readout.isVisible()) << "only the pitch view shows it";
 }
 
+// Correct-all tunes an unedited note only while the clip's correction is on.
+TEST (SamplePitchNoteEdits, TheReadOutShowsCorrectAllOnlyWhileTheCorrectionIsOn)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    const int id = f.note (0).id;
+    auto& readout = f.editor.getTunerReadout();
+    for (const bool enabled : {false, true})
+    {
+        Virodad::PitchRenderPlan plan;
+        plan.enabled = enabled;
+        plan.correctAll = true;
+        plan.strength = 1.0f;
+        f.clip.pitchEdits = plan.toVar();
+        f.editor.reloadContent();
+        f.editor.setSelectedPitchNotes ({id});
+        EXPECT_EQ (readout.getText(), juce::String (enabled ? "Sung: E4, in tune  ->  tuned to E4" : "Sung: E4, in tune")) << enabled;
+    }
+}
+
 TEST (SamplePitchNoteEdits, OctaveShiftsStopAtThreeOctavesAndCommitOnlyAChange)
 {
     NoteFixture f;

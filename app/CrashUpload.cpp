@@ -29,6 +29,25 @@ bool endpointAllowed (const juce::URL& url)
     return scheme == "http" && (host == "127.0.0.1" || host == "localhost");
 }
 
+// The messages the system keeps for the WinHTTP codes a failed upload reports
+// (stands in for FormatMessageW on winhttp.dll and the system table).
+juce::String winHttpMessage (juce::uint32 code)
+{
+    switch (code)
+    {
+        case 8: return "Not enough memory resources are available to process this command.";
+        case 12002: return "The operation timed out";
+        case 12004: return "An internal error occurred in the Microsoft Internet extensions";
+        case 12005: return "The URL is invalid";
+        case 12007: return "The server name or address could not be resolved";
+        case 12029: return "A connection with the server could not be established";
+        case 12030: return "The connection with the server was terminated abnormally";
+        case 12152: return "The server returned an invalid or unrecognized response";
+        case 12175: return "A security error occurred";
+        default: return {};
+    }
+}
+
 juce::String orCurrent (const juce::String& value, const juce::String& current)
 {
     return value.isNotEmpty() ? value : current;
@@ -45,6 +64,16 @@ void setUploadSettings (const UploadSettings& newSettings)
 {
     const std::lock_guard<std::mutex> guard (settingsLock);
     settings = newSettings;
+}
+
+juce::String winHttpErrorText (juce::uint32 code)
+{
+    if (code == 0)
+        return {};
+    auto text = "0x" + juce::String::toHexString ((juce::int64) code) + " (" + juce::String ((juce::int64) code) + ")";
+    if (const auto message = winHttpMessage (code).trim(); message.isNotEmpty())
+        text << " - " << message;
+    return text;
 }
 
 juce::String appendContactEmail (const juce::String& report, const juce::String& address)
@@ -133,7 +162,7 @@ UploadResult uploadReport (const juce::String& report, const juce::String& appli
         current.endpoint, body, {"Content-Type: application/json", "X-Crash-Token: " + current.token});
     if (!exchange.answered)
     {
-        result.error = "The request failed: no answer from " + endpoint.getDomain() + " (" + exchange.failure + ")";
+        result.error = exchange.failedCall + " failed: " + winHttpErrorText (exchange.errorCode);
         return result;
     }
     const int status = exchange.status;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Sends a crash report to the API server as one JSON document, read back from
-// the report text. Runs at the next start on a background thread, never in the
-// crashed process.
+// the report text. Runs on a thread of its own: the crash dialog's, or at the
+// next start a background one.
 
 #include <juce_core/juce_core.h>
 
@@ -28,6 +28,9 @@ struct UploadSettings
 UploadSettings getUploadSettings();
 // Kept for tests: they point the upload at a local server.
 void setUploadSettings (const UploadSettings& settings);
+
+// "0x<hex> (<decimal>)" and, when the code has a message, " - <message>"; empty for 0.
+juce::String winHttpErrorText (juce::uint32 code);
 
 juce::String appendContactEmail (const juce::String& report, const juce::String& address);
 

@@ -24,6 +24,67 @@ size_t appendAnswer (char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+// WinHTTP error codes the library's failures stand for.
+constexpr juce::uint32 winHttpTimeout = 12002, winHttpInternalError = 12004, winHttpInvalidUrl = 12005,
+                       winHttpNameNotResolved = 12007, winHttpCannotConnect = 12029, winHttpConnectionError = 12030,
+                       winHttpInvalidServerResponse = 12152, winHttpSecureFailure = 12175;
+
+// Where a failed transfer stopped, in the steps of the Windows exchange: name resolution,
+// connection, TLS and sending belong to sending the request; once the whole body is out,
+// what fails is receiving the response.
+void describeFailure (UploadExchange& exchange, CURLcode code, bool bodySent)
+{
+    const auto sendOrReceive = bodySent ? "WinHttpReceiveResponse" : "WinHttpSendRequest";
+    switch (code)
+    {
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            exchange.failedCall = "WinHttpConnect";
+            exchange.errorCode = winHttpInvalidUrl;
+            return;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            exchange.failedCall = "WinHttpSendRequest";
+            exchange.errorCode = winHttpNameNotResolved;
+            return;
+        case CURLE_COULDNT_CONNECT:
+            exchange.failedCall = "WinHttpSendRequest";
+            exchange.errorCode = winHttpCannotConnect;
+            return;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            exchange.failedCall = "WinHttpSendRequest";
+            exchange.errorCode = winHttpSecureFailure;
+            return;
+        case CURLE_SEND_ERROR:
+            exchange.failedCall = "WinHttpSendRequest";
+            exchange.errorCode = winHttpConnectionError;
+            return;
+        case CURLE_OPERATION_TIMEDOUT:
+            exchange.failedCall = sendOrReceive;
+            exchange.errorCode = winHttpTimeout;
+            return;
+        case CURLE_RECV_ERROR:
+            exchange.failedCall = "WinHttpReceiveResponse";
+            exchange.errorCode = winHttpConnectionError;
+            return;
+        case CURLE_GOT_NOTHING:
+        case CURLE_WEIRD_SERVER_REPLY:
+            exchange.failedCall = "WinHttpReceiveResponse";
+            exchange.errorCode = winHttpInvalidServerResponse;
+            return;
+        default:
+            exchange.failedCall = sendOrReceive;
+            exchange.errorCode = winHttpInternalError;
+            return;
+    }
+}
+
 struct EasyDeleter
 {
     void operator() (CURL* handle) const { curl_easy_cleanup (handle); }
@@ -41,7 +102,8 @@ UploadExchange postUploadRequest (const juce::String& url, const juce::MemoryBlo
     std::unique_ptr<CURL, EasyDeleter> handle (curl_easy_init());
     if (handle == nullptr)
     {
-        exchange.failure = "the network library could not start";
+        exchange.failedCall = "WinHttpOpen";
+        exchange.errorCode = winHttpInternalError;
         return exchange;
     }
 
@@ -52,7 +114,6 @@ UploadExchange postUploadRequest (const juce::String& url, const juce::MemoryBlo
     headers.reset (curl_slist_append (headers.release(), "Expect:"));
 
     juce::MemoryOutputStream answer;
-    char errorText[CURL_ERROR_SIZE] = {};
     const auto urlText = url.toStdString();
     auto* h = handle.get();
     curl_easy_setopt (h, CURLOPT_URL, urlText.c_str());
@@ -70,12 +131,13 @@ UploadExchange postUploadRequest (const juce::String& url, const juce::MemoryBlo
     curl_easy_setopt (h, CURLOPT_LOW_SPEED_TIME, stallTimeoutSeconds);
     curl_easy_setopt (h, CURLOPT_WRITEFUNCTION, appendAnswer);
     curl_easy_setopt (h, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt (h, CURLOPT_ERRORBUFFER, errorText);
 
     const auto code = curl_easy_perform (h);
     if (code != CURLE_OK)
     {
-        exchange.failure = errorText[0] != 0 ? juce::String (errorText) : juce::String (curl_easy_strerror (code));
+        curl_off_t sentBytes = 0;
+        curl_easy_getinfo (h, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
+        describeFailure (exchange, code, sentBytes >= (curl_off_t) body.getSize());
         return exchange;
     }
     long status = 0;

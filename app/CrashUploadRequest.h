@@ -10,10 +10,13 @@ namespace CrashReporter
 {
 struct UploadExchange
 {
-    bool answered = false; // false: no HTTP answer came back (see failure)
+    bool answered = false; // false: no HTTP answer came back (see failedCall and errorCode)
     int status = 0;
     juce::String body;
-    juce::String failure;
+    // The step of the Windows exchange that the failure stands for ("WinHttpSendRequest", ...)
+    // and the WinHTTP error code of the same meaning, so users read the texts they know.
+    juce::String failedCall;
+    juce::uint32 errorCode = 0;
 };
 
 UploadExchange postUploadRequest (const juce::String& url, const juce::MemoryBlock& body,

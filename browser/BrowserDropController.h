@@ -64,7 +64,7 @@ struct MidiImportOptions
     bool selectAndShow = true;
     // A new Instrument track's index, or -1 (the import then stops); unset:
     // the dependency record's addTrack.
-    std::function<int()> addTrack;
+    std::function<int()> createTrack;
 };
 
 // A MIDI file read for a drop: its parts (the notes one instrument plays,

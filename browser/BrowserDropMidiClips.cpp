@@ -169,8 +169,8 @@ BrowserDropController::MidiTracksMade BrowserDropController::importMidiToNewTrac
         if (!hasNotes (plan.notes))
             continue; // a part without notes makes no track
         int index = -1;
-        if (options.addTrack)
-            index = options.addTrack();
+        if (options.createTrack)
+            index = options.createTrack();
         else if (deps.addTrack)
             index = deps.addTrack ((int) Kind::Instrument);
         else

@@ -204,7 +204,7 @@ juce::DialogWindow* launchUpdateDialog (const SoftwareUpdateChecker::UpdateInfo&
                                         UpdateDialogContent::titleFor (info), false, nullptr);
 }
 
-juce::DialogWindow* showUpdateAvailableDialog (const SoftwareUpdateChecker::UpdateInfo& info)
+juce::DialogWindow* showUpdateDialogUnlessSkipped (const SoftwareUpdateChecker::UpdateInfo& info)
 {
     if (isUpdateSkipped (info))
         return nullptr;

@@ -54,4 +54,4 @@ private:
 // Opens the update dialog for the record, whatever was skipped.
 juce::DialogWindow* launchUpdateDialog (const SoftwareUpdateChecker::UpdateInfo& info);
 // The start-up presentation: nothing (null) for a non-critical update the user skipped.
-juce::DialogWindow* showUpdateAvailableDialog (const SoftwareUpdateChecker::UpdateInfo& info);
+juce::DialogWindow* showUpdateDialogUnlessSkipped (const SoftwareUpdateChecker::UpdateInfo& info);

@@ -133,6 +133,8 @@ void PianoRollComponent::setSelection (const std::vector<int>& indices)
     for (const int i : indices)
         if (i >= 0 && i < (int)notes.size() && !isSelected (i))
             selected.push_back (i);
+    // Held ascending, as every edit and listener reads it.
+    std::sort (selected.begin(), selected.end());
     if (selected == before)
         return;
     repaint();

@@ -2,9 +2,10 @@
 
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedButtons.h"
 
 VelocityCurveMidiEffect::VelocityCurveMidiEffect()
-    : MidiRecordEditor ("midi_velocity_curve"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
+    : MidiRecordEditor ("midi_velocity_curve")
 {
     if (const juce::Colour teal (0xff33bcd6); accentColour != teal)
     {
@@ -12,6 +13,7 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
         repaint();
     }
     addAndMakeVisible (curve);
+    resetButton.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
     addAndMakeVisible (resetButton);
     resetButton.setTooltip ("Reset the curve to a straight line, which leaves velocities untouched.");
     hint.setJustificationType (juce::Justification::centredLeft);
@@ -53,8 +55,21 @@ void VelocityCurveMidiEffect::pushTargets()
     curve.repaint();
 }
 
+void VelocityCurveMidiEffect::showBody (bool shown)
+{
+    for (auto* c : std::initializer_list<juce::Component*>{&curve, &hint, &resetButton})
+        c->setVisible (shown);
+}
+
+void VelocityCurveMidiEffect::layoutCollapsedHeader()
+{
+    MidiRecordEditor::layoutCollapsedHeader();
+    showBody (false);
+}
+
 void VelocityCurveMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
+    showBody (true);
     body.removeFromTop (juce::jmin (6, body.getHeight()));
     if (auto* bar = getPresetBar())
     {
@@ -79,17 +94,14 @@ void VelocityCurveMidiEffect::updateEnabledStates()
     curve.setEnabled (!muted);
     resetButton.setEnabled (!muted);
     if (muted)
-        curve.recentHits.clear(); // the timer stops at its next tick
+        curve.clearHits();
     curve.repaint();
 }
 
 void VelocityCurveMidiEffect::visibilityChanged()
 {
     if (!isVisible())
-    {
-        curve.recentHits.clear();
-        stopTimer();
-    }
+        curve.clearHits();
 }
 
 void VelocityCurveMidiEffect::pollProcessorHits (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs)
@@ -110,21 +122,5 @@ void VelocityCurveMidiEffect::pollProcessorHits (const VelocityCurveMidiProcesso
     if (n == 0 || isSlotMuted())
         return;
     for (int i = 0; i < n; ++i)
-        curve.recentHits.push_back ({juce::jlimit (0.0f, 1.0f, (float) fresh[(size_t) i] / 127.0f), nowMs});
-    if ((int) curve.recentHits.size() > maxMarkers)
-        curve.recentHits.erase (curve.recentHits.begin(), curve.recentHits.end() - maxMarkers);
-    if (!isTimerRunning())
-        startTimerHz (45);
-    curve.repaint();
-}
-
-void VelocityCurveMidiEffect::tickMarkers (juce::uint32 nowMs)
-{
-    auto& hits = curve.recentHits;
-    hits.erase (std::remove_if (hits.begin(), hits.end(),
-                                [nowMs] (const VelocityCurveEditor::Hit& h) { return nowMs - h.playedAtMs > markerLifeMs; }),
-                hits.end());
-    curve.repaint();
-    if (hits.empty())
-        stopTimer();
+        curve.addHit ((float) fresh[(size_t) i] / 127.0f, nowMs);
 }

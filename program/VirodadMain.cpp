@@ -345,7 +345,7 @@ private:
         updateChecker->onResult = [] (const SoftwareUpdateChecker::UpdateInfo& info)
         {
             if (info.success && info.updateAvailable)
-                showUpdateAvailableDialog (info);
+                showUpdateDialogUnlessSkipped (info);
         };
         updateChecker->startThread (juce::Thread::Priority::low);
     }

@@ -724,7 +724,6 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     Virodad::setShortcutTextProvider ({});
     ShellWindowOps::shutDownStateStore (shell);
     shell.titleBar.reset();
-    shell.rackState->rackTask.reset();
     shell.browserState->browserHistoryTask.reset();
     shell.clockState->playbackTimeTask.reset();
     shell.engine.midiOutput = nullptr;

@@ -55,14 +55,6 @@ juce::String createdText (const Virodad::EditorCreation& made)
     return made.isPluginEditor ? "OK (plugin UI)" : "OK (no plugin UI - generic parameter editor)";
 }
 
-// A slot that never had a name gets one before its window is keyed: a master
-// slot the name of its stored twin, else a fresh unique one.
-template <typename Slot> void nameSlot (Slot& slot, const juce::String& storedName)
-{
-    if (slot.uid.isEmpty())
-        slot.uid = storedName.isNotEmpty() ? storedName : juce::Uuid().toString();
-}
-
 template <typename Map> auto findByWindow (Map& map, const juce::Component* window)
 {
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -237,7 +229,7 @@ void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
         return;
     const auto& state = store.getState();
     const auto* stored = Virodad::stateEffectSlotAt (state, {trackIndex, slotIndex});
-    nameSlot (*slot, trackIndex == -1 && stored != nullptr ? stored->uid : juce::String());
+    Virodad::nameUnnamedSlot (*slot, trackIndex == -1 && stored != nullptr ? stored->uid : juce::String());
     const Windows::SlotKey key{trackIndex, slot->uid};
     if (const auto found = editorWindows.effectWindows.find (key);
         found != editorWindows.effectWindows.end() && found->second.window != nullptr)
@@ -317,7 +309,7 @@ void AppShell::ensureMidiEffectEditor (int slotIndex, int trackIndex)
     auto* slot = track->midiEffectSlots[slotIndex];
     if (slot == nullptr || slot->isBuiltIn || slot->hostedPlugin == nullptr)
         return;
-    nameSlot (*slot, {});
+    Virodad::nameUnnamedSlot (*slot, {});
     const Windows::SlotKey key{trackIndex, slot->uid};
     if (const auto found = editorWindows.midiEffectWindows.find (key);
         found != editorWindows.midiEffectWindows.end() && found->second != nullptr)

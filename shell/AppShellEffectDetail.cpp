@@ -420,8 +420,10 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
 {
     const Virodad::EffectSlotPlace place{trackIndex, slotIndex};
     auto* slot = Virodad::builtInEffectSlotAt (engine, place);
-    if (slot == nullptr || slot->uid.isEmpty())
+    if (slot == nullptr)
         return;
+    const auto* twin = Virodad::stateEffectSlotAt (store.getState(), place);
+    Virodad::nameUnnamedSlot (*slot, trackIndex == -1 && twin != nullptr ? twin->uid : juce::String());
     const Virodad::PluginEditorWindows::SlotKey key{trackIndex, slot->uid};
     if (auto found = editorWindows.effectWindows.find (key);
         found != editorWindows.effectWindows.end() && found->second.window != nullptr)

@@ -67,11 +67,8 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
         const auto colours = Virodad::trackColorThemeColours (name);
         return std::vector<juce::Colour> (colours.begin(), colours.end());
     };
-    d.deviceSampleRate = [&shell]
-    {
-        auto* device = shell.devices.getCurrentAudioDevice();
-        return device != nullptr ? device->getCurrentSampleRate() : 0.0;
-    };
+    // The rate the engine runs at; 0 until it has been prepared.
+    d.deviceSampleRate = [&shell] { return shell.engine.getSampleRate(); };
 
     d.audioSafeMode.armMarker = [] { Virodad::markAudioDeviceOpenInProgress(); };
     d.audioSafeMode.clearMarker = [] { Virodad::clearAudioDeviceOpenMarker(); };
@@ -163,7 +160,9 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     g.playheadCustomColor = [&shell] { return juce::Colour (shell.values.playheadCustomColor); };
     g.shortcutRegistry = [&shell] { return &shell.shortcuts; };
     s.playheadColor = [&shell] (int source, juce::Colour c) { shell.setPlayheadColourPreference (source, c, true); };
-    s.playheadColorPreview = [&shell] (int source, juce::Colour c) { shell.setPlayheadColourPreference (source, c, false); };
+    // A preview is shown, never stored: only the chosen colour is the preference.
+    s.playheadColorPreview = [&shell] (int source, juce::Colour c)
+    { shell.setPlayheadColour (static_cast<Virodad::PlayheadColorSource> (juce::jlimit (0, 4, source)), c); };
 
     g.typographyPreset = [&shell] { return shell.values.typographyPreset; };
     s.typographyPreset = [&shell] (const juce::String& v) { shell.applyTypographyPreset (v, true); };

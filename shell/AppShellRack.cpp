@@ -228,16 +228,6 @@ void ShellWindowOps::wireRack (AppShell& shell)
         if (const int t = trackOf (o); t >= 0)
             shell.setInstrumentModulatorSource (t, id);
     };
-    // Live readings: every tick while the tab shows, every eighth while hidden.
-    shell.rackState->rackTask = shell.clockState->frameClock.addEntry (
-        33, nullptr, false,
-        [&shell]
-        {
-            if (ShellTransportOps::engineStateBeingLoaded (shell) || (!Virodad::isShowingCached (*shell.rackState->rackTab) && (++shell.rackState->rackTaskTicks % 8) != 0))
-                return;
-            shell.refreshRackView();
-        },
-        "rack");
 }
 
 void AppShell::refreshRackView()

@@ -4,6 +4,41 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
+VelocityCurveEditor::VelocityCurveEditor() : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound) {}
+
+void VelocityCurveEditor::addHit (float inputVelocity, juce::uint32 nowMs)
+{
+    recentHits.push_back ({juce::jlimit (0.0f, 1.0f, inputVelocity), nowMs});
+    if ((int) recentHits.size() > maxHits)
+        recentHits.erase (recentHits.begin(), recentHits.end() - maxHits);
+    if (!isTimerRunning())
+        startTimerHz (45);
+    repaint();
+}
+
+void VelocityCurveEditor::tickHits (juce::uint32 nowMs)
+{
+    recentHits.erase (std::remove_if (recentHits.begin(), recentHits.end(),
+                                      [nowMs] (const Hit& h) { return nowMs - h.playedAtMs > hitLifeMs; }),
+                      recentHits.end());
+    repaint();
+    if (recentHits.empty())
+        stopTimer();
+}
+
+void VelocityCurveEditor::clearHits()
+{
+    recentHits.clear();
+    stopTimer();
+    repaint();
+}
+
+void VelocityCurveEditor::visibilityChanged()
+{
+    if (!isVisible())
+        clearHits();
+}
+
 juce::Rectangle<float> VelocityCurveEditor::plotArea() const
 {
     const auto b = getLocalBounds().toFloat();
@@ -41,7 +76,8 @@ void VelocityCurveEditor::mouseDrag (const juce::MouseEvent& e)
     if (draggedPoint == 1 || draggedPoint == 2)
     {
         const float x = (e.position.x - p.getX()) / juce::jmax (p.getWidth(), 1.0f);
-        pointX[i] = pointX[i - 1] + 0.05f > x ? pointX[i - 1] + 0.05f : juce::jmin (pointX[i + 1] - 0.05f, x);
+        // Where the two bounds cross, the left one wins.
+        pointX[i] = juce::jmax (pointX[i - 1] + 0.05f, juce::jmin (pointX[i + 1] - 0.05f, x));
     }
     repaint();
     if (onCurveChanged)

@@ -4,7 +4,7 @@
 
 #include "Common/JsonReaders.h"
 
-namespace VirodadCollab
+namespace Virodad
 {
 juce::Colour parseCollabColour (const juce::String& text)
 {
@@ -28,6 +28,10 @@ juce::Colour identityColour (const juce::String& text, juce::Colour accent)
     const float brightness = (float)((h >> 16) % 20) / 100.0f + 0.42f;
     return juce::Colour::fromHSV (hue, saturation, brightness, 1.0f);
 }
+} // namespace Virodad
+
+namespace VirodadCollab
+{
 
 juce::String collabStatusLine (ConnectionState state, bool sessionActive, int peerCount)
 {
@@ -63,7 +67,7 @@ std::vector<RemoteCursor> remoteCursors (const std::vector<Peer>& peers, const s
             continue;
         RemoteCursor c;
         c.displayName = peer.email.isNotEmpty() ? peer.email.upToFirstOccurrenceOf ("@", false, false) : peer.userId;
-        c.colour = parseCollabColour (peer.color);
+        c.colour = Virodad::parseCollabColour (peer.color);
         const auto& data = found->second;
         if (const auto cursor = data.getProperty ("cursor", {}); cursor.isObject())
         {
@@ -88,7 +92,7 @@ std::vector<LockOverlay> lockOverlays (const std::vector<Lock>& locks, const juc
     for (const auto& lock : locks)
     {
         LockOverlay o;
-        o.colour = parseCollabColour (lock.color);
+        o.colour = Virodad::parseCollabColour (lock.color);
         o.mine = lock.ownerConn == ownConnId;
         if (lock.scope.startsWith ("content/"))
         {

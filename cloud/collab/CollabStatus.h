@@ -17,13 +17,16 @@ namespace VirodadStore
 struct AppState;
 }
 
-namespace VirodadCollab
+namespace Virodad
 {
 // "#rrggbb" or "rrggbb" with full alpha; anything else grey.
 juce::Colour parseCollabColour (const juce::String& text);
 // A colour of its own for an id, near the theme's accent hue.
 juce::Colour identityColour (const juce::String& text, juce::Colour accent);
+} // namespace Virodad
 
+namespace VirodadCollab
+{
 juce::String collabStatusLine (ConnectionState state, bool sessionActive, int peerCount);
 // 0 not a cloud project, 1 live and settled, 2 live with unsynced work, 3 not connected.
 int cloudBadgeState (bool isCloudProject, bool sessionActive, ConnectionState state, bool unsyncedWork);

@@ -3,8 +3,10 @@
 
 #include "dialogs/preferences/PreferencesDialog.h"
 
+#include "Common/FollowPlayheadMode.h"
 #include "Common/InterfaceLanguages.h"
 #include "Common/PianoRollInteractionPresets.h"
+#include "Common/StopPlayheadMode.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/KeyboardShortcutsEditor.h"
@@ -28,8 +30,6 @@ juce::StringArray translated (std::initializer_list<const char*> texts)
 }
 
 const char* const clickSeekTexts[]{"Off", "EmptySpaceOnly", "Anywhere"};
-const char* const followTexts[]{"Off", "Page", "Continuous"};
-const char* const stopTexts[]{"TwoStage", "ReturnToStart", "StayWhereStopped", "ReturnToPlayStart"};
 
 juce::String textOf (const char* const* texts, int count, int value, const char* fallback)
 {
@@ -450,7 +450,7 @@ void PreferencesDialog::buildEditingPage (const juce::String& id, Rows& rows)
                         "drawing a loop range does what it says instead. The clicked position follows the "
                         "arrangement's grid snap; set the grid to Off to drop the playhead exactly where you point."),
                  52);
-        addChoice (rows, followPlayheadModeValue, textOf (followTexts, 3, s.followPlayheadMode, "Page"),
+        addChoice (rows, followPlayheadModeValue, Virodad::followPlayheadModeName (s.followPlayheadMode),
                    TRANS ("Follow playhead"),
                    translated ({"Off - the view stays put", "Page - jump a screen at the edge",
                                 "Continuous - keep the playhead centred"}),
@@ -460,7 +460,7 @@ void PreferencesDialog::buildEditingPage (const juce::String& id, Rows& rows)
                  TRANS ("Scrolling the arrangement yourself while it plays stands the follow down until the transport "
                         "stops, so you can look somewhere else without the view snapping back."),
                  36);
-        addChoice (rows, stopPlayheadModeValue, textOf (stopTexts, 4, s.stopPlayheadMode, "TwoStage"),
+        addChoice (rows, stopPlayheadModeValue, Virodad::stopPlayheadModeText (s.stopPlayheadMode),
                    TRANS ("On stop, the playhead"),
                    translated ({"Back to where playback started, then the start", "Always back to the start",
                                 "Stay where you stopped", "Back to where playback started"}),

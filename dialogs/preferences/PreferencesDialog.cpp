@@ -1,6 +1,8 @@
 #include "dialogs/preferences/PreferencesDialog.h"
 
+#include "Common/FollowPlayheadMode.h"
 #include "Common/PianoRollInteractionPresets.h"
+#include "Common/StopPlayheadMode.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/KeyboardShortcutsEditor.h"
@@ -360,16 +362,13 @@ void PreferencesDialog::valueChanged (juce::Value& value)
     }
     else if (is (followPlayheadModeValue))
     {
-        s.followPlayheadMode = text.equalsIgnoreCase ("Off") ? 0 : text.equalsIgnoreCase ("Continuous") ? 2 : 1;
+        s.followPlayheadMode = Virodad::parseFollowPlayheadMode (text);
         if (h.followPlayheadMode)
             h.followPlayheadMode (s.followPlayheadMode);
     }
     else if (is (stopPlayheadModeValue))
     {
-        s.stopPlayheadMode = text.equalsIgnoreCase ("ReturnToStart")       ? 1
-                             : text.equalsIgnoreCase ("StayWhereStopped")  ? 2
-                             : text.equalsIgnoreCase ("ReturnToPlayStart") ? 3
-                                                                           : 0;
+        s.stopPlayheadMode = Virodad::stopPlayheadModeFromText (text);
         if (h.stopPlayheadMode)
             h.stopPlayheadMode (s.stopPlayheadMode);
     }

@@ -7,6 +7,7 @@
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
+#include "widgets/NeutralPanKnobColours.h"
 #include "widgets/ThemedButtons.h"
 
 #include <cmath>
@@ -144,7 +145,7 @@ AnalogDrumsVoiceStrip::AnalogDrumsVoiceStrip()
         if (onShowEq)
             onShowEq (voiceIndex, eqButton.getScreenBounds());
     };
-    addChildComponent (eqButton); // shown once the EQ pop-up exists (onShowEq set)
+    addAndMakeVisible (eqButton);
 
     modelBox.setTooltip ("The synthesis algorithm used for this drum voice.");
     modelBox.onChange = [this] {
@@ -248,7 +249,6 @@ void AnalogDrumsVoiceStrip::bindVoice (AnalogDrumsEngine* e, int voice, int newN
     pitchKnob.parameterId = prefix + "pitch";
     levelKnob.parameterId = prefix + "gain";
     panKnob.parameterId = prefix + "pan";
-    eqButton.setVisible (onShowEq != nullptr);
     applyThemeColours();
     refreshFromEngine();
 }
@@ -302,10 +302,7 @@ void AnalogDrumsVoiceStrip::applyThemeColours()
         k->setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
         k->setColour (juce::Slider::thumbColourId, c.withMultipliedSaturation (1.45f).withMultipliedBrightness (1.04f));
     }
-    const auto grey = juce::Colour (0xff33cc99).withSaturation (0.0f);
-    panKnob.setColour (juce::Slider::rotarySliderFillColourId, grey);
-    panKnob.setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
-    panKnob.setColour (juce::Slider::thumbColourId, grey.brighter (0.2f));
+    applyNeutralPanKnobColours (panKnob);
     repaint();
 }
 

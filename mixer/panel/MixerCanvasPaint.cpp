@@ -20,34 +20,25 @@ namespace
 {
 const ThemePalette& pal() { return ::ThemePalette::instance(); }
 
-void drawButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, bool on, juce::Colour onColour,
-                 juce::Colour onText)
-{
-    if (r.isEmpty())
-        return;
-    const auto& b = pal().app.trackButtons;
-    g.setColour (on ? onColour : b.muteSoloOff);
-    g.fillRoundedRectangle (r.toFloat(), 2.0f);
-    g.setColour (pal().border.panel.brighter (0.2f));
-    g.drawRoundedRectangle (r.toFloat().reduced (0.5f), 2.0f, 1.0f);
-    g.setColour (on ? onText : b.muteSoloOffText);
-    g.setFont (juce::Font ((float)std::min (11, r.getHeight() - 6), juce::Font::bold));
-    g.drawText (text, r, juce::Justification::centred, false);
-}
+const juce::Colour monitorOn{0xff3ca9d3}, buttonOff = juce::Colour (0xff151515).withAlpha (0.55f),
+    buttonTextOn = juce::Colours::white.withAlpha (0.98f), buttonTextOff = juce::Colours::white.withAlpha (0.72f);
 
-// A button that shows the image for its state when there is one, else its text.
-void drawImageButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, bool on, juce::Colour onColour,
-                      juce::Colour onText, const juce::Image& onImage, const juce::Image& offImage)
+// The track's icon as a white silhouette in its cell, or the strip's letter without one.
+void drawStripIcon (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> cell, float letterPoints)
 {
-    const auto& image = on ? onImage : offImage;
-    if (r.isEmpty() || !image.isValid())
-        return drawButton (g, r, text, on, onColour, onText);
-    g.setColour (on ? onColour : pal().app.trackButtons.muteSoloOff);
-    g.fillRoundedRectangle (r.toFloat(), 2.0f);
-    const juce::Graphics::ScopedSaveState save (g);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.setOpacity (1.0f);
-    g.drawImage (image, r.toFloat().reduced (0.3f), juce::RectanglePlacement::centred);
+    if (cell.isEmpty())
+        return;
+    if (c.icon.isValid())
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setColour (juce::Colours::white);
+        g.drawImage (c.icon, cell.toFloat(), juce::RectanglePlacement::centred, true);
+        return;
+    }
+    g.setColour (juce::Colour (0xffcdd7e5));
+    g.setFont (juce::Font (letterPoints));
+    g.drawText (c.isMaster ? "M" : "T", cell, juce::Justification::centred, false);
 }
 
 // A row of the strip's colour c: its dark background, the filled share and the text.
@@ -121,7 +112,8 @@ int rowOf (const ChannelVM& c) { return RowId::of (c).value; }
 
 // The pan slot with its centre line, the thumb at the position and the value
 // beside it, on whichever side leaves the thumb clear.
-void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r, juce::Colour colour)
+void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r, juce::Rectangle<int> section,
+                      juce::Colour colour)
 {
     const bool surround = !c.isMaster && c.surroundActive;
     const float v = juce::jlimit (-1.0f, 1.0f, surround ? c.surroundAzimuthDeg / 180.0f : c.pan);
@@ -145,9 +137,12 @@ void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int
         text = az == 0 ? juce::String ("C") : az >= 180 ? juce::String ("180")
                                                         : juce::String (c.surroundAzimuthDeg < 0.0f ? "L" : "R") + juce::String (az);
     }
-    const int labelWidth = std::min (24, std::max (r.getWidth() - 8, 0));
-    const auto label = v > 0.4f ? r.withTrimmedLeft (4).withWidth (labelWidth)
-                                : r.withTrimmedRight (4).removeFromRight (labelWidth);
+    if (section.isEmpty())
+        section = r;
+    const int labelWidth = std::min (24, std::max (section.getWidth() - 8, 0));
+    const juce::Rectangle<int> row (section.getX(), section.getY() + 6, section.getWidth(), std::max (0, section.getHeight() - 12));
+    const auto label = v > 0.4f ? row.withTrimmedLeft (4).withWidth (labelWidth)
+                                : row.withTrimmedRight (4).removeFromRight (labelWidth);
     g.setColour (juce::Colour (0xffd6dfec));
     g.setFont (juce::Font (9.0f));
     g.drawText (text, label, juce::Justification::centred, false);
@@ -331,7 +326,7 @@ void MixerPanel::Canvas::drawScope (juce::Graphics& g, juce::Rectangle<int> area
     g.setGradientFill (juce::ColourGradient::vertical (top, (float)area.getY(), top.withMultipliedBrightness (0.6f),
                                                        (float)area.getBottom()));
     g.fillRect (area);
-    g.setColour (p.border.panel);
+    g.setColour (juce::Colour (0x662b3446));
     g.drawRect (area, 1);
     const int w = area.getWidth() - 4, innerHeight = area.getHeight() - 4;
     if (w < 4 || innerHeight < 8 || !owner.readLevelHistory)
@@ -410,8 +405,18 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     {
         g.setColour (juce::Colour (0xffe9f1ff));
         g.setFont (juce::Font (11.0f));
-        g.drawText ("Inserts", l.insertsHeader.withTrimmedLeft (2), juce::Justification::centredLeft, true);
-        drawButton (g, l.addInsert, "+", false, {}, {});
+        auto title = l.insertsHeader.withTrimmedLeft (2).withWidth (std::max (0, l.insertsHeader.getWidth() - 20));
+        if (!l.insertsOverflow.isEmpty())
+            title.setRight (std::max (title.getX(), l.insertsOverflow.getX()));
+        g.drawText ("Inserts", title, juce::Justification::centredLeft, true);
+        if (!l.addInsert.isEmpty())
+        {
+            g.setColour (colour.brighter (0.25f).withAlpha (0.95f));
+            g.fillRoundedRectangle (l.addInsert.toFloat(), 2.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.85f));
+            g.setFont (juce::Font (11.0f, juce::Font::bold));
+            g.drawText ("+", l.addInsert, juce::Justification::centred, false);
+        }
     }
     for (size_t k = 0; k < l.insertSlots.size(); ++k)
     {
@@ -422,18 +427,6 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             if (ins.kind == slot.kind && ins.slotIndex == slot.slotIndex)
                 vm = &ins;
         const bool active = vm == nullptr || vm->active;
-        if (const auto& image = owner.stripImages[active ? 0 : 1]; image.isValid())
-        {
-            const juce::Graphics::ScopedSaveState save (g);
-            g.setOpacity (0.95f);
-            g.drawImage (image, power.bounds.toFloat(), juce::RectanglePlacement::centred);
-        }
-        else
-        {
-            // Without the images the state still shows: a lit or dark dot.
-            g.setColour (active ? p.accent.tertiary : p.text.muted.darker());
-            g.fillEllipse (power.bounds.toFloat());
-        }
         g.setColour (colour.darker (0.65f).withAlpha (0.52f));
         g.fillRoundedRectangle (slot.bounds.toFloat(), 2.0f);
         if (vm != nullptr && vm->kind != InsertKind::MidiEffect && vm->mix > 0.0f)
@@ -443,8 +436,14 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             g.fillRoundedRectangle (slot.bounds.toFloat().withWidth ((float)juce::roundToInt (slot.bounds.getWidth() * vm->mix)),
                                     2.0f);
         }
-        g.setColour (active ? juce::Colour (0xffeef4ff) : p.text.muted);
-        g.setFont (juce::Font (10.0f));
+        if (const auto& image = owner.stripImages[active ? 0 : 1]; image.isValid())
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.setOpacity (0.95f);
+            g.drawImage (image, power.bounds.toFloat(), juce::RectanglePlacement::centred);
+        }
+        g.setColour (juce::Colour (0xffeef4ff));
+        g.setFont (juce::Font (11.0f));
         g.drawText (vm != nullptr ? vm->label : juce::String(), slot.bounds.reduced (3, 0), juce::Justification::centredLeft, true);
     }
     drawMoreLabel (g, l.insertsOverflow, (int)(c.inserts.size() - l.insertSlots.size()));
@@ -493,7 +492,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         }
         else
         {
-            paintPanControl (g, c, l.pan, colour);
+            paintPanControl (g, c, l.pan, l.panSection, colour);
         }
     }
     if (!l.surroundButton.isEmpty())
@@ -510,12 +509,21 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
 
     // Buttons.
     const auto& b = p.app.trackButtons;
-    drawButton (g, l.mute, "M", c.mute, b.muteOn, b.muteOnText);
-    drawButton (g, l.solo, "S", c.solo, b.soloOn, b.soloOnText);
+    if (l.collapsed)
+    {
+        // The narrow column's buttons share one off look.
+        drawToggleButton (g, l.mute, "M", c.mute, b.muteOn, buttonOff, buttonTextOn, buttonTextOff);
+        drawToggleButton (g, l.solo, "S", c.solo, b.soloOn, buttonOff, buttonTextOn, buttonTextOff);
+    }
+    else
+    {
+        drawToggleButton (g, l.mute, "M", c.mute, b.muteOn, b.muteSoloOff, b.muteOnText, b.muteSoloOffText);
+        drawToggleButton (g, l.solo, "S", c.solo, b.soloOn, b.muteSoloOff, b.soloOnText, b.muteSoloOffText);
+    }
     Virodad::drawRecordArmButton (g, l.arm.toFloat(), c.armed, false, 2.0f);
     // A collapsed strip's monitor button reads "L" (listen) where an expanded one reads "I".
-    drawImageButton (g, l.monitor, l.collapsed ? "L" : "I", c.monitor, p.accent.primary, juce::Colours::black,
-                     owner.stripImages[2], owner.stripImages[3]);
+    drawToggleButton (g, l.monitor, l.collapsed ? "L" : "I", c.monitor, monitorOn, buttonOff, buttonTextOn, buttonTextOff,
+                      owner.stripImages[2], owner.stripImages[3]);
 
     // The meter's dB scale, on the meter's own mapping: lines across the bars
     // (a multichannel master's span bars and scale, without numbers).
@@ -537,23 +545,28 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
                         false);
         }
     }
-    paintFader (g, c, l.fader);
+    drawFader (g, l.fader, c.volume, makeFaderRange (c.isMaster), colour);
     drawMarkDots (g, c, l);
 
     // Name row.
-    if (c.icon.isValid() && !l.icon.isEmpty())
-        g.drawImage (c.icon, l.icon.reduced (3).toFloat(), juce::RectanglePlacement::centred);
+    if (l.collapsed)
+        drawStripIcon (g, c, l.icon, 8.0f);
+    else
+        drawStripIcon (g, c, l.icon.isEmpty() ? l.icon : juce::Rectangle<int> (l.icon.getX() + 3, l.icon.getY() + 3, 16, l.icon.getHeight() - 6), 9.0f);
     g.setColour (c.dimmed ? text : juce::Colours::white.withAlpha (0.95f));
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
     if (l.collapsed)
     {
         juce::Graphics::ScopedSaveState save (g);
+        g.setFont (juce::Font (11.0f, juce::Font::bold));
         const auto r = l.name.toFloat();
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, r.getCentreX(), r.getCentreY()));
-        g.drawText (c.name, r.withSizeKeepingCentre (r.getHeight(), r.getWidth()), juce::Justification::centred, true);
+        g.drawFittedText (c.name, r.withSizeKeepingCentre (r.getHeight(), r.getWidth()).toNearestInt(), juce::Justification::centred, 1);
     }
     else
+    {
+        g.setFont (juce::Font (12.0f, juce::Font::bold));
         g.drawFittedText (c.name, l.name, juce::Justification::centredLeft, 1, 1.0f);
+    }
     if (!l.speakerLayout.isEmpty())
     {
         const auto b = l.speakerLayout.toFloat();
@@ -753,7 +766,7 @@ const juce::Image& MixerPanel::Canvas::barLetter (bool collapsed, int side, floa
                              std::max (1, juce::roundToInt (height * scale)), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        g.setColour (pal().text.label);
+        g.setColour (juce::Colour (0xffd6dfec));
         g.setFont (juce::Font (collapsed ? 7.0f : 8.0f));
         g.drawText (side == 0 ? "L" : "R", 0, 0, barLetterWidth, height, juce::Justification::centred, false);
     }
@@ -806,30 +819,4 @@ void MixerPanel::Canvas::drawMarkDots (juce::Graphics& g, const ChannelVM& c, co
         if ((marks & panAutomated) != 0)
             dot (l.pan.getRight() - 5, l.pan.getBottom() - 5, accent.tertiary);
     }
-}
-
-void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r)
-{
-    if (r.getWidth() < 6 || r.getHeight() <= 16)
-        return;
-    const auto colour = stripColourOf (c);
-    const auto taper = makeFaderRange (c.isMaster);
-    const float cx = (float) r.getCentreX();
-    const auto slot = juce::Rectangle<float> (cx - 3.0f, (float) r.getY(), 6.0f, (float) r.getHeight());
-    g.setColour (juce::Colour (0xff0a0d13));
-    g.fillRoundedRectangle (slot, 3.0f);
-    g.setColour (juce::Colour (0x16ffffff));
-    g.drawRoundedRectangle (slot.expanded (0.5f), 3.5f, 1.0f);
-    // The thumb's centre is where the gestures put it.
-    const int thumbTop = faderThumbY (r, Virodad::gainToTaperPosition (taper, c.volume)) - 8;
-    const float fillTop = (float) thumbTop + 8.0f, fillBottom = (float) r.getBottom() - 1.5f;
-    if (fillBottom - fillTop > 2.0f)
-    {
-        g.setColour (colour.withAlpha (0.6f));
-        g.fillRoundedRectangle ({cx - 1.5f, fillTop, 3.0f, fillBottom - fillTop}, 1.5f);
-    }
-    g.setColour (juce::Colour (0x66ffffff));
-    g.fillRect (cx - 4.0f, (float) faderThumbY (r, taper.unityPosition), 8.0f, 1.0f);
-    const float faceWidth = (float) std::max (r.getWidth() - 4, 8);
-    Virodad::drawShadowedPanel (g, {cx - faceWidth * 0.5f, (float) thumbTop, faceWidth, 16.0f}, colour.brighter (0.4f));
 }

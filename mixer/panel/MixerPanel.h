@@ -139,7 +139,6 @@ public:
         // once per palette and pixel scale: meter frames only copy them.
         const juce::Image& barLetter (bool collapsed, int side, float scale);
         void drawMarkDots (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
-        void paintFader (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> fader);
         void applyPointer (juce::Point<int> p);
         // 0 none, -1 the master, else the dragged track's id: found again after a rebuild.
         void setPressedChannel (juce::int64 channel) noexcept { drag.pressed = channel; }

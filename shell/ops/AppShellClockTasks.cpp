@@ -13,6 +13,8 @@
 #include "shell/AutomationWriteEngine.h"
 #include "shell/state/TabSetsState.h"
 #include "shell/state/ClockState.h"
+#include "shell/state/RackState.h"
+#include "rack/RackTabComponent.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/PluginEditorGuards.h"
@@ -387,6 +389,24 @@ void AppShell::uiTickFloatingWindows()
 
 void AppShell::uiTickMeters()
 {
+    // The rack's live readings: on every divided frame while its tab shows,
+    // on every eighth run while it is hidden.
+    if (rackState->rackTab != nullptr && rackState->rackPresenter != nullptr)
+    {
+        if (Virodad::isShowingCached (*rackState->rackTab))
+        {
+            rackState->rackHiddenCountdown = 0;
+            if (++rackState->rackFrameCount % juce::jmax (1, Virodad::animationDivider.load (std::memory_order_relaxed)) == 0)
+                refreshRackView();
+        }
+        else if (rackState->rackHiddenCountdown > 0)
+            --rackState->rackHiddenCountdown;
+        else
+        {
+            refreshRackView();
+            rackState->rackHiddenCountdown = 7;
+        }
+    }
     placeFreezePill();
     // The master view rests in silence; sound on the master or a play wakes it.
     if (auto* view = toolbar.outputVisualizer.get(); view != nullptr && !view->isTicking())

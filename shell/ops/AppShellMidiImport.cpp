@@ -284,7 +284,7 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
         Virodad::MidiImportOptions options;
         options.startBeat = 0.0;
         options.selectAndShow = true;
-        options.addTrack = [&shell] { return shell.addInstrumentTrackForImport(); };
+        options.createTrack = [&shell] { return shell.addInstrumentTrackForImport(); };
         shell.browserDropController->importMidiParts (specs, options, "Import MIDI File");
         shell.showContentTab();
     };

@@ -156,12 +156,12 @@ void AppShell::sendCrashReportInBackground (const juce::File& report)
                         return;
                     if (result.sent)
                     {
-                        write ("[Crash] report sent: " + report.getFullPathName());
+                        write ("[Crash] report sent: " + report.getFileName());
                         Virodad::ThemedDialog::showMessage (TRANS ("Crash report sent"),
                                                             TRANS ("Thank you - the report was sent."), shell);
                         return;
                     }
-                    write ("[Crash] report send FAILED: " + report.getFullPathName() + " | " + result.error);
+                    write ("[Crash] report send FAILED: " + report.getFileName() + " | " + result.error);
                     Virodad::ThemedDialog::showMessageWithDetails (TRANS ("Crash report not sent"),
                                                                    Virodad::StartupSteps::crashNotSentText (report),
                                                                    result.error, shell);

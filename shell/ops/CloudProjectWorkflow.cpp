@@ -204,10 +204,10 @@ void CloudProjectWorkflow::wireSessionCallbacks()
         runCollabAfterLoadHook();
     };
     s.onPeerJoined = [this] (const VirodadCollab::Peer& peer)
-    { pushToast (peerDisplayName (peer) + " joined", VirodadCollab::parseCollabColour (peer.color)); };
+    { pushToast (peerDisplayName (peer) + " joined", Virodad::parseCollabColour (peer.color)); };
     s.onPeerLeft = [this] (const VirodadCollab::Peer& peer)
     {
-        pushToast (peerDisplayName (peer) + " left", VirodadCollab::parseCollabColour (peer.color));
+        pushToast (peerDisplayName (peer) + " left", Virodad::parseCollabColour (peer.color));
         collabPresence.erase (peer.connId);
         refreshOverlays();
     };
@@ -268,7 +268,7 @@ void CloudProjectWorkflow::wireSessionCallbacks()
         if (message.mine)
             return;
         const auto text = message.text.isEmpty() ? juce::String ("sent an attachment") : message.text;
-        pushToast (message.author + ": " + text, VirodadCollab::parseCollabColour (message.color));
+        pushToast (message.author + ": " + text, Virodad::parseCollabColour (message.color));
     };
     s.onChatHistory = [] {};
     s.onError = [this] (const juce::String&, const juce::String& message)

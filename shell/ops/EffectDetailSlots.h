@@ -46,6 +46,14 @@ juce::String recorderSourceName (const VirodadStore::AppState& state, int trackI
 // gives way to the fallback, the plug-in's name; any other stays as it is.
 juce::String slotDisplayName (const juce::String& slotName, const juce::String& fallback);
 
+// A slot that never had a name gets one before a window is keyed by it: a
+// master slot the name of its stored twin, else a fresh unique one.
+template <typename Slot> void nameUnnamedSlot (Slot& slot, const juce::String& storedName)
+{
+    if (slot.uid.isEmpty())
+        slot.uid = storedName.isNotEmpty() ? storedName : juce::Uuid().toString();
+}
+
 // "Track 2 FX 1: EQ" or "Master FX 1: EQ".
 juce::String effectDetailTitle (const EffectSlotPlace& place, const juce::String& effectName);
 } // namespace Virodad

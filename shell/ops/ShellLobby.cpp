@@ -66,7 +66,7 @@ LobbyProjectCard ShellLobby::makeProjectCard (const VirodadCollab::LobbyClient::
     card.ownerId = e.ownerId;
     card.title = e.title;
     card.ownerLabel = e.ownerName.isNotEmpty() ? e.ownerName : localPart (e.ownerEmail);
-    card.colour = VirodadCollab::identityColour (e.ownerId.isNotEmpty() ? e.ownerId : e.ownerEmail, accentColour);
+    card.colour = Virodad::identityColour (e.ownerId.isNotEmpty() ? e.ownerId : e.ownerEmail, accentColour);
     card.genreLabel = e.genre.isNotEmpty() ? e.genre : juce::String ("Project");
     card.bpm = e.bpm > 0 ? e.bpm : 120;
     card.description = e.description;
@@ -95,7 +95,7 @@ LobbyOnlineRow ShellLobby::makeOnlineRow (const VirodadCollab::LobbyRealtimeClie
     LobbyOnlineRow row;
     row.name = user.nick.isNotEmpty() ? user.nick : juce::String ("user");
     row.tagline = user.tagline;
-    row.colour = VirodadCollab::identityColour (user.userId.isNotEmpty() ? user.userId : user.nick, accentColour);
+    row.colour = Virodad::identityColour (user.userId.isNotEmpty() ? user.userId : user.nick, accentColour);
     row.statusKind = user.status == "producing" ? 1 : user.status == "idle" ? 2 : 0;
     static const char* const kindTexts[] = {"Online", "Producing", "Idle"};
     row.statusText = user.activity.isNotEmpty() ? user.activity : juce::String (kindTexts[row.statusKind]);
@@ -111,7 +111,7 @@ LobbyChatRow ShellLobby::makeChatRow (const VirodadCollab::LobbyRealtimeClient::
     row.author = m.author;
     if (m.userId.isNotEmpty())
     {
-        const auto c = VirodadCollab::identityColour (m.userId, accentColour);
+        const auto c = Virodad::identityColour (m.userId, accentColour);
         row.colourText = juce::String::formatted ("#%02x%02x%02x", c.getRed(), c.getGreen(), c.getBlue());
     }
     else

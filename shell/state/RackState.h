@@ -32,8 +32,10 @@ struct ShellRackState
     std::unique_ptr<EffectSelectionHost> effectSelectionHost;
     std::unique_ptr<Rack::RackPresenter> rackPresenter;
     std::unique_ptr<RackRuntimeReadings> rackRuntime;
-    UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
-    int rackTaskTicks = 0;
+    // The meters task's rack refresh: frames counted while the tab shows,
+    // runs left until the next refresh while it is hidden.
+    int rackFrameCount = 0;
+    int rackHiddenCountdown = 0;
     bool rackChainBypassed = false, rackShowsMaster = false;
     // Editors of plug-ins dropped from the browser, opened once the track (or
     // track and slot) holds the plug-in.

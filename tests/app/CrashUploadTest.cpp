@@ -65,6 +65,8 @@ private:
             lastBody = juce::String::fromUTF8 (static_cast<const char*> (received.getData()) + lastHeaders.length() + 4,
                                                (int) received.getSize() - lastHeaders.length() - 4);
             ++requests;
+            if (status == 0)
+                continue; // hang up without an answer
             if (delayMs > 0)
                 juce::Thread::sleep (delayMs);
             const juce::String reply = "HTTP/1.1 " + juce::String (status) + " Status\r\nContent-Length: "
@@ -207,8 +209,40 @@ TEST_F (CrashUploadTest, ServerWithAnUntrustedCertificateGetsNothing)
 
     EXPECT_FALSE (result.sent);
     EXPECT_EQ (result.httpStatus, 0);
+    EXPECT_EQ (result.error, "WinHttpSendRequest failed: 0x2f8f (12175) - A security error occurred");
     EXPECT_FALSE (serverLog.loadFileAsString().contains ("POST /crash-report"));
     folder.getFile().deleteRecursively();
+}
+
+TEST_F (CrashUploadTest, ErrorCodesReadAsTheWindowsTextsDo)
+{
+    EXPECT_EQ (winHttpErrorText (0), "");
+    EXPECT_EQ (winHttpErrorText (12007), "0x2ee7 (12007) - The server name or address could not be resolved");
+    EXPECT_EQ (winHttpErrorText (12002), "0x2ee2 (12002) - The operation timed out");
+    EXPECT_EQ (winHttpErrorText (99999), "0x1869f (99999)");
+}
+
+// Failures without an answer name the step of the exchange that failed and its error text.
+TEST_F (CrashUploadTest, NoAnswerNamesTheStepThatFailed)
+{
+    int closedPort = 0;
+    {
+        juce::StreamingSocket probe;
+        for (closedPort = 18700; closedPort < 18800 && !probe.createListener (closedPort, "127.0.0.1"); ++closedPort)
+        {
+        }
+    }
+    setUploadSettings ({"http://127.0.0.1:" + juce::String (closedPort) + "/crash-report", "t"});
+    auto result = uploadReport (sampleReport, "Virodad", "0.1.0", {});
+    EXPECT_FALSE (result.sent);
+    EXPECT_EQ (result.error, "WinHttpSendRequest failed: 0x2efd (12029) - A connection with the server could not be established");
+
+    LocalApiServer hangsUp (0);
+    setUploadSettings ({hangsUp.url(), "t"});
+    result = uploadReport (sampleReport, "Virodad", "0.1.0", {});
+    EXPECT_FALSE (result.sent);
+    EXPECT_EQ (result.httpStatus, 0);
+    EXPECT_EQ (result.error, "WinHttpReceiveResponse failed: 0x2f78 (12152) - The server returned an invalid or unrecognized response");
 }
 
 TEST_F (CrashUploadTest, StartupUploadAppendsItsRecord)

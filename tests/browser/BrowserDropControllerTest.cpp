@@ -305,6 +305,35 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
              EXPECT_FALSE (h.calls.contains ("select 1")) << "not asked to select and show";
          },
          "Import MIDI File"},
+        {"the options' createTrack makes each new track instead of addTrack, and -1 from it stops the import",
+         {Kind::Instrument},
+         [] (Harness& h, const juce::File&)
+         {
+             Virodad::MidiImportOptions options;
+             options.selectAndShow = false;
+             int asked = 0;
+             options.createTrack = [&h, &asked]
+             {
+                 if (++asked > 1)
+                     return -1;
+                 h.store.dispatch (S::AddTrackAction{(int) Kind::Instrument, -1, h.store.nextEntityId(), {}, {}, -1,
+                                                     S::makeActionUndoInfo ("Add track", true, false)});
+                 h.calls.add ("created");
+                 return (int) h.state().tracks.size() - 1;
+             };
+             const auto made = h.drops->importMidiParts ({Harness::part ("One", 2), Harness::part ("Two", 1)}, options,
+                                                         "Import MIDI File");
+             EXPECT_EQ (made, 1);
+             EXPECT_EQ (asked, 2);
+         },
+         [] (Harness& h, const juce::File&)
+         {
+             ASSERT_EQ (h.state().tracks.size(), 2u);
+             EXPECT_EQ (h.calls.indexOf ("created"), 0) << "the callback made the track";
+             EXPECT_EQ (h.state().tracks[1].name, "One");
+             EXPECT_EQ (h.clipsOn (1).size(), 1u);
+         },
+         "Import MIDI File"},
         {"notes clip file on a drums track becomes steps", {Kind::Instrument, Kind::Drums},
          [notesClip] (Harness& h, const juce::File&) { EXPECT_TRUE (h.drops->importClipFileOnTrack (1, notesClip, 2.0)); },
          [] (Harness& h, const juce::File&)

@@ -7,13 +7,13 @@ using namespace VirodadCollab;
 
 TEST (CollabStatus, ColourRules)
 {
-    EXPECT_EQ (parseCollabColour ("#10a0ff").getARGB(), 0xff10a0ffu);
-    EXPECT_EQ (parseCollabColour ("10a0ff").getARGB(), 0xff10a0ffu);
-    EXPECT_EQ (parseCollabColour ("#fff"), juce::Colours::grey);
-    EXPECT_EQ (parseCollabColour (""), juce::Colours::grey);
+    EXPECT_EQ (Virodad::parseCollabColour ("#10a0ff").getARGB(), 0xff10a0ffu);
+    EXPECT_EQ (Virodad::parseCollabColour ("10a0ff").getARGB(), 0xff10a0ffu);
+    EXPECT_EQ (Virodad::parseCollabColour ("#fff"), juce::Colours::grey);
+    EXPECT_EQ (Virodad::parseCollabColour (""), juce::Colours::grey);
     const auto accent = juce::Colour (0xff3a7bd5);
-    const auto a = identityColour ("alice", accent), b = identityColour ("bob", accent);
-    EXPECT_EQ (a, identityColour ("alice", accent));
+    const auto a = Virodad::identityColour ("alice", accent), b = Virodad::identityColour ("bob", accent);
+    EXPECT_EQ (a, Virodad::identityColour ("alice", accent));
     EXPECT_NE (a, b);
     EXPECT_NEAR (std::fmod (a.getHue() - accent.getHue() + 1.5f, 1.0f) - 0.5f, 0.0f, 15.0f / 360.0f + 1e-3f);
     EXPECT_GE (a.getSaturation(), 0.27f);

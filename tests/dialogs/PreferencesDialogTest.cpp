@@ -185,6 +185,30 @@ TEST (PreferencesWindow, WorkersOffAndLanguageReportOnce)
     w.settle();
 }
 
+// Stored playhead modes outside their lists show the fallback choice; a
+// choice stores its number and reports it.
+TEST (PreferencesWindow, PlayheadModesShowTheirFallbacksAndStoreTheChosenNumbers)
+{
+    Window w;
+    w.settings.stopPlayheadMode = 7;
+    w.settings.followPlayheadMode = 5;
+    w.settings.hooks.followPlayheadMode = [&w] (const int& m) { w.calls.add ("follow " + juce::String (m)); };
+    w.settings.hooks.stopPlayheadMode = [&w] (const int& m) { w.calls.add ("stop " + juce::String (m)); };
+    w.open();
+    w.show ("arrangementInteraction");
+    auto& follow = w.row<ThemedChoicePropertyComponent> (1);
+    auto& stop = w.row<ThemedChoicePropertyComponent> (2);
+    EXPECT_EQ (follow.getCombo().getText(), "Page - jump a screen at the edge");
+    EXPECT_EQ (stop.getCombo().getText(), "Back to where playback started, then the start");
+    EXPECT_TRUE (w.calls.isEmpty()) << "showing a page is no edit";
+
+    w.choose (follow.getCombo(), 3);
+    w.choose (stop.getCombo(), 4);
+    EXPECT_EQ (w.calls, juce::StringArray ({"follow 2", "stop 3"}));
+    EXPECT_EQ (w.dialog->getSettings().followPlayheadMode, 2);
+    EXPECT_EQ (w.dialog->getSettings().stopPlayheadMode, 3);
+}
+
 TEST (PreferencesWindow, ADawPresetStaysChosenAfterThePageRebuildsAndAnEditMakesItCustom)
 {
     Window w;

@@ -96,7 +96,7 @@ TEST_F (UpdateDialog, StartUpShowsTheDialogUnlessSkippedAndSkipRemembersTheVersi
 {
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
-    auto* window = showUpdateAvailableDialog (update ("2.6.0.0", false));
+    auto* window = showUpdateDialogUnlessSkipped (update ("2.6.0.0", false));
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getName(), "Update Available");
     EXPECT_TRUE (window->isCurrentlyModal());
@@ -108,8 +108,8 @@ TEST_F (UpdateDialog, StartUpShowsTheDialogUnlessSkippedAndSkipRemembersTheVersi
     EXPECT_EQ (skipped.loadFileAsString(), "2.6.0.0"); // no line end
 
     // Skipped from now on, unless it is critical.
-    EXPECT_EQ (showUpdateAvailableDialog (update ("2.6.0.0", false)), nullptr);
-    auto* required = showUpdateAvailableDialog (update ("2.6.0.0", true));
+    EXPECT_EQ (showUpdateDialogUnlessSkipped (update ("2.6.0.0", false)), nullptr);
+    auto* required = showUpdateDialogUnlessSkipped (update ("2.6.0.0", true));
     ASSERT_NE (required, nullptr);
     EXPECT_EQ (required->getName(), "Required Update Available");
     juce::Component::SafePointer<juce::DialogWindow> second (required);

@@ -24,7 +24,7 @@ TEST (PianoRollEditor, SelectionNotifiesItsHookThenRefreshesThenTellsTheChange)
     container.replaceNotesFromJson (juce::JSON::parse ("[{\"note\":60},{\"note\":62},{\"note\":64}]"));
     const int before = roll.getRefreshCount();
     roll.setSelection ({2, 7, -1, 0});
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{2, 0})); // indices past the list are dropped
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 2})); // ascending; indices past the list are dropped
     roll.notifySelectionChanged();
     EXPECT_EQ (events.joinIntoString ("; "),
                "selection 2 refreshes " + juce::String (before) + "; changed refreshes " + juce::String (before + 1));

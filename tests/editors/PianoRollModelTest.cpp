@@ -117,6 +117,16 @@ TEST (PianoRollLoading, MidiSequencesPairTheirNotesAndOpenOnesLastAQuarterBeat)
     EXPECT_TRUE (roll.getSelectedNotes().empty());
 }
 
+// A selection handed over in any order (a stored clip view, a tool's result)
+// is held ascending, without repeats or indices past the notes.
+TEST (PianoRollSelection, AHandedOverSelectionIsHeldAscending)
+{
+    PianoRollComponent roll;
+    roll.setNotes ({note (60, 0.0, 1.0), note (62, 1.0, 2.0), note (64, 2.0, 3.0), note (65, 3.0, 4.0)});
+    roll.setSelection ({3, 1, 3, 9, -1, 0});
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1, 3}));
+}
+
 TEST (PianoRollGhosts, GhostClipsPairTheirNotesAndAreDrawnOnlyWhenShown)
 {
     const auto ghost = PianoRollComponent::makeGhostClip (

@@ -1162,6 +1162,26 @@ TEST_F (EditorRules, TapeAndVinylLabelsAreStyled)
     }
 }
 
+namespace
+{
+struct VelocityCurveProcessorFeed
+{
+    VelocityCurveProcessorFeed()
+    {
+        p.prepareToPlay (48000.0);
+        p.applyPendingState();
+    }
+    void play (int count, int velocity)
+    {
+        juce::MidiBuffer b;
+        for (int i = 0; i < count; ++i)
+            b.addEvent (juce::MidiMessage::noteOn (1, 40 + i % 40, (juce::uint8) velocity), i);
+        p.processMidi (b, 120.0, 0.0, 512);
+    }
+    VelocityCurveMidiProcessor p;
+};
+} // namespace
+
 TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
 {
     VelocityCurveMidiProcessor p;
@@ -1178,16 +1198,43 @@ TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
     e.pollProcessorHits (&p, 1000); // binding only records the count
     play (30, 100);
     e.pollProcessorHits (&p, 1000);
-    EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveMidiEffect::maxMarkers);
+    EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveEditor::maxHits);
     EXPECT_NEAR (e.curve.recentHits.back().inputVelocity, 100.0f / 127.0f, 1e-6f);
-    e.tickMarkers (1000 + 419);
-    EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveMidiEffect::maxMarkers);
-    e.tickMarkers (1000 + 420);
+    e.curve.tickHits (1000 + 419);
+    EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveEditor::maxHits);
+    e.curve.tickHits (1000 + 420);
     EXPECT_TRUE (e.curve.recentHits.empty());
     e.setBypassed (true);
     play (3, 90);
     e.pollProcessorHits (&p, 2000);
     EXPECT_TRUE (e.curve.recentHits.empty());
+}
+
+// Collapsed, the panel shows only its header: the curve, the hint and Reset go, and the curve's marks
+// with them; Reset wears the device panels' button look.
+TEST_F (EditorRules, ACollapsedVelocityCurveShowsNoBody)
+{
+    VelocityCurveProcessorFeed feed;
+    VelocityCurveMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    EXPECT_EQ (&e.resetButton.getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance());
+    e.pollProcessorHits (&feed.p, 1000);
+    feed.play (2, 127);
+    e.pollProcessorHits (&feed.p, 1000);
+    ASSERT_EQ (e.curve.recentHits.size(), 2u);
+    EXPECT_TRUE (e.curve.isHitTimerRunning());
+
+    e.setCollapsed (true);
+    e.setBounds (0, 0, 40, 320);
+    EXPECT_FALSE (e.curve.isVisible());
+    EXPECT_FALSE (e.hint.isVisible());
+    EXPECT_FALSE (e.resetButton.isVisible());
+    EXPECT_TRUE (e.curve.recentHits.empty());
+    EXPECT_FALSE (e.curve.isHitTimerRunning());
+
+    e.setCollapsed (false);
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    EXPECT_TRUE (e.curve.isVisible() && e.hint.isVisible() && e.resetButton.isVisible());
 }
 
 TEST_F (EditorRules, MidiMonitorKeepsItsViewSettings)

@@ -9,6 +9,7 @@
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
+#include "widgets/NeutralPanKnobColours.h"
 #include "widgets/NoteNaming.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,24 @@ TEST (AnalogDrumsVoiceStrip, MuteIsAnEditSoloIsNotAndKnobsWriteTheVoice)
     EXPECT_EQ (b.engine->voiceNote[1], 127);
     b.panel.tickNow();
     EXPECT_EQ (snare.noteButton.getButtonText(), "G9");
+}
+
+TEST (AnalogDrumsVoiceStrip, AStripShowsItsEqButtonAndAGreyPanKnobFromItsFirstPaint)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    AnalogDrumsVoiceStrip strip; // unbound, no callbacks yet
+    strip.setSize (60, AnalogDrumsVoiceStrip::fullHeight);
+    EXPECT_TRUE (strip.eqButton.isVisible());
+    EXPECT_FALSE (strip.eqButton.getBounds().isEmpty());
+
+    MappedKnob reference;
+    reference.customColours = [] {}; // keeps the colours it is given
+    applyNeutralPanKnobColours (reference);
+    for (const auto id : {juce::Slider::rotarySliderFillColourId, juce::Slider::rotarySliderOutlineColourId, juce::Slider::thumbColourId})
+        EXPECT_EQ (strip.panKnob.findColour (id), reference.findColour (id)) << id;
+    EXPECT_EQ (reference.findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffcccccc));
+    EXPECT_EQ (reference.findColour (juce::Slider::thumbColourId), juce::Colour (0xffcccccc).brighter (0.2f));
+    EXPECT_NE (strip.decayKnob.findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffcccccc));
 }
 
 TEST (AnalogDrumsPanel, APreviewFlashesTheStripAndAMutedSlotDoesNot)

@@ -744,3 +744,39 @@ TEST (MixerStripPaint, TheReadoutTakesTheTopRowAndTheScaleFiguresAreSmallAndDim)
             << "nothing below the 8-pixel box";
     }
 }
+
+// An insert row draws no power mark without its images, the add-insert button takes the strip's
+// colour, and a track without an icon shows its letter in the icon cell.
+TEST (MixerStripPaint, InsertRowsAndTheIconCellWithoutImages)
+{
+    Rig rig (2);
+    auto state = rig.state();
+    VirodadStore::EffectSlotState comp;
+    comp.isInternal = true;
+    comp.internalPluginId = "compressor";
+    state.tracks[0].effects = {comp};
+    rig.store.replaceState (state, true);
+    Panel p (rig);
+    p.vm.channels[0].icon = {};
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (canvas);
+    const auto& c = p.vm.channels[0];
+    const auto l = Virodad::Mixer::computeStripLayout (canvas.stripBounds (0), c, p.panel.stripMetrics());
+
+    ASSERT_EQ (l.insertPower.size(), 1u);
+    const auto power = l.insertPower[0].bounds;
+    EXPECT_LE (channelDifference (image.getPixelAt (power.getCentreX(), power.getCentreY()),
+                                  image.getPixelAt (power.getCentreX(), l.insertsArea.getBottom() - 3)), 2)
+        << "a power mark is drawn without the power images";
+
+    ASSERT_FALSE (l.addInsert.isEmpty());
+    const auto beside = image.getPixelAt (l.addInsert.getX() - 2, l.addInsert.getY() + 2);
+    const auto expected = beside.overlaidWith (c.colour.brighter (0.25f).withAlpha (0.95f));
+    EXPECT_LE (channelDifference (image.getPixelAt (l.addInsert.getX() + 2, l.addInsert.getY() + 2), expected), 3);
+
+    int closest = 255;
+    for (int y = l.icon.getY(); y < l.icon.getBottom(); ++y)
+        for (int x = l.icon.getX(); x < l.icon.getRight(); ++x)
+            closest = std::min (closest, channelDifference (image.getPixelAt (x, y), juce::Colour (0xffcdd7e5)));
+    EXPECT_LE (closest, 24) << "no letter in the icon cell";
+}

@@ -774,6 +774,44 @@ TEST_F (EditorWindowsFixture, AMovedDetailWindowIsWhereTheSameEffectOpensOnAnoth
     shell->closeAllEditorWindows();
 }
 
+// A built-in effect slot that never got a name is named when its window
+// opens, as a plug-in's slot is: a master slot takes its stored twin's name,
+// a track slot a fresh one, and the window is found again under that name.
+TEST_F (EditorWindowsFixture, ABuiltInSlotWithoutANameGetsOneWhenItsWindowOpens)
+{
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    store().dispatch (AddMasterEffectAction{true, "gain", "Gain", juce::Colour (0xff808080), {}, -1, {},
+                                            makeActionUndoInfo ("Add master effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return engine.getTrack (1)->effectSlots.size() == 1 && engine.masterEffectSlots.size() == 1; }));
+    const auto storedMasterName = store().getState().project.masterEffects[0].uid;
+    ASSERT_TRUE (storedMasterName.isNotEmpty());
+
+    struct Case
+    {
+        int track;
+        EffectSlot* slot;
+    };
+    for (const auto& c : {Case{1, engine.getTrack (1)->effectSlots[0]}, Case{-1, engine.masterEffectSlots[0]}})
+    {
+        c.slot->uid.clear();
+        shell->ensureEffectEditor (0, c.track);
+        const auto name = c.slot->uid;
+        if (c.track == -1)
+            EXPECT_EQ (name, storedMasterName);
+        else
+            EXPECT_EQ (name.length(), 32) << name;
+        const auto it = windows().effectWindows.find ({c.track, name});
+        ASSERT_NE (it, windows().effectWindows.end()) << c.track;
+        auto* first = it->second.window.get();
+        ASSERT_NE (dynamic_cast<Virodad::EffectDetailWindow*> (first), nullptr);
+        shell->ensureEffectEditor (0, c.track);
+        EXPECT_EQ (c.slot->uid, name);
+        EXPECT_EQ (windows().effectWindows.find ({c.track, name})->second.window.get(), first) << "one window per slot";
+    }
+    shell->closeAllEditorWindows();
+}
+
 // A built-in effect's window holds the whole of its view inside its frame.
 TEST_F (EditorWindowsFixture, ADetailWindowHoldsItsWholeViewInsideItsFrame)
 {

@@ -3,6 +3,7 @@
 // the main window builds it.
 
 #include "app/CrashReporter.h"
+#include "Common/AppLog.h"
 #include "app/CrashUpload.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
@@ -227,13 +228,18 @@ TEST_F (HelpWindowsTest, ThePreviousRunsCrashReportIsOfferedOnceAndSentOnlyOnAYe
     const auto newer = folder.getChildFile ("Virodad_Crash_9.log");
     ASSERT_TRUE (newer.replaceWithText (report + "Send offered: no\r\nReport sent: no\r\n"));
     newer.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto appLog = folder.getSiblingFile ("crash-sent.txt");
+    Virodad::AppLog::setLogFile (appLog);
     shell->offerPreviousCrashReportIfAny();
     auto* offer = DialogTest::lastOpened<OkCancel>();
     ASSERT_NE (offer, nullptr);
     offer->okButton.triggerClick();
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return windowNamed ("Crash report sent") != nullptr; }));
+    Virodad::AppLog::setLogFile (previousLog);
     EXPECT_TRUE (server.received().isNotEmpty());
     EXPECT_TRUE (newer.loadFileAsString().contains ("=== STARTUP PROMPT UPLOAD ==="));
+    EXPECT_TRUE (appLog.loadFileAsString().contains (": [Crash] report sent: Virodad_Crash_9.log")) << appLog.loadFileAsString();
     CrashReporter::setUploadSettings (saved);
 }
 

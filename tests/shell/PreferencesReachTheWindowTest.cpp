@@ -9,6 +9,7 @@
 #include "widgets/ColorPickerPopup.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/ShortcutRegistry.h"
+#include "theme/ThemePalette.h"
 #include "shell/PreferencesFromMenu.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,40 @@ TEST_F (PreferencesReachTheWindow, PickButtonsShowTheChosenColourUnderSoftBlackT
             juce::PNGImageFormat().writeImageToStream (image, out);
         }
     }
+}
+
+// A playhead colour only tried in the picker (hovered, never chosen) shows at
+// once but is not the preference: it is not stored, so no later save keeps it.
+TEST_F (PreferencesReachTheWindow, APlayheadColourOnlyPreviewedIsShownButNotStored)
+{
+    auto& dialog = preferences ("theme");
+    const int storedSource = shell->settingsValues().playheadColorSource;
+    const auto storedCustom = shell->settingsValues().playheadCustomColor;
+    auto* row = dialog.findRow<Virodad::PreferenceRows::PlayheadColorPropertyComponent>();
+    ASSERT_NE (row, nullptr);
+    auto* popup = row->showColorPopup();
+    ASSERT_NE (popup, nullptr);
+    const juce::Colour tried (0xff3a9f41);
+    ASSERT_TRUE (popup->onColourPreview);
+    popup->onColourPreview (0, tried);
+    EXPECT_EQ (ThemePalette::instance().playheadColour(), tried) << "the preview shows at once";
+    if (auto* box = popup->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    pumpMessages (10);
+    EXPECT_EQ (shell->settingsValues().playheadColorSource, storedSource);
+    EXPECT_EQ (shell->settingsValues().playheadCustomColor, storedCustom);
+    ThemePalette::setPlayheadColour (0, {}); // the palette is the process's
+}
+
+// The recording page names the rate the engine runs at, even before an
+// audio device of the machine answers for it.
+TEST_F (PreferencesReachTheWindow, TheRecordingPageNamesTheEnginesSampleRate)
+{
+    auto& dialog = preferences ("sampleRecording");
+    juce::String notes;
+    for (int i = 0; auto* note = dialog.findRow<Virodad::PreferenceRows::PreferencesNotePropertyComponent> (i); ++i)
+        notes << note->currentText() << "\n";
+    EXPECT_TRUE (notes.contains ("Current device rate: 48000 Hz")) << notes;
 }
 } // namespace
 

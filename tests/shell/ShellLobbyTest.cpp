@@ -72,7 +72,7 @@ TEST (ShellLobbyRecords, CardsRowsAndChatFollowTheirRules)
     EXPECT_EQ (card.previewFileName, "latest-export.mp3");
     EXPECT_EQ (card.durationSeconds, 61);
     EXPECT_EQ (card.date, 55);
-    EXPECT_EQ (card.colour, VirodadCollab::identityColour ("ana@example.org", accent));
+    EXPECT_EQ (card.colour, Virodad::identityColour ("ana@example.org", accent));
     EXPECT_GE (card.coverSeed, 0);
     EXPECT_LT (card.coverSeed, 100000);
     entry.ownerId = "u9";
@@ -85,7 +85,7 @@ TEST (ShellLobbyRecords, CardsRowsAndChatFollowTheirRules)
     EXPECT_EQ (card.genreLabel, "House");
     EXPECT_EQ (card.bpm, 124);
     EXPECT_EQ (card.date, 77);
-    EXPECT_EQ (card.colour, VirodadCollab::identityColour ("u9", accent));
+    EXPECT_EQ (card.colour, Virodad::identityColour ("u9", accent));
 
     const std::tuple<const char*, const char*, int, const char*> statuses[] = {
         {"producing", "", 1, "Producing"}, {"idle", "", 2, "Idle"}, {"away", "", 0, "Online"}, {"idle", "mixing", 2, "mixing"}};

@@ -293,6 +293,20 @@ INSTANTIATE_TEST_SUITE_P (
         CurveCase{"double click on a handle", 2, {}, true, {0, third, twoThirds, 1}, {0, 0.6f, twoThirds, 1}},
         CurveCase{"double click beside the handles", -1, {}, true, {0, third, twoThirds, 1}, {0, third, twoThirds, 1}}));
 
+// Inner points closer than the two margins allow: the left bound wins, so a point never passes its left neighbour.
+TEST (VelocityCurveEditor, CrossingBoundsKeepThePointRightOfItsLeftNeighbour)
+{
+    VelocityCurveEditor editor;
+    editor.setBounds (0, 0, 236, 130);
+    editor.pointX = {0.0f, 0.02f, 0.06f, 1.0f};
+    editor.pointY = {0.0f, 0.6f, 0.7f, 1.0f};
+    const auto plot = editor.plotArea();
+    editor.mouseDown (mouseEventOn (editor, editor.pointPosition (1), left));
+    ASSERT_EQ (editor.getDraggedPoint(), 1);
+    editor.mouseDrag (mouseEventOn (editor, {plot.getX() + plot.getWidth() * 0.9f, plot.getCentreY()}, left));
+    EXPECT_NEAR (editor.pointX[1], 0.05f, 1e-5f);
+}
+
 TEST (VelocityCurveEditor, DisabledIgnoresTheMouseAndADiagonalCurveHasNoFill)
 {
     VelocityCurveEditor editor;

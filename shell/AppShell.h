@@ -27,6 +27,9 @@ class AppShell final : public juce::Component,
                        private juce::Timer
 {
 public:
+    // The toolbar labels' look, by the shell's name for it.
+    using RawFontLookAndFeel = ::RawFontLookAndFeel;
+
     // The command line's files and switches, in the order the main window passes them.
     AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, const juce::String& instrumentFile,
               const juce::String& effectFile, const juce::String& midiFile, bool autoplay,
@@ -1170,7 +1173,7 @@ public:
     void runAfterDialogDismissal (std::function<void()> callback);
     Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept;
     // The save command's cloud branch, the dialog and opening a cloud project.
-    void saveCloudProject();
+    void saveProjectToCloud();
     void saveProjectToCloudAs();
     void openCloudProject (const juce::String& projectId, const juce::String& title);
     // The status line's cloud state; nothing while no cloud project was opened this run.

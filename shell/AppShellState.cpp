@@ -838,7 +838,7 @@ void AppShell::saveProject()
     // A cloud project saves to the cloud.
     if (cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty())
     {
-        saveCloudProject();
+        saveProjectToCloud();
         return;
     }
     if (!nativeDialogOpen && !shuttingDown && projectLifecycle != nullptr)

@@ -50,7 +50,7 @@ bool ShellControlHost::startCloudSaveAs (const juce::String& name, const juce::S
 
 bool ShellControlHost::startCloudSave (juce::String&)
 {
-    shell.saveCloudProject();
+    shell.saveProjectToCloud();
     return true;
 }
 

@@ -86,6 +86,8 @@ static bool contentMapsEqual (const ContentMap& a, const ContentMap& b)
     return true;
 }
 
+bool AppState::differsFrom (const AppState& other) const { return !(*this == other); }
+
 bool operator== (const AppState& a, const AppState& b)
 {
     return a.project == b.project && a.tracks == b.tracks && contentMapsEqual (a.contents, b.contents) &&

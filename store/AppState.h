@@ -67,6 +67,9 @@ struct AppState
         tracks.releaseEdits();
         contents.releaseEdits();
     }
+
+    // The store's no-change test: any compared field differs.
+    bool differsFrom (const AppState& other) const;
 };
 
 // automationValueSpace takes no part in the comparison.

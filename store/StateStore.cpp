@@ -151,7 +151,7 @@ bool StateStore::applyLocked (const Action& action, Notification& note)
     else if (transactionDepth == 0 && isMergeable (action) && canMergeWithLastEntry (action))
     {
         auto next = normalizeState (reduce (state, action));
-        if (next == state)
+        if (!next.differsFrom (state))
             return false;
 
         note.before = state;
@@ -167,7 +167,7 @@ bool StateStore::applyLocked (const Action& action, Notification& note)
     else
     {
         auto next = normalizeState (reduce (state, action));
-        if (next == state)
+        if (!next.differsFrom (state))
             return false;
 
         if (recordsUndo (action))

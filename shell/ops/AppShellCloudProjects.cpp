@@ -216,7 +216,7 @@ void ShellWindowOps::layoutCollabOverlays (AppShell& shell)
     }
 }
 
-void AppShell::saveCloudProject()
+void AppShell::saveProjectToCloud()
 {
     if (!shuttingDown)
         cloudProjects().saveProjectToCloud();

@@ -22,8 +22,9 @@ BlockLevels measureBlockLevels (const juce::AudioBuffer<float>& buffer, int numS
         const float gain = side == 0 ? gainLeft : gainRight;
         std::array<float, lanes> lo, hi, peak;
         std::array<double, lanes> squares;
-        lo.fill (data[0] * gain);
-        hi.fill (data[0] * gain);
+        // The extremes start at zero: a block of one sign still reaches the centre line.
+        lo.fill (0.0f);
+        hi.fill (0.0f);
         peak.fill (0.0f);
         squares.fill (0.0);
         int i = 0;

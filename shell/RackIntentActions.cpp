@@ -385,7 +385,7 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                 if (!slotExists (s, t, i.slotKind, i.slotIndex))
                     return {};
                 if (i.slotKind == RackSlotKind::Instrument && i.viewOnly)
-                    return single (SetInternalInstrumentStateAction{trackIndex, i.state, makeActionUndoInfo ("Update instrument view", false, false)});
+                    return single (SetInternalInstrumentVisualStateAction{trackIndex, i.state, makeActionUndoInfo ("Update instrument view", false, false)});
                 if (i.slotKind == RackSlotKind::Instrument)
                     return single (SetInternalInstrumentStateAction{trackIndex, i.state, undoable ("Update internal instrument", true)});
                 if (i.slotKind == RackSlotKind::MidiEffect)

@@ -363,7 +363,7 @@ Checkbox::~Checkbox()
     setLookAndFeel (nullptr);
 }
 
-OptionButton::OptionButton (const juce::String& text) : juce::TextButton (text)
+OptionButton::OptionButton (const juce::String& text) : MappedOptionButton (text)
 {
     setLookAndFeel (&InstrumentButtonLF::instance());
 }
@@ -389,18 +389,18 @@ void OptionButton::setValueFromMapping (double, double normalised, bool)
         onReset();
 }
 
-void OptionButton::mouseDown (const juce::MouseEvent& e)
+void MappedOptionButton::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (e.mods.isRightButtonDown())
     {
         showStandardContextMenu (menuPoint (*this), onReset);
         return;
     }
-    juce::TextButton::mouseDown (e);
+    juce::Button::mouseDown (e);
 }
 
 ToggleButton::ToggleButton (const juce::String& text, bool defaultState)
-    : juce::TextButton (text), defaultToggleState (defaultState)
+    : MappedToggleButton (text, defaultState)
 {
     setLookAndFeel (&InstrumentButtonLF::instance());
 }
@@ -420,11 +420,11 @@ void ToggleButton::setValueFromMapping (double, double normalised, bool)
     setToggleState (normalised >= 0.5, juce::sendNotificationAsync);
 }
 
-void ToggleButton::mouseDown (const juce::MouseEvent& e)
+void MappedToggleButton::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (e.mods.isRightButtonDown())
     {
-        juce::Component::SafePointer<ToggleButton> safe (this);
+        juce::Component::SafePointer<MappedToggleButton> safe (this);
         showStandardContextMenu (menuPoint (*this),
                                  [safe]
                                  {
@@ -433,6 +433,6 @@ void ToggleButton::mouseDown (const juce::MouseEvent& e)
                                  });
         return;
     }
-    juce::TextButton::mouseDown (e);
+    juce::Button::mouseDown (e);
 }
 } // namespace Virodad::ThemedControls

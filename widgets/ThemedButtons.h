@@ -101,35 +101,56 @@ public:
     ~Checkbox() override;
 };
 
+// A text button controller links can reach; a right click opens the
+// standard controller menu, whose "Reset" runs a copy of onReset.
+class MappedOptionButton : public juce::TextButton, public MappedControlHelpers::KeyboardMappedControl
+{
+public:
+    using juce::TextButton::TextButton;
+
+    std::function<void()> onReset;
+
+    juce::Component* getComponent() override { return this; }
+    void mouseDown (const juce::MouseEvent&) override;
+};
+
+// A text button controller links can reach; a right click opens the
+// standard controller menu, whose "Reset" puts back the default state.
+class MappedToggleButton : public juce::TextButton, public MappedControlHelpers::KeyboardMappedControl
+{
+public:
+    explicit MappedToggleButton (const juce::String& text = {}, bool defaultState = false)
+        : juce::TextButton (text), defaultToggleState (defaultState)
+    {
+    }
+
+    bool defaultToggleState;
+
+    juce::Component* getComponent() override { return this; }
+    void mouseDown (const juce::MouseEvent&) override;
+};
+
 // A push button that controller links can press: a value of a half or more
 // clicks it, below a half resets.
-class OptionButton : public juce::TextButton, public MappedControlHelpers::KeyboardMappedControl
+class OptionButton : public MappedOptionButton
 {
 public:
     explicit OptionButton (const juce::String& text = {});
     ~OptionButton() override;
 
-    std::function<void()> onReset;
-
-    juce::Component* getComponent() override { return this; }
     void applyRelativeChange (double amount, bool isPercent) override;
     void setValueFromMapping (double value, double normalised, bool useNormalised) override;
-    void mouseDown (const juce::MouseEvent&) override;
 };
 
 // An on/off button that controller links switch: a half or more is on.
-class ToggleButton : public juce::TextButton, public MappedControlHelpers::KeyboardMappedControl
+class ToggleButton : public MappedToggleButton
 {
 public:
     explicit ToggleButton (const juce::String& text = {}, bool defaultState = false);
     ~ToggleButton() override;
 
-    bool defaultToggleState;
-
-    juce::Component* getComponent() override { return this; }
     void applyRelativeChange (double amount, bool isPercent) override;
     void setValueFromMapping (double value, double normalised, bool useNormalised) override;
     double getNormalisedValue() const override { return getToggleState() ? 1.0 : 0.0; }
-    void mouseDown (const juce::MouseEvent&) override;
 };
 } // namespace Virodad::ThemedControls

@@ -266,28 +266,35 @@ int SlicerEngine::snapToZeroCrossing (int p) const noexcept
     return p;
 }
 
+// The caches are reserved for the largest list and only the message thread
+// touches them: they are refreshed under the lock and copied for the caller
+// after it is released, so a render block never waits on an allocation.
 std::vector<float> SlicerEngine::getNormalisedMarkers()
 {
-    const juce::SpinLock::ScopedTryLockType guard (sliceLock);
-    if (!guard.isLocked())
-        return markerCache;
-    markerCache.clear();
-    const int length = sample.getNumSamples();
-    if (sampleLoaded && length > 0)
     {
-        for (int i = 0; i < sliceCount; ++i)
-            markerCache.push_back ((float)sliceStarts[i] / (float)length);
-        markerCache.push_back (1.0f);
+        const juce::SpinLock::ScopedTryLockType guard (sliceLock);
+        if (guard.isLocked())
+        {
+            markerCache.clear();
+            const int length = sample.getNumSamples();
+            if (sampleLoaded && length > 0)
+            {
+                for (int i = 0; i < sliceCount; ++i)
+                    markerCache.push_back ((float)sliceStarts[i] / (float)length);
+                markerCache.push_back (1.0f);
+            }
+        }
     }
     return markerCache;
 }
 
 std::vector<bool> SlicerEngine::getReversedFlags()
 {
-    const juce::SpinLock::ScopedTryLockType guard (sliceLock);
-    if (!guard.isLocked())
-        return reversedCache;
-    reversedCache.assign (sliceReversed, sliceReversed + sliceCount);
+    {
+        const juce::SpinLock::ScopedTryLockType guard (sliceLock);
+        if (guard.isLocked())
+            reversedCache.assign (sliceReversed, sliceReversed + sliceCount);
+    }
     return reversedCache;
 }
 

@@ -368,7 +368,12 @@ VirodadCollab::CloudAssetClient* CloudProjectWorkflow::ensureCloudAssetClient()
 
 void CloudProjectWorkflow::tick()
 {
-    if (collabSession != nullptr && collabSession->isActive() && sampleSync != nullptr && isSignedIn())
+    if (collabSession == nullptr || !collabSession->isActive() || !isSignedIn())
+        return;
+    // The pass asks the blob store with the token of now: a sign-in renewed
+    // during the session must not wait for the next snapshot.
+    ensureCloudAssetClient();
+    if (sampleSync != nullptr)
         sampleSync->syncSampleAssets (now());
 }
 

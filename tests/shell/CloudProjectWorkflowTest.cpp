@@ -295,6 +295,48 @@ TEST_F (CloudProjectWorkflowTest, SignedOutDuringASessionNoSampleIsHashedOrRecor
     EXPECT_EQ (rest.requestCount(), requestsBefore);
 }
 
+// A sign-in renewed during a session: the sync pass itself hands the asset
+// client the new token, without waiting for the next snapshot.
+TEST_F (CloudProjectWorkflowTest, ASyncPassAsksTheBlobStoreWithTheCurrentToken)
+{
+    const auto kick = owner.project.getChildFile ("kick.wav");
+    ASSERT_TRUE (kick.replaceWithText ("RIFF kick sample bytes"));
+    auto state = VirodadStore::makeDefaultAppState (1);
+    state.contents.emplace (5120, sampleClip (5120, kick));
+    state.tracks[0].contentIds.push_back (5120);
+    owner.store.replaceState (VirodadStore::appStateFromVar (VirodadStore::appStateToVar (state)), true);
+    owner.workflow->saveProjectToCloudAs();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.toasts.contains ("Saved to cloud|FF4CAF50"); }));
+    VirodadTest::pumpMessages (20);
+
+    owner.token = "owner-secret-token-renewed";
+    const auto snare = owner.project.getChildFile ("snare.wav");
+    ASSERT_TRUE (snare.replaceWithText ("RIFF snare sample bytes"));
+    const auto snareHash = Virodad::sha256HexOfFile (snare);
+    auto withSnare = owner.store.getState();
+    withSnare.contents.emplace (6200, sampleClip (6200, snare));
+    withSnare.tracks[0].contentIds.push_back (6200);
+    owner.store.replaceState (withSnare, true);
+    const auto requestsBefore = rest.requestCount();
+
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            owner.clock += 2000;
+            owner.workflow->tick();
+            return owner.store.getState().contents.at (6200).sampleHash == snareHash;
+        }));
+    const auto requests = rest.requests();
+    int asked = 0;
+    for (size_t i = static_cast<size_t> (requestsBefore); i < requests.size(); ++i)
+        if (requests[i].path == "/v1/assets/blob/" + snareHash)
+        {
+            ++asked;
+            EXPECT_EQ (requests[i].header ("Authorization"), "Bearer owner-secret-token-renewed") << requests[i].verb;
+        }
+    EXPECT_GT (asked, 0);
+}
+
 TEST (CloudProjectWorkflowFailures, ARefusedCreateLeavesTheProjectLocal)
 {
     VirodadTest::TemporaryHome home;

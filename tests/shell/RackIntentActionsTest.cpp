@@ -1,6 +1,7 @@
 #include "shell/RackIntentActions.h"
 
 #include "store/StateStore.h"
+#include "store/ActionKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,23 @@ TEST (RackIntentActions, IntentsBecomeActionsUnderTheirLabels)
         EXPECT_EQ (plan.transaction, juce::String (c.transaction)) << c.what;
         EXPECT_EQ (labels (plan).joinIntoString ("|"), juce::String (c.labels)) << c.what;
     }
+}
+
+// An edit that only changes the instrument's view is the view-state action: no undo entry, never merged.
+TEST (RackIntentActions, AViewOnlyInstrumentEditIsTheViewStateAction)
+{
+    const auto s = project();
+    auto edit = slotIntent<SetInternalPluginStateIntent> (RackSlotKind::Instrument, 0);
+    edit.viewOnly = true;
+    AppClipboard clipboard;
+    const auto plan = planRackIntent (s, 1, edit, clipboard);
+    ASSERT_EQ (plan.actions.size(), 1u);
+    const auto& action = plan.actions[0];
+    EXPECT_EQ (VirodadStore::getActionTypeName (action), "SetInternalInstrumentVisualStateAction");
+    EXPECT_EQ (VirodadStore::getActionLabel (action), "Update instrument view");
+    const auto& undo = VirodadStore::getActionUndoInfo (action);
+    EXPECT_FALSE (undo.recordsUndo);
+    EXPECT_FALSE (undo.mergeable);
 }
 
 TEST (RackIntentActions, DeletesRunHighestFirstThroughTheStore)

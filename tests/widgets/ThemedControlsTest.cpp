@@ -2,6 +2,7 @@
 #include "widgets/ThemedComboBox.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,35 @@ TEST_F (ThemedControls, MappedButtonsFollowTheHalfWayPoint)
     option.setValueFromMapping (0.0, 0.2, true);
     option.applyRelativeChange (-1.0, false);
     EXPECT_EQ (resets, 2);
+}
+
+// The mapped button bases answer a right click with the controller menu; a
+// left press stays the button's own.
+TEST_F (ThemedControls, MappedButtonBasesOpenTheControllerMenuOnARightClick)
+{
+    OptionButton option ("Go");
+    ToggleButton toggle ("On", true);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto check = [&] (const char* name, auto& button)
+    {
+        button.setBounds (0, 0, 80, 24);
+        button.addToDesktop (0);
+        juce::PopupMenu::dismissAllActiveMenus();
+        button.mouseDown (pressAt (button, 10.0f, left));
+        VirodadTest::pumpMessages (20);
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << name;
+        button.mouseDown (pressAt (button, 10.0f, right));
+        VirodadTest::pumpMessages (20);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << name;
+        button.removeFromDesktop();
+    };
+    check ("option", static_cast<MappedOptionButton&> (option));
+    check ("toggle", static_cast<MappedToggleButton&> (toggle));
+    const MappedToggleButton& toggleBase = toggle;
+    EXPECT_TRUE (toggleBase.defaultToggleState);
+    const MappedOptionButton& optionBase = option;
+    EXPECT_EQ (optionBase.onReset, nullptr);
 }
 
 TEST_F (ThemedControls, ComboFollowsMappedValuesAndSteps)

@@ -143,6 +143,7 @@ def phrase_segment(index, phrase_start, notes, phonemize):
         if not phones:
             raise RequestError(400, "Could not derive English phonemes for a lyric note")
         phones = [p.upper() for p in phones]
+        # A held syllable repeats the lyric of the note just before it.
         text = (previous_lyric or note["lyric"] or "-") if note["extends"] else (note["lyric"] or "-")
         boundaries = note["boundaries"]
         if note["phonemes"] and len(boundaries) == len(note["phonemes"]) - 1 and len(phones) > 1:
@@ -160,8 +161,7 @@ def phrase_segment(index, phrase_start, notes, phonemize):
         else:
             tokens.append((note["duration"], text, "en_" + "-".join(phones), note["midi"], 3 if extends else 2))
         previous_token = phones
-        if note["lyric"]:
-            previous_lyric = note["lyric"]
+        previous_lyric = note["lyric"]
         cursor = note["start"] + note["duration"]
     return {
         "index": "virodad_%d" % index,

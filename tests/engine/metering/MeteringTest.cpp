@@ -1,6 +1,8 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
+#include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,40 @@ TEST (BlockLevels, ExtremesOfAOneSidedBlockReachZero)
             EXPECT_EQ (levels.maximum[(size_t)side], c.maximum) << c.value << " x " << c.gain;
         }
     }
+}
+
+// A held note of a DC instrument gives blocks of one sign: the waveform
+// history of the track and of the master keeps the centre line inside each
+// block's extremes (minimum 0, not the smallest sample).
+TEST (BlockLevels, AOneSignedBlockReachesZeroInTheTrackAndMasterHistory)
+{
+    HostAudioProcessor engine;
+    VirodadTest::EngineBuilder build (engine, rate, 128);
+    build.instrument (0, std::make_unique<VirodadTest::DcInstrument>());
+    build.notes (0, {{60, 127, 0.0, 64.0}});
+    build.graph();
+    build.play();
+    VirodadTest::renderBlocks (engine, 8);
+
+    for (const int row : {0, -1})
+    {
+        std::vector<LevelHistoryEntry> out;
+        engine.meterBank.readLevelHistory (row, 1, out);
+        ASSERT_EQ (out.size(), 1u) << "row " << row;
+        EXPECT_GT (out[0].maxLeft, 0.1f) << "row " << row;
+        EXPECT_GT (out[0].maxRight, 0.1f) << "row " << row;
+        EXPECT_EQ (out[0].minLeft, 0.0f) << "row " << row;
+        EXPECT_EQ (out[0].minRight, 0.0f) << "row " << row;
+    }
+
+    // And the other sign: the maximum stays at zero.
+    juce::AudioBuffer<float> negative (2, 64);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (negative.getWritePointer (ch), -0.5f, 64);
+    const auto levels = measureBlockLevels (negative, 64);
+    EXPECT_EQ (levels.maximum[0], 0.0f);
+    EXPECT_EQ (levels.minimum[1], -0.5f);
+    EXPECT_EQ (levels.peak[0], 0.5f);
 }
 
 TEST (MeterBallistics, CoefficientsFollowRateAndBlock)

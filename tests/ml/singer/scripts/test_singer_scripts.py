@@ -633,6 +633,11 @@ class Segments(unittest.TestCase):
         self.assertEqual(s["phoneme"], "en_S en_IH1 en_NG en_S-IH1-NG")
         self.assertEqual(s["note_type"], "2 3 3 3")
 
+    def test_an_extension_takes_the_lyric_of_the_note_just_before_it(self):
+        s = self.segment([self.note(0.0, 1.0, lyric="la"), self.note(1.0, 1.0, lyric="", extends=True),
+                          self.note(2.0, 1.0, lyric="", extends=True)])
+        self.assertEqual(s["text"], "la la -")
+
     def test_extending_first_note_is_an_ordinary_note(self):
         s = self.segment([self.note(0.0, 1.0, lyric="", extends=True)])
         self.assertEqual((s["phoneme"], s["note_type"], s["text"]), ("en_AA1", "2", "-"))

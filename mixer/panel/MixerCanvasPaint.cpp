@@ -395,6 +395,13 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             g.drawText ("FRONT", l.panSection.withHeight (std::min (9, l.panSection.getHeight())), juce::Justification::centred, false);
         }
     }
+    else
+    {
+        g.setColour (juce::Colour (0x662b3446));
+        for (const auto& area : {l.panSection, l.meterSection, l.nameRow, l.icon})
+            if (!area.isEmpty())
+                g.drawRect (area, 1);
+    }
 
     g.setColour (colour);
     g.fillRect (l.colourBand);

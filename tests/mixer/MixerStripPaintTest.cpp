@@ -780,3 +780,29 @@ TEST (MixerStripPaint, InsertRowsAndTheIconCellWithoutImages)
             closest = std::min (closest, channelDifference (image.getPixelAt (x, y), juce::Colour (0xffcdd7e5)));
     EXPECT_LE (closest, 24) << "no letter in the icon cell";
 }
+
+// A collapsed strip outlines its pan cell, its meter-and-fader area, its name cell and its icon cell.
+TEST (MixerStripPaint, ACollapsedStripOutlinesItsCells)
+{
+    Rig rig (2);
+    rig.store.dispatch (VirodadStore::SetAllMixerChannelsCollapsedAction{true, VirodadStore::makeActionUndoInfo ("test", false, false)});
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (canvas);
+    // A strip that is not selected: the selection ring covers the cells' edges.
+    size_t k = 0;
+    while (k < p.vm.channels.size() && p.vm.channels[k].selected)
+        ++k;
+    ASSERT_LT (k, p.vm.channels.size());
+    const auto l = Virodad::Mixer::computeStripLayout (canvas.stripBounds ((int) k), p.vm.channels[k], p.panel.stripMetrics());
+    ASSERT_TRUE (l.collapsed);
+    for (const auto& [cell, what] : {std::pair{l.nameRow, "name"}, std::pair{l.meterSection, "meters"}, std::pair{l.icon, "icon"}})
+    {
+        ASSERT_FALSE (cell.isEmpty()) << what;
+        const int y = cell.getY() + 1;
+        const auto inside = image.getPixelAt (cell.getX() + 1, y);
+        const auto edge = image.getPixelAt (cell.getX(), y);
+        EXPECT_LE (channelDifference (edge, inside.overlaidWith (juce::Colour (0x662b3446))), 3) << what;
+        EXPECT_GT (channelDifference (edge, inside), 2) << what << ": no outline";
+    }
+}

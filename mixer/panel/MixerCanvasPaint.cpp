@@ -362,8 +362,11 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
 {
     const auto& p = pal();
     const auto colour = stripColourOf (c);
-    // The strip is tinted by its track's colour over the canvas background.
-    g.setColour (p.background.gradientEnd);
+    // The strip is tinted by its track's colour over the canvas background
+    // (drawn here too: a cached body is opaque).
+    const auto canvasTop = p.app.pluginWindow.background;
+    g.setGradientFill (juce::ColourGradient::vertical (canvasTop, 0.0f, canvasTop.withMultipliedBrightness (0.6f),
+                                                       (float) getHeight()));
     g.fillRect (strip);
     g.setColour (colour.withAlpha (0.34f));
     g.fillRect (strip);

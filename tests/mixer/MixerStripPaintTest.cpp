@@ -806,3 +806,27 @@ TEST (MixerStripPaint, ACollapsedStripOutlinesItsCells)
         EXPECT_GT (channelDifference (edge, inside), 2) << what << ": no outline";
     }
 }
+
+// A strip is its colour at 0.34 over the canvas's own background, which darkens downwards.
+TEST (MixerStripPaint, AStripIsTintedOverTheCanvasBackground)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (canvas);
+    size_t k = 0;
+    while (k < p.vm.channels.size() && p.vm.channels[k].selected)
+        ++k;
+    ASSERT_LT (k, p.vm.channels.size());
+    const auto strip = canvas.stripBounds ((int) k);
+    const auto& c = p.vm.channels[k];
+    const auto top = ThemePalette::instance().app.pluginWindow.background;
+    const auto bottom = top.withMultipliedBrightness (0.6f);
+    // The strip's inner rim: inside its outline, outside every section.
+    const int x = strip.getX() + 1;
+    for (const int y : {strip.getY() + 40, strip.getCentreY(), strip.getBottom() - 40})
+    {
+        const auto under = top.interpolatedWith (bottom, (float) y / (float) canvas.getHeight());
+        EXPECT_LE (channelDifference (image.getPixelAt (x, y), under.overlaidWith (c.colour.withAlpha (0.34f))), 3) << "y " << y;
+    }
+}

@@ -15,22 +15,18 @@ struct PianoRollInteractionSettings
     int32_t bareClickEmpty = 0;       // "bareClickEmpty"
     int32_t dragEmpty = 0;            // "dragEmpty"
     int32_t momentaryPencilB = 0;     // "momentaryPencilB", a bool
-    int32_t doubleClickEmpty = 0;     // "doubleClickEmpty"
+    int32_t doubleClickEmpty = 1;     // "doubleClickEmpty": create, then drag the length
     int32_t doubleClickNote = 0;      // "doubleClickNote"
-    juce::String activePreset;        // "activePreset"
-    bool showVelocityLine = false;    // "showVelocityLine"
-    bool dimNotesByVelocity = false;  // "dimNotesByVelocity"
-    bool showNoteNames = false;       // "showNoteNames"
+    juce::String activePreset = "virodad"; // "activePreset"
+    bool showVelocityLine = true;     // "showVelocityLine"
+    bool dimNotesByVelocity = true;   // "dimNotesByVelocity"
+    bool showNoteNames = true;        // "showNoteNames"
 };
 
-// What the piano roll works with when no settings are given: double-click
-// creates a note, and the velocity line, velocity dimming and note names show.
+// What the piano roll works with when no settings are given: the defaults
+// above, which are those of the "virodad" preset.
 inline PianoRollInteractionSettings pianoRollDefaultInteraction()
 {
-    PianoRollInteractionSettings defaults;
-    defaults.doubleClickEmpty = 1; // create, then drag the length
-    defaults.activePreset = "virodad";
-    defaults.showVelocityLine = defaults.dimNotesByVelocity = defaults.showNoteNames = true;
-    return defaults;
+    return {};
 }
 } // namespace Virodad

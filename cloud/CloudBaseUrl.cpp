@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+// The product's API server; a build may point elsewhere with -DVIRODAD_CLOUD_BASE_URL="...".
+#ifndef VIRODAD_CLOUD_BASE_URL
+#define VIRODAD_CLOUD_BASE_URL "https://api.virodad.com"
+#endif
+
 namespace Virodad
 {
 juce::String getCloudBaseUrl()
@@ -9,7 +14,7 @@ juce::String getCloudBaseUrl()
     // getenv rather than JUCE's lookup: an empty value must still win.
     if (const char* value = std::getenv ("TAVLUNE_CLOUD_BASE_URL"))
         return juce::String::fromUTF8 (value);
-    return "https://api.virodad.com";
+    return VIRODAD_CLOUD_BASE_URL;
 }
 
 juce::String apiPlatformFamily()

@@ -133,6 +133,16 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
                     {"Volume", "Output level of the effect."},
                     {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."},
                     {"Sync", "Lock the rate to the project tempo instead of setting it in hertz."}});
+    // The knob captions: small and bold, in their own colour, over no background.
+    std::vector<juce::Label*> captions{rateCaption.get()};
+    for (const char* name : {"Depth", "Intensity", "Stereo Width", "Volume", "Vintage"})
+        captions.push_back (c.find (name)->label.get());
+    for (auto* caption : captions)
+        if (caption != nullptr)
+        {
+            MappedControlHelpers::styleLabel (*caption, caption->getText(), juce::Colours::transparentBlack, 8.0f, true);
+            caption->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        }
     const auto& mode = c.find ("Mode")->buttons;
     mode[0]->setTooltip ("Chorus mode - the swept signal is mixed with the dry one for the classic swirl.");
     mode[1]->setTooltip ("Vibrato mode - only the swept signal is heard, so the pitch wobbles instead.");

@@ -5,6 +5,7 @@
 #include "editors/pianoroll/VelocityEditorComponent.h"
 #include "engine/TrackContent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Virodad
@@ -38,11 +39,25 @@ void wirePianoRollAutomationLane (VelocityEditorComponent& lane, PianoRollCompon
                 return &l;
         return nullptr;
     };
+    // A clip's own curve lies inside the clip: a point placed or moved past
+    // either end sits on that end.
+    const auto withinClip = [h] (double beat)
+    {
+        auto* clip = h->shownClip ? h->shownClip() : nullptr;
+        const double length = clip != nullptr ? std::max (0.0, clip->lengthBeats) : 0.0;
+        return juce::jlimit (0.0, length, beat);
+    };
     lane.setAutomationPointHandlers (
-        [send] (const juce::String& id, double beat, float value)
-        { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::SetClipAutomationPointIntent{t, c, id, beat, value}); }); },
-        [send] (const juce::String& id, int index, double beat, float value)
-        { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::MoveClipAutomationPointIntent{t, c, id, index, beat, value}); }); },
+        [send, withinClip] (const juce::String& id, double beat, float value)
+        {
+            const double at = withinClip (beat);
+            send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::SetClipAutomationPointIntent{t, c, id, at, value}); });
+        },
+        [send, withinClip] (const juce::String& id, int index, double beat, float value)
+        {
+            const double at = withinClip (beat);
+            send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::MoveClipAutomationPointIntent{t, c, id, index, at, value}); });
+        },
         [send] (const juce::String& id, double beat, int index)
         { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::DeleteClipAutomationPointIntent{t, c, id, beat, index}); }); });
     lane.onSetAutomationCurve = [send] (const juce::String& id, int segment, float curve)

@@ -93,7 +93,8 @@ int AutomationLaneEditor::findSegmentAt (const AutomationLane* lane, juce::Point
             if (std::abs (valueToY (lane->valueAtBeat (beat), area) - p.y) <= tolerance)
                 return i;
         }
-        if (points[(size_t)i].shape == AutomationPoint::holdShape && std::abs (p.x - b.x) <= tolerance &&
+        // A held segment's riser is hit from its own side only: right of it the next segment starts.
+        if (points[(size_t)i].shape == AutomationPoint::holdShape && p.x <= b.x && b.x - p.x <= tolerance &&
             p.y >= std::min (a.y, b.y) - tolerance && p.y <= std::max (a.y, b.y) + tolerance)
             return i;
     }

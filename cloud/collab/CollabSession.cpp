@@ -847,7 +847,7 @@ bool CollabSession::hasUnsyncedWork() const
            && (loading || resyncPending || !client.allSendsSettled() || publishPending || requestedPending);
 }
 
-void CollabSession::requestCloudSave()
+void CollabSession::requestCloudSave (const juce::String&)
 {
     if (!active || !client.isOpen())
     {

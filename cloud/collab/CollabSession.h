@@ -133,8 +133,9 @@ public:
     bool applyWithoutBroadcast (const VirodadStore::Action& action);
     void setOfflineEditsAllowed (bool allowed) { offlineEditsAllowed = allowed; }
 
-    // The user saved the shared project: a checkpoint is written.
-    void requestCloudSave();
+    // The user saved the shared project: a checkpoint is written. The project
+    // id is the caller's; the session saves the project it is joined to.
+    void requestCloudSave (const juce::String& projectId);
     void tryCheckpoint();
     // Live, with sends not yet acknowledged or a snapshot exchange under way.
     bool hasUnsyncedWork() const;

@@ -144,7 +144,13 @@ bool SampleEditorContainer::pitchEditsBlocked() const
     if (waveform->getViewMode() != WaveformComponent::pitchMode || shownContour == nullptr)
         return true;
     const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip();
-    return clip == nullptr || clip->processingSignature() != analysedSignature;
+    if (clip == nullptr || clip->processingSignature() != analysedSignature)
+        return true;
+    // An analysis of this audio not yet taken in: its notes replace these.
+    juce::int64 identity = 0;
+    juce::String signature;
+    pitchKeyFor (*clip, identity, signature);
+    return pitchInFlight.contains (juce::String (identity) + "|" + signature);
 }
 
 bool SampleEditorContainer::nudgeSelectedPitchNotes (int direction)

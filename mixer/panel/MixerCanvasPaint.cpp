@@ -362,8 +362,11 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
 {
     const auto& p = pal();
     const auto colour = stripColourOf (c);
-    // The strip is tinted by its track's colour over the canvas background.
-    g.setColour (p.background.gradientEnd);
+    // The strip is tinted by its track's colour over the canvas background
+    // (drawn here too: a cached body is opaque).
+    const auto canvasTop = p.app.pluginWindow.background;
+    g.setGradientFill (juce::ColourGradient::vertical (canvasTop, 0.0f, canvasTop.withMultipliedBrightness (0.6f),
+                                                       (float) getHeight()));
     g.fillRect (strip);
     g.setColour (colour.withAlpha (0.34f));
     g.fillRect (strip);
@@ -394,6 +397,13 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             g.setFont (juce::Font (7.0f));
             g.drawText ("FRONT", l.panSection.withHeight (std::min (9, l.panSection.getHeight())), juce::Justification::centred, false);
         }
+    }
+    else
+    {
+        g.setColour (juce::Colour (0x662b3446));
+        for (const auto& area : {l.panSection, l.meterSection, l.nameRow, l.icon})
+            if (!area.isEmpty())
+                g.drawRect (area, 1);
     }
 
     g.setColour (colour);

@@ -190,6 +190,7 @@ void layoutCollapsed (StripLayout& l, R strip, const ChannelVM& c, const StripMe
     l.colourBand = takeBottom (area, 5);
     auto nameCell = takeBottom (area, 76);
     l.name = {strip.getX() + 4, nameCell.getY() + 2, std::max (0, strip.getWidth() - 8), std::min (72, nameCell.getHeight())};
+    l.nameRow = nameCell; // the cells the painter outlines
     l.icon = takeBottom (area, 18);
     if (m.showScopes)
         l.scope = area.removeFromTop (std::min (area.getHeight() / 3, 50));
@@ -214,11 +215,13 @@ void layoutCollapsed (StripLayout& l, R strip, const ChannelVM& c, const StripMe
     }
     area.removeFromTop (std::min (4, area.getHeight()));
     const auto knobCell = area.removeFromTop (std::min (42, area.getHeight()));
+    l.panSection = knobCell;
     if (knobCell.getHeight() >= 38)
         l.pan = {strip.getX() + 5, knobCell.getY() + 4, strip.getWidth() - 10, 34};
     if (area.getHeight() > 8)
     {
         auto meterArea = area.withTrimmedTop (4).withTrimmedBottom (4);
+        l.meterSection = meterArea;
         const int faderWidth = std::min (strip.getWidth() - 8, 16);
         l.fader = {strip.getRight() - 4 - faderWidth, meterArea.getY(), faderWidth, meterArea.getHeight()};
         auto bars = meterArea.withLeft (strip.getX() + 4).withRight (l.fader.getX() - 2);

@@ -421,7 +421,7 @@ void CloudProjectWorkflow::saveProjectToCloud()
     }
     if (collabSession->getClient().getState() == ConnectionState::live)
     {
-        collabSession->requestCloudSave();
+        collabSession->requestCloudSave (cloudProjectId);
         setStatus ("Saving to cloud...");
         return;
     }

@@ -488,7 +488,7 @@ TEST_F (CollabSessionTest, ARolledBackEditReleasesTheCheckpointItHeldBack)
     owner.session.acquireHardLock ("track/0");
     dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{0, 0.2f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
     ASSERT_FALSE (editor.session.getClient().allSendsSettled());
-    editor.session.requestCloudSave();
+    editor.session.requestCloudSave ("project 1");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
     EXPECT_FALSE (editor.session.isResyncPending());
     // Well inside the 2 s retry period of the requested checkpoint.
@@ -591,7 +591,7 @@ TEST_F (CollabSessionTest, CheckpointsAtTheirSizeLimits)
     for (auto s : {786432, 800000, 700000, 786432})
     {
         size = s;
-        owner.session.requestCloudSave();
+        owner.session.requestCloudSave ("project 1");
     }
     ASSERT_EQ (warnings.size(), 2u);
     EXPECT_EQ (warnings[0], std::make_pair (juce::int64 (786432), juce::int64 (1048576)));
@@ -603,7 +603,7 @@ TEST_F (CollabSessionTest, CheckpointsAtTheirSizeLimits)
         done (true, "h" + juce::String ((int)uploaded.size()));
     };
     size = CollabSession::snapshotHardCap;
-    owner.session.requestCloudSave();
+    owner.session.requestCloudSave ("project 1");
     ASSERT_EQ (uploaded.size(), 1u);
     EXPECT_EQ (uploaded[0], CollabSession::snapshotHardCap);
     // A retry at the same point re-sends the reference without uploading again.
@@ -614,7 +614,7 @@ TEST_F (CollabSessionTest, CheckpointsAtTheirSizeLimits)
     EXPECT_GT (server.received.size(), refs);
     size = CollabSession::snapshotHardCap + 1;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !owner.session.hasUnsyncedWork(); }));
-    owner.session.requestCloudSave();
+    owner.session.requestCloudSave ("project 1");
     EXPECT_EQ (uploaded.size(), 1u);
     EXPECT_EQ (failures, 1);
 }

@@ -33,6 +33,7 @@ TEST (PianoRollInteractionPresets, SixPresetsReplaceEveryFieldAndAnUnknownIdChan
     EXPECT_EQ (s.activePreset, "virodad");
     EXPECT_EQ (s.doubleClickEmpty, 1);
     EXPECT_TRUE (sameFields (Virodad::pianoRollDefaultInteraction(), presets[0].settings)) << "the defaults are the preset's";
+    EXPECT_TRUE (sameFields (PianoRollInteractionSettings{}, presets[0].settings)) << "a new record holds the preset's values";
 
     const auto before = s;
     EXPECT_FALSE (Virodad::applyPianoRollInteractionPreset (s, ""));

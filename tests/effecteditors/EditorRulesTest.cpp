@@ -1401,6 +1401,26 @@ TEST_F (EditorRules, ViberRateCaptionStaysWhenSynced)
     EditorTest::saveShot (e, "viber_synced");
 }
 
+// The viber's six knob captions are its small bold ones, over no background.
+TEST_F (EditorRules, ViberCaptionsAreSmallAndBold)
+{
+    ViberInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    const juce::StringArray captions{"Rate", "Depth", "Intensity", "Width", "Volume", "Vintage"};
+    juce::StringArray seen;
+    for (auto* child : e.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && captions.contains (label->getText()))
+        {
+            seen.add (label->getText());
+            EXPECT_FLOAT_EQ (label->getFont().getHeight(), 8.0f) << label->getText();
+            EXPECT_TRUE (label->getFont().isBold()) << label->getText();
+            EXPECT_TRUE (label->findColour (juce::Label::backgroundColourId).isTransparent()) << label->getText();
+        }
+    for (const auto& text : captions)
+        EXPECT_TRUE (seen.contains (text)) << text;
+    EditorTest::saveShot (e, "viber_captions");
+}
+
 // The read-out is white in its bold 11 px font whatever the amount.
 TEST_F (EditorRules, PitchReadoutIsWhiteAndBold)
 {

@@ -780,3 +780,53 @@ TEST (MixerStripPaint, InsertRowsAndTheIconCellWithoutImages)
             closest = std::min (closest, channelDifference (image.getPixelAt (x, y), juce::Colour (0xffcdd7e5)));
     EXPECT_LE (closest, 24) << "no letter in the icon cell";
 }
+
+// A collapsed strip outlines its pan cell, its meter-and-fader area, its name cell and its icon cell.
+TEST (MixerStripPaint, ACollapsedStripOutlinesItsCells)
+{
+    Rig rig (2);
+    rig.store.dispatch (VirodadStore::SetAllMixerChannelsCollapsedAction{true, VirodadStore::makeActionUndoInfo ("test", false, false)});
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (canvas);
+    // A strip that is not selected: the selection ring covers the cells' edges.
+    size_t k = 0;
+    while (k < p.vm.channels.size() && p.vm.channels[k].selected)
+        ++k;
+    ASSERT_LT (k, p.vm.channels.size());
+    const auto l = Virodad::Mixer::computeStripLayout (canvas.stripBounds ((int) k), p.vm.channels[k], p.panel.stripMetrics());
+    ASSERT_TRUE (l.collapsed);
+    for (const auto& [cell, what] : {std::pair{l.nameRow, "name"}, std::pair{l.meterSection, "meters"}, std::pair{l.icon, "icon"}})
+    {
+        ASSERT_FALSE (cell.isEmpty()) << what;
+        const int y = cell.getY() + 1;
+        const auto inside = image.getPixelAt (cell.getX() + 1, y);
+        const auto edge = image.getPixelAt (cell.getX(), y);
+        EXPECT_LE (channelDifference (edge, inside.overlaidWith (juce::Colour (0x662b3446))), 3) << what;
+        EXPECT_GT (channelDifference (edge, inside), 2) << what << ": no outline";
+    }
+}
+
+// A strip is its colour at 0.34 over the canvas's own background, which darkens downwards.
+TEST (MixerStripPaint, AStripIsTintedOverTheCanvasBackground)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (canvas);
+    size_t k = 0;
+    while (k < p.vm.channels.size() && p.vm.channels[k].selected)
+        ++k;
+    ASSERT_LT (k, p.vm.channels.size());
+    const auto strip = canvas.stripBounds ((int) k);
+    const auto& c = p.vm.channels[k];
+    const auto top = ThemePalette::instance().app.pluginWindow.background;
+    const auto bottom = top.withMultipliedBrightness (0.6f);
+    // The strip's inner rim: inside its outline, outside every section.
+    const int x = strip.getX() + 1;
+    for (const int y : {strip.getY() + 40, strip.getCentreY(), strip.getBottom() - 40})
+    {
+        const auto under = top.interpolatedWith (bottom, (float) y / (float) canvas.getHeight());
+        EXPECT_LE (channelDifference (image.getPixelAt (x, y), under.overlaidWith (c.colour.withAlpha (0.34f))), 3) << "y " << y;
+    }
+}

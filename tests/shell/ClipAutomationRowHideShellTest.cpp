@@ -5,6 +5,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
 #include "editors/PianoRollContainer.h"
+#include "store/json/AutomationLaneJson.h"
 
 #include <gtest/gtest.h>
 
@@ -84,5 +85,42 @@ TEST_F (ClipAutomationRowHide, TheRowsMenuHidesTheTracksRowsThroughTheShellAndTh
     header.onShowClipAutomationLane (1, modwheel);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.hasClipAutomationRow (modwheel); }, 3000));
     panel.onIntent = presenterSink;
+}
+} // namespace
+
+namespace
+{
+// A point of the clip's own curve, placed or dragged in the piano roll past
+// the clip's end (or before its start), sits on that end.
+TEST_F (ClipAutomationRowHide, APianoRollPointPastTheClipSitsOnItsEnd)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }, 5000));
+    pumpMessages (10);
+    auto& lane = *panel.getLane (1);
+    shell->setBottomPanelVisible (true);
+    doubleClickAt (lane, {3.0f * (float) panel.getPixelsPerBeat(), lane.getHeight() * 0.5f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getPianoRoll().getContent() == 417; }, 3000));
+
+    const auto points = [this]
+    {
+        std::vector<double> beats;
+        const auto lanes = VirodadStore::automationLanesFromVar (shell->getStore().getState().contents.at (417).clipAutomationData);
+        for (const auto& l : lanes)
+            if (l.parameterId == modwheel)
+                for (const auto& p : l.points)
+                    beats.push_back (p.beatPosition);
+        return beats;
+    };
+    auto& automation = shell->getPianoRoll().getLane();
+    ASSERT_TRUE (automation.onAddAutomationPoint);
+    automation.onAddAutomationPoint (modwheel, 9.0, 0.5f); // a 4-beat clip
+    pumpMessages (5);
+    EXPECT_EQ (points(), (std::vector<double>{0.0, 2.0, 4.0}));
+    ASSERT_TRUE (automation.onMoveAutomationPoint);
+    automation.onMoveAutomationPoint (modwheel, 0, 7.0, 0.5f);
+    pumpMessages (5);
+    EXPECT_EQ (points(), (std::vector<double>{2.0, 4.0, 4.0}));
 }
 } // namespace

@@ -153,6 +153,20 @@ TEST_F (LaneHost, RightClickDeletesAPointOrAsksForAMenu)
     EXPECT_EQ (shapeMenu, 0);
 }
 
+TEST_F (LaneHost, AHeldSegmentsRiserIsHitOnlyFromItsLeft)
+{
+    // Segment 0 holds 0.2 and rises at x 200; segment 1 runs flat at 0.8 (y 20) from there.
+    lane.points = {point (1.0, 0.2f, 0.0f, 1), point (2.0, 0.8f), point (4.0, 0.8f)};
+    int shapeMenu = -1;
+    editor.showSegmentShapeMenu = [&] (int segment, const AutomationLane*, const auto&, juce::Point<int>)
+    { shapeMenu = segment; };
+    press (208.0f, 20.0f, right); // 8 px right of the riser, on segment 1's line
+    EXPECT_EQ (shapeMenu, 1);
+    shapeMenu = -1;
+    press (193.0f, 50.0f, right); // 7 px left of the riser, half-way up
+    EXPECT_EQ (shapeMenu, 0);
+}
+
 TEST_F (LaneHost, DraggingABendHandleSolvesTheCurve)
 {
     // Segment 0 rises from 0.2 to 0.8; its bend handle sits at beat 1.5, value 0.5 (y 50).

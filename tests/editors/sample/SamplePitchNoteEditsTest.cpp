@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorFixture.h"
+#include "engine/pitch/PitchAnalysisCache.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,31 @@ TEST (SamplePitchNotes, NudgeDragAndResetReportTheirRecords)
     ASSERT_EQ (f.records.size(), 4u);
     EXPECT_TRUE (f.records.back().isVoid());
     EXPECT_FLOAT_EQ (f.note (0).offsetCents, 0.0f);
+}
+
+TEST (SamplePitchNotes, NoEditsWhileAnAnalysisOfTheShownAudioIsPending)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    // Other audio pushes the clip's contour out of the cache, so coming back
+    // to the pitch view analyses it again while the old notes still show.
+    for (int i = 0; i < (int)PitchAnalysisCache::capacity; ++i)
+        PitchAnalysisCache::instance().store (-1000 - i, "other", std::make_shared<Virodad::PitchContour>());
+    f.editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    f.editor.selectAllPitchNotes();
+    auto& commands = f.editor.getCommands();
+    EXPECT_FALSE (commands.execute ("sample.pitchNudgeUp").succeeded) << "the analysis has not been taken in yet";
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 0.0f);
+    EXPECT_TRUE (f.records.empty());
+
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (f.editor.isPitchAnalysisRunning() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    f.editor.selectAllPitchNotes();
+    EXPECT_TRUE (commands.execute ("sample.pitchNudgeUp").succeeded);
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 100.0f);
 }
 
 TEST (SamplePitchNoteMenu, ItemsFollowTheSelectionAndActOnIt)

@@ -108,7 +108,7 @@ TEST (SamplePitchNotes, NoEditsWhileAnAnalysisOfTheShownAudioIsPending)
         PitchAnalysisCache::instance().store (-1000 - i, "other", std::make_shared<Virodad::PitchContour>());
     f.editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
     f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     auto& commands = f.editor.getCommands();
     EXPECT_FALSE (commands.execute ("sample.pitchNudgeUp").succeeded) << "the analysis has not been taken in yet";
     EXPECT_FLOAT_EQ (f.note (0).offsetCents, 0.0f);
@@ -118,7 +118,7 @@ TEST (SamplePitchNotes, NoEditsWhileAnAnalysisOfTheShownAudioIsPending)
     while (f.editor.isPitchAnalysisRunning() && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    f.editor.selectAllPitchNotes();
+    f.editor.selectAllNotes();
     EXPECT_TRUE (commands.execute ("sample.pitchNudgeUp").succeeded);
     EXPECT_FLOAT_EQ (f.note (0).offsetCents, 100.0f);
 }

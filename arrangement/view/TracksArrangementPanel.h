@@ -160,6 +160,7 @@ public:
     void setTrackRows (const std::vector<TrackRow>& rows);
     // One row's header and lane values from the store (no intent).
     void setTrackHeaderValues (int track, const TrackRow& row);
+    // A seam for tests and the benchmark: the program hands a lane its clips through the view model.
     void setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips, juce::uint64 hash);
     void setMasterRow (bool collapsed, int height);
     void setTrackTypeFilter (int mask);

@@ -177,8 +177,7 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
         const float x0 = std::floor ((float) (loopStartBeat * z)), x1 = std::floor ((float) (loopEndBeat * z));
         if (x1 > 0.0f && x0 < w)
         {
-            const auto c = theme.accent.secondary;
-            g.setColour (c.withSaturation (std::min (1.0f, c.getSaturation() * 1.5f)).withAlpha (0.096f));
+            g.setColour (Virodad::loopRegionTint());
             g.fillRect (juce::jmax (0.0f, x0), 0.0f, juce::jmin (w, x1) - juce::jmax (0.0f, x0), h);
         }
     }

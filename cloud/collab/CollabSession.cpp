@@ -542,15 +542,9 @@ void CollabSession::sendContentDiff (const AppState& before, const AppState& aft
     }
     for (const auto& [id, clip] : after.contents)
     {
-        if (const auto old = before.contents.find (id); old != before.contents.end())
-        {
-            auto a = old->second, b = clip;
-            a.selected = b.selected = false;
-            a.selectedNoteIndices.clear();
-            b.selectedNoteIndices.clear();
-            if (a == b)
-                continue;
-        }
+        if (const auto old = before.contents.find (id);
+            old != before.contents.end() && contentsEqualIgnoringSelection (old->second, clip))
+            continue;
         VirodadStore::UpsertContentAction update{id, VirodadStore::contentStateToVar (clip),
                                                  VirodadStore::makeActionUndoInfoFor<VirodadStore::UpsertContentAction>()};
         update.undo.label = "Update clip";

@@ -125,11 +125,16 @@ ControlSession::Outcome ControlSession::handlePayload (const void* data, std::si
     }
     // Audio sent by the browser is the one request large enough to be worth timing.
     const auto method = message[propertyNames().method].toString();
-    if (method != "audio.importClip")
-        return handleMessage (message, hooks);
+    const bool logged = method == "audio.importClip";
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    hooks.log ("[WS CONTROL] handleMessage start: method=" + method + " payloadBytes=" + juce::String ((juce::int64) size));
+    if (logged)
+        hooks.log ("[WS CONTROL] handleMessage start: method=" + method + " payloadBytes=" + juce::String ((juce::int64) size));
+    const auto startTicks = juce::Time::getHighResolutionTicks();
     auto outcome = handleMessage (message, hooks);
+    outcome.loadMethod = method;
+    outcome.loadTicks = juce::Time::getHighResolutionTicks() - startTicks;
+    if (! logged)
+        return outcome;
     hooks.log ("[WS CONTROL] handleMessage done: method=" + method + " elapsedMs="
                + juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1));
     outcome.timedMethod = method;

@@ -46,6 +46,10 @@ public:
         // the caller logs the time to the sent reply from startedMs.
         juce::String timedMethod;
         double startedMs = 0.0;
+        // High-resolution ticks spent handling a parsed message, for the load
+        // statistics; negative when nothing is counted (invalid JSON).
+        juce::String loadMethod;
+        juce::int64 loadTicks = -1;
     };
 
     // The reply to one message payload (text or binary frame).

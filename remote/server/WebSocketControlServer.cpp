@@ -528,6 +528,8 @@ bool WebSocketControlServer::handleFrame (ClientConn& client, const WebSocketMes
         client.subscriptions = session.getSubscriptions();
     }
     client.monitorStreamSubscribed = session.isMonitorStreamSubscribed();
+    if (outcome.loadTicks >= 0)
+        addCommandTime (outcome.loadMethod.isEmpty() ? noMethod : outcome.loadMethod, outcome.loadTicks);
     if (outcome.authFailed)
     {
         ++client.authFailures;
@@ -584,15 +586,6 @@ bool WebSocketControlServer::flushPendingEvents (ClientConn& client)
 
 juce::var WebSocketControlServer::runCommand (const juce::String& method, const juce::var& params)
 {
-    const auto start = juce::Time::getHighResolutionTicks();
-    // Measured even when the handler throws: the time was spent.
-    struct Measure
-    {
-        ~Measure() { server.addCommandTime (name, juce::Time::getHighResolutionTicks() - start); }
-        WebSocketControlServer& server;
-        const juce::String& name;
-        juce::int64 start;
-    } measure {*this, method.isEmpty() ? noMethod : method, start};
     return commandHandler (method, params);
 }
 

@@ -61,7 +61,7 @@ public:
     int signInTimeLimitMs = 10000;      // from the upgrade to a successful sign-in
 
     static constexpr std::uint64_t maxMessageBytesBeforeAuth = 64 * 1024;
-    static constexpr std::uint64_t maxMessageBytesAfterAuth = 16 * 1024 * 1024;
+    static constexpr std::uint64_t maxMessageBytesAfterAuth = 64 * 1024 * 1024;
     static constexpr int topicIntervalMs = 50;
     static constexpr int maxQueuedMonitorFrames = 8;
     static constexpr int stuckWriteLimitMs = 2000;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <set>
 
 namespace Virodad
 {
@@ -93,6 +94,22 @@ TEST (ControlServerLoopback, TheBrowserAudioImportIsTimedInTheLog)
     }
     EXPECT_FALSE (f.log().contains ("method=transport.getState payloadBytes")) << f.log();
     EXPECT_FALSE (f.log().contains ("response sent: method=transport.getState")) << f.log();
+}
+
+// A signed-in client may send a message up to the 64 MiB cap: a large clip
+// sent by the browser is answered, not dropped.
+TEST (ControlServerLoopback, ASignedInClientsMessageOfTwentyMebibytesIsAnswered)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    const juce::String request = "{\"id\":\"big\",\"method\":\"audio.importClip\",\"params\":{\"data\":\""
+                                 + juce::String::repeatedString ("A", 20 << 20) + "\"}}";
+    ASSERT_TRUE (client.sendText (request));
+    const auto reply = client.readJson (20000);
+    EXPECT_EQ (reply["id"], juce::var ("big")) << f.log().getLastCharacters (400);
+    EXPECT_TRUE (static_cast<bool> (reply["ok"]));
 }
 
 // A client's CLOSE ends the connection unanswered: the server sends no close frame.
@@ -502,6 +519,28 @@ TEST (ControlServerLoopback, CommandLoadSharesCoverTheWindow)
     EXPECT_EQ (shares[0].first, "slow");
     EXPECT_NEAR (shares[0].second, 180.0 / elapsed, 0.08);
     EXPECT_TRUE (f.server.takeCommandLoadShares().empty());
+}
+
+// Every answered message counts towards its method's share, including the
+// ones the server answers itself; a message without a method counts apart.
+TEST (ControlServerLoopback, CommandLoadSharesCountServerAnsweredMessages)
+{
+    Fixture f;
+    f.server.commandHandler = [] (const juce::String&, const juce::var&) { return makeControlSuccess(); };
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    f.server.takeCommandLoadShares();
+    for (const char* text : {R"({"type":"hello"})", R"({"method":"state.subscribe","params":{"topics":["a"]}})",
+                             R"({"method":"work"})", "not json"})
+    {
+        client.sendText (text);
+        client.readJson();
+    }
+    std::set<juce::String> methods;
+    for (const auto& [method, share] : f.server.takeCommandLoadShares())
+        methods.insert (method);
+    EXPECT_EQ (methods, (std::set<juce::String> {"(no method)", "state.subscribe", "work"}));
 }
 
 TEST (ControlServerLoopback, WebUiAddressesListLoopbackFirst)

@@ -94,7 +94,7 @@ juce::var defaultDrummerState() { return sanitize ({}, drummerSettings); }
 
 juce::var defaultBassistState() { return sanitize ({}, bassistSettings); }
 
-juce::var sanitizeDrummerSettings (const juce::var& state) { return sanitize (state, drummerSettings); }
+juce::var normaliseDrummerState (const juce::var& state) { return sanitize (state, drummerSettings); }
 
-juce::var sanitizeBassistSettings (const juce::var& state) { return sanitize (state, bassistSettings); }
+juce::var normaliseBassistState (const juce::var& state) { return sanitize (state, bassistSettings); }
 } // namespace Virodad::Generators

@@ -144,7 +144,7 @@ juce::var generateDrummerNotes (double lengthBeats, int numerator, int denominat
 {
     if (!given.isObject() || !(lengthBeats > 0.0) || !std::isfinite (lengthBeats))
         return {};
-    const auto state = sanitizeDrummerSettings (given);
+    const auto state = normaliseDrummerState (given);
     const Grid grid (usableSpan (lengthBeats), numerator, denominator, state);
     const DrummerContext ctx (state, context);
     const double complexity = readJsonDouble (state, "complexity", 0.45);
@@ -339,7 +339,7 @@ juce::var generateBassistNotes (double lengthBeats, int numerator, int denominat
 {
     if (!given.isObject() || !(lengthBeats > 0.0) || !std::isfinite (lengthBeats))
         return {};
-    const auto state = sanitizeBassistSettings (given);
+    const auto state = normaliseBassistState (given);
     const Grid grid (usableSpan (lengthBeats), numerator, denominator, state);
     const double complexity = readJsonDouble (state, "complexity", 0.45);
     const double density = readJsonDouble (state, "rhythmDensity", 0.5);

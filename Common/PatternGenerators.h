@@ -41,7 +41,7 @@ struct GeneratedNote
 };
 
 // New objects with every setting at its default, in the stored key order.
-// Only tests call these; the program reaches the same defaults through sanitize*Settings.
+// Only tests call these; the program reaches the same defaults through normalise*State.
 juce::var defaultDrummerState();
 juce::var defaultBassistState();
 
@@ -49,8 +49,8 @@ juce::var defaultBassistState();
 // Anything but an object gives the defaults. The result is a new object: a
 // state object may be shared with earlier states (undo), so it is never
 // changed in place.
-juce::var sanitizeDrummerSettings (const juce::var& state);
-juce::var sanitizeBassistSettings (const juce::var& state);
+juce::var normaliseDrummerState (const juce::var& state);
+juce::var normaliseBassistState (const juce::var& state);
 
 // General MIDI drum hits over lengthBeats, bar by bar; void when the state is
 // not an object or the length is not above 0. context is void or an object

@@ -44,14 +44,14 @@ void regenerateGeneratedContent (ContentState& content, juce::int64 contentId, c
 
     if (content.generatorType == 1)
     {
-        content.generatorState = Virodad::Generators::sanitizeDrummerSettings (content.generatorState);
+        content.generatorState = Virodad::Generators::normaliseDrummerState (content.generatorState);
         const auto context = buildDrummerContext (previous, contentId, content, content.generatorState);
         content.notesData = Virodad::Generators::generateDrummerNotes (span, project.beatsPerBar, project.beatUnit,
                                                            content.generatorState, context);
     }
     else if (content.generatorType == 2)
     {
-        content.generatorState = Virodad::Generators::sanitizeBassistSettings (content.generatorState);
+        content.generatorState = Virodad::Generators::normaliseBassistState (content.generatorState);
         content.notesData = Virodad::Generators::generateBassistNotes (
             span, project.beatsPerBar, project.beatUnit, project.scaleRoot, project.scaleType, content.generatorState,
             generatorChords (project.harmonyChordEvents), generatorScaleChanges (project.harmonyScaleEvents),

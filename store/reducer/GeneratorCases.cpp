@@ -72,8 +72,8 @@ AppState reduceSetContentGeneratorConfig (const AppState& state, const SetConten
     case drummer:
     case bassist:
         configured.generatorState = action.generatorType == drummer
-                                        ? Virodad::Generators::sanitizeDrummerSettings (action.generatorState)
-                                        : Virodad::Generators::sanitizeBassistSettings (action.generatorState);
+                                        ? Virodad::Generators::normaliseDrummerState (action.generatorState)
+                                        : Virodad::Generators::normaliseBassistState (action.generatorState);
 
         if (regenerate)
             regenerateGeneratedContent (configured, action.contentId, state, state.project);

@@ -57,7 +57,7 @@ TEST (PatternGeneratorSettings, DrummerDefaultsForAnythingButAnObject)
     for (const auto& notAnObject :
          {juce::var(), juce::var (3), juce::var ("text"), juce::var (juce::Array<juce::var>())})
     {
-        const auto settings = sanitizeDrummerSettings (notAnObject);
+        const auto settings = normaliseDrummerState (notAnObject);
         ASSERT_TRUE (settings.isObject());
         EXPECT_EQ (settings.getDynamicObject()->getProperties().size(), (int)defaults.size());
         for (const auto& d : defaults)
@@ -90,7 +90,7 @@ TEST (PatternGeneratorSettings, DefaultStatesKeepTheStoredKeyOrder)
 
 TEST (PatternGeneratorSettings, DrummerValuesAreLimited)
 {
-    expectSanitized (sanitizeDrummerSettings, {
+    expectSanitized (normaliseDrummerState, {
                                                   {"complexity", -0.5, 0.0},
                                                   {"complexity", 0.3, 0.3},
                                                   {"complexity", 4.0, 1.0},
@@ -123,7 +123,7 @@ TEST (PatternGeneratorSettings, DrummerValuesAreLimited)
 
 TEST (PatternGeneratorSettings, BassistDefaultsAndLimits)
 {
-    const auto defaults = sanitizeBassistSettings ({});
+    const auto defaults = normaliseBassistState ({});
     const std::pair<const char*, double> expected[] = {
         {"complexity", 0.45}, {"intensity", 0.7}, {"rhythmDensity", 0.5}, {"register", 0.35},
         {"swing", 0.0},       {"fills", 0.2},     {"noteLength", 0.55},   {"feel", 0.0},
@@ -133,7 +133,7 @@ TEST (PatternGeneratorSettings, BassistDefaultsAndLimits)
     for (const auto& [key, value] : expected)
         EXPECT_DOUBLE_EQ ((double)defaults[key], value) << key;
 
-    expectSanitized (sanitizeBassistSettings, {
+    expectSanitized (normaliseBassistState, {
                                                   {"rhythmDensity", -1.0, 0.0},
                                                   {"rhythmDensity", 0.9, 0.9},
                                                   {"register", 3.0, 1.0},
@@ -154,15 +154,15 @@ TEST (PatternGeneratorSettings, ArgumentUntouchedOtherKeysKeptAndIdempotent)
     const auto given = object ({{"complexity", 9.0}, {"kitName", "808 kit"}});
     const auto before = given.clone();
 
-    const auto drummer = sanitizeDrummerSettings (given);
+    const auto drummer = normaliseDrummerState (given);
     EXPECT_TRUE (varDeepEquals (given, before));
     EXPECT_NE (drummer.getDynamicObject(), given.getDynamicObject());
     EXPECT_EQ (drummer["kitName"].toString(), "808 kit");
-    EXPECT_TRUE (varDeepEquals (sanitizeDrummerSettings (drummer), drummer));
+    EXPECT_TRUE (varDeepEquals (normaliseDrummerState (drummer), drummer));
 
-    const auto bassist = sanitizeBassistSettings (given);
+    const auto bassist = normaliseBassistState (given);
     EXPECT_TRUE (varDeepEquals (given, before));
-    EXPECT_TRUE (varDeepEquals (sanitizeBassistSettings (bassist), bassist));
+    EXPECT_TRUE (varDeepEquals (normaliseBassistState (bassist), bassist));
 }
 
 // ---------------------------------------------------------------------------
@@ -199,7 +199,7 @@ constexpr int hat = 42;
 
 juce::var drummer (std::initializer_list<std::pair<const char*, juce::var>> settings)
 {
-    return sanitizeDrummerSettings (object (settings));
+    return normaliseDrummerState (object (settings));
 }
 
 TEST (DrummerGenerator, NotesAreWellFormedAndInsideTheSpan)
@@ -338,7 +338,7 @@ TEST (DrummerGenerator, TheContextMovesThresholdsAndVelocitiesOnlyWhenActive)
 
 juce::var bassist (std::initializer_list<std::pair<const char*, juce::var>> settings)
 {
-    return sanitizeBassistSettings (object (settings));
+    return normaliseBassistState (object (settings));
 }
 
 std::vector<juce::String> describe (const juce::var& notes)

@@ -82,9 +82,9 @@ TEST_F (GeneratedClips, DrummerAloneHasNoContext)
 
     auto content = drummer();
     regenerateGeneratedContent (content, drummerId, state, state.project);
-    const auto expected = Virodad::Generators::generateDrummerNotes (8.0, 4, 4, Virodad::Generators::sanitizeDrummerSettings ({}), {});
+    const auto expected = Virodad::Generators::generateDrummerNotes (8.0, 4, 4, Virodad::Generators::normaliseDrummerState ({}), {});
     EXPECT_TRUE (varDeepEquals (content.notesData, expected));
-    EXPECT_TRUE (varDeepEquals (content.generatorState, Virodad::Generators::sanitizeDrummerSettings ({})));
+    EXPECT_TRUE (varDeepEquals (content.generatorState, Virodad::Generators::normaliseDrummerState ({})));
 }
 
 TEST_F (GeneratedClips, ContextSourceChoosesTheTracks)
@@ -179,7 +179,7 @@ TEST_F (GeneratedClips, DrummerNotesUseTheContextAndTheNewMeter)
     project.beatsPerBar = 3;
     regenerateGeneratedContent (content, drummerId, state, project);
 
-    const auto settings = Virodad::Generators::sanitizeDrummerSettings ({});
+    const auto settings = Virodad::Generators::normaliseDrummerState ({});
     EXPECT_TRUE (
         varDeepEquals (content.notesData, Virodad::Generators::generateDrummerNotes (8.0, 3, 4, settings, context (settings))));
 }

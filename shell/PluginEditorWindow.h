@@ -7,19 +7,14 @@
 
 namespace Virodad
 {
-// A hosted plug-in's editor in a floating window of the shell: tells when it
-// becomes the active window and every move or resize, and whether it shows
-// the generic parameter editor. Message thread.
-class PluginEditorWindow final : public ::FloatingPluginWindow
+// A floating editor window that tells when it becomes the active window and
+// every move or resize, with whether it is parented. Message thread.
+class ReportingPluginWindow : public ::FloatingPluginWindow
 {
 public:
-    PluginEditorWindow (juce::Component& owner, const juce::String& title,
-                        std::unique_ptr<juce::AudioProcessorEditor> editor, bool generic)
-        : ::FloatingPluginWindow (owner, title, std::move (editor)), genericEditor (generic)
-    {
-    }
+    using ::FloatingPluginWindow::FloatingPluginWindow;
 
-    ~PluginEditorWindow() override
+    ~ReportingPluginWindow() override
     {
         onActivated = nullptr;
         onBoundsChanged = nullptr;
@@ -27,8 +22,6 @@ public:
 
     std::function<void()> onActivated;
     std::function<void (juce::Rectangle<int>, bool parented)> onBoundsChanged;
-
-    bool showsGenericEditor() const noexcept { return genericEditor; }
 
     void activeWindowStatusChanged() override
     {
@@ -55,7 +48,22 @@ private:
         if (onBoundsChanged)
             onBoundsChanged ({getWindowPosition().x, getWindowPosition().y, getWidth(), getHeight()}, isAttached());
     }
+};
 
+// A hosted plug-in's editor in a floating window of the shell, and whether it
+// shows the generic parameter editor.
+class PluginEditorWindow final : public ReportingPluginWindow
+{
+public:
+    PluginEditorWindow (juce::Component& owner, const juce::String& title,
+                        std::unique_ptr<juce::AudioProcessorEditor> editor, bool generic)
+        : ReportingPluginWindow (owner, title, std::move (editor)), genericEditor (generic)
+    {
+    }
+
+    bool showsGenericEditor() const noexcept { return genericEditor; }
+
+private:
     const bool genericEditor;
 };
 

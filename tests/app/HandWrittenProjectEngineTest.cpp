@@ -1,6 +1,7 @@
 #include "app/headless/HeadlessProjectLoad.h"
 #include "support/RoutedProjects.h"
 
+#include "engine/export/ExportSession.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/support/EngineBuilder.h"
 #include "support/realtime/RealtimeChecker.h"
@@ -606,5 +607,98 @@ TEST_F (HandWrittenProjectEngine, AKeyReleasedOnTheLiveTrackReachesTheInstrument
     set.engine.queueLiveMidi (juce::MidiMessage::noteOff (1, 48));
     const auto released = VirodadTest::renderBlocks (set.engine, 20, n);
     EXPECT_LT (released.getMagnitude (0, 5 * n, 15 * n), 1e-4f) << "B's release ends the sound";
+}
+} // namespace
+
+namespace
+{
+// Two sub basses listed out of order, ids the program would not give: the
+// one whose file automates its instrument gain and pan reports the lanes'
+// values (normalised over -60..20 dB and -1..1) for the rack's markers; the
+// other, whose stored gain and pan are off centre but not automated, reports
+// none (-1), so the rack marks no knob of it.
+TEST_F (HandWrittenProjectEngine, OnlyTheInstrumentValuesALaneAutomatesAreReportedForTheRacksMarkers)
+{
+    const juce::String json = R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "nextTrackId": 90000, "tracks": [
+        {"trackId": 80417, "index": 1, "type": 0, "name": "Pad", "internalInstrumentId": "sub",
+         "instrumentOutputGainDb": -12.0, "instrumentOutputPan": 0.4,
+         "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+        {"trackId": 23, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+         "automationLanes": [{"parameterId": "instrument-post-pan", "points": [{"beatPosition": 0.0, "value": 0.25}]},
+                             {"parameterId": "instrument-post-volume", "points": [{"beatPosition": 16.0, "value": 0.625},
+                                                                                {"beatPosition": 0.0, "value": 0.625}]}],
+         "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+      "contents": []})";
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (json, set), "");
+    ASSERT_EQ (set.state.tracks.size(), 2u);
+    const int lead = set.state.tracks[0].name == "Lead" ? 0 : 1;
+    ASSERT_EQ (set.state.tracks[(size_t) lead].name, "Lead");
+    const int pad = 1 - lead;
+    play (set.engine);
+    VirodadTest::renderBlocks (set.engine, 4, 512);
+
+    auto* automated = set.engine.getTrack (lead);
+    auto* plain = set.engine.getTrack (pad);
+    ASSERT_NE (automated, nullptr);
+    ASSERT_NE (plain, nullptr);
+    EXPECT_NEAR (automated->reportedInstrumentGain.load(), 0.625f, 1e-6f);
+    EXPECT_NEAR (automated->reportedInstrumentPan.load(), 0.25f, 1e-6f);
+    EXPECT_FLOAT_EQ (plain->reportedInstrumentGain.load(), -1.0f);
+    EXPECT_FLOAT_EQ (plain->reportedInstrumentPan.load(), -1.0f);
+}
+
+// An arpeggiator stepping every 50 ms over a note that begins at beat 1.5
+// (0.75 s). Live play into the middle of the note leaves the
+// arpeggiator mid-pattern; an export started from the song's start must not
+// hear any of it: its first 0.7 s are silent and it is the sample-for-sample
+// twin of an export made before the live play.
+TEST_F (HandWrittenProjectEngine, AnExportAfterLivePlayRendersAsOneBeforeIt)
+{
+    const juce::String json = R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "tracks": [
+        {"trackId": 6502, "index": 0, "type": 0, "name": "Arp", "internalInstrumentId": "sub",
+         "internalInstrumentState": {"attack": 0.001, "decay": 0.05, "sustain": 1.0, "release": 0.01},
+         "midiEffects": [{"uid": "arp-x7", "internalPluginId": "midi_arpeggiator",
+                          "state": {"mode": 0, "rateMs": 50.0, "tempoSync": false, "octaveRange": 2, "groove": 0}}],
+         "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [4242]}],
+      "contents": [{"id": 4242, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "lengthIsManual": true, "notesData": [{"note": 48, "start": 1.5, "duration": 1.5, "velocity": 120}]}]})";
+    constexpr int n = 441; // 10 ms
+    const auto exportFromStart = [] (HostAudioProcessor& engine, int blocks)
+    {
+        Virodad::ExportSession::Options options;
+        options.sampleRate = rate;
+        options.blockSize = n;
+        Virodad::ExportSession session (engine, options);
+        juce::AudioBuffer<float> out (2, blocks * n), one (2, n);
+        juce::MidiBuffer midi;
+        int64_t position = 0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            position += n;
+            one.clear();
+            session.renderBlock (one, midi, position);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * n, one, ch, 0, n);
+        }
+        return out;
+    };
+
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (json, set), "");
+    const auto first = exportFromStart (set.engine, 150);
+    ASSERT_GT (first.getRMSLevel (0, (int) (0.8 * rate), (int) (0.4 * rate)), 0.01f) << "the export plays the note";
+
+    play (set.engine);
+    const auto live = VirodadTest::renderBlocks (set.engine, 107, n); // to 1.07 s, inside the note
+    ASSERT_GT (live.getRMSLevel (0, (int) (0.8 * rate), (int) (0.2 * rate)), 0.01f) << "live play reached the note";
+
+    const auto second = exportFromStart (set.engine, 150);
+    EXPECT_LT (second.getMagnitude (0, 0, (int) (0.7 * rate)), 1e-6f) << "nothing of the live play before the note";
+    float largest = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < first.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (first.getSample (ch, i) - second.getSample (ch, i)));
+    EXPECT_EQ (largest, 0.0f) << "the second export is the first's twin";
 }
 } // namespace

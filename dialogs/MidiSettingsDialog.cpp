@@ -62,7 +62,7 @@ MidiSettingsDialog::MidiSettingsDialog (const std::vector<DeviceSelection>& save
     else if (!remoteEnabled)
     {
         noteText = TRANS ("Controller scripts are installed but will not run: set Preferences > Remote > Access to allow "
-                          "this computer.");
+                          "this computer, and leave the password empty.");
         colour = p.accent.primary;
     }
     else if (remoteHasPassword)

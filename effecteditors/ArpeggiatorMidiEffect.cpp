@@ -205,6 +205,9 @@ void ArpeggiatorMidiEffect::layoutBody (juce::Rectangle<int> area)
 
 void ArpeggiatorMidiEffect::pushTargets()
 {
+    // A chosen pattern switches sync on in the record; the switch shows it.
+    if (auto* sync = parts.controls.find ("Sync"); sync != nullptr && sync->toggle != nullptr)
+        sync->toggle->setToggleState (record.tempoSync, juce::dontSendNotification);
     updateRateKnobMode();
     syncVisualizer();
 }

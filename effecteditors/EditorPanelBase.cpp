@@ -232,7 +232,7 @@ void AudioEditorPanel::paint (juce::Graphics& g)
 // ---- MIDI ----
 
 MidiEditorPanel::MidiEditorPanel (const char* typeId)
-    : InternalMidiEffectComponent (rowOf (typeId, true).displayName), parts (*this, typeId, true)
+    : InternalMidiEffectComponent (rowOf (typeId, true).displayName, false), parts (*this, typeId, true)
 {
     parts.controls.onShownValueMoved = [this] { showEffectiveValues(); };
     parts.controls.onEdited = [this] {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-EditorVisualizer::EditorVisualizer (int tickHz) : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
+EditorVisualizer::EditorVisualizer (int tickHz, int clockMode) : Virodad::UiClockedTimer (this, clockMode)
 {
     setInterceptsMouseClicks (false, false);
     if (tickHz > 0)

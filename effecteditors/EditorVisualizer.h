@@ -11,7 +11,8 @@
 class EditorVisualizer : public Virodad::MutedVisualizerComponent, protected Virodad::UiClockedTimer
 {
 public:
-    explicit EditorVisualizer (int tickHz = 0);
+    // Pictures that may be thinned under load ask for the divided mode.
+    explicit EditorVisualizer (int tickHz = 0, int clockMode = Virodad::UiClockedTimer::ownerBound);
 
     // One frame: nothing while not showing or dimmed, else advance and repaint on change.
     void tick();

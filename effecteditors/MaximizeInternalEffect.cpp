@@ -79,8 +79,10 @@ MaximizeInternalEffect::MaximizeInternalEffect() : SingleKnobEffectComponent ("m
 {
     modes = &parts.controls.addButtons ("Mode", {"Mode 1", "Mode 2"}, [this] { return record.mode == 2 ? 1.0 : 0.0; },
                                         [this] (double v) { record.mode = v >= 0.5 ? 2 : 1; },
-                                        this->resetAction ([this] { record.mode = 1; }));
+                                        [this] { setMode (1); });
     modes->wholeRow = true;
+    for (int m : {1, 2})
+        modeButton (m).onClick = [this, m] { setMode (m); };
     setView (contourView);
     setState (getDefaultState());
 }

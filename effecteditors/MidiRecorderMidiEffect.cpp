@@ -441,8 +441,14 @@ void MidiRecorderMidiEffect::resized()
                                                                       &modeBox, &limitBox, &fileButton, &pianoRollButton,
                                                                       &discardButton, &noteView, &resizeHandle})
         c->setVisible (!collapsed);
-    if (!collapsed)
-        layoutControls (getContentBounds());
+    if (collapsed)
+    {
+        layoutCollapsedHeader();
+        return;
+    }
+    auto content = getContentBounds();
+    layoutHeader (content);
+    layoutControls (content);
 }
 
 void MidiRecorderMidiEffect::layoutControls (juce::Rectangle<int> area)

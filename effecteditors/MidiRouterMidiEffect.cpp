@@ -465,8 +465,12 @@ void MidiRouterMidiEffect::resized()
     for (auto* c : all)
         c->setVisible (!collapsed);
     if (collapsed)
+    {
+        layoutCollapsedHeader();
         return;
+    }
     auto body = getContentBounds();
+    layoutHeader (body);
     auto take = [&body] (int gap, int h)
     {
         body.removeFromTop (juce::jmin (gap, body.getHeight()));

@@ -6,6 +6,7 @@
 #include "effects/editors/PanelControlValues.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cmath>
 
@@ -142,7 +143,7 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
     columns = 4;
     auto& c = parts.controls;
     c.addButtons ("Mode", {"Pan", "Tremolo"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
-                  [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; });
+                  [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; }, resetAction ([this] { record.mode = 0; }));
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
     c.addKnob ("Depth", 0.0, 100.0, 100.0, "%", 0, [this] { return PanelControlValues::fractionToPercent (record.spread); },
                [this] (double v) { record.spread = (float) PanelControlValues::percentToFraction (v); });
@@ -150,10 +151,11 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
                [this] (double v) { record.speed = (float) v; })
         .shownWhen = [this] { return !record.tempoSync; };
     c.addKnob ("Roundness", 0.0, 100.0, 33.0, "%", 0, [this] { return PanelControlValues::fractionToPercent (record.roundness); },
-               [this] (double v) { record.roundness = (float) PanelControlValues::percentToFraction (v); })
-        .label->setText ("Shape", juce::dontSendNotification); // the knob keeps its parameter's name
+               [this] (double v) { record.roundness = (float) PanelControlValues::percentToFraction (v); });
     c.addKnob ("Phase", 0.0, 360.0, 0.0, juce::String::fromUTF8 ("\xc2\xb0"), 0, [this] { return PanelControlValues::turnToDegrees (record.phase); },
                [this] (double v) { record.phase = (float) PanelControlValues::degreesToTurn (v); });
+    for (const auto& [name, text] : {std::pair{"Depth", "Depth"}, {"Speed", "Speed"}, {"Roundness", "Shape"}, {"Phase", "Phase"}})
+        MappedControlHelpers::styleLabel (*c.find (name)->label, text, juce::Colours::transparentBlack, 10.0f, true);
     setVisualizer (picture, 56);
     c.nameParameters ({{"Depth", "spread"}, {"Speed", "speed"}, {"Roundness", "roundness"}, {"Phase", "phase"}});
     c.setTooltips (

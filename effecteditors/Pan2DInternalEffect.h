@@ -12,7 +12,7 @@
 class Pan2DVisualizer : public EditorVisualizer
 {
 public:
-    Pan2DVisualizer() : EditorVisualizer (30) {}
+    Pan2DVisualizer() : EditorVisualizer (30, Virodad::UiClockedTimer::ownerBoundDivided) {}
     void setTargets (int mode, float depth, float speedHz, float roundness, float phase);
 
     // The slot's processor and its running flag (neither owned); its

@@ -16,6 +16,7 @@
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellLayout.h"
 #include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
 #include "widgets/WidgetLooks.h"
@@ -301,6 +302,17 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     values.bottomPanelHeight = 0;
     values.remoteEnabled = wsControlRequested;
     values.remotePort = wsControlPort;
+    // Colours a settings file leaves out are the palette's as the window is built.
+    {
+        const auto& palette = ThemePalette::instance();
+        values.rackSidebarGlobalColor = palette.rackSidebarDefault.getARGB();
+        values.themePrimaryColor = palette.accent.primary.getARGB();
+        values.themeSecondaryColor = palette.accent.secondary.getARGB();
+        values.themeTertiaryColor = palette.accent.tertiary.getARGB();
+        values.themeRackTopColor = palette.rack.top.getARGB();
+        values.themeRackBottomColor = palette.rack.bottom.getARGB();
+        values.themeRackTitlebarColor = palette.rack.titleBar.getARGB();
+    }
 
     setWantsKeyboardFocus (true);
     // The coalescer runs before any MIDI input opens, so the MIDI input

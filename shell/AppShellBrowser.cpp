@@ -18,6 +18,7 @@
 #include "shell/state/CloudState.h"
 #include "shell/state/DialogState.h"
 #include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ShellLookups.h"
 #include "shell/UndoHistoryNavigation.h"
 
 #include "browser/BrowserFileKinds.h"
@@ -69,12 +70,6 @@ struct AppShell::Steps<BrowserTag>
 
 namespace
 {
-// Where library samples are kept: Documents/Virodad/cloud, a file per key.
-juce::File cloudLibraryCacheFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
-}
-
 // The cloud library's service and the account the environment names.
 Virodad::CloudLibrarySamples::Access cloudLibraryAccess()
 {
@@ -93,7 +88,7 @@ std::unique_ptr<Virodad::CloudLibrarySamples> makeCloudLibrarySamples (
     std::function<BrowserPanel*()> browser, std::function<void (const juce::String&, const juce::String&)> showMessage)
 {
     Virodad::CloudLibrarySamples::Dependencies d;
-    d.cacheFolder = [] { return cloudLibraryCacheFolder(); };
+    d.cacheFolder = [] { return getCloudCacheFolder(); };
     d.browser = std::move (browser);
     d.showMessage = std::move (showMessage);
     d.access = [] { return cloudLibraryAccess(); };
@@ -144,7 +139,7 @@ void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
     // The cloud library: the service, the account the environment names, the
     // cache, then the sign-in the settings brought.
     const auto access = cloudLibraryAccess();
-    panel.setCloudCredentials (access.baseUrl, access.userName, access.password, cloudLibraryCacheFolder());
+    panel.setCloudCredentials (access.baseUrl, access.userName, access.password, getCloudCacheFolder());
     panel.setCloudAuthToken (access.token);
 
     // Refresh reads again what may have changed on disk: the plug-in
@@ -266,7 +261,7 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
     };
     // Held like every other status message: the clock's instrument line would replace it at the next tick.
     d.showStatusMessage = [&shell] (const juce::String& text) { shell.showStatusMessage (text, 3000); };
-    d.getCloudCacheFolder = [] { return cloudLibraryCacheFolder(); };
+    d.getCloudCacheFolder = [] { return getCloudCacheFolder(); };
     d.fetchCloudSample = [&shell] (const juce::String& key, std::function<void (const juce::File&)> done)
     { shell.ensureCloudSampleCached (key, std::move (done)); };
     d.describeUiContext = [&shell]

@@ -11,7 +11,7 @@
 #include "shell/PluginEditorGuards.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
-#include "shell/InstrumentDisplayName.h"
+#include "shell/ShellLookups.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/ContentTabPresence.h"
 #include "shell/ShellMixer.h"
@@ -26,6 +26,11 @@ juce::String instrumentDisplayNameFor (const juce::String& instrumentId)
     if (found == registry.end() || found->second.displayName.isEmpty())
         return instrumentId;
     return found->second.displayName;
+}
+
+juce::File getCloudCacheFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
 }
 
 bool AppShell::isContentTabActive() const { return tabSets->bottomTabs.getCurrentTabName() == "Content"; }

@@ -162,6 +162,9 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
     show (systemMeters);
     // 10
     keyboardSettingsArrow.setTooltip ("Keyboard octave, transpose & velocity");
+    // The arrows leave the keys with the window: its Space would press them again.
+    for (auto* arrow : {&keyboardSettingsArrow, &automationModeArrow})
+        arrow->setMouseClickGrabsKeyboardFocus (false);
     show (keyboardSettingsArrow);
     // 11 to 13: the captions and selectors get no room on the row; the
     // musical settings button offers them.

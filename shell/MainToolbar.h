@@ -7,6 +7,7 @@
 
 #include "store/AppState.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/MusicalSettingsButton.h"
 #include "widgets/NewsHeadlineButton.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/PlaybackTimeDisplay.h"
@@ -101,7 +102,7 @@ struct MainToolbar
     ThemedControls::ToolbarArrowButton automationModeArrow{"automation mode"};
     juce::Label keyCaption, scaleCaption, sigCaption;
     ThemedControls::ComboBox keySelector, scaleSelector, sigSelector;
-    ThemedControls::Button musicalSettingsButton;
+    MusicalSettingsButton musicalSettingsButton;
     ToolbarImageButton undoButton, redoButton;
     juce::Image undoImage, redoImage;
 

@@ -260,10 +260,10 @@ void AutomationLaneEditor::clearSelection()
 
 void AutomationLaneEditor::toggleHold (int index, const AutomationLane& lane, const Callbacks& callbacks)
 {
-    if (!callbacks.onSetSegmentShape)
+    if (!callbacks.setPointShape)
         return;
     const bool isHold = lane.points[(size_t)index].shape == AutomationPoint::holdShape;
-    callbacks.onSetSegmentShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
+    callbacks.setPointShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
 }
 
 bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane,
@@ -296,23 +296,23 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
                     return true;
                 }
             }
-            if (callbacks.onLaneMenu)
-                callbacks.onLaneMenu (p, hit);
+            if (callbacks.requestContextMenu)
+                callbacks.requestContextMenu (p, hit);
             return true;
         }
         const bool hitSelected = std::binary_search (selection.begin(), selection.end(), hit);
-        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.onReplacePoints)
+        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.replacePoints)
         {
             std::vector<AutomationPoint> kept;
             for (int i = 0; i < n; ++i)
                 if (!std::binary_search (selection.begin(), selection.end(), i))
                     kept.push_back (lane->points[(size_t)i]);
             clearSelection();
-            callbacks.onReplacePoints (kept);
+            callbacks.replacePoints (kept);
             return true;
         }
-        if (callbacks.onRemovePoint)
-            callbacks.onRemovePoint (lane->points[(size_t)hit].beatPosition, hit);
+        if (callbacks.deletePoint)
+            callbacks.deletePoint (lane->points[(size_t)hit].beatPosition, hit);
         return true;
     }
 
@@ -360,8 +360,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             groupDeltaValue = 0.0f;
             groupAnchorBeat = xToBeat (p.x, area, 0.0);
             groupAnchorValue = yToValue (p.y, area);
-            if (callbacks.onGestureStart)
-                callbacks.onGestureStart();
+            if (callbacks.dragStarted)
+                callbacks.dragStarted();
             return true;
         }
         if (!selection.empty())
@@ -375,8 +375,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
         dragBeat = lane->points[(size_t)hit].beatPosition;
         levelGuideActive = false;
         levelGuideSegment = -1;
-        if (callbacks.onGestureStart)
-            callbacks.onGestureStart();
+        if (callbacks.dragStarted)
+            callbacks.dragStarted();
         return true;
     }
 
@@ -393,8 +393,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             }
             if (e.getNumberOfClicks() >= 2)
             {
-                if (callbacks.onSetSegmentCurve)
-                    callbacks.onSetSegmentCurve (i, 0.0f);
+                if (callbacks.setSegmentCurve)
+                    callbacks.setSegmentCurve (i, 0.0f);
                 return true;
             }
             const auto& a = lane->points[(size_t)i];
@@ -410,14 +410,14 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             curveStartShape = a.shape;
             curveFine = e.mods.isShiftDown();
             curveRelative = curveFine || segmentPixelSpan (*lane, i, area) < 10.0f;
-            if (callbacks.onGestureStart)
-                callbacks.onGestureStart();
+            if (callbacks.dragStarted)
+                callbacks.dragStarted();
             return true;
         }
     }
 
-    if (callbacks.onAddPoint)
-        callbacks.onAddPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
+    if (callbacks.addPoint)
+        callbacks.addPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
     return true;
 }
 
@@ -461,8 +461,8 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
         else
             curve = curveForDragValue (yToValue (p.y, area), curveStartValue, curveEndValue, curveStartShape,
                                           curveHandle);
-        if (callbacks.onSetSegmentCurve)
-            callbacks.onSetSegmentCurve (curveSegment, curve);
+        if (callbacks.setSegmentCurve)
+            callbacks.setSegmentCurve (curveSegment, curve);
         return;
     }
 
@@ -476,12 +476,12 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
             if (dragIndex + 1 < (int)lane->points.size())
                 beat = std::min (beat, lane->points[(size_t)dragIndex + 1].beatPosition);
         }
-        if (callbacks.constrainBeat)
-            beat = callbacks.constrainBeat (dragIndex, beat);
+        if (callbacks.constrainDragBeat)
+            beat = callbacks.constrainDragBeat (dragIndex, beat);
         const float value = yToValue (p.y, area);
         dragBeat = beat;
-        if (callbacks.onMovePoint)
-            callbacks.onMovePoint (dragIndex, beat, value);
+        if (callbacks.movePoint)
+            callbacks.movePoint (dragIndex, beat, value);
 
         if (callbacks.getLane)
             lane = callbacks.getLane();
@@ -538,16 +538,16 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     if (groupMoveActive)
     {
         groupMoveActive = false;
-        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.onReplacePoints)
+        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.replacePoints)
         {
             auto moved = computeGroupMove (*lane, selection, groupDeltaBeats, groupDeltaValue);
             selection = moved.selection;
-            callbacks.onReplacePoints (moved.points);
+            callbacks.replacePoints (moved.points);
         }
         groupDeltaBeats = 0.0;
         groupDeltaValue = 0.0f;
-        if (callbacks.onGestureEnd)
-            callbacks.onGestureEnd();
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
         return;
     }
 
@@ -555,19 +555,19 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     {
         curveDragActive = false;
         curveSegment = -1;
-        if (callbacks.onGestureEnd)
-            callbacks.onGestureEnd();
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
         return;
     }
 
     if (pointDragActive && dragIndex >= 0)
     {
-        if (levelGuideActive && callbacks.onMovePoint)
-            callbacks.onMovePoint (dragIndex, dragBeat, levelGuideValue);
-        if (callbacks.onPointMoveFinished)
-            callbacks.onPointMoveFinished (dragIndex, dragBeat);
-        if (callbacks.onGestureEnd)
-            callbacks.onGestureEnd();
+        if (levelGuideActive && callbacks.movePoint)
+            callbacks.movePoint (dragIndex, dragBeat, levelGuideValue);
+        if (callbacks.pointDragFinished)
+            callbacks.pointDragFinished (dragIndex, dragBeat);
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
     }
     pointDragActive = false;
     dragIndex = -1;
@@ -844,6 +844,29 @@ void AutomationLaneEditor::paintLaneArea (juce::Graphics& g, const LaneArea& are
     }
 }
 
+namespace
+{
+// White rings on the selected points, and the rubber band while one is drawn.
+void paintSelectionOverlay (juce::Graphics& g, const AutomationLaneEditor::LaneArea& area, const AutomationLane* lane,
+                            const std::vector<int>& selected, juce::Rectangle<float> band)
+{
+    for (int index : selected)
+        if (lane != nullptr && index >= 0 && index < (int)lane->points.size())
+        {
+            const auto q = pointPosition (lane->points[(size_t)index], area);
+            g.setColour (juce::Colours::white.withAlpha (0.95f));
+            g.drawEllipse (q.x - 6.0f, q.y - 6.0f, 12.0f, 12.0f, 1.6f);
+        }
+    if (band.getWidth() > 0.0f && band.getHeight() > 0.0f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.12f));
+        g.fillRect (band);
+        g.setColour (juce::Colours::white.withAlpha (0.75f));
+        g.drawRect (band, 1.0f);
+    }
+}
+} // namespace
+
 void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, bool interactive,
                                   bool showLabel)
 {
@@ -880,21 +903,8 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
     const bool handles = interactive && curveHandlesEnabled && hoverSawLane && ! pointDragActive && ! groupMoveActive;
     paintLaneArea (g, area, drawn, hovered, dragged, showLabel, highlighted, secondary, handles);
 
-    for (int index : shownSelection)
-        if (drawn != nullptr && index >= 0 && index < (int)drawn->points.size())
-        {
-            const auto q = pointPosition (drawn->points[(size_t)index], area);
-            g.setColour (juce::Colours::white.withAlpha (0.95f));
-            g.drawEllipse (q.x - 6.0f, q.y - 6.0f, 12.0f, 12.0f, 1.6f);
-        }
-    if (rubberBandActive && area.laneKey == selectionLaneKey && rubberBandRect.getWidth() > 0.0f &&
-        rubberBandRect.getHeight() > 0.0f)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.12f));
-        g.fillRect (rubberBandRect);
-        g.setColour (juce::Colours::white.withAlpha (0.75f));
-        g.drawRect (rubberBandRect, 1.0f);
-    }
+    const bool bandShown = rubberBandActive && area.laneKey == selectionLaneKey;
+    paintSelectionOverlay (g, area, drawn, shownSelection, bandShown ? rubberBandRect : juce::Rectangle<float>());
 
     if (interactive && ghostVisible)
         paintAddPointGuide (g, area, ghostBeat);

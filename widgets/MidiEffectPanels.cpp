@@ -120,11 +120,13 @@ void HumanizerMidiEffect::resized()
     controls.applyRules (isSlotMuted(), collapsed);
     if (collapsed)
     {
+        layoutCollapsedHeader();
         setControlsVisible (false);
         return;
     }
     // Three columns (timing, velocity, length); the third takes what division leaves.
     auto content = getContentBounds();
+    layoutHeader (content);
     content.removeFromTop (std::min (10, content.getHeight()));
     content.removeFromBottom (std::min (10, content.getHeight()));
     const int w = content.getWidth() / 3;
@@ -261,8 +263,12 @@ void ScaleChordMidiEffect::resized()
     controls.applyRules (isSlotMuted(), collapsed);
     keyboardRect = {};
     if (collapsed)
+    {
+        layoutCollapsedHeader();
         return;
+    }
     auto content = getContentBounds();
+    layoutHeader (content);
     if (content.getHeight() >= 105)
         keyboardRect = content.removeFromBottom (64);
     const int w = content.getWidth();

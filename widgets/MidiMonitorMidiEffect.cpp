@@ -80,6 +80,13 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("M
         setState (getDefaultState());
         publishViewState();
     };
+    // Folding releases a note or bend held with the mouse.
+    onCollapsedChanged = [this] (bool isCollapsed) {
+        if (isCollapsed)
+            cancelPointerGestures();
+        resized();
+        repaint();
+    };
     channelBox.setTooltip ("The MIDI channel that notes played on the keyboard are sent on.");
     addAndMakeVisible (channelBox);
     setSize (380, 320);
@@ -511,16 +518,6 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
     juce::Component::mouseWheelMove (e, wheel);
 }
 
-void MidiMonitorMidiEffect::setCollapsed (bool shouldCollapse)
-{
-    if (shouldCollapse == collapsed)
-        return;
-    if (shouldCollapse)
-        cancelPointerGestures();
-    collapsed = shouldCollapse;
-    resized();
-    repaint();
-}
 
 void MidiMonitorMidiEffect::visibilityChanged()
 {
@@ -531,6 +528,13 @@ void MidiMonitorMidiEffect::visibilityChanged()
 void MidiMonitorMidiEffect::resized()
 {
     updateControlVisibility();
+    if (collapsed)
+        layoutCollapsedHeader();
+    else
+    {
+        auto content = getContentBounds();
+        layoutHeader (content);
+    }
     if (viewMode == 0)
     {
         // The table's top row: the view box, then the channel box at the right end.
@@ -775,6 +779,7 @@ void MidiMonitorMidiEffect::paint (juce::Graphics& g)
         paintKeyboard (ig);
     }
     Virodad::scaleImageSaturationAndBrightness (body, 0.16f, 0.9f);
+    g.setOpacity (1.0f); // the frame's muted cover left its alpha as the current colour
     g.drawImageAt (body, 0, 0);
 }
 

@@ -107,7 +107,6 @@ public:
     int getVisibleLogRows() const;
     static int visibleNoteRows (float zoom);
     int noteAtY (juce::Point<int> p) const; // -1 outside the keys
-    void setCollapsed (bool shouldCollapse);
 
     bool isKeyboardHeld() const noexcept { return keyboardHeld; }
     int getPreviewNote() const noexcept { return previewNote; }

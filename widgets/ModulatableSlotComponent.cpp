@@ -3,6 +3,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/RackSidebarComponent.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/SlotFramePainters.h"
 
@@ -77,16 +78,57 @@ void ModulatableSlotComponent::paintModStrip (juce::Graphics& g, int x0)
     modulatorPanel->paintStrip (g, getLocalBounds(), x0);
 }
 
-InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name) : displayName (std::move (name)) {}
+InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name, bool withOwnSidebar)
+    : displayName (std::move (name))
+{
+    if (!withOwnSidebar)
+        return;
+    ownSidebar = std::make_unique<RackSidebarComponent>();
+    ownSidebar->setShowLabels (false);
+    ownSidebar->setComponentID ("slotSidebar");
+    ownSidebar->attachTo (*this);
+    // Outside a rack the column still folds the panel and opens the strip;
+    // the rack binds its own handlers over these.
+    ownSidebar->onCollapseClicked = [this] { setCollapsed (!collapsed); };
+    ownSidebar->onModulatorsToggled = [this] (bool) { setModulatorsOpen (!areModulatorsOpen()); };
+}
+
+InternalMidiEffectComponent::~InternalMidiEffectComponent() = default;
 
 juce::Rectangle<int> InternalMidiEffectComponent::getContentBounds() const
 {
     auto area = getLocalBounds();
     if (!collapsed)
-        area.removeFromLeft (modStripWidth());
-    area.removeFromTop (titleHeight); // the title row stays clear
+        if (const int strip = modStripWidth(); strip > 0)
+            area.removeFromLeft (strip);
     area = area.reduced (4);
-    return area.withSize (juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
+    area.setSize (juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
+    if (collapsed)
+        return area;
+    // The sidebar column is the header; the content runs from y 2.
+    const int side = juce::jmin (area.getWidth(), RackSidebarComponent::columnWidth);
+    return {area.getX() + side, 2, area.getWidth() - side, juce::jmax (0, area.getBottom() - 2)};
+}
+
+void InternalMidiEffectComponent::layoutCollapsedHeader()
+{
+    if (ownSidebar == nullptr)
+        return;
+    ownSidebar->layoutForMidiEffect (*this);
+    ownSidebar->collapseButton.text = collapsed ? ">" : "<";
+    ownSidebar->collapseButton.repaint();
+    ownSidebar->muteButton.toggledOn = isSlotMuted();
+    ownSidebar->modulatorButton.toggledOn = areModulatorsOpen();
+    ownSidebar->muteButton.repaint();
+    ownSidebar->modulatorButton.repaint();
+}
+
+void InternalMidiEffectComponent::layoutHeader (juce::Rectangle<int>& area)
+{
+    layoutCollapsedHeader();
+    const int bottom = area.getBottom();
+    area.setY (2);
+    area.setHeight (juce::jmax (0, bottom - 2));
 }
 
 void InternalMidiEffectComponent::setBypassed (bool bypassed)
@@ -94,6 +136,11 @@ void InternalMidiEffectComponent::setBypassed (bool bypassed)
     if (isSlotMuted() == bypassed)
         return;
     getProperties().set (Virodad::ControlFlags::slotMuted, bypassed);
+    if (ownSidebar != nullptr)
+    {
+        ownSidebar->muteButton.toggledOn = bypassed;
+        ownSidebar->muteButton.repaint();
+    }
     updateMutedLook();
     repaint();
 }
@@ -146,6 +193,15 @@ bool InternalMidiEffectComponent::isSlotMuted() const
 
 void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
 {
+    if (ownSidebar != nullptr)
+    {
+        if (collapsed)
+            paintFrame (g);
+        else
+            paintFrameWithDivider (g);
+        ownSidebar->paintTitle (g, getLocalBounds(), numberedTitle (displayName), RackSidebarComponent::columnWidth, 24, 40);
+        return;
+    }
     const auto& palette = ThemePalette::instance();
     Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f, collapsed ? 0.85f : 1.0f,
                               isSlotMuted() ? 0.2f : 1.0f);

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class EditorControls;
 class MappedKnob;
+class RackSidebarComponent;
 
 // The host contract of a device panel's modulator strip: the operations the
 // slot panels call. The rack's RackModulatorPanelController implements it;
@@ -134,7 +136,9 @@ class InternalMidiEffectComponent : public ModulatableSlotComponent
 public:
     static constexpr int titleHeight = 20;
 
-    explicit InternalMidiEffectComponent (juce::String displayName);
+    // ownSidebar false: the panel brings its own header column.
+    explicit InternalMidiEffectComponent (juce::String displayName, bool ownSidebar = true);
+    ~InternalMidiEffectComponent() override;
 
     juce::String displayName;
     // The owner's side of the slot: the bypass the sidebar toggled, the
@@ -171,8 +175,12 @@ public:
     // What a chosen item does (the menu's answer comes here).
     void applyContextMenuResult (int result);
 
-    // Below the title row, beside the strip, inset by 4.
+    // Beside the strip, inset by 4; expanded, right of the sidebar column
+    // and from y 2 down to 4 px above the bottom.
     juce::Rectangle<int> getContentBounds() const;
+    // The slot's header column (collapse, remove, mute, solo, modulators) with
+    // the vertical title; the rack wires it by its id "slotSidebar".
+    RackSidebarComponent* getOwnSidebar() const noexcept { return ownSidebar.get(); }
     bool isSlotMuted() const;
 
     void paint (juce::Graphics&) override;
@@ -192,6 +200,10 @@ protected:
     virtual void updateEnabledStates() {}
     // The header refresh a collapsed panel runs instead of its layout; the
     // editor then hides its own controls.
-    virtual void layoutCollapsedHeader() {}
+    virtual void layoutCollapsedHeader();
+    // The header for an expanded panel; the area's top moves to y 2.
+    void layoutHeader (juce::Rectangle<int>& area);
 
+private:
+    std::unique_ptr<RackSidebarComponent> ownSidebar;
 };

@@ -9,6 +9,8 @@ RackCompactButton::RackCompactButton (juce::String t) : text (std::move (t))
     onBackground = p.accent.primary.darker (0.3f);
     offText = p.button.text;
     onText = p.text.bright;
+    // Hover and press change the look (the round style's text shows only then).
+    setRepaintsOnMouseActivity (true);
 }
 
 void RackCompactButton::mouseUp (const juce::MouseEvent& e)

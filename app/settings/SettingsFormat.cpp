@@ -4,6 +4,7 @@
 #include "Common/TrackColourThemes.h"
 
 #include "Common/AppLog.h"
+#include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "Common/PianoRollInteractionPresets.h"
 #include "widgets/HiddenBottomTabs.h"
@@ -461,7 +462,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     v.clipContentColor = r.text ("clipContentColor").equalsIgnoreCase ("dark") || !r.has ("clipContentColor") ? "Dark" : "Light";
     v.sidebarColorMode =
         r.text ("sidebarColorMode").equalsIgnoreCase ("global") || !r.has ("sidebarColorMode") ? "Global" : "Individual";
-    r.colour ("rackSidebarGlobalColor", v.rackSidebarGlobalColor, SettingsValues{}.rackSidebarGlobalColor);
+    r.colour ("rackSidebarGlobalColor", v.rackSidebarGlobalColor, ThemePalette::instance().rackSidebarDefault.getARGB());
     v.trackMixerColorTheme = normaliseTrackColorThemeName (r.text ("trackMixerColorTheme"));
     r.flag ("useProjectAbsoluteColors", v.useProjectAbsoluteColors, true);
     r.flag ("useThemeAccentOverrides", v.useThemeAccentOverrides, false);

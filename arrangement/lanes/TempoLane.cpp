@@ -233,8 +233,8 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
 {
     Virodad::AutomationLaneEditor::Callbacks cb;
     auto valid = [this] (int i) { return juce::isPositiveAndBelow (i, (int) points.size()); };
-    cb.onAddPoint = [this] (double beat, float v) { addTempoPoint (beat, bpmOf (v)); };
-    cb.onMovePoint = [this, valid] (int index, double beat, float v)
+    cb.addPoint = [this] (double beat, float v) { addTempoPoint (beat, bpmOf (v)); };
+    cb.movePoint = [this, valid] (int index, double beat, float v)
     {
         if (! valid (index))
             return;
@@ -244,7 +244,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         list[(size_t) index].beat = index > 0 ? juce::jmax (0.0, beat) : 0.0;
         applyTempoPoints (list);
     };
-    cb.onRemovePoint = [this, valid] (double, int index)
+    cb.deletePoint = [this, valid] (double, int index)
     {
         if (index > 0 && valid (index))
         {
@@ -253,7 +253,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
             applyTempoPoints (list);
         }
     };
-    cb.onSetSegmentCurve = [this, valid] (int index, float c)
+    cb.setSegmentCurve = [this, valid] (int index, float c)
     {
         if (! valid (index))
             return;
@@ -263,7 +263,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
             list[(size_t) index].ramp = true;
         applyTempoPoints (list);
     };
-    cb.onSetSegmentShape = [this, valid] (int index, int shape)
+    cb.setPointShape = [this, valid] (int index, int shape)
     {
         if (! valid (index))
             return;
@@ -272,7 +272,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         list[(size_t) index].scurve = shape == 2;
         applyTempoPoints (list);
     };
-    cb.onSetPointValue = [this, valid] (int index, float v)
+    cb.setPointValue = [this, valid] (int index, float v)
     {
         if (! valid (index))
             return;
@@ -280,16 +280,16 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         list[(size_t) index].bpm = juce::jlimit (1.0, 999.0, bpmOf (v));
         applyTempoPoints (list);
     };
-    cb.constrainBeat = [] (int index, double beat) { return index == 0 ? 0.0 : juce::jmax (0.0, beat); };
-    cb.onBeginBatch = [this] { ++gestureDepth; };
-    cb.onEndBatch = [this]
+    cb.constrainDragBeat = [] (int index, double beat) { return index == 0 ? 0.0 : juce::jmax (0.0, beat); };
+    cb.beginBatchEdit = [this] { ++gestureDepth; };
+    cb.endBatchEdit = [this]
     {
         if (gestureDepth > 0 && --gestureDepth == 0)
             commitTempoPoints();
     };
-    cb.onLaneMenu = [this] (juce::Point<float> position, int) { showTempoMenu (position.roundToInt()); };
+    cb.requestContextMenu = [this] (juce::Point<float> position, int) { showTempoMenu (position.roundToInt()); };
     cb.formatValue = [this] (float v) { return formatBpm (bpmOf (v)); };
-    cb.valueSuffix = "BPM";
+    cb.valueUnit = "BPM";
     cb.parseValue = [this] (const juce::String& text) -> std::optional<float>
     {
         if (text.trim().isEmpty())
@@ -305,7 +305,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         return formatBpm (b);
     };
     cb.getLane = [this] { return &displayLane; };
-    cb.onGestureEnd = [this]
+    cb.dragEnded = [this]
     {
         pointGesture = false;
         rebuildDisplayLane();

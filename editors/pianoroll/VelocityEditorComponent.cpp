@@ -182,31 +182,31 @@ AutomationLaneEditor::Callbacks VelocityEditorComponent::makeAutomationCallbacks
 {
     AutomationLaneEditor::Callbacks c;
     const auto id = currentTargetId();
-    c.onAddPoint = [this, id] (double beat, float value) {
+    c.addPoint = [this, id] (double beat, float value) {
         if (onAddAutomationPoint)
             onAddAutomationPoint (id, beat, value);
     };
-    c.onMovePoint = [this, id] (int index, double beat, float value) {
+    c.movePoint = [this, id] (int index, double beat, float value) {
         if (onMoveAutomationPoint)
             onMoveAutomationPoint (id, index, beat, value);
     };
-    c.onRemovePoint = [this, id] (double beat, int index) {
+    c.deletePoint = [this, id] (double beat, int index) {
         if (onRemoveAutomationPoint)
             onRemoveAutomationPoint (id, beat, index);
     };
-    c.onPointMoveFinished = [this, id] (int index, double beat) {
+    c.pointDragFinished = [this, id] (int index, double beat) {
         if (onAutomationPointMoveFinished)
             onAutomationPointMoveFinished (id, index, beat);
     };
-    c.onSetSegmentCurve = [this, id] (int segment, float curve) {
+    c.setSegmentCurve = [this, id] (int segment, float curve) {
         if (onSetAutomationCurve)
             onSetAutomationCurve (id, segment, curve);
     };
-    c.onSetSegmentShape = [this, id] (int segment, int shape) {
+    c.setPointShape = [this, id] (int segment, int shape) {
         if (onSetAutomationShape)
             onSetAutomationShape (id, segment, shape);
     };
-    c.onLaneMenu = [this] (juce::Point<float>, int) { showContextMenu(); };
+    c.requestContextMenu = [this] (juce::Point<float>, int) { showContextMenu(); };
     c.getLane = [this] { return currentLane(); };
     auto start = [this] {
         if (onAutomationGestureStart)
@@ -216,10 +216,10 @@ AutomationLaneEditor::Callbacks VelocityEditorComponent::makeAutomationCallbacks
         if (onAutomationGestureEnd)
             onAutomationGestureEnd();
     };
-    c.onGestureStart = start;
-    c.onBeginBatch = start;
-    c.onGestureEnd = end;
-    c.onEndBatch = end;
+    c.dragStarted = start;
+    c.beginBatchEdit = start;
+    c.dragEnded = end;
+    c.endBatchEdit = end;
     if (formatAutomationValue)
         c.formatValue = [this, id] (float v) { return formatAutomationValue (id, v); };
     if (parseAutomationValue)

@@ -907,9 +907,16 @@ void SampleEditorContainer::setTrackColour (juce::Colour colour)
 TrackContent* SampleEditorContainer::getShownClip (bool onlyWithAudio)
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (clip == nullptr && contentId != 0 && contentProvider)
+    {
+        // Gone: the editor lets go of it, on a later turn (this may run inside a paint).
+        requestDeferredContentRevalidation();
+        return nullptr;
+    }
     if (clip == nullptr || clip->type != TrackContent::sampleKind)
         return nullptr;
-    if (clip->processedAudio != shownAudio || clip->sampleRate != shownRate)
+    // A pitch render on its way keeps the audio shown until it lands.
+    if (!clip->pitchRenderPending && (clip->processedAudio != shownAudio || clip->sampleRate != shownRate))
     {
         readShownClip();
         if (onShownAudioChanged)
@@ -1185,7 +1192,11 @@ void SampleEditorContainer::requestDeferredContentRevalidation()
                                                              if (auto* editor = self.getComponent())
                                                              {
                                                                  editor->revalidationPending = false;
-                                                                 editor->getShownClip (false);
+                                                                 if (editor->contentId != 0 && editor->contentProvider
+                                                                     && editor->contentProvider (editor->contentId) == nullptr)
+                                                                     editor->showNothing();
+                                                                 else
+                                                                     editor->getShownClip (false);
                                                              }
                                                          });
     // Nothing will clear the mark when the message loop refused the call.

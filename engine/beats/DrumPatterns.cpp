@@ -93,12 +93,14 @@ void applyPattern (const DrumPattern& pattern, const juce::StringArray& rowNames
             continue;
         const auto velocities = DrumPattern::velocityValues (pattern, rowNames[r], grid.numSteps);
         const auto pans = DrumPattern::panValues (pattern, rowNames[r], grid.numSteps);
+        // Only a lit step takes the pattern's values; an off one keeps the defaults.
         for (int j = 0; j < std::min (grid.numSteps, found->second.length()); ++j)
-        {
-            grid.steps[r][j] = found->second[j] == '1';
-            grid.velocity[r][j] = velocities[(size_t)j];
-            grid.pan[r][j] = pans[(size_t)j];
-        }
+            if (found->second[j] == '1')
+            {
+                grid.steps[r][j] = true;
+                grid.velocity[r][j] = velocities[(size_t)j];
+                grid.pan[r][j] = pans[(size_t)j];
+            }
     }
 }
 juce::String formatStepValue (float value)

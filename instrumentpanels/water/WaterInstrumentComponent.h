@@ -61,23 +61,40 @@ public:
     bool isHintVisible() const noexcept { return hintVisible; }
     std::uint32_t colourTableEntry (int i) const noexcept { return colourTable[(size_t) i]; }
 
+private:
+    // The picture and the snapshot copies it is made from outlive the controls.
+    juce::Image image{juce::Image::ARGB, imageSize, imageSize, true};
+    std::vector<float> surfaceCopy, ringCopy;
+    std::vector<std::uint8_t> wallsCopy, shownWalls;
+    std::vector<float> shownSurface;
+    bool imageStale = true; // the colour table changed since the picture was made
+    std::array<std::uint32_t, 256> colourTable{};
+
+public:
+    // Added to the panel after the other controls, destroyed after them.
+    WaveformPreview preview;
     Virodad::ThemedControls::ComboBox dropMode, colourScheme;
     Virodad::FineDragSlider rate;
     juce::Label rateLabel;
-    Virodad::ThemedControls::ToggleButton hq{"HQ"}, fastToggle{"Fast"}, noteDrop{"NoteDrop"};
+    Virodad::ThemedControls::ToggleButton hq{"HQ"}, fastToggle{"Fast"};
     Virodad::ThemedControls::Button clear{"Clear"};
-    MappedKnob tone, drive, voices, spread, stereo, feedback, cutoff, resonance;
-    juce::Label toneLabel, driveLabel, voicesLabel, spreadLabel, stereoLabel, feedbackLabel, cutoffLabel, resonanceLabel;
+    MappedKnob tone, drive;
+    juce::Label toneLabel, driveLabel;
+    MappedKnob voices, spread, stereo, feedback;
+    juce::Label voicesLabel, spreadLabel, stereoLabel, feedbackLabel;
+    Virodad::ThemedControls::ToggleButton noteDrop{"NoteDrop"};
     SynthFilterVisualizer filterDisplay;
+    MappedKnob cutoff, resonance;
+    juce::Label cutoffLabel, resonanceLabel;
+    Virodad::SectionSwitchTable switches;
+    ADSRVisualizer filterEnvDisplay;
     std::array<MappedKnob, 5> filterEnv; // attack, decay, sustain, release, amount
     std::array<juce::Label, 5> filterEnvLabels;
+    ADSRVisualizer ampEnvDisplay;
     std::array<MappedKnob, 4> ampEnv;
     std::array<juce::Label, 4> ampEnvLabels;
-    ADSRVisualizer filterEnvDisplay, ampEnvDisplay;
-    Virodad::SectionSwitchTable switches;
     VerticalDbVolumeSlider volume;
     juce::Label volumeLabel;
-    WaveformPreview preview;
 
 private:
     void onEngineBound (WaterInstrumentEngine* engine) override;
@@ -93,12 +110,6 @@ private:
     void report();
     void layoutControlColumn (juce::Rectangle<int> column);
 
-    juce::Image image{juce::Image::ARGB, imageSize, imageSize, true};
-    std::vector<float> surfaceCopy, ringCopy;
-    std::vector<std::uint8_t> wallsCopy, shownWalls;
-    std::vector<float> shownSurface;
-    bool imageStale = true; // the colour table changed since the picture was made
-    std::array<std::uint32_t, 256> colourTable{};
     float stereoCopy = 0.3f, shownStereo = -1.0f; // the pickup markers as last painted
     int dropModeCopy = 3, colourSchemeCopy = 1;
     bool hintVisible = true;

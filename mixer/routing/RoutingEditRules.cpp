@@ -169,8 +169,9 @@ void collectOutputTargets (const S::TrackState& track, std::vector<juce::int64>&
             if (const auto* outputs = fx.internalState.getProperty (Virodad::RoutingKeys::outputs(), {}).getArray())
                 for (const auto& o : *outputs)
                     if ((bool)o.getProperty (Virodad::RoutingKeys::enabled(), true))
-                        if (const auto id = (juce::int64)o.getProperty (Virodad::RoutingKeys::targetId(), 0); id > 0)
-                            targets.push_back (id);
+                        if (const auto id = Virodad::routeTargetId (o.getProperty (Virodad::RoutingKeys::targetId(), {}));
+                            id && *id > 0)
+                            targets.push_back (*id);
 }
 
 std::vector<std::pair<juce::int64, juce::int64>> sidechainDependencies (const S::AppState& state)

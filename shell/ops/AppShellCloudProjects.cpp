@@ -17,6 +17,7 @@
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/CollabOverlayLists.h"
 #include "shell/ops/ShellLobby.h"
+#include "shell/ShellLookups.h"
 #include "shell/ProjectLifecycleController.h"
 
 #include "store/json/ProjectJson.h"
@@ -52,11 +53,6 @@ juce::File projectSampleCache()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Virodad").getChildFile ("SampleCache");
 }
-
-juce::File libraryCache()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
-}
 } // namespace
 
 juce::String AppShell::cloudSessionToken() const
@@ -85,7 +81,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
     d.sampleCache = [] { return projectSampleCache(); };
     d.shareableRoots = [this]
     {
-        juce::Array<juce::File> roots{libraryCache()};
+        juce::Array<juce::File> roots{getCloudCacheFolder()};
         const auto path = store.getState().filePath;
         if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
             roots.add (juce::File (path).getParentDirectory());

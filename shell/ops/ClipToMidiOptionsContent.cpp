@@ -104,10 +104,17 @@ ClipToMidiOptionsContent::Result ClipToMidiOptionsContent::currentChoice() const
     Result c;
     const int id = juce::jlimit (1, drumsMaterial, material.getSelectedId());
     c.drums = id == drumsMaterial;
-    c.decodePreset = (::AudioToMidi::DecodePreset) juce::jlimit (0, 3, id - 1);
-    c.includePitchBends = pitchBends.getToggleState();
-    c.sensitivity = (DrumAudioToMidi::SensitivityPreset) juce::jlimit (0, 2, sensitivity.getSelectedId() - 1);
-    c.drumTarget = (DrumAudioToMidi::DrumMidiTarget) juce::jlimit (0, 2, create.getSelectedId() - 1);
+    // Only the chosen path's fields are filled; the others keep their defaults.
+    if (c.drums)
+    {
+        c.sensitivity = (DrumAudioToMidi::SensitivityPreset) juce::jlimit (0, 2, sensitivity.getSelectedId() - 1);
+        c.drumTarget = (DrumAudioToMidi::DrumMidiTarget) juce::jlimit (0, 2, create.getSelectedId() - 1);
+    }
+    else
+    {
+        c.decodePreset = (::AudioToMidi::DecodePreset) juce::jlimit (0, 3, id - 1);
+        c.includePitchBends = pitchBends.getToggleState();
+    }
     return c;
 }
 

@@ -49,7 +49,9 @@ TEST (MidiSettingsDialog, OkHandsTheEnabledRowsOverAndNotesExplainScripts)
     EXPECT_TRUE (noScripts.noteLabel().isVisible());
     EXPECT_TRUE (noScripts.noteLabel().getText().endsWith ("\n/c"));
     MidiSettingsDialog remoteOff ({}, {}, drivers, false, {}, false, {}, {});
-    EXPECT_TRUE (remoteOff.noteLabel().getText().contains ("will not run"));
+    EXPECT_EQ (remoteOff.noteLabel().getText(), "Controller scripts are installed but will not run: set Preferences > "
+                                                "Remote > Access to allow this computer, and leave the password empty.");
+    EXPECT_EQ (remoteOff.noteLabel().findColour (juce::Label::textColourId), ThemePalette::instance().accent.primary);
     // A password the scripts cannot get past (the program had no token to hand them).
     MidiSettingsDialog locked ({}, {}, drivers, true, {}, true, {}, {});
     EXPECT_TRUE (locked.noteLabel().isVisible());

@@ -448,6 +448,23 @@ TEST (DrumPatterns, ReadAndApplyByRowName)
     EXPECT_FLOAT_EQ (g.pan[0][0], -1.0f);
     EXPECT_FLOAT_EQ (g.pan[0][1], 0.25f);
     EXPECT_EQ (g.patternName, "Fill");
+
+    // An off step keeps velocity 1 and pan 0 whatever the lists hold there.
+    DrumPattern sparse;
+    sparse.name = "Sparse";
+    sparse.length = 4;
+    sparse.steps["Kick"] = "1010";
+    sparse.velocities["Kick"] = "0.5,0.3,0.7,0.2";
+    sparse.pans["Kick"] = "0.1,-0.4,0.2,0.6";
+    DrumPatterns::applyPattern (sparse, {"Kick"}, *clip.beatsStepData);
+    for (int j : {1, 3})
+    {
+        EXPECT_FALSE (g.steps[0][j]);
+        EXPECT_FLOAT_EQ (g.velocity[0][j], 1.0f) << j;
+        EXPECT_FLOAT_EQ (g.pan[0][j], 0.0f) << j;
+    }
+    EXPECT_FLOAT_EQ (g.velocity[0][2], 0.7f);
+    EXPECT_FLOAT_EQ (g.pan[0][2], 0.2f);
 }
 
 TEST (DrumPatterns, ALengthIsTheLongestStepTextInWholeBeatsUnlessTheFileGivesOne)
@@ -534,10 +551,12 @@ TEST (BeatsEditorContainer, KitPatternsFillEmptyClipsAndAChosenPatternReplacesSt
     EXPECT_EQ (editor.getPatternList().getText(), "init"); // the last "init"
     EXPECT_TRUE (rig.clip.beatsStepData->steps[0][3]);
     EXPECT_EQ (rig.reports.back(), "pattern 4 0001");
+    EXPECT_EQ (rig.clip.beatsStepData->patternName, "init") << "the clip keeps the name of the pattern it was given";
 
     editor.getPatternList().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (rig.reports.back(), "pattern 8 00000000");
     EXPECT_TRUE (rig.clip.beatsStepData->steps[1][7]);
+    EXPECT_EQ (rig.clip.beatsStepData->patternName, "Busy");
     folder.deleteRecursively();
 }
 

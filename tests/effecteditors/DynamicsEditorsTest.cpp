@@ -2,6 +2,7 @@
 #include "effecteditors/GainInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
 #include "effects/editors/MaximizeResponse.h"
+#include "widgets/ThemedButtons.h"
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
@@ -186,6 +187,19 @@ TEST_F (DynamicsEditors, MaximizeModeButtonsPublishAndRedrawTheCurve)
     m.setMode (1);
     EXPECT_EQ (p.count, 2);
     EXPECT_EQ ((int) p.last["mode"], 1);
+    // "Reset" from either button's controller menu is mode 1, published.
+    for (int button : {2, 1})
+    {
+        m.modeButton (2).onClick();
+        auto* option = dynamic_cast<Virodad::ThemedControls::OptionButton*> (&m.modeButton (button));
+        ASSERT_NE (option, nullptr);
+        option->onReset();
+        EXPECT_EQ ((int) p.last["mode"], 1) << button;
+        EXPECT_TRUE (m.modeButton (1).getToggleState());
+        EXPECT_FALSE (m.modeButton (2).getToggleState());
+        EXPECT_EQ (m.contourView.getMode(), 1);
+    }
+    EXPECT_EQ (p.count, 6);
     // The mode buttons sit above the knob, the view below it.
     EXPECT_LT (m.modeButton (2).getBottom(), m.getKnobLabel().getY());
     EXPECT_GT (m.contourView.getY(), m.getKnob().getBottom() - 1);

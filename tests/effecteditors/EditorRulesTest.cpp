@@ -28,6 +28,7 @@
 #include "widgets/MidiMonitorMidiEffect.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
+#include "widgets/UiFrameClock.h"
 
 #include "support/DesktopWindows.h"
 #include "Screenshots.h"
@@ -398,6 +399,66 @@ TEST_F (EditorRules, Pan2DPictureFollowsModulation)
     EXPECT_NEAR (pan.picture.shown.roundness, 0.75f, 0.01f);
     EXPECT_NEAR (pan.picture.shown.offset, 0.5f, 0.01f);
     EXPECT_NEAR ((double) pan.getState()["spread"], 1.0, 1e-6) << "the state keeps the saved depth";
+}
+
+// The mode buttons are themed option buttons whose Reset is Pan, reported
+// like a click; the knob captions are bold; the picture's clock entry is
+// thinned with the other animations.
+TEST_F (EditorRules, Pan2DModeButtonsResetToPanAndTheCaptionsAreBold)
+{
+    Pan2DInternalEffect pan;
+    pan.setBounds (0, 0, 213, 320);
+    int reports = 0;
+    pan.onStateChanged = [&reports] (const juce::var&) { ++reports; };
+    auto& c = pan.getControls();
+    const auto& modes = c.find ("Mode")->buttons;
+    ASSERT_EQ (modes.size(), 2u);
+    auto* panButton = dynamic_cast<Virodad::ThemedControls::OptionButton*> (modes[0].get());
+    auto* tremolo = dynamic_cast<Virodad::ThemedControls::OptionButton*> (modes[1].get());
+    ASSERT_NE (panButton, nullptr) << "Pan is a themed option button";
+    ASSERT_NE (tremolo, nullptr) << "Tremolo is a themed option button";
+    tremolo->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_EQ ((int) pan.getState()["mode"], 1);
+    for (auto* button : {tremolo, panButton})
+    {
+        pan.setState (parsed (R"({"mode": 1})"));
+        ASSERT_TRUE (button->onReset != nullptr);
+        button->onReset();
+        EXPECT_EQ ((int) pan.getState()["mode"], 0) << button->getButtonText();
+        EXPECT_TRUE (panButton->getToggleState());
+        EXPECT_FALSE (tremolo->getToggleState());
+    }
+    EXPECT_EQ (reports, 3);
+
+    for (const auto& [name, text] : {std::pair{"Depth", "Depth"}, {"Speed", "Speed"}, {"Roundness", "Shape"}, {"Phase", "Phase"}})
+    {
+        const auto& label = *c.find (name)->label;
+        EXPECT_EQ (label.getText(), text);
+        EXPECT_TRUE (label.getFont().isBold()) << name;
+        EXPECT_FLOAT_EQ (label.getFont().getHeight(), 10.0f) << name;
+    }
+}
+
+TEST_F (EditorRules, Pan2DPictureIsThinnedByTheAnimationDivider)
+{
+    const int divider = Virodad::animationDivider.exchange (2);
+    {
+        Virodad::UiFrameClock clock;
+        juce::Component window;
+        window.setBounds (0, 0, 300, 400);
+        Pan2DInternalEffect pan;
+        pan.setBounds (0, 0, 213, 320);
+        window.addAndMakeVisible (pan);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        const int before = pan.picture.getTickWorkCount();
+        for (int i = 0; i <= 8; ++i)
+            clock.tick (i * 40.0);
+        EXPECT_EQ (pan.picture.getTickWorkCount() - before, 4) << "every second due run of eight";
+        window.removeFromDesktop();
+    }
+    Virodad::animationDivider = divider;
 }
 
 // The tempo-synced division box is the shared sync combo: the twelve note

@@ -28,6 +28,8 @@
 #include "widgets/MidiEffectPanels.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+#include "widgets/RackSidebarComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -895,4 +897,91 @@ TEST (RackBuiltInEditors, MidiRecorderTakeTakesTheRackColour)
     v.colour = juce::Colour (0xff3355ee);
     chain.setViewModel (v);
     EXPECT_EQ (recorder->getNoteView().getNoteColour(), juce::Colour (0xff3355ee));
+}
+
+// Picking an arpeggio pattern in the rack switches sync on, and the Sync
+// switch shows it: the next click on it turns sync off again.
+TEST (RackBuiltInEditors, AnArpPatternPickedInTheRackShowsItsSyncOnTheSwitch)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1200, 320);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    auto v = trackWithBuiltIns ({}, {"midi_arpeggiator"});
+    v.midiSlots[0].state = juce::JSON::parse (R"({"tempoSync": false, "rateMs": 250})");
+    chain.setViewModel (v);
+    chain.resized();
+    auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, 0);
+    ASSERT_NE (host, nullptr);
+    auto* panel = dynamic_cast<ModulatableSlotComponent*> (host->getPanel());
+    ASSERT_NE (panel, nullptr);
+    auto* controls = panel->getEditorControls();
+    ASSERT_NE (controls, nullptr);
+    auto* sync = controls->find ("Sync");
+    ASSERT_NE (sync, nullptr);
+    ASSERT_FALSE (sync->toggle->getToggleState());
+
+    controls->find ("Pattern")->combo->setSelectedId (3, juce::sendNotificationSync);
+    auto states = intentsOf<SetInternalPluginStateIntent> (sent);
+    ASSERT_FALSE (states.empty());
+    EXPECT_TRUE ((bool) states.back().state["tempoSync"]);
+    EXPECT_TRUE (sync->toggle->getToggleState());
+
+    sent.clear();
+    sync->toggle->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    states = intentsOf<SetInternalPluginStateIntent> (sent);
+    ASSERT_FALSE (states.empty());
+    EXPECT_FALSE ((bool) states.back().state["tempoSync"]);
+}
+
+// Every MIDI panel carries the slot's header column: its arrow folds the slot
+// and its mute bypasses it, both reported to the rack.
+TEST (RackBuiltInEditors, EveryMidiPanelFoldsAndMutesFromItsOwnSidebar)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (2400, 320);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    const std::vector<const char*> ids{"midi_humanizer", "midi_scale_chord", "midi_monitor", "midi_router", "midi_recorder"};
+    chain.setViewModel (trackWithBuiltIns ({}, ids));
+    chain.resized();
+    const auto click = [] (juce::Component& c) {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        c.mouseDown (VirodadTest::mouseEventOn (c, centre, left));
+        c.mouseUp (VirodadTest::mouseEventOn (c, centre, left));
+    };
+    for (int i = 0; i < (int) ids.size(); ++i)
+    {
+        SCOPED_TRACE (ids[(size_t) i]);
+        auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, i);
+        ASSERT_NE (host, nullptr);
+        auto* panel = dynamic_cast<InternalMidiEffectComponent*> (host->getPanel());
+        ASSERT_NE (panel, nullptr);
+        auto* sidebar = dynamic_cast<RackSidebarComponent*> (panel->findChildWithID ("slotSidebar"));
+        ASSERT_NE (sidebar, nullptr);
+        EXPECT_TRUE (sidebar->isVisible());
+        EXPECT_EQ (sidebar->getBounds(), juce::Rectangle<int> (0, 0, RackSidebarComponent::columnWidth, panel->getHeight()));
+        EXPECT_EQ (sidebar->collapseButton.text, "<");
+        EXPECT_GE (panel->getContentBounds().getX(), RackSidebarComponent::columnWidth) << "the content keeps clear of the column";
+
+        sent.clear();
+        click (sidebar->muteButton);
+        auto bypass = intentsOf<SetSlotBypassIntent> (sent);
+        ASSERT_EQ (bypass.size(), 1u);
+        EXPECT_TRUE (bypass[0].bypassed);
+        EXPECT_EQ (bypass[0].slotIndex, i);
+
+        click (sidebar->collapseButton);
+        const auto folds = intentsOf<ToggleCollapsedIntent> (sent);
+        ASSERT_EQ (folds.size(), 1u);
+        EXPECT_TRUE (folds[0].collapsed);
+        EXPECT_TRUE (panel->isCollapsed());
+        EXPECT_EQ (sidebar->collapseButton.text, ">");
+    }
 }

@@ -108,4 +108,28 @@ TEST_F (KeyboardPianoSettings, TheToolbarArrowOffersTheThreeChoosersWithTheirTex
     screenshotOf (*popup, "keyboard_piano_settings_popup");
     closePopup();
 }
+
+// The toolbar's arrows open their menus without taking the keys from the
+// window, whose Space and Return run the transport.
+TEST_F (KeyboardPianoSettings, PressingAToolbarArrowLeavesTheKeyboardFocusWhereItWas)
+{
+    ASSERT_TRUE (openWindow ({}));
+    auto& t = shell->getToolbar();
+    for (auto* arrow : {static_cast<juce::Button*> (&t.keyboardSettingsArrow), static_cast<juce::Button*> (&t.automationModeArrow)})
+    {
+        SCOPED_TRACE (arrow->getName());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return arrow->isShowing(); }, 3000));
+        shell->grabKeyboardFocus();
+        pumpMessages (5);
+        const auto centre = arrow->getLocalBounds().getCentre().toFloat();
+        press (*arrow, centre);
+        EXPECT_FALSE (arrow->hasKeyboardFocus (false));
+        release (*arrow, centre);
+        pumpMessages (20);
+        EXPECT_FALSE (arrow->hasKeyboardFocus (false));
+        juce::PopupMenu::dismissAllActiveMenus();
+        closePopup();
+        time += 600;
+    }
+}
 } // namespace

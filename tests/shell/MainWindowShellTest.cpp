@@ -2,6 +2,7 @@
 #include "app/settings/SettingsFile.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
+#include "Common/RackTitleBarBlend.h"
 #include "Common/TrackColourThemes.h"
 #include "dialogs/MusicalSettingsPopup.h"
 #include "mixer/panel/MixerPanel.h"
@@ -611,6 +612,45 @@ TEST_F (MainWindowShellFixture, TheColourThemeColoursTheLanesAndTheMixerAlike)
         EXPECT_TRUE (store.getState().tracks[0].customColor.isEmpty()) << "the project keeps the index only";
     }
     shell->setTrackMixerColorTheme ("It's Logical", true);
+}
+
+// Colour preferences that a settings file does not name start from the
+// palette the window was built with.
+TEST_F (MainWindowShellFixture, ColourPreferencesMissingFromTheSettingsStartFromThePalette)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& palette = ThemePalette::instance();
+    const auto sidebar = palette.rackSidebarDefault;
+    const juce::Colour accents[] = {palette.accent.primary, palette.accent.secondary, palette.accent.tertiary,
+                                    palette.rack.top, palette.rack.bottom, palette.rack.titleBar};
+    struct Case
+    {
+        const char* name;
+        const char* file; // nullptr: no settings file
+    };
+    const Case cases[] = {
+        {"no file", nullptr},
+        {"overrides on, no colours", R"(<VirodadSettings useThemeAccentOverrides="1"/>)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Virodad::settingsFile().deleteFile();
+        if (c.file != nullptr)
+        {
+            ASSERT_TRUE (Virodad::settingsFile().replaceWithText (c.file));
+        }
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (juce::Colour (shell->settingsValues().rackSidebarGlobalColor), sidebar);
+        EXPECT_EQ (Virodad::slotSidebarGlobalColour(), sidebar) << "the rack's title columns";
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ (shell->getThemeAccentColour (i), accents[i]) << i;
+        // A file without the title bar colour follows the rack gradient.
+        EXPECT_EQ (shell->getThemeAccentColour (5), c.file == nullptr ? accents[5]
+                                                                      : Virodad::blendRackTitleBarColour (accents[3], accents[4]));
+    }
+    Virodad::settingsFile().deleteFile();
+    ThemePalette::resetToDefaultsForTesting();
 }
 
 TEST_F (MainWindowShellFixture, StoreChangesMoveTheControls)

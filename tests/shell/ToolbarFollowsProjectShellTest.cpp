@@ -11,6 +11,8 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
+#include "widgets/MusicalSettingsButton.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -57,6 +59,12 @@ TEST_F (ToolbarFollowsProject, TheLoadedProjectReachesTheToolbarArrangementAndPi
     EXPECT_EQ (t.keySelector.getSelectedId(), 8);
     EXPECT_EQ (t.scaleSelector.getSelectedId(), 2);
     EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "G Natural Minor 4/4");
+    // The summary button draws the abbreviated key and scale over the signature.
+    auto* summary = dynamic_cast<Virodad::MusicalSettingsButton*> (static_cast<juce::Component*> (&t.musicalSettingsButton));
+    ASSERT_NE (summary, nullptr);
+    EXPECT_EQ (summary->getFirstLine(), "G Nat. Min.");
+    EXPECT_EQ (summary->getSecondLine(), "4/4");
+    EXPECT_EQ (summary->getTooltip(), "Key, scale and time signature");
     EXPECT_EQ (t.volumeValueLabel.getText(), "-6");
     EXPECT_TRUE (t.loopButton.getToggleState());
     EXPECT_TRUE (t.metronomeButton.getToggleState());

@@ -5,7 +5,9 @@
 #include "widgets/VinylLayout.h"
 #include "widgets/WheelComboBox.h"
 
+#include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "support/PointerState.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
@@ -173,6 +175,56 @@ TEST (WheelComboBox, APickFromThePopupIsToldAtOnce)
     EXPECT_EQ (changesAfterClose, 1) << "the change is told in the same message as the pick";
     VirodadTest::pumpMessages (30);
     EXPECT_EQ (changes, 1);
+}
+
+// The round style shows its text only under the pointer, so entering,
+// pressing, releasing and leaving each draw the button again.
+TEST (RackCompactButton, EveryPointerChangeDrawsItAgain)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    struct CountingParent : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics&) override { ++paints; }
+    };
+    CountingParent parent;
+    RackCompactButton button ("M");
+    button.style = 1;
+    parent.addAndMakeVisible (button);
+    button.setBounds (20, 20, 24, 24);
+    juce::DocumentWindow window ("buttons", juce::Colours::black, 0, true);
+    window.setContentNonOwned (&parent, false);
+    window.setBounds (100, 100, 120, 120);
+    window.setVisible (true);
+    VirodadTest::liftPointer (window);
+    VirodadTest::pumpMessages (30);
+    const auto centre = button.getScreenBounds().getCentre();
+    const auto repaintedBy = [&] (const char* step, const std::function<void()>& change)
+    {
+        VirodadTest::pumpMessages (10);
+        const int before = parent.paints;
+        change();
+        VirodadTest::pumpMessagesUntil ([&] { return parent.paints > before; }, 500);
+        EXPECT_GT (parent.paints, before) << step;
+    };
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto event = [&] (juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        juce::Desktop::setMousePosition (at);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->getComponent().getLocalPoint (nullptr, at.toFloat()), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    };
+    repaintedBy ("enter", [&] { event (centre, {}); });
+    EXPECT_TRUE (button.isMouseOver());
+    repaintedBy ("press", [&] { event (centre, juce::ModifierKeys::leftButtonModifier); });
+    repaintedBy ("release", [&] { event (centre, {}); });
+    repaintedBy ("exit", [&] { event ({-100000, -100000}, {}); });
+    EXPECT_FALSE (button.isMouseOver());
+    VirodadTest::liftPointer (window);
+    window.setContentNonOwned (nullptr, false);
 }
 
 TEST (RackCompactButton, ReleaseInsideTogglesAndClicks)

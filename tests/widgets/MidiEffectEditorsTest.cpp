@@ -43,7 +43,7 @@ struct Monitor
     MidiMonitorMidiEffect panel;
     Monitor()
     {
-        panel.setBounds (0, 0, 300, 120);
+        panel.setBounds (0, 0, 322, 98);
         panel.onPreviewNote = [this] (int n, bool on, int ch)
         { sent.push_back ((on ? "on " : "off ") + juce::String (n) + "/" + juce::String (ch)); };
         panel.onPitchBend = [this] (int ch, float v) { sent.push_back ("bend " + juce::String (ch) + " " + juce::String (v, 2)); };
@@ -58,18 +58,18 @@ TEST (MidiMonitor, GeometryOfStripsAndRows)
 {
     Monitor m;
     const auto areas = m.panel.controllerStripAreas();
-    // Content below the 20 px title (4, 24, 292, 92) reduced by 4: strip (8, 28, 56, 84); band from y 88.
-    EXPECT_EQ (areas.strip, juce::Rectangle<int> (8, 28, 56, 84));
-    EXPECT_EQ (areas.modulation, juce::Rectangle<int> (12, 91, 23, 18));
-    EXPECT_EQ (areas.pitchBend, juce::Rectangle<int> (37, 91, 23, 18));
+    // Content right of the 22 px sidebar from y 2 (26, 2, 292, 92) reduced by 4: strip (30, 6, 56, 84); band from y 66.
+    EXPECT_EQ (areas.strip, juce::Rectangle<int> (30, 6, 56, 84));
+    EXPECT_EQ (areas.modulation, juce::Rectangle<int> (34, 69, 23, 18));
+    EXPECT_EQ (areas.pitchBend, juce::Rectangle<int> (59, 69, 23, 18));
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (3.0f), 43);
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (8.0f), 16);
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (1.0f), 128);
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (0.2f), 128);
 
-    m.panel.setBounds (0, 0, 300, 57); // strip 41 px high: no strips
+    m.panel.setBounds (0, 0, 322, 35); // strip 41 px high: no strips
     EXPECT_TRUE (m.panel.controllerStripAreas().modulation.isEmpty());
-    m.down ({20, 40});
+    m.down ({42, 18});
     EXPECT_EQ (m.panel.getControllerTarget(), 0);
 }
 
@@ -88,7 +88,7 @@ TEST (MidiMonitor, TheKeyboardBarShowsTheVisibleKeysAndScrollsThem)
     ASSERT_TRUE (bar.isVisible());
     EXPECT_EQ (bar.getCurrentRangeStart(), 128.0 - 16.0 - 60.0);
     EXPECT_EQ (bar.getCurrentRangeSize(), 16.0);
-    EXPECT_EQ (bar.getX(), 8 + 56 + 2);
+    EXPECT_EQ (bar.getX(), 30 + 56 + 2);
     const auto keys = m.panel.getKeyboardBounds();
     EXPECT_LE (keys.getRight(), bar.getX()) << "beside the keys, not over them";
 
@@ -163,17 +163,17 @@ TEST_P (MonitorGestures, SendWhatTheUserPlays)
 INSTANTIATE_TEST_SUITE_P (
     Widgets, MonitorGestures,
     ::testing::Values (
-        // Keys (12..60 x 32..80, 3 px a note): the bottom row is note 60.
-        GestureCase{"press and release a key", {{'d', {30, 79}}, {'u', {30, 79}}}, {"on 60/3", "off 60/3"}},
+        // Keys (34..82 x 10..58, 3 px a note): the bottom row is note 60.
+        GestureCase{"press and release a key", {{'d', {52, 57}}, {'u', {52, 57}}}, {"on 60/3", "off 60/3"}},
         GestureCase{"glide to the next key",
-                    {{'d', {30, 79}}, {'m', {30, 75}}, {'u', {30, 75}}},
+                    {{'d', {52, 57}}, {'m', {52, 53}}, {'u', {52, 53}}},
                     {"on 60/3", "off 60/3", "on 61/3", "off 61/3"}},
         GestureCase{"bend far above springs back",
-                    {{'d', {40, 100}}, {'m', {40, -200}}, {'u', {40, -200}}},
+                    {{'d', {62, 78}}, {'m', {62, -222}}, {'u', {62, -222}}},
                     {"bend 3 0.00", "bend 3 1.00", "bend 3 0.00"}},
-        GestureCase{"modulation keeps its value", {{'d', {20, 108}}, {'m', {20, 91}}, {'u', {20, 91}}},
+        GestureCase{"modulation keeps its value", {{'d', {42, 86}}, {'m', {42, 69}}, {'u', {42, 69}}},
                     {"mod 3 0.06", "mod 3 1.00"}},
-        GestureCase{"outside keys and strips nothing", {{'d', {20, 30}}, {'u', {20, 30}}}, {}}));
+        GestureCase{"outside keys and strips nothing", {{'d', {42, 8}}, {'u', {42, 8}}}, {}}));
 
 TEST (MidiMonitor, AHeldNoteIsReleasedWhenThePanelCollapsesHidesOrGoes)
 {
@@ -181,11 +181,11 @@ TEST (MidiMonitor, AHeldNoteIsReleasedWhenThePanelCollapsesHidesOrGoes)
     {
         std::vector<juce::String> sent;
         auto panel = std::make_unique<MidiMonitorMidiEffect>();
-        panel->setBounds (0, 0, 300, 120);
+        panel->setBounds (0, 0, 322, 98);
         panel->setVisible (true);
         panel->onPreviewNote = [&sent] (int n, bool on, int) { sent.push_back ((on ? "on " : "off ") + juce::String (n)); };
         panel->onPitchBend = [&sent] (int, float v) { sent.push_back ("bend " + juce::String (v, 1)); };
-        panel->mouseDown (mouseEventOn (*panel, {30, 79}, left));
+        panel->mouseDown (mouseEventOn (*panel, {52, 57}, left));
         if (way == 0)
             panel->setCollapsed (true);
         else if (way == 1)
@@ -201,9 +201,9 @@ TEST (MidiMonitor, AHeldNoteIsReleasedWhenThePanelCollapsesHidesOrGoes)
     // A bend held while the panel goes springs back.
     std::vector<juce::String> bends;
     auto panel = std::make_unique<MidiMonitorMidiEffect>();
-    panel->setBounds (0, 0, 300, 120);
+    panel->setBounds (0, 0, 322, 98);
     panel->onPitchBend = [&bends] (int, float v) { bends.push_back (juce::String (v, 1)); };
-    panel->mouseDown (mouseEventOn (*panel, {40, 91}, left));
+    panel->mouseDown (mouseEventOn (*panel, {62, 69}, left));
     panel.reset();
     ASSERT_EQ (bends.size(), 2u);
     EXPECT_EQ (bends.back(), "0.0");
@@ -216,7 +216,7 @@ TEST (MidiMonitor, WheelZoomKeepsTheNoteUnderThePointer)
     m.panel.onViewStateChanged = [&published] (float, int) { ++published; };
     m.panel.zoom = 4.0f; // 32 rows
     m.panel.scrollNote = 40;
-    const juce::Point<int> p (30, 60);
+    const juce::Point<int> p (52, 38);
     const int before = m.panel.noteAtY (p);
     ASSERT_GE (before, 0) << "on the keys";
     juce::MouseWheelDetails wheel{};
@@ -387,16 +387,16 @@ namespace
 TEST (MidiMonitor, AMutedSlotShowsItsKeysGreyedOut)
 {
     MidiMonitorMidiEffect panel;
-    panel.setBounds (0, 0, 300, 120);
+    panel.setBounds (0, 0, 322, 98);
     panel.noteLevels[60] = 1.0f;
     panel.zoom = 8.0f;
     panel.scrollNote = 60;
     auto keyAt = [&panel]
     {
-        juce::Image image (juce::Image::ARGB, 300, 120, true);
+        juce::Image image (juce::Image::ARGB, 322, 98, true);
         juce::Graphics g (image);
         panel.paint (g);
-        return image.getPixelAt (panel.getKeyboardBounds().reduced (4).getRight() - 3, 78);
+        return image.getPixelAt (panel.getKeyboardBounds().reduced (4).getRight() - 3, 56);
     };
     const auto lit = keyAt();
     Virodad::setSlotMuted (panel, true);

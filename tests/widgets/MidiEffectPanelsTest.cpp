@@ -24,17 +24,17 @@ TEST (HumanizerPanel, TwoDividersAtThirdsOfTheContentOnlyWhileExpanded)
     ThemePalette::resetToDefaultsForTesting();
     HumanizerMidiEffect panel;
     panel.setBounds (0, 0, 301, 100);
-    // Content: x 4..297 (width 293), y 24..96; thirds by integer division: 97, 4 + 2 x 97.
+    // Content right of the 22 px sidebar: x 26..297 (width 271), y 2..96; thirds by integer division: 90, 26 + 2 x 90.
     const auto xs = panel.dividerXs();
-    EXPECT_EQ (xs[0], 4 + 97);
-    EXPECT_EQ (xs[1], 4 + 194);
+    EXPECT_EQ (xs[0], 26 + 90);
+    EXPECT_EQ (xs[1], 26 + 180);
 
     const auto expanded = paintPanel (panel);
     const auto plain = expanded.getPixelAt (xs[0] + 5, 60);
     for (const int x : xs)
     {
         EXPECT_NE (expanded.getPixelAt (x, 60).getARGB(), plain.getARGB()) << x;
-        EXPECT_EQ (expanded.getPixelAt (x, 24 + 2).getARGB(), expanded.getPixelAt (x + 5, 26).getARGB())
+        EXPECT_EQ (expanded.getPixelAt (x, 2 + 2).getARGB(), expanded.getPixelAt (x + 5, 4).getARGB())
             << "starts 4 below the content top";
         EXPECT_EQ (expanded.getPixelAt (x, 94).getARGB(), expanded.getPixelAt (x + 5, 94).getARGB())
             << "ends 4 above the content bottom";
@@ -295,13 +295,13 @@ TEST (HumanizerPanel, AShortColumnCutsItsControlBlockFromTheBottom)
 {
     ThemePalette::resetToDefaultsForTesting();
     HumanizerMidiEffect panel;
-    panel.setBounds (0, 0, 270, 320);
+    panel.setBounds (0, 0, 270, 298);
     auto& controls = *panel.getEditorControls();
     const auto full = controls.find ("Timing Randomness")->knob->getBounds();
     const auto fullTitle = panel.getSectionTitle (0).getBounds();
 
-    // Content 24..(h - 4), minus 10 at top and bottom, inner area 6 below: inner height h - 60.
-    panel.setBounds (0, 0, 270, 200);
+    // Content 2..(h - 4), minus 10 at top and bottom, inner area 6 below: inner height h - 38.
+    panel.setBounds (0, 0, 270, 178);
     EXPECT_EQ (panel.getSectionTitle (0).getBounds(), fullTitle);
     EXPECT_EQ (controls.find ("Timing Randomness")->knob->getBounds(), full);
     // Title 18, gap 15, cell 90, gap 14: the Shift cell starts 137 below the title and holds what is left (3 px).

@@ -26,7 +26,7 @@ E event (uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2 = 0, int value = 
     return e;
 }
 
-// A panel of 224 px: ten log rows under its controls.
+// A panel of 202 px: ten log rows under its controls.
 struct RawMonitor
 {
     MidiMonitorMidiEffect panel;
@@ -34,7 +34,7 @@ struct RawMonitor
     RawMonitor()
     {
         Virodad::NoteNaming::setOctaveNumbering ("C4");
-        panel.setBounds (0, 0, 380, 224);
+        panel.setBounds (0, 0, 402, 202);
         panel.onStateChanged = [this] (const juce::var& s) { published.push_back (s); };
         panel.viewBox.setSelectedId (2, juce::sendNotificationSync);
     }
@@ -208,7 +208,7 @@ TEST (MidiMonitorLog, TheAftertouchCellDashesOnlyWhatRoundsToZero)
     for (const auto& c : {Case{0.0f, "-"}, Case{0.003f, "-"}, Case{0.006f, "1"}, Case{0.5f, "64"}, Case{1.0f, "127"}})
     {
         MidiMonitorMidiEffect panel;
-        panel.setBounds (0, 0, 380, 224);
+        panel.setBounds (0, 0, 402, 202);
         MidiMonitorMidiEffect::LiveState live;
         live.velocity[60] = 1.0f;
         live.channel[60] = 1;
@@ -279,7 +279,7 @@ TEST (MidiMonitorLog, WheelStripsShowTheirChannelsModWheelAndABendFromTheCentre)
     {
         SCOPED_TRACE (c.name);
         MidiMonitorMidiEffect panel;
-        panel.setBounds (0, 0, 380, 224);
+        panel.setBounds (0, 0, 402, 202);
         MidiMonitorMidiEffect::LiveState live;
         const int index = (c.noteChannel == 0 ? 1 : c.noteChannel) - 1;
         live.modWheel[(size_t) index] = c.mod;

@@ -826,3 +826,34 @@ TEST (SampleEditorContainer, OneFileChooserAtATimeAndARemovedClipClosesIt)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
+
+// The look-up behind every operation: a pitch render on its way keeps the
+// audio shown, and a clip the look-up lost under a paint leaves the editor
+// on the next turn, never inside the paint.
+TEST (SampleEditorContainer, APendingRenderKeepsTheShownAudioAndALostClipLeavesAfterThePaint)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    const auto paint = [&]
+    {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    };
+    const auto shown = f.editor.getShownAudio();
+    f.clip.setSourceAudio (juce::AudioBuffer<float> (1, 2 * fixtureLength), fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.clip.pitchRenderPending = true;
+    f.editor.fitToView();
+    EXPECT_EQ (f.editor.getShownAudio(), shown) << "the render has not landed";
+    f.clip.pitchRenderPending = false;
+    f.editor.fitToView();
+    EXPECT_EQ (f.editor.getShownAudio(), f.clip.processedAudio);
+
+    f.editor.contentProvider = [] (juce::int64) -> TrackContent* { return nullptr; };
+    paint();
+    EXPECT_EQ (f.editor.getContent(), f.clip.uniqueId) << "a paint changes nothing itself";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (f.editor.getContent(), 0);
+    EXPECT_EQ (f.editor.getShownAudio(), nullptr);
+}

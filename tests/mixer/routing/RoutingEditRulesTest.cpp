@@ -113,6 +113,13 @@ TEST (RoutingEditRules, LoopsCountKeysExtraOutputsAndRoutersButNeverMidi)
                                          {"outputs", juce::Array<juce::var> (object ({{"targetId", 2}, {"scene", 3}}))}});
     r.tracks[0].effects = {audioRouter};
     EXPECT_TRUE (wouldCreateFeedbackLoop (r, 2, 1));
+    // Its target is read as every stored route id is: a text names no track,
+    // as the routing graph draws no wire for it.
+    for (const auto& unread : {juce::var ("2"), juce::var (1.0e300)})
+    {
+        r.tracks[0].effects[0].internalState = object ({{"outputs", juce::Array<juce::var> (object ({{"targetId", unread}}))}});
+        EXPECT_FALSE (wouldCreateFeedbackLoop (r, 2, 1)) << unread.toString();
+    }
     // Cycles already in the project still end.
     auto cyc = project ({track (1, 0, Type::Bus), track (2, 0, Type::Bus)});
     cyc.tracks[0].effectOutputBusTargets = {2};

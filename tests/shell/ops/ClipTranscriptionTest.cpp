@@ -302,7 +302,8 @@ std::unique_ptr<Options> makeForm (const Virodad::TranscriptionChoice& last, boo
 }
 
 // The form as the user sets it: each row picks the three lists and the
-// toggle and names the choice Convert hands back.
+// toggle and names the choice Convert hands back; the fields of the path not
+// chosen keep their defaults (general, bends on; normal, AnalogDrums).
 TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
 {
     struct Case
@@ -319,11 +320,11 @@ TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
     using T = DrumAudioToMidi::DrumMidiTarget;
     const Case cases[] = {
         {1, 2, 1, true, false, P::general, S::normal, T::analogDrums},
-        {2, 1, 3, false, false, P::vocals, S::low, T::generalMidi},
-        {3, 3, 2, true, false, P::bass, S::high, T::drumKit},
+        {2, 1, 3, false, false, P::vocals, S::normal, T::analogDrums},
+        {3, 3, 2, true, false, P::bass, S::normal, T::analogDrums},
         {4, 2, 1, false, false, P::percussive, S::normal, T::analogDrums},
-        {5, 3, 2, true, true, P::percussive, S::high, T::drumKit},
-        {5, 1, 3, false, true, P::percussive, S::low, T::generalMidi},
+        {5, 3, 2, false, true, P::general, S::high, T::drumKit},
+        {5, 1, 3, false, true, P::general, S::low, T::generalMidi},
     };
     for (const auto& c : cases)
     {
@@ -339,11 +340,8 @@ TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
         VirodadTest::pumpMessages (5);
         ASSERT_EQ (got.size(), 1u) << c.material;
         EXPECT_EQ (got[0].drums, c.drums) << c.material;
-        if (! c.drums)
-        {
-            EXPECT_EQ (got[0].decodePreset, c.preset) << c.material;
-        }
-        EXPECT_EQ (got[0].includePitchBends, c.bends) << c.material;
+        EXPECT_EQ (got[0].decodePreset, c.preset) << c.material;
+        EXPECT_EQ (got[0].includePitchBends, c.drums || c.bends) << c.material;
         EXPECT_EQ (got[0].sensitivity, c.level) << c.material;
         EXPECT_EQ (got[0].drumTarget, c.target) << c.material;
         // Only the options of the chosen path are shown.

@@ -65,9 +65,6 @@ void waitForSfzReady (SfzInstrumentProcessor& instrument)
         pumpMessagesFor (50);
         if (instrument.isSoundInstalled() && instrument.getLoadProgress() >= 1.0f)
             return;
-        // A sample set that is not there never finishes loading.
-        if (instrument.getFailedSfzName().isNotEmpty())
-            return;
     }
 }
 
@@ -110,9 +107,13 @@ void warmUpEffectForShot (ShotTarget& target, int milliseconds)
     processor->prepareToPlay (sampleRate, blockSize);
     processor->reset();
     juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
     juce::Random random (23069);
     std::array<double, 3> phases{};
+    // Only the two EQ pictures show the analyser; other panels keep their idle look.
     auto* editor = dynamic_cast<InternalEffectComponent*> (target.panel.get());
+    if (editor != nullptr && editor->getEffectTypeId() != "eqcurve" && editor->getEffectTypeId() != "eqcurve3")
+        editor = nullptr;
 
     const int passes = juce::jmax (1, milliseconds / 25);
     for (int pass = 0; pass < passes; ++pass)
@@ -123,13 +124,12 @@ void warmUpEffectForShot (ShotTarget& target, int milliseconds)
             processor->applyPendingState();
             processor->processBlock (buffer);
         }
-        // Editors without a spectrum display ignore the frame.
-        if (editor != nullptr && processor->hasSpectrum())
+        // A pass without a fresh frame keeps the last one on show.
+        std::array<float, 96> bins{};
+        if (editor != nullptr && processor->hasSpectrum() && processor->copySpectrum (bins.data()))
         {
-            std::array<float, 96> bins{};
-            const bool fresh = processor->copySpectrum (bins.data());
             editor->setSpectrumSampleRate (processor->getSampleRate());
-            editor->updateSpectrum (bins.data(), fresh);
+            editor->updateSpectrum (bins.data(), true);
         }
         if (hasMessageLoop())
             runMessagesFor (25);

@@ -23,8 +23,8 @@ juce::Image renderComponentToImage (juce::Component& component, int width, int h
 // The settle time of a panel: due timers run in slices of at most 25 ms.
 void pumpMessagesFor (int milliseconds);
 
-// Runs timers until the instrument's samples are loaded or their load
-// failed, at most 30 s.
+// Runs timers until the instrument's samples are loaded, at most 30 s; a
+// set that never loads is pictured as it stands then.
 void waitForSfzReady (SfzInstrumentProcessor& instrument);
 
 // Feeds the target's processor a test chord for about the given time, so

@@ -3,6 +3,7 @@
 #include "Common/AudioFormats.h"
 #include "Common/FunctionPoolJob.h"
 #include "Common/RegularFile.h"
+#include "browser/DevicePreviewDrawing.h"
 #include "theme/ThemePalette.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -290,10 +291,7 @@ void SamplePreviewPanel::paintLanes (juce::Graphics& g, juce::Rectangle<float> a
 void SamplePreviewPanel::paint (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawHorizontalLine (0, 4.0f, (float) getWidth() - 4.0f);
-    g.setColour (palette.browser.background.darker (0.05f));
-    g.fillRoundedRectangle (getLocalBounds().withTrimmedTop (1).toFloat(), 6.0f);
+    paintPreviewPanelBackdrop (g, getWidth(), getHeight());
 
     const auto area = getWaveformArea().toFloat();
     const bool downloading = downloadProgress >= 0.0f;

@@ -87,15 +87,18 @@ juce::String hostedDeviceSubtitle (const juce::StringArray& tags)
     return text;
 }
 
+void paintPreviewPanelBackdrop (juce::Graphics& g, int w, int h)
+{
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawHorizontalLine (0, 4.0f, (float) (w - 4));
+    g.setColour (ThemePalette::instance().browser.background.darker (0.05f));
+    g.fillRoundedRectangle (0.0f, 1.0f, (float) w, (float) (h - 1), 6.0f);
+}
+
 void paintDevicePreview (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Image& screenshot,
                          const juce::String& name, const juce::StringArray& tags, DevicePreviewLook look)
 {
-    const int w = bounds.getWidth(), h = bounds.getHeight();
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawHorizontalLine (0, 4.0f, (float) (w - 4));
-    const auto body = ThemePalette::instance().browser.background.darker (0.05f);
-    g.setColour (body);
-    g.fillRoundedRectangle (0.0f, 1.0f, (float) w, (float) (h - 1), 6.0f);
+    paintPreviewPanelBackdrop (g, bounds.getWidth(), bounds.getHeight());
 
     const auto rows = previewPanelRows (bounds);
     const auto shot = rows.screenshot.toFloat();

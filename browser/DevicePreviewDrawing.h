@@ -4,6 +4,10 @@
 
 namespace Virodad::Browser
 {
+// The backdrop every browser preview panel shares: a divider line along the
+// top, 4 px in from each side, over the browser background a shade darker.
+void paintPreviewPanelBackdrop (juce::Graphics& g, int width, int height);
+
 // The rows of a device preview panel, top down; all share the inner width.
 struct PreviewPanelRows
 {

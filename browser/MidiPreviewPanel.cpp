@@ -1,5 +1,6 @@
 #include "browser/MidiPreviewPanel.h"
 
+#include "browser/DevicePreviewDrawing.h"
 #include "theme/ThemePalette.h"
 #include "widgets/NoteNaming.h"
 #include "widgets/PianoKeyboardPainter.h"
@@ -245,10 +246,7 @@ juce::Rectangle<int> MidiPreviewPanel::getNoteArea() const
 void MidiPreviewPanel::paint (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawHorizontalLine (0, 4.0f, (float)getWidth() - 4.0f);
-    g.setColour (palette.browser.background.darker (0.05f));
-    g.fillRoundedRectangle (getLocalBounds().withTrimmedTop (1).toFloat(), 6.0f);
+    paintPreviewPanelBackdrop (g, getWidth(), getHeight());
     if (notes.empty() || length <= 0.0)
         return;
 

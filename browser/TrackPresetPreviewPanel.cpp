@@ -4,6 +4,7 @@
 #include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 #include "browser/TrackPresetManager.h"
+#include "browser/DevicePreviewDrawing.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -178,11 +179,7 @@ juce::Rectangle<int> TrackPresetPreviewPanel::chipArea() const
 void TrackPresetPreviewPanel::paint (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
-    const int w = getWidth();
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawHorizontalLine (0, 4.0f, (float) (w - 4));
-    g.setColour (palette.browser.background.darker (0.05f));
-    g.fillRoundedRectangle (juce::Rectangle<int> (0, 1, w, getHeight() - 1).toFloat(), 6.0f);
+    paintPreviewPanelBackdrop (g, getWidth(), getHeight());
 
     drawnChips.clearQuick();
     if (chips.isEmpty())

@@ -2,6 +2,7 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "Common/MidiTrafficLog.h"
 #include "shell/state/TransportOps.h"
 #include "shell/state/WindowOps.h"
 #include "app/settings/SettingsFile.h"
@@ -68,10 +69,16 @@ void ShellWindowOps::wireToolbarIndicators (AppShell& shell)
     }, "playbackTime");
 
     // Called by drainMidiOutRing on the message thread.
+    // MIDI without a device name (a hosted effect's output) goes to every open output.
     shell.engine.midiOutput = [&shell] (const juce::MidiBuffer& buffer)
     {
-        if (!buffer.isEmpty())
-            shell.midiOutSeen.store (true);
+        if (buffer.isEmpty())
+            return;
+        for (const auto metadata : buffer)
+            Virodad::midiTrafficLog().recordOutput (metadata.getMessage(), {});
+        shell.midiOutSeen.store (true);
+        if (shell.midiState->midiController != nullptr)
+            shell.midiState->midiController->sendToOpenOutputs (buffer);
     };
     // Named events go to that MIDI output device, if it is open.
     shell.engine.midiOutCallback = [&shell] (const juce::String& device, const juce::MidiBuffer& buffer)

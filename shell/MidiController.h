@@ -123,6 +123,10 @@ public:
     // a transfer's message in flight is dropped. A transfer's claim alone
     // does not stop it: messages go whole, one at a time.
     bool sendToOutput (const juce::String& identifierOrName, const juce::MidiBuffer& buffer);
+    // The engine's MIDI without a device name: every message to every open
+    // output, with the same tries (a busy list or output drops the send).
+    // Nothing is logged here: the caller logs the buffer once.
+    void sendToOpenOutputs (const juce::MidiBuffer& buffer);
     // How many outputs were opened since construction.
     int getOutputOpenCount() const noexcept { return outputOpenCount; }
 

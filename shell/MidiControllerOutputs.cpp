@@ -200,3 +200,21 @@ bool MidiController::sendToOutput (const juce::String& identifierOrName, const j
     }
     return allSent;
 }
+
+void MidiController::sendToOpenOutputs (const juce::MidiBuffer& buffer)
+{
+    std::vector<std::shared_ptr<OutputEntry>> targets;
+    {
+        const juce::SpinLock::ScopedTryLockType hold (outputLock);
+        if (!hold.isLocked())
+            return;
+        targets = outputs;
+    }
+    for (const auto metadata : buffer)
+        for (const auto& target : targets)
+        {
+            const std::unique_lock<std::mutex> hold (target->sendLock, std::try_to_lock);
+            if (hold.owns_lock() && target->device != nullptr)
+                target->device->sendNow (metadata.getMessage());
+        }
+}

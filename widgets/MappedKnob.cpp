@@ -59,9 +59,11 @@ void MappedKnob::applyDefaultColours()
 void MappedKnob::applyNeutralColours()
 {
     const auto& palette = ThemePalette::instance();
-    setColour (rotarySliderFillColourId, juce::Colour (0xffcccccc));
+    // The accent green without its saturation, and that grey brightened.
+    const auto grey = juce::Colour (0xff33cc99).withSaturation (0.0f);
+    setColour (rotarySliderFillColourId, grey);
     setColour (rotarySliderOutlineColourId, palette.knob.arcBackground);
-    setColour (backgroundColourId, juce::Colour (0xffd4d4d4));
+    setColour (backgroundColourId, grey.brighter (0.2f));
 }
 
 juce::String MappedKnob::getDisplayName() const
@@ -923,12 +925,6 @@ void MappedKnob::setParameterChangeCallback (juce::Component& root,
 
 void MappedKnob::stylePanKnob (MappedKnob& knob)
 {
-    knob.customColours = [&knob]
-    {
-        const auto grey = juce::Colour (0xff33cc99).withSaturation (0.0f);
-        knob.setColour (juce::Slider::rotarySliderFillColourId, grey);
-        knob.setColour (juce::Slider::rotarySliderOutlineColourId, ThemePalette::instance().knob.arcBackground);
-        knob.setColour (juce::Slider::backgroundColourId, grey.brighter (0.2f));
-    };
+    knob.customColours = [&knob] { knob.applyNeutralColours(); };
     knob.customColours();
 }

@@ -1327,6 +1327,7 @@ void SampleEditorContainer::contentRemoved (juce::int64 removedId)
     if (removedId == 0 || removedId != contentId)
         return;
     openChooser.reset(); // a chooser for a clip that is gone closes
+    endOpsPreview (false); // nothing to put back on a clip that is gone
     detachIfShowing (removedId);
 }
 

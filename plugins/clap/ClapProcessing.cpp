@@ -98,6 +98,15 @@ void ClapPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         midi.clear();
     };
 
+    // Starting and stopping happen inside the lock too: a deactivation that
+    // holds it may find the plug-in not yet processing, and must not meet a
+    // start_processing running beside its deactivate.
+    const juce::ScopedTryLock tryLock (processLock);
+    if (!tryLock.isLocked())
+    {
+        silence();
+        return;
+    }
     if (stopRequested.load())
     {
         if (processing.exchange (false) && p->stop_processing != nullptr)
@@ -113,13 +122,6 @@ void ClapPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (startRequested.exchange (false) && p->start_processing != nullptr && p->start_processing (p))
         processing.store (true);
     if (!processing.load())
-    {
-        silence();
-        return;
-    }
-
-    const juce::ScopedTryLock tryLock (processLock);
-    if (!tryLock.isLocked())
     {
         silence();
         return;

@@ -541,3 +541,50 @@ TEST_F (ClapInstanceFixture, WithTheMessageThreadBlockedActivationWaitsAndDestru
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !kept->isActive(); }));
     EXPECT_EQ (probe->deactivates, deactivates + 1);
 }
+
+// A block that arrives while the message thread deactivates the plug-in (a
+// restart it asked for before its first block) must not start processing in
+// the middle of that deactivation: it waits for none and outputs silence.
+TEST_F (ClapInstanceFixture, ABlockDuringDeactivationDoesNotStartProcessing)
+{
+    auto gain = create (gainId, 48000.0, 64);
+    ASSERT_TRUE (gain->isActive());
+    struct AudioThread
+    {
+        ClapPluginInstance* instance = nullptr;
+        float peak = -1.0f;
+        static void run (void* context)
+        {
+            auto& self = *static_cast<AudioThread*> (context);
+            std::thread audio ([&self]
+                               {
+                                   juce::AudioBuffer<float> block (2, 64);
+                                   fill (block, 1.0f);
+                                   juce::MidiBuffer midi;
+                                   self.instance->processBlock (block, midi);
+                                   self.peak = block.getMagnitude (0, 64);
+                               });
+            audio.join();
+        }
+    } audio{gain.get()};
+    probe->startsWhileDeactivating = 0;
+    probe->duringDeactivateContext = &audio;
+    probe->duringDeactivate = &AudioThread::run;
+    gain->releaseResources();
+    probe->duringDeactivate = nullptr;
+    probe->duringDeactivateContext = nullptr;
+
+    EXPECT_FALSE (gain->isActive());
+    EXPECT_EQ (probe->startsWhileDeactivating, 0);
+    EXPECT_EQ (audio.peak, 0.0f);
+
+    // Active again, the next block starts processing as usual.
+    const int starts = probe->starts;
+    gain->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> block (2, 64);
+    fill (block, 1.0f);
+    juce::MidiBuffer midi;
+    gain->processBlock (block, midi);
+    EXPECT_EQ (probe->starts, starts + 1);
+    EXPECT_FLOAT_EQ (block.getSample (0, 10), 1.0f);
+}

@@ -312,6 +312,31 @@ TEST_F (MidiOutputsShell, WhatTheShellSendsToAnOutputIsInTheMidiTraffic)
     }
 }
 
+// MIDI the engine sends without naming a device (a hosted effect's output)
+// goes to every open output, and is in the traffic once, without a device.
+TEST_F (MidiOutputsShell, TheEnginesUnnamedMidiGoesToEveryOpenOutput)
+{
+    ASSERT_TRUE ((bool) shell->executeControlCommand ("test.midi.clear", juce::var())["ok"]);
+    shell->applyConfiguredMidiPorts ({}, {port ("synth-id"), port ("drums-id")});
+    Virodad::MidiOutEvent event;
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage::controllerEvent (2, 74, 90), 0));
+    ASSERT_TRUE (engine.midiOutRing.push (event));
+    engine.drainMidiOutRing (512);
+
+    for (const auto* id : {"synth-id", "drums-id"})
+    {
+        ASSERT_EQ (system.log->sent[id].size(), 1u) << id;
+        EXPECT_TRUE (system.log->sent[id][0].isControllerOfType (74)) << id;
+    }
+    const auto captured = shell->executeControlCommand ("test.midi.getCaptured", juce::var());
+    const auto* events = captured["data"]["events"].getArray();
+    ASSERT_NE (events, nullptr) << juce::JSON::toString (captured);
+    ASSERT_EQ (events->size(), 1) << juce::JSON::toString (captured);
+    EXPECT_EQ ((*events)[0]["direction"].toString(), "output");
+    EXPECT_EQ ((*events)[0]["device"].toString(), "");
+    EXPECT_EQ ((int) (*events)[0]["status"], 0xb1);
+}
+
 // The system's own loop-back port, when the machine has a sequencer with one:
 // a note sent through the opened output comes back on its input.
 TEST (MidiOutputsSystem, TheMidiThroughPortCarriesANoteWhenPresent)

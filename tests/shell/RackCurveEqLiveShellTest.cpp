@@ -4,7 +4,12 @@
 
 #include "shell/ProjectWindowFixture.h"
 
+#include "app/ManualShotSettle.h"
+#include "app/ManualShotTargets.h"
+#include "effecteditors/EQCurve3InternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
+#include "effecteditors/EffectEditorFactories.h"
+#include "effecteditors/MultibandInternalEffect.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
@@ -84,5 +89,35 @@ TEST_F (RackCurveEqLive, TheRacksGraphShowsTheAnalyserRateAndLiveDynamicGain)
     screenshotOf (*eq, "rack_curve_eq_live");
     ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"))["ok"]));
     pumpMessages (5);
+}
+// The manual's pictures: fed the test chord, the two EQ panels draw the
+// analyser at the chord's rate; the multiband's picture keeps its idle graph.
+TEST (ManualShotWarmUp, OnlyTheEqPicturesShowTheAnalyser)
+{
+    registerBuiltInEffectEditors();
+    struct Case
+    {
+        const char* id;
+        bool spectrum;
+    };
+    for (const auto& c : {Case {"eqcurve", true}, Case {"eqcurve3", true}, Case {"multiband", false}})
+    {
+        SCOPED_TRACE (c.id);
+        auto target = Virodad::createEffectPanelForShot (c.id);
+        ASSERT_NE (target.panel, nullptr);
+        target.panel->setBounds (0, 0, target.width, target.height);
+        Virodad::warmUpEffectForShot (target, 200);
+        if (auto* eq = dynamic_cast<EQCurveInternalEffect*> (target.panel.get()))
+        {
+            EXPECT_EQ (eq->getGraph().isSpectrumLive(), c.spectrum);
+            EXPECT_EQ (eq->getGraph().getSampleRate(), 44100.0);
+        }
+        else if (auto* eq3 = dynamic_cast<EQCurve3InternalEffect*> (target.panel.get()))
+            EXPECT_EQ (eq3->graph.isSpectrumShown(), c.spectrum);
+        else if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (target.panel.get()))
+            EXPECT_EQ (multiband->graph.spectrumHeld, c.spectrum);
+        else
+            ADD_FAILURE() << "unexpected panel";
+    }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "widgets/tutorial/TutorialOverlay.h"
+#include "widgets/UiFrameClock.h"
 
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
@@ -144,6 +145,26 @@ TEST (TutorialOverlay, AHighlightOfAComponentEndsWhenItHides)
     row.setVisible (false);
     rig.at (1200.0);
     EXPECT_FALSE (rig.overlay.isHighlightActive());
+    rig.window.removeFromDesktop();
+}
+
+// The overlay's clock is bound to it: behind a hidden window nothing expires.
+TEST (TutorialOverlay, ItsClockRestsWhileItsWindowIsHidden)
+{
+    if (! VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    Virodad::UiFrameClock frames;
+    OverlayRig rig;
+    rig.overlay.setCaption ("Look here", 100);
+    rig.clock = 2000.0;
+    for (double t = 0.0; t <= 200.0; t += 40.0)
+        frames.tick (t);
+    EXPECT_TRUE (rig.overlay.isCaptionVisible()) << "the window is not on the screen";
+    rig.window.addToDesktop (0);
+    rig.window.setVisible (true);
+    for (double t = 240.0; t <= 400.0; t += 40.0)
+        frames.tick (t);
+    EXPECT_FALSE (rig.overlay.isCaptionVisible());
     rig.window.removeFromDesktop();
 }
 

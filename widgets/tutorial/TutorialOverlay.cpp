@@ -46,13 +46,21 @@ bool isTutorialOverlayShowing()
     return predicate && predicate();
 }
 
-TutorialOverlay::TutorialOverlay() : UiClockedTimer (nullptr, UiClockedTimer::free)
+// Bound to itself: nothing to animate while the window it covers is hidden.
+TutorialOverlay::TutorialOverlay() : UiClockedTimer (this, UiClockedTimer::ownerBound)
 {
     setInterceptsMouseClicks (true, false); // hitTest lets everything through unless a dwell click is caught
     setAlwaysOnTop (true);
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
-    moveSystemPointer = [] (juce::Point<int> p) { Platform::moveSystemPointerTo (p.x, p.y); };
+    moveSystemPointer = [] (juce::Point<int> p)
+    {
+        Platform::moveSystemPointerTo (p.x, p.y);
+        // The framework keeps its own idea of where the mouse is; hover and
+        // drag code read that one.
+        const auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (p.toFloat() / scale);
+    };
     clickSystemPointer = [] { Platform::clickSystemPointerOverOwnWindow(); };
 }
 

@@ -219,3 +219,18 @@ TEST (SamplePlaytimePreview, ACancelAfterTheClipChangedElsewhereKeepsTheChange)
     EXPECT_EQ (f.clip.sampleEditOps[0].type, SampleEditOp::reverse);
     EXPECT_FALSE (f.editor.getOpsPreview().active);
 }
+
+// A clip that goes away while its popup previews is let go as it stands: its
+// operations are not rebuilt for a clip about to be gone.
+TEST (SamplePlaytimePreview, ARemovedClipEndsThePreviewWithoutPuttingItsListBack)
+{
+    SampleEditorFixture f;
+    ASSERT_TRUE (f.editor.beginOpsPreview());
+    f.editor.previewPitchShift (2.0);
+    ASSERT_EQ (f.clip.sampleEditOps.size(), 1u);
+    f.editor.contentRemoved (f.clip.uniqueId);
+    EXPECT_FALSE (f.editor.getOpsPreview().active);
+    EXPECT_EQ (f.editor.getContent(), 0);
+    ASSERT_EQ (f.clip.sampleEditOps.size(), 1u) << "the removal rolled the preview back";
+    EXPECT_EQ (f.clip.sampleEditOps[0].type, SampleEditOp::pitchShift);
+}

@@ -15,7 +15,7 @@ float wrap (float phase) { return phase - std::floor (phase); }
 float triangle (float q) { return std::abs (wrap (q) - 0.5f) * 4.0f - 1.0f; }
 } // namespace
 
-JChorusVisualizer::JChorusVisualizer() : EditorVisualizer (30) { updateTooltip(); }
+JChorusVisualizer::JChorusVisualizer() : EditorVisualizer (30, Virodad::UiClockedTimer::ownerBoundDivided) { updateTooltip(); }
 
 bool JChorusVisualizer::setValues (int m, float d, float mx, float w, float r)
 {

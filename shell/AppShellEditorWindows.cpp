@@ -190,8 +190,7 @@ void AppShell::toggleInstrumentEditor (int trackIndex)
 {
     if (editorWindows.instrumentWindows.count (trackIndex) != 0)
     {
-        std::erase (editorWindows.openInstrumentEditors, trackIndex);
-        editorWindows.instrumentWindows.erase (trackIndex);
+        closeInstrumentEditorWindow (trackIndex);
         refreshRackViews (store.getState());
         return;
     }
@@ -509,8 +508,7 @@ void AppShell::forgetTrackEditorWindows (int trackIndex)
 {
     if (trackIndex < -1)
         return;
-    std::erase (editorWindows.openInstrumentEditors, trackIndex);
-    editorWindows.instrumentWindows.erase (trackIndex);
+    closeInstrumentEditorWindow (trackIndex);
     closeEffectWindowsOfTrack (trackIndex, -1);
     std::erase_if (editorWindows.midiEffectWindows, [trackIndex] (const auto& e) { return e.first.first == trackIndex; });
 }

@@ -421,13 +421,11 @@ OpenPluginEditors ShellControlHost::getOpenPluginEditors()
 
 void ShellControlHost::setInstrumentEditorOpen (int trackIndex, bool open)
 {
-    auto& windows = shell.getEditorWindows();
-    auto& list = windows.openInstrumentEditors;
+    if (!open)
+        return shell.closeInstrumentEditorWindow (trackIndex);
+    auto& list = shell.getEditorWindows().openInstrumentEditors;
     list.erase (std::remove (list.begin(), list.end(), trackIndex), list.end());
-    if (open)
-        list.push_back (trackIndex);
-    else
-        windows.instrumentWindows.erase (trackIndex);
+    list.push_back (trackIndex);
 }
 
 void ShellControlHost::setEffectEditorOpen (int trackIndex, const juce::String& uid, bool open)

@@ -176,8 +176,10 @@ void ShellTitleBar::resized()
     area.removeFromRight (juce::jmin (area.getWidth(), 4));
     browserToggle.setBounds (area.removeFromRight (juce::jmin (area.getWidth(), 24)));
     area.removeFromRight (juce::jmin (area.getWidth(), 6));
-    // Wide enough for the load monitor's line ("60 FPS,P 12% 2.1ms,I 16ms").
-    fpsLabel.setBounds (fpsShown ? area.removeFromRight (juce::jmin (area.getWidth() / 3, 180)) : juce::Rectangle<int>{});
+    // 210 px hold the load monitor's line ("60 FPS,P 12% 2.1ms,I 16ms"), 10 more keep it off the title.
+    fpsLabel.setBounds (fpsShown ? area.removeFromRight (juce::jmin (area.getWidth(), 210)) : juce::Rectangle<int>{});
+    if (fpsShown)
+        area.removeFromRight (juce::jmin (area.getWidth(), 10));
     int menuWidth = 250;
     if (auto* model = menuBar.getModel())
     {

@@ -120,27 +120,11 @@ VocoderPanel::VocoderPanel()
     styleSectionLabel (bandsLabel, "BANDS");
     styleSectionLabel (volLabel, "Vol");
 
-    const auto& palette = ThemePalette::instance();
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         const auto& s = knobSpecs[i];
-        auto& knob = knobs[i];
-        PanelControls::setupRotaryKnob (knob, s.name, s.minimum, s.maximum, s.defaultValue, juce::translate (s.tooltip));
-        knob.setRange (s.minimum, s.maximum, s.step);
-        knob.setValue (s.defaultValue, juce::dontSendNotification);
-        knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff27303a));
-        knob.parameterId = knobKeys[i];
-        knob.onValueChange = [this] { applyControlsToEngine(); };
-        addAndMakeVisible (knob);
-        auto& caption = captions[i];
-        caption.setText (juce::translate (s.name), juce::dontSendNotification);
-        caption.setFont (juce::Font (9.0f));
-        caption.setJustificationType (juce::Justification::centred);
-        caption.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.62f));
-        caption.setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (caption);
+        setupKnob (i, s.name, s.minimum, s.maximum, s.defaultValue, knobKeys[i], s.step, juce::translate (s.tooltip));
     }
-    juce::ignoreUnused (palette);
     addAndMakeVisible (spectral);
 
     PanelControls::setupOutputFader (output, defaultLevelDb, "Output level of the instrument.");
@@ -155,6 +139,35 @@ VocoderPanel::~VocoderPanel()
 {
     stopTimer();
     source.setLookAndFeel (nullptr);
+}
+
+// One knob with its caption under it; the caption shows the knob's name.
+void VocoderPanel::setupKnob (size_t index, const juce::String& name, double minimum, double maximum, double defaultValue,
+                              const char* parameterId, double step, const juce::String& tooltip)
+{
+    auto& knob = knobs[index];
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
+    knob.setRange (minimum, maximum, step);
+    knob.setValue (defaultValue, juce::dontSendNotification);
+    knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff27303a));
+    knob.parameterId = parameterId;
+    knob.onValueChange = [this] { applyControlsToEngine(); };
+    addAndMakeVisible (knob);
+    auto& caption = captions[index];
+    caption.setText (juce::translate (name), juce::dontSendNotification);
+    caption.setFont (juce::Font (9.0f));
+    caption.setJustificationType (juce::Justification::centred);
+    caption.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.62f));
+    caption.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (caption);
+}
+
+// The caption in the cell's top 14 pixels, the control under it, inset by 4 at the sides and at most 22 high.
+void VocoderPanel::layoutCaptionedControl (juce::Rectangle<int> cell, juce::Label& caption, juce::Component& control)
+{
+    caption.setBounds (cell.removeFromTop (juce::jmin (cell.getHeight(), 14)));
+    auto box = cell.reduced (4, 0);
+    control.setBounds (box.withHeight (juce::jmin (box.getHeight(), 22)));
 }
 
 void VocoderPanel::styleSectionLabel (juce::Label& label, const juce::String& text)
@@ -308,10 +321,7 @@ void VocoderPanel::resized()
         {&sourceLabel, &source}, {&characterLabel, &character}, {&carrierLabel, &carrier}, {&bandsLabel, &bands}};
     for (int i = 0; i < 4; ++i)
     {
-        auto cell = i < 3 ? comboRow.removeFromLeft (cellWidth) : comboRow;
-        cells[i].first->setBounds (cell.removeFromTop (juce::jmin (cell.getHeight(), 14)));
-        auto box = cell.reduced (4, 0);
-        cells[i].second->setBounds (box.withHeight (juce::jmin (box.getHeight(), 22)));
+        layoutCaptionedControl (i < 3 ? comboRow.removeFromLeft (cellWidth) : comboRow, *cells[i].first, *cells[i].second);
     }
     area.removeFromTop (juce::jmin (area.getHeight(), 12));
     const auto upper = area.removeFromTop (area.getHeight() / 2);

@@ -83,8 +83,11 @@ private:
     bool initPresetApplied = false;
     void onEngineTick (VocoderEngine& engine) override;
     void applyControlsToEngine();
+    void setupKnob (size_t index, const juce::String& name, double minimum, double maximum, double defaultValue,
+                    const char* parameterId, double step, const juce::String& tooltip);
     void styleSectionLabel (juce::Label& label, const juce::String& text);
     void layoutKnobRow (juce::Rectangle<int> row, std::initializer_list<int> indices);
+    static void layoutCaptionedControl (juce::Rectangle<int> cell, juce::Label& caption, juce::Component& control);
 
     bool isRebuildingSources = false, refreshing = false;
     std::vector<Virodad::ModulatorSourceEntry> shownSources; // as the chooser lists them

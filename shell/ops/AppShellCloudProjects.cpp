@@ -12,6 +12,7 @@
 #include "shell/state/BrowserState.h"
 #include "shell/state/CloudState.h"
 #include "sync/ProjectLoadRequest.h"
+#include "theme/AppearanceChoices.h"
 #include "shell/FloatingPluginWindow.h"
 #include "cloud/collab/SharedDocHash.h"
 #include "shell/ops/CloudProjectWorkflow.h"
@@ -189,7 +190,9 @@ juce::String AppShell::buildCloudProjectJson()
     // As a save writes it, hosted plug-in states included, relative to a file
     // that is never written; the workflow adds the sample hashes.
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harbinet_cloud_save.kelv");
-    return VirodadStore::StateStoreProjectPersistence::projectJsonText (store.getState(), engine, file, nullptr);
+    // With the track colours a save writes, so the shared copy shows them too.
+    return VirodadStore::StateStoreProjectPersistence::projectJsonText (store.getState(), engine, file,
+                                                                        &Virodad::currentTrackColoursArgb());
 }
 
 void AppShell::runAfterDialogDismissal (std::function<void()> callback)

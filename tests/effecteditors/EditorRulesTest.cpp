@@ -1,5 +1,6 @@
 #include "effecteditors/Pan2DInternalEffect.h"
 #include "effecteditors/Pan3DInternalEffect.h"
+#include "effecteditors/JChorusInternalEffect.h"
 #include "effecteditors/ScratchInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/ArpeggiatorMidiEffect.h"
@@ -440,23 +441,36 @@ TEST_F (EditorRules, Pan2DModeButtonsResetToPanAndTheCaptionsAreBold)
     }
 }
 
-TEST_F (EditorRules, Pan2DPictureIsThinnedByTheAnimationDivider)
+// The 2D pan and J-Chorus pictures run on divided clock entries: the load
+// governor's divider thins them like the other animations.
+TEST_F (EditorRules, PanAndChorusPicturesAreThinnedByTheAnimationDivider)
 {
     const int divider = Virodad::animationDivider.exchange (2);
+    // The clock exists first: a timer started without one runs on its own.
+    Virodad::UiFrameClock clock;
+    const auto ticksOver8Frames = [&clock] (auto& editor, const EditorVisualizer& picture)
     {
-        Virodad::UiFrameClock clock;
         juce::Component window;
         window.setBounds (0, 0, 300, 400);
-        Pan2DInternalEffect pan;
-        pan.setBounds (0, 0, 213, 320);
-        window.addAndMakeVisible (pan);
+        editor.setBounds (0, 0, editor.getWidth(), 320);
+        window.addAndMakeVisible (editor);
         window.addToDesktop (0);
         window.setVisible (true);
-        const int before = pan.picture.getTickWorkCount();
+        const int before = picture.getTickWorkCount();
+        static double now = 0.0;
         for (int i = 0; i <= 8; ++i)
-            clock.tick (i * 40.0);
-        EXPECT_EQ (pan.picture.getTickWorkCount() - before, 4) << "every second due run of eight";
+            clock.tick (now += 40.0);
         window.removeFromDesktop();
+        window.removeChildComponent (&editor);
+        return picture.getTickWorkCount() - before;
+    };
+    {
+        Pan2DInternalEffect pan;
+        EXPECT_EQ (ticksOver8Frames (pan, pan.picture), 4) << "2D pan: every second due run of eight";
+    }
+    {
+        JChorusInternalEffect chorus;
+        EXPECT_EQ (ticksOver8Frames (chorus, chorus.voices), 4) << "J-Chorus: every second due run of eight";
     }
     Virodad::animationDivider = divider;
 }

@@ -63,6 +63,9 @@ TEST_F (FrameRateReadoutShell, TheSwitchShowsTheLoadLineInTheTitleBarAndHidesItA
 
     clickShowFpsInThePreferences();
     ASSERT_EQ (shownRateLabels().size(), 1u) << "the read-out appears at once";
+    // 210 px wide, 6 px left of the browser toggle.
+    EXPECT_EQ (shownRateLabels()[0]->getWidth(), 210);
+    EXPECT_EQ (shownRateLabels()[0]->getRight(), shell->getTitleBar()->getBrowserToggle().getX() - 6);
     const auto settings = Virodad::settingsFile();
     EXPECT_TRUE (settings.loadFileAsString().contains ("showFps=\"1\"")) << settings.getFullPathName();
 

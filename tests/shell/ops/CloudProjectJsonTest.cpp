@@ -25,4 +25,7 @@ TEST_F (CloudProjectJson, IsTheSavedProjectOnOneLine)
     EXPECT_TRUE (document["plugins"].isObject()) << "the hosted plug-ins' entries, as a save writes them";
     ASSERT_TRUE (document["tracks"].isArray());
     EXPECT_EQ (document["tracks"].size(), (int)shell->getStore().getState().tracks.size());
+    // Each track's colour as a save writes it (six hex digits).
+    for (int i = 0; i < document["tracks"].size(); ++i)
+        EXPECT_EQ (document["tracks"][i]["color"].toString().length(), 6) << i;
 }

@@ -10,7 +10,7 @@ class BitcrusherDisplay : public EditorVisualizer
 public:
     // Off the clock before any member goes.
     ~BitcrusherDisplay() override { stopTimer(); }
-    BitcrusherDisplay() : EditorVisualizer (30)
+    BitcrusherDisplay() : EditorVisualizer (30, Virodad::UiClockedTimer::ownerBoundDivided)
     {
         view.bits = 8.0f;
         view.rate = 5000.0f;

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-MicroShiftVisualizer::MicroShiftVisualizer() : EditorVisualizer (30)
+MicroShiftVisualizer::MicroShiftVisualizer() : EditorVisualizer (30, Virodad::UiClockedTimer::ownerBoundDivided)
 {
     setTooltip ("The two shifted copies: sideways is where they sit in the stereo image, downwards is how far behind "
                 "the source they are, and each tick leans by how far it is detuned.");

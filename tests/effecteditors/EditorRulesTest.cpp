@@ -1,6 +1,8 @@
 #include "effecteditors/Pan2DInternalEffect.h"
 #include "effecteditors/Pan3DInternalEffect.h"
 #include "effecteditors/JChorusInternalEffect.h"
+#include "effecteditors/BitcrusherInternalEffect.h"
+#include "effecteditors/MicroShiftInternalEffect.h"
 #include "effecteditors/ScratchInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/ArpeggiatorMidiEffect.h"
@@ -441,9 +443,9 @@ TEST_F (EditorRules, Pan2DModeButtonsResetToPanAndTheCaptionsAreBold)
     }
 }
 
-// The 2D pan and J-Chorus pictures run on divided clock entries: the load
-// governor's divider thins them like the other animations.
-TEST_F (EditorRules, PanAndChorusPicturesAreThinnedByTheAnimationDivider)
+// The 2D pan, J-Chorus, bitcrusher and micro-shift pictures run on divided
+// clock entries: the load governor's divider thins them like the other animations.
+TEST_F (EditorRules, PanChorusCrusherAndShiftPicturesAreThinnedByTheAnimationDivider)
 {
     const int divider = Virodad::animationDivider.exchange (2);
     // The clock exists first: a timer started without one runs on its own.
@@ -471,6 +473,14 @@ TEST_F (EditorRules, PanAndChorusPicturesAreThinnedByTheAnimationDivider)
     {
         JChorusInternalEffect chorus;
         EXPECT_EQ (ticksOver8Frames (chorus, chorus.voices), 4) << "J-Chorus: every second due run of eight";
+    }
+    {
+        BitcrusherInternalEffect crusher;
+        EXPECT_EQ (ticksOver8Frames (crusher, crusher.display), 4) << "bitcrusher: every second due run of eight";
+    }
+    {
+        MicroShiftInternalEffect shift;
+        EXPECT_EQ (ticksOver8Frames (shift, shift.picture), 4) << "micro-shift: every second due run of eight";
     }
     Virodad::animationDivider = divider;
 }

@@ -66,9 +66,9 @@ void collectTrackOutputTargets (const VirodadStore::TrackState& track, OutputTar
                 if (! output.isObject())
                     continue;
                 const bool on = output.hasProperty (RoutingKeys::enabled()) ? (bool) output[RoutingKeys::enabled()] : true;
-                const auto id = output.hasProperty (RoutingKeys::targetId()) ? (int64_t) (juce::int64) output[RoutingKeys::targetId()] : 0;
-                if (on && id > 0)
-                    c.add (id);
+                const auto id = routeTargetId (output[RoutingKeys::targetId()]);
+                if (on && id && *id > 0)
+                    c.add (*id);
             }
     }
 }

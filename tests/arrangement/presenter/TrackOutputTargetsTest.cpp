@@ -52,6 +52,16 @@ TEST (TrackOutputTargets, DeviceDocumentsGiveTheirTargetsOnceInDiscoveryOrder)
              t.effects = {other, router};
          },
          {3}},
+        {"router targets that are no id (a text, beyond any id) and a fractional one",
+         [] (auto& t)
+         {
+             VirodadStore::EffectSlotState router;
+             router.isInternal = true;
+             router.internalPluginId = "audio_router";
+             router.internalState = json (R"({"outputs": [{"targetId": "17"}, {"targetId": 1e30}, {"targetId": 40.6}]})");
+             t.effects = {router};
+         },
+         {4}},
         {"wrong forms", [] (auto& t) { t.beatsEngineState = json (R"({"drumOutputTargets": 17})"); t.internalInstrumentState = json ("[1]"); }, {}},
     };
     for (const auto& c : cases)

@@ -1,6 +1,7 @@
 #include "platform/ProcessMemory.h"
 
-#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,14 +9,23 @@ namespace Virodad
 {
 double processWorkingSetMb()
 {
-    // /proc/self/statm: total and resident pages.
-    auto* file = std::fopen ("/proc/self/statm", "r");
-    if (file == nullptr)
+    // /proc/self/statm: total and resident pages. Read with plain calls: the
+    // toolbar asks four times a second, and a stream costs a buffer and a
+    // scan each time.
+    const int fd = ::open ("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0.0;
-    long total = 0, resident = 0;
-    const bool read = std::fscanf (file, "%ld %ld", &total, &resident) == 2;
-    std::fclose (file);
-    if (!read || resident < 0)
+    char text[128];
+    const auto got = ::read (fd, text, sizeof (text) - 1);
+    ::close (fd);
+    if (got <= 0)
+        return 0.0;
+    text[got] = 0;
+    char* end = nullptr;
+    std::strtol (text, &end, 10);
+    const char* residentText = end;
+    const long resident = std::strtol (residentText, &end, 10);
+    if (end == residentText || resident < 0)
         return 0.0;
     return (double)resident * (double)sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
 }

@@ -911,15 +911,6 @@ void RackSlotHost::paintBody (juce::Graphics& g)
     else
         paintSlotFrameWithDivider (g, b, shownColour, selected, shownMute || shownChainBypass, column, 24);
     sidebar.paintTitle (g, getLocalBounds(), shownName, column, 24, 40);
-    if (!collapsed)
-    {
-        // The device's name over the cell's header.
-        g.setColour (ThemePalette::instance().text.bright.withAlpha (0.9f));
-        g.setFont (juce::Font (12.0f, juce::Font::bold));
-        g.drawFittedText (shownName,
-                          getLocalBounds().withTrimmedLeft (column + modStripWidth() + 6).withTrimmedRight (4).removeFromTop (24),
-                          juce::Justification::centredLeft, 1);
-    }
     if (loadFailed)
     {
         if (!collapsed)
@@ -934,8 +925,6 @@ void RackSlotHost::paintLoadError (juce::Graphics& g)
     auto area = getLocalBounds();
     area.removeFromLeft (modStripWidth());
     const int usable = juce::jmax (0, area.getWidth() - 10) - juce::jmin (column, area.getWidth());
-    // Below the header row, so the slot's name stays readable.
-    area.removeFromTop (juce::jmin (area.getHeight(), 24));
     if (usable <= 8 || area.getHeight() - 18 <= 0)
         return;
     const auto firstBreak = loadErrorText.indexOfChar ('\n');

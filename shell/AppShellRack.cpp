@@ -46,6 +46,7 @@
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/state/MidiOps.h"
+#include "shell/MidiController.h"
 
 #include <algorithm>
 
@@ -163,9 +164,11 @@ void ShellWindowOps::wireRack (AppShell& shell)
         for (int i = 0; i < (int) tracks.size(); ++i)
             if (const auto& t = tracks[(size_t) i]; i != trackIndex && playsMidi (t))
                 targets.trackTargets.emplace_back (t.trackUid, t.name.isNotEmpty() ? t.name : "Track " + juce::String (i + 1));
-        for (const auto& output : shell.midiState->configuredMidiOutputs)
-            if (output.enabled && output.id.isNotEmpty())
-                targets.deviceTargets.emplace_back (output.id, output.name.isNotEmpty() ? output.name : output.id);
+        // The controller's outputs: a configured port the system does not offer is not one.
+        if (auto* midi = shell.midiState->midiController.get())
+            for (const auto& output : midi->snapshotMidiOutputEntries())
+                if (output.enabled && output.id.isNotEmpty())
+                    targets.deviceTargets.emplace_back (output.id, output.name.isNotEmpty() ? output.name : output.id);
         return targets;
     };
     shell.rackState->rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (shell.engine);

@@ -154,27 +154,11 @@ void GuiLoadMonitor::timerCallback()
     const auto micros = paintMicrosTotal.load();
     const bool wasPrimed = primed;
     takeSample (juce::Time::getMillisecondCounterHiRes(), micros, frames);
-    // A closed window that painted little and heard no input: sampling at
-    // full rate would only add what the slower rate adds too (30 wake-ups a
-    // second of an idle program, whose clock text repaints once a second).
-    // The window's sums come out the same at the slower rate, and such a
-    // share is far below where the load policies act.
+    // A closed window that painted nothing and heard no input: sampling at
+    // full rate would only add zeros (30 wake-ups a second of an idle
+    // program). The window's sums come out the same at the slower rate.
     const bool windowClosed = wasPrimed && wallSum == 0.0;
-    if (!windowClosed)
-        return;
-    const bool light = snapshot.busyFraction < restingPaintShare && snapshot.inputSamples == 0;
-    if (findResting (this) != nullptr)
-    {
-        // A heavy window seen at rest (paints that did not wake it) brings
-        // the full rate back.
-        if (!light)
-        {
-            forgetResting (this);
-            startTimer (sampleIntervalMs);
-        }
-        return;
-    }
-    if (!light)
+    if (!windowClosed || findResting (this) != nullptr || snapshot.framesPerSecond != 0.0 || snapshot.inputSamples != 0)
         return;
     restingMonitors().push_back ({this, [this]
                                   {

@@ -86,10 +86,6 @@ public:
     // One sample with the given counter values at nowMs.
     void takeSample (double nowMs, juce::int64 paintMicros, juce::int64 paintFrames);
 
-    // A closed window painting less than this share of its time, with no
-    // input, lets the monitor rest (sample at the window's length).
-    static constexpr double restingPaintShare = 0.05;
-
     const GuiLoadSnapshot& getSnapshot() const noexcept { return snapshot; }
     GuiInputLatencyMeter& getLatencyMeter() noexcept { return latencyMeter; }
 

@@ -2,7 +2,7 @@
 
 namespace Virodad
 {
-// A GUI load monitor that saw a whole window of light paint and no input
+// A GUI load monitor that saw a whole window without paint or input samples
 // rests: it samples at its window length; the main window's next paint or
 // the next mouse event its meter records brings it back at once.
 // Message thread only.

@@ -33,9 +33,9 @@ float bandMagnitude (const InstrumentEQPopup::Band& band, float frequency)
     {
         StereoBiquad f;
         if (band.kind == 0)
-            CookbookDesign::highPass (f, curveSampleRate, band.frequency, band.q);
+            CookbookDesign::designHighPass (f, curveSampleRate, band.frequency, band.q);
         else
-            CookbookDesign::lowPass (f, curveSampleRate, band.frequency, band.q);
+            CookbookDesign::designLowPass (f, curveSampleRate, band.frequency, band.q);
         c = {f.b0, f.b1, f.b2, f.a1, f.a2};
     }
     return biquadMagnitudeAt (c, frequency, curveSampleRate);

@@ -18,19 +18,19 @@ void set (StereoBiquad& f, double b0, double b1, double b2, double a0, double a1
 
 namespace CookbookDesign
 {
-void lowPass (StereoBiquad& f, double sr, double hz, double q) noexcept
+void designLowPass (StereoBiquad& f, double sr, double hz, double q) noexcept
 {
     const double w = 2.0 * pi * hz / sr, c = std::cos (w), alpha = std::sin (w) / (2.0 * q);
     set (f, (1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
 }
 
-void highPass (StereoBiquad& f, double sr, double hz, double q) noexcept
+void designHighPass (StereoBiquad& f, double sr, double hz, double q) noexcept
 {
     const double w = 2.0 * pi * hz / sr, c = std::cos (w), alpha = std::sin (w) / (2.0 * q);
     set (f, (1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
 }
 
-void lowShelf (StereoBiquad& f, double sr, double hz, double gainDb, double q) noexcept
+void designLowShelf (StereoBiquad& f, double sr, double hz, double gainDb, double q) noexcept
 {
     const double A = std::pow (10.0, gainDb / 40.0), w = 2.0 * pi * hz / sr, c = std::cos (w);
     const double alpha = std::sin (w) / (2.0 * q), k = 2.0 * std::sqrt (A) * alpha;
@@ -38,7 +38,7 @@ void lowShelf (StereoBiquad& f, double sr, double hz, double gainDb, double q) n
          (A + 1) + (A - 1) * c + k, -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - k);
 }
 
-void highShelf (StereoBiquad& f, double sr, double hz, double gainDb, double q) noexcept
+void designHighShelf (StereoBiquad& f, double sr, double hz, double gainDb, double q) noexcept
 {
     const double A = std::pow (10.0, gainDb / 40.0), w = 2.0 * pi * hz / sr, c = std::cos (w);
     const double alpha = std::sin (w) / (2.0 * q), k = 2.0 * std::sqrt (A) * alpha;

@@ -30,8 +30,8 @@ struct StereoBiquad
 // Audio EQ Cookbook designs, computed in double precision.
 namespace CookbookDesign
 {
-void lowPass (StereoBiquad& f, double sampleRate, double hz, double q) noexcept;
-void highPass (StereoBiquad& f, double sampleRate, double hz, double q) noexcept;
-void lowShelf (StereoBiquad& f, double sampleRate, double hz, double gainDb, double q) noexcept;
-void highShelf (StereoBiquad& f, double sampleRate, double hz, double gainDb, double q) noexcept;
+void designLowPass (StereoBiquad& f, double sampleRate, double hz, double q) noexcept;
+void designHighPass (StereoBiquad& f, double sampleRate, double hz, double q) noexcept;
+void designLowShelf (StereoBiquad& f, double sampleRate, double hz, double gainDb, double q) noexcept;
+void designHighShelf (StereoBiquad& f, double sampleRate, double hz, double gainDb, double q) noexcept;
 } // namespace CookbookDesign

@@ -51,20 +51,20 @@ void MaximizeKernel::setHighAmount (float amount) noexcept
 
 void MaximizeKernel::designBandSplit() noexcept
 {
-    CookbookDesign::lowPass (lowPassA, sampleRate, splitHz, q);
-    CookbookDesign::lowPass (lowPassB, sampleRate, splitHz, q);
-    CookbookDesign::highPass (highPassA, sampleRate, splitHz, q);
-    CookbookDesign::highPass (highPassB, sampleRate, splitHz, q);
-    CookbookDesign::highPass (highPassC, sampleRate, highHz, q);
-    CookbookDesign::highPass (highPassD, sampleRate, highHz, q);
+    CookbookDesign::designLowPass (lowPassA, sampleRate, splitHz, q);
+    CookbookDesign::designLowPass (lowPassB, sampleRate, splitHz, q);
+    CookbookDesign::designHighPass (highPassA, sampleRate, splitHz, q);
+    CookbookDesign::designHighPass (highPassB, sampleRate, splitHz, q);
+    CookbookDesign::designHighPass (highPassC, sampleRate, highHz, q);
+    CookbookDesign::designHighPass (highPassD, sampleRate, highHz, q);
 }
 
 void MaximizeKernel::designShelves() noexcept
 {
     shelfLow = lowSmoothed;
     shelfHigh = highSmoothed;
-    CookbookDesign::lowShelf (lowShelf, sampleRate, 120.0, std::clamp (lowSmoothed, 0.0f, 1.0f) * 9.0, 0.7071);
-    CookbookDesign::highShelf (highShelf, sampleRate, 3200.0, std::clamp (highSmoothed, 0.0f, 1.0f) * 10.0, 0.7071);
+    CookbookDesign::designLowShelf (lowShelf, sampleRate, 120.0, std::clamp (lowSmoothed, 0.0f, 1.0f) * 9.0, 0.7071);
+    CookbookDesign::designHighShelf (highShelf, sampleRate, 3200.0, std::clamp (highSmoothed, 0.0f, 1.0f) * 10.0, 0.7071);
 }
 
 void MaximizeKernel::updateDelay() noexcept

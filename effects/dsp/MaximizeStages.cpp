@@ -29,14 +29,14 @@ void MaximizeContourStage::prepare (double newSampleRate, int, int)
     writeIndex = 0;
     base = (float)std::exp (-1.0 / (0.03 * sampleRate));
     reset();
-    CookbookDesign::lowPass (lp150a, sampleRate, 150.0, q);
-    CookbookDesign::lowPass (lp150b, sampleRate, 150.0, q);
-    CookbookDesign::highPass (hp150a, sampleRate, 150.0, q);
-    CookbookDesign::highPass (hp150b, sampleRate, 150.0, q);
-    CookbookDesign::lowPass (lp2500a, sampleRate, 2500.0, q);
-    CookbookDesign::lowPass (lp2500b, sampleRate, 2500.0, q);
-    CookbookDesign::highPass (hp2500a, sampleRate, 2500.0, q);
-    CookbookDesign::highPass (hp2500b, sampleRate, 2500.0, q);
+    CookbookDesign::designLowPass (lp150a, sampleRate, 150.0, q);
+    CookbookDesign::designLowPass (lp150b, sampleRate, 150.0, q);
+    CookbookDesign::designHighPass (hp150a, sampleRate, 150.0, q);
+    CookbookDesign::designHighPass (hp150b, sampleRate, 150.0, q);
+    CookbookDesign::designLowPass (lp2500a, sampleRate, 2500.0, q);
+    CookbookDesign::designLowPass (lp2500b, sampleRate, 2500.0, q);
+    CookbookDesign::designHighPass (hp2500a, sampleRate, 2500.0, q);
+    CookbookDesign::designHighPass (hp2500b, sampleRate, 2500.0, q);
     updateShelves();
 }
 
@@ -71,8 +71,8 @@ void MaximizeContourStage::updateShelves() noexcept
         return;
     shelfLow = smoothedLow;
     shelfHigh = smoothedHigh;
-    CookbookDesign::lowShelf (lowShelf, sampleRate, 120.0, 9.0 * smoothedLow, 0.7071);
-    CookbookDesign::highShelf (highShelf, sampleRate, 3200.0, 10.0 * smoothedHigh, 0.7071);
+    CookbookDesign::designLowShelf (lowShelf, sampleRate, 120.0, 9.0 * smoothedLow, 0.7071);
+    CookbookDesign::designHighShelf (highShelf, sampleRate, 3200.0, 10.0 * smoothedHigh, 0.7071);
 }
 
 void MaximizeContourStage::updateLowBandDelay() noexcept

@@ -31,12 +31,12 @@ std::vector<float> computeContourResponse (const std::vector<double>& frequencie
         return out;
     const float l = clampedAmount (0.7f * amount), h = clampedAmount (amount);
     StereoBiquad lp150, hp150, lp2500, hp2500, lowShelf, highShelf;
-    CookbookDesign::lowPass (lp150, fs, 150.0, 0.70710677);
-    CookbookDesign::highPass (hp150, fs, 150.0, 0.70710677);
-    CookbookDesign::lowPass (lp2500, fs, 2500.0, 0.70710677);
-    CookbookDesign::highPass (hp2500, fs, 2500.0, 0.70710677);
-    CookbookDesign::lowShelf (lowShelf, fs, 120.0, 9.0 * l, 0.7071);
-    CookbookDesign::highShelf (highShelf, fs, 3200.0, 10.0 * h, 0.7071);
+    CookbookDesign::designLowPass (lp150, fs, 150.0, 0.70710677);
+    CookbookDesign::designHighPass (hp150, fs, 150.0, 0.70710677);
+    CookbookDesign::designLowPass (lp2500, fs, 2500.0, 0.70710677);
+    CookbookDesign::designHighPass (hp2500, fs, 2500.0, 0.70710677);
+    CookbookDesign::designLowShelf (lowShelf, fs, 120.0, 9.0 * l, 0.7071);
+    CookbookDesign::designHighShelf (highShelf, fs, 3200.0, 10.0 * h, 0.7071);
     const double d = h * 0.002 * fs;
     const double whole = std::floor (d), r = d - whole;
     for (size_t i = 0; i < frequencies.size(); ++i)

@@ -212,8 +212,8 @@ void Reverb2EffectProcessor::setMaximizeAmounts() noexcept
 void Reverb2EffectProcessor::processShimmer (juce::AudioBuffer<float>& buffer, int channels, int n) noexcept
 {
     const double sr = sampleRate;
-    CookbookDesign::lowPass (inputLowPass, sr, std::clamp ((double)audio.lpCutoff, 1.0, 0.49 * sr), 0.707);
-    CookbookDesign::highPass (inputHighPass, sr, std::clamp ((double)audio.hpCutoff, 1.0, 0.49 * sr), 0.707);
+    CookbookDesign::designLowPass (inputLowPass, sr, std::clamp ((double)audio.lpCutoff, 1.0, 0.49 * sr), 0.707);
+    CookbookDesign::designHighPass (inputHighPass, sr, std::clamp ((double)audio.hpCutoff, 1.0, 0.49 * sr), 0.707);
 
     DiffusionTank::Settings t;
     t.cMid = std::clamp (audio.bhGravity, 0.4f, 0.8f);

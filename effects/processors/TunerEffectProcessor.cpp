@@ -40,7 +40,7 @@ void TunerEffectProcessor::prepareToPlay (double rate, int)
     const double qs[2] = {0.5411961, 1.30656296};
     for (int i = 0; i < 2; ++i)
     {
-        CookbookDesign::lowPass (lowPass[(size_t) i], sampleRate, fc, qs[i]);
+        CookbookDesign::designLowPass (lowPass[(size_t) i], sampleRate, fc, qs[i]);
         lowPass[(size_t) i].clear();
     }
     frame.fill (0.0f);

@@ -128,11 +128,9 @@ public:
     void showGuideMenu();
     void showPuckContextMenu (int trackIndex, juce::Point<int> screenPoint);
     void showAnalysisSettingsMenu (juce::Point<int> screenPoint);
-    void showViewMenu (juce::Point<int> screenPoint);
     juce::PopupMenu makeGuideMenu() const;
     juce::PopupMenu makePuckContextMenu() const;
     juce::PopupMenu makeAnalysisSettingsMenu() const;
-    juce::PopupMenu makeViewMenu();
     void handleGuideMenuResult (int result);
     void handlePuckMenuResult (juce::int64 trackId, int result);
     void handleAnalysisSettingsResult (int result);
@@ -331,7 +329,7 @@ private:
 
     int cameraMode = 0;
     Virodad::VisualMixer::Camera camera, cameraTarget;
-    bool panEnergyShown = false;
+    bool panEnergyShown = true;
     juce::String guideId{"none"};
     float guideOpacity = 0.7f;
     juce::uint32 kindFilter = 15;

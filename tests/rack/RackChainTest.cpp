@@ -417,6 +417,28 @@ TEST (RackChain, HostedCellButtonsAndIds)
     EXPECT_FALSE (c.chain.getHost (2)->openPluginButton.isVisible());
 }
 
+// A hosted effect that failed to load shows its message in a tinted box from
+// 9 px below the cell's top, right of the title column; the top row carries
+// no second copy of the name.
+TEST (RackChain, AFailedPluginsMessageBoxStartsNearTheTop)
+{
+    Chain c;
+    auto v = audioTrack (1);
+    v.audioSlots[0].loadFailed = true;
+    v.audioSlots[0].loadError = "Missing file";
+    c.show (v);
+    auto* host = c.chain.getHost (0);
+    ASSERT_NE (host, nullptr);
+    ASSERT_EQ (host->getPanel(), nullptr) << "the plug-in case draws the cell itself";
+    const auto image = host->createComponentSnapshot (host->getLocalBounds(), true, 1.0f);
+    const auto reddish = [] (juce::Colour p) { return p.getRed() > p.getGreen() + 20 && p.getRed() > p.getBlue() + 20; };
+    for (const int x : {40, host->getWidth() - 14})
+    {
+        SCOPED_TRACE (x);
+        EXPECT_TRUE (reddish (image.getPixelAt (x, 12))) << image.getPixelAt (x, 12).toDisplayString (true);
+    }
+}
+
 // The instrument's output gain and pan as the engine applied them (gain
 // normalised over -60..20 dB) mark the sidebar's knobs where they differ from
 // the stored values; -1 or the stored value itself marks nothing.

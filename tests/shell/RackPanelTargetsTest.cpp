@@ -17,6 +17,7 @@
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
+#include "shell/MidiController.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
@@ -476,8 +477,16 @@ TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulato
 TEST_F (RackPanelTargets, TheMidiRouterOffersTheOtherTracksAndTheMidiOutputs)
 {
     shell->midiOutputDevices = [] { return juce::Array<juce::MidiDeviceInfo> ({juce::MidiDeviceInfo ("Desk Synth", "hw:7")}); };
-    // The router sends to the outputs the user enabled.
-    shell->applyConfiguredMidiPorts ({}, {{"hw:7", "Desk Synth", true, 1, {}}, {"hw:9", "Off Synth", false, 1, {}}});
+    struct IdleOutput : MidiController::OutputDevice
+    {
+        void sendNow (const juce::MidiMessage&) override {}
+    };
+    shell->getMidiController()->openOutputDevice = [] (const juce::String&) -> std::unique_ptr<MidiController::OutputDevice>
+    { return std::make_unique<IdleOutput>(); };
+    // The router sends to the outputs the user enabled that the system offers.
+    shell->applyConfiguredMidiPorts ({}, {{"hw:7", "Desk Synth", true, 1, {}},
+                                          {"hw:9", "Off Synth", false, 1, {}},
+                                          {"hw:5", "Unplugged Synth", true, 1, {}}});
     show<juce::Component> ("terrain");
     store().dispatch (AddMidiEffectAction{1, "midi_router", -1, {}, makeActionUndoInfo ("Add router", true, false)});
     MidiRouterMidiEffect* router = nullptr;
@@ -498,6 +507,7 @@ TEST_F (RackPanelTargets, TheMidiRouterOffersTheOtherTracksAndTheMidiOutputs)
     });
     EXPECT_TRUE (texts.contains ("Desk Synth")) << texts.joinIntoString ("|");
     EXPECT_FALSE (texts.contains ("Off Synth")) << "an output the user switched off";
+    EXPECT_FALSE (texts.contains ("Unplugged Synth")) << "an enabled port the system no longer offers";
     // Its own track first (already its default output), then the other tracks that play MIDI.
     EXPECT_EQ (texts.indexOf ("This track (already added)"), 1) << texts.joinIntoString ("|");
     using Type = VirodadStore::TrackState::Type;

@@ -286,4 +286,29 @@ TEST_F (VisualMixerPuckPaint, ADraggedPuckStaysUnderThePointerUpToTheHardPans)
         at = centre.toFloat();
     }
 }
+
+// The visual mixer opens with its pan energy curve on; a right click on empty
+// plot space opens no menu and changes nothing.
+TEST_F (VisualMixerPuckPaint, OpensWithPanEnergyAndARightClickOnEmptySpaceDoesNothing)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* visual = showVisualMixer ({611});
+    ASSERT_NE (visual, nullptr);
+    EXPECT_TRUE (visual->isPanEnergyShown());
+
+    const auto before = shell->getStore().getState();
+    const auto undo = shell->getStore().getUndoCount();
+    const auto puck = *visual->puckBounds (611);
+    const auto plot = visual->plotBounds();
+    // Empty space: the middle of the plot's right half, clear of the puck on the left.
+    const juce::Point<float> empty ((float) plot.getX() + 0.75f * (float) plot.getWidth(), (float) plot.getCentreY());
+    ASSERT_FALSE (puck.expanded (20).toFloat().contains (empty));
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    visual->mouseDown (VirodadTest::mouseEventOn (*visual, empty, right));
+    visual->mouseUp (VirodadTest::mouseEventOn (*visual, empty, right));
+    pumpMessages (5);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu was opened";
+    EXPECT_EQ (shell->getStore().getUndoCount(), undo);
+    EXPECT_EQ (shell->getStore().getState().editorView.selectedTrackIndices, before.editorView.selectedTrackIndices);
+}
 } // namespace

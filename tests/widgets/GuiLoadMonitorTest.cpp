@@ -1,7 +1,5 @@
 #include "widgets/GuiLoadMonitor.h"
-#include "widgets/GuiLoadWake.h"
 #include "support/CapturingLogger.h"
-#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -52,72 +50,6 @@ TEST (GuiLoadMonitor, EmptyWindowsJumpsAndStalledClocks)
     monitor.takeSample (200.0, 900000, 2); // 400 ms painted in 100 ms
     EXPECT_EQ (monitor.getSnapshot().busyFraction, 1.0);
     EXPECT_NEAR (monitor.getSnapshot().paintMsAvg, 400.0, 1e-9);
-}
-
-// The process-wide paint counters grow as a window painting the given share
-// of its wall time would make them, one frame every 25 ms.
-struct PaintFeed
-{
-    double share = 0.0;
-    double lastMs = juce::Time::getMillisecondCounterHiRes();
-    double sinceFrameMs = 0.0;
-
-    void advance()
-    {
-        const double now = juce::Time::getMillisecondCounterHiRes();
-        const double wall = now - lastMs;
-        lastMs = now;
-        GuiLoadMonitor::paintMicrosTotal += (juce::int64) (share * wall * 1000.0);
-        sinceFrameMs += wall;
-        if (sinceFrameMs >= 25.0)
-        {
-            sinceFrameMs = 0.0;
-            GuiLoadMonitor::paintFramesTotal += 1;
-        }
-    }
-};
-
-// A window that painted a little (an idle window's clock text once a second)
-// and heard no input lets the monitor rest; a heavily painting one keeps it at
-// full rate, and a heavy window seen at rest brings the full rate back even
-// without a paint's wake.
-TEST (GuiLoadMonitor, RestsAfterALightWindowAndAHeavyOneEndsTheRest)
-{
-    struct Case
-    {
-        const char* name;
-        double share;
-        bool rests;
-    };
-    for (const auto& c : {Case{"a light window", 0.01, true}, Case{"a heavy window", 0.5, false}})
-    {
-        SCOPED_TRACE (c.name);
-        GuiLoadMonitor monitor (5, 100);
-        PaintFeed feed{c.share};
-        monitor.start();
-        const bool rested = VirodadTest::pumpMessagesUntil (
-            [&]
-            {
-                feed.advance();
-                return Virodad::countRestingGuiLoadMonitors() == 1;
-            },
-            c.rests ? 3000 : 800);
-        EXPECT_EQ (rested, c.rests) << monitor.formatHudText();
-        if (!rested)
-            continue;
-
-        feed.share = 0.5;
-        EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
-            [&]
-            {
-                feed.advance();
-                return Virodad::countRestingGuiLoadMonitors() == 0;
-            },
-            3000))
-            << "heavy painting at rest";
-        monitor.stop();
-    }
-    EXPECT_EQ (Virodad::countRestingGuiLoadMonitors(), 0);
 }
 
 TEST (GuiInputLatencyMeter, RingAndPercentiles)

@@ -177,6 +177,7 @@ TEST (VisualMixerPanel, WidthsReachTheEngineAndTapsArmOnlyForTheRoom)
     EXPECT_FLOAT_EQ (rig.engine.getTrackStereoWidth (2), 1.0f);
     EXPECT_TRUE (rig.panel->getWidthOverrides().empty());
 
+    rig.panel->setPanEnergyShown (false);
     rig.panel->updateAnalysisTaps (true);
     EXPECT_FALSE (rig.engine.analysisTap.isEnabled()) << "the plot without pan energy needs no taps";
     rig.panel->setCameraMode (1);

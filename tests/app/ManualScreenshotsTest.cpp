@@ -64,6 +64,23 @@ TEST (ManualScreenshotsProgram, TheCommandLineWritesEveryPanelsPicture)
     juce::StringPairArray environment;
     environment.set ("HOME", home.getFullPathName());
     environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+    // The piano and drum sample sets are not part of the source tree: a
+    // one-region set of each in the user's sample folder loads at once, where
+    // a missing set holds its picture for the whole 30 s load wait.
+    for (const auto& [folder, name] : {std::pair{"piano", "SalamanderGrandPianoV3_44k.sfz"},
+                                       std::pair{"drums", "salamander_drums.sfz"}})
+    {
+        const auto set = home.getChildFile ("Documents/Virodad/Samples").getChildFile (folder);
+        ASSERT_TRUE (set.createDirectory());
+        ASSERT_TRUE (set.getChildFile (name).replaceWithText ("<region> sample=tick.wav lokey=0 hikey=127\n"));
+        juce::AudioBuffer<float> tick (1, 4410);
+        for (int i = 0; i < tick.getNumSamples(); ++i)
+            tick.setSample (0, i, 0.5f * (float) std::sin (0.06 * i));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            set.getChildFile ("tick.wav").createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (tick, 0, tick.getNumSamples()));
+    }
 
     const auto previous = juce::File::getCurrentWorkingDirectory();
     ASSERT_TRUE (repository.setAsCurrentWorkingDirectory());

@@ -265,3 +265,21 @@ void VisualMixerPanel::handleAnalysisSettingsResult (int result)
     resetAnalysis();
 }
 
+juce::PopupMenu VisualMixerPanel::makeViewMenu()
+{
+    juce::PopupMenu m;
+    Safe safe (this);
+    const char* views[] = {"Volume plot", "Room: Front", "Room: Top", "Room: Side", "Room: Orbit"};
+    for (int i = 0; i < 5; ++i)
+        m.addItem (views[i], true, cameraMode == i, [safe, i] { if (safe) safe->setCameraMode (i); });
+    m.addSeparator();
+    m.addItem ("Show ghosts", true, areGhostsShown(), [safe] { if (safe) safe->setGhostsShown (!safe->areGhostsShown()); });
+    m.addItem ("Show pan energy", true, panEnergyShown, [safe] { if (safe) safe->setPanEnergyShown (!safe->panEnergyShown); });
+    m.addItem ("Reset all widths", !widthOverrides.empty(), false, [safe] { if (safe) safe->resetAllWidths(); });
+    return m;
+}
+
+void VisualMixerPanel::showViewMenu (juce::Point<int> screenPoint)
+{
+    makeViewMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1}));
+}

@@ -234,6 +234,8 @@ void VisualMixerPanel::mouseDown (const juce::MouseEvent& e)
                 send (M::TrackSelectedIntent{positionOf (c->trackId)});
             showPuckContextMenu (c->trackIndex, e.getScreenPosition());
         }
+        else
+            showViewMenu (e.getScreenPosition());
         return;
     }
     if (c != nullptr)

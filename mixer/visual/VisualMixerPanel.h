@@ -128,9 +128,12 @@ public:
     void showGuideMenu();
     void showPuckContextMenu (int trackIndex, juce::Point<int> screenPoint);
     void showAnalysisSettingsMenu (juce::Point<int> screenPoint);
+    // The volume plot's door into the room view (no other gesture reaches it).
+    void showViewMenu (juce::Point<int> screenPoint);
     juce::PopupMenu makeGuideMenu() const;
     juce::PopupMenu makePuckContextMenu() const;
     juce::PopupMenu makeAnalysisSettingsMenu() const;
+    juce::PopupMenu makeViewMenu();
     void handleGuideMenuResult (int result);
     void handlePuckMenuResult (juce::int64 trackId, int result);
     void handleAnalysisSettingsResult (int result);

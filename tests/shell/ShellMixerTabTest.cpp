@@ -307,7 +307,9 @@ TEST_F (ShellMixerTabFixture, TheRoomViewMeasuresATrackThatPlays)
     auto* visual = findVisualMixer (*shell);
     ASSERT_NE (visual, nullptr);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return visual->isShowing() && visual->puckBounds (trackId).has_value(); }));
-    EXPECT_FALSE (engine.analysisTap.isEnabled()) << "the plot without pan energy needs no taps";
+    EXPECT_TRUE (engine.analysisTap.isEnabled()) << "the plot opens with pan energy, which the taps feed";
+    visual->setPanEnergyShown (false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.analysisTap.isEnabled(); })) << "the plot without pan energy needs no taps";
 
     // A right click on empty plot space, then "Room: Front" from its menu.
     const auto plot = visual->plotBounds();

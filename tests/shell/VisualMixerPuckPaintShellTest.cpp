@@ -288,8 +288,9 @@ TEST_F (VisualMixerPuckPaint, ADraggedPuckStaysUnderThePointerUpToTheHardPans)
 }
 
 // The visual mixer opens with its pan energy curve on; a right click on empty
-// plot space opens no menu and changes nothing.
-TEST_F (VisualMixerPuckPaint, OpensWithPanEnergyAndARightClickOnEmptySpaceDoesNothing)
+// plot space opens the view menu (the plot's only way into the room view) and
+// changes nothing by itself.
+TEST_F (VisualMixerPuckPaint, OpensWithPanEnergyAndARightClickOnEmptySpaceOnlyOpensTheViewMenu)
 {
     ASSERT_TRUE (openWindow (project));
     auto* visual = showVisualMixer ({611});
@@ -307,7 +308,9 @@ TEST_F (VisualMixerPuckPaint, OpensWithPanEnergyAndARightClickOnEmptySpaceDoesNo
     visual->mouseDown (VirodadTest::mouseEventOn (*visual, empty, right));
     visual->mouseUp (VirodadTest::mouseEventOn (*visual, empty, right));
     pumpMessages (5);
-    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu was opened";
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the view menu opened";
+    pumpMessages (5);
+    EXPECT_EQ (visual->getCameraMode(), 0);
     EXPECT_EQ (shell->getStore().getUndoCount(), undo);
     EXPECT_EQ (shell->getStore().getState().editorView.selectedTrackIndices, before.editorView.selectedTrackIndices);
 }

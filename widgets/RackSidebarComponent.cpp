@@ -3,6 +3,7 @@
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/SlotFramePainters.h"
 
+#include "resources/BinaryData.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 
@@ -55,6 +56,10 @@ RackSidebarComponent::RackSidebarComponent()
     styleToggle (modulatorButton, "C", juce::Colour (0xff606060), juce::Colours::white);
     modulatorButton.setTooltip (
         "Modulators: open a panel to attach LFOs / envelopes / macros that move this effect's knobs automatically");
+    // Without the embedded image the button keeps its "C".
+    int iconSize = 0;
+    if (const auto* data = BinaryData::getBinaryResource ("modulator_png", iconSize); data != nullptr && iconSize > 0)
+        modulatorButton.icon = juce::ImageCache::getFromMemory (data, iconSize);
     modulatorButton.onClick = [this] {
         if (auto f = onModulatorsToggled)
             f (modulatorButton.toggledOn);

@@ -22,6 +22,17 @@ bool stepComboSelection (juce::ComboBox& box, int step)
     return false;
 }
 
+bool handleComboArrowKey (juce::ComboBox& box, const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey)
+        stepComboSelection (box, -1);
+    else if (key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey)
+        stepComboSelection (box, 1);
+    else
+        return false;
+    return true;
+}
+
 int accumulateWheelStep (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept
 {
     if (nowMs - lastTimeMs > 300)
@@ -301,17 +312,7 @@ ComboBox::~ComboBox()
 
 bool ScrollableComboBox::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey)
-    {
-        stepComboSelection (*this, -1);
-        return true;
-    }
-    if (key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey)
-    {
-        stepComboSelection (*this, 1);
-        return true;
-    }
-    return juce::ComboBox::keyPressed (key);
+    return handleComboArrowKey (*this, key) || juce::ComboBox::keyPressed (key);
 }
 
 void ScrollableComboBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

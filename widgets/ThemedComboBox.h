@@ -10,6 +10,10 @@ namespace Virodad
 // list and selects the first enabled item with a non-zero id; never wraps.
 bool stepComboSelection (juce::ComboBox& box, int step);
 
+// The combo boxes' arrow keys: up and left step back, down and right forward
+// (always handled, even at an end); false for other keys.
+bool handleComboArrowKey (juce::ComboBox& box, const juce::KeyPress& key);
+
 // Wheel notches summed into whole steps: +0.3 steps towards the first item
 // (-1), -0.3 towards the last (+1); a pause of more than 300 ms since the last
 // call starts a new sum.

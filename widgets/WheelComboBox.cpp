@@ -5,20 +5,9 @@
 
 namespace Virodad
 {
-bool WheelComboBox::handleArrowKey (const juce::KeyPress& key)
-{
-    if (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey)
-        stepComboSelection (*this, -1);
-    else if (key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey)
-        stepComboSelection (*this, 1);
-    else
-        return false;
-    return true;
-}
-
 bool WheelComboBox::keyPressed (const juce::KeyPress& key)
 {
-    return handleArrowKey (key) || juce::ComboBox::keyPressed (key);
+    return handleComboArrowKey (*this, key) || juce::ComboBox::keyPressed (key);
 }
 
 void WheelComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

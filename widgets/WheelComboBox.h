@@ -11,8 +11,6 @@ class WheelComboBox : public juce::ComboBox
 public:
     using juce::ComboBox::ComboBox;
 
-    // Up and left step back, down and right forward; false for other keys.
-    bool handleArrowKey (const juce::KeyPress& key);
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void showPopup() override;

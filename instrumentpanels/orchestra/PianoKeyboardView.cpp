@@ -117,9 +117,8 @@ int PianoKeyboardView::noteAt (int x, int y) const
                 if ((float) x >= f * w - 0.3f * w && (float) x < f * w + 0.3f * w)
                     return n;
             }
+    // Truncated towards zero: a point just left of the first key still finds it.
     const int k = (int) ((float) x / w);
-    if (x < 0)
-        return -1;
     int counter = 0;
     for (int n = lowNote; n <= highNote; ++n)
         if (!isBlack (n) && counter++ == k)

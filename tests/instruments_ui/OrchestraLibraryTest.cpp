@@ -315,6 +315,10 @@ TEST (PianoKeyboardView, KeysUnderThePointerAndNoteOrder)
     EXPECT_EQ (k.noteAt (25, 50), 50);
     EXPECT_EQ (k.noteAt (20, 10), 49); // black key over the C/D border
     EXPECT_EQ (k.noteAt (139, 50), 59);
+    // The white key is the whole key widths counted from the left edge: less than one
+    // width to the left still counts as the first key, a whole width does not.
+    EXPECT_EQ (k.noteAt (-5, 50), 48);
+    EXPECT_EQ (k.noteAt (-20, 50), -1);
 
     std::vector<std::pair<int, bool>> notes;
     k.onNote = [&] (int n, bool down) { notes.emplace_back (n, down); };

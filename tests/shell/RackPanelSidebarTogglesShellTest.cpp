@@ -6,6 +6,7 @@
 #include "rack/RackModulatorPanelController.h"
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
+#include "resources/BinaryData.h"
 #include "shell/ProjectWindowFixture.h"
 #include "theme/ThemePalette.h"
 #include "widgets/RackSidebarComponent.h"
@@ -132,5 +133,29 @@ TEST_F (RackPanelSidebarToggles, ASidebarIsLitWhileItsStripHoldsAModulator)
         EXPECT_TRUE (pumpMessagesUntil ([&] { return sidebar->modulatorButton.offBackground == expected; }, 2000))
             << sidebar->modulatorButton.offBackground.toDisplayString (true).toStdString();
     }
+}
+
+// Both panels' modulator buttons carry the embedded modulator picture, drawn
+// in place of their "C".
+TEST_F (RackPanelSidebarToggles, TheModulatorsButtonShowsTheModulatorIcon)
+{
+    ASSERT_TRUE (openWindow (project));
+    int size = 0;
+    const auto* data = BinaryData::getBinaryResource ("modulator_png", size);
+    ASSERT_NE (data, nullptr);
+    const auto embedded = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    ASSERT_TRUE (embedded.isValid());
+    for (const auto kind : {RackSlotKind::MidiEffect, RackSlotKind::AudioEffect})
+    {
+        SCOPED_TRACE (kind == RackSlotKind::MidiEffect ? "MIDI effect" : "audio effect");
+        auto* host = showSlot (kind);
+        ASSERT_NE (host, nullptr);
+        auto* sidebar = sidebarOf (*host);
+        ASSERT_NE (sidebar, nullptr);
+        const auto& icon = sidebar->modulatorButton.icon;
+        ASSERT_TRUE (icon.isValid()) << "the button shows only its letter";
+        EXPECT_EQ (icon.getBounds(), embedded.getBounds());
+    }
+    screenshot ("rack-panel-sidebar-modulator-icon");
 }
 } // namespace

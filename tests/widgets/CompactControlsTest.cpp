@@ -53,19 +53,19 @@ TEST (WheelComboBox, ArrowKeysSkipHeadingsAndDisabledItemsAndOthersAreNotHandled
     box.addSectionHeading ("Heading");
     box.addItem ("Off", 1);
     box.setItemEnabled (1, false);
-    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_TRUE (Virodad::handleComboArrowKey (box, juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (box.getSelectedId(), 0);
     box.addItem ("A", 2);
     box.addItem ("B", 3);
     box.setSelectedId (2, juce::dontSendNotification);
-    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_TRUE (Virodad::handleComboArrowKey (box, juce::KeyPress (juce::KeyPress::rightKey)));
     EXPECT_EQ (box.getSelectedId(), 3);
-    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_TRUE (Virodad::handleComboArrowKey (box, juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (box.getSelectedId(), 3); // no wrap
-    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (Virodad::handleComboArrowKey (box, juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (Virodad::handleComboArrowKey (box, juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_EQ (box.getSelectedId(), 2); // the disabled item and the heading are skipped
-    EXPECT_FALSE (box.handleArrowKey (juce::KeyPress ('a')));
+    EXPECT_FALSE (Virodad::handleComboArrowKey (box, juce::KeyPress ('a')));
 }
 
 // One notch of the wheel through a real window: over the box's text and over

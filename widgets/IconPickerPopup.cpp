@@ -110,6 +110,8 @@ int IconPickerPopup::heightFor (int buttonCount, int userAreaHeight)
 
 void IconPickerPopup::paint (juce::Graphics& g)
 {
+    // The picker's own ground, as the colour picker beside it has, not the call-out box's.
+    g.fillAll (ThemePalette::instance().app.colorPicker.background);
     g.setColour (ThemePalette::instance().app.pluginWindow.titleText);
     g.setFont (juce::Font (11.0f, juce::Font::bold));
     g.drawText ("Select Track Icon", juce::Rectangle<int> (8, 8, getWidth() - 16, 16), juce::Justification::centred, true);

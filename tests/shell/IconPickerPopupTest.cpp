@@ -4,6 +4,7 @@
 #include "mixer/panel/MixerPanel.h"
 #include "shell/ShellMixer.h"
 #include "widgets/IconPickerPopup.h"
+#include "theme/ThemePalette.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/MouseEvents.h"
@@ -43,6 +44,25 @@ TEST (IconPickerPopup, HeightFollowsTheRowsWithinTheDisplay)
     } cases[] = {{13, 1000, 196}, {0, 1000, 88}, {200, 900, 820}, {200, 0, 620}, {200, 100, 88}};
     for (const auto& c : cases)
         EXPECT_EQ (IconPickerPopup::heightFor (c.buttons, c.userArea), c.height) << c.buttons << " " << c.userArea;
+}
+
+// The picker paints its own popup ground under the title and between the icons.
+TEST (IconPickerPopup, ThePickerFillsItsGround)
+{
+    juce::TemporaryFile root;
+    root.getFile().createDirectory();
+    IconPickerPopup picker (makeIconsFolder (root.getFile(), 3));
+    picker.loadIcons();
+    picker.setSize (IconPickerPopup::popupWidth, 200);
+    const auto shot = picker.createComponentSnapshot (picker.getLocalBounds(), true, 1.0f);
+    const auto ground = ThemePalette::instance().app.colorPicker.background;
+    for (const auto at : {juce::Point<int> (2, 2), juce::Point<int> (picker.getWidth() - 3, picker.getHeight() - 3)})
+        EXPECT_EQ (shot.getPixelAt (at.x, at.y).getARGB(), ground.getARGB()) << at.toString();
+    juce::File ("/tmp/shots/D8").createDirectory();
+    juce::FileOutputStream out (juce::File ("/tmp/shots/D8/icon_picker.png"));
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream (shot, out);
 }
 
 TEST (IconPickerPopup, GridColumnsFollowTheWidthAndTheScrollBar)

@@ -47,6 +47,10 @@ int main (int argc, char** argv)
     if (std::getenv ("DISPLAY") != nullptr)
         VirodadTest::prepareDesktopForWindows();
     juce::ScopedJuceInitialiser_GUI juce;
+    // Parameterised suites build panels while their tests are registered,
+    // before JUCE is initialised; a timer one of them started then made the
+    // framework's timer thread, whose start may never come. This starts it.
+    juce::Timer::callPendingTimersSynchronously();
     // Test runs log into a folder of their own, never into the user's log.
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     Virodad::AppLog::setLogFile (self.getParentDirectory().getChildFile ("test-logs").getChildFile (

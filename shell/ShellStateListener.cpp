@@ -2,7 +2,6 @@
 
 #include "Common/AppLog.h"
 #include "instruments/InternalInstrumentRegistry.h"
-#include "shell/StateSignatures.h"
 #include "store/recorder/AutoRecord.h"
 
 namespace Virodad
@@ -62,7 +61,7 @@ void ShellStateListener::setProjectLoading (bool loading)
 void ShellStateListener::engineNotesBuiltFrom (const VirodadStore::AppState& loaded)
 {
     // Any later state whose signature differs (an edit, a tempo change) rebuilds as before.
-    timingSignature = noteTimingSignature (loaded);
+    timingSignature = loaded.noteTimingSignature();
     timingSignatureValid = true;
 }
 
@@ -123,7 +122,7 @@ void ShellStateListener::rebuildNotesPhase (const VirodadStore::AppState& state)
     if (hooks.autoMuteFailedPlugins)
         hooks.autoMuteFailedPlugins (state);
 
-    if (const auto layout = pluginLayoutSignature (state); !layoutSignatureValid || layout != layoutSignature)
+    if (const auto layout = state.pluginLayoutSignature(); !layoutSignatureValid || layout != layoutSignature)
     {
         ++pluginReRegistrations;
         if (hooks.watchProcessor)
@@ -132,7 +131,7 @@ void ShellStateListener::rebuildNotesPhase (const VirodadStore::AppState& state)
         layoutSignatureValid = true;
     }
 
-    if (const auto timing = noteTimingSignature (state); !timingSignatureValid || timing != timingSignature)
+    if (const auto timing = state.noteTimingSignature(); !timingSignatureValid || timing != timingSignature)
     {
         ++noteRebuilds;
         for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)

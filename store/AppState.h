@@ -70,6 +70,13 @@ struct AppState
 
     // The store's no-change test: any compared field differs.
     bool differsFrom (const AppState& other) const;
+
+    // Tracks, their ids, instruments and device slots (hosted paths, built-in
+    // ids): what the hosted plug-ins registered for gesture undo depend on.
+    uint64_t pluginLayoutSignature() const;
+    // The tempo map and every note clip's placement and notes: what the
+    // engine's playback notes depend on. Clips of other kinds do not enter it.
+    uint64_t noteTimingSignature() const;
 };
 
 // automationValueSpace takes no part in the comparison.

@@ -1,5 +1,4 @@
 #include "shell/ShellStateListener.h"
-#include "shell/StateSignatures.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
 
@@ -123,16 +122,16 @@ TEST (StateSignatures, EachListedInputMovesItsSignatureAndNothingElseDoes)
         {"note clip moved", [] (AppState& s) { s.contents[10].startBeat = 4.0; }, false, true},
         {"audio clip moved", [] (AppState& s) { s.contents[11].startBeat = 4.0; }, false, false},
     };
-    const auto layout = Virodad::pluginLayoutSignature (base);
-    const auto timing = Virodad::noteTimingSignature (base);
+    const auto layout = base.pluginLayoutSignature();
+    const auto timing = base.noteTimingSignature();
     for (const auto& c : cases)
     {
         auto edited = base;
         // Deep copy of the notes, so the edit does not reach the base through the shared value.
         edited.contents[10].notesData = juce::JSON::parse (juce::JSON::toString (base.contents[10].notesData));
         c.edit (edited);
-        EXPECT_EQ (Virodad::pluginLayoutSignature (edited) != layout, c.layoutMoves) << c.what;
-        EXPECT_EQ (Virodad::noteTimingSignature (edited) != timing, c.timingMoves) << c.what;
+        EXPECT_EQ (edited.pluginLayoutSignature() != layout, c.layoutMoves) << c.what;
+        EXPECT_EQ (edited.noteTimingSignature() != timing, c.timingMoves) << c.what;
     }
 }
 

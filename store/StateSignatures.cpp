@@ -1,11 +1,13 @@
-#include "shell/StateSignatures.h"
+// Change signatures that gate the state listener's costly rebuilds; only
+// their equality matters.
+#include "store/AppState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-namespace Virodad
+namespace VirodadStore
 {
 namespace
 {
@@ -70,8 +72,9 @@ void addVar (Fold& f, const juce::var& v)
 }
 } // namespace
 
-uint64_t pluginLayoutSignature (const VirodadStore::AppState& state)
+uint64_t AppState::pluginLayoutSignature() const
 {
+    const auto& state = *this;
     Fold f;
     f.add ((int)state.tracks.size());
     for (const auto& t : state.tracks)
@@ -105,8 +108,9 @@ uint64_t pluginLayoutSignature (const VirodadStore::AppState& state)
     return f.value;
 }
 
-uint64_t noteTimingSignature (const VirodadStore::AppState& state)
+uint64_t AppState::noteTimingSignature() const
 {
+    const auto& state = *this;
     Fold f;
     const auto& project = state.project;
     f.add (project.bpm);
@@ -122,7 +126,7 @@ uint64_t noteTimingSignature (const VirodadStore::AppState& state)
 
     std::vector<juce::int64> ids;
     for (const auto& [id, clip] : state.contents)
-        if (clip.type == VirodadStore::ContentState::Type::Notes)
+        if (clip.type == ContentState::Type::Notes)
             ids.push_back (id);
     std::sort (ids.begin(), ids.end());
     for (const auto id : ids)
@@ -138,4 +142,4 @@ uint64_t noteTimingSignature (const VirodadStore::AppState& state)
     }
     return f.value;
 }
-} // namespace Virodad
+} // namespace VirodadStore

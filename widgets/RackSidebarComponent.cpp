@@ -21,6 +21,18 @@ void styleToggle (RackCompactButton& b, const juce::String& text, juce::Colour o
     b.onText = onText;
 }
 
+// Decoded once; every sidebar shares the image.
+juce::Image modulatorIcon()
+{
+    static const juce::Image icon = []
+    {
+        int size = 0;
+        const auto* data = BinaryData::getBinaryResource ("modulator_png", size);
+        return data != nullptr && size > 0 ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
+    }();
+    return icon;
+}
+
 void styleKnobLabel (juce::Label& label, const juce::String& text)
 {
     label.setText (text, juce::dontSendNotification);
@@ -57,9 +69,7 @@ RackSidebarComponent::RackSidebarComponent()
     modulatorButton.setTooltip (
         "Modulators: open a panel to attach LFOs / envelopes / macros that move this effect's knobs automatically");
     // Without the embedded image the button keeps its "C".
-    int iconSize = 0;
-    if (const auto* data = BinaryData::getBinaryResource ("modulator_png", iconSize); data != nullptr && iconSize > 0)
-        modulatorButton.icon = juce::ImageCache::getFromMemory (data, iconSize);
+    modulatorButton.icon = modulatorIcon();
     modulatorButton.onClick = [this] {
         if (auto f = onModulatorsToggled)
             f (modulatorButton.toggledOn);

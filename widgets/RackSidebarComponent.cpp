@@ -3,8 +3,8 @@
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/SlotFramePainters.h"
 
-#include "resources/BinaryData.h"
 #include "theme/AppearanceChoices.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 
 namespace
@@ -19,18 +19,6 @@ void styleToggle (RackCompactButton& b, const juce::String& text, juce::Colour o
     b.offText = t.muteSoloOffText;
     b.onBackground = on;
     b.onText = onText;
-}
-
-// Decoded once; every sidebar shares the image.
-juce::Image modulatorIcon()
-{
-    static const juce::Image icon = []
-    {
-        int size = 0;
-        const auto* data = BinaryData::getBinaryResource ("modulator_png", size);
-        return data != nullptr && size > 0 ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
-    }();
-    return icon;
 }
 
 void styleKnobLabel (juce::Label& label, const juce::String& text)
@@ -68,8 +56,8 @@ RackSidebarComponent::RackSidebarComponent()
     styleToggle (modulatorButton, "C", juce::Colour (0xff606060), juce::Colours::white);
     modulatorButton.setTooltip (
         "Modulators: open a panel to attach LFOs / envelopes / macros that move this effect's knobs automatically");
-    // Without the embedded image the button keeps its "C".
-    modulatorButton.icon = modulatorIcon();
+    // Without the picture the button keeps its "C".
+    modulatorButton.icon = Virodad::loadResourceImage ("modulator.png");
     modulatorButton.onClick = [this] {
         if (auto f = onModulatorsToggled)
             f (modulatorButton.toggledOn);

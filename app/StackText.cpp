@@ -2,6 +2,7 @@
 
 #include "platform/ModuleSymbols.h"
 #include "platform/StackCapture.h"
+#include "platform/UnloadedModules.h"
 
 #include <dlfcn.h>
 #include <set>
@@ -50,6 +51,9 @@ juce::String formatStackFrames (void* const* frames, int count)
         if (known && address >= (std::uintptr_t) info.dli_fbase)
             text << " (" << module << "+0x" << juce::String::toHexString ((juce::int64) (address - (std::uintptr_t) info.dli_fbase))
                  << ")";
+        else if (const auto gone = Virodad::Platform::findUnloadedModule (address); !known && gone.found)
+            text << " (unloaded " << juce::File (juce::String::fromUTF8 (gone.path)).getFileName() << "+0x"
+                 << juce::String::toHexString ((juce::int64) (address - gone.start)) << ")";
         if (symbol.sourceFile.isNotEmpty())
             text << " [" << symbol.sourceFile << ":" << symbol.line << "]";
         text << "\n";

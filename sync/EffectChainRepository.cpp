@@ -322,7 +322,8 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
             fresh->description.fileOrIdentifier = s.pluginPath;
             fresh->loadFailed = false;
             fresh->loadError = {};
-            fresh->sidechainSourceId = s.sidechainSourceTrackId;
+            // The sidechain source is stored below, where a change marks the graph for
+            // rerouting: the graph finds a slot's key input by the slot object.
             fresh->sidechainActive = s.sidechainSourceTrackId != 0 && fresh->hostedPlugin->getBusCount (true) > 1;
             fresh->scratchA.setSize (2, 4 * juce::jmax (1, block));
             fresh->prepareHostedChannelBuffers (block);

@@ -3,8 +3,8 @@
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/SlotFramePainters.h"
 
-#include "resources/BinaryData.h"
 #include "theme/AppearanceChoices.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 
 namespace
@@ -56,10 +56,8 @@ RackSidebarComponent::RackSidebarComponent()
     styleToggle (modulatorButton, "C", juce::Colour (0xff606060), juce::Colours::white);
     modulatorButton.setTooltip (
         "Modulators: open a panel to attach LFOs / envelopes / macros that move this effect's knobs automatically");
-    // Without the embedded image the button keeps its "C".
-    int iconSize = 0;
-    if (const auto* data = BinaryData::getBinaryResource ("modulator_png", iconSize); data != nullptr && iconSize > 0)
-        modulatorButton.icon = juce::ImageCache::getFromMemory (data, iconSize);
+    // Without the picture the button keeps its "C".
+    modulatorButton.icon = Virodad::loadResourceImage ("modulator.png");
     modulatorButton.onClick = [this] {
         if (auto f = onModulatorsToggled)
             f (modulatorButton.toggledOn);

@@ -1,4 +1,5 @@
 #include "arrangement/lanes/HarmonyLane.h"
+#include "widgets/AutomationLanePopups.h"
 
 #include "arrangement/lanes/HarmonyEditPopups.h"
 #include "arrangement/lanes/RulerLaneSupport.h"
@@ -645,7 +646,7 @@ void HarmonyLane::showChordMenu (int index, juce::Point<int> position)
     juce::Component::SafePointer<HarmonyLane> self (this);
     const auto at = localPointToGlobal (position);
     menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
-                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
+                            Virodad::AutomationLanePopups::popupMenuOptionsAt (this, at)),
                         [self, context] (int result)
                         {
                             if (self != nullptr && result != 0)
@@ -672,7 +673,7 @@ void HarmonyLane::showScaleMenu (int index, juce::Point<int> position)
     juce::Component::SafePointer<HarmonyLane> self (this);
     const auto at = localPointToGlobal (position);
     menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
-                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
+                            Virodad::AutomationLanePopups::popupMenuOptionsAt (this, at)),
                         [self, scaleBeat, clickBeat] (int result)
                         {
                             if (self != nullptr && result != 0)

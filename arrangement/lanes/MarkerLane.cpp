@@ -1,4 +1,5 @@
 #include "arrangement/lanes/MarkerLane.h"
+#include "widgets/AutomationLanePopups.h"
 
 #include "arrangement/lanes/MarkerEditPopup.h"
 #include "widgets/ColourSwatch.h"
@@ -192,7 +193,7 @@ void MarkerLane::mouseDown (const juce::MouseEvent& e)
         juce::Component::SafePointer<MarkerLane> self (this);
         const auto at = e.getScreenPosition();
         menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
-                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
+                            Virodad::AutomationLanePopups::popupMenuOptionsAt (this, at)),
                             [self, markerIndex, beat] (int result)
                             {
                                 if (self != nullptr)

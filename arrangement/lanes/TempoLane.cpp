@@ -1,4 +1,5 @@
 #include "arrangement/lanes/TempoLane.h"
+#include "widgets/AutomationLanePopups.h"
 
 #include "arrangement/lanes/RulerLaneSupport.h"
 #include "theme/ThemePalette.h"
@@ -322,7 +323,7 @@ void TempoLane::showTempoMenu (juce::Point<int> position)
     juce::Component::SafePointer<TempoLane> self (this);
     const auto at = localPointToGlobal (position);
     menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
-                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
+                            Virodad::AutomationLanePopups::popupMenuOptionsAt (this, at)),
                         [self] (int result)
                         {
                             if (self != nullptr && result == 5 && self->onHideRequested)

@@ -1,4 +1,5 @@
 #include "arrangement/lanes/TimeSignatureLane.h"
+#include "widgets/AutomationLanePopups.h"
 
 #include "arrangement/lanes/MeterEditPopup.h"
 #include "arrangement/lanes/RulerLaneSupport.h"
@@ -106,7 +107,7 @@ void TimeSignatureLane::mouseDown (const juce::MouseEvent& e)
         juce::Component::SafePointer<TimeSignatureLane> self (this);
         const auto at = e.getScreenPosition();
         menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
-                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
+                            Virodad::AutomationLanePopups::popupMenuOptionsAt (this, at)),
                             [self, idx] (int result)
                             {
                                 if (self != nullptr)

@@ -451,13 +451,9 @@ void SamplerPanel::loadOverview()
     auto* e = liveEngine();
     if (e == nullptr)
         return;
-    if (e->activeLayerIndex < 0 || e->activeLayerIndex >= e->getNumLayers())
+    // A busy lock or an empty layer leaves the overview dirty for the next tick.
+    if (!e->copyActiveOverview (waveform.peakMin, waveform.peakMax))
         return;
-    const auto& layer = e->getLayer (e->activeLayerIndex);
-    if (!layer.loaded)
-        return;
-    waveform.peakMin.assign (layer.overviewMin.begin(), layer.overviewMin.end());
-    waveform.peakMax.assign (layer.overviewMax.begin(), layer.overviewMax.end());
     waveform.hasWaveform = true;
     waveform.imageDirty = true;
     waveform.repaint();

@@ -132,6 +132,25 @@ const SamplerEngine::LayerDisplay& SamplerEngine::refreshLayerDisplay()
     return layerDisplay;
 }
 
+bool SamplerEngine::copyActiveOverview (std::vector<float>& minimum, std::vector<float>& maximum)
+{
+    if (!refreshLayerDisplay().loaded)
+        return false;
+    int expected = 0;
+    if (!layerLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
+        return false;
+    const bool inside = activeLayerIndex >= 0 && activeLayerIndex < (int)layers.size();
+    const bool copied = inside && layers[(size_t)activeLayerIndex]->loaded;
+    if (copied)
+    {
+        const auto& layer = *layers[(size_t)activeLayerIndex];
+        minimum.assign (layer.overviewMin.begin(), layer.overviewMin.end());
+        maximum.assign (layer.overviewMax.begin(), layer.overviewMax.end());
+    }
+    layerLock.store (0, std::memory_order_release);
+    return copied;
+}
+
 void SamplerEngine::growLayers (int count)
 {
     if ((int)layers.size() >= count)

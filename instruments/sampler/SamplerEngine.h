@@ -73,6 +73,9 @@ public:
         double fileSampleRate = 0.0;
     };
     const LayerDisplay& refreshLayerDisplay();
+    // The active layer's overview, copied with a single try at the layer lock;
+    // false (nothing copied) while the lock is busy or the layer holds no sample.
+    bool copyActiveOverview (std::vector<float>& minimum, std::vector<float>& maximum);
 
     // Read-outs for the panel.
     float getPlayedPosition() const noexcept { return playedPosition.load (std::memory_order_relaxed); }

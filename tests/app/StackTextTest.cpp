@@ -1,10 +1,13 @@
 #include "app/StackText.h"
 
 #include "platform/StackCapture.h"
+#include "platform/UnloadedModules.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -58,6 +61,27 @@ TEST (StackText, AThreadInGeneratedCodeEndsItsWalkThereWithTheLine)
     EXPECT_EQ (text.indexOf ("(walk stopped"), text.lastIndexOf ("(walk stopped")) << text;
 }
 #endif
+
+// A frame in a file that was mapped and then unloaded is named by where that file was.
+TEST (StackText, AFrameInAnUnloadedModuleNamesItAsUnloaded)
+{
+    const auto file = juce::File::createTempFile (".so").getSiblingFile ("GoneModule.so");
+    ASSERT_TRUE (file.replaceWithData (std::string (8192, 'x').data(), 8192));
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (fd, 0);
+    void* view = mmap (nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close (fd);
+    ASSERT_NE (view, MAP_FAILED);
+    void* inside = static_cast<char*> (view) + 0x123;
+    Virodad::Platform::recordModuleUnload (inside);
+    munmap (view, 8192);
+    file.deleteFile();
+
+    void* const frames[] = {inside};
+    const auto line = CrashReporter::formatStackFrames (frames, 1);
+    EXPECT_TRUE (line.startsWith ("0: 0x" + juce::String::toHexString ((juce::int64) (std::uintptr_t) inside))) << line;
+    EXPECT_TRUE (line.contains (" (unloaded GoneModule.so+0x123)")) << line;
+}
 
 TEST (StackText, FramesUpToTheFirstOutsideEveryMappedFile)
 {

@@ -188,6 +188,14 @@ TEST (SamplerPanel, ALoadedFileShowsItsOverviewNameAndFormat)
     EXPECT_EQ (b.panel.waveform.sampleName, "tone");
     EXPECT_EQ (b.panel.waveform.numChannels, 2);
     EXPECT_DOUBLE_EQ (b.panel.waveform.sampleRate, 48000.0);
+    {
+        // The overview is copied only under the layer lock: while it is busy the copy waits a tick.
+        SamplerEngine::LayerLockForTests busy (*b.engine);
+        b.panel.refreshFromEngine(); // the rack's refresh asks for the overview again
+        ASSERT_TRUE (b.panel.overviewDirty);
+        b.panel.tickNow();
+        EXPECT_TRUE (b.panel.overviewDirty);
+    }
     b.panel.tickNow();
     EXPECT_TRUE (b.panel.waveform.hasWaveform);
     EXPECT_EQ (b.panel.waveform.peakMax.size(), 1024u);

@@ -386,6 +386,27 @@ TEST_F (ChainFixture, EditsAfterAnUnchangedSyncStillReachTheSlots)
 
 // A hosted effect created by the sync is set up as the engine sets up every
 // hosted effect: stereo in and out at the device's rate, four blocks of room.
+// The engine graph keys a slot's sidechain by the slot object: a plug-in
+// loaded into a slot (a new object) must be routed again, or its key input
+// stays unfed.
+TEST_F (HostedFixture, ALoadedPluginIsFedFromItsSlotsSidechainSource)
+{
+    const auto sourceId = state.tracks[1].trackId;
+    ASSERT_NE (sourceId, 0);
+    slots() = {hostedSlot ("h", "/plugins/Chorus.mock")};
+    slots()[0].sidechainSourceTrackId = sourceId;
+    syncNow();
+    ASSERT_NE (chain()[0]->hostedPlugin, nullptr);
+    EXPECT_EQ (chain()[0]->sidechainSourceIndex.load(), 1) << "first load";
+
+    auto* before = chain()[0];
+    slots()[0].pluginPath = "/plugins/Flanger.mock";
+    syncNow();
+    ASSERT_NE (chain()[0], before);
+    ASSERT_NE (chain()[0]->hostedPlugin, nullptr);
+    EXPECT_EQ (chain()[0]->sidechainSourceIndex.load(), 1) << "after the plug-in was swapped";
+}
+
 TEST_F (HostedFixture, ACreatedEffectGetsTheEnginesPlayLayout)
 {
     engine.prepareToPlay (48000.0, 256);

@@ -279,6 +279,9 @@ DelayInternalEffect::DelayInternalEffect() : AudioRecordEditor ("delay")
                      resized();
                  });
     link.toggle->setTooltip ("Tie the two delay times together so one knob moves both.");
+    // A muted slot locks the knobs only: Sync and Link stay at hand.
+    c.find ("Sync")->staysEnabledWhenMuted = true;
+    link.staysEnabledWhenMuted = true;
     // Link's "Reset" switches it back on.
     if (auto* t = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (link.toggle.get()))
         t->defaultToggleState = true;

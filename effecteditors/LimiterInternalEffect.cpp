@@ -131,7 +131,7 @@ void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float
         g.drawLine (area.getX() + 1.0f, y, area.getRight() - 1.0f, y, 1.0f);
     }
     if (curveDirty || area != curveArea)
-        buildCurvePaths (area);
+        rebuildCurve (area);
     Virodad::fillPathWithFadeGradient (g, curveFill, area, p.accent.primary);
     Virodad::strokeGlowPath (g, curveLine, p.accent.primary, 1.0f);
     // Where the input sits on the curve.
@@ -149,7 +149,7 @@ void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float
     g.drawText ("LIMIT", area.withHeight (std::min (area.getHeight(), 12.0f)), juce::Justification::centredRight, false);
 }
 
-void LimiterCurveVisualizer::buildCurvePaths (juce::Rectangle<float> area)
+void LimiterCurveVisualizer::rebuildCurve (juce::Rectangle<float> area)
 {
     curveLine.clear();
     curveFill.clear();
@@ -168,7 +168,7 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
     {
         auto& b = c.addButtons (
             names[m], {names[m]}, [this, m] { return engineMode() == m ? 0.0 : -1.0; },
-            [this, m] (double) { setEngineMode (m); }, parts.resetAction ([this] { setEngineMode (1); }));
+            [this, m] (double) { setMode (m); }, parts.resetAction ([this] { setMode (1); }));
         if (m == 0)
             b.shownWhen = [this] { return engineMode() == 0; };
     }
@@ -250,7 +250,7 @@ float LimiterInternalEffect::levelMatchedGain (int mode) const
     return LevelMatch::findLevelMatchedGainDb (factory, record.toVar(), stateForGain, record.gain, probe, rate);
 }
 
-void LimiterInternalEffect::setEngineMode (int mode)
+void LimiterInternalEffect::setMode (int mode)
 {
     if (mode == engineMode())
         return;

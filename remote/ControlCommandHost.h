@@ -364,6 +364,8 @@ public:
     virtual SurroundFacts getSurroundFacts() { return {}; }
     // Applies the mode (without saving the settings) and refreshes its control.
     virtual void setSurroundMonitorMode (const juce::String& modeName) { juce::ignoreUnused (modeName); }
+    // The master bus's speaker layout through the shell's own setter (only stereo is selectable).
+    virtual void setMasterSpeakerLayout (int layout) { juce::ignoreUnused (layout); }
 
     // Live MIDI: to one track (its held notes kept so note-offs match), or to
     // the engine's live input queue when trackIndex is -1.

@@ -80,12 +80,12 @@ void MidiController::stopAll (std::vector<MidiInputEntry>& entries)
 void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPort>& configured)
 {
     const auto offered = availableInputs ? availableInputs() : juce::Array<juce::MidiDeviceInfo>();
-    const auto systemName = [&offered] (const juce::String& id) -> juce::String
+    const auto findOffered = [&offered] (const juce::String& id) -> const juce::MidiDeviceInfo*
     {
         for (const auto& info : offered)
             if (info.identifier == id)
-                return info.name;
-        return {};
+                return &info;
+        return nullptr;
     };
 
     // The wanted inputs, in configured order, with the name and port they deliver.
@@ -101,10 +101,11 @@ void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPo
     {
         if (!entry.enabled || entry.id.isEmpty() || !seen.insert (entry.id).second)
             continue;
-        const auto name = systemName (entry.id);
-        if (name.isEmpty())
+        // A device the system offers without a name is still opened, under the configured name.
+        const auto* device = findOffered (entry.id);
+        if (device == nullptr)
             continue;
-        wanted.push_back ({&entry, name, std::max (1, entry.port)});
+        wanted.push_back ({&entry, device->name.isNotEmpty() ? device->name : entry.name, std::max (1, entry.port)});
     }
 
     // Keep the open inputs that are still wanted; a new name or port is

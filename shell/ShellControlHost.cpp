@@ -79,6 +79,8 @@ void ShellControlHost::setSurroundMonitorMode (const juce::String& modeName)
     shell.setSurroundMonitorMode (Virodad::parseMasterOutputMode (modeName), false);
 }
 
+void ShellControlHost::setMasterSpeakerLayout (int layout) { shell.setMasterSpeakerLayout (layout); }
+
 int ShellControlHost::getSelectedTrackIndex()
 {
     // While the master strip is chosen no track has the focus.

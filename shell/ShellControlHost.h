@@ -31,6 +31,7 @@ public:
     VirodadStore::StateStore& getControlStore() override;
     SurroundFacts getSurroundFacts() override;
     void setSurroundMonitorMode (const juce::String& modeName) override;
+    void setMasterSpeakerLayout (int layout) override;
     int getSelectedTrackIndex() override;
     void releaseTrackContentsFromEditors (int trackIndex) override;
     void setKnownTrackCount (int count) override;

@@ -280,7 +280,7 @@ void EditorControls::applyRules (bool muted, bool collapsed)
     for (auto& c : controls)
     {
         const bool shown = !collapsed && c->isShownNow();
-        const bool enabled = !muted && c->isEnabledNow();
+        const bool enabled = (!muted || c->staysEnabledWhenMuted) && c->isEnabledNow();
         for (auto* part : c->parts())
         {
             if (part->isVisible() != shown)

@@ -41,6 +41,7 @@ public:
         std::function<void (double)> write;
         // Extra conditions; empty means always.
         std::function<bool()> shownWhen, enabledWhen;
+        bool staysEnabledWhenMuted = false; // a switch the panel keeps at hand on a muted slot
         bool fullRow = false;
         bool wholeRow = false; // never packed with others
         std::vector<int> ids; // a coded box's item ids

@@ -269,7 +269,8 @@ void readInputChannels (const juce::XmlElement* list, std::vector<InputChannelSe
         entry.colour = (juce::uint32)c->getStringAttribute ("color").getHexValue64();
         if (entry.device.isEmpty() || entry.channel.isEmpty())
             continue;
-        if (entry.name.isEmpty() && entry.colour == 0 && std::abs (entry.trimDb) < 0.005)
+        // The panel's trims are floats: the dead band's edge is judged at float precision.
+        if (entry.name.isEmpty() && entry.colour == 0 && std::abs ((float) entry.trimDb) < 0.005f)
             continue;
         const auto same = std::find_if (out.begin(), out.end(), [&] (const InputChannelSettingsEntry& e)
                                         { return e.device == entry.device && e.channel == entry.channel; });
@@ -745,7 +746,7 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
             c->setAttribute ("channel", entry.channel);
             if (entry.name.isNotEmpty())
                 c->setAttribute ("name", entry.name);
-            if (std::abs (entry.trimDb) >= 0.005)
+            if (std::abs ((float) entry.trimDb) >= 0.005f)
                 c->setAttribute ("db", entry.trimDb);
             if (entry.colour != 0)
                 c->setAttribute ("color", colourText (entry.colour));

@@ -773,7 +773,8 @@ void TrackInfoComponent::paintOverChildren (juce::Graphics& g)
 {
     if (! (selected || dragging))
         return;
-    const auto c1 = trackColour;
+    // The frame takes the strip's colour, grey on a dimmed row like the rest of it.
+    const auto c1 = dimmed ? dimmedColour (trackColour) : trackColour;
     g.setColour (c1.brighter (dragging ? 0.4f : 0.32f));
     g.drawRect (getLocalBounds(), 2);
     g.setColour (c1.brighter (0.12f).withAlpha (dragging ? 0.85f : 0.72f));

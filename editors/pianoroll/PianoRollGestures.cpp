@@ -221,6 +221,7 @@ void PianoRollComponent::beginNoteResize (int index, int edge, const juce::Mouse
     anchorStart = notes[(size_t)index].start;
     anchorEnd = notes[(size_t)index].end;
     clickPending = dragMoved = false;
+    multiAnchor = -1;
     takeSnapshotOfSelection (index);
 }
 
@@ -234,6 +235,7 @@ void PianoRollComponent::beginRubberBand (const juce::MouseEvent& e)
     downPos = e.position;
     bandRect = {e.position.x, e.position.y, 0.0f, 0.0f};
     clickPending = dragMoved = false;
+    multiAnchor = -1;
     repaint();
 }
 
@@ -287,6 +289,7 @@ void PianoRollComponent::addNoteAndDragLength (juce::Point<float> p)
     snapshot.clear();
     gestureLabel = {};
     clickPending = dragMoved = false;
+    multiAnchor = -1;
 }
 
 void PianoRollComponent::deleteNoteAt (int index)
@@ -380,6 +383,7 @@ void PianoRollComponent::press (const juce::MouseEvent& e)
     {
         updateKeyboardPreview (e.position);
         clickPending = dragMoved = false;
+        multiAnchor = -1;
         return;
     }
     if (locked())
@@ -474,7 +478,7 @@ void PianoRollComponent::press (const juce::MouseEvent& e)
     clickDrawsPending = dragDrawsPending = false;
     if (ctrl != draws)
         addNoteAndDragLength (e.position);
-    else if (prefs.bareClickEmpty == 2)
+    else if (prefs.bareClickEmpty == 2 && !draws)
     {
         if (!selected.empty())
             deselectAll();

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace DrumkitArchive
+namespace DrumkitLibrary
 {
 namespace
 {
@@ -125,4 +125,4 @@ juce::File extractKitArchive (const juce::File& archive, const juce::File& cache
     }
     return target;
 }
-} // namespace DrumkitArchive
+} // namespace DrumkitLibrary

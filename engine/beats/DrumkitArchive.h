@@ -4,7 +4,7 @@
 
 // ".drumkit" archives: a ZIP of a kit folder, unpacked once into the kit
 // cache and reused until the archive changes.
-namespace DrumkitArchive
+namespace DrumkitLibrary
 {
 // Bounds on what one archive may unpack to; an archive over them gives no kit.
 constexpr int maxEntries = 4096;
@@ -28,4 +28,4 @@ bool isUnpacked (const juce::File& archive, const juce::File& cacheRoot);
 // folder goes, so the next scan tries again. Blocks while it unpacks; an
 // archive already unpacked costs a look at its marker.
 juce::File extractKitArchive (const juce::File& archive, const juce::File& cacheRoot);
-} // namespace DrumkitArchive
+} // namespace DrumkitLibrary

@@ -99,7 +99,7 @@ void scanKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
                { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
     for (const auto& child : children)
         loadKitFolder (child, kits);
-    scanKitArchives (folder, DrumkitArchive::kitCacheFolder(), kits);
+    scanKitArchives (folder, DrumkitLibrary::kitCacheFolder(), kits);
 }
 
 void scanKitArchives (const juce::File& folder, const juce::File& cacheRoot, std::vector<DrumKitEntry>& kits)
@@ -109,7 +109,7 @@ void scanKitArchives (const juce::File& folder, const juce::File& cacheRoot, std
                [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
     for (const auto& archive : archives)
-        if (const auto unpacked = DrumkitArchive::extractKitArchive (archive, cacheRoot); unpacked.isDirectory())
+        if (const auto unpacked = DrumkitLibrary::extractKitArchive (archive, cacheRoot); unpacked.isDirectory())
             loadKitFolder (unpacked, kits);
 }
 

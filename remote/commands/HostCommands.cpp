@@ -5,9 +5,8 @@
 #include "remote/ControlReplies.h"
 #include "remote/ControlSnapshots.h"
 #include "remote/ControlStateTopics.h"
-#include "store/ActionUndoInfo.h"
-#include "store/actions/ProjectSettingsActions.h"
-#include "store/dispatch/TypedDispatch.h"
+
+#include <cmath>
 
 namespace Virodad
 {
@@ -172,10 +171,9 @@ void addHostCommands (ControlCommandExecutor& executor)
         double layout = 0.0;
         if (! readStrictNumber (call.params, "layout", layout))
             return makeControlError ("INVALID_PARAM", "layout is required (0=stereo 1=5.1 2=7.1 3=5.1.4 4=7.1.4)");
-        // Only stereo can be chosen here; the multichannel layouts are not selectable.
-        auto& store = host.getControlStore();
-        if (layout == 0.0 && store.getState().project.masterLayout != 0)
-            dispatchSetMasterLayoutAction (store, {0, makeActionUndoInfo ("Set master speaker layout", true, false)});
+        // A layout id is a whole number 0..4; the shell's setter decides what it takes.
+        if (layout >= 0.0 && layout <= 4.0 && layout == std::floor (layout))
+            host.setMasterSpeakerLayout ((int) layout);
         return host.executeControlCommand ("surround.getState", {});
     });
 

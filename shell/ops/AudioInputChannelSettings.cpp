@@ -20,7 +20,8 @@ InputChannelSettingsList::iterator lowerBound (InputChannelSettingsList& list, c
 
 bool holdsNothing (const InputChannelSettingsEntry& e)
 {
-    return e.name.isEmpty() && e.colour == 0 && std::abs (e.trimDb) < 0.005;
+    // Trims arrive as floats: the edge is judged at float precision, so a trim set to -0.005 dB stays.
+    return e.name.isEmpty() && e.colour == 0 && std::abs ((float) e.trimDb) < 0.005f;
 }
 
 // Finds or makes the entry, lets `change` set its field, drops it when empty.

@@ -76,16 +76,16 @@ TEST (DrumkitArchive, HostileAndDamagedArchivesGiveNoKitAndWriteNothingOutside)
     {
         Scratch s;
         const auto archive = writeArchive (s.root.getChildFile ("kits/" + juce::String (c.name) + ".drumkit"), c.entries);
-        const auto folder = DrumkitArchive::extractKitArchive (archive, s.cache);
+        const auto folder = DrumkitLibrary::extractKitArchive (archive, s.cache);
         EXPECT_EQ (folder != juce::File(), c.unpacks) << c.name;
-        EXPECT_EQ (DrumkitArchive::isUnpacked (archive, s.cache), c.unpacks) << c.name;
+        EXPECT_EQ (DrumkitLibrary::isUnpacked (archive, s.cache), c.unpacks) << c.name;
         if (c.unpacks)
         {
             EXPECT_TRUE (folder.isAChildOf (s.cache));
             EXPECT_EQ (folder.getChildFile ("samples/kick.wav").loadFileAsString(), "RIFF");
         }
         else
-            EXPECT_FALSE (DrumkitArchive::cacheFolderFor (archive, s.cache).exists()) << c.name << ": no partial folder";
+            EXPECT_FALSE (DrumkitLibrary::cacheFolderFor (archive, s.cache).exists()) << c.name << ": no partial folder";
         for (const auto& f : s.allFiles())
             EXPECT_FALSE (f.contains ("escape")) << c.name << " wrote " << f;
     }
@@ -104,22 +104,22 @@ TEST (DrumkitArchive, HostileAndDamagedArchivesGiveNoKitAndWriteNothingOutside)
                 data[i + 2] = (char)0xe0, ++patched;
         ASSERT_EQ (patched, 2); // the local and the central header
         ASSERT_TRUE (archive.replaceWithData (bytes.getData(), bytes.getSize()));
-        EXPECT_EQ (DrumkitArchive::extractKitArchive (archive, s.cache), juce::File());
-        EXPECT_FALSE (DrumkitArchive::cacheFolderFor (archive, s.cache).exists());
+        EXPECT_EQ (DrumkitLibrary::extractKitArchive (archive, s.cache), juce::File());
+        EXPECT_FALSE (DrumkitLibrary::cacheFolderFor (archive, s.cache).exists());
     }
 
     Scratch s;
     const auto notZip = s.root.getChildFile ("kits/notzip.drumkit");
     notZip.getParentDirectory().createDirectory();
     notZip.replaceWithText ("PK but not really");
-    EXPECT_EQ (DrumkitArchive::extractKitArchive (notZip, s.cache), juce::File());
+    EXPECT_EQ (DrumkitLibrary::extractKitArchive (notZip, s.cache), juce::File());
 }
 
 TEST (DrumkitArchive, AnArchiveThatChangedAndNoLongerUnpacksLeavesNoFolderBehind)
 {
     Scratch s;
     const auto archive = writeArchive (s.root.getChildFile ("kits/Kit.drumkit"), {{"drumkit.json", kitJson}, {"samples/kick.wav", "A"}});
-    const auto folder = DrumkitArchive::extractKitArchive (archive, s.cache);
+    const auto folder = DrumkitLibrary::extractKitArchive (archive, s.cache);
     ASSERT_NE (folder, juce::File());
     // An older unpack left a file JUCE's own listing cannot see.
     ASSERT_TRUE (folder.getChildFile ("...").replaceWithText ("left"));
@@ -136,14 +136,14 @@ TEST (DrumkitArchive, AnArchiveThatChangedAndNoLongerUnpacksLeavesNoFolderBehind
     int minute = 0;
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (DrumkitArchive::extractKitArchive (writeArchive (archive, {{"drumkit.json", kitJson}}), s.cache).exists());
+        ASSERT_TRUE (DrumkitLibrary::extractKitArchive (writeArchive (archive, {{"drumkit.json", kitJson}}), s.cache).exists());
         ASSERT_TRUE (folder.getChildFile ("...").replaceWithText ("left"));
         writeArchive (archive, c.entries);
         // A new stamp, as a copy over the old file would give it.
         archive.setLastModificationTime (juce::Time (2030, 0, 1, 0, ++minute));
-        EXPECT_EQ (DrumkitArchive::extractKitArchive (archive, s.cache), juce::File()) << c.name;
+        EXPECT_EQ (DrumkitLibrary::extractKitArchive (archive, s.cache), juce::File()) << c.name;
         EXPECT_FALSE (folder.exists()) << c.name << ": the stale folder stays";
-        EXPECT_FALSE (DrumkitArchive::isUnpacked (archive, s.cache)) << c.name;
+        EXPECT_FALSE (DrumkitLibrary::isUnpacked (archive, s.cache)) << c.name;
     }
 }
 
@@ -162,18 +162,18 @@ TEST (DrumkitArchive, AScanUnpacksNewArchivesAndSameNamedOnesKeepApart)
     DrumkitLibrary::scanKitArchives (user, s.cache, kits);
     ASSERT_EQ (kits.size(), 2u);
     EXPECT_EQ (kits[1].name, "Mine");
-    EXPECT_NE (DrumkitArchive::cacheFolderFor (a, s.cache), DrumkitArchive::cacheFolderFor (b, s.cache));
-    EXPECT_EQ (kits[0].folder, DrumkitArchive::cacheFolderFor (a, s.cache).getFullPathName());
-    EXPECT_TRUE (DrumkitArchive::isUnpacked (a, s.cache) && DrumkitArchive::isUnpacked (b, s.cache));
+    EXPECT_NE (DrumkitLibrary::cacheFolderFor (a, s.cache), DrumkitLibrary::cacheFolderFor (b, s.cache));
+    EXPECT_EQ (kits[0].folder, DrumkitLibrary::cacheFolderFor (a, s.cache).getFullPathName());
+    EXPECT_TRUE (DrumkitLibrary::isUnpacked (a, s.cache) && DrumkitLibrary::isUnpacked (b, s.cache));
 
     // Unchanged: reused as it is; a new modification time unpacks again.
-    const auto cached = DrumkitArchive::cacheFolderFor (a, s.cache).getChildFile ("samples/kick.wav");
+    const auto cached = DrumkitLibrary::cacheFolderFor (a, s.cache).getChildFile ("samples/kick.wav");
     cached.replaceWithText ("edited");
     kits.clear();
     DrumkitLibrary::scanKitArchives (installed, s.cache, kits);
     EXPECT_EQ (cached.loadFileAsString(), "edited");
     a.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10));
-    EXPECT_FALSE (DrumkitArchive::isUnpacked (a, s.cache));
+    EXPECT_FALSE (DrumkitLibrary::isUnpacked (a, s.cache));
     DrumkitLibrary::scanKitArchives (installed, s.cache, kits);
     EXPECT_EQ (cached.loadFileAsString(), "A");
     ASSERT_EQ (kits.size(), 1u) << "the same kit again takes its own place";

@@ -273,6 +273,36 @@ TEST_F (Roll, TheCursorTellsWhatAPressWouldDo)
     EXPECT_TRUE (roll.getMouseCursor() == C (C::NormalCursor));
 }
 
+// Click "nothing", drag "draw": a bare drag draws, so a Ctrl drag marquee-selects.
+TEST_F (Roll, CtrlTurnsRoundADrawingDragWhenAClickDoesNothing)
+{
+    usePrefs (2, 1, 1, 0);
+    roll.setTool (PianoRollComponent::multiTool);
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        size_t notes;
+        std::vector<int> selection;
+    } cases[] = {
+        {"ctrl drag selects", ctrl, 3, {0, 1}},
+        {"bare drag draws", juce::ModifierKeys::leftButtonModifier, 4, {3}},
+    };
+    for (const auto& c : cases)
+    {
+        roll.setNotes ({note (60, 1.0, 2.0), note (64, 2.0, 3.0), note (67, 4.0, 5.0)});
+        roll.setSelection ({});
+        const auto from = at (70, 0.5), to = at (58, 3.5);
+        roll.mouseDown (event (from, from, 1, c.mods));
+        for (int i = 1; i <= 4; ++i)
+            roll.mouseDrag (event (from, from + (to - from) * ((float) i / 4.0f), 1, c.mods));
+        roll.mouseUp (event (from, to, 1, {}));
+        EXPECT_EQ (roll.getNotes().size(), c.notes) << c.name;
+        EXPECT_EQ (roll.getSelectedNotes(), c.selection) << c.name;
+    }
+}
+
 TEST_F (Roll, DraggingNearAViewportEdgeScrollsAndStopsAtTheEnd)
 {
     juce::Viewport viewport;

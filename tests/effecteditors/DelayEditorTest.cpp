@@ -109,6 +109,19 @@ TEST_F (DelayEditor, AModulatedTimeKnobTakesAStateAsTheOtherKnobsDo)
     EXPECT_DOUBLE_EQ (time.getValue(), 3.0);
 }
 
+// Muting the slot locks the knobs but not Sync and Link, and unmuting frees the knobs again.
+TEST_F (DelayEditor, AMutedSlotLocksTheKnobsButNotTheToggles)
+{
+    for (const bool muted : {true, false})
+    {
+        panel.setMuted (muted);
+        for (const char* knob : {"Time L", "Echo Vol", "Dry/Wet", "Tone", "Attack", "Decay", "Sustain", "Release", "Drift"})
+            EXPECT_EQ (control (knob).knob->isEnabled(), !muted) << knob;
+        EXPECT_TRUE (control ("Sync").toggle->isEnabled()) << muted;
+        EXPECT_TRUE (control ("Link").toggle->isEnabled()) << muted;
+    }
+}
+
 TEST_F (DelayEditor, EchoLayoutsAndTheEnvelope)
 {
     auto& v = panel.pattern;

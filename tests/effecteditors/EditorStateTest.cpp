@@ -118,7 +118,7 @@ TEST_P (EveryEditor, MutedAndCollapsedRulesOverEveryControl)
                 for (auto* part : c->parts())
                 {
                     EXPECT_EQ (part->isVisible(), !collapsed && c->isShownNow()) << c->name;
-                    EXPECT_EQ (part->isEnabled(), !muted && c->isEnabledNow()) << c->name;
+                    EXPECT_EQ (part->isEnabled(), (!muted || c->staysEnabledWhenMuted) && c->isEnabledNow()) << c->name;
                 }
             if (m->visualizer != nullptr)
             {

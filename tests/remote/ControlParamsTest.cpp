@@ -48,6 +48,34 @@ TEST (ControlParams, KindNamesAndNumbers)
     }
 }
 
+// Switch commands take "value" only as a JSON boolean.
+TEST (ControlParams, BoolValueIsAJsonBooleanOnly)
+{
+    struct Case
+    {
+        const char* json;
+        bool ok;
+        bool value;
+    };
+    const Case cases[] = {
+        {R"({"value": true})", true, true},
+        {R"({"value": false})", true, false},
+        {R"({"value": 1})", false, false},
+        {R"({"value": "true"})", false, false},
+        {R"({"other": true})", false, false},
+        {"true", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        bool out = ! c.value;
+        EXPECT_EQ (readControlBoolValue (juce::JSON::fromString (c.json), out), c.ok) << c.json;
+        if (c.ok)
+        {
+            EXPECT_EQ (out, c.value) << c.json;
+        }
+    }
+}
+
 TEST (ControlParams, NoteListsAreLimitedAndDefaulted)
 {
     const auto notes = normaliseNoteList (juce::JSON::parse (

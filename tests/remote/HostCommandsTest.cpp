@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Virodad
 {
 namespace
@@ -16,9 +18,11 @@ struct SurroundHost : TestHost
     SurroundHost() { addHostCommands (executor); }
     SurroundFacts getSurroundFacts() override { return facts; }
     void setSurroundMonitorMode (const juce::String& name) override { facts.monitorMode = name; }
+    void setMasterSpeakerLayout (int layout) override { asked.push_back (layout); }
     juce::Colour getTrackPaletteColour (int index) override { return juce::Colour (static_cast<juce::uint8> (index), 0x20, 0x30); }
     juce::var run (const juce::String& method, const juce::String& params = "{}") { return executor.execute (method, parse (params)); }
     SurroundFacts facts;
+    std::vector<int> asked; // layouts handed to the shell's setter
 };
 
 TEST (HostCommands, SurroundModesAndLayouts)
@@ -38,9 +42,13 @@ TEST (HostCommands, SurroundModesAndLayouts)
     EXPECT_EQ (data["layoutChannels"], juce::var (2));
     host.facts.masterLayout = 3;
     data = host.run ("surround.setMasterLayout", R"({"layout": 2})")["data"];
-    EXPECT_EQ (data["layoutName"].toString(), "5.1.4"); // unchanged: only stereo is selectable
+    EXPECT_EQ (data["layoutName"].toString(), "5.1.4"); // the host's setter chooses; this one keeps it
     EXPECT_EQ (host.store.getUndoCount(), 0u);
     EXPECT_EQ (codeOf (host.run ("surround.setMasterLayout", R"({"layout": "0"})")), "INVALID_PARAM");
+    // Whole layout ids go to the setter; others are no layout at all.
+    for (const auto* given : {R"({"layout": 0})", R"({"layout": 0.5})", R"({"layout": 7})", R"({"layout": -1})"})
+        host.run ("surround.setMasterLayout", given);
+    EXPECT_EQ (host.asked, (std::vector<int> {2, 0}));
 }
 
 TEST (HostCommands, MixerColoursAndSnapshot)

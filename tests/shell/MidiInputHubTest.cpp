@@ -125,4 +125,37 @@ TEST_F (MidiInputHub, AKeptInputIsNotReopenedAndANewPortIsTakenOverByTheOpenInpu
     ASSERT_EQ (controller.snapshotMidiInputEntries().size(), 1u);
     EXPECT_EQ (controller.snapshotMidiInputEntries()[0].port, 4);
 }
+
+// A device the system offers without a name still opens; it then carries the
+// configured name, inputs and outputs alike.
+TEST_F (MidiInputHub, AnOfferedDeviceWithoutANameOpensUnderItsConfiguredName)
+{
+    struct IdleOutput final : MidiController::OutputDevice
+    {
+        void sendNow (const juce::MidiMessage&) override {}
+    };
+    const juce::Array<juce::MidiDeviceInfo> offered{juce::MidiDeviceInfo ("", "dev7"), juce::MidiDeviceInfo ("Pads", "dev8")};
+    controller.availableInputs = [offered] { return offered; };
+    controller.availableOutputs = [offered] { return offered; };
+    controller.openOutputDevice = [] (const juce::String&) -> std::unique_ptr<MidiController::OutputDevice>
+    { return std::make_unique<IdleOutput>(); };
+    juce::StringArray failures;
+    controller.onOpenFailed = [&] (const juce::String& text) { failures.add (text); };
+
+    const std::vector<Virodad::ConfiguredMidiPort> configured{{"dev7", "Studio Keys", true, 1, {}},
+                                                              {"dev8", "Old Pads", true, 1, {}}};
+    controller.openMidiInputs (configured);
+    controller.openMidiOutputs (configured);
+
+    for (const auto& opened : {controller.snapshotMidiInputEntries(), controller.snapshotMidiOutputEntries()})
+    {
+        ASSERT_EQ (opened.size(), 2u);
+        EXPECT_EQ (opened[0].id, "dev7");
+        EXPECT_EQ (opened[0].name, "Studio Keys");
+        EXPECT_EQ (opened[1].name, "Pads");
+    }
+    EXPECT_TRUE (failures.isEmpty());
+    controller.closeAllInputs();
+    controller.closeAllOutputs();
+}
 } // namespace

@@ -177,4 +177,25 @@ TEST_F (PanelAndMonitorCommands, MonitorModeStartsFromTheSettingsAndStepsRoundSa
     EXPECT_EQ (shell->executeControlCommand ("surround.getState", {})["data"]["monitorMode"].toString(), "Binaural");
     EXPECT_EQ (juce::parseXML (Virodad::settingsFile())->getStringAttribute ("monitorMode"), "Discrete");
 }
+
+// The control server's layout command goes through the shell's own setter:
+// stereo is taken as one undo step, a multichannel layout is not selectable.
+TEST_F (PanelAndMonitorCommands, TheLayoutCommandTakesStereoThroughTheShellsSetter)
+{
+    const auto surround = juce::String (project).replace (R"("beatUnit": 4})", R"("beatUnit": 4, "masterLayout": 2})");
+    ASSERT_TRUE (openWindow (surround));
+    auto& store = shell->getStore();
+    ASSERT_EQ (store.getState().project.masterLayout, 2);
+    const auto steps = store.getUndoLabels().size();
+
+    auto reply = shell->executeControlCommand ("surround.setMasterLayout", juce::JSON::parse (R"({"layout": 3})"));
+    EXPECT_EQ (reply["data"]["layoutName"].toString(), "7.1") << juce::JSON::toString (reply);
+    EXPECT_EQ (store.getUndoLabels().size(), steps);
+
+    reply = shell->executeControlCommand ("surround.setMasterLayout", juce::JSON::parse (R"({"layout": 0})"));
+    EXPECT_EQ (reply["data"]["layoutName"].toString(), "Stereo") << juce::JSON::toString (reply);
+    EXPECT_EQ (store.getState().project.masterLayout, 0);
+    ASSERT_EQ (store.getUndoLabels().size(), steps + 1);
+    EXPECT_EQ (store.getUndoLabels()[0], "Set master speaker layout");
+}
 } // namespace

@@ -114,6 +114,23 @@ TEST (TrackHeaderImages, ADimmedRowPaintsItsIconInTheRowsGreyBrightened)
     EXPECT_EQ (paint (header).getPixelAt (12 + 3, 12 + 12).getARGB(), grey.brighter (0.69f).getARGB());
 }
 
+TEST (TrackHeaderImages, ASelectedRowsFrameIsGreyWhenTheRowIsDimmed)
+{
+    const juce::Colour row (0xff4c86d8);
+    const auto grey = juce::Colour::fromHSV (row.getHue(), 0.0f, row.getBrightness() * 0.6f, 1.0f);
+    for (const bool dimmed : {false, true})
+    {
+        TrackInfoComponent header (0, false);
+        header.setBounds (0, 0, 240, 60);
+        header.trackColour = row;
+        header.selected = true;
+        header.setDimmed (dimmed);
+        const auto base = dimmed ? grey : row;
+        // The 2-pixel frame, halfway along the bottom edge, below the name column.
+        EXPECT_EQ (paint (header).getPixelAt (120, 59).getARGB(), base.brighter (0.32f).getARGB()) << dimmed;
+    }
+}
+
 TEST (TrackHeaderImages, CustomIconGolden)
 {
     IconsFolder folder;

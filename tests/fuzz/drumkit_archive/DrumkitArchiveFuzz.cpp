@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto archive = kits.getChildFile ("Fuzz.drumkit");
     archive.replaceWithData (data, size);
 
-    const auto folder = DrumkitArchive::extractKitArchive (archive, cache);
-    const auto expected = DrumkitArchive::cacheFolderFor (archive, cache);
+    const auto folder = DrumkitLibrary::extractKitArchive (archive, cache);
+    const auto expected = DrumkitLibrary::cacheFolderFor (archive, cache);
     VirodadFuzz::check (folder == juce::File() || folder == expected, "an unpack lands in its own subfolder");
     VirodadFuzz::check (folder != juce::File() || !expected.exists(), "a failed unpack leaves no folder");
     for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true))

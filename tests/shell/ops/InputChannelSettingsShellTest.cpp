@@ -1,6 +1,7 @@
 // The inputs panel's names, colours and trims through the shell.
 
 #include "app/audio/TestAudioDevice.h"
+#include "app/settings/SettingsFormat.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/InputSourceMenus.h"
@@ -67,6 +68,42 @@ TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
     EXPECT_EQ (kept[0].device, "Other Card");
     devices.closeAudioDevice();
 }
+// A trim is forgotten only while it lies strictly inside +-0.005 dB: one set to
+// the edge through the inputs panel stays, is saved with its "db" and reads back.
+TEST_F (InputChannelSettingsShell, ATrimAtTheEdgeOfTheDeadBandIsKept)
+{
+    auto bus = std::make_shared<Virodad::TestHostIo::AudioBus>();
+    openTestSoundCard (bus);
+    if (HasFatalFailure())
+        return;
+    auto& panel = shell->getMixer().getInputsPanel();
+    auto& kept = shell->settingsValues().inputChannels;
+    ASSERT_TRUE (panel.onTrimChanged);
+
+    struct Case
+    {
+        float trimDb;
+        bool stays;
+    };
+    for (const auto& c : {Case{-0.005f, true}, Case{0.005f, true}, Case{0.004f, false}, Case{-0.0049f, false}})
+    {
+        kept.clear();
+        panel.onTrimChanged ("In 1", c.trimDb, true);
+        ASSERT_EQ (kept.size(), c.stays ? 1u : 0u) << c.trimDb;
+        if (!c.stays)
+            continue;
+        EXPECT_FLOAT_EQ ((float) kept[0].trimDb, c.trimDb);
+
+        Virodad::SettingsValues written;
+        written.inputChannels = kept;
+        Virodad::SettingsValues read;
+        Virodad::readSettings (*Virodad::writeSettings (written, {}), read, {});
+        ASSERT_EQ (read.inputChannels.size(), 1u) << c.trimDb;
+        EXPECT_FLOAT_EQ ((float) read.inputChannels[0].trimDb, c.trimDb);
+    }
+    devices.closeAudioDevice();
+}
+
 // A card opened with its default inputs after one of two was chosen keeps one
 // input open: the source menus offer that one, not the card's other channel.
 TEST_F (InputChannelSettingsShell, TheSourceMenusOfferOnlyTheInputsThatAreOpen)

@@ -212,8 +212,11 @@ bool TracksArrangementPanel::selectionOrSongRange (double& start, double& end) c
 void TracksArrangementPanel::zoomToBeatRange (double start, double end)
 {
     const auto z = Arr::zoomForBeatRange (start, end, lanesViewport.getMaximumVisibleWidth(), fitFloor());
-    if (z.valid)
-        setZoomAndScroll (z.pixelsPerBeat, (int) std::round (z.firstBeat * z.pixelsPerBeat));
+    if (! z.valid)
+        return;
+    setZoomAndScroll (z.pixelsPerBeat, (int) std::round (z.firstBeat * z.pixelsPerBeat));
+    // An unchanged zoom skips the zoom's own refresh, but the scroll may have moved.
+    refreshZoomToFitToggle();
 }
 
 void TracksArrangementPanel::syncZoomControls()

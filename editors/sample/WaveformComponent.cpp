@@ -353,12 +353,11 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
             g.fillRect (std::floor (secondsToX (t)), 0.0f, 1.0f, (float)getHeight());
     }
 
+    // The handles first: what the clip does not play is darkened over them too.
+    if (handleLengthBeats > 0.0 && showClipHandles)
+        paintClipHandles (g);
     if (handleLengthBeats > 0.0)
         paintPlayRegion (g);
-    if (handleLengthBeats > 0.0 && showClipHandles)
-    {
-        paintClipHandles (g);
-    }
 
     // The first marker is the sample start and is not drawn; with the slice
     // tool each marker carries a handle at the top.

@@ -162,3 +162,37 @@ TEST (ArrangementAutoScroll, EdgeZonesScrollByDepthAndStopAtTheEnds)
     panel.removeFromDesktop();
 }
 } // namespace
+
+namespace
+{
+const juce::Button* findZoomToFitButton (const juce::Component& panel)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* button = dynamic_cast<const Virodad::ZoomToFitButton*> (child))
+            return button;
+    return nullptr;
+}
+
+// A zoom to a range that keeps the zoom but moves the view (as the control
+// server's zoom command can) turns the zoom-to-fit button off.
+TEST (ArrangementZoomToFit, AZoomToARangeThatOnlyScrollsTurnsTheButtonOff)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1200, 500);
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    panel.setSongEndBeat (2000.0); // the whole song fits only at the zoom floor
+    const auto* button = findZoomToFitButton (panel);
+    ASSERT_NE (button, nullptr);
+
+    panel.toggleZoomToFit();
+    ASSERT_TRUE (panel.isZoomedToFit());
+    ASSERT_TRUE (button->getToggleState());
+    const double fitted = panel.getPixelsPerBeat();
+
+    panel.zoomToBeatRange (200.0, 2400.0); // wider than the view: clamped to the same floor
+    EXPECT_DOUBLE_EQ (panel.getPixelsPerBeat(), fitted);
+    EXPECT_GT (panel.getScrollX(), 0);
+    EXPECT_FALSE (panel.isZoomedToFit());
+    EXPECT_FALSE (button->getToggleState()) << "the button still shows a fit the view has left";
+}
+} // namespace

@@ -50,3 +50,29 @@ TEST (SampleClipHandlesLook, HandlesSitWhereTheyAreDrawnAndGrabbed)
             juce::PNGImageFormat().writeImageToStream (image, out);
     }
 }
+
+// What the clip does not play is darkened over the handles too: a fade-in
+// handle at a play region that starts inside the sample is half in the shade.
+TEST (SampleClipHandlesLook, TheUnplayedPartIsDarkenedOverTheHandles)
+{
+    SampleEditorFixture f;
+    f.clip.contentStartOffset = 0.5; // a quarter second in at 120 BPM
+    f.clip.lengthBeats = 1.0;
+    f.clip.fadeInBeats = 0.0;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    f.editor.reloadContent();
+    auto& view = f.editor.getWaveformView();
+
+    const auto fadeIn = view.handleCentre (dragFadeIn);
+    ASSERT_NEAR (fadeIn.x, view.secondsToX (0.25), 0.5f);
+    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    EXPECT_GT (image.getPixelAt ((int) fadeIn.x + 1, 2).getBrightness(), 0.8f) << "the played half stays bright";
+    EXPECT_LT (image.getPixelAt ((int) fadeIn.x - 2, 2).getBrightness(), 0.6f) << "the unplayed half is in the shade";
+
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("sample-play-region-over-handles.png"));
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}

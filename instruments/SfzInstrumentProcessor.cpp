@@ -373,6 +373,8 @@ void SfzInstrumentProcessor::renderLocked (juce::AudioBuffer<float>& output, juc
 //==============================================================================
 void SfzInstrumentProcessor::releaseSustainedNotes (int channel, int position)
 {
+    // A voice keeps no pedal mark past its release: it would count when the voice is reused.
+    synth.clearSustainFlags();
     for (int note = 0; note < 128; ++note)
         if (bitOf (sustainedNotes, note))
         {
@@ -395,7 +397,6 @@ void SfzInstrumentProcessor::preprocessMidi (juce::MidiBuffer& midi)
         if (m.isController() && m.getControllerNumber() == 123)
         {
             sustainDown = false;
-            synth.clearSustainFlags();
             releaseSustainedNotes (channel, pos);
         }
         else if (m.isController() && m.getControllerNumber() == 120)

@@ -192,6 +192,27 @@ TEST_F (SfzPlayer, StealingPrefersReleasedVoices)
     EXPECT_LT (level (440.0), 0.01);
 }
 
+// A note held by the pedal and let go at pedal-up leaves no mark on its voice: the note that
+// later reuses the voice is judged for stealing like any other.
+TEST_F (SfzPlayer, APedalReleaseLeavesNoSustainMarkOnTheVoice)
+{
+    folder.writeSine ("sine.wav", 48000.0, 220.0, 96000, 1, 0.25f);
+    auto& p = load ("<region> sample=sine.wav lokey=0 hikey=127 pitch_keycenter=57 ampeg_release=0.001\n", 48000.0, 256,
+                    false, {{"numVoices", 2}});
+    p.setNonRealtime (true);
+    // 60 holds a voice throughout; 45 is let go under the pedal (in a later block) and ends after
+    // pedal-up; 62 reuses its voice. At 9000 the older 60 is the one to give way to 64.
+    const auto out = renderOffline (p, 16000, 256,
+                                    {{0, on (60)}, {0, cc (64, 127)}, {10, on (45)}, {1000, off (45)}, {2000, cc (64, 0)},
+                                     {4000, on (62)}, {9000, on (64)}});
+    // A sounding note reads about 0.5; the neighbours' leakage stays below 0.1.
+    const auto level = [&out] (int semitones)
+    { return toneLevel (out, 12000, 16000, 220.0 * std::pow (2.0, semitones / 12.0), 48000.0); };
+    EXPECT_GT (level (5), 0.3) << "62 was stolen";
+    EXPECT_GT (level (7), 0.3) << "64 does not sound";
+    EXPECT_LT (level (3), 0.2) << "60 still sounds";
+}
+
 TEST_F (SfzPlayer, OneShotIgnoresNoteOff)
 {
     writeClick (folder, "click.wav", 3000, 0.9f, 4000);

@@ -13,7 +13,7 @@ bool changed (float a, float b, float tolerance = 1e-6f) noexcept
 
 int effectiveDivision (float live) noexcept
 {
-    return std::isfinite (live) ? std::clamp ((int)live, 0, 5) : 2;
+    return std::isfinite (live) ? (int)std::clamp (live, 0.0f, 5.0f) : 2;
 }
 } // namespace
 

@@ -19,7 +19,8 @@ VinylState VinylState::fromVar (const juce::var& v)
     s.dust = unit ("dust", 0.3f);
     s.noise = unit ("noise", 0.15f);
     const float type = readJsonFloat (v, "type", 0.0f);
-    s.type = std::isfinite (type) ? std::clamp ((int)type, 0, 2) : 0;
+    // Clamped as a float first: a huge stored value must not overflow the cast.
+    s.type = std::isfinite (type) ? (int)std::clamp (type, 0.0f, 2.0f) : 0;
     const double seed = readJsonDouble (v, "seed", 1.0);
     s.seed = !std::isfinite (seed) || seed < 1.0 ? 1 : seed > 2147483647.0 ? 2147483647 : (int)seed;
     s.presetName = readJsonString (v, "presetName", {});

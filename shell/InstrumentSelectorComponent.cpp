@@ -1,6 +1,7 @@
 #include "shell/InstrumentSelectorComponent.h"
 
 #include "Common/EditorRoutines.h"
+#include "instruments/InternalInstrumentRegistry.h"
 #include "shell/PluginSelectorLists.h"
 
 #include <utility>
@@ -93,4 +94,35 @@ void InstrumentSelectorComponent::launch (std::unique_ptr<InstrumentSelectorComp
         screenArea = juce::Rectangle<int> (1, 1).withPosition (
             juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
     SelectorComponentBase::launchCallOut (std::move (picker), screenArea, nullptr);
+}
+
+void InstrumentSelectionPopup::show (std::vector<Virodad::InstrumentOptions::PluginMenuEntry> entries,
+                                     const std::set<juce::String>& starredKeys, bool starredOnly,
+                                     std::function<void (bool)> onStarredOnlyChanged,
+                                     std::function<void (const Selection&)> onSelection,
+                                     const juce::PopupMenu::Options& popupOptions,
+                                     std::function<void (const juce::String&)> onStarToggled,
+                                     const juce::String& hiddenTypes,
+                                     std::function<void (const juce::String&)> onHiddenTypesChanged)
+{
+    auto area = popupOptions.getTargetScreenArea();
+    if (area.isEmpty())
+        if (const auto* target = popupOptions.getTargetComponent(); target != nullptr && target->isShowing())
+            area = target->getScreenBounds();
+
+    const auto& registry = InternalInstrumentRegistry::instance();
+    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), entries, starredKeys);
+    for (auto& o : options)
+        if (const auto found = registry.find (o.id); o.kind == 2 && found != registry.end())
+            o.category = found->second.category;
+
+    auto picker = std::make_unique<InstrumentSelectorComponent> (
+        std::move (options), starredOnly, std::move (onStarredOnlyChanged),
+        [chosen = std::move (onSelection)] (const InstrumentSelectorComponent::Selection& s)
+        {
+            if (chosen)
+                chosen (Selection{s.kind, s.path, s.id, s.index});
+        },
+        std::move (onStarToggled), hiddenTypes, std::move (onHiddenTypesChanged));
+    InstrumentSelectorComponent::launch (std::move (picker), area);
 }

@@ -3,8 +3,11 @@
 #include "widgets/InstrumentOptions.h"
 #include "widgets/PluginSelectorComponentBase.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 // The instrument picker: built-in instruments under "INTERNAL", grouped by
@@ -36,4 +39,26 @@ public:
 private:
     std::function<void (const Selection&)> onSelection;
     std::vector<juce::String> badges; // per option, fixed with the options
+};
+
+// Opens the instrument picker over the built-in instruments and the given
+// plug-in entries in a call-out at the options' target area (the target
+// component's screen bounds when the area is empty). Message thread only.
+struct InstrumentSelectionPopup
+{
+    // What the caller gets for a choice: 0 none, 1 plug-in (path and number),
+    // 2 built-in (id), 3 browse.
+    struct Selection
+    {
+        int kind = 0;
+        juce::String path, builtInId;
+        int pluginNumber = 0;
+    };
+
+    static void show (std::vector<Virodad::InstrumentOptions::PluginMenuEntry> entries,
+                      const std::set<juce::String>& starredKeys, bool starredOnly,
+                      std::function<void (bool)> onStarredOnlyChanged,
+                      std::function<void (const Selection&)> onSelection, const juce::PopupMenu::Options& options,
+                      std::function<void (const juce::String&)> onStarToggled, const juce::String& hiddenTypes,
+                      std::function<void (const juce::String&)> onHiddenTypesChanged);
 };

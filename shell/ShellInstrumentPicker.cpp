@@ -29,22 +29,43 @@ std::vector<Virodad::InstrumentOptions::PluginMenuEntry> AppShell::instrumentPlu
     return entries;
 }
 
-// The instrument picker over the built-in instruments, with the browser's
-// stars and the stored filter choices; the choice goes to onChosen once.
+// The instrument picker with the catalogue's plug-ins, the browser's stars
+// and the stored filter choices; the choice goes to onChosen once, named.
 void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
                                      std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
 {
-    const auto& registry = InternalInstrumentRegistry::instance();
-    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), instrumentPluginEntries(), {});
-    for (auto& o : options)
+    showInstrumentPicker (anchor, nullptr, std::move (onChosen));
+}
+
+void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
+                                     std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
+{
+    auto entries = instrumentPluginEntries();
+    // The callers show the chosen name (the add-track dialog's button), which the popup does not carry.
+    auto named = [entries, done = std::move (onChosen)] (const InstrumentSelectionPopup::Selection& s)
     {
-        if (const auto found = registry.find (o.id); found != registry.end())
-            o.category = found->second.category;
-        o.starred = browserSlot->isStarred (o.starKey);
-    }
+        if (!done)
+            return;
+        InstrumentSelectorComponent::Selection out{s.kind, s.path, s.builtInId, {}, s.pluginNumber};
+        if (s.kind == 2)
+            out.name = InternalInstrumentRegistry::instance().nameForId (s.builtInId);
+        else if (s.kind == 1)
+            for (const auto& e : entries)
+                if (e.path == s.path && e.index == s.pluginNumber)
+                {
+                    out.name = e.name;
+                    break;
+                }
+        done (out);
+    };
+    // An empty area makes the popup point at the component.
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent (const_cast<juce::Component*> (anchorComponent))
+                             .withTargetScreenArea (anchor);
+
     juce::WeakReference<AppShell> safe (this);
-    auto picker = std::make_unique<InstrumentSelectorComponent> (
-        std::move (options), values.instrumentMenuShowStarredOnly,
+    InstrumentSelectionPopup::show (
+        std::move (entries), browserSlot->getStarredKeys(), values.instrumentMenuShowStarredOnly,
         [safe] (bool on)
         {
             if (auto* shell = safe.get())
@@ -53,7 +74,7 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
                 shell->saveSettings();
             }
         },
-        std::move (onChosen),
+        std::move (named), options,
         [safe] (const juce::String& key)
         {
             if (auto* shell = safe.get())
@@ -68,13 +89,4 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
                 shell->saveSettings();
             }
         });
-    InstrumentSelectorComponent::launch (std::move (picker), anchor);
-}
-
-void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
-                                     std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
-{
-    if (anchor.isEmpty() && anchorComponent != nullptr && anchorComponent->isShowing())
-        anchor = anchorComponent->getScreenBounds();
-    showInstrumentPicker (anchor, std::move (onChosen));
 }

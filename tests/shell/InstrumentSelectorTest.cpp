@@ -1,5 +1,7 @@
 #include "shell/InstrumentSelectorComponent.h"
 
+#include "instruments/InternalInstrumentRegistry.h"
+
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
@@ -199,4 +201,97 @@ TEST (InstrumentSelector, OnlyNamesInSeveralFormatsShowTheirFormat)
     EXPECT_EQ (picker.getItemTag (3), "");
     EXPECT_EQ (picker.getItemTag (4), "");
     EXPECT_EQ (picker.getItemTag (9), "");
+}
+
+namespace
+{
+InstrumentSelectorComponent* openInstrumentPicker()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* picker = dynamic_cast<InstrumentSelectorComponent*> (child))
+                    return picker;
+    return nullptr;
+}
+} // namespace
+
+// The popup lists the built-ins with their categories and the given plug-ins
+// with the given stars, points at the target component when the options carry
+// no area, and hands over kind, path, built-in id and plug-in number.
+TEST (InstrumentSelector, ThePopupOpensAtItsTargetAndReportsTheChoice)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    registerAllInternalInstruments();
+    SortPreference grouped (false);
+    juce::Component anchor;
+    anchor.setBounds (300, 200, 80, 24);
+    anchor.addToDesktop (0);
+    anchor.setVisible (true);
+
+    const Virodad::InstrumentOptions::PluginMenuEntry grand{"Grand", "/p/Grand.vst3", "VST3", {"Piano"}, 7};
+    const auto grandKey = Virodad::InstrumentOptions::instrumentStarKey (grand);
+    struct Case
+    {
+        bool plugIn;
+        int kind;
+        juce::String path;
+        int number;
+    };
+    for (const auto& c : {Case{true, 1, "/p/Grand.vst3", 7}, Case{false, 2, "", 0}})
+    {
+        std::vector<InstrumentSelectionPopup::Selection> chosen;
+        InstrumentSelectionPopup::show ({grand}, {grandKey}, false, nullptr,
+                                        [&] (const InstrumentSelectionPopup::Selection& s) { chosen.push_back (s); },
+                                        juce::PopupMenu::Options().withTargetComponent (&anchor).withTargetScreenArea ({}),
+                                        nullptr, "VST3", nullptr);
+        juce::Component::SafePointer<InstrumentSelectorComponent> picker (openInstrumentPicker());
+        ASSERT_NE (picker, nullptr);
+        const auto* box = picker->findParentComponentOfClass<juce::CallOutBox>();
+        EXPECT_TRUE (box->getScreenBounds().expanded (30).intersects (anchor.getScreenBounds()));
+
+        const auto& options = picker->getOptions();
+        ASSERT_GT (options.size(), 1u);
+        int plugInItem = -1, builtInItem = -1;
+        for (int i = 0; i < (int) options.size(); ++i)
+        {
+            const auto& o = options[(size_t) i];
+            if (o.kind == 1)
+            {
+                plugInItem = i;
+                EXPECT_TRUE (o.starred);
+                EXPECT_EQ (o.index, 7);
+            }
+            else if (o.kind == 2 && builtInItem < 0)
+            {
+                builtInItem = i;
+                EXPECT_EQ (o.category, InternalInstrumentRegistry::instance().find (o.id)->second.category);
+                EXPECT_FALSE (o.starred);
+            }
+        }
+        ASSERT_GE (plugInItem, 0);
+        ASSERT_GE (builtInItem, 0);
+        EXPECT_EQ (picker->getTypeFilter().getHiddenTypesString(), "VST3");
+
+        VirodadTest::pumpMessages (50);
+        picker->itemChosen (c.plugIn ? plugInItem : builtInItem);
+        ASSERT_EQ (chosen.size(), 1u);
+        EXPECT_EQ (chosen[0].kind, c.kind);
+        EXPECT_EQ (chosen[0].path, c.path);
+        EXPECT_EQ (chosen[0].pluginNumber, c.number);
+        EXPECT_EQ (chosen[0].builtInId, c.plugIn ? juce::String() : options[(size_t) builtInItem].id);
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return picker == nullptr; }, 3000));
+    }
+
+    // No selection callback: a choice only closes the popup.
+    InstrumentSelectionPopup::show ({grand}, {}, false, nullptr, nullptr,
+                                    juce::PopupMenu::Options().withTargetScreenArea ({500, 400, 10, 10}), nullptr, {},
+                                    nullptr);
+    juce::Component::SafePointer<InstrumentSelectorComponent> picker (openInstrumentPicker());
+    ASSERT_NE (picker, nullptr);
+    VirodadTest::pumpMessages (50);
+    picker->itemChosen (0);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return picker == nullptr; }, 3000));
 }

@@ -142,6 +142,9 @@ public:
     // the graph when a track's or the master's latency differs from the plan;
     // while an export holds the engine it only marks the refresh pending.
     void refreshLatencyPlanIfChanged();
+    // A track's latency as the plan sees it: 0 when frozen, else the hosted
+    // instrument's latency plus, unless the chain is bypassed, the chain's.
+    static int32_t trackLatencySamples (const Track& track);
     // As the plan's track latency, but also for a frozen track.
     static int32_t trackPluginLatencySamples (const Track& track);
     // Reads and clears the flag of a graph republication skipped during an export.
@@ -429,6 +432,11 @@ public:
 
     void publishEngineGraph();
     void rebuildEngineGraph() { publishEngineGraph(); }
+    // The whole routing build from the 128 track slots (null = empty), their
+    // published chains and the engine's input channel table; `routing.master`
+    // must be set first. Message thread.
+    static void buildRouting (EngineRouting& routing, const std::array<Track*, maxTracks>& tracks,
+                              const HostAudioProcessor& engine);
 
     // A copy of the current graph's plan; all zeros before the first graph.
     LatencyPlan getLatencyPlan() const;

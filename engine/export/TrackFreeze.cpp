@@ -87,7 +87,7 @@ bool HostAudioProcessor::renderTrackFreezeToWavFile (int trackIndex, const juce:
 
     const double songLength = engine.getSongLengthSeconds();
     const double rate = engine.getEngineSampleRate();
-    const int64_t latency = std::clamp<int64_t> (trackPluginLatencySamples (*track), 0, maxFreezeLatency);
+    const int64_t latency = std::clamp<int64_t> (HostAudioProcessor::trackPluginLatencySamples (*track), 0, maxFreezeLatency);
     const int64_t audioSamples = (int64_t)((songLength + tailSeconds) * rate);
     const int64_t total = audioSamples + latency;
     if (audioSamples < 1 || total > maxFreezeSamples)

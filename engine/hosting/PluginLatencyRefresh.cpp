@@ -29,9 +29,19 @@ void HostAudioProcessor::forEachHostedPlugin (const std::function<void (juce::Au
     visitSlots (masterEffectSlots);
 }
 
+int32_t HostAudioProcessor::trackLatencySamples (const Track& track)
+{
+    return track.frozen ? 0 : trackPluginLatencySamples (track);
+}
+
 int32_t HostAudioProcessor::trackPluginLatencySamples (const Track& track)
 {
-    return Virodad::trackPluginLatencySamples (track); // the latency plan's own sum
+    int64_t latency = 0;
+    if (track.hostedInstrument != nullptr && !track.instrumentCrashed.load())
+        latency += std::max (0, track.hostedInstrument->getLatencySamples());
+    if (!track.chainBypassedForLatencyScan())
+        latency += effectChainLatency (track.effectChain.readForMessageThread().get());
+    return (int32_t)std::clamp<int64_t> (latency, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
 void HostAudioProcessor::refreshLatencyPlanIfChanged()
@@ -72,7 +82,7 @@ void HostAudioProcessor::refreshLatencyPlanIfChanged()
     for (int t = 0; t < maxTracks; ++t)
     {
         const auto* track = tracks[(size_t)t].get();
-        const int latency = track != nullptr ? Virodad::trackLatencySamples (*track) : 0;
+        const int latency = track != nullptr ? trackLatencySamples (*track) : 0;
         if (std::clamp (latency, 0, LatencyPlan::maxTrackLatency) != plan.ownLatency[(size_t)t])
         {
             publishEngineGraph();

@@ -29,6 +29,28 @@ bool slotNeedsAlignment (const EffectSlot& slot)
 }
 } // namespace
 
+void HostAudioProcessor::buildRouting (EngineRouting& routing, const std::array<Track*, maxTracks>& tracks,
+                                       const HostAudioProcessor& engine)
+{
+    const auto* inputs = &engine.inputChannelTable;
+    routing.clear();
+    routing.addEndpoints (tracks);
+
+    for (int slot = 0; slot < maxTracks; ++slot)
+        if (const auto* track = tracks[(size_t)slot])
+            routing.addTrackSources (slot, *track, tracks, inputs);
+
+    // Routes are accepted one by one against what is already connected, so
+    // of two routes that would close a loop only the later one is refused.
+    for (int slot = 0; slot < maxTracks; ++slot)
+        routing.addTrackRoutes (slot, tracks[(size_t)slot]);
+    routing.addExtraSourceRoutes();
+    routing.resolveSidechains();
+    routing.acceptMidiEdges();
+    routing.buildStages();
+    routing.rebuildBusTargetMask();
+}
+
 void HostAudioProcessor::publishEngineGraph()
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishEngineGraph");
@@ -48,7 +70,7 @@ void HostAudioProcessor::publishEngineGraph()
         std::array<Track*, maxTracks> slots{};
         for (int i = 0; i < maxTracks; ++i)
             slots[(size_t)i] = tracks[(size_t)i].get();
-        routing.build (slots, &inputChannelTable);
+        buildRouting (routing, slots, *this);
 
         for (int i = 0; i < maxTracks; ++i)
             if (const auto* track = slots[(size_t)i])
@@ -82,7 +104,7 @@ void HostAudioProcessor::publishEngineGraph()
         std::array<int32_t, maxTracks> latencies{};
         for (int i = 0; i < maxTracks; ++i)
             if (const auto* track = slots[(size_t)i])
-                latencies[(size_t)i] = Virodad::trackLatencySamples (*track);
+                latencies[(size_t)i] = trackLatencySamples (*track);
         routing.latency.build (routing, latencies);
         plan = routing.latency;
 

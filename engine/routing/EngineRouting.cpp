@@ -664,24 +664,4 @@ void EngineRouting::buildStages() noexcept
         if (auto& edge = midiEdges[(size_t)i]; edge.accepted)
             edge.accepted = lv[(size_t)edge.from] >= 0 && lv[(size_t)edge.from] < lv[(size_t)edge.to];
 }
-
-void EngineRouting::build (const std::array<Track*, maxTracks>& tracks, const InputTable* inputs)
-{
-    clear();
-    addEndpoints (tracks);
-
-    for (int slot = 0; slot < maxTracks; ++slot)
-        if (const auto* track = tracks[(size_t)slot])
-            addTrackSources (slot, *track, tracks, inputs);
-
-    // Routes are accepted one by one against what is already connected, so
-    // of two routes that would close a loop only the later one is refused.
-    for (int slot = 0; slot < maxTracks; ++slot)
-        addTrackRoutes (slot, tracks[(size_t)slot]);
-    addExtraSourceRoutes();
-    resolveSidechains();
-    acceptMidiEdges();
-    buildStages();
-    rebuildBusTargetMask();
-}
 } // namespace Virodad

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Track;
+class HostAudioProcessor;
 
 namespace Virodad
 {
@@ -203,10 +204,6 @@ struct EngineRouting
     TrackSet busTargetMask; // tracks that some route feeds
 
     //==============================================================================
-    // The whole build from the 128 track slots (null = empty) and their
-    // published chains; `master` must be set first. Message thread.
-    void build (const std::array<Track*, maxTracks>& tracks, const InputTable* inputs = nullptr);
-
     // The slot holding exactly one track with this id, -1 otherwise (also
     // for master and device ids, and for `fromSlot` itself).
     int resolveTrackId (int64_t id, int fromSlot) const noexcept;
@@ -230,6 +227,9 @@ struct EngineRouting
     void buildStages() noexcept;
 
 private:
+    // The engine runs the whole build (HostAudioProcessor::buildRouting) through these steps.
+    friend class ::HostAudioProcessor;
+
     void clear() noexcept;
     void addEndpoints (const std::array<Track*, maxTracks>& tracks) noexcept;
     void addTrackSources (int slot, const Track& track, const std::array<Track*, maxTracks>& tracks,

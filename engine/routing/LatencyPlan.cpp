@@ -127,19 +127,4 @@ void LatencyPlan::build (const EngineRouting& routing, const std::array<int32_t,
                 ++misalignedExtraRouteCount;
     }
 }
-
-int32_t trackLatencySamples (const Track& track)
-{
-    return track.frozen ? 0 : trackPluginLatencySamples (track);
-}
-
-int32_t trackPluginLatencySamples (const Track& track)
-{
-    int64_t latency = 0;
-    if (track.hostedInstrument != nullptr && !track.instrumentCrashed.load())
-        latency += std::max (0, track.hostedInstrument->getLatencySamples());
-    if (!track.chainBypassedForLatencyScan())
-        latency += effectChainLatency (track.effectChain.readForMessageThread().get());
-    return clampToInt (latency);
-}
 } // namespace Virodad

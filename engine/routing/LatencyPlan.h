@@ -30,10 +30,4 @@ struct LatencyPlan
     // render order) and each slot's track latency (0 for empty slots).
     void build (const EngineRouting& routing, const std::array<int32_t, maxTracks>& trackLatencies) noexcept;
 };
-
-// A track's latency as the plan sees it: 0 when frozen, else the hosted
-// instrument's latency plus, unless the chain is bypassed, the chain's.
-int32_t trackLatencySamples (const Track& track);
-// The same, counted also while the track is frozen (what a freeze render must remove).
-int32_t trackPluginLatencySamples (const Track& track);
 } // namespace Virodad

@@ -159,12 +159,12 @@ TEST_F (SlotAutomationFixture, BypassingAChainThatReportsLatencyAsksForOneRefres
     renderBlocks (engine, 2);
     engine.latencyRefreshRequested.store (false);
     const auto id = engine.getTrack (0)->engineId;
-    ASSERT_EQ (Virodad::trackPluginLatencySamples (*engine.getTrack (0)), 32);
+    ASSERT_EQ (HostAudioProcessor::trackPluginLatencySamples (*engine.getTrack (0)), 32);
 
     ASSERT_TRUE (enqueueTrackCommand (engine, Virodad::SetTrackEffectChainBypassed{id, true}));
     renderBlocks (engine, 1);
     EXPECT_TRUE (engine.latencyRefreshRequested.exchange (false));
-    EXPECT_EQ (Virodad::trackPluginLatencySamples (*engine.getTrack (0)), 0);
+    EXPECT_EQ (HostAudioProcessor::trackPluginLatencySamples (*engine.getTrack (0)), 0);
 
     ASSERT_TRUE (enqueueTrackCommand (engine, Virodad::SetTrackEffectChainBypassed{id, true}));
     renderBlocks (engine, 1);

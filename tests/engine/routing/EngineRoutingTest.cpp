@@ -1,4 +1,5 @@
 #include "engine/EffectStandIns.h"
+#include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 #include "engine/routing/EngineRouting.h"
 #include "instruments/InternalInstrumentProcessor.h"
@@ -35,7 +36,8 @@ std::unique_ptr<EngineRouting> build (const Tracks& t, Virodad::BusFormat master
 {
     auto r = std::make_unique<EngineRouting>();
     r->master = master;
-    r->build (t.slots);
+    const HostAudioProcessor engine; // no device inputs
+    HostAudioProcessor::buildRouting (*r, t.slots, engine);
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/EffectStandIns.h"
+#include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 #include "engine/routing/EngineRouting.h"
 
@@ -26,7 +27,8 @@ struct Fixture
     std::unique_ptr<EngineRouting> plan (int32_t reference = 0)
     {
         auto r = std::make_unique<EngineRouting>();
-        r->build (slots);
+        const HostAudioProcessor engine;
+        HostAudioProcessor::buildRouting (*r, slots, engine);
         r->latency.referenceLatency = reference;
         r->latency.build (*r, latencies);
         return r;
@@ -111,14 +113,14 @@ TEST (LatencyPlan, AChainOfDelaysAddsUpAndIsSkippedWhenBypassedOrFrozen)
         t.effectSlots.add (slot);
     }
     t.publishEffectChain();
-    EXPECT_EQ (Virodad::trackLatencySamples (t), 164);
+    EXPECT_EQ (HostAudioProcessor::trackLatencySamples (t), 164);
 
     t.effectSlots[1]->muted = true;
-    EXPECT_EQ (Virodad::trackLatencySamples (t), 64);
+    EXPECT_EQ (HostAudioProcessor::trackLatencySamples (t), 64);
     t.effectChainBypassed = true;
-    EXPECT_EQ (Virodad::trackLatencySamples (t), 0);
+    EXPECT_EQ (HostAudioProcessor::trackLatencySamples (t), 0);
     t.effectChainBypassed = false;
     t.frozen = true;
-    EXPECT_EQ (Virodad::trackLatencySamples (t), 0);
+    EXPECT_EQ (HostAudioProcessor::trackLatencySamples (t), 0);
 }
 } // namespace

@@ -435,3 +435,100 @@ TEST (PitchToMidiInput, ASungToneReachesTheSelectedTrackOnlyWithBothFlagsSet)
         }
     }
 }
+
+namespace
+{
+// Notes in which render, and where inside it, each note-on arrives.
+class NoteOnProbe : public InternalInstrumentProcessor
+{
+public:
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override
+    {
+        ++renders;
+        for (const auto metadata : midi)
+            if (metadata.getMessage().isNoteOn() && noteOnCount < (int)noteOns.size())
+                noteOns[(size_t)noteOnCount++] = {renders, metadata.samplePosition};
+    }
+    void reset() override {}
+    juce::String getName() override { return "Probe"; }
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+
+    struct NoteOn
+    {
+        int render = 0, sample = -1;
+    };
+    std::array<NoteOn, 8> noteOns{};
+    int noteOnCount = 0, renders = 0;
+};
+
+struct PitchNote
+{
+    int block = -1;           // the block the converter's first note came in
+    int sample = -1;          // where inside the render that took it
+    bool firstRender = false; // whether that render was the block's first
+    int count = 0;            // note-ons the instrument got up to then
+    int runs = 0;             // renders of that block (two where the loop wraps inside it)
+};
+
+// Feeds a steady 220 Hz tone in blocks of `size` to the selected track's
+// probe, playing over a loop ending at `loopEndSeconds` when that is positive,
+// until the converter's first note reaches the instrument.
+PitchNote firstPitchNote (int size, int blocks, double loopEndSeconds)
+{
+    HostAudioProcessor engine;
+    EngineBuilder build{engine, rate, size};
+    auto& probe = build.instrument (2, std::make_unique<NoteOnProbe>());
+    engine.setCurrentTrack (2);
+    engine.pitchToMidiActive = true;
+    engine.pitchToMidi.setEnabled (true);
+    if (loopEndSeconds > 0.0)
+    {
+        engine.loopState.setLoopRange (0.0, loopEndSeconds);
+        engine.loopEnabled.store (true);
+        build.play();
+    }
+    juce::AudioBuffer<float> io (2, size);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        io.clear();
+        for (int i = 0; i < size; ++i, phase += juce::MathConstants<double>::twoPi * 220.0 / rate)
+            io.setSample (0, i, 0.5f * (float)std::sin (phase));
+        const int rendersBefore = probe.renders;
+        engine.processBlock (io, midi);
+        if (probe.noteOnCount > 0)
+        {
+            const auto& first = probe.noteOns[0];
+            return {b, first.sample, first.render == rendersBefore + 1, probe.noteOnCount, probe.renders - rendersBefore};
+        }
+    }
+    return {};
+}
+} // namespace
+
+// The block's incoming MIDI (the keyboard's and the converter's) is stamped at
+// its first sample, so when a loop wrap splits the block it all belongs to the
+// first run: the note reaches the instrument once, at the start, wherever the
+// wrap falls.
+TEST (PitchToMidiInput, ANoteInABlockTheLoopSplitsArrivesOnceAtTheBlockStart)
+{
+    constexpr int size = 1024;
+    const auto stopped = firstPitchNote (size, 40, -1.0);
+    ASSERT_GE (stopped.block, 1);
+    EXPECT_EQ (stopped.sample, 0);
+    EXPECT_EQ (stopped.runs, 1);
+
+    for (const int wrap : {1, size / 2, size - 1})
+    {
+        SCOPED_TRACE (testing::Message() << "wrap at " << wrap);
+        const auto looped = firstPitchNote (size, stopped.block + 1, (double)(stopped.block * size + wrap) / rate);
+        EXPECT_EQ (looped.block, stopped.block);
+        EXPECT_EQ (looped.count, 1);
+        EXPECT_EQ (looped.sample, 0);
+        EXPECT_TRUE (looped.firstRender);
+        EXPECT_EQ (looped.runs, 2);
+    }
+}

@@ -493,6 +493,9 @@ void BrowserDropController::handleCloudSampleDropOnInstrument (int track, const 
     fetchCloud (
         key, [this, uid, instrument] (const juce::File& file)
         {
+            // Without a uid the sampler cannot be found again: another track may match.
+            if (uid.isEmpty())
+                return;
             const auto& tracks = store.getState().tracks;
             for (int i = 0; i < (int) tracks.size() && i < maxTracks; ++i)
                 if (tracks[(size_t) i].type == Kind::Instrument && tracks[(size_t) i].trackUid == uid

@@ -114,49 +114,6 @@ void drawSpectrumBins (const float* bins, bool held, Virodad::PolylineRaster& ra
     raster.stroke (target, points.data(), (int) points.size(), 1.0f, c.withAlpha (0.45f));
 }
 
-void drawLogFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
-                           double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
-                           float labelWidth, bool wholePixelLeft)
-{
-    auto xOf = [&] (double f) {
-        return plot.getX() + plot.getWidth() * (float) (std::log (f / lowest) / std::log (highest / lowest));
-    };
-    g.setColour (grid.withMultipliedAlpha (0.4f));
-    for (double decade : {10.0, 100.0, 1000.0, 10000.0})
-        for (int m = 2; m <= 9; ++m)
-        {
-            const double f = decade * m;
-            if (f > lowest && f < highest)
-                g.drawVerticalLine ((int) xOf (f), plot.getY() + 1.0f, plot.getBottom() - 1.0f);
-        }
-    g.setColour (grid.brighter (0.1f));
-    for (double f : {100.0, 1000.0, 10000.0})
-        g.drawVerticalLine ((int) xOf (f), plot.getY() + 1.0f, plot.getBottom() - 1.0f);
-    struct Mark
-    {
-        double f;
-        const char* text;
-    };
-    static const Mark shortList[] = {{100, "100"}, {1000, "1k"}, {10000, "10k"}};
-    static const Mark longList[] = {{50, "50"}, {100, "100"}, {200, "200"}, {500, "500"},
-                                    {1000, "1k"}, {2000, "2k"}, {5000, "5k"}, {10000, "10k"}};
-    const bool brief = compact || plot.getWidth() < 240.0f;
-    g.setColour (label);
-    g.setFont (juce::Font (labelHeight - 1.0f));
-    auto draw = [&] (const Mark& m) {
-        const float left = xOf (m.f) - labelWidth / 2.0f;
-        g.drawText (juce::String (m.text) + suffix,
-                    juce::Rectangle<float> (wholePixelLeft ? std::floor (left) : left, plot.getBottom() + 1.0f, labelWidth, labelHeight),
-                    juce::Justification::centred, false);
-    };
-    if (brief)
-        for (const auto& m : shortList)
-            draw (m);
-    else
-        for (const auto& m : longList)
-            draw (m);
-}
-
 void smoothSpectrumFrame (float* stored, const float* incoming, float rise, float fall) noexcept
 {
     for (int i = 0; i < 96; ++i)

@@ -19,11 +19,6 @@ void drawSpectrumBins (const float* bins96, bool held, Virodad::PolylineRaster& 
                        const juce::Image* filled, juce::Rectangle<float> plot, double sampleRate);
 // The spectrum area's gradient over the whole plot.
 void fillSpectrumArea (Virodad::PolylineRaster& raster, const Virodad::PolylineRaster::Target& target, juce::Rectangle<float> plot);
-// Each label is centred in a box of labelWidth around its frequency's x; with wholePixelLeft
-// the box starts on the whole pixel at or left of x - labelWidth / 2.
-void drawLogFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
-                           double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
-                           float labelWidth, bool wholePixelLeft = false);
 void smoothSpectrumFrame (float* stored96, const float* new96, float rise, float fall) noexcept;
 // A new analyser frame into the shown spectrum: the first one as it is, later
 // ones smoothed (quick rise, slower fall). True when a shown bin changed.

@@ -6,6 +6,7 @@
 #include "effects/framework/InternalEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/FrequencyGrid.h"
 
 #include <cmath>
 
@@ -189,7 +190,7 @@ void EQCurve3Visualizer::drawGrid (juce::Graphics& g) const
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), juce::Rectangle<float> (b.getX() + 1.0f, top, 20.0f, 11.0f),
                     juce::Justification::centredRight, false);
     }
-    drawLogFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+    Virodad::drawFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
 }
 
 void EQCurve3Visualizer::paintPicture (juce::Graphics& g)

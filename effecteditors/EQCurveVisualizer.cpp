@@ -5,6 +5,7 @@
 #include "effects/eqcurve/EQCurveDesign.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/FrequencyGrid.h"
 #include "widgets/KnobValueText.h"
 
 #include <cmath>
@@ -505,7 +506,7 @@ void EQCurveVisualizer::paint (juce::Graphics& g)
                                       (int) (y - 5.5f));
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), 1, top, 20, 11, juce::Justification::centredRight, false);
     }
-    drawLogFrequencyGrid (g, plot, juce::Colour (0xff252528), labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+    Virodad::drawFrequencyGrid (g, plot, juce::Colour (0xff252528), labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
     // Bypassed: no spectrum, curves or handles, but the read-out and a listened band's tag stay.
     if (!displayState.enabled)
     {

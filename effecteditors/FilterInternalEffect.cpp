@@ -124,7 +124,7 @@ void FilterCurveVisualizer::paintPicture (juce::Graphics& g)
     static constexpr float gridDb[] = {6.0f, 0.0f, -12.0f, -24.0f};
     for (float db : gridDb)
         g.drawHorizontalLine ((int) yOf (db), X + 1.0f, X + W - 1.0f);
-    Virodad::drawFrequencyGrid (g, plot, gridColour, labelColour, 20.0, 20000.0, true, 40.0f, "Hz");
+    Virodad::drawFrequencyGrid (g, plot, gridColour, labelColour, 20.0, 20000.0, 12.0f, "Hz", true, 40.0f);
 
     if (showFlat)
     {

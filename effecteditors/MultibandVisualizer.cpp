@@ -6,6 +6,7 @@
 #include "effects/dsp/CrossoverFilterKernel.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/FrequencyGrid.h"
 #include "widgets/KnobValueText.h"
 
 #include <cmath>
@@ -304,7 +305,7 @@ void MultibandVisualizer::paintBackdrop (juce::Graphics& g)
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), juce::Rectangle<float> (1.0f, top, 20.0f, 11.0f),
                     juce::Justification::centredRight, false);
     }
-    drawLogFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f, true);
+    Virodad::drawFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f, true);
 }
 
 void MultibandVisualizer::paintPicture (juce::Graphics& g)

@@ -8,6 +8,7 @@
 #include "rack/ModulatorSlotWidgets.h"
 #include "rack/ModulatorStripPainter.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/ThemedComboBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +148,7 @@ void RackModulatorPanelController::showSlotMenu (int s, juce::Rectangle<int> bou
         return;
     const int kind = slots[(size_t) s].type;
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&Virodad::ThemedControls::InstrumentComboBoxLF::instance());
     menu.addItem (Oscillator, TRANS ("Oscillator"), true, kind == Oscillator);
     menu.addItem (Envelope, TRANS ("Envelope"), true, kind == Envelope);
     menu.addItem (MidiController, TRANS ("MIDI controller"), true, kind == MidiController);

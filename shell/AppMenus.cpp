@@ -104,7 +104,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             addMenuCommand (*this, menu, 116, "Import project (.dawproject)...");
             addMenuCommand (*this, menu, 118, "Import project (.rpp)...");
             menu.addSeparator();
-            addMenuCommand (*this, menu, 103, "Export to audio...");
+            menu.addItem (103, "Export to audio...\tCtrl+R");
             addMenuCommand (*this, menu, 105, "Export to MIDI...");
             addMenuCommand (*this, menu, 121, "Export selected clips as MIDI...");
             addMenuCommand (*this, menu, 117, "Export project as .dawproject...");
@@ -124,8 +124,10 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
                 clipSelected = clipSelected || state.findContent (id) != nullptr;
             addMenuCommand (*this, menu, 202, "Cut", notesSelected || clipSelected);
             addMenuCommand (*this, menu, 203, "Copy", notesSelected || clipSelected);
+            // With notes selected the roll pastes, and only notes.
             addMenuCommand (*this, menu, 204, "Paste",
-                            notesSelected || ShellClipboardOps::hasPasteableTrackContent (*this));
+                            notesSelected ? Virodad::PianoRollComponent::clipboardHasNotes()
+                                          : ShellClipboardOps::hasPasteableTrackContent (*this));
             menu.addSeparator();
             const bool rollHasNotes = ShellClipboardOps::pianoRollTakesClipboardKey (*this, false) && pianoRoll.getRoll().getNotes().size() > 0;
             addMenuCommand (*this, menu, 205, "Select All", rollHasNotes || !state.contents.empty());

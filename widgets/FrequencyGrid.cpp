@@ -27,9 +27,10 @@ juce::StringArray frequencyGridLabels (bool compactLabels, float plotWidth)
 }
 
 void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour gridColour,
-                        juce::Colour labelColour, double lowerHz, double upperHz, bool compactLabels,
-                        float labelWidth, const juce::String& unit)
+                        juce::Colour labelColour, double lowerHz, double upperHz, float labelHeight,
+                        const juce::String& suffix, bool compactLabels, float labelWidth, bool wholePixelLeft)
 {
+    const auto xOf = [&plot] (double hz) { return frequencyGridX (plot.getX(), plot.getWidth(), hz); };
     const float top = plot.getY() + 1.0f, bottom = plot.getBottom() - 1.0f;
     if (bottom > top)
     {
@@ -37,19 +38,20 @@ void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Co
         for (double decade : {10.0, 100.0, 1000.0, 10000.0})
             for (int m = 2; m <= 9; ++m)
                 if (const double f = m * decade; f > lowerHz && f < upperHz)
-                    g.drawVerticalLine (juce::roundToInt (frequencyGridX (plot.getX(), plot.getWidth(), f)), top, bottom);
+                    g.drawVerticalLine ((int) xOf (f), top, bottom);
 
         g.setColour (gridColour.brighter (0.1f));
         for (double f : {100.0, 1000.0, 10000.0})
-            g.drawVerticalLine (juce::roundToInt (frequencyGridX (plot.getX(), plot.getWidth(), f)), top, bottom);
+            g.drawVerticalLine ((int) xOf (f), top, bottom);
     }
 
     g.setColour (labelColour);
-    g.setFont (juce::Font (10.0f));
     for (const auto& label : frequencyGridLabels (compactLabels, plot.getWidth()))
     {
-        const float x = frequencyGridX (plot.getX(), plot.getWidth(), labelFrequency (label));
-        g.drawText (label + unit, juce::Rectangle<float> (x - labelWidth * 0.5f, plot.getBottom(), labelWidth, 12.0f),
+        const float left = xOf (labelFrequency (label)) - labelWidth * 0.5f;
+        g.drawText (label + suffix,
+                    juce::Rectangle<float> (wholePixelLeft ? std::floor (left) : left, plot.getBottom() + 1.0f, labelWidth,
+                                            labelHeight),
                     juce::Justification::centred, false);
     }
 }

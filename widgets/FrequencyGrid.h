@@ -12,10 +12,12 @@ float frequencyGridX (float left, float width, double frequencyHz);
 // the plot is narrower than 240 pixels, else eight.
 juce::StringArray frequencyGridLabels (bool compactLabels, float plotWidth);
 
-// Thin lines at 20..90, 200..900, 2k..9k and 20k..90k Hz strictly between the
-// two limits, stronger ones at 100, 1k and 10k, then the labels (each with
-// the unit text) centred under their frequency in a box labelWidth wide.
+// Thin lines at 20..90, 200..900, 2k..9k Hz strictly between the two limits,
+// stronger ones at 100, 1k and 10k, then the labels (each with the suffix)
+// centred on their frequency in a box labelWidth x labelHeight whose top is one
+// pixel below the plot; wholePixelLeft starts each box on the whole pixel at or
+// left of x - labelWidth / 2. The labels take the caller's font.
 void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour gridColour,
-                        juce::Colour labelColour, double lowerHz, double upperHz, bool compactLabels,
-                        float labelWidth, const juce::String& unit = {});
+                        juce::Colour labelColour, double lowerHz, double upperHz, float labelHeight,
+                        const juce::String& suffix, bool compactLabels, float labelWidth, bool wholePixelLeft = false);
 } // namespace Virodad

@@ -106,7 +106,7 @@ int MidiMonitorMidiEffect::visibleNoteRows (float z)
     return juce::jlimit (8, 128, (int)rows);
 }
 
-MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::controllerStripAreas() const
+MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::getWheelStripBounds() const
 {
     const auto content = collapsed ? juce::Rectangle<int>() : getContentBounds().reduced (4);
     StripAreas areas;
@@ -358,7 +358,7 @@ void MidiMonitorMidiEffect::updateWheelFromPointer (juce::Point<int> p)
 {
     if (!controllerDrag)
         return;
-    const auto areas = controllerStripAreas();
+    const auto areas = getWheelStripBounds();
     const auto r = controllerTarget == pitchBendTarget ? areas.pitchBend : areas.modulation;
     if (r.getHeight() < 2)
         return;
@@ -389,7 +389,7 @@ void MidiMonitorMidiEffect::mouseDown (const juce::MouseEvent& e)
         return;
     }
     const auto p = e.getPosition();
-    const auto areas = controllerStripAreas();
+    const auto areas = getWheelStripBounds();
     const bool onMod = areas.modulation.contains (p), onBend = areas.pitchBend.contains (p);
     if (onMod || onBend)
     {
@@ -486,10 +486,9 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
         return;
     }
     const auto p = e.getPosition();
-    if (!collapsed && viewMode == 0 && getKeyboardBounds().contains (p))
+    // A wheel the view does not use goes on to the rack around it.
+    if (!collapsed && viewMode == 0 && getKeyboardBounds().contains (p) && std::abs (wheel.deltaY) >= 0.0001f)
     {
-        if (std::abs (wheel.deltaY) < 0.0001f)
-            return;
         const int before = visibleNoteRows (zoom);
         const int n = noteAtY (p);
         zoom = juce::jlimit (1.0f, 8.0f, zoom + (wheel.deltaY > 0.0f ? 0.25f : -0.25f));
@@ -504,15 +503,12 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
         keyboardViewMoved();
         return;
     }
-    if (!collapsed && viewMode == 1 && listArea().contains (p))
+    if (const int largest = (int)log.size() - getVisibleLogRows();
+        !collapsed && viewMode == 1 && listArea().contains (p) && largest > 0)
     {
-        const int largest = (int)log.size() - getVisibleLogRows();
-        if (largest > 0)
-        {
-            listScroll = juce::jlimit (0, largest, listScroll + (wheel.deltaY > 0.0f ? -3 : 3));
-            updateScrollBar();
-            repaint (listArea());
-        }
+        listScroll = juce::jlimit (0, largest, listScroll + (wheel.deltaY > 0.0f ? -3 : 3));
+        updateScrollBar();
+        repaint (listArea());
         return;
     }
     juce::Component::mouseWheelMove (e, wheel);
@@ -567,8 +563,6 @@ void MidiMonitorMidiEffect::resized()
 void MidiMonitorMidiEffect::keyboardViewMoved()
 {
     updateKeyboardScrollBar();
-    if (onViewStateChanged)
-        onViewStateChanged (zoom, scrollNote);
     publishViewState();
     repaint();
 }
@@ -727,16 +721,15 @@ int MidiMonitorMidiEffect::wheelChannel() const
 {
     if (controllerDrag)
         return juce::jlimit (1, 16, controllerChannel);
-    int channel = 0;
-    for (int n = 127; n >= 0 && channel == 0; --n)
+    for (int n = 127; n >= 0; --n)
         if (noteLevels[(size_t)n] > 0.001f)
-            channel = noteChannels[(size_t)n];
-    return PanelControlValues::midiChannelFromComboId (channel != 0 ? channel : channelBox.getSelectedId());
+            return juce::jlimit (1, 16, noteChannels[(size_t)n]);
+    return PanelControlValues::midiChannelFromComboId (channelBox.getSelectedId());
 }
 
 void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)
 {
-    const auto areas = controllerStripAreas();
+    const auto areas = getWheelStripBounds();
     if (areas.modulation.isEmpty() && areas.pitchBend.isEmpty())
         return;
     Virodad::fillThemedPanel (g, areas.strip.withTop (areas.strip.getBottom() - 24).toFloat(), 4.0f);

@@ -57,8 +57,6 @@ public:
 
     std::function<void (int note, bool on, int channel)> onPreviewNote;
     std::function<void (int channel, float value)> onPitchBend, onModWheel;
-    // The zoom and scroll went into the panel's state.
-    std::function<void (float zoom, int firstVisibleNote)> onViewStateChanged;
 
     // What the slot's notes and channels show, as the rack reads them.
     struct LiveState
@@ -91,7 +89,7 @@ public:
     {
         juce::Rectangle<int> strip, modulation, pitchBend;
     };
-    StripAreas controllerStripAreas() const;
+    StripAreas getWheelStripBounds() const;
     // The keyboard panel at the left of the Active Notes view; its keys sit 4 px in.
     juce::Rectangle<int> getKeyboardBounds() const;
     // Right of the keyboard column and its scroll bar: the sounding notes' table.

@@ -5,13 +5,14 @@
 
 namespace Virodad
 {
-void collectDeviceAndTrackNotes (const TrackRenderJob& job, const StageRenderContext& stage) noexcept
+bool collectDeviceAndTrackNotes (const TrackRenderJob& job, const StageRenderContext& stage) noexcept
 {
     if (job.transport->offline)
-        return;
+        return false;
 
     auto& track = *job.track;
     auto& midi = job.scratch->instrumentMidi;
+    bool noteOn = false;
 
     for (int i = 0; i < stage.trackNoteCount; ++i)
     {
@@ -20,9 +21,10 @@ void collectDeviceAndTrackNotes (const TrackRenderJob& job, const StageRenderCon
             continue;
         midi.addEvent (entry.message, 0);
         updateHeldNotesFromMessage (entry.message, track.liveHeldNotes);
+        noteOn = noteOn || entry.message.isNoteOn();
     }
 
     // Device filters of record-armed tracks (TrackMidi.h).
-    collectDeviceMidi (job, stage.deviceMidi, stage.deviceMidiCount);
+    return collectDeviceMidi (job, stage.deviceMidi, stage.deviceMidiCount) || noteOn;
 }
 } // namespace Virodad

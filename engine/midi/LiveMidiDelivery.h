@@ -8,5 +8,6 @@
 // renders the track; no allocation while the MIDI buffers hold their reserve.
 namespace Virodad
 {
-void collectDeviceAndTrackNotes (const TrackRenderJob& job, const StageRenderContext& stage) noexcept;
+// True when a note-on was taken (the track's MIDI-in light).
+bool collectDeviceAndTrackNotes (const TrackRenderJob& job, const StageRenderContext& stage) noexcept;
 } // namespace Virodad

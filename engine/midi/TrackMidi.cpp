@@ -182,7 +182,7 @@ bool holdsNoteOn (const juce::MidiBuffer& buffer) noexcept
     return false;
 }
 
-void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept
+void beginTrackInputMidi (const TrackRenderJob& job, bool liveTarget) noexcept
 {
     auto& track = *job.track;
     auto& scratch = *job.scratch;
@@ -212,15 +212,20 @@ void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* l
             addHeldNoteOffs (scratch.instrumentMidi, 0, track.clipHeldNotes,
                              keep ? &track.liveHeldNotes : nullptr, scratch.keepLiveMask);
     }
+}
 
+bool addLiveInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept
+{
+    auto& track = *job.track;
+    const auto& t = *job.transport;
     if (t.offline || liveMidi == nullptr || liveMidi->isEmpty())
-        return;
+        return false;
 
-    if (armed || liveTarget)
+    if (job.entry->recordArmed || liveTarget)
     {
-        scratch.instrumentMidi.addEvents (*liveMidi, 0, t.numSamples, 0);
+        job.scratch->instrumentMidi.addEvents (*liveMidi, 0, t.numSamples, 0);
         updateHeldNotesFromBuffer (*liveMidi, track.liveHeldNotes);
-        return;
+        return holdsNoteOn (*liveMidi);
     }
 
     int ignored = 0;
@@ -229,6 +234,7 @@ void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* l
             ++ignored;
     if (ignored > 0)
         track.ignoredLiveNotes.fetch_add (ignored, std::memory_order_relaxed);
+    return false;
 }
 
 void collectPreviewNotes (const TrackRenderJob& job, int channelOverride) noexcept

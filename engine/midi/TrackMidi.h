@@ -49,12 +49,14 @@ double recordRingBeat (const BlockTransport& transport, int sample) noexcept;
 // for the track: accepted ones at sample 0 into the instrument MIDI and the
 // live table; a refused note-off still lowers the live table, so a note
 // started before the filter changed can end. Not offline.
+// True when an accepted message was a note-on (the track's MIDI-in light).
 template <typename Entry>
-void collectDeviceMidi (const TrackRenderJob& job, const Entry* entries, int count) noexcept
+bool collectDeviceMidi (const TrackRenderJob& job, const Entry* entries, int count) noexcept
 {
     if (job.transport->offline || entries == nullptr)
-        return;
+        return false;
     auto& track = *job.track;
+    bool noteOn = false;
     for (int i = 0; i < count; ++i)
     {
         const auto& message = entries[i].message;
@@ -62,21 +64,37 @@ void collectDeviceMidi (const TrackRenderJob& job, const Entry* entries, int cou
         {
             job.scratch->instrumentMidi.addEvent (message, 0);
             updateHeldNotesFromMessage (message, track.liveHeldNotes);
+            noteOn = noteOn || message.isNoteOn();
         }
         else if (message.isNoteOff())
         {
             updateHeldNotesFromMessage (message, track.liveHeldNotes);
         }
     }
+    return noteOn;
 }
 
 // Whether the buffer holds a note-on with a velocity above 0. Reads the raw
 // bytes, so it never builds a message.
 bool holdsNoteOn (const juce::MidiBuffer& buffer) noexcept;
 
-// Live input and the segment's flush (stop, jump) into the scratch's
-// instrument MIDI.
-void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept;
+// The first input steps: the live table of a track that takes no live input
+// is cleared, and the segment's flush (stop, jump) is prepared.
+void beginTrackInputMidi (const TrackRenderJob& job, bool liveTarget) noexcept;
+// The engine's live MIDI into an armed or targeted track; true when it held a note-on.
+bool addLiveInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept;
+
+// A track's input MIDI in its order: the flush, the routed MIDI the render
+// adds (`addRoutedMidi`), then the live input. True when the live input held a
+// note-on.
+template <typename AddRoutedMidi>
+bool collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget,
+                            AddRoutedMidi&& addRoutedMidi) noexcept
+{
+    beginTrackInputMidi (job, liveTarget);
+    addRoutedMidi();
+    return addLiveInputMidi (job, liveMidi, liveTarget);
+}
 
 // The note events of the track's note clips for the segment, ending at a
 // loop wrap inside it, with notes chased after a jump or a notes rebuild.

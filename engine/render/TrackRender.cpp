@@ -388,27 +388,32 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     // 2-4. MIDI in, clip notes, the loop wrap.
     state.liveTableInUse = true;
-    Virodad::collectTrackInputMidi (job, stage.liveMidi, stage.liveMidiTarget == job.trackIndex);
-    Virodad::collectDeviceAndTrackNotes (job, stage);
-    // The routing view's MIDI-in light: input MIDI only arrives in a block's
-    // first segment, so this counts the block once.
-    if (Virodad::holdsNoteOn (scratch.instrumentMidi))
-        meterBank.countTrackMidiActivity (job.trackIndex);
-    if (auto& routed = render->routedMidiNow[(size_t)job.trackIndex]; !routed.isEmpty())
-    {
-        // Routed MIDI of an armed track is recorded like its live input.
-        const bool capture = !t.offline && e.recordArmed && isMidiCaptureEnabled();
-        for (const auto metadata : routed)
+    // The flush, then the MIDI routed from other tracks, then the live input.
+    const bool liveNoteOn = Virodad::collectTrackInputMidi (
+        job, stage.liveMidi, stage.liveMidiTarget == job.trackIndex,
+        [&]
         {
-            const auto message = metadata.getMessage();
-            const int sample = std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0));
-            scratch.instrumentMidi.addEvent (message, sample);
-            if (capture && Virodad::isRecordableChannelMessage (message))
-                writeTimestampedMidiRecord (track, message.getRawData(), message.getRawDataSize(),
-                                            Virodad::recordRingBeat (t, sample), 0.0, nullptr);
-        }
-        routed.clear();
-    }
+            auto& routed = render->routedMidiNow[(size_t)job.trackIndex];
+            if (routed.isEmpty())
+                return;
+            // Routed MIDI of an armed track is recorded like its live input.
+            const bool capture = !t.offline && e.recordArmed && isMidiCaptureEnabled();
+            for (const auto metadata : routed)
+            {
+                const auto message = metadata.getMessage();
+                const int sample = std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0));
+                scratch.instrumentMidi.addEvent (message, sample);
+                if (capture && Virodad::isRecordableChannelMessage (message))
+                    writeTimestampedMidiRecord (track, message.getRawData(), message.getRawDataSize(),
+                                                Virodad::recordRingBeat (t, sample), 0.0, nullptr);
+            }
+            routed.clear();
+        });
+    const bool deviceNoteOn = Virodad::collectDeviceAndTrackNotes (job, stage);
+    // The routing view's MIDI-in light, from the input MIDI alone: it only
+    // arrives in a block's first segment, so this counts the block once.
+    if (liveNoteOn || deviceNoteOn)
+        meterBank.countTrackMidiActivity (job.trackIndex);
     Virodad::collectClipNotes (job, stage.midiChannelOverride);
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && n > 0)
         Virodad::endClipHeldNotes (job, std::min (n - 1, t.loopWrapOffset));

@@ -341,8 +341,11 @@ void SfzInstrumentPanel::applyPresetState (const juce::var& v)
     // The panel's values with the preset's EQs; the preset's voice count is not taken.
     auto state = captureState();
     state.eq = preset.eq;
+    // Only strips carry group EQs; a knob instrument stores group gains alone.
     for (const auto& [name, values] : preset.groupElements)
     {
+        if (strips.empty())
+            continue;
         auto it = std::find_if (state.groupElements.begin(), state.groupElements.end(),
                                 [&] (const auto& e) { return e.first == name; });
         if (it == state.groupElements.end())

@@ -172,6 +172,7 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     const bool mainSetHears = !otherWindow || fromTabWindow;
     s.listenerForm = listenerForm;
     s.fromTabWindow = fromTabWindow;
+    s.otherWindow = otherWindow;
     s.windowActive = [&shell] { return shell.windowActive; };
     s.tutorialRunning = [&shell] { return shell.tutorialRunning.load(); };
     s.stopTutorial = [&shell] { shell.stopTutorial(); };

@@ -178,7 +178,8 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
                 {
                     if (safe != nullptr && confirmed)
                         safe->writeMidiRecorderTakeFile (trackIndex, slotIndex, name, target);
-                });
+                },
+                safe.get(), TRANS ("Overwrite"));
         });
 }
 

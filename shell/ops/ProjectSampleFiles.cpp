@@ -69,7 +69,7 @@ juce::File ProjectSampleFiles::writeProjectSampleFile (const juce::String& baseN
     const auto samples = storage.getSamplesFolder();
     if (!samples.createDirectory())
         return {};
-    const auto target = nextFreeSampleFile (samples, legalNameOr (baseName, "Sample"));
+    const auto target = withAudioClipExportExtension (nextFreeSampleFile (samples, legalNameOr (baseName, "Sample")));
     if (writeAudioBufferToFile (target, audio, sampleRate, bitDepth).code != 0 || !target.existsAsFile())
         return {};
     registerProjectSampleFile (target);

@@ -16,6 +16,10 @@
 #include <map>
 #include <memory>
 
+// The file with an extension the clip audio export formats accept
+// (shell/ops/AppShellClipFiles.cpp).
+juce::File withAudioClipExportExtension (const juce::File& file);
+
 namespace Virodad
 {
 class ProjectSampleFiles

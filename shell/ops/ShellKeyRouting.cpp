@@ -79,7 +79,7 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
 {
     if (!ask (s.windowActive) && !s.fromTabWindow)
         return ShellKeyStage::inactive;
-    if (ask (s.tutorialRunning))
+    if ((!s.otherWindow || s.fromTabWindow) && ask (s.tutorialRunning))
     {
         if (key.isKeyCode (juce::KeyPress::escapeKey) && s.stopTutorial)
             s.stopTutorial();

@@ -20,8 +20,10 @@ struct ShellKeyStages
     std::function<bool()> windowActive, tutorialRunning, textInputTarget, routesToTypingPiano;
     // The key-listener form (the window's listener, after the component form
     // left the key): it routes the clipboard keys itself. fromTabWindow: the
-    // key comes from a popped-out tab window.
-    bool listenerForm = false, fromTabWindow = false;
+    // key comes from a popped-out tab window; otherWindow: from a window other
+    // than the main one (a lesson holds back only the main window's and the tab
+    // windows' keys).
+    bool listenerForm = false, fromTabWindow = false, otherWindow = false;
     std::function<void()> stopTutorial, releaseTypingKeys;
     KeyHook priorityBindings, mixerArrows, normalBindings, isPianoKey, typingPiano, mappedControls;
     // Another window's second set: its normal bindings come after the mixer's

@@ -553,6 +553,45 @@ TEST (BrowserDropController, CloudSamplesLandOnTheirTrackAfterItMovedAndNowhereA
     EXPECT_EQ (h.state().tracks.size(), tracks);
 }
 
+TEST (BrowserDropController, ACloudSampleForASamplerLandsOnlyOnTheTrackItWasDroppedOn)
+{
+    juce::TemporaryFile temp;
+    const auto wav = writeWav (temp.getFile().getChildFile ("kits/Snare.wav"), 4800);
+    const auto samplePathOf = [] (const S::TrackState& t) { return t.internalInstrumentState["samplePath"].toString(); };
+
+    struct Case
+    {
+        const char* name;
+        bool emptyUids;
+        int expectLoadedOn; // -1: none
+    };
+    for (const auto& c : {Case {"own uid", false, 1}, Case {"no uid", true, -1}})
+    {
+        SCOPED_TRACE (c.name);
+        Harness h ({Kind::Instrument, Kind::Instrument});
+        for (int t = 0; t < 2; ++t)
+        {
+            auto* state = new juce::DynamicObject();
+            state->setProperty ("samplePath", "");
+            h.store.dispatch (S::LoadInternalInstrumentAction {t, "sampler", juce::var (state),
+                                                               S::makeActionUndoInfo ("Load instrument", true, false)});
+        }
+        if (c.emptyUids)
+        {
+            auto state = h.state();
+            for (auto& t : state.tracks)
+                t.trackUid = {};
+            h.store.replaceState (state, true);
+        }
+        h.drops->handleCloudSampleDropOnInstrument (1, "kits/Snare.wav", "");
+        ASSERT_EQ (h.pendingFetches.size(), 1u);
+        h.pendingFetches[0] (wav);
+        for (int t = 0; t < 2; ++t)
+            EXPECT_EQ (samplePathOf (h.state().tracks[(size_t) t]), t == c.expectLoadedOn ? wav.getFullPathName() : juce::String())
+                << "track " << t;
+    }
+}
+
 TEST (BrowserDropController, HostedEffectsInsertWithLanesShiftedAndRespectTheChainLimit)
 {
     Harness h ({Kind::Audio});

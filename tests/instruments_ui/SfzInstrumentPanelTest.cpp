@@ -216,6 +216,35 @@ TEST (SfzInstrumentPanel, ItsPresetBarListsTheInstrumentsPresetsAndAChoiceIsOneE
     b.panel.bindProcessor (&b.processor);
 }
 
+// A preset's group channel strips (their EQs) are merged only into an
+// instrument that shows strips; a knob instrument keeps no strips of its own.
+TEST (SfzInstrumentPanel, APresetsGroupStripsReachOnlyAStripInstrument)
+{
+    struct Case
+    {
+        SfzInstrumentConfig config;
+        bool merged;
+    };
+    for (const auto& c : {Case{stripsConfig(), true}, Case{knobsConfig(), false}})
+    {
+        Bound b (c.config);
+        InstrumentFxState preset;
+        auto element = InstrumentFxState::defaultElement();
+        element[0] = 0.4f;
+        element[4] = 5000.0f; // the low-pass
+        preset.groupElements = {{c.config.groups[0].name, element}};
+        InstrumentFxState applied;
+        b.panel.onPresetStateApplied = [&] (const InstrumentFxState& s) { applied = s; };
+        b.panel.applyPresetState (instrumentFxStateToVar (preset));
+        const auto* e = findByName (applied.groupElements, c.config.groups[0].name);
+        ASSERT_EQ (e != nullptr, c.merged) << c.config.id;
+        if (e != nullptr)
+        {
+            EXPECT_FLOAT_EQ ((*e)[4], 5000.0f);
+        }
+    }
+}
+
 TEST (SfzInstrumentPanel, ASingleVariantHidesTheTypeBoxAndAGoneProcessorStopsTheClock)
 {
     auto config = stripsConfig();

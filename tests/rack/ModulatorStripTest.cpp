@@ -1,6 +1,7 @@
 #include "rack/ModulatorStripGeometry.h"
 #include "rack/RackModulatorPanelController.h"
 #include "support/MessagePump.h"
+#include "widgets/ThemedComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,33 @@ TEST (ModulatorStrip, KindMenuTicksTheCurrentKindAndAnswersOnlyWhileAlive)
     // The menu answers after the strip has gone: nothing happens.
     juce::PopupMenu::dismissAllActiveMenus();
     VirodadTest::pumpMessages (50);
+    host.removeFromDesktop();
+}
+
+// The kind menu is drawn with the instrument combo box's look.
+TEST (ModulatorStrip, KindMenuWearsTheInstrumentComboLook)
+{
+    juce::Component host;
+    host.setSize (300, 200);
+    host.addToDesktop (0);
+    RackModulatorPanelController strip (&host);
+    strip.setExpanded (true);
+    strip.showSlotMenu (1, host.getLocalBounds(), 0);
+    juce::Component* menu = nullptr;
+    VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != &host && c->isShowing())
+                    menu = c;
+            return menu != nullptr;
+        },
+        2000);
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (&menu->getLookAndFeel(), &Virodad::ThemedControls::InstrumentComboBoxLF::instance());
+    juce::PopupMenu::dismissAllActiveMenus();
+    VirodadTest::pumpMessages (20);
     host.removeFromDesktop();
 }
 

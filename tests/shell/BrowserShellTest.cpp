@@ -276,6 +276,31 @@ TEST_F (BrowserShellTest, AFinishedAudioExportReportsItsFileAndClosesItsWindow)
     EXPECT_FALSE (shell->getStatusLabel().getText().contains ("Exported")) << shell->getStatusLabel().getText();
 }
 
+// The File menu's fixed key texts stay what they are when the user rebinds
+// the command; a numbered item shows the command's current key.
+TEST_F (BrowserShellTest, TheFileMenusFixedKeyTextsStayWhenTheCommandIsRebound)
+{
+    const auto textOf = [this] (int id)
+    {
+        const auto menu = shell->getMenuForIndex (0, "File");
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID == id)
+                return it.getItem().text;
+        return juce::String ("missing");
+    };
+    EXPECT_EQ (textOf (103), "Export to audio...\tCtrl+R");
+    auto& commands = shell->getMainCommands();
+    commands.removeBindingsFor ("file.exportAudio");
+    commands.addKeyBinding (juce::KeyPress ('e', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0),
+                            "file.exportAudio");
+    commands.removeBindingsFor ("file.exportMidi");
+    commands.addKeyBinding (juce::KeyPress ('m', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0),
+                            "file.exportMidi");
+    EXPECT_EQ (textOf (103), "Export to audio...\tCtrl+R") << "a fixed text";
+    EXPECT_EQ (textOf (109), "Project Info...\tF11");
+    EXPECT_TRUE (textOf (105).endsWith ("\tCtrl+Shift+M")) << textOf (105) << ": a numbered item follows its command";
+}
+
 TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubmenusSetThePiano)
 {
     const auto itemsOf = [] (const juce::PopupMenu& menu)

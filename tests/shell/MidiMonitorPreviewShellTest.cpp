@@ -69,7 +69,7 @@ TEST_F (MidiMonitorPreview, TheKeysAndWheelStripsPlayTheTracksInstrument)
     EXPECT_TRUE (queuedFor (1).isEmpty()) << "a note-off that met its note-on in the queue takes both out";
 
     // The bend strip: top is full bend up, bottom full down, and it springs back.
-    const auto strips = monitor->controllerStripAreas();
+    const auto strips = monitor->getWheelStripBounds();
     const auto bend = strips.pitchBend;
     press (*monitor, juce::Point<int> (bend.getCentreX(), bend.getY()).toFloat());
     dragTo (*monitor, juce::Point<int> (bend.getCentreX(), bend.getBottom()).toFloat());

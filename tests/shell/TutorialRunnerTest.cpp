@@ -201,6 +201,30 @@ TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape
     EXPECT_FALSE (shell->getTutorialOverlay()->isBusy()) << "the overlay cleared";
 }
 
+// A lesson holds back the keys of the main window and of its popped-out tabs;
+// another window of the program (a plug-in editor) keeps its own, and its
+// Escape does not end the lesson.
+TEST_F (TutorialRunner, AnotherWindowsKeysPassALessonAndItsEscapeLeavesTheLessonRunning)
+{
+    const auto items = tutorialItems();
+    ASSERT_FALSE (items.empty());
+    shell->menuItemSelected (items[0].second, 4);
+    ASSERT_TRUE (running());
+
+    juce::Component editorWindow;
+    editorWindow.setSize (200, 120);
+    editorWindow.addToDesktop (0);
+    shell->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &editorWindow);
+    EXPECT_NE (shell->getLastKeyStage(), Virodad::ShellKeyStage::tutorial);
+    EXPECT_TRUE (running()) << "the other window's Escape is not the lesson's";
+
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('a'), shell.get()));
+    EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::tutorial) << "the main window's keys stay held";
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (running());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+}
+
 TEST_F (TutorialRunner, UnsavedChangesAreAskedAboutFirst)
 {
     const auto lessons = Virodad::loadTutorialLessonIndex();

@@ -27,10 +27,10 @@ TEST (FrequencyGrid, ThinLinesOnlyBetweenTheLimitsAndStrongDecades)
     {
         juce::Graphics g (image);
         Virodad::drawFrequencyGrid (g, {0.0f, 0.0f, 300.0f, 100.0f}, grid, juce::Colours::white, 150.0, 5000.0,
-                                    false, 30.0f, "Hz");
+                                    12.0f, "Hz", false, 30.0f);
     }
     auto alphaAt = [&] (double hz, int y)
-    { return image.getPixelAt (juce::roundToInt (Virodad::frequencyGridX (0.0f, 300.0f, hz)), y).getAlpha(); };
+    { return image.getPixelAt ((int) Virodad::frequencyGridX (0.0f, 300.0f, hz), y).getAlpha(); }; // the column the line covers most
     EXPECT_GT (alphaAt (200.0, 50), 0);   // thin, inside the limits
     EXPECT_LT (alphaAt (200.0, 50), 200); // thin lines are faint
     EXPECT_EQ (alphaAt (90.0, 50), 0);    // below the lower limit

@@ -57,7 +57,7 @@ struct Monitor
 TEST (MidiMonitor, GeometryOfStripsAndRows)
 {
     Monitor m;
-    const auto areas = m.panel.controllerStripAreas();
+    const auto areas = m.panel.getWheelStripBounds();
     // Content right of the 22 px sidebar from y 2 (26, 2, 292, 92) reduced by 4: strip (30, 6, 56, 84); band from y 66.
     EXPECT_EQ (areas.strip, juce::Rectangle<int> (30, 6, 56, 84));
     EXPECT_EQ (areas.modulation, juce::Rectangle<int> (34, 69, 23, 18));
@@ -68,7 +68,7 @@ TEST (MidiMonitor, GeometryOfStripsAndRows)
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (0.2f), 128);
 
     m.panel.setBounds (0, 0, 322, 35); // strip 41 px high: no strips
-    EXPECT_TRUE (m.panel.controllerStripAreas().modulation.isEmpty());
+    EXPECT_TRUE (m.panel.getWheelStripBounds().modulation.isEmpty());
     m.down ({42, 18});
     EXPECT_EQ (m.panel.getControllerTarget(), 0);
 }
@@ -213,7 +213,7 @@ TEST (MidiMonitor, WheelZoomKeepsTheNoteUnderThePointer)
 {
     Monitor m;
     int published = 0;
-    m.panel.onViewStateChanged = [&published] (float, int) { ++published; };
+    m.panel.onStateChanged = [&published] (const juce::var&) { ++published; };
     m.panel.zoom = 4.0f; // 32 rows
     m.panel.scrollNote = 40;
     const juce::Point<int> p (52, 38);
@@ -238,6 +238,52 @@ TEST (MidiMonitor, WheelZoomKeepsTheNoteUnderThePointer)
     m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
     m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
     EXPECT_EQ (m.panel.listScroll, 0);
+}
+
+// A wheel the monitor does not use (sideways over the keys, over a log that
+// fits) goes on to the component around it, so the rack still scrolls.
+TEST (MidiMonitor, AWheelItDoesNotUseGoesOnToTheRack)
+{
+    struct Rack : juce::Component
+    {
+        int wheels = 0;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+    } rack;
+    Monitor m;
+    rack.setBounds (0, 0, 400, 200);
+    rack.addAndMakeVisible (m.panel);
+    const juce::Point<int> p (52, 38);
+    juce::MouseWheelDetails sideways{};
+    sideways.deltaX = 1.0f;
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), sideways);
+    EXPECT_EQ (rack.wheels, 1) << "sideways over the keys";
+    EXPECT_FLOAT_EQ (m.panel.zoom, 1.0f);
+
+    m.panel.viewMode = 1;
+    m.panel.appendRawEvents (std::vector<MidiMonitorEvent> (2));
+    juce::MouseWheelDetails down{};
+    down.deltaY = -1.0f;
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), down);
+    EXPECT_EQ (rack.wheels, 2) << "over a log that fits";
+    EXPECT_EQ (m.panel.listScroll, 0);
+    rack.removeChildComponent (&m.panel);
+}
+
+// The strips play on the highest sounding note's channel; a channel that reads 0 is channel 1.
+TEST (MidiMonitor, TheStripsFollowTheHighestSoundingNotesChannel)
+{
+    Monitor m;
+    m.panel.channelBox.setSelectedId (3, juce::dontSendNotification);
+    MidiMonitorMidiEffect::LiveState live;
+    live.velocity[40] = 0.5f;
+    live.channel[40] = 5;
+    live.velocity[70] = 0.5f;
+    live.channel[70] = 0;
+    m.panel.setLiveState (live);
+    m.down ({42, 86});
+    m.up ({42, 86});
+    ASSERT_FALSE (m.sent.empty());
+    EXPECT_EQ (m.sent.front(), "mod 1 0.06");
 }
 
 struct CurveCase

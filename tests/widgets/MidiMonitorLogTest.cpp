@@ -295,7 +295,7 @@ TEST (MidiMonitorLog, WheelStripsShowTheirChannelsModWheelAndABendFromTheCentre)
             juce::Graphics g (image);
             panel.paintEntireComponent (g, false);
         }
-        const auto areas = panel.controllerStripAreas();
+        const auto areas = panel.getWheelStripBounds();
         ASSERT_FALSE (areas.modulation.isEmpty());
         const auto near = [] (juce::Colour a, juce::Colour b)
         { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 24; };

@@ -153,3 +153,25 @@ TEST_F (MidiRoutingFixture, RoutedNotesOfAnArmedTrackAreRecordedWhileCapturing)
     EXPECT_DOUBLE_EQ (entry.deviceTimestampSeconds.load(), 0.0);
     EXPECT_EQ (engine.getTrack (0)->midiRecordWriteCount.load(), 0) << "the source is not armed";
 }
+
+// Routed MIDI joins a track's input after the flush and before its live
+// input, so at one sample the routed events come first.
+TEST_F (MidiRoutingFixture, RoutedMidiComesBeforeTheLiveInputOfTheSameSample)
+{
+    track (0, true); // note 60 from beat 0, routed on at sample 0
+    auto& target = build.instrument (1, std::make_unique<MessageKeepingInstrument>());
+    engine.getTrack (1)->uid = "track-1";
+    router (0, {"track-1"});
+    engine.publishEngineGraph();
+    engine.setCurrentTrack (1); // the live input goes to track 1
+    engine.queueLiveMidi (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100));
+
+    build.play();
+    renderBlocks (engine, 1);
+    ASSERT_FALSE (target.received->empty());
+    std::vector<std::pair<int, int>> noteOns; // (sample order, note)
+    for (const auto& m : target.received->front())
+        if (m.isNoteOn())
+            noteOns.emplace_back ((int) noteOns.size(), m.getNoteNumber());
+    EXPECT_EQ (noteOns, (std::vector<std::pair<int, int>>{{0, 60}, {1, 62}})) << "the routed note, then the live one";
+}

@@ -201,6 +201,34 @@ TEST_F (ClipboardShell, TheEditMenuOffersWhatTheSelectionAllows)
     shell->menuItemSelected (203, 1);
     EXPECT_TRUE (enabled()["Paste"]);
 }
+
+// With notes selected in the shown piano roll the Edit menu speaks for the
+// roll: Paste needs notes on the clipboard, copied clips do not count.
+TEST_F (ClipboardShell, WithNotesSelectedPasteWaitsForCopiedNotes)
+{
+    const auto paste = [this]
+    {
+        const auto menu = shell->getMenuForIndex (1, "Edit");
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text.upToFirstOccurrenceOf ("\t", false, false) == "Paste")
+                return it.getItem().isEnabled;
+        ADD_FAILURE() << "no Paste item";
+        return false;
+    };
+    select (ids);
+    ASSERT_TRUE (copy (false));
+    ASSERT_EQ (appClipboard().kind, 1) << "clips on the clipboard";
+    shell->createAiClipAtBeat (1, 6.0, "Shown", juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])"), 4.0);
+    ASSERT_NE (shell->getActiveContent(), nullptr);
+    auto& roll = shell->getPianoRoll().getRoll();
+    roll.selectAllNotes();
+    ASSERT_FALSE (roll.getSelectedNotes().empty());
+    EXPECT_FALSE (paste()) << "copied clips are not notes for the roll";
+
+    ASSERT_TRUE (roll.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0)));
+    ASSERT_TRUE (Virodad::PianoRollComponent::clipboardHasNotes());
+    EXPECT_TRUE (paste());
+}
 } // namespace
 
 namespace

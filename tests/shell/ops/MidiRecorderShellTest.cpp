@@ -10,6 +10,7 @@
 #include "shell/ShellMixer.h"
 #include "widgets/SongwritingPartnerPanel.h"
 #include "rack/RackTabComponent.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +292,56 @@ TEST_F (MidiRecorderShell, ASavedTakeIsAMidiFileWithTheProjectTempo)
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].first, "Save MIDI Take As");
     EXPECT_TRUE (messages[0].second.isNotEmpty());
+}
+
+// Saving the take onto a file that exists asks first, with "Overwrite" on the button.
+TEST_F (MidiRecorderShell, SavingOverAnExistingFileAsksWithOverwrite)
+{
+    auto* recorder = addRecorderTrack ("Keys", juce::JSON::parse (R"({"name":"Riff","takeData":"60,0,960,100"})"));
+    ASSERT_NE (recorder, nullptr);
+    const auto existing = home.getChildFile ("Old.mid");
+    ASSERT_TRUE (existing.replaceWithText ("old"));
+    send<Virodad::Rack::SaveMidiRecorderTakeIntent> (0);
+
+    juce::FileChooserDialogBox* chooser = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+                if ((chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i))))
+                    return true;
+            return false;
+        },
+        3000));
+    auto* browser = dynamic_cast<juce::FileBrowserComponent*> (chooser->getContentComponent() != nullptr
+                                                                   ? chooser->getContentComponent()->getChildComponent (0)
+                                                                   : nullptr);
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (home);
+    browser->setFileName ("Old.mid");
+    juce::TextButton* save = nullptr;
+    for (auto* c : chooser->getContentComponent()->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (c); b != nullptr && save == nullptr)
+            save = b;
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+
+    using OkCancel = Virodad::ThemedDialog::detail::OkCancelDialogContent;
+    std::vector<OkCancel*> asked;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            asked.clear();
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+                if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    if (auto* c = dynamic_cast<OkCancel*> (w->getContentComponent());
+                        c != nullptr && w->getName() == "File Exists")
+                        asked.push_back (c);
+            return !asked.empty();
+        },
+        3000));
+    EXPECT_EQ (asked.front()->okButton.getButtonText(), "Overwrite");
+    asked.front()->cancelButton.triggerClick();
+    VirodadTest::pumpMessages (20);
+    EXPECT_EQ (existing.loadFileAsString(), "old") << "written without the answer";
 }

@@ -62,8 +62,8 @@ bool addRoutedMessage (juce::MidiBuffer& destination, const juce::MidiMessage& m
     return addRoutedEvent (destination, event);
 }
 
-void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
-                         juce::MidiBuffer* own) noexcept
+void deliverRouterOutputs (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
+                           juce::MidiBuffer* own) noexcept
 {
     const int queued = router.getQueuedEventCount();
     for (int i = 0; i < queued; ++i)
@@ -117,7 +117,7 @@ void releaseMidiEffectNotes (MidiEffectSlot& slot, juce::MidiBuffer& midi, int s
     auto& processor = *slot.builtInProcessor;
     processor.releaseSoundingNotes (midi, 0);
     if (auto* router = dynamic_cast<MidiRouterMidiProcessor*> (&processor))
-        deliverRouterQueue (*router, sourceTrack, outbox, &midi);
+        deliverRouterOutputs (*router, sourceTrack, outbox, &midi);
 }
 
 void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationValueList& values) noexcept
@@ -237,7 +237,7 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.endBlock();
         recordNoteActivity (*slot, midi);
         if (entry.router != nullptr)
-            deliverRouterQueue (*entry.router, job.trackIndex, outbox, &midi);
+            deliverRouterOutputs (*entry.router, job.trackIndex, outbox, &midi);
     }
 }
 } // namespace Virodad

@@ -69,8 +69,8 @@ bool addRoutedMessage (juce::MidiBuffer& destination, const juce::MidiMessage& m
 // buffer, reserved as a routed input is), also when the router consumed its
 // input: the copy then stands in for it.
 // The router's queue is empty afterwards.
-void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
-                         juce::MidiBuffer* own = nullptr) noexcept;
+void deliverRouterOutputs (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
+                           juce::MidiBuffer* own = nullptr) noexcept;
 
 // A MIDI effect that stops taking part (bypassed, soloed away or removed)
 // ends what it still holds sounding: note-offs at sample 0 into `midi`, and a

@@ -216,6 +216,31 @@ TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
     }
 }
 
+// The knob captions of the editors built on the shared controls: the
+// translated name, bold, 10 high.
+TEST_F (EditorRules, KnobCaptionsAreTranslatedBoldAndTenHigh)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: Test\n\"Room\" = \"Raum\"\n\"Drive\" = \"Antrieb\"\n", false));
+    struct Restore
+    {
+        ~Restore() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+    } restore;
+    ReverbInternalEffect reverb;
+    TapeInternalEffect tape;
+    LimiterInternalEffect limiter;
+    OverdriveInternalEffect overdrive;
+    for (auto* editor : std::initializer_list<AudioEditorPanel*> {&reverb, &tape, &limiter, &overdrive})
+        for (const auto& control : editor->getControls().all())
+            if (control->knob != nullptr && control->label != nullptr)
+            {
+                const auto& font = control->label->getFont();
+                EXPECT_TRUE (font.isBold()) << control->name;
+                EXPECT_FLOAT_EQ (font.getHeight(), 10.0f) << control->name;
+            }
+    EXPECT_EQ (reverb.getControls().find ("Room")->label->getText(), "Raum");
+    EXPECT_EQ (reverb.getControls().find ("Wet")->label->getText(), "Wet");
+}
+
 // The reverb's read-out is the decay to -60 dB, freeze stretching it; the
 // sweep line fades out as it crosses the plot.
 TEST_F (EditorRules, ReverbReadOutNamesTheDecayWithFreezeAndTheSweepFades)

@@ -2,7 +2,7 @@
 
 #include "Common/MidiMessageText.h"
 
-namespace Virodad
+namespace Virodad::TestHostIo
 {
 void MidiTrafficLog::recordInput (const juce::MidiMessage& message, const juce::String& device, int port)
 {
@@ -53,4 +53,4 @@ MidiTrafficLog& midiTrafficLog()
     static MidiTrafficLog log;
     return log;
 }
-} // namespace Virodad
+} // namespace Virodad::TestHostIo

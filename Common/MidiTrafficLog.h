@@ -7,7 +7,7 @@
 // Every MIDI message received from an input device or sent to an output, for
 // the control API. Bounded: before an append to a full log (2048 entries) the
 // oldest 512 go. Reached from the MIDI input thread, hence the lock.
-namespace Virodad
+namespace Virodad::TestHostIo
 {
 struct MidiTrafficEntry
 {
@@ -42,4 +42,4 @@ private:
 };
 
 MidiTrafficLog& midiTrafficLog();
-} // namespace Virodad
+} // namespace Virodad::TestHostIo

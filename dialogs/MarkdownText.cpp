@@ -131,8 +131,12 @@ struct Builder
                     append (text.substring (first), regular, colours.text);
                     return;
                 }
+                // An autolink is always shown as one; only an openable target opens on a click.
                 const auto url = text.substring (first + 1, closing);
-                appendLink (url, url, regular);
+                const int start = position;
+                append (url, regular.withStyle (juce::Font::underlined), colours.accent);
+                if (position > start)
+                    out.links.push_back ({start, position, url});
                 pos = closing + 1;
             }
             else

@@ -110,7 +110,7 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     auto& c = parts.controls;
     using S = UniVibeState;
     c.addButtons ("Mode", {"Chorus", "Vibrato"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
-                  [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; })
+                  [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; }, resetAction ([this] { record.mode = 0; }))
         .wholeRow = true;
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateRateControls(); });
     auto& rate = addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1);
@@ -119,7 +119,7 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     rateCaption = std::move (rate.label);
     addPercentKnob (c, record, "Depth", &S::depth, 70);
     addPercentKnob (c, record, "Intensity", &S::intensity, 50);
-    addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30).label->setText ("Width", juce::dontSendNotification);
+    addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30).label->setText (TRANS ("Width"), juce::dontSendNotification);
     addPercentKnob (c, record, "Volume", &S::volume, 70);
     addPercentKnob (c, record, "Vintage", &S::vintage, 0);
     sweep.onClockTick = [this] { return advanceLfoDisplay(); };
@@ -209,6 +209,7 @@ void ViberInternalEffect::layoutBody (juce::Rectangle<int> body)
     }
     takeTop (body, 6);
     const bool room = body.getHeight() >= 21;
+    parts.visualizerHasRoom = room; // the frame's later visibility passes keep a cramped picture hidden
     sweep.setBounds (x + 2, body.getY(), juce::jmax (0, w - 4), body.getHeight());
     if (sweep.isVisible() != (room && !isCollapsed()))
         sweep.setVisible (room && !isCollapsed());

@@ -35,7 +35,7 @@ juce::var testAudioCaptureToVar (TestAudioAccess& device, int maxSamples)
     return juce::var (data);
 }
 
-juce::var midiTrafficEventToVar (const MidiTrafficEntry& entry)
+juce::var midiTrafficEventToVar (const TestHostIo::MidiTrafficEntry& entry)
 {
     auto* event = new juce::DynamicObject();
     event->setProperty ("timeSeconds", entry.timeSeconds);
@@ -53,7 +53,7 @@ juce::var midiTrafficEventToVar (const MidiTrafficEntry& entry)
 juce::var midiTrafficLogToVar()
 {
     juce::Array<juce::var> events;
-    for (const auto& entry : midiTrafficLog().snapshot())
+    for (const auto& entry : TestHostIo::midiTrafficLog().snapshot())
         events.add (midiTrafficEventToVar (entry));
     auto* data = new juce::DynamicObject();
     data->setProperty ("count", events.size());

@@ -14,7 +14,7 @@ juce::var testAudioStateToVar (const TestAudioFacts& facts);
 // {"state", "channels"}: per output channel its newest samples, at most
 // maxSamples (held to 0..4096), oldest first.
 juce::var testAudioCaptureToVar (TestAudioAccess& device, int maxSamples);
-juce::var midiTrafficEventToVar (const MidiTrafficEntry& entry);
+juce::var midiTrafficEventToVar (const TestHostIo::MidiTrafficEntry& entry);
 // {"count", "events"}, oldest first, from one copy of the log.
 juce::var midiTrafficLogToVar();
 } // namespace Virodad

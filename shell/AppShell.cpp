@@ -325,7 +325,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         // A running lesson takes no MIDI: nothing is logged, published or offered to a note picker.
         if (!tutorialRunning.load())
         {
-            Virodad::midiTrafficLog().recordInput (message, name, port);
+            Virodad::TestHostIo::midiTrafficLog().recordInput (message, name, port);
             ShellMidiOps::postMidiInputTopic (*this, message, name, port);
             NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
         }

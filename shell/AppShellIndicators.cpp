@@ -75,7 +75,7 @@ void ShellWindowOps::wireToolbarIndicators (AppShell& shell)
         if (buffer.isEmpty())
             return;
         for (const auto metadata : buffer)
-            Virodad::midiTrafficLog().recordOutput (metadata.getMessage(), {});
+            Virodad::TestHostIo::midiTrafficLog().recordOutput (metadata.getMessage(), {});
         shell.midiOutSeen.store (true);
         if (shell.midiState->midiController != nullptr)
             shell.midiState->midiController->sendToOpenOutputs (buffer);

@@ -21,7 +21,7 @@ struct JuceOutputDevice final : MidiController::OutputDevice
 void sendAndLog (MidiController::OutputEntry& entry, const juce::MidiMessage& message)
 {
     entry.device->sendNow (message);
-    Virodad::midiTrafficLog().recordOutput (message, entry.name);
+    Virodad::TestHostIo::midiTrafficLog().recordOutput (message, entry.name);
 }
 
 // Takes the device away once the send in progress has returned.

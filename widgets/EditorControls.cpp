@@ -49,8 +49,9 @@ EditorControls::Control& EditorControls::add (std::unique_ptr<Control> c)
     const auto& p = ThemePalette::instance();
     if (c->kind == Kind::knob || c->kind == Kind::choice)
     {
-        c->label = std::make_unique<juce::Label> (c->name + " label", c->name);
-        c->label->setFont (juce::Font (10.0f));
+        // The editors' captions: translated, bold, 10 high.
+        c->label = std::make_unique<juce::Label> (c->name + " label", juce::translate (c->name));
+        c->label->setFont (juce::Font (10.0f, juce::Font::bold));
         c->label->setJustificationType (juce::Justification::centred);
         c->label->setColour (juce::Label::textColourId, p.text.label);
         c->label->setInterceptsMouseClicks (false, false);

@@ -91,6 +91,8 @@ void paintFrequencyGuides (juce::Graphics& g, double rate, int height, juce::Rec
 
 SampleEditorContainer::WaveformComponent::WaveformComponent()
 {
+    // A click on the audio puts the keys here; what the view leaves goes on to the editor.
+    setWantsKeyboardFocus (true);
     spectrogram.onChunksReady = [this]
     {
         ++spectrogramArrivals;

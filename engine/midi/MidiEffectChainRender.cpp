@@ -62,8 +62,8 @@ bool addRoutedMessage (juce::MidiBuffer& destination, const juce::MidiMessage& m
     return addRoutedEvent (destination, event);
 }
 
-void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
-                         juce::MidiBuffer* own) noexcept
+void deliverRouterOutputs (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
+                           juce::MidiBuffer* own) noexcept
 {
     const int queued = router.getQueuedEventCount();
     for (int i = 0; i < queued; ++i)
@@ -117,46 +117,35 @@ void releaseMidiEffectNotes (MidiEffectSlot& slot, juce::MidiBuffer& midi, int s
     auto& processor = *slot.builtInProcessor;
     processor.releaseSoundingNotes (midi, 0);
     if (auto* router = dynamic_cast<MidiRouterMidiProcessor*> (&processor))
-        deliverRouterQueue (*router, sourceTrack, outbox, &midi);
+        deliverRouterOutputs (*router, sourceTrack, outbox, &midi);
 }
 
-void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationValueList& values) noexcept
+int applyMidiEffectSlotAutomation (const MidiChainPayload& chain, const AutomationValueList::Entry& value,
+                                   bool applyPending) noexcept
 {
-    const int slots = (int)chain.entries.size();
-    for (const auto& entry : chain.entries)
-        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
-            beginAutomationMarks (*entry.slot->builtInProcessor);
+    const int index = value.target.midiEffectSlot;
+    const int nameStart = value.target.midiEffectParamNameStart;
+    if (index < 0 || index >= (int)chain.entries.size() || nameStart < 0 || value.id == nullptr)
+        return -1;
+    auto* slot = chain.entries[(size_t)index].slot;
+    if (slot == nullptr || !slot->isBuiltIn || slot->builtInProcessor == nullptr)
+        return -1;
 
-    for (int i = 0; i < values.count; ++i)
-    {
-        const auto& value = values.entries[(size_t)i];
-        const int index = value.target.midiEffectSlot;
-        const int nameStart = value.target.midiEffectParamNameStart;
-        if (index < 0 || index >= slots || nameStart < 0 || value.id == nullptr)
-            continue;
-        auto* slot = chain.entries[(size_t)index].slot;
-        if (slot == nullptr || !slot->isBuiltIn || slot->builtInProcessor == nullptr)
-            continue;
-
-        // A state that came for this block is taken now, so it cannot
-        // overwrite the automated value later in the block.
-        auto& processor = *slot->builtInProcessor;
+    // A state that came for this block is taken now, so it cannot
+    // overwrite the automated value later in the block.
+    auto& processor = *slot->builtInProcessor;
+    if (applyPending)
         processor.applyPendingState();
-        const auto& parameters = processor.getModulatableParameters();
-        for (int p = 0; p < (int)parameters.size(); ++p)
-            if (parameters[(size_t)p].value != nullptr
-                && automationTargetNameEquals (*value.id, nameStart, parameters[(size_t)p].id))
-            {
-                Virodad::relaxedStore (parameters[(size_t)p].value,
-                                       parameters[(size_t)p].mapNormalised (std::clamp (value.value, 0.0f, 1.0f)));
-                markAutomatedParameter (processor, p, value.value);
-                break;
-            }
-    }
-
-    for (const auto& entry : chain.entries)
-        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
-            endAutomationMarks (*entry.slot->builtInProcessor);
+    const auto& parameters = processor.getModulatableParameters();
+    for (int p = 0; p < (int)parameters.size(); ++p)
+        if (parameters[(size_t)p].value != nullptr
+            && automationTargetNameEquals (*value.id, nameStart, parameters[(size_t)p].id))
+        {
+            Virodad::relaxedStore (parameters[(size_t)p].value,
+                                   parameters[(size_t)p].mapNormalised (std::clamp (value.value, 0.0f, 1.0f)));
+            return p;
+        }
+    return -1;
 }
 
 namespace
@@ -183,7 +172,22 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
     for (const auto& entry : chain->entries)
         anySolo = anySolo || entry.soloed;
 
-    applyMidiEffectAutomation (*chain, job.scratch->automationValues);
+    // This block's automated parameters of the built-in MIDI effects; the
+    // ones automated last block and not now are released.
+    for (const auto& entry : chain->entries)
+        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+            beginAutomationMarks (*entry.slot->builtInProcessor);
+    const auto& values = job.scratch->automationValues;
+    for (int i = 0; i < values.count; ++i)
+    {
+        const auto& value = values.entries[(size_t)i];
+        if (const int parameter = applyMidiEffectSlotAutomation (*chain, value, true); parameter >= 0)
+            markAutomatedParameter (*chain->entries[(size_t)value.target.midiEffectSlot].slot->builtInProcessor,
+                                    parameter, value.value);
+    }
+    for (const auto& entry : chain->entries)
+        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+            endAutomationMarks (*entry.slot->builtInProcessor);
 
     const auto info = effectTransportInfo (t);
     for (const auto& entry : chain->entries)
@@ -237,7 +241,7 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.endBlock();
         recordNoteActivity (*slot, midi);
         if (entry.router != nullptr)
-            deliverRouterQueue (*entry.router, job.trackIndex, outbox, &midi);
+            deliverRouterOutputs (*entry.router, job.trackIndex, outbox, &midi);
     }
 }
 } // namespace Virodad

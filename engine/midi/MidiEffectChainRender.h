@@ -48,10 +48,12 @@ constexpr int routedMidiCapacity = 8192;
 
 void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& outbox = {}) noexcept;
 
-// The segment's automation values for built-in MIDI effects ("midi_effect:"
-// targets): the live value is set, and marked as this block's modulation
-// value; values automated last block and not now are released.
-void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationValueList& values) noexcept;
+// One automation value for a built-in MIDI effect of the chain ("midi_effect:"
+// targets): sets the matched parameter's live value (the value clamped to
+// 0..1), after taking the slot's pending state when asked. The matched
+// parameter's index, or -1.
+int applyMidiEffectSlotAutomation (const MidiChainPayload& chain, const AutomationValueList::Entry& value,
+                                   bool applyPending) noexcept;
 
 // The track slot whose uid is `uid` in the graph's active-track table, or -1.
 int findActiveTrack (const EngineGraphSnapshot& graph, const juce::String& uid) noexcept;
@@ -69,8 +71,8 @@ bool addRoutedMessage (juce::MidiBuffer& destination, const juce::MidiMessage& m
 // buffer, reserved as a routed input is), also when the router consumed its
 // input: the copy then stands in for it.
 // The router's queue is empty afterwards.
-void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
-                         juce::MidiBuffer* own = nullptr) noexcept;
+void deliverRouterOutputs (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
+                           juce::MidiBuffer* own = nullptr) noexcept;
 
 // A MIDI effect that stops taking part (bypassed, soloed away or removed)
 // ends what it still holds sounding: note-offs at sample 0 into `midi`, and a

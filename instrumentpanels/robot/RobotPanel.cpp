@@ -80,7 +80,7 @@ RobotPanel::RobotPanel()
     presetBar.getCurrentState = [this]
     {
         auto* e = liveEngine();
-        return e != nullptr ? RobotPresetState::capture (e->getState()) : juce::var();
+        return e != nullptr ? RobotPresetState::capturePresetState (e->getState()) : juce::var();
     };
     presetBar.onLoadState = [this] (const juce::var& preset)
     {

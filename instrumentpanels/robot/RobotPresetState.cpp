@@ -9,7 +9,7 @@ bool isPhraseProperty (const juce::String& name)
     return name.startsWith ("phrase") || name == "selectedPhrase" || name == "wholeSentence";
 }
 
-juce::var capture (const juce::var& engineState)
+juce::var capturePresetState (const juce::var& engineState)
 {
     auto* source = engineState.getDynamicObject();
     if (source == nullptr)
@@ -44,7 +44,7 @@ juce::var merge (const juce::var& engineState, const juce::var& preset)
     return copy;
 }
 
-juce::var make (double pitch, double formantShift, double speed, double reverb, double delay, double volume)
+juce::var makeRobotPresetState (double pitch, double formantShift, double speed, double reverb, double delay, double volume)
 {
     auto* o = new juce::DynamicObject();
     o->setProperty ("pitch", pitch);
@@ -69,7 +69,7 @@ juce::Array<std::pair<juce::String, juce::var>> factoryPresets()
                                         {"Female", 150, 1.6, 1.0, 0.4, 0, 0.7}};
     juce::Array<std::pair<juce::String, juce::var>> presets;
     for (const auto& p : table)
-        presets.add ({p.name, make (p.pitch, p.formantShift, p.speed, p.reverb, p.delay, p.volume)});
+        presets.add ({p.name, makeRobotPresetState (p.pitch, p.formantShift, p.speed, p.reverb, p.delay, p.volume)});
     return presets;
 }
 } // namespace RobotPresetState

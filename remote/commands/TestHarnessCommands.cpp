@@ -78,7 +78,7 @@ juce::var inject (ControlCommandHost& host, const juce::var& params)
     }
     for (const auto& event : events)
         if (! host.deliverTestMidi (event.message, event.sourceName, event.sourcePort))
-            midiTrafficLog().recordInput (event.message, event.sourceName, event.sourcePort);
+            TestHostIo::midiTrafficLog().recordInput (event.message, event.sourceName, event.sourcePort);
     return makeControlResult (midiTrafficLogToVar());
 }
 } // namespace
@@ -130,7 +130,7 @@ void addTestHarnessCommands (ControlCommandExecutor& executor)
 
     executor.add ("test.midi.clear", [] (const ControlCall&)
     {
-        midiTrafficLog().clear();
+        TestHostIo::midiTrafficLog().clear();
         return makeControlResult (midiTrafficLogToVar());
     });
     executor.add ("test.midi.getCaptured", [] (const ControlCall&) { return makeControlResult (midiTrafficLogToVar()); });

@@ -11,7 +11,7 @@ namespace
 {
 TEST (MidiTrafficLog, DropsTheOldestQuarterWhenFull)
 {
-    auto& log = Virodad::midiTrafficLog();
+    auto& log = Virodad::TestHostIo::midiTrafficLog();
     log.clear();
     for (int i = 0; i < 2049; ++i)
         log.recordInput (juce::MidiMessage::noteOn (2, i % 128, (juce::uint8)100), "Keys", 0);

@@ -50,6 +50,7 @@ TEST (MarkdownText, InlineMarksAndLineKinds)
         {"[](https://example.org/x)", "[https://example.org/x|ua]"},
         {"pic ![logo](https://example.org/l.png)", "[pic ][logo|ua]"},
         {"go <https://example.org>", "[go ][https://example.org|ua]"},
+        {"odd <httpish>", "[odd ][httpish|ua]"},
         {"#### four", "[#### four]"},
         {"#nospace", "[#nospace]"},
         {"* item", "[- item]"},
@@ -68,6 +69,10 @@ TEST (MarkdownText, InlineMarksAndLineKinds)
     ASSERT_EQ (linked.links.size(), 1u);
     EXPECT_EQ (linked.links[0].start, 2); // "x" and the line break come first
     EXPECT_EQ (linked.links[0].end, 6);
+
+    const auto autolink = style ("<httpish>", colours);
+    ASSERT_EQ (autolink.links.size(), 1u);
+    EXPECT_EQ (autolink.links[0].url, "httpish");
 }
 
 TEST (MarkdownText, TablesBecomeBulletLines)

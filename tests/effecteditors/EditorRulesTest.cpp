@@ -216,6 +216,31 @@ TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
     }
 }
 
+// The knob captions of the editors built on the shared controls: the
+// translated name, bold, 10 high.
+TEST_F (EditorRules, KnobCaptionsAreTranslatedBoldAndTenHigh)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: Test\n\"Room\" = \"Raum\"\n\"Drive\" = \"Antrieb\"\n", false));
+    struct Restore
+    {
+        ~Restore() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+    } restore;
+    ReverbInternalEffect reverb;
+    TapeInternalEffect tape;
+    LimiterInternalEffect limiter;
+    OverdriveInternalEffect overdrive;
+    for (auto* editor : std::initializer_list<AudioEditorPanel*> {&reverb, &tape, &limiter, &overdrive})
+        for (const auto& control : editor->getControls().all())
+            if (control->knob != nullptr && control->label != nullptr)
+            {
+                const auto& font = control->label->getFont();
+                EXPECT_TRUE (font.isBold()) << control->name;
+                EXPECT_FLOAT_EQ (font.getHeight(), 10.0f) << control->name;
+            }
+    EXPECT_EQ (reverb.getControls().find ("Room")->label->getText(), "Raum");
+    EXPECT_EQ (reverb.getControls().find ("Wet")->label->getText(), "Wet");
+}
+
 // The reverb's read-out is the decay to -60 dB, freeze stretching it; the
 // sweep line fades out as it crosses the plot.
 TEST_F (EditorRules, ReverbReadOutNamesTheDecayWithFreezeAndTheSweepFades)
@@ -1484,6 +1509,52 @@ TEST_F (EditorRules, ViberRateCaptionStaysWhenSynced)
         EXPECT_EQ (shown (c, "Division"), synced);
     }
     EditorTest::saveShot (e, "viber_synced");
+}
+
+// The viber's mode buttons are themed option buttons whose off action (a
+// controller below one half, the mapping menu's Reset) is Chorus, reported like
+// a click; the Width caption is translated like the others; a sweep picture
+// without room stays hidden when a state load or a bypass redraws the panel.
+TEST_F (EditorRules, ViberModeResetsToChorusWidthIsTranslatedAndACrampedSweepStaysHidden)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: Test\n\"Width\" = \"Breite\"\n", false));
+    struct Restore
+    {
+        ~Restore() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+    } restore;
+    ViberInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    int reports = 0;
+    e.onStateChanged = [&reports] (const juce::var&) { ++reports; };
+    const auto& modes = e.getControls().find ("Mode")->buttons;
+    ASSERT_EQ (modes.size(), 2u);
+    auto* chorus = dynamic_cast<Virodad::ThemedControls::OptionButton*> (modes[0].get());
+    auto* vibrato = dynamic_cast<Virodad::ThemedControls::OptionButton*> (modes[1].get());
+    ASSERT_NE (chorus, nullptr);
+    ASSERT_NE (vibrato, nullptr);
+    for (auto* button : {vibrato, chorus})
+    {
+        e.setState (parsed (R"({"mode": 1})"));
+        ASSERT_TRUE (vibrato->getToggleState());
+        button->setValueFromMapping (0.2, 0.2, true);
+        EXPECT_EQ ((int) e.getState()["mode"], 0) << button->getButtonText();
+        EXPECT_TRUE (chorus->getToggleState());
+        EXPECT_FALSE (vibrato->getToggleState());
+    }
+    EXPECT_EQ (reports, 2);
+    EXPECT_EQ (e.getControls().find ("Stereo Width")->label->getText(), "Breite");
+
+    // Below about 250 px the sweep's share of the height is under 21 px.
+    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    ASSERT_LT (e.sweep.getHeight(), 21);
+    ASSERT_FALSE (e.sweep.isVisible());
+    e.setState (parsed (R"({"mode": 0})"));
+    EXPECT_FALSE (e.sweep.isVisible()) << "after a state load";
+    e.setBypassed (true);
+    e.setBypassed (false);
+    EXPECT_FALSE (e.sweep.isVisible()) << "after a bypass";
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    EXPECT_TRUE (e.sweep.isVisible());
 }
 
 // The viber's six knob captions are its small bold ones, over no background.

@@ -50,7 +50,7 @@ struct HarnessHost : TestHost
     HarnessHost()
     {
         addTestHarnessCommands (executor);
-        midiTrafficLog().clear();
+        TestHostIo::midiTrafficLog().clear();
     }
     bool isTestMode() const override { return true; }
     TestAudioAccess* getTestAudio() override { return &device; }
@@ -58,7 +58,7 @@ struct HarnessHost : TestHost
     {
         if (! liveInput)
             return false;
-        midiTrafficLog().recordInput (message, source, port);
+        TestHostIo::midiTrafficLog().recordInput (message, source, port);
         ++delivered;
         return true;
     }

@@ -97,6 +97,45 @@ TEST_F (ContentEditorPlayheadsFixture, TheSampleEditorsLineAndMeterFollowThePlay
     EXPECT_TRUE (pumpMessagesUntil ([&] { return line.getPlayheadSeconds() < 0.0; }, 2000));
 }
 
+// A click on the waveform gives the view the keys, as the window delivers
+// them; the editor's own keys (Ctrl+A) still act on the shown clip.
+TEST_F (ContentEditorPlayheadsFixture, AClickOnTheWaveformTakesTheKeysAndTheEditorStillAnswersThem)
+{
+    auto* clip = showFirst (ContentState::Type::Sample);
+    ASSERT_NE (clip, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clip->sampleLoaded && clip->sampleLengthSeconds > 0.0; }, 5000));
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return view.isShowing() && view.getWidth() > 100; }, 3000));
+
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    // Left of the centre, halfway down: no fade or gain handle lies there.
+    const auto at = peer->getComponent().getLocalPoint (&view, juce::Point<float> (view.getWidth() * 0.3f, view.getHeight() * 0.5f));
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto mouse = [&] (juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+    };
+    mouse ({});
+    mouse (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    mouse ({});
+    juce::ModifierKeys::currentModifiers = {};
+    VirodadTest::pumpMessages (5);
+    EXPECT_TRUE (view.hasKeyboardFocus (false)) << "the click left the keys elsewhere";
+
+    const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
+    juce::ModifierKeys::currentModifiers = command;
+    peer->handleKeyPress (juce::KeyPress ('a', command, 'a'));
+    juce::ModifierKeys::currentModifiers = {};
+    VirodadTest::pumpMessages (5);
+    const auto [start, end] = editor.getSelection();
+    EXPECT_NEAR (start, 0.0, 1e-9);
+    EXPECT_NEAR (end, clip->sampleLengthSeconds, 1e-9) << "Ctrl+A selects the whole clip";
+}
+
 TEST_F (ContentEditorPlayheadsFixture, TheSampleEditorsPlayButtonPreviewsTheShownClipAndStopsIt)
 {
     auto* clip = showFirst (ContentState::Type::Sample);

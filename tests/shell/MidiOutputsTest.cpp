@@ -288,7 +288,7 @@ TEST_F (MidiOutputsShell, WhatTheShellSendsToAnOutputIsInTheMidiTraffic)
     file.messages.push_back (juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
     messages.clear();
     shell->startSysExTransfer (std::move (file), "synth-id", 0, 0);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Virodad::midiTrafficLog().snapshot().size() == 1; }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Virodad::TestHostIo::midiTrafficLog().snapshot().size() == 1; }));
     // The transfer's window ends (and frees its job) before the shell goes.
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return !messages.empty() && messages.back().second == "SysEx transfer completed."; }));

@@ -279,9 +279,9 @@ TEST_F (TutorialRunner, ALessonTakesNoMidiFromTheKeyboard)
     };
     const auto lessons = Virodad::loadTutorialLessonIndex();
     ASSERT_FALSE (lessons.empty());
-    Virodad::midiTrafficLog().clear();
+    Virodad::TestHostIo::midiTrafficLog().clear();
     fromKeyboard ({juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90)});
-    ASSERT_EQ (Virodad::midiTrafficLog().snapshot().size(), 1u);
+    ASSERT_EQ (Virodad::TestHostIo::midiTrafficLog().snapshot().size(), 1u);
     queued();
 
     shell->startTutorialByName (lessons[0].name);
@@ -289,14 +289,14 @@ TEST_F (TutorialRunner, ALessonTakesNoMidiFromTheKeyboard)
     queued(); // what the lesson's start sends of its own
     fromKeyboard ({juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), juce::MidiMessage::controllerEvent (1, 74, 5),
                    juce::MidiMessage::noteOff (1, 62)});
-    EXPECT_EQ (Virodad::midiTrafficLog().snapshot().size(), 1u) << "a lesson's keyboard input was logged";
+    EXPECT_EQ (Virodad::TestHostIo::midiTrafficLog().snapshot().size(), 1u) << "a lesson's keyboard input was logged";
     EXPECT_EQ (queued(), "Note off D3 Velocity 0 Channel 1");
 
     shell->stopTutorial();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
     queued();
     fromKeyboard ({juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90)});
-    EXPECT_EQ (Virodad::midiTrafficLog().snapshot().size(), 2u);
+    EXPECT_EQ (Virodad::TestHostIo::midiTrafficLog().snapshot().size(), 2u);
     EXPECT_EQ (queued(), "Note on F3 Velocity 90 Channel 1");
 }
 

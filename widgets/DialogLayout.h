@@ -30,4 +30,9 @@ int measureButtonWidth (const juce::Font& font, const juce::Button& button);
 
 // The height a 13 px label needs for the text at the width.
 int measureMessageHeight (const juce::String& text, int width, int minimumHeight);
+
+// Runs focus now when the content shows, and again until its window is on
+// screen with the keys: a window shows itself after its content joined it.
+// Call it from the content's parentHierarchyChanged.
+void focusWhenShown (juce::Component& content, std::function<void()> focus);
 } // namespace Virodad::ThemedDialog

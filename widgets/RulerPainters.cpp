@@ -144,7 +144,7 @@ juce::String formatRulerTime (double seconds, int decimals)
     const auto units = (std::int64_t) std::llround (std::abs (seconds) * scale);
     const auto wholeSeconds = units / (std::int64_t) scale;
     const auto fraction = units % (std::int64_t) scale;
-    juce::String text = seconds < 0.0 && units > 0 ? "-" : "";
+    juce::String text = seconds < 0.0 ? "-" : "";
     text << juce::String (wholeSeconds / 60) << ":" << juce::String (wholeSeconds % 60).paddedLeft ('0', 2);
     if (decimals > 0)
         text << "." << juce::String (fraction).paddedLeft ('0', decimals);

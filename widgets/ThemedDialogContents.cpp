@@ -331,3 +331,11 @@ void NumericInputDialogContent::paint (juce::Graphics& g)
     fillDialogBackground (g, *this, ThemePalette::instance().dialog.background);
 }
 } // namespace Virodad::ThemedDialog::detail
+
+namespace Virodad::ThemedDialog
+{
+void focusWhenShown (juce::Component& content, std::function<void()> focus)
+{
+    detail::focusWhenShown (content, [focus = std::move (focus)] (juce::Component&) { focus(); });
+}
+} // namespace Virodad::ThemedDialog

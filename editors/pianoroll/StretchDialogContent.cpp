@@ -58,13 +58,12 @@ void StretchDialogContent::closeWindow (int result)
         });
 }
 
-void StretchDialogContent::visibilityChanged()
+void StretchDialogContent::parentHierarchyChanged()
 {
-    if (isShowing())
-    {
+    ThemedDialog::focusWhenShown (*this, [this] {
         factor.grabKeyboardFocus();
         factor.selectAll();
-    }
+    });
 }
 
 void StretchDialogContent::resized()

@@ -24,7 +24,7 @@ public:
     juce::ComboBox& getAnchorBox() noexcept { return anchor; }
 
     void resized() override;
-    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
     void closeWindow (int result);

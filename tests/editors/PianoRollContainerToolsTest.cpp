@@ -4,6 +4,9 @@
 #include "engine/TrackContent.h"
 
 #include "editors/NoteFixtures.h"
+#include "editors/pianoroll/StretchDialogContent.h"
+#include "support/DesktopWindows.h"
+#include "widgets/DialogTestWindows.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,32 @@ TEST (PianoRollStretch, TheStretchButtonSeparatesLeftAndRightClicks)
     press (juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (rightClicks, 1);
+}
+
+// The stretch button's click opens the dialog with the factor field ready
+// for typing: focused, its text selected.
+TEST (PianoRollStretch, TheDialogOpensWithTheFactorFieldFocused)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    Shown s;
+    juce::DocumentWindow window ("roll", juce::Colours::black, 0);
+    window.setContentNonOwned (&s.container, true);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    s.container.replaceNotes ({note (60, 1.0, 2.0), note (62, 2.0, 3.0)});
+    s.container.getRoll().setSelection ({0, 1});
+    auto& button = s.container.getStretchButton();
+    const auto event = VirodadTest::mouseEventOn (button, {10.0f, 8.0f}, juce::ModifierKeys::leftButtonModifier);
+    button.mouseDown (event);
+    button.mouseUp (event);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return DialogTest::lastOpened<StretchDialogContent>() != nullptr; }, 3000));
+    auto* content = DialogTest::lastOpened<StretchDialogContent>();
+    auto& field = content->getFactorField();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }, 3000));
+    EXPECT_EQ (field.getHighlightedRegion(), juce::Range<int> (0, field.getTotalNumChars()));
+    DialogTest::closeAll();
+    window.clearContentComponent();
 }
 
 // The stretch commands need two notes; a stretch keeps each note at least a

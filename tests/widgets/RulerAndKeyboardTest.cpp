@@ -75,6 +75,8 @@ TEST (TimeRuler, StepsAndTexts)
     EXPECT_EQ (Virodad::formatRulerTime (59.999, 1), "1:00.0");
     EXPECT_EQ (Virodad::formatRulerTime (75.5, 1), "1:15.5");
     EXPECT_EQ (Virodad::formatRulerTime (5.0, 9), "0:05.000");
+    // A time before zero keeps its sign even when it rounds to zero.
+    EXPECT_EQ (Virodad::formatRulerTime (-0.001, 2), "-0:00.00");
 
     ThemePalette::resetToDefaultsForTesting();
     const auto image = draw (400, 24, [] (juce::Graphics& g)

@@ -146,8 +146,9 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
             return PanelControlValues::arpSyncedRateText ((int) v);
         return juce::String (juce::roundToInt (v)) + " ms";
     };
-    Virodad::configureSyncButton (*c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
-                                                [this] (double v) { record.tempoSync = v >= 0.5; })
+    // The themed switch, so controller links and the instrument look reach it too.
+    Virodad::configureSyncButton (*c.addInstrumentToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
+                                                          [this] (double v) { record.tempoSync = v >= 0.5; })
                                        .toggle);
     c.addKnob ("Arp Range", 1.0, 4.0, 2.0, " oct", 0, [this] { return record.octaveRange; },
                [this] (double v) { record.octaveRange = juce::jlimit (1, 4, (int) v); });

@@ -375,6 +375,12 @@ void paintPitchLane (juce::Graphics& g, const PitchLaneGeometry& geo, const Pitc
     paintNotes (g, geo, in);
     paintContour (g, geo, in);
     paintNoteLabels (g, geo, in);
+    if (in.splitPreviewX >= 0.0f)
+    {
+        // Under the gutter and the banners, which stay readable.
+        g.setColour (juce::Colours::white.withAlpha (0.75f));
+        g.fillRect (juce::Rectangle<float> (in.splitPreviewX - 0.5f, 0.0f, 1.0f, (float)in.height));
+    }
     if (!in.marquee.isEmpty())
     {
         const auto accent = ThemePalette::instance().accent.primary;

@@ -67,6 +67,7 @@ struct PitchLanePicture
     int draggedNote = -1;                            // note id while a drag runs
     float dragCents = 0.0f;
     juce::Rectangle<float> marquee;
+    float splitPreviewX = -1.0f; // where an Alt-click would split; -1: none
     bool stale = false;
     float progress = -1.0f; // while analysing, 0..1
     juce::Colour waveColour;

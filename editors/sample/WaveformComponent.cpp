@@ -750,13 +750,8 @@ void SampleEditorContainer::WaveformComponent::paintPitch (juce::Graphics& g)
     in.waveColour = waveColour;
     in.width = getWidth();
     in.height = getHeight();
+    in.splitPreviewX = splitPreviewShown ? splitPreviewX : -1.0f;
     paintPitchLane (g, pitchGeometry(), in);
-    if (splitPreviewShown)
-    {
-        // Where an Alt-click would split the note under the pointer.
-        g.setColour (juce::Colours::white.withAlpha (0.75f));
-        g.fillRect (juce::Rectangle<float> (splitPreviewX - 0.5f, 0.0f, 1.0f, (float)getHeight()));
-    }
 }
 
 void SampleEditorContainer::WaveformComponent::updateSplitPreview (juce::Point<float> position,

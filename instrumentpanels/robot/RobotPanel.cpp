@@ -133,17 +133,14 @@ RobotPanel::RobotPanel()
             e->requestPreview (i, true, previewVelocity);
             highlightPhraseRow (i);
         };
-        for (auto* s : {&row.pitch, &row.volume, &row.pan})
+        // The engine takes a row's three values together; each slider hands on its row's.
+        const auto rowValues = [this] (RobotEngine& e, int r, float)
         {
-            s->onValueChange = [this, i] {
-                auto& r = rows[(size_t) i];
-                if (auto* e = liveEngine(); e != nullptr && !refreshing)
-                    e->setRowValues (i, (float) r.pitch.getValue(), (float) r.volume.getValue(), (float) r.pan.getValue());
-                if (!refreshing)
-                    notify();
-            };
-            bindDrag (*s);
-        }
+            const auto& shown = rows[(size_t) r];
+            e.setRowValues (r, (float) shown.pitch.getValue(), (float) shown.volume.getValue(), (float) shown.pan.getValue());
+        };
+        for (auto* s : {&row.pitch, &row.volume, &row.pan})
+            bindRowKnob (*s, i, rowValues);
         row.setTriggerNote (juce::jmin (60 + i, 127));
         row.onTriggerNoteChanged = [this, i] (int note) {
             if (auto* e = liveEngine())
@@ -166,11 +163,25 @@ RobotPanel::RobotPanel()
     updatePlayButtons();
     spinner.setVisible (!phonemesReady && phonemeThreadStarted);
 
-    setupKnob (pitch, pitchLabel, "Pitch", "Pitch", 40, 300, 80, 120, "pitch", "instrument/robot/pitch", "pitch");
-    setupKnob (formant, formantLabel, "Formant Shift", "Formant", 0.5, 1.6, 1.0, 0, {}, "instrument/robot/formant", "formantShift");
-    setupKnob (speed, speedLabel, "Playback Speed", "Speed", 0.25, 4, 1.0, 1.0, {}, "instrument/robot/speed", "speed");
-    setupKnob (reverb, reverbLabel, "Reverb", "Reverb", 0, 1, 0.3, 0, "reverb", "instrument/robot/reverb", "reverb");
-    setupKnob (delay, delayLabel, "Metallic Delay", "Metallic", 0, 1, 0, 0, "delay", "instrument/robot/delay", "delay");
+    setupKnob (pitch, pitchLabel, "Pitch", "Pitch", 40, 300, 80, 120, "pitch", "instrument/robot/pitch");
+    setupKnob (formant, formantLabel, "Formant Shift", "Formant", 0.5, 1.6, 1.0, 0, {}, "instrument/robot/formant");
+    setupKnob (speed, speedLabel, "Playback Speed", "Speed", 0.25, 4, 1.0, 1.0, {}, "instrument/robot/speed");
+    setupKnob (reverb, reverbLabel, "Reverb", "Reverb", 0, 1, 0.3, 0, "reverb", "instrument/robot/reverb");
+    setupKnob (delay, delayLabel, "Metallic Delay", "Metallic", 0, 1, 0, 0, "delay", "instrument/robot/delay");
+    const auto voice = [] (float RobotEngine::VoiceValues::* field)
+    {
+        return [field] (RobotEngine& e, float value)
+        {
+            auto v = e.getVoiceValues();
+            v.*field = value;
+            e.setVoiceValues (v);
+        };
+    };
+    bindEngineKnob (pitch, voice (&RobotEngine::VoiceValues::pitch));
+    bindEngineKnob (formant, voice (&RobotEngine::VoiceValues::formantShift));
+    bindEngineKnob (speed, voice (&RobotEngine::VoiceValues::speed));
+    bindEngineKnob (reverb, voice (&RobotEngine::VoiceValues::reverb));
+    bindEngineKnob (delay, voice (&RobotEngine::VoiceValues::delay));
 
     PanelControls::setupOutputFader (output, -3.0980392, juce::translate ("Output level of the instrument."));
     output.getSlider().parameterId = "volume";
@@ -269,7 +280,7 @@ void RobotPanel::startPhonemeLoading()
 
 void RobotPanel::setupKnob (MappedKnob& knob, juce::Label& label, const juce::String& name, const juce::String& caption,
                             double minimum, double maximum, double defaultValue, double midPoint,
-                            const juce::String& parameterId, const juce::String& controllerId, const char* stateKey)
+                            const juce::String& parameterId, const juce::String& controllerId)
 {
     PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue);
     knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff333336));
@@ -278,25 +289,30 @@ void RobotPanel::setupKnob (MappedKnob& knob, juce::Label& label, const juce::St
         knob.setSkewFactorFromMidPoint (midPoint);
     knob.parameterId = parameterId;
     knob.setControllerTargetId (controllerId);
-    const juce::String key (stateKey);
-    knob.onValueChange = [this, &knob, key] {
+    addAndMakeVisible (knob);
+    label.setText (juce::translate (caption), juce::dontSendNotification);
+}
+
+void RobotPanel::bindEngineKnob (juce::Slider& knob, std::function<void (RobotEngine&, float)> setter)
+{
+    knob.onValueChange = [this, &knob, setter = std::move (setter)] {
         if (auto* e = liveEngine(); e != nullptr && !refreshing)
-        {
-            auto v = e->getVoiceValues();
-            const float value = (float) knob.getValue();
-            if (key == "pitch") v.pitch = value;
-            else if (key == "formantShift") v.formantShift = value;
-            else if (key == "speed") v.speed = value;
-            else if (key == "reverb") v.reverb = value;
-            else v.delay = value;
-            e->setVoiceValues (v);
-        }
+            setter (*e, (float) knob.getValue());
         if (!refreshing)
             notify();
     };
     bindDrag (knob);
-    addAndMakeVisible (knob);
-    label.setText (juce::translate (caption), juce::dontSendNotification);
+}
+
+void RobotPanel::bindRowKnob (juce::Slider& slider, int row, std::function<void (RobotEngine&, int, float)> setter)
+{
+    slider.onValueChange = [this, &slider, row, setter = std::move (setter)] {
+        if (auto* e = liveEngine(); e != nullptr && !refreshing && row >= 0 && row < 8)
+            setter (*e, row, (float) slider.getValue());
+        if (!refreshing)
+            notify();
+    };
+    bindDrag (slider);
 }
 
 void RobotPanel::bindDrag (juce::Slider& slider)

@@ -68,7 +68,10 @@ private:
 
     void setupKnob (MappedKnob& knob, juce::Label& label, const juce::String& name, const juce::String& caption,
                     double minimum, double maximum, double defaultValue, double midPoint, const juce::String& parameterId,
-                    const juce::String& controllerId, const char* stateKey);
+                    const juce::String& controllerId);
+    // A control's edits go to the engine while it is live, then notify (once per drag).
+    void bindEngineKnob (juce::Slider& knob, std::function<void (RobotEngine&, float)> setter);
+    void bindRowKnob (juce::Slider& slider, int row, std::function<void (RobotEngine&, int, float)> setter);
     void bindDrag (juce::Slider& slider);
     void writeState (const juce::String& key, const juce::var& value);
     void notify();

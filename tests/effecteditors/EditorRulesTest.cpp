@@ -767,6 +767,29 @@ TEST_F (EditorRules, AChosenArpPatternBringsItsOwnDivisionSynced)
     EXPECT_GE (published, 4);
 }
 
+// The arpeggiator's Sync is the themed switch: a controller link turns it on
+// and off like a click, and the rate knob changes mode with it.
+TEST_F (EditorRules, TheArpSyncSwitchIsThemedAndAControllerFlipsIt)
+{
+    ArpeggiatorMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& c = e.getControls();
+    auto* sync = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (c.find ("Sync")->toggle.get());
+    ASSERT_NE (sync, nullptr);
+    EXPECT_EQ (sync->getButtonText(), "Sync");
+    std::vector<juce::var> sent;
+    e.onStateChanged = [&sent] (const juce::var& v) { sent.push_back (v); };
+    for (const bool on : {false, true})
+    {
+        sync->setValueFromMapping (on ? 1.0 : 0.0, on ? 1.0 : 0.0, true);
+        ASSERT_FALSE (sent.empty()) << on;
+        EXPECT_EQ ((bool) sent.back()["tempoSync"], on);
+        EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getMaximum(), on ? 7.0 : 1000.0) << on;
+        EXPECT_EQ (c.find ("Arp Rate")->knob->getTextFromValue (c.find ("Arp Rate")->knob->getValue()), on ? "1/8" : "150 ms");
+    }
+    EditorTest::saveShot (e, "arp_sync");
+}
+
 juce::Button* buttonNamed (juce::Component& root, const juce::String& text)
 {
     for (auto* child : root.getChildren())

@@ -426,6 +426,35 @@ TEST (SamplePitchLane, AltOverANoteShowsWhereAClickWouldSplitIt)
     EXPECT_EQ (paintedColumn (over.x), without);
 }
 
+// The key gutter is drawn over the split line: a note scrolled under the
+// gutter keeps its key labels readable while Alt is held over it.
+TEST (SamplePitchLane, TheSplitLineRunsUnderTheKeyGutter)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    auto& v = f.view();
+    v.setVisibleRange (0.3, 1.3); // the first note now starts left of the view
+    const juce::Point<float> inGutter (32.0f, f.centreOf (0).y), rightOfIt (92.0f, f.centreOf (0).y);
+    ASSERT_EQ (v.pitchGeometry().noteAt (v.getPitchLaneNotes(), inGutter), 0);
+    const auto redAt = [&] (int x)
+    {
+        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            v.paintEntireComponent (g, false);
+        }
+        return (int)image.getPixelAt (x, 2).getRed(); // above the note boxes
+    };
+    const int gutterBefore = redAt (32), laneBefore = redAt (92);
+    v.mouseMove (mouseEventOn (v, inGutter, juce::ModifierKeys::altModifier));
+    ASSERT_TRUE (v.isSplitPreviewShown());
+    EXPECT_LE (std::abs (redAt (32) - gutterBefore), 8) << "the gutter covers the line";
+    v.mouseMove (mouseEventOn (v, rightOfIt, juce::ModifierKeys::altModifier));
+    ASSERT_TRUE (v.isSplitPreviewShown());
+    EXPECT_GT (redAt (92) - laneBefore, 60) << "over the rows the line is plain";
+    v.mouseExit (mouseEventOn (v, {-5.0f, -5.0f}));
+}
+
 TEST (SamplePitchLane, AnAltPressHidesTheSplitLineAtOnce)
 {
     LaneFixture f;

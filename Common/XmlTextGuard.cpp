@@ -24,9 +24,16 @@ std::vector<std::size_t> endsOf (const char* begin, const char* end, const char*
 {
     std::vector<std::size_t> ends;
     const auto n = std::strlen (closing);
+    // From one candidate first character to the next: a compare at every byte
+    // cost more than the parse this check guards.
     for (const auto* p = begin; (size_t) (end - p) >= n; ++p)
+    {
+        p = static_cast<const char*> (std::memchr (p, closing[0], (size_t) (end - p) - n + 1));
+        if (p == nullptr)
+            break;
         if (std::memcmp (p, closing, n) == 0)
             ends.push_back ((size_t) (p - begin) + n);
+    }
     return ends;
 }
 

@@ -1,6 +1,7 @@
 #include "store/HarmonyLists.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 namespace Virodad
@@ -71,11 +72,29 @@ std::vector<HarmonyChordEvent> normalizeHarmonyChordEvents (std::vector<HarmonyC
         result.push_back (std::move (e));
     }
 
+    // Fresh ids come from above the largest. A file may hold the largest id
+    // there is: past it, the lowest id no chord holds is taken instead.
+    std::unordered_set<juce::int64> held;
+    for (const auto& e : result)
+        if (e.id >= 1)
+            held.insert (e.id);
+    juce::int64 lowestFree = 1;
+    const auto freshId = [&]
+    {
+        if (largestId < std::numeric_limits<juce::int64>::max())
+            return ++largestId;
+        while (held.count (lowestFree) != 0)
+            ++lowestFree;
+        return lowestFree;
+    };
     std::unordered_set<juce::int64> used;
     for (auto& e : result)
     {
         if (e.id < 1 || used.count (e.id) != 0)
-            e.id = ++largestId;
+        {
+            e.id = freshId();
+            held.insert (e.id);
+        }
         used.insert (e.id);
     }
     return result;

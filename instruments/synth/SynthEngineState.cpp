@@ -247,7 +247,7 @@ void SynthEngine::setState (const juce::var& state)
     const auto& polarities = state["modPolarity"];
     for (int r = 0; r < SynthModMatrix::rows; ++r)
         for (int c = 0; c < SynthModMatrix::columns; ++c)
-            matrix.polarity[r][c] = (std::int32_t)std::clamp ((int)cellNumber (polarities, r, c), 0, 2);
+            matrix.polarity[r][c] = (std::int32_t)std::clamp (cellNumber (polarities, r, c), 0.0, 2.0);
 
     presetName.set (Virodad::readJsonString (state, "presetName", {}));
 }

@@ -76,7 +76,7 @@ juce::var compare (const juce::var& params)
         return makeControlError ("INVALID_PARAM", "path must not contain \"..\"");
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto result = compareImageWithGolden (cwd.getChildFile (path), cwd.getChildFile (golden),
-                                           static_cast<int> (readControlParamDouble (params, "channelTolerance", 8.0)),
+                                           readLooseInt (params, "channelTolerance", 8),
                                            readControlParamDouble (params, "maxDiffPixelPct", 0.1));
     return makeControlResult (imageComparisonToVar (result));
 }

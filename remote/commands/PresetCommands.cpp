@@ -115,7 +115,7 @@ juce::var loadTrackPreset (ControlCommandHost& host, const juce::var& params)
 // A negative "trackIndex" (the default) means the selected track.
 int presetTrackIndex (ControlCommandHost& host, const juce::var& params)
 {
-    auto index = static_cast<int> (readControlParamDouble (params, "trackIndex", -1.0));
+    auto index = readLooseInt (params, "trackIndex", -1);
     if (index < 0)
         index = host.getSelectedTrackIndex();
     return index;
@@ -145,7 +145,7 @@ juce::var setPreset (ControlCommandHost& host, const juce::var& params)
     const auto index = presetTrackIndex (host, params);
     if (! trackInRange (host, index))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
-    const auto presetIndex = static_cast<int> (readControlParamDouble (params, "presetIndex", -1.0));
+    const auto presetIndex = readLooseInt (params, "presetIndex", -1);
     if (presetIndex < 0)
         return makeControlError ("INVALID_PARAM", "presetIndex is required");
     if (! host.hasEngineTrack (index))

@@ -91,15 +91,15 @@ void addTrackQueryCommands (ControlCommandExecutor& executor)
         double given = 0.0;
         if (! readStrictNumber (call.params, "trackIndex", given))
             return makeControlError ("INVALID_PARAM", "trackIndex is required");
-        const auto index = static_cast<int> (given);
-        if (index == -1 && given == -1.0)
+        if (given == -1.0)
         {
             host.focusMasterStrip();
             return makeControlResult();
         }
-        if (given < 0.0 || index >= static_cast<int> (store.getState().tracks.size()))
+        // Judged as the number it is: a cast of one past the int range is undefined.
+        if (given < 0.0 || given >= static_cast<double> (store.getState().tracks.size()))
             return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
-        host.selectTrack (index);
+        host.selectTrack (static_cast<int> (given));
         return makeControlResult();
     });
 

@@ -6,6 +6,7 @@
 #include "remote/commands/AutomationCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/TimelineCommands.h"
+#include "remote/commands/TrackQueryCommands.h"
 #include "remote/commands/TransportCommands.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,47 @@ TEST (OutsideNumbersCommands, NumbersNoTimelineHoldsAreRefusedAndChangeNothing)
     EXPECT_EQ (host.movedTo, 1048576.0);
     EXPECT_EQ (host.store.getState().project.loopEndBeat, 1048576.0);
     EXPECT_EQ (host.store.getState().project.bpm, 300.0);
+}
+
+// A track index past the int range is out of range, never a cast that wraps to
+// some other track.
+TEST (OutsideNumbersCommands, TrackIndicesPastTheIntRangeAreOutOfRange)
+{
+    struct SelectHost : TestHost
+    {
+        SelectHost() { addTrackQueryCommands (executor); }
+        void selectTrack (int trackIndex) override { selected.push_back (trackIndex); }
+        void focusMasterStrip() override { ++masterFocusings; }
+        std::vector<int> selected;
+        int masterFocusings = 0;
+    };
+    struct Case
+    {
+        const char* params;
+        const char* code; // empty: taken
+        std::vector<int> selected;
+    };
+    const Case cases[] {
+        {R"({"trackIndex": 3e9})", "INVALID_TRACK", {}},
+        {R"({"trackIndex": -3e9})", "INVALID_TRACK", {}},
+        {R"({"trackIndex": 1e300})", "INVALID_TRACK", {}},
+        {R"({"trackIndex": 10000000000})", "INVALID_TRACK", {}},
+        {R"({"trackIndex": 3})", "INVALID_TRACK", {}},
+        {R"({"trackIndex": 2.5})", "", {2}},
+        {R"({"trackIndex": 0})", "", {0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.params);
+        SelectHost host;
+        const auto reply = host.executor.execute ("track.select", parse (c.params));
+        EXPECT_EQ (codeOf (reply), juce::String (c.code));
+        EXPECT_EQ (host.selected, c.selected);
+        EXPECT_EQ (host.masterFocusings, 0);
+    }
+    SelectHost host;
+    EXPECT_TRUE (static_cast<bool> (host.executor.execute ("track.select", parse (R"({"trackIndex": -1})"))["ok"]));
+    EXPECT_EQ (host.masterFocusings, 1);
 }
 } // namespace
 } // namespace Virodad

@@ -271,10 +271,15 @@ TEST (InstrumentPresetCommands, SetChecksTrackThenIndexThenEngineTrack)
         {R"({"trackIndex": 0, "presetIndex": -1})", "INVALID_PARAM", "presetIndex is required"},
         {R"({"trackIndex": 0})", "INVALID_PARAM", "presetIndex is required"},
         {R"({"trackIndex": 1, "presetIndex": 2})", "INVALID_TRACK", "Track not found"},
+        // Past any int: out of range, not the selected track.
+        {R"({"trackIndex": 1e10, "presetIndex": 2})", "INVALID_TRACK", "trackIndex is out of range"},
+        {R"({"trackIndex": 10000000000, "presetIndex": 2})", "INVALID_TRACK", "trackIndex is out of range"},
     };
     for (const auto& c : cases)
     {
         PresetHost host;
+        // A selected track exists: an index read wrongly as negative would pick it.
+        host.lastFocusedTrackIndex = 0;
         const auto reply = host.run ("plugin.preset.set", c.params);
         EXPECT_EQ (codeOf (reply), c.code) << c.params;
         EXPECT_EQ (messageOf (reply), c.message) << c.params;
@@ -289,7 +294,10 @@ TEST (InstrumentPresetCommands, SetChecksTrackThenIndexThenEngineTrack)
     // Past the end: success, nothing changes.
     EXPECT_FALSE (isControlError (host.run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 99})")));
     EXPECT_EQ (host.program, 2);
-    EXPECT_EQ (host.published.size(), 2);
+    // Past any int: past the end too, not a missing index.
+    EXPECT_FALSE (isControlError (host.run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 3e9})")));
+    EXPECT_EQ (host.program, 2);
+    EXPECT_EQ (host.published.size(), 3);
 }
 } // namespace
 } // namespace Virodad

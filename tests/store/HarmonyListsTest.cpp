@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using Virodad::HarmonyChordEvent;
@@ -56,6 +58,13 @@ TEST (HarmonyLists, ChordNormalisation)
          {chord (0, 0, 1), chord (5, 1, 1), chord (5, 2, 1), chord (-3, 3, 1)},
          {chord (6, 0, 1), chord (5, 1, 1), chord (7, 2, 1), chord (8, 3, 1)}},
         {"a dropped chord's id still counts as the largest", {chord (9, 0, 0), chord (0, 1, 1)}, {chord (10, 1, 1)}},
+        {"past the largest id there is, the lowest free ids",
+         {chord (std::numeric_limits<juce::int64>::max(), 0, 1), chord (0, 1, 1), chord (1, 2, 1), chord (0, 3, 1)},
+         {chord (std::numeric_limits<juce::int64>::max(), 0, 1), chord (2, 1, 1), chord (1, 2, 1), chord (3, 3, 1)}},
+        {"up to the largest id there is, then the lowest free",
+         {chord (std::numeric_limits<juce::int64>::max() - 1, 0, 1), chord (0, 1, 1), chord (0, 2, 1)},
+         {chord (std::numeric_limits<juce::int64>::max() - 1, 0, 1), chord (std::numeric_limits<juce::int64>::max(), 1, 1),
+          chord (1, 2, 1)}},
     };
 
     for (const auto& c : cases)

@@ -96,6 +96,15 @@ TEST (SynthEngineState, OlderAndDamagedStatesAsATable)
              EXPECT_EQ (e.matrix.polarity[0][0], 2);
              EXPECT_EQ (e.matrix.polarity[0][1], 1);
          }},
+        // Stored polarities far outside an int clamp to the ends instead of overflowing the cast.
+        {R"({"modPolarity":[[1e10,-3e9,"9e99",1.7]]})",
+         [] (const SynthEngine& e)
+         {
+             EXPECT_EQ (e.matrix.polarity[0][0], 2);
+             EXPECT_EQ (e.matrix.polarity[0][1], 0);
+             EXPECT_EQ (e.matrix.polarity[0][2], 2);
+             EXPECT_EQ (e.matrix.polarity[0][3], 1);
+         }},
     };
     for (const auto& c : cases)
     {

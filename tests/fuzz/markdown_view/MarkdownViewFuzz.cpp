@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (const auto& link : styled.links)
         VirodadFuzz::check (link.start >= 0 && link.start < link.end && link.end <= length, "a link inside the text");
     for (const auto& link : styled.links)
-        VirodadFuzz::check (Virodad::MarkdownText::isOpenableLink (link.url), "only https links are kept");
+        // A written link to anything but an openable address is dropped; an autolink shows its own text
+        // (the click opens only openable ones).
+        VirodadFuzz::check (Virodad::MarkdownText::isOpenableLink (link.url)
+                                || styled.text.getText().substring (link.start, link.end) == link.url,
+                            "only openable links and autolinks are kept");
     juce::TextLayout layout;
     layout.createLayout (styled.text, (float) width);
     VirodadFuzz::check (std::isfinite (layout.getHeight()) && layout.getHeight() >= 0.0f, "a finite height");

@@ -727,6 +727,12 @@ public:
     std::function<void (const juce::MidiBuffer&)> midiOutput;
     std::function<void (const juce::String&, const juce::MidiBuffer&)> midiOutCallback;
     void drainMidiOutRing (int maxEvents);
+    // Audio thread, the ring's one writer: false (and counted as dropped) when
+    // 4096 events are unread.
+    bool pushMidiOutEvent (const Virodad::MidiOutEvent& event) noexcept;
+    // A track's queued MIDI into the ring in order, its overflow counted as
+    // dropped; the scratch's list is empty afterwards.
+    void flushScratchMidiOut (TrackRenderScratch& scratch) noexcept;
 
     // Per-track render state and counters, by slot.
     const TrackRenderState& getTrackRenderState (int index) const noexcept;

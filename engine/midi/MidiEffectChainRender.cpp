@@ -77,7 +77,7 @@ void deliverRouterOutputs (MidiRouterMidiProcessor& router, int sourceTrack, con
         if (destination->type == MidiRouterState::Output::device)
         {
             if (outbox.deviceOut != nullptr)
-                outbox.deviceOut->queueNamed (destination->targetId.toRawUTF8(), message, event.samplePosition);
+                outbox.deviceOut->queueMidiOutEvent (destination->targetId.toRawUTF8(), message, event.samplePosition);
             continue;
         }
 

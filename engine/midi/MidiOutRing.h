@@ -32,13 +32,16 @@ class MidiOutSink
 {
 public:
     virtual ~MidiOutSink() = default;
-    virtual void queue (const juce::MidiMessage& message, int sampleOffset) noexcept = 0;
+    // deviceName (UTF-8) names a MIDI output device; null is the engine's MIDI
+    // output. False when the event cannot be formed or there is no room.
+    virtual bool queueMidiOutEvent (const char* deviceName, const juce::MidiMessage& message,
+                                    int sampleOffset) noexcept = 0;
 
     // Every message of the buffer, at its sample, without a device name.
-    void queueBuffer (const juce::MidiBuffer& buffer) noexcept
+    void queueMidiBufferOut (const juce::MidiBuffer& buffer) noexcept
     {
         for (const auto metadata : buffer)
-            queue (metadata.getMessage(), metadata.samplePosition);
+            queueMidiOutEvent (nullptr, metadata.getMessage(), metadata.samplePosition);
     }
 };
 

@@ -41,7 +41,7 @@ struct ScratchMidiOut final : BeatsEngine::DeviceMidiOut
     void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
     {
         if (scratch != nullptr)
-            scratch->queueNamed (device, message, offset);
+            scratch->queueMidiOutEvent (device, message, offset);
     }
 
     void sendToTrack (const char* uid, const juce::MidiMessage& message, int offset) noexcept override

@@ -132,6 +132,20 @@ void HostAudioProcessor::moveTrack (int from, int to, bool republish)
         publishEngineGraph();
 }
 
+bool HostAudioProcessor::pushMidiOutEvent (const Virodad::MidiOutEvent& event) noexcept
+{
+    return midiOutRing.push (event);
+}
+
+void HostAudioProcessor::flushScratchMidiOut (TrackRenderScratch& scratch) noexcept
+{
+    for (int i = 0; i < scratch.midiOutCount; ++i)
+        pushMidiOutEvent (scratch.midiOutEvents[(size_t)i]);
+    if (scratch.midiOutDropped > 0)
+        midiOutRing.countDropped (scratch.midiOutDropped);
+    scratch.midiOutCount = scratch.midiOutDropped = 0;
+}
+
 void HostAudioProcessor::drainMidiOutRing (int maxEvents)
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::drainMidiOutRing");

@@ -146,7 +146,7 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
 
         if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr
             && !slot->crashed && slot->hostedPlugin->producesMidi())
-            run.midiOut->queueBuffer (*run.slotMidi);
+            run.midiOut->queueMidiBufferOut (*run.slotMidi);
 
         if (run.loopWrapInSegment && run.loopWrapOffset >= 0 && run.loopWrapOffset < n)
         {

@@ -199,7 +199,7 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
             }
 
             if (hosted->producesMidi())
-                scratch.queueBuffer (scratch.instrumentMidiCopy);
+                scratch.queueMidiBufferOut (scratch.instrumentMidiCopy);
         }
         else
         {

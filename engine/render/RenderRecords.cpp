@@ -58,20 +58,17 @@ void resizeRenderScratchSets (RenderScratchPool& pool, int outputs, int block, i
     pool.geometry = {outputs, block, wide};
 }
 
-void TrackRenderScratch::queue (const juce::MidiMessage& message, int sampleOffset) noexcept
-{
-    queueNamed (nullptr, message, sampleOffset);
-}
-
-void TrackRenderScratch::queueNamed (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept
+bool TrackRenderScratch::queueMidiOutEvent (const char* deviceName, const juce::MidiMessage& message,
+                                            int sampleOffset) noexcept
 {
     if (midiOutCount >= (int32_t)midiOutEvents.size()
         || !Virodad::fillMidiOutEvent (midiOutEvents[(size_t)midiOutCount], deviceName, message, sampleOffset))
     {
         ++midiOutDropped;
-        return;
+        return false;
     }
     ++midiOutCount;
+    return true;
 }
 
 void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept

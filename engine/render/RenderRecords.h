@@ -108,9 +108,9 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     // serial post-pass (a worker never writes the ring).
     std::vector<Virodad::MidiOutEvent> midiOutEvents; // 256, sized on preparation
     int32_t midiOutCount = 0, midiOutDropped = 0;
-    void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override;
-    // The same for a MIDI output device named by deviceName (UTF-8).
-    void queueNamed (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept;
+    // Takes the next of the 256 entries; a full list counts an overflow.
+    bool queueMidiOutEvent (const char* deviceName, const juce::MidiMessage& message,
+                            int sampleOffset) noexcept override;
 
     juce::MidiBuffer instrumentMidi, midiEffectMidi, instrumentMidiCopy, effectChainMidi, spareMidi;
     juce::MidiBuffer mergedMidi; // the segment's clip notes merged into instrumentMidi

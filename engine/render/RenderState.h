@@ -123,9 +123,10 @@ struct HostAudioProcessor::RenderState
     struct RingSink : Virodad::MidiOutSink
     {
         explicit RingSink (Virodad::MidiOutRing& r) : ring (r) {}
-        void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override
+        bool queueMidiOutEvent (const char* deviceName, const juce::MidiMessage& message,
+                                int sampleOffset) noexcept override
         {
-            Virodad::queueMidiOut (ring, nullptr, message, sampleOffset);
+            return Virodad::queueMidiOut (ring, deviceName, message, sampleOffset);
         }
         Virodad::MidiOutRing& ring;
     };

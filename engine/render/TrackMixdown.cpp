@@ -284,13 +284,7 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
 
     // MIDI the track sent out reaches the ring here, on the stage owner's thread.
     if (auto* scratch = result.scratch)
-    {
-        for (int i = 0; i < scratch->midiOutCount; ++i)
-            midiOutRing.push (scratch->midiOutEvents[(size_t)i]);
-        if (scratch->midiOutDropped > 0)
-            midiOutRing.countDropped (scratch->midiOutDropped);
-        scratch->midiOutCount = scratch->midiOutDropped = 0;
-    }
+        flushScratchMidiOut (*scratch);
 
     // The track buffer's plain adds may be gathered to run after the stage;
     // anything else mixed in runs those gathered so far first, so every

@@ -609,6 +609,57 @@ TEST_F (RenderFixture, HostedMasterEffectMidiFillsTheRingAndTheRestIsDropped)
     EXPECT_EQ (engine.midiOutRing.unread(), 4096 - 512);
 }
 
+TEST_F (RenderFixture, HostedTrackEffectMidiKeepsTheFirst256AndCountsTheOverflowAsDropped)
+{
+    dcTrack (0);
+    auto* slot = new EffectSlot();
+    auto* spewer = new MidiSpewer();
+    spewer->count = 300;
+    slot->hostedPlugin = spewer;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.getTrack (0)->effectSlots.add (slot);
+        slot->prepare (rate, block);
+    }
+    engine.getTrack (0)->publishEffectChain();
+
+    build.play();
+    renderBlocks (engine, 1);
+    EXPECT_EQ (engine.midiOutRing.unread(), 256);
+    // The effect passes on the track's own note-on besides its 300.
+    EXPECT_EQ (engine.midiOutRing.getDropped(), 301 - 256);
+}
+
+TEST (MidiOutRing, AScratchTakes256EventsAndTheFlushEmptiesItIntoTheRing)
+{
+    HostAudioProcessor engine;
+    TrackRenderScratch scratch;
+    scratch.resize (2, 64, 2);
+    const auto note = juce::MidiMessage::noteOn (1, 60, (juce::uint8)90);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE (scratch.queueMidiOutEvent (i % 2 == 0 ? nullptr : "Synth", note, i % 64)) << i;
+    EXPECT_FALSE (scratch.queueMidiOutEvent (nullptr, note, 0)) << "the list is full";
+    const juce::uint8 big[100] = {0xf0};
+    EXPECT_FALSE (scratch.queueMidiOutEvent (nullptr, juce::MidiMessage (big, 100), 0)) << "too long to form";
+    EXPECT_EQ (scratch.midiOutCount, 256);
+    EXPECT_EQ (scratch.midiOutDropped, 2);
+
+    engine.flushScratchMidiOut (scratch);
+    EXPECT_EQ (scratch.midiOutCount, 0);
+    EXPECT_EQ (scratch.midiOutDropped, 0);
+    EXPECT_EQ (engine.midiOutRing.unread(), 256);
+    EXPECT_EQ (engine.midiOutRing.getDropped(), 2);
+
+    // The ring's 4096 entries: what does not fit is dropped, not written.
+    Virodad::MidiOutEvent event;
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, nullptr, note, 0));
+    for (int i = 256; i < Virodad::MidiOutRing::capacity; ++i)
+        ASSERT_TRUE (engine.pushMidiOutEvent (event)) << i;
+    EXPECT_FALSE (engine.pushMidiOutEvent (event));
+    EXPECT_EQ (engine.midiOutRing.unread(), Virodad::MidiOutRing::capacity);
+    EXPECT_EQ (engine.midiOutRing.getDropped(), 3);
+}
+
 TEST (MidiOutRing, EventsKeepTheirDeviceNameAndOrder)
 {
     Virodad::MidiOutRing ring;

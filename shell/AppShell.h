@@ -407,9 +407,11 @@ public:
     void checkCloudSessionExpiry();
     // A cloud library sample as a local file; onReady runs later, not on failure.
     void ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady);
-    // Help documents rendered from their embedded Markdown.
+    // Help documents rendered from their embedded Markdown; a non-empty
+    // actionText adds a button that calls onAction.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
-                                              const juce::String& subtitle, const juce::String& markdown, bool resizable);
+                                              const juce::String& subtitle, const juce::String& markdown, bool resizable,
+                                              const juce::String& actionText = {}, std::function<void()> onAction = {});
     void showAboutDialog();
     void showThirdPartyLicensesDialog();
     void showUserManualDialog();

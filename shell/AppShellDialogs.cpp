@@ -182,9 +182,11 @@ void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
 
 juce::DialogWindow* AppShell::showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
                                                    const juce::String& subtitle, const juce::String& markdown,
-                                                   bool resizable)
+                                                   bool resizable, const juce::String& actionText,
+                                                   std::function<void()> onAction)
 {
-    auto* window = launchDialog (std::make_unique<Virodad::MarkdownDocumentDialogContent> (title, subtitle, markdown),
+    auto* window = launchDialog (std::make_unique<Virodad::MarkdownDocumentDialogContent> (title, subtitle, markdown,
+                                                                                           actionText, std::move (onAction)),
                                  windowTitle, resizable, this);
     if (window != nullptr && resizable)
         window->setResizeLimits (560, 420, 1800, 1400);

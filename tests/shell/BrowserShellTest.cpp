@@ -244,6 +244,40 @@ TEST_F (BrowserShellTest, TheAboutTextNamesTheLicencesItemAsTheHelpMenuDoes)
     EXPECT_FALSE (text.contains ("Open-Source Licences")) << text;
 }
 
+// A document may carry one action button; pressing it runs the caller's action
+// and leaves the document open. Without an action there is no button.
+TEST_F (BrowserShellTest, ADocumentsActionButtonRunsItsAction)
+{
+    const auto buttonsOf = [] (juce::Component& content)
+    {
+        std::vector<juce::TextButton*> out;
+        for (auto* child : content.getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->isVisible())
+                out.push_back (b);
+        return out;
+    };
+
+    int presses = 0;
+    std::unique_ptr<juce::DialogWindow> window (
+        shell->showMarkdownDocument ("Release Notes", "What is new", "Version 2", "# New\n\nMore.\n", true,
+                                     "Open Folder", [&presses] { ++presses; }));
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Release Notes");
+    auto* content = window->getContentComponent();
+    ASSERT_NE (content, nullptr);
+    const auto buttons = buttonsOf (*content);
+    ASSERT_EQ (buttons.size(), 1u);
+    EXPECT_EQ (buttons[0]->getButtonText(), "Open Folder");
+    EXPECT_GT (buttons[0]->getWidth(), 0);
+    buttons[0]->triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return presses == 1; }, 2000));
+    EXPECT_TRUE (window->isVisible());
+
+    std::unique_ptr<juce::DialogWindow> plain (shell->showMarkdownDocument ("Plain", "Plain", {}, "text", false));
+    ASSERT_NE (plain, nullptr);
+    EXPECT_TRUE (buttonsOf (*plain->getContentComponent()).empty());
+}
+
 // File > Export to audio: once the file is written its report comes up (not
 // the status line, where a path is cut off) and the export's window closes.
 TEST_F (BrowserShellTest, AFinishedAudioExportReportsItsFileAndClosesItsWindow)

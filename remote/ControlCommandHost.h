@@ -218,7 +218,7 @@ struct DrumRowFacts
 struct DrumRowListing
 {
     std::vector<DrumRowFacts> rows; // in row order
-    juce::String kitName;           // empty: no active kit entry
+    std::optional<juce::String> kitName; // none: no active kit entry (an active one may be unnamed)
 };
 
 // The signed-in cloud account as the shell holds it; an empty token is signed out.

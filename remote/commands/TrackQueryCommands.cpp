@@ -72,7 +72,7 @@ void addTrackQueryCommands (ControlCommandExecutor& executor)
         auto* data = new juce::DynamicObject();
         data->setProperty ("trackIndex", index);
         data->setProperty ("drumTracks", rows);
-        data->setProperty ("kitName", listing->kitName.isEmpty() ? juce::String ("(none)") : listing->kitName);
+        data->setProperty ("kitName", listing->kitName.value_or ("(none)"));
         return makeControlResult (juce::var (data));
     });
 

@@ -134,6 +134,27 @@ TEST_F (ControlMethodsReached, EveryDocumentedMethodIsAnswered)
     EXPECT_TRUE (unanswered.isEmpty()) << unanswered.joinIntoString (", ");
 }
 
+// An active kit without a name reads as its empty name; only a drum engine
+// with no active kit at all reads "(none)".
+TEST_F (ControlMethodsReached, TheDrumQueryTellsAnUnnamedKitFromNoKit)
+{
+    openThreeTrackProject();
+    auto* kit = dynamic_cast<KitBeatsEngine*> (engine.getTrack (1)->beatsEngine);
+    ASSERT_NE (kit, nullptr);
+    const auto kitName = [this] { return run ("beats.getDrumTracks", R"({"trackIndex": 1})")["data"]["kitName"]; };
+
+    DrumKitEntry unnamed;
+    unnamed.drumNames.add ("Kick");
+    kit->setKitList ({unnamed});
+    kit->loadKit (0);
+    ASSERT_NE (kit->getActiveKitEntry(), nullptr);
+    EXPECT_EQ (kitName(), juce::var (juce::String()));
+
+    kit->setKitList ({});
+    ASSERT_EQ (kit->getActiveKitEntry(), nullptr);
+    EXPECT_EQ (kitName(), juce::var ("(none)"));
+}
+
 TEST_F (ControlMethodsReached, TrackQueriesSelectionAndMasterReachTheWindow)
 {
     openThreeTrackProject();

@@ -31,7 +31,9 @@ int ModulatableSlotComponent::modStripWidth() const
 
 bool ModulatableSlotComponent::handleModulatorMouseDown (const juce::MouseEvent& e, int x0)
 {
-    if (refuseStripPresses || stripBusy || modulatorPanel == nullptr || !modulatorPanel->isExpanded())
+    // A right press goes on to the slot's menu; a folded panel shows no tiles.
+    if (e.mods.isRightButtonDown() || collapsed || refuseStripPresses || stripBusy || modulatorPanel == nullptr
+        || !modulatorPanel->isExpanded())
         return false;
     const auto bounds = getLocalBounds();
     const int slot = modulatorPanel->hitTestSlots (e.getPosition(), bounds, x0);

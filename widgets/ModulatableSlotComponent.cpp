@@ -67,7 +67,10 @@ bool ModulatableSlotComponent::handleModulatorWheel (const juce::MouseEvent& e, 
 
 bool ModulatableSlotComponent::forwardMouseMoveToModStrip (const juce::MouseEvent& e, int x0)
 {
-    if (modulatorPanel == nullptr || !modulatorPanel->updateHover (e.getPosition(), getLocalBounds(), x0))
+    if (modulatorPanel == nullptr)
+        return false;
+    // A folded panel shows no tiles: nothing there can be hovered.
+    if (collapsed ? !modulatorPanel->clearHover() : !modulatorPanel->updateHover (e.getPosition(), getLocalBounds(), x0))
         return false;
     repaint();
     return true;

@@ -340,3 +340,22 @@ TEST (ModulatorColumn, OnlyAPlainPressOnAnUnfoldedPanelReachesTheTiles)
         EXPECT_EQ (host.strip.getOpenSlot() == 0, c.taken) << c.name;
     }
 }
+
+// Hovering a tile marks it only while the panel is unfolded; folding clears the mark at the next move.
+TEST (ModulatorColumn, AFoldedPanelHoversNoTile)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    StripHost host;
+    host.open (0, Oscillator);
+    ModulatableSlotComponent slot;
+    slot.setSize (host.getWidth(), host.getHeight());
+    slot.modulatorPanel = &host.strip;
+    const auto tile = Virodad::Rack::modulatorSlotBounds (slot.getLocalBounds(), 0, 0, 0).getCentre().toFloat();
+
+    slot.forwardMouseMoveToModStrip (VirodadTest::mouseEventOn (slot, tile));
+    EXPECT_EQ (host.strip.getHoverSlot(), 0);
+    slot.collapsed = true;
+    slot.forwardMouseMoveToModStrip (VirodadTest::mouseEventOn (slot, tile));
+    EXPECT_EQ (host.strip.getHoverSlot(), -1);
+}

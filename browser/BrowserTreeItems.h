@@ -99,6 +99,7 @@ public:
     explicit BrowserRootItem (BrowserPanel* owner) : owner (owner) {}
     bool mightContainSubItems() override { return true; }
     juce::String getUniqueName() const override { return "browser-root"; }
+    int getItemHeight() const override { return 0; } // never shown
     void itemOpennessChanged (bool isNowOpen) override;
     void rebuildChildren();
 

@@ -42,6 +42,7 @@ DeviceRootItem::DeviceRootItem (BrowserPanel* o, const DeviceKind& k, std::vecto
     : StarredToggleTreeItem (o), kind (k), entries (std::move (list))
 {
     setStarKey (kind.rootStarKey);
+    setDrawsInLeftMargin (true);
 }
 
 EffectsRootItem::EffectsRootItem (BrowserPanel* o, std::vector<DeviceEntry> list)

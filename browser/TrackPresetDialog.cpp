@@ -410,7 +410,7 @@ void TrackPresetDialog::clickPresetRow (int row, int x, int rowWidth)
 {
     if (!TrackPresetPicker::favouritesAvailable() || row < 0 || row >= (int) rows.size())
         return;
-    const auto star = BrowserPanel::starSquare (rowWidth, presetRowHeight);
+    const auto star = Browser::starArea (rowWidth, presetRowHeight);
     if (x < star.getX() - 4)
         return;
     const auto path = entries[(size_t) rows[(size_t) row]].file.getFullPathName();
@@ -578,7 +578,7 @@ void TrackPresetDialog::paintPresetRow (juce::Graphics& g, int row, int w, int h
     juce::Rectangle<int> text (10, 0, w - 20, h);
     if (TrackPresetPicker::favouritesAvailable())
     {
-        const auto star = BrowserPanel::starSquare (w, h);
+        const auto star = Browser::starArea (w, h);
         const bool starred = isFavourite (entry);
         g.setColour (starred ? p.accent.primary.brighter (0.15f) : p.text.muted.withAlpha (0.45f));
         drawStarIcon (g, star, starred);

@@ -15,7 +15,6 @@
 #include "shell/ops/MidiFileImport.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
-#include "shell/state/DialogOps.h"
 
 void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
 {
@@ -43,7 +42,8 @@ void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
         if (safe != nullptr)
             safe->showStatusMessage (line, 3000);
     };
-    // A MIDI file dropped on the roll replaces the shown clip's notes and names it.
+    // A MIDI file dropped on the roll replaces the shown clip's notes and names it;
+    // a file that cannot be read, or holds no notes, leaves the clip as it was.
     shell.pianoRoll.onMidiFileDropped = [&shell] (juce::int64 id, const juce::File& file)
     {
         if (shell.store.getState().findContent (id) == nullptr)
@@ -51,18 +51,10 @@ void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
         Virodad::MidiReadFailure failure;
         const auto midi = Virodad::readMidiFileFromDisk (file, failure);
         if (!midi.has_value())
-        {
-            ShellDialogOps::showShellMessage (shell, "MIDI Load Error", (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
-                                                                                           : "Could not parse MIDI file: ")
-                                                     + file.getFileName());
             return;
-        }
         const auto content = Virodad::midiFileClipNotes (*midi, shell.engine.getTempoMap().initialTempo() / 60.0);
         if (!content.hasNotes)
-        {
-            ShellDialogOps::showShellMessage (shell, "MIDI Load Error", "No notes found in MIDI file: " + file.getFileName());
             return;
-        }
         const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Replace clip from MIDI");
         shell.store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
                                                             VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});

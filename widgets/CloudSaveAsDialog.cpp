@@ -49,8 +49,8 @@ CloudSaveAsDialog::~CloudSaveAsDialog() = default;
 
 void CloudSaveAsDialog::parentHierarchyChanged()
 {
-    if (isShowing())
-        nameEditor.grabKeyboardFocus();
+    // The window shows itself after the form joined it: focus once on screen.
+    Virodad::ThemedDialog::focusWhenShown (*this, [this] { nameEditor.grabKeyboardFocus(); });
 }
 
 void CloudSaveAsDialog::save()

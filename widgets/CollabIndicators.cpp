@@ -112,7 +112,7 @@ CollabToastStack::~CollabToastStack()
     stopTimer();
 }
 
-void CollabToastStack::post (const juce::String& text, juce::Colour colour)
+void CollabToastStack::push (const juce::String& text, juce::Colour colour)
 {
     toFront (false);
     toasts.push_back ({text, colour, nowMs()});

@@ -70,7 +70,7 @@ public:
 
     std::function<juce::uint32()> nowMs = [] { return juce::Time::getMillisecondCounter(); };
 
-    void post (const juce::String& text, juce::Colour colour);
+    void push (const juce::String& text, juce::Colour colour);
     void tick(); // one clock step, open for tests
     const std::vector<CollabToast>& getToasts() const noexcept { return toasts; }
     bool isTicking() const noexcept { return isTimerRunning(); }

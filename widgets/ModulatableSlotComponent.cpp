@@ -31,7 +31,9 @@ int ModulatableSlotComponent::modStripWidth() const
 
 bool ModulatableSlotComponent::handleModulatorMouseDown (const juce::MouseEvent& e, int x0)
 {
-    if (refuseStripPresses || stripBusy || modulatorPanel == nullptr || !modulatorPanel->isExpanded())
+    // A right press goes on to the slot's menu; a folded panel shows no tiles.
+    if (e.mods.isRightButtonDown() || collapsed || refuseStripPresses || stripBusy || modulatorPanel == nullptr
+        || !modulatorPanel->isExpanded())
         return false;
     const auto bounds = getLocalBounds();
     const int slot = modulatorPanel->hitTestSlots (e.getPosition(), bounds, x0);
@@ -65,7 +67,10 @@ bool ModulatableSlotComponent::handleModulatorWheel (const juce::MouseEvent& e, 
 
 bool ModulatableSlotComponent::forwardMouseMoveToModStrip (const juce::MouseEvent& e, int x0)
 {
-    if (modulatorPanel == nullptr || !modulatorPanel->updateHover (e.getPosition(), getLocalBounds(), x0))
+    if (modulatorPanel == nullptr)
+        return false;
+    // A folded panel shows no tiles: nothing there can be hovered.
+    if (collapsed ? !modulatorPanel->clearHover() : !modulatorPanel->updateHover (e.getPosition(), getLocalBounds(), x0))
         return false;
     repaint();
     return true;

@@ -88,7 +88,6 @@ public:
         Service<void (int, TrackContent*)> deleteClip;
         Service<void (int, double)> loadClipFromFile;
         Service<void (int, TrackContent*)> saveClipAs;
-        Service<void (int, TrackContent*)> showClipInfo;
         Service<void (int64_t)> exportClipsAsMidi;
         Service<void (int, TrackContent*)> attachClipToSongwritingPartner;
         Service<void (int, TrackContent*)> extractStems;
@@ -106,8 +105,6 @@ public:
         Service<void (int64_t, float)> setSampleGain;
         Service<void (int, bool)> toggleAutomationLanes;
         Service<void (int, const juce::String&)> showAutomationLane;
-        Service<void (int, const juce::String&)> showClipAutomationLane; // the selected clip's lane
-        Service<void (int, const juce::String&)> toggleClipAutomationLane; // a track's clip rows of a target
         Service<void (int, const juce::String&, const juce::String&, double, std::optional<float>)> showAutomationPointStatus;
         Service<void()> refreshClipAutomationParameters;
         Service<void (int, const juce::String&)> revealAutomationLane;
@@ -134,6 +131,10 @@ public:
         Service<uint64_t()> documentGeneration;
         Service<void()> repaintAutomationEditor;
         Service<void (int, const juce::String&, float)> recordParameterAutomation;
+        // Services of the clip info panel and the clip automation rows.
+        Service<void (int, TrackContent*)> showClipInfo;
+        Service<void (int, const juce::String&)> showClipAutomationLane; // the selected clip's lane
+        Service<void (int, const juce::String&)> toggleClipAutomationLane; // a track's clip rows of a target
     };
 
     explicit ArrangementPresenter (Dependencies deps);

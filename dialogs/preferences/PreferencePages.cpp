@@ -185,9 +185,10 @@ void PreferencesDialog::buildAudioPage (const juce::String& id, Rows& rows)
     }
 }
 
-void PreferencesDialog::addAccentRow (Rows& rows, const juce::String& label,
-                                      juce::Colour Virodad::PreferenceSettings::*colour,
-                                      std::function<void (const juce::Colour&)> Virodad::PreferenceHooks::*hook, int slot)
+void PreferencesDialog::addThemeAccentColourRow (Rows& rows, const juce::String& label,
+                                                 juce::Colour Virodad::PreferenceSettings::*colour,
+                                                 std::function<void (const juce::Colour&)> Virodad::PreferenceHooks::*hook,
+                                                 int slot)
 {
     addRow (rows,
             new ThemeAccentColorPropertyComponent (
@@ -301,9 +302,9 @@ void PreferencesDialog::buildAppearancePage (const juce::String& id, Rows& rows)
                                                                 settings.trackLaneTintStrength);
                                                     }),
                 TRANS ("How strongly each track lane is tinted with its own colour."));
-        addAccentRow (rows, TRANS ("Primary Color"), &S::themePrimaryColor, &H::themePrimaryColor, 0);
-        addAccentRow (rows, TRANS ("Secondary Color"), &S::themeSecondaryColor, &H::themeSecondaryColor, 1);
-        addAccentRow (rows, TRANS ("Tertiary Color"), &S::themeTertiaryColor, &H::themeTertiaryColor, 2);
+        addThemeAccentColourRow (rows, TRANS ("Primary Color"), &S::themePrimaryColor, &H::themePrimaryColor, 0);
+        addThemeAccentColourRow (rows, TRANS ("Secondary Color"), &S::themeSecondaryColor, &H::themeSecondaryColor, 1);
+        addThemeAccentColourRow (rows, TRANS ("Tertiary Color"), &S::themeTertiaryColor, &H::themeTertiaryColor, 2);
         auto* playhead = new PlayheadColorPropertyComponent (
             s.playheadColorSource, s.playheadCustomColor,
             [this] (int source, juce::Colour c)
@@ -323,9 +324,9 @@ void PreferencesDialog::buildAppearancePage (const juce::String& id, Rows& rows)
         addRow (rows, playhead,
                 TRANS ("The colour of the playhead line in the arrangement and the editors: the theme's own, one of the "
                        "accent colours above (it then follows that colour), or any colour you pick."));
-        addAccentRow (rows, TRANS ("Rack Top Color"), &S::themeRackTopColor, &H::themeRackTopColor, 3);
-        addAccentRow (rows, TRANS ("Rack Bottom Color"), &S::themeRackBottomColor, &H::themeRackBottomColor, 4);
-        addAccentRow (rows, TRANS ("Rack Titlebar Color"), &S::themeRackTitlebarColor, &H::themeRackTitlebarColor, 5);
+        addThemeAccentColourRow (rows, TRANS ("Rack Top Color"), &S::themeRackTopColor, &H::themeRackTopColor, 3);
+        addThemeAccentColourRow (rows, TRANS ("Rack Bottom Color"), &S::themeRackBottomColor, &H::themeRackBottomColor, 4);
+        addThemeAccentColourRow (rows, TRANS ("Rack Titlebar Color"), &S::themeRackTitlebarColor, &H::themeRackTitlebarColor, 5);
     }
     else if (id == "fonts")
     {

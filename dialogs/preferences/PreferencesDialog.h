@@ -101,8 +101,8 @@ private:
                      const juce::String& help);
     void addNote (Rows&, const juce::String& text, int height, std::function<juce::String()> provider = {});
     static void addRow (Rows&, juce::PropertyComponent* row, const juce::String& help);
-    void addAccentRow (Rows&, const juce::String& label, juce::Colour Virodad::PreferenceSettings::*colour,
-                       std::function<void (const juce::Colour&)> Virodad::PreferenceHooks::*hook, int slot);
+    void addThemeAccentColourRow (Rows&, const juce::String& label, juce::Colour Virodad::PreferenceSettings::*colour,
+                                  std::function<void (const juce::Colour&)> Virodad::PreferenceHooks::*hook, int slot);
     void buildAudioPage (const juce::String& id, Rows&);
     void buildAppearancePage (const juce::String& id, Rows&);
     void buildEditingPage (const juce::String& id, Rows&);

@@ -7,10 +7,10 @@
 
 namespace
 {
-constexpr float depthMs[DelayBandSmear::groups] = {0.0f, 0.9f, 1.6f, 2.8f, 4.4f, 6.5f, 9.0f};
-constexpr float rateHz[DelayBandSmear::groups] = {0.0f, 0.53f, 0.49f, 0.43f, 0.37f, 0.31f, 0.27f};
+constexpr float depthMs[EchoColourStage::groups] = {0.0f, 0.9f, 1.6f, 2.8f, 4.4f, 6.5f, 9.0f};
+constexpr float rateHz[EchoColourStage::groups] = {0.0f, 0.53f, 0.49f, 0.43f, 0.37f, 0.31f, 0.27f};
 // Geometric mean of each group's first and last echo number.
-constexpr float representativeEcho[DelayBandSmear::groups] = {1.0f, 2.0f, 3.464f, 6.325f, 12.0f, 23.324f, 45.957f};
+constexpr float representativeEcho[EchoColourStage::groups] = {1.0f, 2.0f, 3.464f, 6.325f, 12.0f, 23.324f, 45.957f};
 constexpr float twoPi = 6.283185307179586f;
 
 float finiteUnit (float v) noexcept
@@ -25,7 +25,7 @@ float startPhase (int channel, int group) noexcept
 }
 } // namespace
 
-void DelayBandSmear::prepare (double newSampleRate)
+void EchoColourStage::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     for (int c = 0; c < channels; ++c)
@@ -46,12 +46,12 @@ void DelayBandSmear::prepare (double newSampleRate)
     applySettings (lastDarkness, lastDrift, true);
 }
 
-bool DelayBandSmear::setAmounts (float smear, float modulation) noexcept
+bool EchoColourStage::setColour (float smear, float modulation) noexcept
 {
     return applySettings (finiteUnit (smear), finiteUnit (modulation), false);
 }
 
-bool DelayBandSmear::applySettings (float darkness, float drift, bool forceDarkness) noexcept
+bool EchoColourStage::applySettings (float darkness, float drift, bool forceDarkness) noexcept
 {
     const bool darknessChanged = forceDarkness || darkness != lastDarkness;
     lastDarkness = darkness;
@@ -108,7 +108,7 @@ bool DelayBandSmear::applySettings (float darkness, float drift, bool forceDarkn
     return darknessChanged;
 }
 
-void DelayBandSmear::processBand (int channel, int group, float* buffer, int count) noexcept
+void EchoColourStage::processGroup (int channel, int group, float* buffer, int count) noexcept
 {
     if (channel < 0 || channel >= channels || group < 0 || group >= groups || count <= 0)
         return;
@@ -176,7 +176,7 @@ void DelayBandSmear::processBand (int channel, int group, float* buffer, int cou
     }
 }
 
-void DelayBandSmear::clearBand (int channel, int group) noexcept
+void EchoColourStage::clearGroup (int channel, int group) noexcept
 {
     if (channel < 0 || channel >= channels || group < 0 || group >= groups)
         return;
@@ -187,7 +187,7 @@ void DelayBandSmear::clearBand (int channel, int group) noexcept
     lane.writeIndex = 0;
 }
 
-void DelayBandSmear::reset() noexcept
+void EchoColourStage::reset() noexcept
 {
     // The wander starts again where a prepare starts it, so a render after a
     // reset does not depend on how long the delay played before.

@@ -9,7 +9,7 @@
 // later bands, and a slowly modulated short delay. Driven by a smear and a
 // modulation amount. Sized in prepare; nothing allocates afterwards. One
 // owner, one thread.
-class DelayBandSmear
+class EchoColourStage
 {
 public:
     static constexpr int groups = 7;
@@ -18,9 +18,9 @@ public:
 
     void prepare (double sampleRate);
     // True when the smear amount changed (the stage design was recomputed).
-    bool setAmounts (float smear, float modulation) noexcept;
-    void processBand (int channel, int group, float* buffer, int count) noexcept;
-    void clearBand (int channel, int group) noexcept;
+    bool setColour (float smear, float modulation) noexcept;
+    void processGroup (int channel, int group, float* buffer, int count) noexcept;
+    void clearGroup (int channel, int group) noexcept;
     void reset() noexcept;
 
     bool isActive() const noexcept { return active; }

@@ -18,7 +18,7 @@ BitcrusherEffectProcessor::BitcrusherEffectProcessor()
     ramps[3] = addModulatableParameter ("jitter", state.jitter.data(), 0.0f, 1.0f, 0);
 }
 
-void BitcrusherEffectProcessor::loadKernelFromState()
+void BitcrusherEffectProcessor::updateFromState()
 {
     kernel.bits = juce::jlimit (1.0f, 16.0f, state.bitDepth.load());
     kernel.holdRate = juce::jlimit (1000.0f, 48000.0f, state.sampleRate.load());
@@ -31,7 +31,7 @@ void BitcrusherEffectProcessor::prepareToPlay (double rate, int)
 {
     sampleRate = rate;
     reset();
-    loadKernelFromState();
+    updateFromState();
 }
 
 void BitcrusherEffectProcessor::reset()
@@ -45,7 +45,7 @@ void BitcrusherEffectProcessor::reset()
 
 void BitcrusherEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    loadKernelFromState();
+    updateFromState();
     const auto plan = planSubBlocks ({ramps[0], ramps[1], ramps[2], ramps[3]});
     if (plan.count <= 1)
     {
@@ -71,14 +71,15 @@ void BitcrusherEffectProcessor::crush (juce::AudioBuffer<float>& buffer) noexcep
     if (numChannels == 0 || n == 0)
         return;
     const double sr = sampleRate;
+    // One reading of the settings per run, so a state arriving mid-run cannot split it.
+    const float bits = kernel.bits, holdRate = kernel.holdRate, noise = kernel.noise, jitter = kernel.jitter;
+    const bool antiAlias = kernel.antiAlias;
     const double top = std::max (sr, 1000.0);
-    const double g = kernel.holdRate >= 48000.0f ? top
-                     : kernel.holdRate < 1000.0f ? 1000.0
-                                                 : std::min (top, (double)kernel.holdRate);
+    const double g = holdRate >= 48000.0f ? top : holdRate < 1000.0f ? 1000.0 : std::min (top, (double)holdRate);
     const float l = sr > 0.0 ? juce::jlimit (0.0f, 1.0f, (float)(g / sr)) : 1.0f;
     const bool reducing = sr > 0.0 && g < sr;
 
-    const bool filterOn = kernel.antiAlias && reducing;
+    const bool filterOn = antiAlias && reducing;
     const float m =
         filterOn ? (float)(1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * std::min (0.5 * g, 0.49 * sr) / sr))
                  : 0.0f;
@@ -94,8 +95,8 @@ void BitcrusherEffectProcessor::crush (juce::AudioBuffer<float>& buffer) noexcep
         }
     filterWasOn = filterOn;
 
-    const float levels = std::pow (2.0f, std::round (juce::jlimit (1.0f, 16.0f, kernel.bits)) - 1.0f);
-    const float dither = kernel.noise > 0.0f ? std::max (1.0f / 12.0f, 1.0f / levels) * kernel.noise : 0.0f;
+    const float levels = std::pow (2.0f, std::round (juce::jlimit (1.0f, 16.0f, bits)) - 1.0f);
+    const float dither = noise > 0.0f ? std::max (1.0f / 12.0f, 1.0f / levels) * noise : 0.0f;
 
     const auto quantise = [levels] (float x)
     {
@@ -115,12 +116,12 @@ void BitcrusherEffectProcessor::crush (juce::AudioBuffer<float>& buffer) noexcep
             t -= std::floor (t);
             if (dither > 0.0f)
                 u = (random.nextFloat() - random.nextFloat()) * dither;
-            if (kernel.jitter == 0.0f || l == 1.0f)
+            if (jitter == 0.0f || l == 1.0f)
                 step = l;
             else
             {
                 const float period = 1.0f / std::max (l, 1.0e-6f);
-                const float jittered = period + (2.0f * random.nextFloat() - 1.0f) * kernel.jitter * period;
+                const float jittered = period + (2.0f * random.nextFloat() - 1.0f) * jitter * period;
                 step = juce::jlimit (0.0f, 1.0f, 1.0f / std::max (jittered, 1.0f));
             }
         }

@@ -16,19 +16,19 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
+    void updateFromState() override;
     double getSampleRate() const override { return sampleRate; }
 
     // Fixes the dither and jitter sequence, for tests.
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
 private:
-    // The kernel's settings from the state: only where the kernel runs (the block, or
-    // its preparation), never from setState on the message thread while it renders.
-    void loadKernelFromState();
+    // The kernel's settings are relaxed atomics: updateFromState also runs from
+    // setState on the message thread while the audio thread renders.
     struct Kernel
     {
-        float bits = 8.0f, holdRate = 5000.0f, noise = 0.0f, jitter = 0.0f;
-        bool antiAlias = false;
+        Virodad::RelaxedValue<float> bits = 8.0f, holdRate = 5000.0f, noise = 0.0f, jitter = 0.0f;
+        Virodad::RelaxedValue<bool> antiAlias = false;
     };
     struct Channel
     {

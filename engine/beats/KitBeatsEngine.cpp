@@ -578,9 +578,7 @@ void KitBeatsEngine::setMidiOutChannel (int channel)
 void KitBeatsEngine::stopAllVoices() noexcept
 {
     const Lock lock (voiceLock);
-    for (auto& row : voices)
-        for (auto& v : row)
-            v = {};
+    silenceAllVoices();
 }
 
 const DrumVoice& KitBeatsEngine::getVoice (int row, int voice) const noexcept

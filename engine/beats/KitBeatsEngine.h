@@ -282,6 +282,8 @@ private:
     void copyRowLocked (int to, int from);
     void resetRowLocked (int row);
     void rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& decoded);
+    // Every voice idle; the caller holds the voice lock.
+    void silenceAllVoices() noexcept;
     void rowsFromState (const juce::var& state);
     void routingFromState (const juce::var& state);
     void midiOutFromState (const juce::var& state);
@@ -360,6 +362,8 @@ private:
     static constexpr int maxStepHits = 512;
     std::array<StepHit, maxStepHits> stepHits{};
     int stepHitCount = 0;
+    // A stop that met an edit holding the voice lock: the next render silences the voices.
+    std::atomic<bool> voicesStopPending{false};
 
     // Routes and MIDI out as the render reads them. Hand-off: published
     // under the engine lock, read by the render only while it holds that

@@ -78,6 +78,8 @@ void KitBeatsEngine::renderRowsRouted (juce::AudioBuffer<float>& trackBuffer, Ro
     }
     else
     {
+        if (voicesStopPending.load (std::memory_order_relaxed))
+            silenceAllVoices();
         const auto scope = triggerFifo.read (triggerFifo.getNumReady());
         for (int i = 0; i < scope.blockSize1; ++i)
         {
@@ -165,7 +167,24 @@ void KitBeatsEngine::sendOwedNoteOff (int row, int offset, DeviceMidiOut* out) n
 void KitBeatsEngine::playbackStopped() noexcept
 {
     // The device hears the ends of the notes at once (the next render sends
-    // them through its MIDI out); voices ring out.
+    // them through its MIDI out). The voices stop now, or, while an edit
+    // holds the lock, at the next render: a stopped kit never resumes a
+    // hit from before the stop.
+    if (voiceLock.tryEnter())
+    {
+        silenceAllVoices();
+        voiceLock.exit();
+    }
+    else
+        voicesStopPending.store (true, std::memory_order_relaxed);
+}
+
+void KitBeatsEngine::silenceAllVoices() noexcept
+{
+    voicesStopPending.store (false, std::memory_order_relaxed);
+    for (auto& row : voices)
+        for (auto& v : row)
+            v = {};
 }
 
 void KitBeatsEngine::handleMidiInput (const juce::MidiBuffer& midi) noexcept

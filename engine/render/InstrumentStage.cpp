@@ -344,6 +344,7 @@ TrackRenderResult buildTrackRenderResult (const TrackRenderJob& job, bool meteri
     result.previewActive = job.transport->previewActive;
     result.meteringSuspended = meteringSuspended;
     result.inputOffset = job.transport->inputOffset;
+    result.graphTrackValue = e.graphTrackValue;
     result.soloFeeder = e.soloFeeder;
 
     if (e.fading || e.soloFeeder)

@@ -243,7 +243,7 @@ void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, con
     if (!result.previewActive || result.muteRampToZero)
     {
         const int delay = track.delayOffsetSamples.load (std::memory_order_relaxed)
-                          + std::max (0, render->plan[(size_t)result.trackIndex].graphTrackValue);
+                          + std::max (0, result.graphTrackValue);
         const bool running = liveCallbackSuspended.load (std::memory_order_relaxed)
                                  ? offlineRendering.load (std::memory_order_relaxed)
                                  : (stage.transport != nullptr && stage.transport->playing);

@@ -110,7 +110,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
         if (cloud->collabToasts == nullptr)
             return;
         cloud->collabToasts->setVisible (true);
-        cloud->collabToasts->post (text, colour);
+        cloud->collabToasts->push (text, colour);
     };
     d.flash = [this]
     {

@@ -67,7 +67,7 @@ void AppShell::showMetronomeOptionsMenu()
             set.enabled = safe->store.getState().project.metronomeEnabled;
             set.volume = v;
             set.undo = VirodadStore::makeActionUndoInfo ("Set metronome", true, false);
-            safe->store.dispatch (set);
+            VirodadStore::dispatchSetMetronomeAction (safe->store, set);
         });
     menu.addCustomItem (1, std::move (item), nullptr, "Volume");
     menu.addSeparator();

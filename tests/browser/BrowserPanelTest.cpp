@@ -104,6 +104,14 @@ TEST_F (BrowserPanelTest, LibraryShowsCategoriesInOrderWithDevicesSortedBuiltInF
     EXPECT_EQ (sampleDrag["path"].toString(), samples.getChildFile ("Kick 01.wav").getFullPathName());
 }
 
+TEST_F (BrowserPanelTest, TheLibraryRootIsAnInvisibleRowOfNoHeight)
+{
+    ASSERT_NE (root(), nullptr);
+    EXPECT_EQ (root()->getUniqueName(), "browser-root");
+    EXPECT_TRUE (root()->mightContainSubItems());
+    EXPECT_EQ (root()->getItemHeight(), 0);
+}
+
 // Clicks through a window, as the tree gets them: a folder several rows down
 // and indented opens from its name, never from its star, and the star's click
 // stars it.

@@ -761,3 +761,22 @@ TEST (KitBeatsEngineVoices, AVoiceStopsOneFrameBeforeTheEndOfItsSample)
         EXPECT_FALSE (engine->getVoice (0, 0).playing());
     }
 }
+
+TEST (KitBeatsEngineTrack, StoppingTheTransportSilencesTheSoundingDrums)
+{
+    GeneratedKit kit;
+    kit.sample ("pad.wav", clickSample (40000, {}, 0.01f)); // far longer than the test
+    DrumsTrackRig rig (kit.list (R"({"name": "Pad", "file": "pad.wav", "volume": 1})"));
+    rig.clip (16, {{0, 0, 1.0f}});
+    rig.build.graph();
+    rig.build.play();
+    const auto playing = VirodadTest::renderBlocks (rig.engine, 20, 128, 2);
+    ASSERT_GT (std::abs (playing.getSample (0, playing.getNumSamples() - 1)), 1e-4f) << "the pad sounds";
+
+    rig.build.stop();
+    // Past the stop's short fade: nothing of the pad is left, on the track or in its voices.
+    const auto after = VirodadTest::renderBlocks (rig.engine, 40, 128, 2);
+    EXPECT_EQ (after.getMagnitude (0, (after.getNumSamples() * 3) / 4, after.getNumSamples() / 4), 0.0f);
+    for (int v = 0; v < KitBeatsEngine::voicesPerRow; ++v)
+        EXPECT_FALSE (rig.drums->getVoice (0, v).playing()) << v;
+}

@@ -12,6 +12,7 @@
 #include "widgets/WaveformPickerPopup.h"
 #include "widgets/WaveformSelectorBar.h"
 #include "rack/ModulatorSlotWidgets.h"
+#include "rack/ModulatorStripGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -305,4 +306,56 @@ TEST (ModulatorColumn, CollapsingTheSlotClosesTheOpenWaveformPicker)
         host.removeFromDesktop();
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// A press on a strip tile belongs to the strip only as a plain press on an
+// unfolded panel: a right press goes on to the slot's menu, and a folded
+// panel shows no tiles to hit.
+TEST (ModulatorColumn, OnlyAPlainPressOnAnUnfoldedPanelReachesTheTiles)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    StripHost host;
+    host.open (0, Oscillator);
+    host.strip.setSlotSelected (0, false);
+    ModulatableSlotComponent slot;
+    slot.setSize (host.getWidth(), host.getHeight());
+    slot.modulatorPanel = &host.strip;
+    const auto tile = Virodad::Rack::modulatorSlotBounds (slot.getLocalBounds(), 0, 0, 0).getCentre().toFloat();
+    ASSERT_EQ (host.strip.hitTestSlots (tile.toInt(), slot.getLocalBounds(), 0), 0);
+
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        bool collapsed, taken;
+    } cases[] = {{"right press", juce::ModifierKeys::rightButtonModifier, false, false},
+                 {"left press on a folded panel", juce::ModifierKeys::leftButtonModifier, true, false},
+                 {"left press", juce::ModifierKeys::leftButtonModifier, false, true}};
+    for (const auto& c : cases)
+    {
+        host.strip.setSlotSelected (0, false);
+        slot.collapsed = c.collapsed;
+        EXPECT_EQ (slot.handleModulatorMouseDown (VirodadTest::mouseEventOn (slot, tile, c.mods)), c.taken) << c.name;
+        EXPECT_EQ (host.strip.getOpenSlot() == 0, c.taken) << c.name;
+    }
+}
+
+// Hovering a tile marks it only while the panel is unfolded; folding clears the mark at the next move.
+TEST (ModulatorColumn, AFoldedPanelHoversNoTile)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    StripHost host;
+    host.open (0, Oscillator);
+    ModulatableSlotComponent slot;
+    slot.setSize (host.getWidth(), host.getHeight());
+    slot.modulatorPanel = &host.strip;
+    const auto tile = Virodad::Rack::modulatorSlotBounds (slot.getLocalBounds(), 0, 0, 0).getCentre().toFloat();
+
+    slot.forwardMouseMoveToModStrip (VirodadTest::mouseEventOn (slot, tile));
+    EXPECT_EQ (host.strip.getHoverSlot(), 0);
+    slot.collapsed = true;
+    slot.forwardMouseMoveToModStrip (VirodadTest::mouseEventOn (slot, tile));
+    EXPECT_EQ (host.strip.getHoverSlot(), -1);
 }

@@ -30,7 +30,7 @@ TEST_F (CollabToasts, TheSevenNewestNoticesAreAllInSight)
         dots.push_back (juce::Colour::fromHSV ((float) i / 8.0f, 1.0f, 1.0f, 1.0f));
     stack->setVisible (true);
     for (int i = 0; i < 8; ++i)
-        stack->post ("Notice " + juce::String (i), dots[(size_t) i]);
+        stack->push ("Notice " + juce::String (i), dots[(size_t) i]);
     pumpMessages (20);
     juce::Thread::sleep (200); // past the fade-in
     pumpMessages (5);

@@ -241,6 +241,41 @@ TEST_F (ContentSidePanelShell, AMidiFileDroppedOnTheRollReplacesTheClipsNotesAsO
         << shell->getStore().getUndoLabels().joinIntoString ("|");
 }
 
+TEST_F (ContentSidePanelShell, AMidiFileTheRollCannotUseLeavesTheClipAloneWithoutAMessage)
+{
+    ASSERT_TRUE (openTheClip());
+    std::vector<juce::String> messages;
+    shell->shellMessageHook = [&] (const juce::String& title, const juce::String& text) { messages.push_back (title + ": " + text); };
+
+    const auto broken = home.getChildFile ("Broken.mid");
+    ASSERT_TRUE (broken.replaceWithText ("this is no MIDI file"));
+    juce::MidiMessageSequence tempoOnly;
+    tempoOnly.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    juce::MidiFile silentMidi;
+    silentMidi.setTicksPerQuarterNote (480);
+    silentMidi.addTrack (tempoOnly);
+    const auto silent = home.getChildFile ("Silent.mid");
+    {
+        juce::FileOutputStream out (silent);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (silentMidi.writeTo (out));
+    }
+
+    auto& roll = shell->getPianoRoll();
+    const auto undoBefore = shell->getStore().getUndoCount();
+    for (const auto& file : {broken, silent})
+    {
+        roll.filesDropped ({file.getFullPathName()}, roll.getWidth() / 2, roll.getHeight() / 2);
+        pumpMessages (10);
+        const auto* clip = shell->getStore().getState().findContent (871);
+        ASSERT_NE (clip, nullptr);
+        EXPECT_EQ (clip->notesData.size(), 3) << file.getFileName();
+        EXPECT_EQ (clip->name, "Chords") << file.getFileName();
+    }
+    EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore);
+    EXPECT_TRUE (messages.empty()) << messages.front();
+}
+
 TEST_F (ContentSidePanelShell, TheRollsQuantizeAndHarmonyChoicesAreSavedAndComeBackAtTheNextStart)
 {
     ASSERT_TRUE (openTheClip());

@@ -235,6 +235,8 @@ TEST_F (DialogDoorsCloud, SaveToCloudFromTheFileMenuCreatesTheCloudProject)
     auto* form = newestContent<VirodadCollab::CloudSaveAsDialog>();
     EXPECT_EQ (newestDialog()->getName(), "Save Project to Cloud As");
     EXPECT_EQ (form->getNameEditor().getText(), "Harbour Lights") << "the local project's title is proposed";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return form->getNameEditor().hasKeyboardFocus (false); }, 3000))
+        << "typing goes to the name";
     form->getNameEditor().setText ("Harbour Lights Live", true);
     click (form->getSaveButton());
 

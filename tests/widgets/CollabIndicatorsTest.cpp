@@ -72,7 +72,7 @@ TEST (ToastStack, KeepsTheNewestSevenAndDropsThemAfterFourSeconds)
     stack.setBounds (0, 0, 290, 200);
     for (int i = 0; i < 8; ++i)
     {
-        stack.post ("toast " + juce::String (i), juce::Colours::green);
+        stack.push ("toast " + juce::String (i), juce::Colours::green);
         now += 10;
     }
     ASSERT_EQ (stack.getToasts().size(), 7u);
@@ -94,7 +94,7 @@ TEST (ToastStack, ACounterWrapDoesNotAgeAToast)
     juce::uint32 now = 0xffffff00u;
     CollabToastStack stack;
     stack.nowMs = [&now] { return now; };
-    stack.post ("wrap", juce::Colours::red);
+    stack.push ("wrap", juce::Colours::red);
     now += 0x200; // wrapped past zero, 512 ms later
     stack.tick();
     EXPECT_EQ (stack.getToasts().size(), 1u);

@@ -199,8 +199,8 @@ struct Gallery : juce::Component
                  &leds, &badge, &musical, &pill, &monitor, &humanizer, &scaleChord, &curve, &chat, &partner, &compact, &compactOn, &reverb,
                  &reverb2, &crusher, &toasts})
             addAndMakeVisible (c);
-        toasts.post ("Bo joined the session", juce::Colour (0xff4caf50));
-        toasts.post ("Ana holds the lock on Track 2", juce::Colour (0xffe05656));
+        toasts.push ("Bo joined the session", juce::Colour (0xff4caf50));
+        toasts.push ("Ana holds the lock on Track 2", juce::Colour (0xffe05656));
         toastClock += 1000; // a second later: fully shown
 
         setSize (1000, 640);

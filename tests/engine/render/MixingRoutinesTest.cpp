@@ -1,4 +1,6 @@
 #include "engine/mixing/MixingRoutines.h"
+#include "engine/Track.h"
+#include "engine/render/InstrumentStage.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +130,34 @@ TEST (MixingRoutines, ChannelModeMessagesSkipKeptChannels)
         ++count;
     }
     EXPECT_EQ (count, 3);
+}
+
+TEST (TrackRenderResult, CarriesThePlanEntrysGainsFlagsAndCompensationDelay)
+{
+    Track track;
+    TrackRenderScratch scratch;
+    BlockTransport transport;
+    transport.numSamples = 64;
+    transport.inputOffset = 3;
+    TrackRenderPlanEntry entry;
+    entry.volume = 0.5f;
+    entry.pan = -1.0f;
+    entry.graphTrackValue = 240;
+    const TrackRenderJob job{2, &track, &entry, &transport, &scratch};
+
+    const auto result = buildTrackRenderResult (job, true);
+    EXPECT_EQ (result.trackIndex, 2);
+    EXPECT_EQ (result.graphTrackValue, 240);
+    EXPECT_EQ (result.inputOffset, 3);
+    EXPECT_TRUE (result.meteringSuspended);
+    EXPECT_NEAR (result.panGainLeft, 0.5f, 1e-6f);
+    EXPECT_NEAR (result.panGainRight, 0.0f, 1e-6f);
+    EXPECT_EQ (result.volumeAutomationValue, -1.0f);
+    EXPECT_EQ (result.panAutomationValue, -2.0f);
+
+    entry.soloFeeder = true;
+    const auto feeder = buildTrackRenderResult (job, false);
+    EXPECT_EQ (feeder.volumeGain, 0.0f);
+    EXPECT_TRUE (feeder.muteRampToZero);
+    EXPECT_EQ (feeder.graphTrackValue, 240);
 }

@@ -194,11 +194,12 @@ juce::var automationLaneToVar (const AutomationLane& lane)
     obj->setProperty ("parameterId", lane.parameterId);
     obj->setProperty ("enabled", lane.enabled);
 
-    // An empty lane writes null points, which reads back as no points.
-    juce::var points;
+    // Always an array, also for a lane without points (as the store writes it).
+    juce::Array<juce::var> points;
+    points.ensureStorageAllocated ((int)lane.points.size());
     for (const auto& p : lane.points)
-        points.append (automationPointToVar (p));
-    obj->setProperty ("points", points);
+        points.add (automationPointToVar (p));
+    obj->setProperty ("points", juce::var (std::move (points)));
     return result;
 }
 

@@ -46,8 +46,8 @@ BENCHMARK (BM_OutputViewPaint)->DenseRange (0, 4)->Unit (benchmark::kMicrosecond
 static void BM_ChatAddMessageTo2000 (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    using Virodad::ChatMessageList;
-    using Message = Virodad::ChatMessageList::Message;
+    using Virodad::WhatsAppChat::MessageList;
+    using Message = Virodad::WhatsAppChat::Message;
     std::vector<Message> messages;
     for (int i = 0; i < 2000; ++i)
     {
@@ -57,7 +57,7 @@ static void BM_ChatAddMessageTo2000 (benchmark::State& state)
         m.text = "Message " + juce::String (i) + ": a **bold** idea about the chorus, and then some more words";
         messages.push_back (m);
     }
-    ChatMessageList list;
+    MessageList list;
     list.contentWidth = 360;
     Message extra;
     extra.author = "Ana";

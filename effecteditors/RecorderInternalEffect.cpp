@@ -2,7 +2,7 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/editors/PanelControlValues.h"
-#include "resources/BinaryData.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/StatusHint.h"
@@ -17,17 +17,10 @@ const char* const playTip = "Play the take through this slot, so you hear it thr
                             "selection, only the selection plays.";
 const char* const pauseTip = "Pause the playback. Play again to carry on from here; Stop goes back to the start.";
 
-// Embedded first, else the installation's icons folder, else nothing.
-juce::Image iconImage (const char* resource, const char* file)
+// Embedded under the file's resource name, else the file in the resources folder's "icons", else nothing.
+juce::Image iconImage (const char* fileName)
 {
-    int size = 0;
-    if (const auto* data = BinaryData::getBinaryResource (resource, size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-    const auto path = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                          .getParentDirectory()
-                          .getChildFile ("resources/icons")
-                          .getChildFile (file);
-    return path.existsAsFile() ? juce::ImageCache::getFromFile (path) : juce::Image();
+    return Virodad::loadResourceImage (juce::String ("icons/") + fileName);
 }
 
 void setIcon (Virodad::SharpIconButton& b, const juce::Image& image, float normal = 0.8f, float over = 1.0f)
@@ -58,16 +51,16 @@ RecorderInternalEffect::RecorderInternalEffect() : Virodad::UiClockedTimer (this
 {
     titleRowHeight = titleRow;
     setAccentColour (juce::Colour (0xFFD35454));
-    playImage = iconImage ("play_png", "play.png");
-    pauseImage = iconImage ("pause_png", "pause.png");
-    recOff = iconImage ("rec_off_png", "rec_off.png");
-    recOn = iconImage ("rec_on_png", "rec_on.png");
-    toolsImage = iconImage ("panel_right_png", "panel_right.png");
+    playImage = iconImage ("play.png");
+    pauseImage = iconImage ("pause.png");
+    recOff = iconImage ("rec_off.png");
+    recOn = iconImage ("rec_on.png");
+    toolsImage = iconImage ("panel_right.png");
     setIcon (playButton, playImage);
-    setIcon (stopButton, iconImage ("stop_png", "stop.png"));
+    setIcon (stopButton, iconImage ("stop.png"));
     setIcon (recordButton, recOff);
-    setIcon (loopButton, iconImage ("loop_png", "loop.png"));
-    setIcon (discardButton, iconImage ("delete_png", "delete.png"), 0.5f, 0.8f);
+    setIcon (loopButton, iconImage ("loop.png"));
+    setIcon (discardButton, iconImage ("delete.png"), 0.5f, 0.8f);
     setIcon (toolsButton, toolsImage, 0.35f, 0.6f);
     recordButton.setClickingTogglesState (false);
     loopButton.setClickingTogglesState (true);

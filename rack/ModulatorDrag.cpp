@@ -206,9 +206,6 @@ std::vector<TargetHit> Overlay::choosableControls() const
         auto* knob = dynamic_cast<MappedKnob*> (m);
         if (knob != nullptr && knob->notModulatable)
             continue;
-        // A control without an id could never be connected.
-        if (parameterIdOf (*m).isEmpty())
-            continue;
         auto* c = m->getComponent();
         if (c == nullptr || !c->isShowing())
             continue;

@@ -281,8 +281,7 @@ void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
     {
         const auto it = findByWindow (editorWindows.effectWindows, safe.getComponent());
         if (it != editorWindows.effectWindows.end())
-            stepEffectSlotProgram (it->first.first,
-                                   Virodad::findEffectSlotIndexByName (engine, it->first.first, it->first.second), delta);
+            stepEffectSlotProgramByName (it->first.first, it->first.second, delta);
     };
     shown->onPreviousPreset = [step] { step (-1); };
     shown->onNextPreset = [step] { step (+1); };

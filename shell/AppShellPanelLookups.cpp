@@ -77,18 +77,12 @@ juce::String AppShell::getEffectSlotName (int trackIndex, int slotIndex)
     return slot != nullptr ? slot->name : juce::String();
 }
 
+// The slot is named by its key, the one its windows are registered under,
+// so a moved slot is still found.
 void AppShell::stepEffectSlotProgramByName (int trackIndex, const juce::String& slotName, int delta)
 {
-    if (slotName.isEmpty())
-        return;
-    for (int i = 0;; ++i)
-    {
-        auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, i);
-        if (slot == nullptr)
-            return;
-        if (slot->name == slotName)
-            return stepEffectSlotProgram (trackIndex, i, delta);
-    }
+    if (const int index = Virodad::findEffectSlotIndexByName (engine, trackIndex, slotName); index >= 0)
+        stepEffectSlotProgram (trackIndex, index, delta);
 }
 
 void AppShell::closeInstrumentEditorWindow (int trackIndex)

@@ -101,7 +101,8 @@ RackIntentPlan planDrop (const AppState& s, const Target& t, const DropBrowserPl
             a.initialState = freshEffectState (id);
         a.color = juce::Colour (0xff808080);
         a.insertIndex = d.insertIndex;
-        a.undo = undoable ("Add master effect");
+        a.undo = undoable ("Add master effect slot");
+        plan.transaction = "Add master effect";
         if (a.isInternal)
         {
             plan.actions.push_back (a);
@@ -114,7 +115,6 @@ RackIntentPlan planDrop (const AppState& s, const Target& t, const DropBrowserPl
             return plan; // no slot to take it: nothing is loaded over the last one
         const int at = d.insertIndex < 0 || d.insertIndex > count ? count : d.insertIndex;
         a.insertIndex = at;
-        plan.transaction = "Add master effect";
         plan.actions.push_back (a);
         plan.actions.push_back (LoadMasterEffectAction{at, d.path, d.uid, undoable ("Add master effect")});
         plan.showsMasterRack = true;
@@ -262,7 +262,7 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                     if (t.master || clipboard.kind != 5 || clipboard.midiEffectSlots.empty())
                         return {};
                     auto plan = single (PasteMidiEffectSlotsAction{trackIndex, clipboard.midiEffectSlots, i.insertIndex,
-                                                                   undoable ("Paste MIDI effects")});
+                                                                   undoable ("Paste MIDI effect slots")});
                     plan.transaction = "Paste MIDI effects";
                     return plan;
                 }
@@ -271,12 +271,12 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                 if (t.master)
                 {
                     auto plan = single (PasteMasterEffectSlotsAction{clipboard.effectSlots, i.insertIndex,
-                                                                     undoable ("Paste master effects")});
+                                                                     undoable ("Paste master effect slots")});
                     plan.transaction = "Paste master effects";
                     return plan;
                 }
                 auto plan = single (
-                    PasteEffectSlotsAction{trackIndex, clipboard.effectSlots, i.insertIndex, undoable ("Paste effects")});
+                    PasteEffectSlotsAction{trackIndex, clipboard.effectSlots, i.insertIndex, undoable ("Paste effect slots")});
                 plan.transaction = "Paste effects";
                 return plan;
             }

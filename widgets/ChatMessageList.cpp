@@ -3,16 +3,16 @@
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
 
-namespace Virodad
+namespace Virodad::WhatsAppChat
 {
-void ChatMessageList::addMessage (Message message)
+void MessageList::addMessage (Message message)
 {
     messages.push_back (std::move (message));
     relayout();
 }
 
 // Only tests call it: no chat yet edits a message in place.
-bool ChatMessageList::updateMessageText (juce::int64 id, const juce::String& text)
+bool MessageList::updateMessageText (juce::int64 id, const juce::String& text)
 {
     if (id == 0)
         return false;
@@ -26,7 +26,7 @@ bool ChatMessageList::updateMessageText (juce::int64 id, const juce::String& tex
     return false;
 }
 
-bool ChatMessageList::confirmPendingMessage (const juce::String& text, juce::int64 id)
+bool MessageList::confirmPendingMessage (const juce::String& text, juce::int64 id)
 {
     if (id == 0)
         return false;
@@ -43,7 +43,7 @@ bool ChatMessageList::confirmPendingMessage (const juce::String& text, juce::int
 }
 
 // Only tests call it: no chat yet takes a message back.
-bool ChatMessageList::removeMessage (juce::int64 id)
+bool MessageList::removeMessage (juce::int64 id)
 {
     if (id == 0)
         return false;
@@ -62,7 +62,7 @@ bool ChatMessageList::removeMessage (juce::int64 id)
     return false;
 }
 
-void ChatMessageList::setMessages (std::vector<Message> newMessages)
+void MessageList::setMessages (std::vector<Message> newMessages)
 {
     messages = std::move (newMessages);
     laidOut.clear();
@@ -70,7 +70,7 @@ void ChatMessageList::setMessages (std::vector<Message> newMessages)
     relayout();
 }
 
-void ChatMessageList::relayout()
+void MessageList::relayout()
 {
     laidOut.resize (messages.size());
     textKeys.resize (messages.size());
@@ -96,7 +96,7 @@ void ChatMessageList::relayout()
         const TextKey key{m.text, limit - 16.0f, fontHeight, textColour};
         if (!(textKeys[i] == key))
         {
-            lo.text = WhatsAppChat::formatMessageText (m.text, key.width, textColour, fontHeight);
+            lo.text = formatMessageText (m.text, key.width, textColour, fontHeight);
             textKeys[i] = key;
             ++textLayoutCount;
         }
@@ -119,7 +119,7 @@ void ChatMessageList::relayout()
     repaint();
 }
 
-void ChatMessageList::paint (juce::Graphics& g)
+void MessageList::paint (juce::Graphics& g)
 {
     const auto& theme = ThemePalette::instance();
     const auto clip = g.getClipBounds().toFloat();
@@ -148,4 +148,4 @@ void ChatMessageList::paint (juce::Graphics& g)
         }
     }
 }
-} // namespace Virodad
+} // namespace Virodad::WhatsAppChat

@@ -8,32 +8,32 @@
 
 // The chat message list: lays messages out as bubbles, keeping the text
 // layouts of bubbles whose text and width did not change. Message thread.
-namespace Virodad
+namespace Virodad::WhatsAppChat
 {
-class ChatMessageList : public juce::Component
+struct Message
+{
+    juce::String author, colour, text;
+    juce::int64 timestamp = 0; // 0 or less: none
+    bool isOwn = false;        // sent by the local user
+    std::vector<Attachment> attachments;
+    juce::int64 serverId = 0; // 0: not yet confirmed by the server
+    bool delivered = false;
+    bool canEdit = false; // confirmed, and the user's own or the user administers the lobby
+};
+
+struct LaidOutMessage
+{
+    Message message;
+    juce::Rectangle<float> bubble;
+    juce::TextLayout text;
+    std::vector<juce::Rectangle<float>> attachmentRows;
+    bool showAuthorName = false, showAvatar = false;
+    float nameHeight = 0.0f;
+};
+
+class MessageList : public juce::Component
 {
 public:
-    struct Message
-    {
-        juce::String author, colour, text;
-        juce::int64 timestamp = 0; // 0 or less: none
-        bool isOwn = false;        // sent by the local user
-        std::vector<WhatsAppChat::Attachment> attachments;
-        juce::int64 serverId = 0; // 0: not yet confirmed by the server
-        bool delivered = false;
-        bool canEdit = false; // confirmed, and the user's own or the user administers the lobby
-    };
-
-    struct LaidOutMessage
-    {
-        Message message;
-        juce::Rectangle<float> bubble;
-        juce::TextLayout text;
-        std::vector<juce::Rectangle<float>> attachmentRows;
-        bool showAuthorName = false, showAvatar = false;
-        float nameHeight = 0.0f;
-    };
-
     int contentWidth = 320;
     juce::Colour textColour{0xffe0e0e0};
     float fontHeight = 14.0f;
@@ -74,4 +74,4 @@ private:
     std::vector<TextKey> textKeys;
     int textLayoutCount = 0;
 };
-} // namespace Virodad
+} // namespace Virodad::WhatsAppChat

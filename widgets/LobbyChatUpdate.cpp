@@ -2,9 +2,9 @@
 
 namespace Virodad
 {
-ChatMessageList::Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin)
+WhatsAppChat::Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin)
 {
-    ChatMessageList::Message message;
+    WhatsAppChat::Message message;
     message.author = fields.author;
     message.colour = fields.colour;
     message.text = fields.text;

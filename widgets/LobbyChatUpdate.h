@@ -13,5 +13,5 @@ struct LobbyChatFields
 };
 
 // ownUserId and isAdmin come from the lobby's welcome.
-ChatMessageList::Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin);
+WhatsAppChat::Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin);
 } // namespace Virodad

@@ -339,7 +339,7 @@ void LobbyPanel::paintOnline (juce::Graphics& g) const
     }
 }
 
-void LobbyPanel::addChatMessage (ChatMessageList::Message message)
+void LobbyPanel::addChatMessage (WhatsAppChat::Message message)
 {
     if (message.isOwn && message.serverId != 0 && chatList.confirmPendingMessage (message.text, message.serverId))
         return;
@@ -349,10 +349,10 @@ void LobbyPanel::addChatMessage (ChatMessageList::Message message)
 
 void LobbyPanel::showChat()
 {
-    std::vector<ChatMessageList::Message> messages;
+    std::vector<WhatsAppChat::Message> messages;
     for (const auto& row : state.getChat())
     {
-        ChatMessageList::Message m;
+        WhatsAppChat::Message m;
         m.author = row.author;
         m.colour = row.colourText;
         m.text = row.text;

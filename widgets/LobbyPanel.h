@@ -33,7 +33,7 @@ public:
     juce::Viewport& getCardViewport() noexcept { return cardViewport; }
     juce::Rectangle<int> getOnlineArea() const noexcept { return onlineArea; }
     juce::Rectangle<int> getChatArea() const noexcept { return chatArea; }
-    const ChatMessageList& getChatList() const noexcept { return chatList; }
+    const WhatsAppChat::MessageList& getChatList() const noexcept { return chatList; }
     juce::Viewport& getChatViewport() noexcept { return chatViewport; }
     // A visible card's preview button in the panel's coordinates; empty when
     // the card has no preview or is not shown.
@@ -42,7 +42,7 @@ public:
     // One message of the lobby chat: the user's own message coming back with
     // its server id gives the id to the entry already shown (the view stays
     // where it is); anything else is appended and the chat scrolls to its end.
-    void addChatMessage (ChatMessageList::Message message);
+    void addChatMessage (WhatsAppChat::Message message);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<CardList> cards;
     juce::Viewport cardViewport;
     int shownCatalogGeneration = -1;
-    ChatMessageList chatList; // the shared chat bubbles
+    WhatsAppChat::MessageList chatList; // the shared chat bubbles
     juce::Viewport chatViewport;
     juce::TextEditor chatEntry;
     juce::Rectangle<int> statusArea, onlineArea, chatArea;

@@ -304,7 +304,10 @@ TEST (AutomationLaneJson, EmptyAndMalformedLanes)
 {
     AutomationLane empty;
     const auto v = automationLaneToVar (empty);
-    EXPECT_TRUE (v["points"].isVoid());
+    // An empty lane still writes its points as an (empty) array.
+    ASSERT_TRUE (v["points"].isArray());
+    EXPECT_EQ (v["points"].size(), 0);
+    EXPECT_EQ (juce::JSON::toString (v, true), "{\"parameterId\": \"\", \"enabled\": true, \"points\": []}");
     EXPECT_EQ (automationLaneFromVar (v), empty);
 
     const auto bad = automationLaneFromVar (juce::JSON::parse ("{\"points\": \"nope\", \"enabled\": 0}"));

@@ -110,6 +110,28 @@ TEST (ModulatorOverlay, ASessionCopiesLiveCandidatesAndConnectionsAndCoversTheWi
     EXPECT_TRUE (o.findTargetsAt (rig.screen ({160, 160})).empty()) << "a combo box";
 }
 
+TEST (ModulatorOverlay, AControlWithoutAnIdIsStillOfferedAndHandedOver)
+{
+    Rig rig;
+    if (!rig.onDesktop)
+        GTEST_SKIP() << "no display";
+    MappedKnob bare; // no parameter id: the strip decides what a click on it means
+    bare.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    bare.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    bare.setBounds (20, 130, 40, 40);
+    rig.host.addAndMakeVisible (bare);
+    rig.start();
+    auto& o = Drag::overlay();
+    EXPECT_EQ (o.highlightAreas().size(), 4u);
+    const auto hits = o.findTargetsAt (rig.screen ({40, 150}));
+    ASSERT_EQ (hits.size(), 1u);
+    EXPECT_EQ (hits[0].component, &bare);
+    rig.pressAt ({40, 150});
+    ASSERT_EQ (rig.chosen.size(), 1u);
+    EXPECT_EQ (rig.chosen[0], &bare);
+    EXPECT_FALSE (Drag::session().active);
+}
+
 TEST (ModulatorOverlay, AClickOnOneTargetHandsItOverAndAClickBesideOnlyCancels)
 {
     Rig rig;

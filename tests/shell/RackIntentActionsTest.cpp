@@ -106,7 +106,7 @@ TEST (RackIntentActions, IntentsBecomeActionsUnderTheirLabels)
          "Delete effect slots", "Delete effect slots|Delete effect slots"},
         {"drop a built-in", dropBuiltIn, "", "Add effect"},
         {"drop a hosted effect past the end", dropHosted, "Add effect", "Add effect|Add effect"},
-        {"drop on the master", dropMaster, "", "Add master effect"},
+        {"drop on the master", dropMaster, "Add master effect", "Add master effect slot"},
         {"MIDI drop on the master", dropMidiOnMaster, "", ""},
         {"a built-in marker without a type", DropBrowserPluginIntent{master, RackSlotKind::AudioEffect, "internal-effect:", "", 0}, "", ""},
         {"drop an instrument", dropInstrument, "", "Load instrument"},
@@ -181,6 +181,11 @@ TEST (RackIntentActions, CopyCutAndPasteGoThroughTheClipboard)
     auto paste = planRackIntent (store.getState(), 1, PasteEffectSlotsIntent{RackOwner::master(), -1, RackSlotKind::AudioEffect},
                                  clipboard);
     EXPECT_EQ (paste.transaction, "Paste master effects");
+    // Inside the paste's one undo step the action keeps the store's own label.
+    EXPECT_EQ (labels (paste).joinIntoString ("|"), "Paste master effect slots");
+    EXPECT_EQ (labels (planRackIntent (store.getState(), 1, PasteEffectSlotsIntent{owner, 0, RackSlotKind::AudioEffect}, clipboard))
+                   .joinIntoString ("|"),
+               "Paste effect slots");
     for (const auto& a : paste.actions)
         store.dispatch (a);
     ASSERT_EQ (store.getState().project.masterEffects.size(), 2u);
@@ -190,6 +195,9 @@ TEST (RackIntentActions, CopyCutAndPasteGoThroughTheClipboard)
                                clipboard);
     EXPECT_EQ (clipboard.kind, 5);
     EXPECT_EQ (labels (cut).joinIntoString ("|"), "Delete MIDI effect slots");
+    const auto midiPaste = planRackIntent (store.getState(), 1, PasteEffectSlotsIntent{owner, 0, RackSlotKind::MidiEffect}, clipboard);
+    EXPECT_EQ (midiPaste.transaction, "Paste MIDI effects");
+    EXPECT_EQ (labels (midiPaste).joinIntoString ("|"), "Paste MIDI effect slots");
 }
 
 TEST (RackIntentActions, StatusTexts)

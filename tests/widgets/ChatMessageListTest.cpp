@@ -9,8 +9,8 @@
 namespace
 {
 using namespace Virodad::WhatsAppChat;
-using Virodad::ChatMessageList;
-using Message = Virodad::ChatMessageList::Message;
+using Virodad::WhatsAppChat::MessageList;
+using Message = Virodad::WhatsAppChat::Message;
 
 Message from (const juce::String& author, const juce::String& text, bool own = false, juce::int64 id = 0)
 {
@@ -24,7 +24,7 @@ Message from (const juce::String& author, const juce::String& text, bool own = f
 
 TEST (ChatMessageList, RunsOfOneAuthorShareNameAvatarAndGaps)
 {
-    ChatMessageList list;
+    MessageList list;
     list.showAvatars = true;
     list.avatarSize = 28.0f;
     list.setMessages ({from ("Ana", "one"), from ("Ana", "two"), from ("Bo", "three")});
@@ -44,7 +44,7 @@ TEST (ChatMessageList, RunsOfOneAuthorShareNameAvatarAndGaps)
 
 TEST (ChatMessageList, MinimumWidthsAndAttachmentRows)
 {
-    ChatMessageList list;
+    MessageList list;
     list.contentWidth = 400;
     auto plain = from ("me", "ok", true);
     auto stamped = plain;
@@ -69,7 +69,7 @@ TEST (ChatMessageList, MinimumWidthsAndAttachmentRows)
 
 TEST (ChatMessageList, IdsConfirmUpdateAndRemove)
 {
-    ChatMessageList list;
+    MessageList list;
     list.addMessage (from ("me", "hello", true));
     EXPECT_FALSE (list.confirmPendingMessage ("hello", 0));
     EXPECT_EQ (list.getMessages()[0].serverId, 0);
@@ -90,7 +90,7 @@ TEST (ChatMessageList, IdsConfirmUpdateAndRemove)
 
 TEST (ChatMessageList, UnchangedBubblesKeepTheirTextLayouts)
 {
-    ChatMessageList list;
+    MessageList list;
     std::vector<Message> many;
     for (int i = 0; i < 50; ++i)
         many.push_back (from (i % 3 == 0 ? "Ana" : "Bo", "message " + juce::String (i)));

@@ -24,7 +24,7 @@ struct LobbyChat
                      + (m.canEdit ? ":edit" : ""));
         return out.joinIntoString ("|");
     }
-    const ChatMessageList& list() const { return panel.getChatList(); }
+    const WhatsAppChat::MessageList& list() const { return panel.getChatList(); }
     juce::Viewport& view() { return panel.getChatViewport(); }
     LobbyViewState state;
     LobbyPanel panel{state};

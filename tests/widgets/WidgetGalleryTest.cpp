@@ -27,7 +27,7 @@ using namespace Virodad;
 // Paints the chat bubbles the list laid out (the list itself draws nothing yet).
 struct ChatPreview : juce::Component
 {
-    ChatMessageList list;
+    WhatsAppChat::MessageList list;
     void paint (juce::Graphics& g) override
     {
         g.fillAll (juce::Colour (0xff15151a));
@@ -138,12 +138,12 @@ struct Gallery : juce::Component
 
         chat.list.contentWidth = 340;
         chat.list.showAvatars = true;
-        ChatMessageList::Message a;
+        WhatsAppChat::Message a;
         a.author = "Ana";
         a.text = "# Chorus idea\n- lift the **bass** an octave\n* keep the hats";
-        ChatMessageList::Message b = a;
+        WhatsAppChat::Message b = a;
         b.text = "and a **bold** tail without a closing **marker";
-        ChatMessageList::Message own;
+        WhatsAppChat::Message own;
         own.isOwn = true;
         own.author = "me";
         own.text = "Sounds good, here is the clip";

@@ -79,6 +79,65 @@ bool aMinusRunsIntoTheEnd (const char* text)
     });
     return found;
 }
+
+// JUCE writes a character past U+FFFF as an escaped surrogate pair but reads each half of such a pair
+// as a character of its own, so an emoji in a name would not survive a save and a load. A pair is
+// joined into the one character before parsing; a lone half is left for the parser as it is.
+int hexQuad (const char* p)
+{
+    int value = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)(unsigned char)p[i]);
+        if (digit < 0)
+            return -1;
+        value = (value << 4) | digit;
+    }
+    return value;
+}
+
+juce::String joinEscapedSurrogatePairs (const juce::String& text)
+{
+    const char* raw = text.toRawUTF8();
+    const auto length = std::strlen (raw);
+    const auto pairAt = [&] (std::size_t i) -> juce::juce_wchar
+    {
+        if (i + 12 > length || raw[i + 1] != 'u' || raw[i + 6] != '\\' || raw[i + 7] != 'u')
+            return 0;
+        const int high = hexQuad (raw + i + 2), low = hexQuad (raw + i + 8);
+        if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+            return 0;
+        return (juce::juce_wchar)(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+    };
+    bool any = false;
+    for (std::size_t i = 0; i + 1 < length && !any; ++i)
+        if (raw[i] == '\\')
+            any = pairAt (i) != 0, ++i;
+    if (!any)
+        return text;
+    juce::MemoryOutputStream out (length);
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (raw[i] != '\\' || i + 1 >= length)
+        {
+            out.writeByte (raw[i]);
+            continue;
+        }
+        if (const auto joined = pairAt (i); joined != 0)
+        {
+            char bytes[4];
+            juce::CharPointer_UTF8 dest (bytes);
+            dest.write (joined);
+            out.write (bytes, (size_t) juce::CharPointer_UTF8::getBytesRequiredFor (joined));
+            i += 11;
+            continue;
+        }
+        // An escape's second character is copied with it, so an escaped backslash never starts a pair.
+        out.writeByte (raw[i]);
+        out.writeByte (raw[++i]);
+    }
+    return out.toUTF8();
+}
 } // namespace
 
 juce::Result parseJsonSafely (const juce::String& text, juce::var& result)
@@ -96,7 +155,7 @@ juce::Result parseJsonSafely (const juce::String& text, juce::var& result)
         return juce::Result::fail ("the text ends inside a number");
 
     juce::var parsed;
-    const auto outcome = juce::JSON::parse (text, parsed);
+    const auto outcome = juce::JSON::parse (joinEscapedSurrogatePairs (text), parsed);
 
     if (outcome.failed())
         return outcome;
@@ -110,6 +169,6 @@ juce::Result parseJsonSafely (const juce::String& text, juce::var& result, JsonN
     if (const auto* raw = text.toRawUTF8(); !isStrictUtf8 (raw, std::strlen (raw)))
         return juce::Result::fail ("the text is not well-formed UTF-8");
     // Nesting, numbers running into the end and names are the reader's own checks.
-    return readJsonText (text, result, cache);
+    return readJsonText (joinEscapedSurrogatePairs (text), result, cache);
 }
 } // namespace Virodad

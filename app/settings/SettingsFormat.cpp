@@ -420,7 +420,8 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     r.integer ("tempoLaneHeight", v.tempoLaneHeight, 44);
     r.integer ("tracksPanelHeight", v.tracksPanelHeight);
     v.tracksPanelHeight = juce::jlimit (100, 2160, v.tracksPanelHeight);
-    r.integer ("bottomPanelHeight", v.bottomPanelHeight);
+    // No height (0) is what the writer leaves out, so a file without one reads as none.
+    r.integer ("bottomPanelHeight", v.bottomPanelHeight, 0);
     v.bottomPanelHeight = juce::jlimit (0, 2160, v.bottomPanelHeight);
     if (context.arrangement)
     {

@@ -362,7 +362,8 @@ std::vector<HarmonyChordEvent> freshCopies (const std::vector<HarmonyChordEvent>
     for (const auto& c : source)
     {
         auto copy = c;
-        copy.id = id++;
+        copy.id = id;
+        id = Virodad::Harmony::chordIdAfter (id);
         copy.beat = beatOf (c);
         copies.push_back (copy);
     }
@@ -1010,7 +1011,10 @@ void HarmonyLane::mouseUp (const juce::MouseEvent& e)
         auto copies = shown;
         juce::int64 id = nextId();
         for (auto& c : copies)
-            c.id = id++;
+        {
+            c.id = id;
+            id = Virodad::Harmony::chordIdAfter (id);
+        }
         placeCopies (copies);
         return;
     }

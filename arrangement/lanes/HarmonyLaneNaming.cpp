@@ -52,7 +52,7 @@ std::vector<HarmonyChordEvent> HarmonyLaneNaming::underlay (std::vector<HarmonyC
 {
     juce::int64 nextId = 1;
     for (const auto& c : existing)
-        nextId = juce::jmax (nextId, c.id + 1);
+        nextId = juce::jmax (nextId, Harmony::chordIdAfter (c.id));
     return Harmony::overlayChordEvents (std::move (existing), {}, landingRanges, nextId);
 }
 

@@ -58,6 +58,37 @@ TEST (SettingsFormat, OutOfRangeValuesAreClampedOrReplaced)
             << c.attributes;
 }
 
+// The bottom panel's height is left out of the file when there is none (0): a
+// file without it, or with one that reads as none, gives none, whatever the
+// caller started from, so a save and a load keep it.
+TEST (SettingsFormat, ABottomPanelHeightTheWriterLeavesOutReadsBackAsNone)
+{
+    struct Case
+    {
+        const char* attributes;
+        int expected;
+    };
+    const Case cases[] {
+        {R"(bottomPanelHeight="ff112233")", 0},
+        {R"(bottomPanelHeight="-5")", 0},
+        {R"(bottomPanelHeight="0")", 0},
+        {R"(volume="0.5")", 0},
+        {R"(bottomPanelHeight="420")", 420},
+        {R"(bottomPanelHeight="9000")", 2160},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        const auto first = loadFromText (juce::String ("<VirodadSettings ") + c.attributes + "/>");
+        EXPECT_EQ (first.bottomPanelHeight, c.expected);
+        const auto written = writeSettings (first, {});
+        ASSERT_NE (written, nullptr);
+        SettingsValues again;
+        readSettings (*written, again, {});
+        EXPECT_EQ (again.bottomPanelHeight, c.expected);
+    }
+}
+
 TEST (SettingsFormat, MigrationFlagsDecideWhetherOldValuesCount)
 {
     const auto unseeded = loadFromText (R"(<VirodadSettings trackPresetPickerStyle="browser" colorTrackHeaders="1"

@@ -1,4 +1,5 @@
 #include "Common/SafeJson.h"
+#include "Common/JsonTextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,35 @@ TEST (SafeJson, PassesOnTheParsersOwnErrors)
         EXPECT_TRUE (outcome.failed()) << text;
         EXPECT_NE (outcome.getErrorMessage(), "JSON nested deeper than 512 levels") << text;
         EXPECT_TRUE (result.isVoid()) << text;
+    }
+}
+TEST (SafeJson, ACharacterPastTheBasicPlaneSurvivesAWriteAndARead)
+{
+    // What JUCE writes for such a character is an escaped surrogate pair; both readers must give it back whole.
+    const auto name = juce::String (juce::CharPointer_UTF8 ("Drums \xf0\x9f\xa5\x81 \xf3\x85\x85\x85 take"));
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("name", name);
+    const auto written = juce::JSON::toString (juce::var (object), true);
+    ASSERT_TRUE (written.contains ("\\u")) << written;
+
+    Virodad::JsonNameCache cache;
+    struct Row
+    {
+        juce::String text, expected;
+    };
+    const Row rows[] = {
+        {written, name},
+        {R"({"name": "a\\uD83E\\uDD41"})", "a\\uD83E\\uDD41"}, // an escaped backslash starts no pair
+        {R"({"name": "\\\uD83E\uDD41"})", juce::String (juce::CharPointer_UTF8 ("\\\xf0\x9f\xa5\x81"))},
+        {R"({"name": "x\uDD41\uD83E"})", juce::String (juce::CharPointer_UTF8 ("x\xed\xb5\x81\xed\xa0\xbe"))}, // wrong order: left as JUCE reads it
+    };
+    for (const auto& row : rows)
+    {
+        juce::var viaJuce, viaCache;
+        ASSERT_TRUE (parseJsonSafely (row.text, viaJuce).wasOk()) << row.text;
+        ASSERT_TRUE (parseJsonSafely (row.text, viaCache, cache).wasOk()) << row.text;
+        EXPECT_EQ (viaJuce["name"].toString(), row.expected) << row.text;
+        EXPECT_EQ (viaCache["name"].toString(), row.expected) << row.text;
     }
 }
 } // namespace

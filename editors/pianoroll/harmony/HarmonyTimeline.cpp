@@ -1,6 +1,7 @@
 #include "editors/pianoroll/harmony/HarmonyTimeline.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Virodad::Harmony
 {
@@ -34,9 +35,14 @@ void noteChordEventIds (const std::vector<HarmonyChordEvent>& chords)
         highestChordId = std::max (highestChordId, chord.id);
 }
 
+juce::int64 chordIdAfter (juce::int64 id)
+{
+    return id < std::numeric_limits<juce::int64>::max() ? id + 1 : id;
+}
+
 juce::int64 nextChordEventId()
 {
-    return highestChordId + 1;
+    return chordIdAfter (highestChordId);
 }
 
 std::vector<HarmonyChordEvent> overlayChordEvents (std::vector<HarmonyChordEvent> existing,
@@ -73,7 +79,10 @@ std::vector<HarmonyChordEvent> overlayChordEvents (std::vector<HarmonyChordEvent
             piece.beat = start;
             piece.length = end - start;
             if (emitted)
-                piece.id = nextId++;
+            {
+                piece.id = nextId;
+                nextId = chordIdAfter (nextId);
+            }
             emitted = true;
             result.push_back (piece);
         };
@@ -98,13 +107,16 @@ std::vector<HarmonyChordEvent> overlayChordEvents (std::vector<HarmonyChordEvent
         if (!(chord.length > sameTime))
             continue;
         if (chord.id < 1)
-            chord.id = nextId++;
+        {
+            chord.id = nextId;
+            nextId = chordIdAfter (nextId);
+        }
         result.push_back (chord);
     }
 
     result = normalizeChordEvents (std::move (result));
     for (const auto& chord : result)
-        nextId = std::max (nextId, chord.id + 1);
+        nextId = std::max (nextId, chordIdAfter (chord.id));
     return result;
 }
 } // namespace Virodad::Harmony

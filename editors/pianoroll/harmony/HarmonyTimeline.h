@@ -41,6 +41,9 @@ struct Timeline
 // The counter only rises; it lives for the process, across projects.
 void noteChordEventIds (const std::vector<HarmonyChordEvent>& chords);
 juce::int64 nextChordEventId();
+// The id after `id`, held at the largest id there is (a project may store it):
+// the normaliser then gives a repeated id the lowest free one.
+juce::int64 chordIdAfter (juce::int64 id);
 
 // New chords replace what they (and the extra cleared beat ranges) cover,
 // splitting chords that reach across; the result is normalised and nextId

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Virodad;
 using namespace Virodad::Harmony;
 
@@ -56,6 +58,24 @@ TEST (HarmonyTimeline, IdCounterOnlyRises)
     EXPECT_EQ (nextChordEventId(), before + 41);
     noteChordEventIds ({chordAt (1, 0.0, 1.0)});
     EXPECT_EQ (nextChordEventId(), before + 41);
+}
+
+// A project may store the largest id there is: the counters stay there instead of
+// overflowing, and the normaliser gives the repeats the lowest free ids.
+TEST (HarmonyTimeline, IdsAtTheTopOfTheRangeDoNotOverflow)
+{
+    constexpr auto top = std::numeric_limits<juce::int64>::max();
+    EXPECT_EQ (chordIdAfter (top), top);
+    EXPECT_EQ (chordIdAfter (top - 1), top);
+    EXPECT_EQ (chordIdAfter (7), 8);
+
+    juce::int64 next = top;
+    auto result = overlayChordEvents ({chordAt (top, 0.0, 8.0)}, {chordAt (0, 2.0, 2.0, 7)}, {}, next);
+    ASSERT_EQ (result.size(), 3u);
+    EXPECT_EQ (result[0].id, top);
+    EXPECT_EQ (result[1].id, 1);
+    EXPECT_EQ (result[2].id, 2);
+    EXPECT_EQ (next, top);
 }
 
 TEST (HarmonyTimeline, OverlaySplitsAndTrims)

@@ -408,7 +408,9 @@ public:
     // Every track reset and detached under the engine lock, the graph
     // republished, the detached instruments freed after the lock. Message thread.
     void resetAllTracks();
-    bool deferredPreparePending = false;
+    // Set by a device change on the message thread while an export runs, taken by the export's end on
+    // its own thread: the rate and size are written before it is set.
+    std::atomic<bool> deferredPreparePending{false};
     double deferredSampleRate = 0.0;
     int deferredBlockSize = 0;
 

@@ -87,9 +87,8 @@ void HostAudioProcessor::resetForOfflineRender()
 
 void HostAudioProcessor::applyDeferredPrepare()
 {
-    if (deferredPreparePending)
+    if (deferredPreparePending.exchange (false))
     {
-        deferredPreparePending = false;
         if (deferredSampleRate > 0.0 && deferredBlockSize > 0)
         {
             const juce::ScopedLock sl (engineLock);

@@ -62,9 +62,8 @@ std::vector<NonFiniteNotice> scanNonFiniteAudio (NonFiniteNoticeLimiter& limiter
                                                  double nowSeconds)
 {
     std::vector<NonFiniteNotice> notices;
-    // The limiter's rows follow the track count: a slot without a track tells nothing.
-    const auto rows = limiter.update (status.nonFiniteCounts.data(), status.rowCount, status.masterNonFiniteCount,
-                                      nowSeconds);
+    const auto rows = limiter.update (status.nonFiniteCounts.data(), EngineStatusView::maxRows,
+                                      status.masterNonFiniteCount, nowSeconds);
     for (const int row : rows)
     {
         const auto source = row < 0 ? engine.masterNonFiniteSourceInfo() : engine.nonFiniteSourceInfo (row);

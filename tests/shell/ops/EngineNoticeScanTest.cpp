@@ -58,26 +58,6 @@ TEST (EngineNoticeScan, NonFiniteAudioIsToldAtTheFirstRiseThenAfterFiveQuietSeco
     EXPECT_TRUE (scanAt (10.25).empty());
 }
 
-// The limiter keeps one row per track: a counter of an engine slot beyond the
-// track count is not told, and a row that comes back starts over armed.
-TEST (EngineNoticeScan, OnlyRowsWithinTheTrackCountAreTold)
-{
-    HostAudioProcessor engine;
-    const auto state = VirodadStore::makeDefaultAppState (4);
-    Virodad::EngineStatusView view (&engine);
-    Virodad::NonFiniteNoticeLimiter limiter;
-
-    engine.trackNonFiniteCount[6] = 2;
-    EXPECT_TRUE (Virodad::scanNonFiniteAudio (limiter, view.refresh (4), engine, state, 1.0).empty());
-
-    engine.trackNonFiniteCount[2] = 1;
-    ASSERT_EQ (Virodad::scanNonFiniteAudio (limiter, view.refresh (4), engine, state, 1.25).size(), 1u);
-    EXPECT_TRUE (Virodad::scanNonFiniteAudio (limiter, view.refresh (2), engine, state, 1.5).empty());
-    const auto back = Virodad::scanNonFiniteAudio (limiter, view.refresh (4), engine, state, 1.75);
-    ASSERT_EQ (back.size(), 1u) << "the row came back with the track count, armed";
-    EXPECT_EQ (back[0].row, 2);
-}
-
 TEST (EngineNoticeScan, RowNamesFallBackToTrackNumbers)
 {
     const auto state = VirodadStore::makeDefaultAppState (2);

@@ -328,7 +328,8 @@ void MidiRouterMidiEffect::rebuildRows()
     refreshRows();
     resized();
     repaint();
-    updateEnabledStates();
+    // New rows take the bypass look like the rest of the panel.
+    updateMutedLook();
 }
 
 void MidiRouterMidiEffect::refreshRows()

@@ -164,3 +164,17 @@ TEST (MidiRouterEditor, Screenshot)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+// A row added while the slot is bypassed looks bypassed like the panel's other buttons.
+TEST (MidiRouterEditor, ARowAddedWhileBypassedTakesTheMutedLook)
+{
+    MidiRouterMidiEffect panel;
+    panel.setBypassed (true);
+    panel.setAvailableTargets ({{"t1", "Bass"}}, {});
+    panel.chooseAddOutputItem (1);
+    ASSERT_EQ (panel.getRowCount(), 1);
+    auto* row = panel.getRow (0);
+    EXPECT_TRUE ((bool) row->removeButton.getProperties()["virodadMutedLook"]);
+    EXPECT_TRUE ((bool) row->enabledToggle.getProperties()["virodadMutedLook"]);
+    EXPECT_FALSE (row->destinationBox.isEnabled());
+}

@@ -73,7 +73,7 @@ void MultibandBandMappedControl::setModulationOffset (float offset)
         onModulationChanged();
 }
 
-float MultibandBandMappedControl::keptFromOtherEdge (int p, float v, const MultibandBandSettings& band)
+float MultibandBandMappedControl::keptFromOtherEdge (int p, float v, const MultibandBandState& band)
 {
     const float third = std::pow (2.0f, 1.0f / 3.0f);
     if (p == (int) MultibandParam::low)
@@ -83,7 +83,7 @@ float MultibandBandMappedControl::keptFromOtherEdge (int p, float v, const Multi
     return v;
 }
 
-float MultibandBandMappedControl::resetValue (int p, const MultibandBandSettings& band)
+float MultibandBandMappedControl::resetValue (int p, const MultibandBandState& band)
 {
     return keptFromOtherEdge (p, MultibandParams::info (p).defaultValue, band);
 }

@@ -23,7 +23,7 @@ public:
     std::function<float()> read;
     std::function<void (float)> write;
     std::function<void()> onModulationChanged;
-    std::function<MultibandBandSettings()> readBand;
+    std::function<MultibandBandState()> readBand;
     // The band's badge on screen; empty while the band does not exist.
     std::function<juce::Rectangle<int>()> screenBounds;
 
@@ -46,9 +46,9 @@ public:
     // (an edge kept a third of an octave from the other edge).
     void showContextMenu (juce::Point<int> screen);
     // What "Reset" stores, given the band's other edge.
-    static float resetValue (int param, const MultibandBandSettings& band);
+    static float resetValue (int param, const MultibandBandState& band);
     // An edge value kept a third of an octave from the band's other edge (other parameters as given).
-    static float keptFromOtherEdge (int param, float value, const MultibandBandSettings& band);
+    static float keptFromOtherEdge (int param, float value, const MultibandBandState& band);
 
     // Opens the controller link dialog for this band parameter.
     void openLinkDialog() { openControllerLinkDialog(); }

@@ -158,7 +158,7 @@ void MultibandBandStrip::showContextMenu (int param, juce::Point<int> screen)
         control->showContextMenu (screen);
 }
 
-void MultibandBandStrip::setBand (int index, const MultibandBandSettings& b)
+void MultibandBandStrip::setBand (int index, const MultibandBandState& b)
 {
     bandIndex = index;
     band = b;

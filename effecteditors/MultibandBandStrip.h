@@ -26,14 +26,14 @@ public:
 
     MultibandBandStrip();
 
-    std::function<void (const MultibandBandSettings&)> onBandChanged;
+    std::function<void (const MultibandBandState&)> onBandChanged;
     std::function<void()> onRemove;
     std::function<void (bool)> onListenChanged;
     std::function<void (juce::Rectangle<int>)> onSidechainSourceRequested;
 
-    void setBand (int index, const MultibandBandSettings& band);
+    void setBand (int index, const MultibandBandState& band);
     int getBandIndex() const noexcept { return bandIndex; }
-    const MultibandBandSettings& getBand() const noexcept { return band; }
+    const MultibandBandState& getBand() const noexcept { return band; }
     // The shown band's ten controls, for the knobs' and edges' context menus (null entries skipped).
     void setParamControls (const std::array<MultibandBandMappedControl*, MultibandParams::count>& controls);
     // Clamps, keeps a third of an octave from the other edge and shows the value; does not report.
@@ -70,7 +70,7 @@ private:
     void showContextMenu (int param, juce::Point<int> screen);
 
     int bandIndex = 0;
-    MultibandBandSettings band;
+    MultibandBandState band;
     bool sidechainActive = false;
     float gainReductionDb = 0.0f;
     juce::Rectangle<int> badgeArea, gainReductionArea;

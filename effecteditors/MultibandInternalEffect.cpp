@@ -12,7 +12,7 @@ MultibandInternalEffect::MultibandInternalEffect()
     : AudioRecordEditor ("multiband")
 {
     setAccentColour (ThemePalette::instance().accent.primary);
-    bandStrip.onBandChanged = [this] (const MultibandBandSettings& band) {
+    bandStrip.onBandChanged = [this] (const MultibandBandState& band) {
         if (record.numBands == 0)
             return;
         const int b = juce::jlimit (0, record.numBands - 1, graph.getSelectedBand());
@@ -65,13 +65,13 @@ MultibandInternalEffect::MultibandInternalEffect()
         pushTargets();
     };
     graph.onBandEdgesChanged = [storeBand] (int band, float low, float high) {
-        storeBand (band, [low, high] (MultibandBandSettings& b) { b.low = low, b.high = high; });
+        storeBand (band, [low, high] (MultibandBandState& b) { b.low = low, b.high = high; });
     };
     graph.onThresholdChanged = [storeBand] (int band, float db) {
-        storeBand (band, [db] (MultibandBandSettings& b) { b.threshold = db; });
+        storeBand (band, [db] (MultibandBandState& b) { b.threshold = db; });
     };
     graph.onRatioChanged = [storeBand] (int band, float r) {
-        storeBand (band, [r] (MultibandBandSettings& b) { b.ratio = r; });
+        storeBand (band, [r] (MultibandBandState& b) { b.ratio = r; });
     };
     for (int b = 0; b < MultibandDspConfig::maxBands; ++b)
         for (int p = 0; p < MultibandParams::count; ++p)
@@ -163,7 +163,7 @@ void MultibandInternalEffect::setListenBand (int band)
     }
 }
 
-MultibandBandSettings MultibandInternalEffect::constrainBandEdges (const MultibandState& s, int b, MultibandBandSettings band)
+MultibandBandState MultibandInternalEffect::constrainBandEdges (const MultibandState& s, int b, MultibandBandState band)
 {
     // Limits from the neighbours of the band's edges as stored before the edit.
     const float curLow = s.bands[(size_t) b].low, curHigh = s.bands[(size_t) b].high;
@@ -219,7 +219,7 @@ void MultibandInternalEffect::addBand()
         lo = c / std::sqrt (2.0f);
         hi = c * std::sqrt (2.0f);
     }
-    MultibandBandSettings band;
+    MultibandBandState band;
     band.low = juce::jlimit (20.0f, 20000.0f, lo);
     band.high = juce::jlimit (20.0f, 20000.0f, hi);
     record.bands[(size_t) record.numBands] = band;

@@ -34,7 +34,7 @@ public:
     // The widest gap between bands of at least a third of an octave, or false.
     static bool findLargestFreeGap (const MultibandState& s, float& low, float& high);
     // A band edit kept between its neighbours (as they stood before it) and a third of an octave wide.
-    static MultibandBandSettings constrainBandEdges (const MultibandState& s, int band, MultibandBandSettings edited);
+    static MultibandBandState constrainBandEdges (const MultibandState& s, int band, MultibandBandState edited);
     EffectResizeHandle resizeHandle;
     // Shown beside the preset bar while the rack offers a window and the panel is not in one.
     Virodad::PopOutGlyphButton openInWindowButton;

@@ -701,7 +701,7 @@ void MultibandVisualizer::addBandAt (double hz)
     float low = 0.0f, high = 0.0f;
     if (workingState.numBands >= MultibandDspConfig::maxBands || !freeGapAt (hz, low, high))
         return;
-    MultibandBandSettings band;
+    MultibandBandState band;
     band.low = low;
     band.high = high;
     workingState.bands[(size_t) workingState.numBands] = band;
@@ -749,7 +749,7 @@ void MultibandVisualizer::handleBandMenuResult (int band, int id)
     case 21: b.ext = !b.ext; break;
     case 23:
     {
-        MultibandBandSettings fresh;
+        MultibandBandState fresh;
         fresh.low = b.low, fresh.high = b.high, fresh.ext = b.ext;
         b = fresh;
         break;

@@ -99,7 +99,7 @@ void computeSegmentResponses (const CrossoverLayout& layout,
     out[layout.splitCount] = highProduct;
 }
 
-void MultibandDsp::BandDynamics::setBandDynamicsParameters (const MultibandBandSettings& band) noexcept
+void MultibandDsp::BandDynamics::setBandDynamicsParameters (const MultibandBandState& band) noexcept
 {
     enabled = band.enabled;
     threshold = std::clamp (band.threshold, -60.0f, 0.0f);

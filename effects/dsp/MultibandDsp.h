@@ -8,7 +8,7 @@
 #include <atomic>
 
 // One band of the multiband compressor as the signal core reads it.
-struct MultibandBandSettings
+struct MultibandBandState
 {
     bool enabled = true;
     float low = 100.0f, high = 1000.0f;
@@ -24,7 +24,7 @@ struct MultibandDspConfig
     bool enabled = true;
     int numBands = 0;
     int mode = 0;
-    std::array<MultibandBandSettings, maxBands> bands{};
+    std::array<MultibandBandState, maxBands> bands{};
 };
 
 // Where the crossover splits and which band each segment feeds (-1: none).
@@ -131,7 +131,7 @@ private:
         float smoothedMakeup = 0.0f;
         float blockReduction = 0.0f, blockLevel = -120.0f;
 
-        void setBandDynamicsParameters (const MultibandBandSettings& band) noexcept;
+        void setBandDynamicsParameters (const MultibandBandState& band) noexcept;
         void clearSignal() noexcept;
         float reductionFor (float levelDb) const noexcept;
     };

@@ -23,7 +23,7 @@ constexpr MultibandParamInfo table[count] = {
     {"Link", "link", 0.0f, 1.0f, 1.0f, false},
 };
 
-float* field (MultibandBandSettings& b, int index) noexcept
+float* field (MultibandBandState& b, int index) noexcept
 {
     float* fields[count] = {&b.low,    &b.high,    &b.threshold, &b.ratio,  &b.knee,
                             &b.attack, &b.release, &b.range,     &b.makeup, &b.link};
@@ -36,18 +36,18 @@ const MultibandParamInfo& info (int index) noexcept
     return table[std::clamp (index, 0, count - 1)];
 }
 
-float get (const MultibandBandSettings& band, int index) noexcept
+float get (const MultibandBandState& band, int index) noexcept
 {
-    return *field (const_cast<MultibandBandSettings&> (band), index);
+    return *field (const_cast<MultibandBandState&> (band), index);
 }
 
-void set (MultibandBandSettings& band, int index, float value) noexcept
+void set (MultibandBandState& band, int index, float value) noexcept
 {
     const auto& i = info (index);
     *field (band, index) = limitFinite (value, i.minimum, i.maximum, i.defaultValue);
 }
 
-void normaliseBandEdges (MultibandBandSettings& band) noexcept
+void normaliseBandEdges (MultibandBandState& band) noexcept
 {
     if (band.low > band.high)
         std::swap (band.low, band.high);
@@ -78,7 +78,7 @@ MultibandState MultibandState::fromVar (const juce::var& v)
         for (int i = 0; i < s.numBands; ++i)
         {
             const auto& element = array->getReference (i);
-            MultibandBandSettings band;
+            MultibandBandState band;
             if (element.getDynamicObject() != nullptr)
             {
                 band.enabled = readJsonBool (element, "enabled", true);

@@ -33,11 +33,11 @@ namespace MultibandParams
 {
 constexpr int count = 10;
 const MultibandParamInfo& info (int index) noexcept;
-float get (const MultibandBandSettings& band, int index) noexcept;
+float get (const MultibandBandState& band, int index) noexcept;
 // Clamped to the parameter's range.
-void set (MultibandBandSettings& band, int index, float value) noexcept;
+void set (MultibandBandState& band, int index, float value) noexcept;
 // At least a third of an octave wide, low below high, within 20..20000 Hz.
-void normaliseBandEdges (MultibandBandSettings& band) noexcept;
+void normaliseBandEdges (MultibandBandState& band) noexcept;
 } // namespace MultibandParams
 
 // The "multiband" effect's state record. The band record is the one the
@@ -46,7 +46,7 @@ struct MultibandState
 {
     bool enabled = true;
     int numBands = 0;
-    std::array<MultibandBandSettings, MultibandDspConfig::maxBands> bands{};
+    std::array<MultibandBandState, MultibandDspConfig::maxBands> bands{};
     int mode = 0; // never read from JSON
     juce::String presetName;
     int vizExtraWidth = 0;

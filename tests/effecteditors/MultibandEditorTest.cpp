@@ -556,7 +556,7 @@ TEST_F (MultibandEditor, StripRightClicksWheelAndResetsReachTheShownBand)
                           Case{(int) MultibandParam::low, 20, 60, 60.0f / third},
                           Case{(int) MultibandParam::high, 8000, 20000, 8000.0f * third}})
     {
-        MultibandBandSettings b;
+        MultibandBandState b;
         b.low = c.low, b.high = c.high;
         EXPECT_NEAR (MultibandBandMappedControl::resetValue (c.param, b), c.expected, 0.01f) << c.param << " " << c.low;
     }
@@ -634,9 +634,9 @@ namespace
 TEST (MultibandBandStripTest, EditsItsOwnCopyInItsLayout)
 {
     MultibandBandStrip strip;
-    std::vector<MultibandBandSettings> sent;
-    strip.onBandChanged = [&sent] (const MultibandBandSettings& b) { sent.push_back (b); };
-    MultibandBandSettings band;
+    std::vector<MultibandBandState> sent;
+    strip.onBandChanged = [&sent] (const MultibandBandState& b) { sent.push_back (b); };
+    MultibandBandState band;
     band.low = 100.0f, band.high = 1000.0f;
     strip.setBand (1, band);
     EXPECT_TRUE (sent.empty()) << "showing a band reports nothing";

@@ -225,18 +225,10 @@ EQCurveBandRow::EQCurveBandRow()
     freqLabel.editorText = [this] { return juce::String (band.freq, band.freq >= 1000.0f ? 1 : 0); };
     freqLabel.onWheel = [this] (float d) { wheelFrequency (d); };
     gainLabel.onTextChange = [this]
-    {
-        band.gain = juce::jlimit (-24.0f, 24.0f, gainLabel.getText().getFloatValue());
-        refreshValueLabels();
-        changed();
-    };
+    { typedValue (band.gain, juce::jlimit (-24.0f, 24.0f, gainLabel.getText().getFloatValue())); };
     gainLabel.onWheel = [this] (float d) { wheelGain (d); };
     qLabel.onTextChange = [this]
-    {
-        band.q = juce::jlimit (0.1f, 10.0f, qLabel.getText().getFloatValue());
-        refreshValueLabels();
-        changed();
-    };
+    { typedValue (band.q, juce::jlimit (0.1f, 10.0f, qLabel.getText().getFloatValue())); };
     qLabel.onWheel = [this] (float d) { wheelQ (d); };
     slopeBox.onChange = [this]
     {
@@ -433,9 +425,17 @@ void EQCurveBandRow::wheelQ (float d)
 
 void EQCurveBandRow::typeFrequency (const juce::String& text)
 {
-    band.freq = juce::jlimit (20.0f, 20000.0f, text.getFloatValue());
+    typedValue (band.freq, juce::jlimit (20.0f, 20000.0f, text.getFloatValue()));
+}
+
+void EQCurveBandRow::typedValue (float& field, float value)
+{
+    // The label shows the value in its own form again; an unchanged value is no edit.
+    const bool differs = value != field;
+    field = value;
     refreshValueLabels();
-    changed();
+    if (differs)
+        changed();
 }
 
 void EQCurveBandRow::resized()

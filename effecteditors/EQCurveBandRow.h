@@ -111,6 +111,7 @@ public:
 
 private:
     void changed();
+    void typedValue (float& field, float value);
     void refreshValueLabels();
     void updateControlsForType();
     void updateDynamicControls();

@@ -83,10 +83,11 @@ void AppShell::applyMidiFileMusicalData (const juce::MidiFile& file)
     if (! data.scales.empty())
     {
         const auto& first = data.scales.front();
-        store.dispatch (VirodadStore::SetProjectScaleRootAction{first.root, recorded ("Set project scale root", true)});
+        VirodadStore::dispatchSetProjectScaleRootAction (
+            store, VirodadStore::SetProjectScaleRootAction{first.root, recorded ("Set project scale root", true)});
         if (const auto* scale = Virodad::Harmony::findScaleType (first.scaleId))
-            store.dispatch (VirodadStore::SetProjectScaleTypeAction{scale->intervalSetIndex,
-                                                                    recorded ("Set project scale type", true)});
+            VirodadStore::dispatchSetProjectScaleTypeAction (
+                store, VirodadStore::SetProjectScaleTypeAction{scale->intervalSetIndex, recorded ("Set project scale type", true)});
         if (data.scales.size() > 1)
             VirodadStore::dispatchSetHarmonyScaleEventsAction (store, VirodadStore::SetHarmonyScaleEventsAction{data.scales, recorded ("Edit harmony scale changes")});
     }

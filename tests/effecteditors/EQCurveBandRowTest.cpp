@@ -35,6 +35,41 @@ TEST (EQCurveBandRow, WheelStepsAndTypedValues)
     EXPECT_EQ (row.freqLabel.editorText(), "2500.0");
 }
 
+// Confirming a value label's editor without changing the value is no edit,
+// even where the editor text differs from the label's (2.5 kHz edits as 2500.0).
+TEST (EQCurveBandRow, ConfirmingAnUnchangedValueSendsNothing)
+{
+    EQCurveBandRow row;
+    std::vector<EQBandState> edits;
+    row.onBandChanged = [&edits] (const EQBandState& b) { edits.push_back (b); };
+    EQBandState b;
+    b.freq = 2500.0f;
+    b.gain = 3.0f;
+    b.q = 1.0f;
+    row.setBand (0, b);
+
+    const auto typeInto = [] (juce::Label& label, const juce::String& text)
+    {
+        label.showEditor();
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText (text, false);
+        label.hideEditor (false);
+    };
+    struct Case { juce::Label* label; const char* text; };
+    for (const auto& c : {Case{&row.freqLabel, "2500.0"}, Case{&row.gainLabel, "3.00"}, Case{&row.qLabel, "1.0"}})
+    {
+        typeInto (*c.label, c.text);
+        EXPECT_TRUE (edits.empty()) << c.text;
+    }
+    EXPECT_EQ (row.freqLabel.getText(), "2.5");
+    EXPECT_EQ (row.gainLabel.getText(), "3");
+
+    typeInto (row.freqLabel, "3000");
+    ASSERT_EQ (edits.size(), 1u);
+    EXPECT_FLOAT_EQ (edits.back().freq, 3000.0f);
+    EXPECT_EQ (row.freqLabel.getText(), "3");
+}
+
 TEST (EQCurveBandRow, ControlsByTypeAndDynamics)
 {
     EQCurveBandRow row;

@@ -534,28 +534,6 @@ void publishEffectChainPayload (const juce::OwnedArray<EffectSlot>& slots, Publi
     target.publish (std::move (chain), blocksCompletedProvider);
 }
 
-int effectChainLatency (const EffectChainPayload* chain)
-{
-    if (chain == nullptr)
-        return 0;
-
-    // An empty place in the chain adds nothing and solos nothing.
-    bool anySoloed = false;
-    for (auto* slot : *chain)
-        anySoloed = anySoloed || (slot != nullptr && slot->soloed.load (std::memory_order_relaxed));
-
-    int total = 0;
-    for (auto* slot : *chain)
-    {
-        if (slot == nullptr)
-            continue;
-        const bool soloOk = !anySoloed || slot->soloed.load (std::memory_order_relaxed);
-        if (!slot->muted.load (std::memory_order_relaxed) && soloOk && slot->hasProcessor())
-            total += slot->latencySamples();
-    }
-    return total;
-}
-
 uint64_t crashedSlotMask (const EffectChainPayload& chain) noexcept
 {
     uint64_t mask = 0;

@@ -173,10 +173,6 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
     return nullptr;
 }
 
-// Sum of the slot latencies over the slots that are not muted and, when any
-// slot is soloed, are soloed.
-int effectChainLatency (const EffectChainPayload* chain);
-
 // Message thread: ties an effect or MIDI-effect slot's modulators and bridge to the engine's
 // block count (once), so what the render may still read of them is freed only after it moved on.
 template <typename Slot> void timeSlotByEngineBlocks (Slot& slot, const std::function<uint64_t()>& blocksCompletedProvider)

@@ -754,6 +754,9 @@ public:
                                          AutomationValueList& list) noexcept;
     // Master slot mix and pan values onto the published master chain.
     static void applyMasterAutomationValues (const AutomationValueList& list, const EffectChainPayload& chain) noexcept;
+    // Sum of the slot latencies over the slots that are not muted and, when any
+    // slot is soloed, are soloed (message thread; a null chain counts 0).
+    static int effectChainLatency (const EffectChainPayload* chain) noexcept;
     // The master chain's slots over the master bus: the track slot loop with
     // its meters in the engine's bank under the master (-1), no sidechain and
     // hosted effects' MIDI into the MIDI-out ring. The first bad slot's id, or 0.

@@ -53,6 +53,28 @@ TrackSet HostAudioProcessor::computeSoloAudibleSet (const EngineRouting* routing
     return audible;
 }
 
+int HostAudioProcessor::effectChainLatency (const EffectChainPayload* chain) noexcept
+{
+    if (chain == nullptr)
+        return 0;
+
+    // An empty place in the chain adds nothing and solos nothing.
+    bool anySoloed = false;
+    for (auto* slot : *chain)
+        anySoloed = anySoloed || (slot != nullptr && slot->soloed.load (std::memory_order_relaxed));
+
+    int total = 0;
+    for (auto* slot : *chain)
+    {
+        if (slot == nullptr)
+            continue;
+        const bool soloOk = !anySoloed || slot->soloed.load (std::memory_order_relaxed);
+        if (!slot->muted.load (std::memory_order_relaxed) && soloOk && slot->hasProcessor())
+            total += slot->latencySamples();
+    }
+    return total;
+}
+
 void HostAudioProcessor::clearBusInputs (const TrackSet& set, juce::AudioBuffer<float>* routedInputs,
                                          int numSamples) noexcept
 {

@@ -1,4 +1,5 @@
 #include "engine/EffectSlot.h"
+#include "engine/HostAudioProcessor.h"
 #include "engine/EffectStandIns.h"
 #include "plugins/PluginInstanceLifetime.h"
 #include "support/CapturingLogger.h"
@@ -322,17 +323,17 @@ TEST (EffectSlot, ChainLatencyCountsOnlyTakingPartSlots)
     b->isBuiltIn = true;
     b->builtInProcessor = std::make_unique<DelayEffect> (100);
     EffectChainPayload chain{a.get(), b.get()};
-    EXPECT_EQ (effectChainLatency (&chain), 164);
+    EXPECT_EQ (HostAudioProcessor::effectChainLatency (&chain), 164);
     b->muted = true;
-    EXPECT_EQ (effectChainLatency (&chain), 64);
+    EXPECT_EQ (HostAudioProcessor::effectChainLatency (&chain), 64);
     b->muted = false;
     b->soloed = true;
-    EXPECT_EQ (effectChainLatency (&chain), 100);
+    EXPECT_EQ (HostAudioProcessor::effectChainLatency (&chain), 100);
 
     // An empty place, first or between, is passed over.
     b->soloed = false;
     EffectChainPayload gappy{nullptr, a.get(), nullptr, b.get()};
-    EXPECT_EQ (effectChainLatency (&gappy), 164);
+    EXPECT_EQ (HostAudioProcessor::effectChainLatency (&gappy), 164);
 }
 
 TEST (EffectSlot, ProcessingDoesNotAllocateOnceItIsPrepared)

@@ -67,6 +67,8 @@ public:
     // a clip on the clipboard, a track whose instrument takes a modulator source,
     // a conversion of audio clips to notes or drums.
     std::function<bool()> hasClipInClipboard, canTranscribeAudio;
+    // Whether a track is frozen, for the header and lane menus (false when unset).
+    std::function<bool (int track)> isTrackFrozen;
     std::function<bool (int track)> hasModulatorSources;
     // Collaboration locks of a scope ("content/<id>", "track/<id>"): -1 outside a
     // session (unset too), 0 free, 1 held by this user, 2 by another; a request to

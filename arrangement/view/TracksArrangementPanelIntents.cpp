@@ -217,11 +217,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.canTranscribeAudio = [this] { return canTranscribeAudio && canTranscribeAudio(); };
     lane.canChooseModulatorSource = [this] (int track)
     { return hasModulatorSources && hasModulatorSources (track); };
-    lane.isTrackFrozen = [this] (int track)
-    {
-        const auto* header = getHeader (track);
-        return header != nullptr && header->getFreezeState() != 0;
-    };
+    lane.isTrackFrozen = [this] (int track) { return isTrackFrozen && isTrackFrozen (track); };
     lane.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
     lane.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
     lane.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
@@ -539,11 +535,7 @@ void TracksArrangementPanel::wireHeaderMenu (TrackInfoComponent& header)
     };
     header.onToggleCollapseAll = [this] { send (Arr::ToggleAllTracksCollapsedIntent{}); };
     header.areAllTracksCollapsed = [this] { return allRowsCollapsed(); };
-    header.isTrackFrozen = [this] (int track)
-    {
-        const auto* h = getHeader (track);
-        return h != nullptr && h->getFreezeState() != 0;
-    };
+    header.isTrackFrozen = [this] (int track) { return isTrackFrozen && isTrackFrozen (track); };
     header.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
     header.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
     // The header is gone once its row is removed: nothing of it is touched afterwards.

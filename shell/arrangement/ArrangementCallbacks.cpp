@@ -294,6 +294,11 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     // Audio clips offer a conversion only where a back end can run one.
     shell.arrangementPanel->canTranscribeAudio = [&shell]
     { return shell.transcriptionBackend.notes != nullptr || shell.transcriptionBackend.drums != nullptr; };
+    shell.arrangementPanel->isTrackFrozen = [&shell] (int track)
+    {
+        const auto& tracks = shell.store.getState().tracks;
+        return track >= 0 && track < (int) tracks.size() && tracks[(size_t) track].frozen;
+    };
     shell.arrangementPanel->hasModulatorSources = [&shell] (int track)
     {
         auto* t = shell.engine.getTrack (track);

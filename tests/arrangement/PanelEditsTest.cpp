@@ -406,7 +406,7 @@ juce::String menuTexts (const std::vector<TrackLaneComponent::MenuItem>& items)
 }
 
 // The lanes' menus as the panel fills them: the items follow the rows' kinds,
-// freeze states, selection and the owner's clipboard answers, and each choice
+// selection and the owner's frozen and clipboard answers, and each choice
 // leaves as its intent with the row's track id.
 TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
 {
@@ -424,6 +424,7 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     bool clipboard = true;
     panel.hasClipInClipboard = [&clipboard] { return clipboard; };
     panel.hasModulatorSources = [] (int track) { return track == 0; };
+    panel.isTrackFrozen = [] (int track) { return track == 1; };
     panel.hasAutomationClipboard = [] { return false; };
     AutomationLane volume;
     volume.points = {{1.0, 0.2f}, {3.0, 0.8f}};

@@ -1,5 +1,5 @@
 // More of a track header's doors in the running window, each driven as a user
-// drives it: the freeze items and a row drag of frozen tracks, the colour of a
+// drives it: the freeze items, a frozen track's lane menu and a row drag of frozen tracks, the colour of a
 // multi-selection, an instrument's modulator source, the pan knob's surround
 // panner, and the notice for a new track the mixer's type filter hides.
 
@@ -136,6 +136,51 @@ TEST_F (TrackHeaderMoreItems, FreezeItemsActOnTheTrackAndAMovedRowKeepsItsMark)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! state().tracks[1].frozen; }, 3000));
     EXPECT_TRUE (state().tracks[0].frozen);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return header (1).getFreezeState() == 0; }, 3000));
+}
+
+// A lane's own menu asks the project whether its track is frozen: the frozen
+// Lead's lane offers the refreeze and the unfreeze, Bass's only a freeze, and
+// Lead's unfreeze from its lane thaws it and makes its lane offer a freeze.
+TEST_F (TrackHeaderMoreItems, AFrozenTracksLaneOffersItsUnfreezeAndThawsIt)
+{
+    open();
+    auto& panel = shell->getArrangementPanel();
+    // Empty lane space near the right of what the lanes' view shows.
+    const auto emptySpot = [&] (TrackLaneComponent& lane)
+    {
+        const auto shown = lane.getLocalArea (&panel.getLanesContent(), panel.getLanesViewport().getViewArea());
+        return juce::Point<float> ((float) shown.getRight() - 40.0f, lane.getHeight() * 0.5f);
+    };
+    const auto laneMenu = [&] (int track)
+    {
+        auto& lane = *panel.getLane (track);
+        return menuOf (lane, emptySpot (lane)).joinIntoString ("|");
+    };
+    struct Case
+    {
+        int track;
+        const char* freezeItem;
+        bool unfreeze;
+    } cases[] = {{0, "Refreeze track", true}, {1, "Freeze track", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.track);
+        const auto texts = laneMenu (c.track);
+        EXPECT_TRUE (texts.contains (c.freezeItem)) << texts;
+        EXPECT_EQ (texts.contains ("Unfreeze track"), c.unfreeze) << texts;
+    }
+
+    auto& lead = *panel.getLane (0);
+    const auto at = emptySpot (lead);
+    press (lead, at, rightButton);
+    release (lead, at);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem ("Unfreeze track") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Unfreeze track"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! state().tracks[0].frozen; }, 3000)) << "Lead was not thawed";
+    pumpMessages (5);
+    const auto after = laneMenu (0);
+    EXPECT_TRUE (after.contains ("Freeze track") && ! after.contains ("Refreeze") && ! after.contains ("Unfreeze")) << after;
 }
 
 // Two selected headers: "Change color" and a swatch colour both, as one step.

@@ -414,7 +414,7 @@ Track::DetachedInstrument Track::resetAndDetach()
     storeRelaxed (volume, 1.0f);
     storeRelaxed (pan, 0.0f);
     storeRelaxed (muted, false);
-    storeRelaxed (soloed, false);
+    soloed.store (false, std::memory_order_relaxed);
     storeRelaxed (recordArmed, false);
     ignoredLiveNotes.store (0);
     storeRelaxed (monitoring, false);

@@ -333,7 +333,7 @@ public:
     float pan = 0.0f;    // (1)
     float outputGain = 1.0f;
     bool muted = false;               // (2)
-    bool soloed = false;              // (3)
+    std::atomic<bool> soloed{false};  // (3) an export session also sets it, on the message thread
     bool recordArmed = false;         // (4)
     bool monitoring = false;          // (5)
     bool effectChainBypassed = false; // (6) written by the drain through setChainBypassedByDrain

@@ -95,7 +95,7 @@ juce::var trackSnapshotToVar (const Track& track)
     o->setProperty ("volume", track.volume);
     o->setProperty ("pan", track.pan);
     o->setProperty ("mute", track.muted);
-    o->setProperty ("solo", track.soloed);
+    o->setProperty ("solo", track.soloed.load());
     o->setProperty ("recordArmed", track.recordArmed);
     o->setProperty ("monitorEnabled", track.monitoring);
     o->setProperty ("effectChainBypassed", track.effectChainBypassed);

@@ -56,7 +56,7 @@ TEST (TrackStatePlanner, SingleFieldEditsReachTheEngineTrack)
         {"volume", [] (TrackState& s) { s.volume = 0.5f; }, [] (const Track& t) { return t.volume == 0.5f; }},
         {"pan", [] (TrackState& s) { s.pan = 0.25f; }, [] (const Track& t) { return t.pan == 0.25f; }},
         {"mute", [] (TrackState& s) { s.mute = true; }, [] (const Track& t) { return t.muted; }},
-        {"solo", [] (TrackState& s) { s.solo = true; }, [] (const Track& t) { return t.soloed; }},
+        {"solo", [] (TrackState& s) { s.solo = true; }, [] (const Track& t) { return t.soloed.load(); }},
         {"armed", [] (TrackState& s) { s.armed = true; }, [] (const Track& t) { return t.recordArmed; }},
         {"monitor", [] (TrackState& s) { s.monitor = true; }, [] (const Track& t) { return t.monitoring; }},
         {"bypass", [] (TrackState& s) { s.effectChainBypassed = true; },

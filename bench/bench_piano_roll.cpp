@@ -18,7 +18,7 @@ Virodad::PianoRollNoteList bigClip()
     for (int i = 0; i < 10000; ++i)
     {
         Virodad::PianoRollNote n;
-        n.noteNumber = 36 + random.nextInt (48);
+        n.pitch = 36 + random.nextInt (48);
         n.start = i * 1024.0 / 10000.0;
         n.end = n.start + 0.25 + random.nextInt (4) * 0.25;
         n.velocity = 40 + random.nextInt (88);
@@ -66,7 +66,7 @@ void BM_DragAllSelectedNotes (benchmark::State& state)
     r.roll.setSelection (all);
     const auto& n = r.roll.getNotes()[5000];
     const juce::Point<float> down ((float)(r.roll.xForBeat (n.start) + r.roll.xForBeat (n.end)) * 0.5f,
-                                   (float)r.roll.rowTop (n.noteNumber) + 2.0f);
+                                   (float)r.roll.rowTop (n.pitch) + 2.0f);
     r.roll.mouseDown (event (r.roll, down, down));
     juce::Image image (juce::Image::ARGB, 1600, 800, false);
     float dx = 0.0f;
@@ -127,8 +127,8 @@ void BM_OpenInContainer (benchmark::State& state)
     clip.lengthBeats = 1024.0;
     for (const auto& n : bigClip())
     {
-        clip.notes.addEvent (juce::MidiMessage::noteOn (1, n.noteNumber, (juce::uint8)n.velocity), n.start);
-        clip.notes.addEvent (juce::MidiMessage::noteOff (1, n.noteNumber), n.end);
+        clip.notes.addEvent (juce::MidiMessage::noteOn (1, n.pitch, (juce::uint8)n.velocity), n.start);
+        clip.notes.addEvent (juce::MidiMessage::noteOff (1, n.pitch), n.end);
     }
     clip.notes.updateMatchedPairs();
     juce::Image image (juce::Image::ARGB, 1600, 800, false);

@@ -131,10 +131,8 @@ void PianoRollComponent::setSelection (const std::vector<int>& indices)
 {
     auto before = std::exchange (selected, {});
     for (const int i : indices)
-        if (i >= 0 && i < (int)notes.size() && !isSelected (i))
-            selected.push_back (i);
-    // Held ascending, as every edit and listener reads it.
-    std::sort (selected.begin(), selected.end());
+        if (i >= 0 && i < (int)notes.size())
+            selected.insert (i);
     if (selected == before)
         return;
     repaint();
@@ -143,13 +141,11 @@ void PianoRollComponent::setSelection (const std::vector<int>& indices)
 
 bool PianoRollComponent::isSelected (int index) const noexcept
 {
-    return std::find (selected.begin(), selected.end(), index) != selected.end();
+    return selected.contains (index);
 }
 
-void PianoRollComponent::selectOnly (std::vector<int> indices)
+void PianoRollComponent::selectOnly (std::set<int> indices)
 {
-    std::sort (indices.begin(), indices.end());
-    indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
     selected = std::move (indices);
 }
 
@@ -437,7 +433,7 @@ juce::Rectangle<int> PianoRollComponent::noteBounds (const PianoRollNote& note) 
     int width = xForBeat (note.end) - left;
     if (width < 3)
         width = 2;
-    const int top = rowTop (note.noteNumber), bottom = rowBottom (note.noteNumber);
+    const int top = rowTop (note.pitch), bottom = rowBottom (note.pitch);
     const int height = bottom - top < 2 ? -1 : bottom - top - 2;
     return {left, top + 1, width, height};
 }
@@ -450,7 +446,7 @@ PianoRollComponent::Hit PianoRollComponent::hitTestNote (juce::Point<float> p) c
     for (int i = (int)notes.size() - 1; i >= 0; --i)
     {
         const auto& n = notes[(size_t)i];
-        if (n.noteNumber != pitch)
+        if (n.pitch != pitch)
             continue;
         const auto r = noteBounds (n);
         if (p.x < (float)r.getX() || p.x >= (float)r.getRight() || p.y < (float)r.getY() ||
@@ -489,11 +485,11 @@ juce::Rectangle<int> PianoRollComponent::noteHandleBounds (int pitch, double bea
         return {};
     const auto& n = notes[(size_t)index];
     const auto r = noteBounds (n);
-    const int height = rowBottom (n.noteNumber) - rowTop (n.noteNumber) - 2;
+    const int height = rowBottom (n.pitch) - rowTop (n.pitch) - 2;
     if (height <= 0)
         return {};
     const int handle = juce::jlimit (1, 8, r.getWidth() / 3);
-    const int y = rowTop (n.noteNumber) + 1;
+    const int y = rowTop (n.pitch) + 1;
     if (part == 1)
         return {r.getX(), y, handle, height};
     if (part == 2)
@@ -516,7 +512,7 @@ int PianoRollComponent::noteIndexAt (int pitch, double beat) const noexcept
     for (int i = (int)notes.size() - 1; i >= 0; --i)
     {
         const auto& n = notes[(size_t)i];
-        if (n.noteNumber == pitch && n.start <= beat && beat < n.end)
+        if (n.pitch == pitch && n.start <= beat && beat < n.end)
             return i;
     }
     return -1;
@@ -579,9 +575,9 @@ void PianoRollComponent::setHoveredNote (int index, bool notify)
         if (i < 0 || i >= (int)notes.size())
             return juce::Rectangle<int>();
         const auto& n = notes[(size_t)i];
-        return juce::Rectangle<int> (xForBeat (n.start) - 1, rowTop (n.noteNumber) - 1,
+        return juce::Rectangle<int> (xForBeat (n.start) - 1, rowTop (n.pitch) - 1,
                                      std::max (xForBeat (n.end) - xForBeat (n.start) + 2, 4),
-                                     std::max (rowBottom (n.noteNumber) - rowTop (n.noteNumber), 1) + 2);
+                                     std::max (rowBottom (n.pitch) - rowTop (n.pitch), 1) + 2);
     };
     repaint (area (hoveredNote).getUnion (area (index)));
     hoveredNote = index;

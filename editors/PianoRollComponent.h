@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Virodad
@@ -99,7 +100,7 @@ public:
     // Indices into the note list; those out of range are dropped.
     // Sends no selection notification; the harmony readout follows.
     void setSelection (const std::vector<int>& indices);
-    const std::vector<int>& getSelectedNotes() const noexcept { return selected; }
+    const std::set<int>& getSelectedNotes() const noexcept { return selected; }
     bool isSelected (int index) const noexcept;
     void deselectAll();
 
@@ -371,7 +372,7 @@ public:
     int getHoveredNote() const noexcept { return hoveredNote; }
     void cancelGesture();
 
-    std::function<void (const std::vector<int>& selectedNotes)> onSelectionChanged;
+    std::function<void (const std::set<int>& selectedNotes)> onSelectionChanged;
     std::function<void()> onSelectionChangeComplete;
     std::function<void()> onNotesChanged;
     std::function<void()> onLoopIterationChanged, onTimelineMappingChanged, onKeySegmentsChanged, onContentLengthChanged;
@@ -447,7 +448,7 @@ private:
     void removeSelectedNotes();
     void removeNoteAt (int index);
     void applyRubberBand (juce::Rectangle<float> rect);
-    void selectOnly (std::vector<int> indices);
+    void selectOnly (std::set<int> indices);
     void takeSnapshotOfSelection (int pressed);
     void beginNoteMove (int index, const juce::MouseEvent& e);
     void beginNoteResize (int index, int edge, const juce::MouseEvent& e);
@@ -473,7 +474,7 @@ private:
     void preview (int pitch, int velocity, bool on);
 
     PianoRollNoteList notes;
-    std::vector<int> selected;
+    std::set<int> selected;
     std::vector<GhostClip> ghostClips;
     std::shared_ptr<const SungPitchTrack> sungPitch;
     double sungAudioLength = 0.0, sungStartBeat = 0.0, sungEndBeat = 0.0, sungAudioStart = 0.0, sungAudioEnd = 0.0;
@@ -535,7 +536,7 @@ private:
          ctrlDuplicate = false;
     juce::Rectangle<float> bandRect;
     int bandMode = 0;
-    std::vector<int> bandStartSelection;
+    std::set<int> bandStartSelection;
     juce::Point<float> knifeFrom, knifeTo;
     bool muteTarget = true;
     int previewKey = -1;

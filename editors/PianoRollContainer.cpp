@@ -240,7 +240,7 @@ void PianoRollContainer::wireSurface()
     roll.onGridStepRequest = [this] (bool coarser) { snapFinerOrCoarser (coarser); };
     roll.addMouseListener (this, false);
     setWantsKeyboardFocus (true);
-    roll.onSelectionChanged = [this] (const std::vector<int>& selected) {
+    roll.onSelectionChanged = [this] (const std::set<int>& selected) {
         lane.setSelection ({selected.begin(), selected.end()});
         updateClipboardButtons();
         updateChordLine();
@@ -470,7 +470,7 @@ void PianoRollContainer::autoScrollToNotes()
         return;
     std::vector<int> pitches;
     for (const auto& n : notes)
-        pitches.push_back (n.noteNumber);
+        pitches.push_back (n.pitch);
     std::sort (pitches.begin(), pitches.end());
     const int pitch = pitches[pitches.size() / 2];
     pendingScrollPitch = pitch;

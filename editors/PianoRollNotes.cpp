@@ -26,12 +26,12 @@ void parseNotesValue (const juce::var& value, PianoRollNoteList& notes)
             continue;
         PianoRollNote note;
         // Clamped rather than rejected: a hand-edited file still opens.
-        note.noteNumber = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
+        note.pitch = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
         note.velocity = juce::jlimit (0, 127, readJsonInt (entry, "velocity", 100));
         // Far enough for any song, near enough that a length still adds to the start.
         note.start = juce::jlimit (0.0, maxNoteBeat, readJsonDouble (entry, "start", 0.0));
         note.end = note.start + juce::jlimit (0.001, maxNoteBeat, readJsonDouble (entry, "duration", 1.0));
-        note.pan = juce::jlimit (-1.0, 1.0, readJsonDouble (entry, "pan", 0.0));
+        note.pan = (float) juce::jlimit (-1.0, 1.0, readJsonDouble (entry, "pan", 0.0));
         note.muted = readJsonBool (entry, "muted", false);
         notes.push_back (note);
     }
@@ -44,7 +44,7 @@ juce::var notesValue (const PianoRollNoteList& notes)
     for (const auto& n : notes)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("note", n.noteNumber);
+        o->setProperty ("note", n.pitch);
         o->setProperty ("velocity", n.velocity);
         o->setProperty ("start", n.start);
         o->setProperty ("duration", n.duration());
@@ -64,7 +64,7 @@ PianoRollNoteList notesFromSequence (const juce::MidiMessageSequence& sequence)
         if (!on->message.isNoteOn() || on->noteOffObject == nullptr)
             continue;
         PianoRollNote note;
-        note.noteNumber = on->message.getNoteNumber();
+        note.pitch = on->message.getNoteNumber();
         note.velocity = on->message.getVelocity();
         note.start = on->message.getTimeStamp();
         note.end = on->noteOffObject->message.getTimeStamp();
@@ -82,7 +82,7 @@ bool noteListsDiffer (const PianoRollNoteList& a, const PianoRollNoteList& b)
         const auto& x = a[i];
         const auto& y = b[i];
         // Negated comparisons, so a NaN on either side counts as a change.
-        if (x.noteNumber != y.noteNumber || x.velocity != y.velocity || !(std::abs (x.start - y.start) <= 1e-6) ||
+        if (x.pitch != y.pitch || x.velocity != y.velocity || !(std::abs (x.start - y.start) <= 1e-6) ||
             !(std::abs (x.duration() - y.duration()) <= 1e-6) || !(std::abs (x.pan - y.pan) <= 1e-4) ||
             x.muted != y.muted)
             return true;

@@ -10,11 +10,11 @@ namespace Virodad
 // One note as the piano roll edits it; beats from the start of the clip's material.
 struct PianoRollNote
 {
-    int noteNumber = 60;
+    int pitch = 60;
     int velocity = 100;
     double start = 0.0;
     double end = 1.0;
-    double pan = 0.0;
+    float pan = 0.0f;
     bool muted = false;
 
     double duration() const noexcept { return end - start; }
@@ -37,7 +37,7 @@ juce::var notesValue (const PianoRollNoteList& notes);
 // note-on without its note-off is left out.
 PianoRollNoteList notesFromSequence (const juce::MidiMessageSequence& sequence);
 
-// True when the lists differ in count, or any pair in order differs in number
+// True when the lists differ in count, or any pair in order differs in pitch
 // or velocity, in start or duration by more than 1e-6 beats, in pan by more
 // than 1e-4, or in the muted flag.
 bool noteListsDiffer (const PianoRollNoteList& a, const PianoRollNoteList& b);

@@ -42,7 +42,7 @@ void MidiRecorderNoteView::setTake (Virodad::MidiRecorder::SharedTake next)
     for (const auto& n : *take)
     {
         Virodad::PianoRollNote note;
-        note.noteNumber = juce::jlimit (0, 127, (int) n.note);
+        note.pitch = juce::jlimit (0, 127, (int) n.note);
         note.velocity = juce::jlimit (1, 127, (int) n.velocity);
         note.start = n.start;
         note.end = n.start + n.length;

@@ -32,7 +32,7 @@ PianoRollStoreBinding::PianoRollStoreBinding (PianoRollContainer& rollContainer,
     };
     roll.onEndUndoTransaction = [this] { transaction.reset(); };
     containerSelectionChanged = roll.onSelectionChanged;
-    roll.onSelectionChanged = [this] (const std::vector<int>& selected)
+    roll.onSelectionChanged = [this] (const std::set<int>& selected)
     {
         if (containerSelectionChanged)
             containerSelectionChanged (selected);
@@ -99,8 +99,8 @@ void PianoRollStoreBinding::selectionChanged()
 {
     if (applying() || container.getContent() == 0)
         return;
-    auto selected = container.getRoll().getSelectedNotes();
-    std::sort (selected.begin(), selected.end());
+    const auto& picked = container.getRoll().getSelectedNotes();
+    std::vector<int> selected (picked.begin(), picked.end());
     // The same notes picked again, in any order, are no new step.
     const auto* stored = store.getState().findContent (container.getContent());
     if (stored == nullptr || stored->selectedNoteIndices == selected)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace VirodadStore
 {
@@ -47,7 +48,7 @@ private:
     std::function<ContentStateApplier*()> applier;
     // The container's own selection handler (its lanes and buttons follow the
     // selection); the binding runs it first and puts it back when it goes.
-    std::function<void (const std::vector<int>&)> containerSelectionChanged;
+    std::function<void (const std::set<int>&)> containerSelectionChanged;
     struct Transaction;
     std::unique_ptr<Transaction> transaction; // open from a gesture's begin to its end
 };

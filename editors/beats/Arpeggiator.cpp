@@ -46,7 +46,7 @@ void arpeggiateGroup (const Group& group, const ArpParams& params, double step, 
     {
         a = std::min (a, n->start);
         b = std::max (b, n->end);
-        pitches.push_back (n->noteNumber);
+        pitches.push_back (n->pitch);
         velocitySum += n->velocity;
         panSum += (float)n->pan;
     }
@@ -110,7 +110,7 @@ void arpeggiateGroup (const Group& group, const ArpParams& params, double step, 
         auto add = [&] (int pitch)
         {
             PianoRollNote n;
-            n.noteNumber = pitch;
+            n.pitch = pitch;
             n.velocity = velocity;
             n.pan = pan;
             n.start = t;

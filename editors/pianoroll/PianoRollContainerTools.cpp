@@ -90,7 +90,7 @@ void PianoRollContainer::openArp()
     if (onSidePanelToggled)
         onSidePanelToggled (false);
     arpSnapshotNotes = roll.getNotes();
-    arpSnapshotSelection = roll.getSelectedNotes();
+    arpSnapshotSelection.assign (roll.getSelectedNotes().begin(), roll.getSelectedNotes().end());
     roll.setEditingSuspended (true);
     arpOpen = true;
     arpPanel = std::make_unique<ArpeggiatorPanel>();
@@ -189,8 +189,8 @@ PianoRollContainer::FitRange PianoRollContainer::computeFitRange() const
         const auto& n = notes[(size_t)i];
         start = any ? std::min (start, n.start) : n.start;
         end = any ? std::max (end, n.end) : n.end;
-        low = std::min (low, n.noteNumber);
-        high = std::max (high, n.noteNumber);
+        low = std::min (low, n.pitch);
+        high = std::max (high, n.pitch);
         identity = (identity ^ (std::uint64_t) (i + 1)) * 0x100000001B3ull;
         any = true;
     }
@@ -210,8 +210,8 @@ PianoRollContainer::FitRange PianoRollContainer::computeFitRange() const
         r.high = 0;
         for (const auto& n : notes)
         {
-            r.low = std::min (r.low, n.noteNumber);
-            r.high = std::max (r.high, n.noteNumber);
+            r.low = std::min (r.low, n.pitch);
+            r.high = std::max (r.high, n.pitch);
         }
     }
     const auto [loopStart, loopEnd] = roll.getLoopRange();
@@ -534,7 +534,7 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
         case PianoRollGesture::Anchor::note:
         {
             PianoRollNote n;
-            n.noteNumber = path.pitch;
+            n.pitch = path.pitch;
             n.start = path.beat;
             n.end = path.beat + path.length;
             component = &roll;

@@ -280,8 +280,8 @@ void PianoRollContainer::fitVerticalToNotes()
     int low = 127, high = 0;
     for (const auto& n : notes)
     {
-        low = std::min (low, n.noteNumber);
-        high = std::max (high, n.noteNumber);
+        low = std::min (low, n.pitch);
+        high = std::max (high, n.pitch);
     }
     fitVertical (low, high);
 }

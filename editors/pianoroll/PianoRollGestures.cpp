@@ -63,15 +63,14 @@ void PianoRollComponent::playClickPreview (int noteIndex)
         // A large selection would sound as a cluster: a press in it stays silent.
         if (selected.size() > 4)
             return;
-        chosen = selected;
-        std::sort (chosen.begin(), chosen.end());
+        chosen.assign (selected.begin(), selected.end());
     }
     for (const int i : chosen)
     {
         if (i < 0 || i >= (int)notes.size())
             continue;
-        clickPreviewPitches.push_back (notes[(size_t)i].noteNumber);
-        preview (notes[(size_t)i].noteNumber, notes[(size_t)i].velocity, true);
+        clickPreviewPitches.push_back (notes[(size_t)i].pitch);
+        preview (notes[(size_t)i].pitch, notes[(size_t)i].velocity, true);
     }
     stopPreviewAfter (5000, &PianoRollComponent::clickPreviewGeneration, &PianoRollComponent::stopClickPreview);
 }
@@ -149,7 +148,7 @@ void PianoRollComponent::cancelGesture()
             {
                 notes[(size_t)i].start = s.start;
                 notes[(size_t)i].end = s.end;
-                notes[(size_t)i].noteNumber = s.pitch;
+                notes[(size_t)i].pitch = s.pitch;
             }
         if (anchorNote >= 0 && anchorNote < (int)notes.size() && snapshot.count (anchorNote) == 0)
         {
@@ -157,7 +156,7 @@ void PianoRollComponent::cancelGesture()
             n.start = anchorStart;
             n.end = anchorEnd;
             if (dragMode == moveDrag)
-                n.noteNumber = anchorPitch;
+                n.pitch = anchorPitch;
         }
     }
     gestureLabel = {};
@@ -188,7 +187,7 @@ void PianoRollComponent::takeSnapshotOfSelection (int pressed)
     if (selected.size() < 2 || !isSelected (pressed))
         return;
     for (const int i : selected)
-        snapshot[i] = {notes[(size_t)i].start, notes[(size_t)i].end, notes[(size_t)i].noteNumber};
+        snapshot[i] = {notes[(size_t)i].start, notes[(size_t)i].end, notes[(size_t)i].pitch};
 }
 
 void PianoRollComponent::beginNoteMove (int index, const juce::MouseEvent& e)
@@ -202,7 +201,7 @@ void PianoRollComponent::beginNoteMove (int index, const juce::MouseEvent& e)
     downPos = e.position;
     anchorStart = n.start;
     anchorEnd = n.end;
-    anchorPitch = n.noteNumber;
+    anchorPitch = n.pitch;
     clickPending = true;
     dragMoved = false;
     multiAnchor = index;
@@ -256,7 +255,7 @@ void PianoRollComponent::addNoteAt (juce::Point<float> p)
     if (opened && onEndUndoTransaction)
         onEndUndoTransaction();
     for (auto i = first; i < notes.size(); ++i)
-        playNotePreview (notes[i].noteNumber, notes[i].velocity, 150);
+        playNotePreview (notes[i].pitch, notes[i].velocity, 150);
 }
 
 void PianoRollComponent::addNotesAt (int basePitch, const std::vector<int>& intervals, double start, double length)
@@ -266,12 +265,12 @@ void PianoRollComponent::addNotesAt (int basePitch, const std::vector<int>& inte
     for (const int interval : intervals)
     {
         PianoRollNote n;
-        n.noteNumber = juce::jlimit (0, 127, basePitch + interval);
+        n.pitch = juce::jlimit (0, 127, basePitch + interval);
         n.start = start;
         n.end = start + length;
         n.velocity = lastVelocity;
         notes.push_back (n);
-        selected.push_back ((int)notes.size() - 1);
+        selected.insert ((int)notes.size() - 1);
     }
 }
 
@@ -314,10 +313,10 @@ void PianoRollComponent::removeNoteAt (int index)
     if (index < 0 || index >= (int)notes.size())
         return;
     notes.erase (notes.begin() + index);
-    std::vector<int> kept;
+    std::set<int> kept;
     for (const int i : selected)
         if (i != index)
-            kept.push_back (i > index ? i - 1 : i);
+            kept.insert (i > index ? i - 1 : i);
     selected = std::move (kept);
     snapshot.clear();
     hoveredNote = -1;
@@ -511,14 +510,14 @@ void PianoRollComponent::dragSelectedNotes (float dx, float dy)
         n.start = std::max (s.start + delta, 0.0);
         n.end = s.end - s.start + n.start;
         const int pitch = juce::jlimit (0, 127, s.pitch - rows);
-        if (pitch != n.noteNumber && previewPitch < 0)
+        if (pitch != n.pitch && previewPitch < 0)
             previewPitch = pitch;
-        n.noteNumber = pitch;
+        n.pitch = pitch;
     }
     if (previewPitch >= 0 && previewPitch != lastDragPreviewPitch)
     {
         lastDragPreviewPitch = previewPitch;
-        const int lowest = selected.empty() ? -1 : *std::min_element (selected.begin(), selected.end());
+        const int lowest = selected.empty() ? -1 : *selected.begin();
         playDragPreview (previewPitch, lowest >= 0 && lowest < (int)notes.size() ? notes[(size_t)lowest].velocity : 100);
     }
     if (onNotesDragged)
@@ -564,7 +563,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
             auto copy = notes[(size_t)anchorNote];
             copy.start = anchorStart;
             copy.end = anchorEnd;
-            copy.noteNumber = anchorPitch;
+            copy.pitch = anchorPitch;
             notes.push_back (copy);
         }
         else
@@ -573,7 +572,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
                 auto copy = notes[(size_t)i];
                 copy.start = s.start;
                 copy.end = s.end;
-                copy.noteNumber = s.pitch;
+                copy.pitch = s.pitch;
                 notes.push_back (copy);
             }
     }
@@ -651,11 +650,11 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
             const double start = std::max (snapBeat ((e.position.x - downPos.x) / ppb + anchorStart), 0.0);
             const int rows = (int)((e.position.y - downPos.y) / rowHeight());
             const int pitch = juce::jlimit (0, 127, anchorPitch - rows);
-            if (pitch != n.noteNumber)
+            if (pitch != n.pitch)
                 playDragPreview (pitch, n.velocity);
             n.end = n.end - n.start + start;
             n.start = start;
-            n.noteNumber = pitch;
+            n.pitch = pitch;
             break;
         }
         case newNoteDrag:
@@ -701,14 +700,15 @@ void PianoRollComponent::applyRubberBand (juce::Rectangle<float> rect)
     const auto hits = notesInRect (rect);
     if (bandMode == 0)
     {
-        selected = hits;
+        selected = {hits.begin(), hits.end()};
         return;
     }
-    std::vector<int> result = bandStartSelection;
+    auto result = bandStartSelection;
     if (bandMode == 1)
-        result.insert (result.end(), hits.begin(), hits.end());
+        result.insert (hits.begin(), hits.end());
     else
-        std::erase_if (result, [&] (int i) { return std::find (hits.begin(), hits.end(), i) != hits.end(); });
+        for (const int i : hits)
+            result.erase (i);
     selectOnly (std::move (result));
 }
 
@@ -722,7 +722,7 @@ std::vector<double> PianoRollComponent::computeKnifeCuts() const
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& n = notes[i];
-        const float top = (float)rowTop (n.noteNumber), bottom = (float)rowBottom (n.noteNumber);
+        const float top = (float)rowTop (n.pitch), bottom = (float)rowBottom (n.pitch);
         float x = -1.0f;
         if (click)
         {
@@ -844,7 +844,7 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
     {
         // A click on a note selects it alone unless Shift adds it.
         if (e.mods.isShiftDown())
-            selectOnly ([&] { auto s = selected; s.push_back (anchorNote); return s; }());
+            selectOnly ([&] { auto s = selected; s.insert (anchorNote); return s; }());
         else if (!isSelected (anchorNote) || selected.size() > 1)
             selected = {anchorNote};
         notifySelectionChanged();

@@ -59,7 +59,7 @@ void PianoRollComponent::setNotesFromJson (const juce::var& array)
     const bool keep = std::exchange (keepSelectionOnReload, false);
     if (keep)
         for (const int i : validSelection())
-            kept.push_back ({notes[(size_t)i].noteNumber, notes[(size_t)i].start});
+            kept.push_back ({notes[(size_t)i].pitch, notes[(size_t)i].start});
     selected.clear();
     if (!keep)
         pasteRepeatCount = 0;
@@ -75,11 +75,11 @@ void PianoRollComponent::setNotesFromJson (const juce::var& array)
     {
         const auto& n = notes[(size_t)i];
         const auto match = std::find_if (kept.begin(), kept.end(), [&n] (const auto& pair) {
-            return pair.first == n.noteNumber && std::abs (pair.second - n.start) <= 0.001;
+            return pair.first == n.pitch && std::abs (pair.second - n.start) <= 0.001;
         });
         if (match != kept.end())
         {
-            selected.push_back (i);
+            selected.insert (i);
             kept.erase (match);
         }
     }
@@ -101,7 +101,7 @@ void PianoRollComponent::setNotesFromMidi (const juce::MidiMessageSequence& sequ
     pasteRepeatCount = 0;
     const double lastTime = pairNotes (sequence, [this] (int pitch, int velocity, double start, double end) {
         PianoRollNote n;
-        n.noteNumber = pitch;
+        n.pitch = pitch;
         n.velocity = velocity;
         n.start = start;
         n.end = end;
@@ -126,7 +126,7 @@ PianoRollComponent::GhostClip PianoRollComponent::makeGhostClip (juce::int64 con
     ghost.contentId = contentId;
     pairNotes (events, [&ghost, shift] (int pitch, int velocity, double start, double end) {
         PianoRollNote n;
-        n.noteNumber = pitch;
+        n.pitch = pitch;
         n.velocity = velocity;
         n.start = start + shift;
         n.end = end + shift;

@@ -42,8 +42,6 @@ std::vector<int> PianoRollComponent::validSelection() const
     for (auto i : selected)
         if (i >= 0 && i < (int)notes.size())
             valid.push_back (i);
-    std::sort (valid.begin(), valid.end());
-    valid.erase (std::unique (valid.begin(), valid.end()), valid.end());
     return valid;
 }
 
@@ -94,13 +92,13 @@ juce::var PianoRollComponent::nudgeSelectionPitch (const juce::var& direction)
         return {};
     const bool up = isLeft (direction, "up");
     auto valid = validSelection();
-    auto canMove = [up] (const PianoRollNote& n) { return up ? n.noteNumber < 127 : n.noteNumber > 0; };
+    auto canMove = [up] (const PianoRollNote& n) { return up ? n.pitch < 127 : n.pitch > 0; };
     if (std::none_of (valid.begin(), valid.end(), [&] (int i) { return canMove (notes[(size_t)i]); }))
         return {};
     pendingUndoLabel = "Nudge Note";
     for (auto i : valid)
         if (canMove (notes[(size_t)i]))
-            notes[(size_t)i].noteNumber += up ? 1 : -1;
+            notes[(size_t)i].pitch += up ? 1 : -1;
     refreshAfterNotesEdited();
     return {};
 }
@@ -113,13 +111,13 @@ juce::var PianoRollComponent::transposeSelectionOctave (const juce::var& directi
         return {};
     const int delta = isLeft (direction, "up") ? 12 : -12;
     auto valid = validSelection();
-    auto moved = [delta] (const PianoRollNote& n) { return juce::jlimit (0, 127, n.noteNumber + delta); };
+    auto moved = [delta] (const PianoRollNote& n) { return juce::jlimit (0, 127, n.pitch + delta); };
     if (std::none_of (valid.begin(), valid.end(),
-                      [&] (int i) { return moved (notes[(size_t)i]) != notes[(size_t)i].noteNumber; }))
+                      [&] (int i) { return moved (notes[(size_t)i]) != notes[(size_t)i].pitch; }))
         return {};
     pendingUndoLabel = "Transpose";
     for (auto i : valid)
-        notes[(size_t)i].noteNumber = moved (notes[(size_t)i]);
+        notes[(size_t)i].pitch = moved (notes[(size_t)i]);
     refreshAfterNotesEdited();
     return {};
 }
@@ -128,7 +126,7 @@ juce::var PianoRollComponent::selectAllNotes()
 {
     selected.clear();
     for (int i = 0; i < (int)notes.size(); ++i)
-        selected.push_back (i);
+        selected.insert (i);
     notifySelectionChanged();
     return {};
 }
@@ -215,7 +213,7 @@ juce::var PianoRollComponent::pasteNotes()
         n.start += offset;
         n.end += offset;
         notes.push_back (n);
-        selected.push_back ((int)notes.size() - 1);
+        selected.insert ((int)notes.size() - 1);
     }
     ++pasteRepeatCount;
     refreshAfterNotesEdited();
@@ -329,7 +327,7 @@ void PianoRollComponent::stretchSelection (double ratio, StretchAnchor anchorMod
     // The grips' stretch, from a snapshot taken here: same minimum length.
     snapshot.clear();
     for (auto i : validSelection())
-        snapshot[i] = {notes[(size_t)i].start, notes[(size_t)i].end, notes[(size_t)i].noteNumber};
+        snapshot[i] = {notes[(size_t)i].start, notes[(size_t)i].end, notes[(size_t)i].pitch};
     pendingUndoLabel = "Stretch Notes";
     stretchSnapshotAbout (anchor, ratio);
     snapshot.clear();
@@ -367,7 +365,7 @@ PianoRollComponent::SelectedChord PianoRollComponent::detectSelectedChord() cons
             firstStart = n.start;
         else if (std::abs (n.start - firstStart) > 1e-6)
             return chord; // not one chord: the notes do not start together
-        pitches.push_back (n.noteNumber);
+        pitches.push_back (n.pitch);
     }
     if (pitches.empty())
         return chord;

@@ -14,7 +14,7 @@ juce::String PianoRollComponent::notePropertiesText (const PianoRollNote& note, 
     juce::StringArray lines;
     lines.add ("Note Properties");
     lines.add ({});
-    lines.add ("Pitch: " + NoteNaming::noteName (note.noteNumber) + " (MIDI " + juce::String (note.noteNumber) + ")");
+    lines.add ("Pitch: " + NoteNaming::noteName (note.pitch) + " (MIDI " + juce::String (note.pitch) + ")");
     lines.add ("Velocity: " + juce::String (note.velocity));
     lines.add ("Start: " + juce::String (note.start, 3) + " beats");
     lines.add ("End: " + juce::String (note.end, 3) + " beats");

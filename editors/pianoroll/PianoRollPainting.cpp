@@ -121,10 +121,10 @@ void PianoRollComponent::paint (juce::Graphics& g)
         {
             for (const int i : selected)
                 if (i >= 0 && i < (int) notes.size())
-                    moved[(size_t) juce::jlimit (0, 127, notes[(size_t) i].noteNumber)] = true;
+                    moved[(size_t) juce::jlimit (0, 127, notes[(size_t) i].pitch)] = true;
         }
         else
-            moved[(size_t) juce::jlimit (0, 127, notes[(size_t) anchorNote].noteNumber)] = true;
+            moved[(size_t) juce::jlimit (0, 127, notes[(size_t) anchorNote].pitch)] = true;
         for (int p = lowestPitch; p <= highestPitch; ++p)
             if (moved[(size_t) p])
                 fillRows (p, keyboardWidth, contentRight);
@@ -207,7 +207,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 if (x1 <= keyboardWidth)
                     continue;
                 const int x0 = std::max (xForBeat (n.start), keyboardWidth);
-                const int top = rowTop (n.noteNumber), h = std::max (rowBottom (n.noteNumber) - top, 1);
+                const int top = rowTop (n.pitch), h = std::max (rowBottom (n.pitch) - top, 1);
                 const juce::Rectangle<int> r (x0, top + 1, std::max (x1 - x0, 2), h - 2);
                 if (!r.withHeight (std::max (h, 1)).intersects (clip))
                     continue;
@@ -233,7 +233,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
         for (int i = 0; i < (int) notes.size(); ++i)
         {
             const auto& n = notes[(size_t) i];
-            const int p = n.noteNumber;
+            const int p = n.pitch;
             const int x = xForBeat (n.start);
             int w = xForBeat (n.end) - x;
             if (w < 3)
@@ -342,7 +342,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 if (cuts[i] >= 0.0)
                 {
                     const auto& n = notes[i];
-                    const int top = rowTop (n.noteNumber), h = std::max (rowBottom (n.noteNumber) - top, 1);
+                    const int top = rowTop (n.pitch), h = std::max (rowBottom (n.pitch) - top, 1);
                     const float x = (float) (cuts[i] * pixelsPerBeat()) + (float) keyboardWidth;
                     g.drawLine (x, (float) top, x, (float) (top + h), 2.0f);
                 }

@@ -33,8 +33,8 @@ juce::Rectangle<int> PianoRollComponent::stretchGripBounds (int grip) const
     int highest = 0, lowest = 127;
     for (const int i : validSelection())
     {
-        highest = std::max (highest, notes[(size_t) i].noteNumber);
-        lowest = std::min (lowest, notes[(size_t) i].noteNumber);
+        highest = std::max (highest, notes[(size_t) i].pitch);
+        lowest = std::min (lowest, notes[(size_t) i].pitch);
     }
     const int y = (rowTop (highest) + rowBottom (lowest)) / 2 - 10;
     // 30 to 50 pixels beside the selection's first start or last end.
@@ -84,7 +84,7 @@ void PianoRollComponent::beginStretch (int grip, const juce::MouseEvent& e)
     downPos = e.position;
     snapshot.clear();
     for (const int i : validSelection())
-        snapshot[i] = {notes[(size_t) i].start, notes[(size_t) i].end, notes[(size_t) i].noteNumber};
+        snapshot[i] = {notes[(size_t) i].start, notes[(size_t) i].end, notes[(size_t) i].pitch};
     clickPending = dragMoved = false;
     multiAnchor = -1;
     repaint();

@@ -266,7 +266,7 @@ void VelocityEditorComponent::applyValueAt (juce::Point<float> p)
         if (p.x < left || p.x > left + width)
             continue;
         if (mode == panMode)
-            n.pan = juce::jlimit (-1.0, 1.0, 2.0 * f - 1.0);
+            n.pan = (float) juce::jlimit (-1.0, 1.0, 2.0 * f - 1.0);
         else
             n.velocity = juce::jlimit (1, 127, juce::roundToInt (f * 127.0f));
         any = true;
@@ -419,7 +419,7 @@ void VelocityEditorComponent::handleMenuResult (int result)
                 [] (PianoRollNote& n) {
                     if (std::abs (n.pan) <= 0.000001)
                         return false;
-                    n.pan = 0.0;
+                    n.pan = 0.0f;
                     return true;
                 },
                 "Reset pan");
@@ -545,7 +545,7 @@ void VelocityEditorComponent::paintNoteBars (juce::Graphics& g)
         float brightness = mode == panMode ? f * 0.4f + 0.3f : velocityFraction * 0.55f + 0.15f;
         if (mode != panMode && roll != nullptr)
         {
-            auto role = roll->tonicOrDominantAt (n.noteNumber, n.start);
+            auto role = roll->tonicOrDominantAt (n.pitch, n.start);
             if (role == 1)
                 brightness += 0.15f;
             else if (role == 2)

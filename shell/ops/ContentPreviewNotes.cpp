@@ -16,7 +16,7 @@ juce::MidiMessageSequence previewSequenceFromNotes (const PianoRollNoteList& not
     {
         if (n.muted)
             continue;
-        const int pitch = juce::jlimit (0, 127, n.noteNumber);
+        const int pitch = juce::jlimit (0, 127, n.pitch);
         sequence.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) juce::jlimit (1, 127, n.velocity)),
                            n.start * timeScale);
         sequence.addEvent (juce::MidiMessage::noteOff (1, pitch), juce::jmax (n.start, n.end) * timeScale);

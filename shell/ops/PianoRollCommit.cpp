@@ -11,7 +11,7 @@ juce::var storedNotesValue (const PianoRollNoteList& notes)
     for (const auto& n : notes)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("note", n.noteNumber);
+        o->setProperty ("note", n.pitch);
         o->setProperty ("velocity", n.velocity);
         o->setProperty ("start", n.start);
         o->setProperty ("duration", std::max (0.03125, n.end - n.start));

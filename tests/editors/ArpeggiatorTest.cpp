@@ -12,7 +12,7 @@ namespace
 PianoRollNote note (int pitch, double start, double end, int velocity = 100)
 {
     PianoRollNote n;
-    n.noteNumber = pitch;
+    n.pitch = pitch;
     n.start = start;
     n.end = end;
     n.velocity = velocity;
@@ -23,7 +23,7 @@ std::vector<int> pitchesOf (const PianoRollNoteList& notes)
 {
     std::vector<int> p;
     for (const auto& n : notes)
-        p.push_back (n.noteNumber);
+        p.push_back (n.pitch);
     return p;
 }
 
@@ -92,7 +92,7 @@ TEST (Arpeggiator, SelectionVelocityModesAndGate)
     notes.push_back (note (72, 2.0, 3.0, 50));
     const auto out = arpeggiateNotes (notes, {0, 1, 2}, with (0, 4, 1));
     ASSERT_EQ (out.size(), 5u);
-    EXPECT_EQ (out[0].noteNumber, 72) << "the unselected note first, unchanged";
+    EXPECT_EQ (out[0].pitch, 72) << "the unselected note first, unchanged";
     EXPECT_EQ (out[0].velocity, 50);
     EXPECT_DOUBLE_EQ (out[1].end - out[1].start, 0.25);
     EXPECT_TRUE (arpeggiateNotes ({}, {}, {}).empty());

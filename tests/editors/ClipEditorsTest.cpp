@@ -14,7 +14,7 @@ TEST (PianoRollEditor, SelectionNotifiesItsHookThenRefreshesThenTellsTheChange)
     PianoRollContainer container;
     auto& roll = container.getRoll();
     juce::StringArray events;
-    roll.onSelectionChanged = [&] (const std::vector<int>& selected)
+    roll.onSelectionChanged = [&] (const std::set<int>& selected)
     {
         events.add ("selection " + juce::String ((int)selected.size()) + " refreshes " +
                     juce::String (roll.getRefreshCount()));
@@ -24,14 +24,14 @@ TEST (PianoRollEditor, SelectionNotifiesItsHookThenRefreshesThenTellsTheChange)
     container.replaceNotesFromJson (juce::JSON::parse ("[{\"note\":60},{\"note\":62},{\"note\":64}]"));
     const int before = roll.getRefreshCount();
     roll.setSelection ({2, 7, -1, 0});
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 2})); // ascending; indices past the list are dropped
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0, 2})); // ascending; indices past the list are dropped
     roll.notifySelectionChanged();
     EXPECT_EQ (events.joinIntoString ("; "),
                "selection 2 refreshes " + juce::String (before) + "; changed refreshes " + juce::String (before + 1));
 
     // A shorter list leaves no selected index behind past its end.
     container.replaceNotes ({Virodad::PianoRollNote{}});
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0}));
 }
 
 TEST (PianoRollEditor, TheShownClipResolvesThroughTheHookAndEmptiesWhenRemoved)

@@ -8,7 +8,7 @@ namespace VirodadTest
 inline Virodad::PianoRollNote note (int pitch, double start, double end, int velocity = 100)
 {
     Virodad::PianoRollNote n;
-    n.noteNumber = pitch;
+    n.pitch = pitch;
     n.start = start;
     n.end = end;
     n.velocity = velocity;

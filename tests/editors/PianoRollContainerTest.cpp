@@ -236,7 +236,7 @@ TEST (PianoRollContainer, ClipboardButtonsFollowSelectionAndClipboard)
     ASSERT_EQ (notes.size(), 7u);
     EXPECT_DOUBLE_EQ (notes[3].start, 5.25);
     EXPECT_DOUBLE_EQ (notes[5].start, 6.5);
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{5, 6}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{5, 6}));
 
     EXPECT_TRUE (container.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
     EXPECT_EQ (notes.size(), 5u);
@@ -264,13 +264,13 @@ TEST (PianoRollContainer, NoteEditsThroughKeys)
 
     roll.setSelection ({1, 0});
     container.keyPressed (juce::KeyPress (juce::KeyPress::upKey, shift, 0));
-    EXPECT_EQ (roll.getNotes()[0].noteNumber, 61);
-    EXPECT_EQ (roll.getNotes()[1].noteNumber, 127);
+    EXPECT_EQ (roll.getNotes()[0].pitch, 61);
+    EXPECT_EQ (roll.getNotes()[1].pitch, 127);
     roll.setSelection ({1});
     container.keyPressed (juce::KeyPress (juce::KeyPress::upKey, shift, 0)); // at the limit: nothing
     roll.setSelection ({2});
     container.keyPressed (juce::KeyPress (juce::KeyPress::upKey, ctrl, 0));
-    EXPECT_EQ (roll.getNotes()[2].noteNumber, 127);
+    EXPECT_EQ (roll.getNotes()[2].pitch, 127);
 
     container.keyPressed (juce::KeyPress ('a', ctrl, 0));
     EXPECT_EQ (roll.getSelectedNotes().size(), 3u);

@@ -144,18 +144,18 @@ TEST (PianoRollArp, PreviewCloseAndApply)
 
     s.container.openArp();
     ASSERT_TRUE (s.container.isArpOpen());
-    EXPECT_EQ (roll.getNotes().front().noteNumber, 72); // the unselected note first
+    EXPECT_EQ (roll.getNotes().front().pitch, 72); // the unselected note first
     EXPECT_EQ (roll.getNotes().size(), 1u + 4u);        // four 1/16 steps over one beat
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{1, 2, 3, 4}));
     ArpParams down;
     down.pattern = 1;
     down.rateIndex = 3; // "1/8"
     s.container.applyArpParams (down);
-    EXPECT_EQ (roll.getNotes()[1].noteNumber, 67);
+    EXPECT_EQ (roll.getNotes()[1].pitch, 67);
     roll.quantizeNotes (1.0); // suspended: nothing
     s.container.closeArp();
     EXPECT_FALSE (noteListsDiffer (roll.getNotes(), before));
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0, 1, 2}));
     EXPECT_TRUE (s.edits.isEmpty());
 
     s.container.openArp();

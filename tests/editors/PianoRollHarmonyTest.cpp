@@ -13,7 +13,7 @@ std::vector<int> pitchesOf (const PianoRollNoteList& notes)
 {
     std::vector<int> pitches;
     for (const auto& n : notes)
-        pitches.push_back (n.noteNumber);
+        pitches.push_back (n.pitch);
     return pitches;
 }
 
@@ -96,7 +96,7 @@ TEST (PianoRollHarmony, SelectedChordReadoutAndChordLine)
     auto& roll = container.getRoll();
     auto at = [] (int pitch, double start) {
         PianoRollNote n;
-        n.noteNumber = pitch;
+        n.pitch = pitch;
         n.start = start;
         n.end = start + 1.0;
         return n;

@@ -44,7 +44,7 @@ std::vector<std::tuple<int, double, double>> shape (const PianoRollNoteList& not
 {
     std::vector<std::tuple<int, double, double>> out;
     for (const auto& n : notes)
-        out.emplace_back (n.noteNumber, n.start, n.end);
+        out.emplace_back (n.pitch, n.start, n.end);
     return out;
 }
 } // namespace
@@ -81,7 +81,7 @@ TEST (PianoRollLoading, AReloadKeepsTheSelectionOfSurvivingNotesOnlyWhenAsked)
         {"note": 60, "start": 0}, {"note": 60, "start": 0}, {"note": 64, "start": 1}, {"note": 67, "start": 2}])");
     roll.setNotesFromJson (json);
     juce::StringArray events;
-    roll.onSelectionChanged = [&] (const std::vector<int>& s) { events.add ("selection " + juce::String ((int)s.size())); };
+    roll.onSelectionChanged = [&] (const std::set<int>& s) { events.add ("selection " + juce::String ((int)s.size())); };
     roll.onSelectionChangeComplete = [&] { events.add ("complete"); };
 
     // One of the two identical notes and the last one; the reload has them at other indices.
@@ -89,7 +89,7 @@ TEST (PianoRollLoading, AReloadKeepsTheSelectionOfSurvivingNotesOnlyWhenAsked)
     roll.keepSelectionOnReload = true;
     roll.setNotesFromJson (juce::JSON::parse (R"([
         {"note": 67, "start": 2.0004}, {"note": 60, "start": 0}, {"note": 60, "start": 0}, {"note": 64, "start": 1}])"));
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1})) << "each remembered pair is used once";
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0, 1})) << "each remembered pair is used once";
     EXPECT_EQ (events.joinIntoString ("; "), "selection 2; complete");
     EXPECT_FALSE (roll.keepSelectionOnReload) << "the flag holds for one reload";
 
@@ -124,7 +124,7 @@ TEST (PianoRollSelection, AHandedOverSelectionIsHeldAscending)
     PianoRollComponent roll;
     roll.setNotes ({note (60, 0.0, 1.0), note (62, 1.0, 2.0), note (64, 2.0, 3.0), note (65, 3.0, 4.0)});
     roll.setSelection ({3, 1, 3, 9, -1, 0});
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0, 1, 3}));
 }
 
 TEST (PianoRollGhosts, GhostClipsPairTheirNotesAndAreDrawnOnlyWhenShown)
@@ -412,7 +412,7 @@ TEST (PianoRollToolBodies, AddNotesClampsTheStampAndSliceKeepsEachHalfInPlace)
     EXPECT_EQ (shape (roll.getNotes()),
                (S{{40, 0.0, 1.0}, {120, 2.0, 3.5}, {124, 2.0, 3.5}, {127, 2.0, 3.5}, {127, 2.0, 3.5}, {127, 2.0, 3.5}}));
     EXPECT_EQ (roll.getNotes()[1].velocity, 77);
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ (roll.takePendingUndoLabel(), "Add Note");
 
     auto loud = note (50, 1.0, 3.0, 120);
@@ -458,7 +458,7 @@ TEST (PianoRollToolBodies, ErasingReindexesTheSelectionAndTheStripPlaysOnlyDrawn
     roll.setNotes ({note (60, 1.0, 2.0), note (64, 2.0, 3.0), note (67, 4.0, 5.0)});
     roll.setSelection ({1, 2});
     juce::StringArray events;
-    roll.onSelectionChanged = [&] (const std::vector<int>& s) {
+    roll.onSelectionChanged = [&] (const std::set<int>& s) {
         juce::StringArray ids;
         for (auto i : s)
             ids.add (juce::String (i));
@@ -470,7 +470,7 @@ TEST (PianoRollToolBodies, ErasingReindexesTheSelectionAndTheStripPlaysOnlyDrawn
     const auto p = at (roll, 60, 1.5);
     roll.mouseDown (VirodadTest::dragEventOn (roll, p, p));
     roll.mouseUp (VirodadTest::dragEventOn (roll, p, p));
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0, 1}));
     EXPECT_EQ (events.joinIntoString ("; "), "edit Delete Note; selection 0,1; complete");
 
     // Keys sound where they are drawn: a black key is 36 px wide.

@@ -20,14 +20,14 @@ TEST (PianoRollNotes, TheNotesValueParsesWithItsDefaults)
                                         "muted": true}, 7, "x", {}, {"start": 2}])"),
                               notes);
     ASSERT_EQ (notes.size(), 3u); // the list given is replaced; non-objects are skipped
-    EXPECT_EQ (notes[0].noteNumber, 64);
+    EXPECT_EQ (notes[0].pitch, 64);
     EXPECT_EQ (notes[0].velocity, 90);
     EXPECT_DOUBLE_EQ (notes[0].start, 1.5);
     EXPECT_DOUBLE_EQ (notes[0].end, 1.75);
     EXPECT_DOUBLE_EQ (notes[0].pan, -0.5);
     EXPECT_TRUE (notes[0].muted);
     // An empty object is note 60, velocity 100, at 0 for one beat, centred, playing.
-    EXPECT_EQ (notes[1].noteNumber, 60);
+    EXPECT_EQ (notes[1].pitch, 60);
     EXPECT_EQ (notes[1].velocity, 100);
     EXPECT_DOUBLE_EQ (notes[1].start, 0.0);
     EXPECT_DOUBLE_EQ (notes[1].end, 1.0);
@@ -79,7 +79,7 @@ TEST (PianoRollNotes, AnEngineSequenceGivesItsLinkedNotesOnly)
 
     const auto notes = Virodad::notesFromSequence (sequence);
     ASSERT_EQ (notes.size(), 1u);
-    EXPECT_EQ (notes[0].noteNumber, 60);
+    EXPECT_EQ (notes[0].pitch, 60);
     EXPECT_EQ (notes[0].velocity, 80);
     EXPECT_DOUBLE_EQ (notes[0].start, 0.5);
     EXPECT_DOUBLE_EQ (notes[0].end, 1.5);

@@ -166,14 +166,14 @@ TEST_F (Roll, DoubleClickPreferencesCreateOnEmptySpaceAndDeleteOrHandOverNotes)
     events.clear();
     click (empty, 2);
     ASSERT_EQ (roll.getNotes().size(), 4u);
-    EXPECT_EQ (roll.getNotes()[3].noteNumber, 72);
+    EXPECT_EQ (roll.getNotes()[3].pitch, 72);
     EXPECT_EQ (events.joinIntoString ("; "), "begin Add note; edit Add Note; end");
 
     events.clear();
     const auto onNote = at (67, 4.5);
     click (onNote, 2);
     ASSERT_EQ (roll.getNotes().size(), 3u);
-    EXPECT_EQ (roll.getNotes()[2].noteNumber, 72); // the G went, the new note moved up
+    EXPECT_EQ (roll.getNotes()[2].pitch, 72); // the G went, the new note moved up
     EXPECT_EQ (events.joinIntoString ("; "), "begin Delete Note; edit Delete Note; end");
 
     int handed = -1;
@@ -284,7 +284,7 @@ TEST_F (Roll, CtrlTurnsRoundADrawingDragWhenAClickDoesNothing)
         const char* name;
         juce::ModifierKeys mods;
         size_t notes;
-        std::vector<int> selection;
+        std::set<int> selection;
     } cases[] = {
         {"ctrl drag selects", ctrl, 3, {0, 1}},
         {"bare drag draws", juce::ModifierKeys::leftButtonModifier, 4, {3}},

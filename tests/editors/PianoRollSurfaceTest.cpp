@@ -131,7 +131,7 @@ TEST (PianoRollGeometry, JsonNotesAreClampedAsTheyLoad)
     Virodad::parseNotesValue (juce::JSON::parse (R"([{"note":200,"start":-2},{"note":60,"duration":0},{"note":61}])"),
                               notes);
     ASSERT_EQ (notes.size(), 3u);
-    EXPECT_EQ (notes[0].noteNumber, 127);
+    EXPECT_EQ (notes[0].pitch, 127);
     EXPECT_DOUBLE_EQ (notes[0].start, 0.0);
     EXPECT_NEAR (notes[1].duration(), 0.001, 1e-12);
     EXPECT_DOUBLE_EQ (notes[2].duration(), 1.0);
@@ -168,7 +168,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 60, 1.5), at (f.roll, 62, 3.5)); },
          [] (const PianoRollNoteList& n)
          {
-             EXPECT_EQ (n[0].noteNumber, 62);
+             EXPECT_EQ (n[0].pitch, 62);
              EXPECT_DOUBLE_EQ (n[0].start, 3.0);
              EXPECT_DOUBLE_EQ (n[0].end, 4.0);
          },
@@ -192,7 +192,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
              ASSERT_EQ (n.size(), 4u);
              EXPECT_DOUBLE_EQ (n[2].start, 6.0);
              EXPECT_DOUBLE_EQ (n[3].start, 4.0);
-             EXPECT_EQ (n[3].noteNumber, 67);
+             EXPECT_EQ (n[3].pitch, 67);
          },
          "edit Duplicate Notes"},
         {"a multitool click on empty space adds a note", PianoRollComponent::multiTool, {},
@@ -200,7 +200,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          [] (const PianoRollNoteList& n)
          {
              ASSERT_EQ (n.size(), 4u);
-             EXPECT_EQ (n[3].noteNumber, 72);
+             EXPECT_EQ (n[3].pitch, 72);
              EXPECT_DOUBLE_EQ (n[3].start, 6.0);
              EXPECT_DOUBLE_EQ (n[3].end, 8.0);
          },
@@ -224,7 +224,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          [] (const PianoRollNoteList& n)
          {
              ASSERT_EQ (n.size(), 1u);
-             EXPECT_EQ (n[0].noteNumber, 64);
+             EXPECT_EQ (n[0].pitch, 64);
          },
          "begin Delete Note; edit Delete Note; edit Delete Note; end"},
         {"a right click deletes in any tool", PianoRollComponent::multiTool, juce::ModifierKeys::rightButtonModifier,
@@ -252,10 +252,10 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
              // Each cut note's halves stand in its place, in note order.
              EXPECT_DOUBLE_EQ (n[0].end, 1.75);
              EXPECT_DOUBLE_EQ (n[1].start, 1.75);
-             EXPECT_EQ (n[1].noteNumber, n[0].noteNumber);
+             EXPECT_EQ (n[1].pitch, n[0].pitch);
              EXPECT_DOUBLE_EQ (n[2].end, 2.25);
              EXPECT_DOUBLE_EQ (n[3].start, 2.25);
-             EXPECT_EQ (n[3].noteNumber, n[2].noteNumber);
+             EXPECT_EQ (n[3].pitch, n[2].pitch);
          },
          "begin Slice notes; edit Slice notes; end"},
     };
@@ -274,16 +274,16 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
 TEST_F (RollFixture, ABandSelectsReplacesAddsAndSubtractsAndMovesTogether)
 {
     pointer.stroke (at (roll, 70, 0.5), at (roll, 58, 2.5));
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0, 1}));
     EXPECT_EQ (rec.joined(), "") << "a band changes no notes";
 
     pointer.mods = juce::ModifierKeys::shiftModifier;
     pointer.stroke (at (roll, 68, 3.8), at (roll, 66, 4.2));
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{0, 1, 2}));
 
     pointer.mods = juce::ModifierKeys::altModifier;
     pointer.stroke (at (roll, 61, 0.5), at (roll, 59, 1.5));
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{1, 2}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{1, 2}));
 
     // Dragging one of the selected notes moves both, none before beat 0.
     pointer.mods = {};
@@ -330,7 +330,7 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     pointer.drag (from, from - juce::Point<float> (0.0f, 3.0f * row));
     pointer.release (from, from - juce::Point<float> (0.0f, 3.0f * row));
     EXPECT_EQ (previews, (std::vector<juce::String>{"60 on 90", "62 on 90", "62 off", "63 on 90", "60 off", "63 off"}));
-    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+    EXPECT_EQ (roll.getNotes()[0].pitch, 63);
 
     // A press inside a selection of three sounds all three in index order; the
     // group's drag sounds the first moved note's pitch with the lowest index's velocity.
@@ -345,8 +345,8 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     previews.clear();
     roll.cancelGesture();
     EXPECT_EQ (previews, (std::vector<juce::String>{"63 off", "64 off", "67 off", "62 off"}));
-    EXPECT_EQ (roll.getNotes()[1].noteNumber, 64) << "the cancelled group move is put back";
-    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+    EXPECT_EQ (roll.getNotes()[1].pitch, 64) << "the cancelled group move is put back";
+    EXPECT_EQ (roll.getNotes()[0].pitch, 63);
 
     // A cancelled single move or resize puts its note back and reports nothing.
     const auto notesBefore = roll.getNotes();
@@ -355,7 +355,7 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     const auto lone = at (roll, 67, 4.5);
     pointer.press (lone);
     pointer.drag (lone, lone + juce::Point<float> ((float)roll.pixelsPerBeat(), -row));
-    ASSERT_NE (roll.getNotes()[2].noteNumber, 67);
+    ASSERT_NE (roll.getNotes()[2].pitch, 67);
     roll.cancelGesture();
     pointer.release (lone, lone + juce::Point<float> ((float)roll.pixelsPerBeat(), -row));
     const auto edge = juce::Point<float> ((float)roll.xForBeat (5.0) - 1.0f, lone.y);
@@ -367,7 +367,7 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     {
         EXPECT_DOUBLE_EQ (roll.getNotes()[i].start, notesBefore[i].start) << i;
         EXPECT_DOUBLE_EQ (roll.getNotes()[i].end, notesBefore[i].end) << i;
-        EXPECT_EQ (roll.getNotes()[i].noteNumber, notesBefore[i].noteNumber) << i;
+        EXPECT_EQ (roll.getNotes()[i].pitch, notesBefore[i].pitch) << i;
     }
     EXPECT_EQ (rec.joined(), eventsBefore);
 

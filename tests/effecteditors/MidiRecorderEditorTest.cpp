@@ -173,7 +173,7 @@ TEST (MidiRecorderNoteView, ALockedRollDrawsTheTakeAndItsLoopBand)
         roll->mouseUp (VirodadTest::dragEventOn (*roll, from, to));
     }
     ASSERT_EQ (view.getRoll().getNotes().size(), before.size()) << "a click adds no note";
-    EXPECT_EQ (view.getRoll().getNotes()[0].noteNumber, 64) << "a drag moves no note";
+    EXPECT_EQ (view.getRoll().getNotes()[0].pitch, 64) << "a drag moves no note";
     EXPECT_EQ (view.getRoll().getNotes()[0].start, 0.0);
 }
 

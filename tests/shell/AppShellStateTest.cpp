@@ -356,10 +356,10 @@ TEST_F (ShellContentFixture, ANotesEditInTheStoreReachesTheBoundPianoRoll)
 
     const auto& notes = roll->getEditedNotes();
     ASSERT_EQ (notes.size(), 2u);
-    EXPECT_EQ (notes[0].noteNumber, 64);
+    EXPECT_EQ (notes[0].pitch, 64);
     EXPECT_DOUBLE_EQ (notes[0].start, 1.0);
     EXPECT_DOUBLE_EQ (notes[0].end, 1.5);
-    EXPECT_EQ (notes[1].noteNumber, 67);
+    EXPECT_EQ (notes[1].pitch, 67);
     EXPECT_DOUBLE_EQ (notes[1].end, 3.0);
 
     // An edit of another clip leaves the roll's notes alone.
@@ -367,7 +367,7 @@ TEST_F (ShellContentFixture, ANotesEditInTheStoreReachesTheBoundPianoRoll)
     edit.notesData = notesJson ({{40, 0.0, 1.0}});
     store().dispatch (edit);
     ASSERT_EQ (roll->getEditedNotes().size(), 2u);
-    EXPECT_EQ (roll->getEditedNotes()[0].noteNumber, 64);
+    EXPECT_EQ (roll->getEditedNotes()[0].pitch, 64);
 }
 
 TEST_F (ShellContentFixture, ARemovedClipIsForgottenByTheEditorsAndTheGhostNotes)

@@ -142,7 +142,7 @@ TEST_F (ContentSidePanelShell, TheArpeggiatorsPreviewOutlivesOtherEditsButGivesW
     EXPECT_FALSE (arp->getToggleState());
     EXPECT_FALSE (roll.getRoll().isEditingSuspended());
     ASSERT_EQ (roll.getEditedNotes().size(), 2u);
-    EXPECT_EQ (roll.getEditedNotes()[0].noteNumber, 72);
+    EXPECT_EQ (roll.getEditedNotes()[0].pitch, 72);
     EXPECT_EQ (store.getState().findContent (871)->notesData.size(), 2);
 }
 

@@ -82,7 +82,7 @@ struct World
         parts.refreshClipAutomationParameters = [this] { ++automationRefreshes; };
         parts.updateContentSidePanelToggle = [this] (const AppState&) { ++sidePanelUpdates; };
         applier = std::make_unique<ContentStateApplier> (parts);
-        pianoRoll.getRoll().onSelectionChanged = [this] (const std::vector<int>&)
+        pianoRoll.getRoll().onSelectionChanged = [this] (const std::set<int>&)
         { selectionHookGuarded.push_back (applier->isApplyingState()); };
     }
     ~World() { engine.releaseResources(); }
@@ -113,7 +113,7 @@ TEST (ContentStateApplier, TheShownClipReachesThePianoRoll)
 
     const auto& notes = w.pianoRoll.getEditedNotes();
     ASSERT_EQ (notes.size(), 2u);
-    EXPECT_EQ (notes[1].noteNumber, 64);
+    EXPECT_EQ (notes[1].pitch, 64);
     EXPECT_DOUBLE_EQ (notes[1].start, 2.5);
     EXPECT_DOUBLE_EQ (notes[1].end, 3.0);
     EXPECT_TRUE (w.pianoRoll.hasPendingRefresh());
@@ -124,7 +124,7 @@ TEST (ContentStateApplier, TheShownClipReachesThePianoRoll)
     EXPECT_DOUBLE_EQ (roll.getClipGeometry().offsetBeats, 1.0);
     EXPECT_DOUBLE_EQ (roll.getClipGeometry().lengthBeats, 8.0);
     EXPECT_DOUBLE_EQ (roll.getClipGeometry().loopLengthBeats, 2.0);
-    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{1}));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::set<int>{1}));
     EXPECT_EQ (w.selectionHookGuarded, (std::vector<bool>{true})); // the roll's hooks see the guard
     EXPECT_FALSE (w.applier->isApplyingState());
     EXPECT_EQ (w.automationRefreshes, 1); // the first clip shown counts as a change
@@ -169,7 +169,7 @@ TEST (ContentStateApplier, StateEditsHaveTheirEditorEffects)
     {
         bool rebuilt = false; // the roll's notes were replaced
         size_t rollNotes = 2;
-        std::vector<int> rollSelection{1};
+        std::set<int> rollSelection{1};
         int automationRefreshes = 0; // beyond the first apply
         bool alternateRefreshed = false;
     };
@@ -249,10 +249,10 @@ TEST (ContentStateApplier, AnOpenTransactionLeavesTheRollsSelectionAlone)
     {
         const VirodadStore::StateStore::ScopedTransaction group (w.store, "drag");
         w.applier->applyContentStateToEditors (w.state);
-        EXPECT_EQ (w.pianoRoll.getRoll().getSelectedNotes(), (std::vector<int>{1}));
+        EXPECT_EQ (w.pianoRoll.getRoll().getSelectedNotes(), (std::set<int>{1}));
     }
     w.applier->applyContentStateToEditors (w.state);
-    EXPECT_EQ (w.pianoRoll.getRoll().getSelectedNotes(), (std::vector<int>{0}));
+    EXPECT_EQ (w.pianoRoll.getRoll().getSelectedNotes(), (std::set<int>{0}));
 }
 
 TEST (ContentStateApplier, EngineClipsTakeTheEditorFieldsAndNotesUnlessRecording)
@@ -302,7 +302,7 @@ TEST (ContentStateApplier, GhostNotesComeFromTheOtherMidiClipsWithNotes)
     // Clip 102 starts its material at beat 0, the shown one at 4 - 1 = 3:
     // its note sits three beats before the shown clip's material.
     ASSERT_EQ (ghosts[0].notes.size(), 1u);
-    EXPECT_EQ (ghosts[0].notes[0].noteNumber, 67);
+    EXPECT_EQ (ghosts[0].notes[0].pitch, 67);
     EXPECT_DOUBLE_EQ (ghosts[0].notes[0].start, -3.0);
     EXPECT_DOUBLE_EQ (ghosts[0].notes[0].end, -1.0);
     EXPECT_EQ (ghosts[0].colour, juce::Colour (ContentStateApplier::ghostNoteColour));

@@ -76,14 +76,14 @@ TEST_F (ContentTabWindowPlay, AnotherWindowsDeleteReachesTheRollOnlyWithTheConte
     pumpMessages (5);
     EXPECT_NE (press (nudgeUp), Virodad::ShellKeyStage::clipEditor) << "the tracks area is in front";
     ASSERT_EQ (roll.getNotes().size(), 1u);
-    EXPECT_EQ (roll.getNotes()[0].noteNumber, 62);
+    EXPECT_EQ (roll.getNotes()[0].pitch, 62);
 
     shell->setActivePanel (2);
     ASSERT_TRUE (shell->selectBottomTabByName ("Content"));
     pumpMessages (5);
     EXPECT_EQ (press (nudgeUp), Virodad::ShellKeyStage::clipEditor);
     ASSERT_EQ (roll.getNotes().size(), 1u);
-    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+    EXPECT_EQ (roll.getNotes()[0].pitch, 63);
     EXPECT_EQ (press (juce::KeyPress (juce::KeyPress::deleteKey)), Virodad::ShellKeyStage::clipEditor);
     EXPECT_TRUE (roll.getNotes().empty()) << "the Content tab is in front";
 }
@@ -114,14 +114,14 @@ TEST_F (ContentTabWindowPlay, ThePoppedOutMixersKeysDoNotEditTheRollOfThePoppedO
     pumpMessages (5);
     EXPECT_NE (shell->getLastKeyStage(), Virodad::ShellKeyStage::clipEditor) << "a key from the Mixer window";
     ASSERT_EQ (roll.getNotes().size(), 1u);
-    EXPECT_EQ (roll.getNotes()[0].noteNumber, 62);
+    EXPECT_EQ (roll.getNotes()[0].pitch, 62);
 
     roll.setSelection ({0});
     listener.keyPressed (nudgeUp, content);
     pumpMessages (5);
     EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::clipEditor) << "a key from the Content window";
     ASSERT_EQ (roll.getNotes().size(), 1u);
-    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+    EXPECT_EQ (roll.getNotes()[0].pitch, 63);
     shell->dockAllPoppedOutTabs();
 }
 

@@ -226,7 +226,7 @@ TEST_F (EditSteps, ARunOfNoteClicksIsOneUndoStepThatBringsTheEarlierSelectionBac
     const auto clickNote = [&] (int pitch, juce::ModifierKeys mods)
     {
         for (const auto& n : roll.getNotes())
-            if (n.noteNumber == pitch)
+            if (n.pitch == pitch)
                 clickAt (roll, roll.noteBounds (n).getCentre().toFloat(), mods);
         pumpMessages (3);
     };

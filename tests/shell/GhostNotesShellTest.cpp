@@ -98,7 +98,7 @@ TEST_F (GhostNotesShell, TheGhostButtonFillsAndEmptiesTheRollsGhostList)
     EXPECT_EQ (ghosts()[0].contentId, otherId);
     // (0 - 1) - (8 - 0): the other clip's material sits nine beats before the open one's.
     ASSERT_EQ (ghosts()[0].notes.size(), 2u);
-    EXPECT_EQ (ghosts()[0].notes[0].noteNumber, 48);
+    EXPECT_EQ (ghosts()[0].notes[0].pitch, 48);
     EXPECT_DOUBLE_EQ (ghosts()[0].notes[0].start, 1.0 - 9.0);
 
     pressGhost();
@@ -115,7 +115,7 @@ TEST_F (GhostNotesShell, GhostsFollowTheOtherClipsNotesAndTheOpenClip)
         otherId, notesJson ({{72, 0.0, 1.0}, {74, 1.0, 1.0}, {76, 2.0, 1.0}}),
         VirodadStore::makeActionUndoInfo ("Edit notes", true, false)});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ghosts().size() == 1u && ghosts()[0].notes.size() == 3u; }));
-    EXPECT_EQ (ghosts()[0].notes[0].noteNumber, 72);
+    EXPECT_EQ (ghosts()[0].notes[0].pitch, 72);
 
     // The open clip's own edit leaves the ghosts as they were.
     store().dispatch (VirodadStore::SetContentNotesAction{
@@ -131,7 +131,7 @@ TEST_F (GhostNotesShell, GhostsFollowTheOtherClipsNotesAndTheOpenClip)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().getContent() == otherId; }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ghosts().size() == 1u && ghosts()[0].contentId == openId; }));
     ASSERT_EQ (ghosts()[0].notes.size(), 1u);
-    EXPECT_EQ (ghosts()[0].notes[0].noteNumber, 61);
+    EXPECT_EQ (ghosts()[0].notes[0].pitch, 61);
     EXPECT_DOUBLE_EQ (ghosts()[0].notes[0].start, 0.0 + 9.0);
 }
 } // namespace

@@ -71,7 +71,7 @@ TEST_F (LinkedClipLoad, TheLinkPlaysDrawsAndOpensItsSourcesNotesFromLoadOn)
     screenshot ("linked_clip_opened");
     juce::Array<int> pitches;
     for (const auto& n : shell->getPianoRoll().getRoll().getNotes())
-        pitches.add (n.noteNumber);
+        pitches.add (n.pitch);
     EXPECT_EQ (pitches, juce::Array<int> ({60, 63, 67, 65}));
 }
 } // namespace

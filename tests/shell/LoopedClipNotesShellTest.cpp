@@ -108,7 +108,7 @@ TEST_F (LoopedClipNotes, NotesPastedPastTheLoopGrowTheLoopToHoldThem)
     ASSERT_TRUE (open (R"([{"note": 57, "velocity": 110, "start": 3.5, "duration": 0.5}])"));
     click (shell->getPianoRoll().getToolButton (Virodad::PianoRollComponent::multiTool));
     clickAt (window, onRoll (57, 3.75));
-    ASSERT_EQ (roll().getSelectedNotes(), std::vector<int> ({0}));
+    ASSERT_EQ (roll().getSelectedNotes(), std::set<int> ({0}));
     key ('c', juce::ModifierKeys::ctrlModifier);
     key ('v', juce::ModifierKeys::ctrlModifier);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return clip().notesData.size() == 2; }, 3000)) << "nothing pasted";

@@ -44,7 +44,7 @@ TEST_F (PianoRollNoteDraw, AClickDrawsOnTheNearestGridLineAsOneAddNoteStep)
     clickAt (roll, {x, y});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getNotes().size() == notesBefore + 1; }, 2000));
     const auto& added = roll.getNotes().back();
-    EXPECT_EQ (added.noteNumber, pitch);
+    EXPECT_EQ (added.pitch, pitch);
     EXPECT_NEAR (added.start, firstLine + step, 1e-9) << "the pointer was at " << pointerBeat;
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getUndoLabels()[0] == "Add note"; }, 2000))
         << shell->getStore().getUndoLabels()[0];

@@ -65,7 +65,7 @@ TEST_F (PianoRollPainting, SelectionGhostsAndChordFitsShowAsTheyShould)
         return juce::Point<float> ((float) roll.xForBeat (beat), (float) roll.rowTop (pitch) + 2.0f);
     };
     clickAt (roll, bodyOf (62, 1.0).translated (0.0f, 1.0f));
-    ASSERT_EQ (roll.getSelectedNotes(), std::vector<int> ({0}));
+    ASSERT_EQ (roll.getSelectedNotes(), std::set<int> ({0}));
     auto* ghost = dynamic_cast<juce::Button*> (container.findAnchorComponent ("ghost"));
     ASSERT_NE (ghost, nullptr);
     click (*ghost);

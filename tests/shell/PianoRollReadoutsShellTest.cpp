@@ -75,7 +75,7 @@ protected:
     {
         auto& roll = shell->getPianoRoll().getRoll();
         for (const auto& n : roll.getNotes())
-            if (n.noteNumber == pitch)
+            if (n.pitch == pitch)
                 return roll.noteBounds (n).getCentre().toFloat();
         ADD_FAILURE() << "no note " << pitch;
         return {};

@@ -148,7 +148,7 @@ TEST_F (PianoRollToolbarShell, TheZoomFitButtonGoesBackOnlyWhileTheSameNotesAreF
     };
     const auto noteAt = [&] (int pitch) {
         for (int i = 0; i < (int) roll.getNotes().size(); ++i)
-            if (roll.getNotes()[(size_t) i].noteNumber == pitch)
+            if (roll.getNotes()[(size_t) i].pitch == pitch)
                 return i;
         return -1;
     };

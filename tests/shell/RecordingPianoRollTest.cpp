@@ -83,7 +83,7 @@ protected:
     bool rollHolds (int note, double start, double end) const
     {
         for (const auto& n : shell->getPianoRoll().getEditedNotes())
-            if (n.noteNumber == note && std::abs (n.start - start) < 1e-3 && std::abs (n.end - end) < 1e-3)
+            if (n.pitch == note && std::abs (n.start - start) < 1e-3 && std::abs (n.end - end) < 1e-3)
                 return true;
         return false;
     }
@@ -223,7 +223,7 @@ protected:
     const Virodad::PianoRollNote* rollNote (int note) const
     {
         for (const auto& n : shell->getPianoRoll().getEditedNotes())
-            if (n.noteNumber == note)
+            if (n.pitch == note)
                 return &n;
         return nullptr;
     }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     Virodad::PianoRollNoteList notes;
     Virodad::parseNotesValue (VirodadFuzz::jsonFromBytes (data, size), notes);
     for (const auto& n : notes)
-        if (n.noteNumber < 0 || n.noteNumber > 127 || n.velocity < 0 || n.velocity > 127 || !(n.start >= 0.0) ||
+        if (n.pitch < 0 || n.pitch > 127 || n.velocity < 0 || n.velocity > 127 || !(n.start >= 0.0) ||
             !(n.end > n.start) || !std::isfinite (n.end) || !(std::abs (n.pan) <= 1.0))
             VirodadFuzz::fail ("a note out of range");
 

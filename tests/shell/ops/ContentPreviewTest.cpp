@@ -12,7 +12,7 @@ namespace
 Virodad::PianoRollNote note (int pitch, double start, double end, bool muted = false)
 {
     Virodad::PianoRollNote n;
-    n.noteNumber = pitch;
+    n.pitch = pitch;
     n.start = start;
     n.end = end;
     n.muted = muted;

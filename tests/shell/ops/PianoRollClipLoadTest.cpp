@@ -110,10 +110,10 @@ TEST_F (PianoRollClipLoad, WithNoClipTheRollShowsTheSelectedTracksNotesAtTheirSo
     auto notes = roll.getRoll().getNotes();
     std::sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.start < b.start; });
     ASSERT_EQ (notes.size(), 2u);
-    EXPECT_EQ (notes[0].noteNumber, 60);
+    EXPECT_EQ (notes[0].pitch, 60);
     EXPECT_NEAR (notes[0].start, 2.0, 1e-6);
     EXPECT_NEAR (notes[0].end, 3.0, 1e-6);
-    EXPECT_EQ (notes[1].noteNumber, 67);
+    EXPECT_EQ (notes[1].pitch, 67);
     EXPECT_NEAR (notes[1].start, 8.5, 1e-6) << "6.5 s into the song, past the change to 60 BPM";
     EXPECT_NEAR (notes[1].end, 9.5, 1e-6);
 

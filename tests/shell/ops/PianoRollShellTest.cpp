@@ -15,7 +15,7 @@ namespace
 Virodad::PianoRollNote note (int pitch, double start, double end, double pan = 0.0, bool muted = false)
 {
     Virodad::PianoRollNote n;
-    n.noteNumber = pitch;
+    n.pitch = pitch;
     n.start = start;
     n.end = end;
     n.pan = pan;

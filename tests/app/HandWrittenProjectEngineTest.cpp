@@ -1,6 +1,8 @@
 #include "app/headless/HeadlessProjectLoad.h"
 #include "support/RoutedProjects.h"
 
+#include "engine/beats/DrumkitLibrary.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/export/ExportSession.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/support/EngineBuilder.h"
@@ -700,5 +702,97 @@ TEST_F (HandWrittenProjectEngine, AnExportAfterLivePlayRendersAsOneBeforeIt)
         for (int i = 0; i < first.getNumSamples(); ++i)
             largest = std::max (largest, std::abs (first.getSample (ch, i) - second.getSample (ch, i)));
     EXPECT_EQ (largest, 0.0f) << "the second export is the first's twin";
+}
+
+// A drums track listed after an audio track, with ids and "index" fields the
+// program would not write, its one row playing a long tone of an installed kit
+// on the first step of its pattern. It sounds while the transport plays; once
+// the transport stops the drum falls silent, on the output and in the row's
+// voices, although its sample is far from its end.
+TEST_F (HandWrittenProjectEngine, AStoppedTransportSilencesTheDrumsAHandWrittenPatternSounds)
+{
+    writeTone (0.5f);
+    const auto program = folder.getChildFile ("program");
+    const auto kit = program.getChildFile ("Resources/BeatsDrumkits/Plain");
+    ASSERT_TRUE (kit.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("tone.wav").copyFileTo (kit.getChildFile ("tone.wav")));
+    ASSERT_TRUE (kit.getChildFile ("drumkit.json")
+                     .replaceWithText (R"({"kitName": "Plain", "instruments": [{"name": "Hit", "file": "tone.wav"}]})"));
+    struct InstalledKits
+    {
+        explicit InstalledKits (const juce::File& f) { DrumkitLibrary::setProgramFolderForTesting (f); }
+        ~InstalledKits() { DrumkitLibrary::setProgramFolderForTesting ({}); }
+    } installed (program);
+
+    const juce::String json = R"({"version": 1, "projectTitle": "", "nextContentId": 12, "nextTrackId": 3,
+      "global": {"bpm": 120.0}, "tracks": [
+        {"trackId": 88001, "index": 4, "type": 1, "name": "Quiet", "effectOutputBusTargets": [0],
+         "effectOutputBusSendLevels": [1.0], "contentIds": []},
+        {"trackId": 77, "index": 9, "type": 2, "name": "Kit", "effectOutputBusTargets": [0],
+         "effectOutputBusSendLevels": [1.0], "contentIds": [31337], "beatsKitName": "Plain",
+         "beatsEngineState": {"kitName": "Plain", "numTracks": 1, "drumTracks": [{"name": "Hit", "pan": 0.0}]}}],
+      "contents": [{"id": 31337, "trackIndex": 1, "type": 3, "name": "Beat", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "beatsNumSteps": 16, "beatsGridData": "1000000000000000"}]})";
+    Virodad::HeadlessRender::EngineSet set;
+    ASSERT_EQ (load (json, set), "");
+    auto* track = set.engine.getTrack (1);
+    ASSERT_NE (track, nullptr);
+    auto* drums = kitBeatsEngineOf (*track);
+    ASSERT_NE (drums, nullptr) << "the drums track has its step engine";
+
+    play (set.engine);
+    constexpr int n = 441; // 10 ms
+    const auto playing = VirodadTest::renderBlocks (set.engine, 30, n); // to 0.3 s, inside the tone
+    ASSERT_GT (playing.getRMSLevel (0, (int) (0.2 * rate), (int) (0.1 * rate)), 0.01f) << "the first step sounds";
+
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        set.engine.playing.store (false);
+    }
+    const auto after = VirodadTest::renderBlocks (set.engine, 40, n);
+    EXPECT_EQ (after.getMagnitude (0, (int) (0.1 * rate), (int) (0.3 * rate)), 0.0f) << "the drum is still heard after the stop";
+    EXPECT_EQ (after.getMagnitude (1, (int) (0.1 * rate), (int) (0.3 * rate)), 0.0f);
+    for (int v = 0; v < KitBeatsEngine::voicesPerRow; ++v)
+        EXPECT_FALSE (drums->getVoice (0, v).playing()) << v;
+}
+
+// A lane stored without points ("points": []) loads without a complaint and
+// automates nothing: the track's volume, a track slot's gain and a master
+// slot's gain stay at the values the file gives them.
+TEST_F (HandWrittenProjectEngine, ALaneWithoutPointsLeavesItsParameterAtItsOwnValue)
+{
+    struct Case
+    {
+        const char* name;
+        float volume;
+        juce::String trackExtra, global;
+    } cases[] = {
+        {"the track's volume at a half", 0.5f, R"(, "automationLanes": [{"parameterId": "volume", "points": []}])", {}},
+        {"a track slot at -6 dB", 1.0f,
+         R"(, "effects": [)" + gainSlot ("g1", -6.0206f) + R"(], "automationLanes": [{"parameterId": "effect:0:gainDb", "points": []}])",
+         {}},
+        {"a master slot at -6 dB", 1.0f, {},
+         R"(, "masterEffects": [)" + gainSlot ("m1", -6.0206f)
+             + R"(], "masterAutomationLanes": [{"parameterId": "master_effect:0:gainDb", "points": []}])"},
+    };
+    Virodad::HeadlessRender::EngineSet dry;
+    ASSERT_EQ (load (projectJson ({{5511, 1}}), dry), "");
+    play (dry.engine);
+    const auto unit = middleLevels (VirodadTest::renderBlocks (dry.engine, 100, 512), 20000, 20000);
+    ASSERT_GT (unit.left, 0.1f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TrackFile track{5511, 1, c.volume};
+        track.extra = c.trackExtra;
+        Virodad::HeadlessRender::EngineSet set;
+        ASSERT_EQ (load (withGlobal (projectJson ({track}), c.global), set), "");
+        EXPECT_TRUE (set.issues.empty()) << set.issues.front().title << ": " << set.issues.front().details;
+        play (set.engine);
+        const auto l = middleLevels (VirodadTest::renderBlocks (set.engine, 100, 512), 20000, 20000);
+        EXPECT_NEAR (l.left, 0.5f * unit.left, 1e-3f) << "a half of the level at volume 1 without a slot";
+        EXPECT_NEAR (l.right, 0.5f * unit.right, 1e-3f);
+    }
 }
 } // namespace

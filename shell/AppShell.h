@@ -928,7 +928,7 @@ public:
     juce::String getTestUiStateJson();
     juce::String executeTestUiCommand (const juce::String& line);
     // Any thread: the command on the message thread, waited for.
-    static juce::String runTestUiCommand (juce::WeakReference<AppShell> shell, const juce::String& line);
+    static juce::String handleTestUiCommand (juce::WeakReference<AppShell> shell, const juce::String& line);
     // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp).
     void importSeparatedStems (const Virodad::StemSeparationCompletion& completion);
     // The stem choice for an audio clip, then its model's download check.

@@ -107,7 +107,7 @@ void ShellWindowOps::installTestStateProviders (AppShell& shell)
     p.trackCoords = [weak] (int track)
     { return runTestQueryOnMessageThread (weak, [track] (AppShell& s) { return s.getTestTrackCoordsJson (track); }); };
     p.uiState = [weak] { return runTestQueryOnMessageThread (weak, [] (AppShell& s) { return s.getTestUiStateJson(); }); };
-    p.otherCommand = [weak] (const juce::String& request) { return AppShell::runTestUiCommand (weak, request); };
+    p.otherCommand = [weak] (const juce::String& request) { return AppShell::handleTestUiCommand (weak, request); };
 }
 
 // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
@@ -231,7 +231,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     }
 }
 
-juce::String AppShell::runTestUiCommand (juce::WeakReference<AppShell> weak, const juce::String& line)
+juce::String AppShell::handleTestUiCommand (juce::WeakReference<AppShell> weak, const juce::String& line)
 {
     return runTestQueryOnMessageThread (weak, [line] (AppShell& shell) { return shell.executeTestUiCommand (line); });
 }

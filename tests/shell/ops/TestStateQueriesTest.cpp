@@ -209,3 +209,27 @@ TEST_F (TestStateQueries, TheDialogCommandsOpenTheirDialogs)
             d->exitModalState (0);
     VirodadTest::pumpMessages (20);
 }
+
+// The command hop itself: direct on the message thread, posted from any other,
+// and a shell that is gone by then answers so instead of being touched.
+TEST_F (TestStateQueries, TheCommandHopRunsOnTheMessageThreadAndOutlivesTheShell)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    juce::WeakReference<AppShell> weak (shell.get());
+
+    const auto direct = juce::JSON::parse (AppShell::handleTestUiCommand (weak, "SELECT_TAB Mixer"));
+    EXPECT_EQ (direct["currentTab"].toString(), "Mixer");
+    EXPECT_EQ (AppShell::handleTestUiCommand (weak, "NO_SUCH_THING"), juce::String()) << "the server words the unknown reply";
+
+    const auto hop = [&weak] (const juce::String& line)
+    {
+        auto reply = std::async (std::launch::async, [&weak, line] { return AppShell::handleTestUiCommand (weak, line); });
+        VirodadTest::pumpMessagesUntil ([&] { return reply.wait_for (std::chrono::milliseconds (0)) == std::future_status::ready; }, 5000);
+        return reply.get();
+    };
+    EXPECT_EQ (juce::JSON::parse (hop ("SELECT_TAB Rack"))["currentTab"].toString(), "Rack");
+    EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), "Rack");
+
+    shell.reset();
+    EXPECT_EQ (hop ("SELECT_TAB Mixer"), "{\"error\": \"AppShell no longer available\"}");
+}

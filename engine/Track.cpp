@@ -10,14 +10,6 @@
 #include <algorithm>
 #include <new>
 
-namespace
-{
-template <typename T> void storeRelaxed (T& value, T newValue) noexcept
-{
-    std::atomic_ref<T> (value).store (newValue, std::memory_order_relaxed);
-}
-} // namespace
-
 uint64_t takeEngineSerial() noexcept
 {
     static std::atomic<uint64_t> next{2};
@@ -407,21 +399,21 @@ Track::DetachedInstrument Track::resetAndDetach()
     instrumentOutputChannels.store (2);
 
     instrumentAuxTargets.clear();
-    auxBusCount = 0;
+    auxBusCount.store (0, std::memory_order_relaxed);
     instrumentSidechainSourceId = 0;
     instrumentSidechainIndex = -1;
 
-    storeRelaxed (volume, 1.0f);
-    storeRelaxed (pan, 0.0f);
-    storeRelaxed (muted, false);
+    volume.store (1.0f, std::memory_order_relaxed);
+    pan.store (0.0f, std::memory_order_relaxed);
+    muted.store (false, std::memory_order_relaxed);
     soloed.store (false, std::memory_order_relaxed);
-    storeRelaxed (recordArmed, false);
+    recordArmed.store (false, std::memory_order_relaxed);
     ignoredLiveNotes.store (0);
-    storeRelaxed (monitoring, false);
-    storeRelaxed (effectChainBypassed, false);
-    storeRelaxed (effectChainOutputGainDb, 0.0f);
-    storeRelaxed (instrumentOutputGainDb, 0.0f);
-    storeRelaxed (instrumentOutputPan, 0.0f);
+    monitoring.store (false, std::memory_order_relaxed);
+    effectChainBypassed.store (false, std::memory_order_relaxed);
+    effectChainOutputGainDb.store (0.0f, std::memory_order_relaxed);
+    std::atomic_ref<float> (instrumentOutputGainDb).store (0.0f, std::memory_order_relaxed);
+    std::atomic_ref<float> (instrumentOutputPan).store (0.0f, std::memory_order_relaxed);
     reportedInstrumentGain.store (-1.0f, std::memory_order_relaxed);
     reportedInstrumentPan.store (-1.0f, std::memory_order_relaxed);
 

@@ -283,7 +283,7 @@ public:
     };
     static constexpr int maxAuxBuses = 16;
     std::array<AuxBusGeometry, maxAuxBuses> auxBusGeometry{};
-    int32_t auxBusCount = 0;
+    std::atomic<int32_t> auxBusCount{0}; // prepare writes it; the render and the control server read it
     std::atomic<uint64_t> instrumentSerial{0}; // moves with every instrument replacement
     std::array<uint64_t, 16> renderState{}; // the track render's own words
     bool renderStateFlag = false;
@@ -321,29 +321,29 @@ public:
     // scan that ran before the drain is followed by one that sees it. Nothing to retire: a flag.
     void setChainBypassedByDrain (bool bypassed) noexcept
     {
-        std::atomic_ref<bool> (effectChainBypassed).store (bypassed, std::memory_order_release);
+        effectChainBypassed.store (bypassed, std::memory_order_release);
     }
     bool chainBypassedForLatencyScan() const noexcept
     {
-        return std::atomic_ref<bool> (const_cast<bool&> (effectChainBypassed)).load (std::memory_order_acquire);
+        return effectChainBypassed.load (std::memory_order_acquire);
     }
 
-    // Written by the command drain (kinds in brackets).
-    float volume = 1.0f; // (0)
-    float pan = 0.0f;    // (1)
+    // Written by the command drain (kinds in brackets); those a reset also sets are atomic.
+    std::atomic<float> volume{1.0f}; // (0)
+    std::atomic<float> pan{0.0f};    // (1)
     float outputGain = 1.0f;
-    bool muted = false;               // (2)
+    std::atomic<bool> muted{false};   // (2)
     std::atomic<bool> soloed{false};  // (3) an export session also sets it, on the message thread
-    bool recordArmed = false;         // (4)
-    bool monitoring = false;          // (5)
-    bool effectChainBypassed = false; // (6) written by the drain through setChainBypassedByDrain
+    std::atomic<bool> recordArmed{false};         // (4)
+    std::atomic<bool> monitoring{false};          // (5)
+    std::atomic<bool> effectChainBypassed{false}; // (6) written by the drain through setChainBypassedByDrain
     int32_t audioInputChannel = -1;   // (7) -1 none
     bool audioInputStereo = true;     // (8)
     float audioInputGainDb = 0.0f;    // (9)
     std::atomic<int32_t> delayOffsetSamples{0};
-    float effectChainOutputGainDb = 0.0f; // (10)
-    float instrumentOutputGainDb = 0.0f;  // (11)
-    float instrumentOutputPan = 0.0f;     // (12)
+    std::atomic<float> effectChainOutputGainDb{0.0f}; // (10)
+    float instrumentOutputGainDb = 0.0f;  // (11) plain: the modulators write it through a pointer
+    float instrumentOutputPan = 0.0f;     // (12) likewise
     float surroundAzimuth = 0.0f;         // (13)
     float surroundElevation = 0.0f;
     float surroundWidth = 60.0f;

@@ -262,7 +262,7 @@ void RackRuntimeReadings::fillInstrument (Rack::RackRuntime& rt, const Track& tr
     rt.instrumentText = track.instrumentLoadError;
     if (track.builtInInstrument != nullptr)
         rt.instrumentDisplayName = track.instrumentName;
-    rt.outputGroupCount = track.hostedInstrument != nullptr ? juce::jlimit (0, 16, (int) track.auxBusCount) : 0;
+    rt.outputGroupCount = track.hostedInstrument != nullptr ? juce::jlimit (0, 16, track.auxBusCount.load (std::memory_order_relaxed)) : 0;
     if (editorWindows != nullptr)
     {
         const auto window = editorWindows->instrumentWindows.find (trackIndex);

@@ -17,7 +17,7 @@ InstrumentAuxBuses ShellControlHost::getInstrumentAuxBuses (int trackIndex)
         return aux;
     auto* plugin = track->hostedInstrument;
     aux.hostedInstrument = plugin != nullptr;
-    const int count = juce::jlimit (0, Track::maxAuxBuses, (int) track->auxBusCount);
+    const int count = juce::jlimit (0, Track::maxAuxBuses, track->auxBusCount.load (std::memory_order_relaxed));
     for (int i = 0; i < count; ++i)
     {
         InstrumentAuxBuses::Bus bus;

@@ -184,7 +184,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         auto* track = index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
         if (track == nullptr || track->hostedInstrument == nullptr)
             return outputs;
-        const int buses = juce::jmin ((int)track->auxBusCount, (int)Track::maxAuxBuses);
+        const int buses = juce::jmin (track->auxBusCount.load (std::memory_order_relaxed), (int)Track::maxAuxBuses);
         for (int i = 0; i < buses; ++i)
         {
             const auto* bus = track->hostedInstrument->getBus (false, i + 1);

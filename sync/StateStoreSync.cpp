@@ -301,7 +301,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
             graphDirty = routingDiffers (*t, s);
 
         auto& sentArmed = armedSent[(size_t)s.index];
-        const bool wasArmed = sentArmed >= 0 ? sentArmed == 1 : t->recordArmed;
+        const bool wasArmed = sentArmed >= 0 ? sentArmed == 1 : t->recordArmed.load();
         TrackStatePlanner::planTrack (s, t, engine.getEngineLock(), sink, busy);
         sentArmed = s.armed ? 1 : 0;
 

@@ -92,14 +92,14 @@ juce::var trackSnapshotToVar (const Track& track)
     o->setProperty ("midiFileName", track.midiFileName);
     o->setProperty ("trackUid", track.uid);
     o->setProperty ("instrumentName", track.instrumentName);
-    o->setProperty ("volume", track.volume);
-    o->setProperty ("pan", track.pan);
-    o->setProperty ("mute", track.muted);
+    o->setProperty ("volume", track.volume.load());
+    o->setProperty ("pan", track.pan.load());
+    o->setProperty ("mute", track.muted.load());
     o->setProperty ("solo", track.soloed.load());
-    o->setProperty ("recordArmed", track.recordArmed);
-    o->setProperty ("monitorEnabled", track.monitoring);
-    o->setProperty ("effectChainBypassed", track.effectChainBypassed);
-    o->setProperty ("effectChainOutputGainDb", track.effectChainOutputGainDb);
+    o->setProperty ("recordArmed", track.recordArmed.load());
+    o->setProperty ("monitorEnabled", track.monitoring.load());
+    o->setProperty ("effectChainBypassed", track.effectChainBypassed.load());
+    o->setProperty ("effectChainOutputGainDb", track.effectChainOutputGainDb.load());
     o->setProperty ("instrumentOutputGainDb", track.instrumentOutputGainDb);
     o->setProperty ("instrumentOutputPan", track.instrumentOutputPan);
     if (const int offset = track.midiPlaybackOffsetMs.load(); offset != 0)

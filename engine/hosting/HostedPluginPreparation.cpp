@@ -42,7 +42,7 @@ void HostAudioProcessor::captureInstrumentAuxBusGeometry (juce::AudioProcessor* 
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::captureInstrumentAuxBusGeometry");
     if (instrument == nullptr)
     {
-        track.auxBusCount = 0;
+        track.auxBusCount.store (0, std::memory_order_relaxed);
         return;
     }
 
@@ -80,7 +80,7 @@ void HostAudioProcessor::captureInstrumentAuxBusGeometry (juce::AudioProcessor* 
         juce::Logger::writeToLog ("[P6.3] instrument '" + name +
                                   "' has an aux output bus wider than stereo; routing its first pair only");
 
-    track.auxBusCount = recorded;
+    track.auxBusCount.store (recorded, std::memory_order_relaxed);
 }
 
 void HostAudioProcessor::prepareEffectSlotPlugin (EffectSlot* slot)
@@ -227,7 +227,7 @@ bool HostAudioProcessor::refreshInstrumentAuxOutputBuses (int trackIndex)
 
     auto& plugin = *track->hostedInstrument;
     const int current = std::clamp (plugin.getBusCount (false) - 1, 0, Track::maxAuxBuses);
-    const int recorded = std::min (track->auxBusCount, Track::maxAuxBuses);
+    const int recorded = std::min (track->auxBusCount.load (std::memory_order_relaxed), Track::maxAuxBuses);
 
     // A disabled aux bus always counts as a change, so every refresh tries it again.
     bool unchanged = current == recorded;

@@ -17,7 +17,7 @@ void addExtraOutputsToMain (const TrackRenderJob& job, const EngineGraphSnapshot
     auto& scratch = *job.scratch;
     auto& main = scratch.trackBuffer;
     const int n = std::min (job.transport->numSamples, main.getNumSamples());
-    const int auxBuses = std::clamp (track.auxBusCount, 0, TrackRenderScratch::maxAuxOutputs);
+    const int auxBuses = std::clamp (track.auxBusCount.load (std::memory_order_relaxed), 0, TrackRenderScratch::maxAuxOutputs);
 
     for (int i = 0; i < std::min (routing.extraSourceCount, (int)routing.extraSources.size()); ++i)
     {

@@ -107,7 +107,7 @@ void applyInstrumentAutomation (const AutomationValueList& values, int midiChann
 void copyInstrumentAuxOutputs (const Track& track, const juce::AudioBuffer<float>& wide, TrackRenderScratch& scratch,
                                int numSamples) noexcept
 {
-    const int buses = std::clamp (track.auxBusCount, 0, std::min (Track::maxAuxBuses, TrackRenderScratch::maxAuxOutputs));
+    const int buses = std::clamp (track.auxBusCount.load (std::memory_order_relaxed), 0, std::min (Track::maxAuxBuses, TrackRenderScratch::maxAuxOutputs));
     for (int i = 0; i < buses; ++i)
     {
         const auto& bus = track.auxBusGeometry[(size_t)i];

@@ -357,7 +357,7 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.hostedInstrument != nullptr)
     {
         auto& scratch = *result.scratch;
-        const int buses = std::clamp (track.auxBusCount, 0, TrackRenderScratch::maxAuxOutputs);
+        const int buses = std::clamp (track.auxBusCount.load (std::memory_order_relaxed), 0, TrackRenderScratch::maxAuxOutputs);
         for (int i = 0; i < buses; ++i)
             if (scratch.auxWroteAudio[(size_t)i] != 0 && scratch.auxOutputs[(size_t)i].getNumSamples() > 0)
                 if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,

@@ -42,7 +42,7 @@ void AppShell::showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int t
     if (screenArea.getWidth() > 0 && screenArea.getHeight() > 0)
         options = options.withTargetScreenArea (screenArea);
     juce::PopupMenu menu;
-    const int buses = juce::jmin ((int)engineTrack->auxBusCount, (int)Track::maxAuxBuses);
+    const int buses = juce::jmin (engineTrack->auxBusCount.load (std::memory_order_relaxed), (int)Track::maxAuxBuses);
     if (buses <= 0)
     {
         menu.addItem (1, "This instrument has no extra output buses", false);

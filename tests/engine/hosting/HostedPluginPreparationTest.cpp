@@ -49,7 +49,7 @@ TEST_F (HostingFixture, TwentyOutputBusesRecordSixteenAuxBusesWithOffsetsCountin
     auto& plugin = setInstrument (0, instrumentWithAux (19));
     const auto& track = *engine.getTrack (0);
 
-    ASSERT_EQ (track.auxBusCount, 16);
+    ASSERT_EQ (track.auxBusCount.load(), 16);
     EXPECT_EQ (track.auxBusGeometry[0].firstChannel, 2);
     EXPECT_EQ (track.auxBusGeometry[15].firstChannel, 32);
     EXPECT_EQ (track.auxBusGeometry[15].numChannels, 2);
@@ -77,7 +77,7 @@ TEST_F (HostingFixture, DisabledAuxBusIsLoggedAndEveryRefreshTriesItAgain)
     const auto& track = *engine.getTrack (2);
     // The play configuration switches the aux buses off; the plug-in refuses
     // them back as a whole because of the third one, so none is routable.
-    ASSERT_EQ (track.auxBusCount, 3);
+    ASSERT_EQ (track.auxBusCount.load(), 3);
     for (int k = 0; k < 3; ++k)
     {
         EXPECT_EQ (track.auxBusGeometry[(size_t)k].numChannels, 0) << k;
@@ -98,7 +98,7 @@ TEST_F (HostingFixture, SurroundAuxBusIsRecordedWideAndLogged)
     CapturingLogger log;
     setInstrument (1, instrumentWithAux (1, Set::create5point1()));
     const auto& track = *engine.getTrack (1);
-    ASSERT_EQ (track.auxBusCount, 1);
+    ASSERT_EQ (track.auxBusCount.load(), 1);
     EXPECT_EQ (track.auxBusGeometry[0].numChannels, 6);
     EXPECT_EQ (log.linesContaining ("has an aux output bus wider than stereo; routing its first pair only").size(), 1);
     EXPECT_FALSE (engine.refreshInstrumentAuxOutputBuses (1)) << "nothing changed";
@@ -162,7 +162,7 @@ TEST_F (HostingFixture, ClearingTheInstrumentFallsBackToStereoAndRefreshesTheLat
     const auto& track = *engine.getTrack (4);
     EXPECT_EQ (track.hostedInstrument, nullptr);
     EXPECT_EQ (track.instrumentOutputChannels.load(), 2);
-    EXPECT_EQ (track.auxBusCount, 0);
+    EXPECT_EQ (track.auxBusCount.load(), 0);
     EXPECT_EQ (engine.getLatencyPlan().ownLatency[4], 0);
     EXPECT_EQ (log.linesContaining ("[INSTRUMENT] Track 4 now has instrument: (null) (was: Fake)").size(), 1);
     EXPECT_EQ (log.linesContaining ("[INSTRUMENT] setInstrument called for track 4 with null").size(), 1);

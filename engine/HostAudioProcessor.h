@@ -10,7 +10,7 @@
 #include "realtime/PublishedPayload.h"
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
-#include "engine/TrackCommandQueue.h"
+#include "engine/TrackCommandBlock.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
@@ -159,7 +159,7 @@ public:
     void applyTrackCommand (const Virodad::TrackCommand& command) noexcept;
     void drainTrackCommands() noexcept;
 
-    Virodad::TrackCommandQueue trackCommands;
+    Virodad::TrackCommandBlock trackCommands;
 
     // Bit i set while the track in slot i monitors its input. Hand-off: the
     // audio thread writes with atomic OR / AND, anyone reads. Plain values:

@@ -332,7 +332,7 @@ TEST_F (EngineCommands, SlotOfAnUnpublishedChainIsNotReached)
 TEST_F (EngineCommands, OverflowedCommandsAreAppliedWithTheNewestSlotValueLast)
 {
     const auto id = idOf (1);
-    for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
+    for (uint64_t i = 0; i < TrackCommandBlock::ringSize; ++i)
         enqueueTrackCommand (engine, SetTrackPan{id, (float)i / 10000.0f});
     enqueueTrackCommand (engine, SetTrackVolume{id, 0.4f}); // slot
     enqueueTrackCommand (engine, SetTrackVolume{id, 0.6f}); // same slot

@@ -37,7 +37,7 @@ protected:
     void queueCommandsIncludingOverflow()
     {
         const auto id = engine.getTrack (3)->engineId;
-        for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
+        for (uint64_t i = 0; i < TrackCommandBlock::ringSize; ++i)
             enqueueTrackCommand (engine, SetTrackPan{id, 0.0f});
         enqueueTrackCommand (engine, SetTrackVolume{id, 0.5f});
         enqueueTrackCommand (engine, SetTrackMonitor{id, true});

@@ -1,4 +1,4 @@
-#include "engine/TrackCommandQueue.h"
+#include "engine/TrackCommandBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@ namespace
 {
 using namespace Virodad;
 
-class TrackCommandQueueTest : public ::testing::Test
+class TrackCommandBlockTest : public ::testing::Test
 {
 protected:
-    TrackCommandQueue queue;
+    TrackCommandBlock queue;
     std::vector<TrackCommand> applied;
 
     void drain()
@@ -23,14 +23,14 @@ protected:
 
     void fillRing (uint64_t trackId)
     {
-        for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
+        for (uint64_t i = 0; i < TrackCommandBlock::ringSize; ++i)
             ASSERT_TRUE (queue.enqueue (SetTrackVolume{trackId, (float)i}));
     }
 
     static float volumeOf (const TrackCommand& c) { return std::get<SetTrackVolume> (c).volume; }
 };
 
-TEST_F (TrackCommandQueueTest, RingEntriesAreAppliedInOrderOncePerDrain)
+TEST_F (TrackCommandBlockTest, RingEntriesAreAppliedInOrderOncePerDrain)
 {
     queue.enqueue (SetTrackVolume{5, 0.25f});
     queue.enqueue (SetTrackPan{5, -0.5f});
@@ -48,7 +48,7 @@ TEST_F (TrackCommandQueueTest, RingEntriesAreAppliedInOrderOncePerDrain)
     EXPECT_EQ (queue.drainCount(), 2u);
 }
 
-TEST_F (TrackCommandQueueTest, OverflowGoesToOneSlotPerKindAndTargetWhereTheNewestWins)
+TEST_F (TrackCommandBlockTest, OverflowGoesToOneSlotPerKindAndTargetWhereTheNewestWins)
 {
     fillRing (5);
     EXPECT_EQ (queue.slotWriteCount(), 0u) << "the ring takes commands while it has room";
@@ -62,15 +62,15 @@ TEST_F (TrackCommandQueueTest, OverflowGoesToOneSlotPerKindAndTargetWhereTheNewe
 
     drain();
 
-    ASSERT_EQ (applied.size(), TrackCommandQueue::ringSize + 2);
-    for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
+    ASSERT_EQ (applied.size(), TrackCommandBlock::ringSize + 2);
+    for (uint64_t i = 0; i < TrackCommandBlock::ringSize; ++i)
         ASSERT_FLOAT_EQ (volumeOf (applied[i]), (float)i);
-    EXPECT_FLOAT_EQ (volumeOf (applied[TrackCommandQueue::ringSize]), 200.0f) << "slot values come after the ring";
-    EXPECT_FLOAT_EQ (volumeOf (applied[TrackCommandQueue::ringSize + 1]), 300.0f);
+    EXPECT_FLOAT_EQ (volumeOf (applied[TrackCommandBlock::ringSize]), 200.0f) << "slot values come after the ring";
+    EXPECT_FLOAT_EQ (volumeOf (applied[TrackCommandBlock::ringSize + 1]), 300.0f);
     EXPECT_EQ (queue.droppedCount(), 0u);
 }
 
-TEST_F (TrackCommandQueueTest, EffectSlotCommandsTargetTheSlotIdToo)
+TEST_F (TrackCommandBlockTest, EffectSlotCommandsTargetTheSlotIdToo)
 {
     fillRing (5);
     queue.enqueue (SetEffectSlotMix{5, 11, 0.1f});
@@ -79,12 +79,12 @@ TEST_F (TrackCommandQueueTest, EffectSlotCommandsTargetTheSlotIdToo)
     EXPECT_EQ (queue.claimedSlotCount(), 2u);
 
     drain();
-    ASSERT_EQ (applied.size(), TrackCommandQueue::ringSize + 2);
-    EXPECT_FLOAT_EQ (std::get<SetEffectSlotMix> (applied[TrackCommandQueue::ringSize]).mix, 0.3f);
-    EXPECT_FLOAT_EQ (std::get<SetEffectSlotMix> (applied[TrackCommandQueue::ringSize + 1]).mix, 0.2f);
+    ASSERT_EQ (applied.size(), TrackCommandBlock::ringSize + 2);
+    EXPECT_FLOAT_EQ (std::get<SetEffectSlotMix> (applied[TrackCommandBlock::ringSize]).mix, 0.3f);
+    EXPECT_FLOAT_EQ (std::get<SetEffectSlotMix> (applied[TrackCommandBlock::ringSize + 1]).mix, 0.2f);
 }
 
-TEST_F (TrackCommandQueueTest, AClaimedSlotKeepsItsKindEvenWhenTheRingHasRoomAgain)
+TEST_F (TrackCommandBlockTest, AClaimedSlotKeepsItsKindEvenWhenTheRingHasRoomAgain)
 {
     fillRing (5);
     queue.enqueue (SetTrackPan{5, 0.1f}); // claims a slot
@@ -101,7 +101,7 @@ TEST_F (TrackCommandQueueTest, AClaimedSlotKeepsItsKindEvenWhenTheRingHasRoomAga
     EXPECT_FLOAT_EQ (std::get<SetTrackPan> (applied[1]).pan, 0.9f);
 }
 
-TEST_F (TrackCommandQueueTest, ASlotIsReleasedOnlyAfterTwoIdleSearchesWithADrainBetween)
+TEST_F (TrackCommandBlockTest, ASlotIsReleasedOnlyAfterTwoIdleSearchesWithADrainBetween)
 {
     fillRing (5);
     queue.enqueue (SetTrackPan{5, 0.1f});
@@ -116,12 +116,12 @@ TEST_F (TrackCommandQueueTest, ASlotIsReleasedOnlyAfterTwoIdleSearchesWithADrain
     EXPECT_EQ (queue.claimedSlotCount(), 0u);
 }
 
-TEST_F (TrackCommandQueueTest, WithRingAndAllSlotsTakenACommandIsDroppedAndCounted)
+TEST_F (TrackCommandBlockTest, WithRingAndAllSlotsTakenACommandIsDroppedAndCounted)
 {
     fillRing (5);
-    for (int i = 0; i < TrackCommandQueue::slotCount; ++i)
+    for (int i = 0; i < TrackCommandBlock::slotCount; ++i)
         ASSERT_TRUE (queue.enqueue (SetTrackVolume{(uint64_t)(1000 + i), 1.0f}));
-    EXPECT_EQ (queue.claimedSlotCount(), (uint64_t)TrackCommandQueue::slotCount);
+    EXPECT_EQ (queue.claimedSlotCount(), (uint64_t)TrackCommandBlock::slotCount);
 
     EXPECT_FALSE (queue.enqueue (SetTrackVolume{99999, 1.0f}));
     EXPECT_EQ (queue.droppedCount(), 1u);
@@ -131,7 +131,7 @@ TEST_F (TrackCommandQueueTest, WithRingAndAllSlotsTakenACommandIsDroppedAndCount
 
 // One producer overwrites a slot as fast as it can while a consumer drains:
 // every applied command must be whole and no older than the one before it.
-TEST_F (TrackCommandQueueTest, ConcurrentSlotWritesAreNeverTornOrReordered)
+TEST_F (TrackCommandBlockTest, ConcurrentSlotWritesAreNeverTornOrReordered)
 {
     fillRing (5);
     queue.enqueue (SetTrackSurroundPan{5, 0.0f, 0.0f, 0.0f, 0.0f});

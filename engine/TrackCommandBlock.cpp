@@ -1,4 +1,4 @@
-#include "engine/TrackCommandQueue.h"
+#include "engine/TrackCommandBlock.h"
 
 namespace Virodad
 {
@@ -7,23 +7,22 @@ namespace
 constexpr int maxSlotReadAttempts = 4;
 }
 
-TrackCommandQueue::TrackCommandQueue()
-    : ring (std::make_unique<TrackCommand[]> (ringSize)), slots (std::make_unique<ParameterSlot[]> (slotCount))
+TrackCommandBlock::TrackCommandBlock()
+    : ring (std::make_unique<TrackCommand[]> (ringSize)), slots (std::make_unique<TrackCommandParameterSlot[]> (slotCount))
 {
 }
 
-TrackCommandQueue::~TrackCommandQueue() = default;
+TrackCommandBlock::~TrackCommandBlock() = default;
 
-bool TrackCommandQueue::enqueue (const TrackCommand& command)
+bool TrackCommandBlock::enqueue (const TrackCommand& command)
 {
     // Once a slot holds this kind and target, later values must follow it
     // there, or an older slot value could be applied after a newer ring entry.
     if (claimedSlots != 0)
     {
-        const auto found = searchSlots (command);
-        if (found.match >= 0)
+        if (auto* same = findTrackCommandParameterSlot (command))
         {
-            writeSlot (slots[(size_t)found.match], command);
+            writeSlot (*same, command);
             return true;
         }
     }
@@ -36,16 +35,16 @@ bool TrackCommandQueue::enqueue (const TrackCommand& command)
         return true;
     }
 
-    const auto found = searchSlots (command);
-    if (found.match >= 0)
+    TrackCommandParameterSlot* free = nullptr;
+    if (auto* same = findTrackCommandParameterSlot (command, &free))
     {
-        writeSlot (slots[(size_t)found.match], command);
+        writeSlot (*same, command);
         return true;
     }
 
-    if (found.freeCandidate >= 0)
+    if (free != nullptr)
     {
-        auto& slot = slots[(size_t)found.freeCandidate];
+        auto& slot = *free;
         writeSlot (slot, command);
         slot.inUse.store (true, std::memory_order_release);
         setClaimedSlots (claimedSlots + 1);
@@ -56,9 +55,11 @@ bool TrackCommandQueue::enqueue (const TrackCommand& command)
     return false;
 }
 
-TrackCommandQueue::SlotSearch TrackCommandQueue::searchSlots (const TrackCommand& command)
+TrackCommandParameterSlot* TrackCommandBlock::findTrackCommandParameterSlot (const TrackCommand& command,
+                                                                            TrackCommandParameterSlot** freeSlot)
 {
-    SlotSearch result;
+    TrackCommandParameterSlot* match = nullptr;
+    TrackCommandParameterSlot* firstFree = nullptr;
     const auto drainsNow = drains.load (std::memory_order_acquire);
 
     for (int i = 0; i < slotCount; ++i)
@@ -67,14 +68,14 @@ TrackCommandQueue::SlotSearch TrackCommandQueue::searchSlots (const TrackCommand
 
         if (!slot.inUse.load (std::memory_order_relaxed))
         {
-            if (result.freeCandidate < 0)
-                result.freeCandidate = i;
+            if (firstFree == nullptr)
+                firstFree = &slot;
             continue;
         }
 
-        if (result.match < 0 && haveSameKindAndTarget (slot.command.load(), command))
+        if (match == nullptr && haveSameKindAndTarget (slot.command.load(), command))
         {
-            result.match = i;
+            match = &slot;
             continue;
         }
 
@@ -93,15 +94,17 @@ TrackCommandQueue::SlotSearch TrackCommandQueue::searchSlots (const TrackCommand
             slot.idleMark = false;
             slot.inUse.store (false, std::memory_order_release);
             setClaimedSlots (claimedSlots - 1);
-            if (result.freeCandidate < 0)
-                result.freeCandidate = i;
+            if (firstFree == nullptr)
+                firstFree = &slot;
         }
     }
 
-    return result;
+    if (freeSlot != nullptr)
+        *freeSlot = firstFree;
+    return match;
 }
 
-void TrackCommandQueue::writeSlot (ParameterSlot& slot, const TrackCommand& command) noexcept
+void TrackCommandBlock::writeSlot (TrackCommandParameterSlot& slot, const TrackCommand& command) noexcept
 {
     slot.idleMark = false;
     const auto seq = slot.sequence.load (std::memory_order_relaxed);
@@ -112,13 +115,13 @@ void TrackCommandQueue::writeSlot (ParameterSlot& slot, const TrackCommand& comm
     slotWrites.fetch_add (1, std::memory_order_relaxed);
 }
 
-void TrackCommandQueue::setClaimedSlots (uint64_t count) noexcept
+void TrackCommandBlock::setClaimedSlots (uint64_t count) noexcept
 {
     claimedSlots = count;
     publishedClaimedSlots.store (count, std::memory_order_release);
 }
 
-bool TrackCommandQueue::takePendingSlot (ParameterSlot& slot, TrackCommand& out) noexcept
+bool TrackCommandBlock::takePendingSlot (TrackCommandParameterSlot& slot, TrackCommand& out) noexcept
 {
     if (!slot.inUse.load (std::memory_order_acquire))
         return false;

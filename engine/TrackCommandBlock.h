@@ -9,7 +9,18 @@
 
 namespace Virodad
 {
-// The engine's track command queue: a 4096-entry single-producer /
+// One overflow slot: a seqlock over the newest command of a kind and target.
+struct TrackCommandParameterSlot
+{
+    std::atomic<uint32_t> sequence{0}; // odd while the producer writes
+    std::atomic<bool> pending{false};
+    std::atomic<bool> inUse{false};
+    bool idleMark = false;  // producer only
+    uint64_t idleSince = 0; // producer only: drain count when marked
+    SeqlockCell<TrackCommand> command;
+};
+
+// The engine's track command block: a 4096-entry single-producer /
 // single-consumer ring and, for when the ring is full, 2048 parameter slots
 // in which the newest command of each kind and target wins.
 //
@@ -23,17 +34,17 @@ namespace Virodad
 // given back by the producer only after it was found not pending in two of
 // its searches with at least one completed drain in between, so the consumer
 // has finished with it.
-class TrackCommandQueue
+class TrackCommandBlock
 {
 public:
     static constexpr uint64_t ringSize = 4096;
     static constexpr int slotCount = 2048;
 
-    TrackCommandQueue();
-    ~TrackCommandQueue();
+    TrackCommandBlock();
+    ~TrackCommandBlock();
 
-    TrackCommandQueue (const TrackCommandQueue&) = delete;
-    TrackCommandQueue& operator= (const TrackCommandQueue&) = delete;
+    TrackCommandBlock (const TrackCommandBlock&) = delete;
+    TrackCommandBlock& operator= (const TrackCommandBlock&) = delete;
 
     // Producer. False when the command found neither ring room nor a slot
     // and was dropped (and counted).
@@ -66,26 +77,13 @@ public:
     uint64_t claimedSlotCount() const noexcept { return publishedClaimedSlots.load (std::memory_order_acquire); }
 
 private:
-    struct ParameterSlot
-    {
-        std::atomic<uint32_t> sequence{0}; // odd while the producer writes
-        std::atomic<bool> pending{false};
-        std::atomic<bool> inUse{false};
-        bool idleMark = false;  // producer only
-        uint64_t idleSince = 0; // producer only: drain count when marked
-        SeqlockCell<TrackCommand> command;
-    };
-
-    struct SlotSearch
-    {
-        int match = -1;
-        int freeCandidate = -1;
-    };
-
-    SlotSearch searchSlots (const TrackCommand& command);
-    void writeSlot (ParameterSlot& slot, const TrackCommand& command) noexcept;
+    // The slot holding the same kind and target, or null; ages the others and,
+    // when asked, reports the first free one.
+    TrackCommandParameterSlot* findTrackCommandParameterSlot (const TrackCommand& command,
+                                                              TrackCommandParameterSlot** freeSlot = nullptr);
+    void writeSlot (TrackCommandParameterSlot& slot, const TrackCommand& command) noexcept;
     void setClaimedSlots (uint64_t count) noexcept;
-    static bool takePendingSlot (ParameterSlot& slot, TrackCommand& out) noexcept;
+    static bool takePendingSlot (TrackCommandParameterSlot& slot, TrackCommand& out) noexcept;
 
     std::unique_ptr<TrackCommand[]> ring;
     std::atomic<uint64_t> writeCount{0}; // producer
@@ -95,6 +93,6 @@ private:
     std::atomic<uint64_t> drains{0}; // consumer
     uint64_t claimedSlots = 0;       // producer
     std::atomic<uint64_t> publishedClaimedSlots{0};
-    std::unique_ptr<ParameterSlot[]> slots;
+    std::unique_ptr<TrackCommandParameterSlot[]> slots;
 };
 } // namespace Virodad

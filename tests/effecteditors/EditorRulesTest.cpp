@@ -198,6 +198,7 @@ TEST_F (EditorRules, MutingAViberDisablesItsSweepWithItsKnobs)
     viber.setMuted (true);
     EXPECT_FALSE (enabled (viber.getControls(), "Depth"));
     EXPECT_FALSE (viber.sweep.isEnabled());
+    EditorTest::saveShot (viber, "viberMuted");
     viber.setMuted (false);
     EXPECT_TRUE (enabled (viber.getControls(), "Depth"));
     EXPECT_TRUE (viber.sweep.isEnabled());

@@ -16,6 +16,22 @@ TEST (EngineStateCapture, AnEmptyEngineGivesAStateWithoutTracks)
     EXPECT_TRUE (state.project.tempoPoints.empty()) << "a single tempo point is not captured";
 }
 
+TEST (EngineStateCapture, AnOpenLoopEndGivesMinusOneAndOnlyAnActiveClipLoopNamesItsOwner)
+{
+    HostAudioProcessor engine;
+    engine.loopState.rangeEnd.store (-1.0);
+    engine.loopState.kind.store (LoopStateManager::midiPreview);
+    engine.loopState.source.store (42);
+    AppState state;
+    captureEngineState (engine, state);
+    EXPECT_EQ (state.project.loopEndBeat, -1.0);
+    EXPECT_EQ (state.project.loopOwnerContentId, 0) << "an inactive loop has no owner";
+
+    engine.loopState.active.store (1);
+    captureEngineState (engine, state);
+    EXPECT_EQ (state.project.loopOwnerContentId, 42);
+}
+
 // store -> engine -> store is the identity for every field that travels.
 TEST (EngineStateCapture, SyncThenCaptureGivesTheTrackFieldsBack)
 {

@@ -32,6 +32,20 @@ TEST (EngineStateCapture, AnOpenLoopEndGivesMinusOneAndOnlyAnActiveClipLoopNames
     EXPECT_EQ (state.project.loopOwnerContentId, 42);
 }
 
+TEST (EngineStateCapture, AClipWithoutSourceIsItsOwnSourceAndKeepsItsSlotIndex)
+{
+    TrackContent clip;
+    clip.uniqueId = 12;
+    clip.type = TrackContent::notesKind;
+    const auto own = StateStoreSync::contentStateFromEngine (clip, 5);
+    EXPECT_EQ (own.id, 12);
+    EXPECT_EQ (own.sourceContentId, 12);
+    EXPECT_EQ (own.trackIndex, 5);
+    EXPECT_EQ (own.type, ContentState::Type::Notes);
+    clip.sourceContentId = 3;
+    EXPECT_EQ (StateStoreSync::contentStateFromEngine (clip, 5).sourceContentId, 3);
+}
+
 // store -> engine -> store is the identity for every field that travels.
 TEST (EngineStateCapture, SyncThenCaptureGivesTheTrackFieldsBack)
 {

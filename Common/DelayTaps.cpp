@@ -70,6 +70,32 @@ void addTap (float* out, const float* p, const float w[4], int count) noexcept
 }
 } // namespace
 
+void accumulateInterpolatedTap (float* out, int count, const float* ring, int length, int start,
+                                const std::array<float, 4>& weights) noexcept
+{
+    if (ring == nullptr || length <= 0)
+        return;
+    const float* w = weights.data();
+    int at = start % length;
+    at += at < 0 ? length : 0;
+    for (int k = 0; k < count;)
+    {
+        // Runs whose four reads stay before the ring's end go four at a time.
+        if (const int straight = std::min (count - k, length - 3 - at); straight > 0)
+        {
+            addTap (out + k, ring + at, w, straight);
+            k += straight;
+            at += straight;
+            continue;
+        }
+        // The few reads that wrap, one sample at a time in the same order.
+        const auto read = [&] (int j) { return ring[(at + j) % length]; };
+        out[k] += read (0) * w[0] + read (1) * w[1] + read (2) * w[2] + read (3) * w[3];
+        ++k;
+        at = at + 1 < length ? at + 1 : 0;
+    }
+}
+
 // Finite ring contents are assumed (the delay writes silence for anything
 // else): then a product with a weight of 0 is +-0, and the sums start from +0,
 // so leaving those products out changes no bit.
@@ -90,21 +116,20 @@ void renderDelayTapRange (const DelayTapTable& table, int from, int to, const fl
         int read = start - tap.offset;
         while (read < 0)
             read += length;
-        const float* w = tap.weights.data();
-        if (unwritten > 0 || read + count + 3 > length)
+        if (unwritten > 0)
         {
-            // Silence before the reset or a wrap: the run gathered in order first.
+            // Silence before the reset: the run gathered in order first.
             std::array<float, DelayTapState::maxBlock + 3> window;
             for (int i = 0; i < count + 3; ++i)
             {
                 const int k = read + i < length ? read + i : read + i - length;
                 window[(size_t)i] = i < unwritten ? 0.0f : data[k];
             }
-            addTap (out, window.data(), w, count);
+            accumulateInterpolatedTap (out, count, window.data(), count + 3, 0, tap.weights);
         }
         else
         {
-            addTap (out, data + read, w, count);
+            accumulateInterpolatedTap (out, count, data, length, read, tap.weights);
         }
     }
 }

@@ -57,6 +57,11 @@ struct DelayTapState
     std::array<float, maxBlock> scratch{}, scratchOld{};
 };
 
+// One tap's four-point weighted read of a ring of `length` samples from index
+// `start` on (every read wrapped at the end), added to out's count samples.
+void accumulateInterpolatedTap (float* out, int count, const float* ring, int length, int start,
+                                const std::array<float, 4>& weights) noexcept;
+
 // Taps [from, to) of a table summed into out (count samples, at most
 // DelayTapState::maxBlock), reading behind writePosition.
 void renderDelayTapRange (const DelayTapTable& table, int from, int to, const float* buffer, int bufferLength,

@@ -14,6 +14,7 @@
 #include "browser/TrackPresetManager.h"
 #include "browser/TrackPresetPreviewPanel.h"
 #include "cloud/CloudSamplesClient.h"
+#include "widgets/ThemedButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -278,7 +279,7 @@ private:
 
     juce::TabbedButtonBar tabs{juce::TabbedButtonBar::TabsAtTop};
     juce::ImageButton refreshButton{"refresh"};
-    juce::TextButton starToggle;
+    Virodad::ThemedControls::ToggleButton starToggle; // controller links can switch it
     juce::TreeView tree;
     std::unique_ptr<TreeHoverListener> hoverListener;
 

@@ -250,14 +250,21 @@ void EQCurve3Visualizer::paintPicture (juce::Graphics& g)
         g.drawText (letters[band], juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre),
                     juce::Justification::centred, false);
     }
-    if (hovered >= 0 && dragged < 0)
+    if (const auto readout = hoverReadout(); readout.isNotEmpty())
     {
         g.setColour (juce::Colour (0xffdddddd));
         g.setFont (juce::Font (10.0f));
-        g.drawText (juce::String (names[hovered]) + ": " + juce::String (freqOf (bands, hovered), 0) + " Hz, "
-                        + juce::String (gainOf (bands, hovered), 1) + " dB",
-                    plot.withHeight (14.0f), juce::Justification::centred, false);
+        g.drawText (readout, plot.withHeight (14.0f), juce::Justification::centred, false);
     }
+}
+
+juce::String EQCurve3Visualizer::hoverReadout() const
+{
+    if (hovered < 0 || hovered > 2 || dragged >= 0)
+        return {};
+    // Whole hertz and one decimal of a dB, as printf rounds them.
+    return juce::String (names[hovered])
+           + juce::String::formatted (": %.0f Hz, %.1f dB", (double) freqOf (bands, hovered), (double) gainOf (bands, hovered));
 }
 
 void EQCurve3Visualizer::mouseMove (const juce::MouseEvent& e)

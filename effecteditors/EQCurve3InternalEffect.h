@@ -22,6 +22,9 @@ public:
     juce::Point<float> handlePosition (int band) const noexcept;
     void showHandleContextMenu (int band, juce::Point<int> screenPosition);
     int getHovered() const noexcept { return hovered; }
+    // "Mid: 1235 Hz, -3.5 dB" for the hovered handle; empty while none is
+    // hovered or a handle is dragged.
+    juce::String hoverReadout() const;
     // Whether a live spectrum is drawn under the curve.
     bool isSpectrumShown() const noexcept { return spectrumValid && spectrumActive; }
 

@@ -103,10 +103,11 @@ EchoInternalEffect::EchoInternalEffect() : AudioRecordEditor ("echo")
     timeL.enabledWhen = [this] { return !record.tempoSync; };
     timeR.enabledWhen = [this] { return !record.tempoSync && !record.stereoLinked; };
 
-    c.addChoice ("Routing", {"Stereo", "Ping-pong"}, [this] { return record.pingPong ? 1.0 : 0.0; },
+    // The boxes' "Reset" goes to the state's defaults: Stereo, Digital, 1/4 and 1/4.
+    c.addMappedChoice ("Routing", {"Stereo", "Ping-pong"}, {}, 1, [this] { return record.pingPong ? 1.0 : 0.0; },
                  [this] (double v) { record.pingPong = v >= 0.5; })
         .combo->setTooltip ("Stereo keeps the channels independent. Ping-pong sums the input and alternates echoes left and right.");
-    c.addChoice ("Mode", {"Digital", "BBD", "Reverse"}, [this] { return record.mode; },
+    c.addMappedChoice ("Mode", {"Digital", "BBD", "Reverse"}, {}, 1, [this] { return record.mode; },
                  [this] (double v) { record.mode = juce::jlimit (0, 2, (int) v); })
         .combo->setTooltip ("Digital echoes, BBD with darker repeats at longer times, or overlapping reverse slices. Stereo and "
                             "ping-pong work in every mode.");
@@ -114,11 +115,11 @@ EchoInternalEffect::EchoInternalEffect() : AudioRecordEditor ("echo")
     c.addCheckbox ("Link", [this] { return record.stereoLinked ? 1.0 : 0.0; }, [this] (double v) { record.stereoLinked = v >= 0.5; })
         .toggle->setTooltip ("Use the left delay time for both channels. Unlink to set the right time independently.");
     const juce::StringArray divisions{"1/1", "1/2", "1/4", "1/8", "1/16", "1/32"};
-    auto& left = c.addChoice ("Left Division", divisions, [this] { return record.syncDivisionL; },
+    auto& left = c.addMappedChoice ("Left Division", divisions, {}, 3, [this] { return record.syncDivisionL; },
                               [this] (double v) { record.syncDivisionL = juce::jlimit (0, 5, (int) v); });
     left.combo->setTooltip ("Left echo note value when Sync is on.");
     left.enabledWhen = [this] { return record.tempoSync; };
-    auto& right = c.addChoice ("Right Division", divisions, [this] { return record.syncDivisionR; },
+    auto& right = c.addMappedChoice ("Right Division", divisions, {}, 3, [this] { return record.syncDivisionR; },
                                [this] (double v) { record.syncDivisionR = juce::jlimit (0, 5, (int) v); });
     right.combo->setTooltip ("Right echo note value when Sync is on and Link is off.");
     right.enabledWhen = [this] { return record.tempoSync && !record.stereoLinked; };

@@ -192,7 +192,7 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
-    void refreshControlStates();
+    void refreshControlStates() override;
     void resetToDefaults();
     PresetBar* getPresetBar() const noexcept { return parts.presetBar.get(); }
 

@@ -154,8 +154,15 @@ void ViberInternalEffect::pushTargets() { sweep.setTargets (record); }
 
 void ViberInternalEffect::applyPanelRules()
 {
+    // The sweep counts among the panel's controls: a muted slot disables it too.
+    const bool enabled = !isDrawnMuted();
     if (rateCaption != nullptr)
+    {
         rateCaption->setVisible (!isCollapsed());
+        rateCaption->setEnabled (enabled);
+    }
+    if (sweep.isEnabled() != enabled)
+        sweep.setEnabled (enabled);
 }
 
 bool ViberInternalEffect::advanceLfoDisplay()

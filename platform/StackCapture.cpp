@@ -30,7 +30,7 @@ void onCaptureSignal (int)
         if (auto* slot = captureSlot.load())
         {
             // Frames 0 to 2 are the capture call, this handler and the signal trampoline.
-            slot->count = captureOwnStack (slot->frames, maxStackFrames, 3);
+            slot->count = captureOwnStack (slot->frames, maxOtherThreadFrames, 3);
             captureAnswered.store (1);
         }
     errno = savedErrno;

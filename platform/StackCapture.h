@@ -12,11 +12,12 @@
 namespace Virodad::Platform
 {
 constexpr int maxStackFrames = 64;
+constexpr int maxOtherThreadFrames = 32; // another thread's stack is cut shorter than the own walk
 
 struct ThreadStack
 {
     int threadId = 0;
-    int count = 0; // 0: the thread answered with no frames
+    int count = 0; // 0: the thread answered with no frames; at most maxOtherThreadFrames
     void* frames[maxStackFrames];
 };
 

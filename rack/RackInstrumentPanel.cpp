@@ -487,7 +487,8 @@ void RackInstrumentPanel::resized()
     const int c = content.getHeight();
     const int a = juce::jmin (c, 4);
     const int b = juce::jmin (c - a, 36);
-    instrumentImageButton.setBounds (content.getX() + (content.getWidth() - 32) / 2, content.getY() + a + 2 + (b - 32) / 2,
+    // Centred in the band of b px that starts a px into the content.
+    instrumentImageButton.setBounds (content.getX() + (content.getWidth() - 32) / 2, content.getY() + a + (b - 32) / 2,
                                      32, 32);
     if (hasInstrument)
     {

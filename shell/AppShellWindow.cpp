@@ -20,6 +20,8 @@
 #include "shell/state/RenderState.h"
 #include "app/MainWindowSize.h"
 #include "shell/ProjectLifecycleController.h"
+#include "shell/state/CloudState.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/EffectDetailTabHost.h"
 #include "shell/ops/TypingPianoKeys.h"
@@ -153,11 +155,21 @@ void ShellWindowOps::buildPanels (AppShell& shell)
 void ShellWindowOps::updateTitle (AppShell& shell)
 {
     const auto& state = shell.store.getState();
-    auto name = state.projectTitle.trim();
-    if (name.isEmpty())
-        name = state.filePath.isNotEmpty() ? juce::File (state.filePath).getFileNameWithoutExtension()
-                                           : juce::String ("Untitled");
-    const auto title = "Virodad - " + name + (state.isDirty ? " *" : "");
+    // A cloud project is named as the cloud knows it; its local copy is a temporary file.
+    juce::String document;
+    const auto* cloudWork = shell.cloud->cloudWorkflow.get();
+    if (cloudWork != nullptr && cloudWork->cloudProjectId.isNotEmpty())
+        document = "Cloud: " + (cloudWork->cloudProjectTitle.isNotEmpty() ? cloudWork->cloudProjectTitle : juce::String ("Untitled"));
+    else if (shell.projectLifecycle != nullptr && shell.projectLifecycle->getCurrentProjectFile() != juce::File())
+        document = shell.projectLifecycle->getCurrentProjectFile().getFileNameWithoutExtension();
+    auto title = juce::String ("Virodad");
+    if (auto* app = juce::JUCEApplicationBase::getInstance(); app != nullptr && app->getApplicationVersion().isNotEmpty())
+        title << " " << app->getApplicationVersion();
+    if (document.isNotEmpty())
+        title << " - " << document;
+    // The unsaved-changes mark the window tests rely on.
+    if (state.isDirty)
+        title << " *";
     if (title == shell.statusLine->shownTitle)
         return;
     shell.statusLine->shownTitle = title;

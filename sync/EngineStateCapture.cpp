@@ -6,6 +6,7 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "store/json/TrackJson.h"
 #include "sync/StateStoreProjectPersistence.h"
+#include "sync/StateStoreSync.h"
 
 namespace VirodadStore
 {
@@ -88,7 +89,7 @@ AutomationLaneState toStateAutomationLane (const AutomationLane& lane)
     return s;
 }
 
-ContentState contentStateFromEngine (const TrackContent& c, int slotIndex)
+ContentState StateStoreSync::contentStateFromEngine (const TrackContent& c, int slotIndex)
 {
     ContentState s;
     s.id = c.uniqueId;
@@ -156,7 +157,7 @@ ContentState contentStateFromEngine (const TrackContent& c, int slotIndex)
     return s;
 }
 
-TrackState trackStateFromEngine (Track& t, int slotIndex)
+TrackState StateStoreSync::trackStateFromEngine (Track& t, int slotIndex)
 {
     TrackState s;
     s.index = slotIndex;
@@ -248,12 +249,12 @@ void captureEngineState (HostAudioProcessor& engine, AppState& state)
         auto* t = engine.getTrack (i);
         if (t == nullptr || !isCaptured (*t))
             continue;
-        auto ts = trackStateFromEngine (*t, i);
+        auto ts = StateStoreSync::trackStateFromEngine (*t, i);
         ts.trackId = state.nextTrackId++;
         for (auto* c : t->contents)
             if (c != nullptr)
             {
-                state.contents[c->uniqueId] = contentStateFromEngine (*c, i);
+                state.contents[c->uniqueId] = StateStoreSync::contentStateFromEngine (*c, i);
                 highestContent = std::max (highestContent, c->uniqueId);
             }
         state.tracks.push_back (std::move (ts));

@@ -11,8 +11,7 @@ namespace VirodadStore
 void captureEngineState (HostAudioProcessor& engine, AppState& state);
 
 // A captured slot without a uid gets a fresh one, written back into the
-// engine slot too, so the next sync matches them.
-TrackState trackStateFromEngine (Track& track, int slotIndex);
-ContentState contentStateFromEngine (const TrackContent& clip, int slotIndex);
+// engine slot too, so the next sync matches them. Tracks and clips go
+// through StateStoreSync::trackStateFromEngine / contentStateFromEngine.
 AutomationLaneState toStateAutomationLane (const AutomationLane& lane);
 } // namespace VirodadStore

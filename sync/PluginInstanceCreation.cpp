@@ -1,6 +1,7 @@
 #include "sync/PluginInstanceCreation.h"
 
 #include "Common/AppLog.h"
+#include "Common/PluginDisplayName.h"
 #include "plugins/PluginCatalog.h"
 
 namespace
@@ -44,7 +45,7 @@ juce::File findMovedFile (const juce::String& path)
 std::unique_ptr<juce::AudioPluginInstance> createOnThisThread (juce::AudioPluginFormatManager& formats,
                                                                juce::String path, int uid, juce::String& error)
 {
-    const bool audioUnit = path.startsWith ("AudioUnit:");
+    const bool audioUnit = Virodad::isAudioUnitIdentifier (path);
     if (!audioUnit && juce::File::isAbsolutePath (path) && !juce::File (path).exists())
         if (auto moved = findMovedFile (path); moved != juce::File())
             path = moved.getFullPathName();

@@ -67,6 +67,9 @@ public:
 
     // The state the engine holds now (see EngineStateCapture).
     void captureEngineState (AppState& state);
+    // What the capture makes of one engine track and of one engine clip.
+    static TrackState trackStateFromEngine (Track& track, int slotIndex);
+    static ContentState contentStateFromEngine (const TrackContent& clip, int slotIndex);
 
     // Puts the engine's tracks into the state's order, matching them by uid.
     void reorderEngineTracks (const AppState& state);

@@ -105,10 +105,6 @@ public:
     // follows its processor itself (the recorder) binds it here.
     virtual void takeLiveProcessor (InternalEffectProcessor* live) { juce::ignoreUnused (live); }
 
-    // Shows, hides and enables the panel's own controls for the collapsed and
-    // muted flags; panels with controls of their own override it.
-    virtual void refreshControlStates() {}
-
     // Edits reach the owner through these; the panel never writes the store.
     void publishStateToOwner();
     // Runs the display refresh hook, then reports the state.
@@ -174,6 +170,9 @@ protected:
     virtual void layoutFlagChanged() { resized(); }
     // Called after the slot's mute or the chain bypass changed.
     virtual void updateEnabledStates() {}
+    // Shows, hides and enables the panel's own controls for the collapsed and
+    // muted flags; panels with controls of their own override it.
+    virtual void refreshControlStates() {}
     // The display refresh hook, when one is set.
     void runStateChangedHook();
     virtual void boundProcessorChanged() {}

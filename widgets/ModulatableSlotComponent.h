@@ -166,6 +166,9 @@ public:
     // Every button inside the panel takes the muted look of the bypass, then
     // the rules run again.
     void updateMutedLook();
+    // Shows, hides and enables the panel's own controls for the collapsed and
+    // muted flags, after every layout; the editors override it.
+    virtual void refreshControlStates() {}
 
     // The panel's own menu, opened by a right press when the owner gave no
     // menu callback: "Replace MIDI effect" (1, only with a replace callback)

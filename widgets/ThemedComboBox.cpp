@@ -33,7 +33,7 @@ bool handleComboArrowKey (juce::ComboBox& box, const juce::KeyPress& key)
     return true;
 }
 
-int accumulateWheelStep (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept
+int wheelStepFromDelta (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept
 {
     if (nowMs - lastTimeMs > 300)
         accumulator = 0.0f;
@@ -54,7 +54,7 @@ int accumulateWheelStep (float deltaY, float& accumulator, juce::uint32& lastTim
 
 int WheelStepAccumulator::add (float deltaY, juce::uint32 nowMs)
 {
-    return accumulateWheelStep (deltaY, sum, lastMs, nowMs);
+    return wheelStepFromDelta (deltaY, sum, lastMs, nowMs);
 }
 } // namespace Virodad
 

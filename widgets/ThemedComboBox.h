@@ -17,7 +17,7 @@ bool handleComboArrowKey (juce::ComboBox& box, const juce::KeyPress& key);
 // Wheel notches summed into whole steps: +0.3 steps towards the first item
 // (-1), -0.3 towards the last (+1); a pause of more than 300 ms since the last
 // call starts a new sum.
-int accumulateWheelStep (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept;
+int wheelStepFromDelta (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept;
 
 class WheelStepAccumulator
 {

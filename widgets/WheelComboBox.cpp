@@ -22,7 +22,7 @@ void WheelComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
         juce::ComboBox::mouseWheelMove (e, wheel);
         return;
     }
-    if (const int step = accumulateWheelStep (wheel.deltaY, wheelSum, lastWheelMs, juce::Time::getMillisecondCounter()))
+    if (const int step = wheelStepFromDelta (wheel.deltaY, wheelSum, lastWheelMs, juce::Time::getMillisecondCounter()))
         stepComboSelection (*this, step);
 }
 

@@ -599,6 +599,12 @@ void SampleEditorContainer::lookAndFeelChanged()
         knob->repaint();
 }
 
+void SampleEditorContainer::visibilityChanged()
+{
+    if (isVisible())
+        updateToolbarState();
+}
+
 void SampleEditorContainer::showViewModeControls()
 {
     const bool pitch = waveform->getViewMode() == WaveformComponent::pitchMode;

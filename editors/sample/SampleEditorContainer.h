@@ -567,6 +567,8 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
+    // The clipboard or the clip may have changed while the editor was hidden.
+    void visibilityChanged() override;
 
     // The editor's commands ("sample.copy" and the rest) with their keys.
     CommandSet& getCommands() noexcept { return commands; }

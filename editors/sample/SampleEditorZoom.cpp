@@ -19,7 +19,7 @@ void SampleEditorContainer::setView (double zoom, double scrollSeconds)
 void SampleEditorContainer::setZoomFromStrip (double position)
 {
     autoFit = false;
-    const double fit = waveViewport.getFitZoom();
+    const double fit = minimumZoomFor (findShownContent());
     // Zoom about the middle of what is shown, so the view stays on its place.
     const double middle = waveViewport.getScrollSeconds() + waveViewport.getVisibleSeconds() * 0.5;
     const double zoom = SampleZoom::zoomForStrip (position, fit);
@@ -162,7 +162,7 @@ void SampleEditorContainer::visibleRangeChanged (double start, double end)
 
 void SampleEditorContainer::updateZoomSlider()
 {
-    zoomStrip.setValue (SampleZoom::stripForZoom (waveViewport.getZoom(), waveViewport.getFitZoom()),
+    zoomStrip.setValue (SampleZoom::stripForZoom (waveViewport.getZoom(), minimumZoomFor (findShownContent())),
                         juce::dontSendNotification);
 }
 
@@ -191,7 +191,8 @@ void SampleEditorContainer::zoomBy (double factor, float anchorX)
     const double oldZoom = waveViewport.getZoom();
     // The second under the anchor stays under it.
     const double anchorSeconds = waveViewport.getScrollSeconds() + anchor / (oldZoom * 100.0);
-    const double zoom = juce::jlimit (waveViewport.getFitZoom(), SampleZoom::maximumZoom, oldZoom * factor);
+    // Out to the minimum zoom: a short clip can shrink to a tenth of the view.
+    const double zoom = juce::jlimit (minimumZoomFor (findShownContent()), SampleZoom::maximumZoom, oldZoom * factor);
     setView (zoom, juce::jmax (0.0, anchorSeconds - anchor / (zoom * 100.0)));
 }
 

@@ -34,6 +34,12 @@ public:
     // The theme list, as a press on its box opens it.
     void showThemeMenu() { theme.showPopup(); }
 
+private:
+    // Declared before the controls: the view goes after them.
+    std::unique_ptr<AmbientDotsView> dots;
+    bool updating = false;
+
+public:
     juce::Label themeCaption;
     Virodad::ThemedControls::ComboBox theme;
     std::array<juce::Label, sliderCount> captions;
@@ -49,7 +55,4 @@ private:
     void onMutedChanged (bool muted) override;
     void pushControlsToEngine();
     void updateStatusLabel();
-
-    std::unique_ptr<AmbientDotsView> dots;
-    bool updating = false;
 };

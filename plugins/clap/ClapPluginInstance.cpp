@@ -273,6 +273,9 @@ ClapPluginInstance::~ClapPluginInstance()
 {
     stopTimer();
     cancelPendingUpdate();
+    // From here on no host callback reaches this instance, also not those the
+    // plug-in makes while it is deactivated and destroyed.
+    context->instance.store (nullptr);
 
     if (plugin.load() != nullptr)
     {
@@ -284,16 +287,12 @@ ClapPluginInstance::~ClapPluginInstance()
         });
 
         if (reached)
-        {
-            context->instance.store (nullptr);
             context.reset();
-        }
         else
         {
             juce::Logger::writeToLog ("[CLAP] " + name
                                       + ": destroyed off the message thread with no way to reach it - leaking the "
                                         "plugin instead of calling it from the wrong thread");
-            context->instance.store (nullptr);
             keepForGood (context.release()); // the plug-in keeps a valid host
             keepForGood (new std::shared_ptr<EntryLibrary> (module)); // the binary stays loaded for good
             keepForGood (plugin.exchange (nullptr));
@@ -301,7 +300,6 @@ ClapPluginInstance::~ClapPluginInstance()
     }
     else
     {
-        context->instance.store (nullptr);
         context.reset();
     }
 }

@@ -89,8 +89,9 @@ void addTrackPropertyCommands (ControlCommandExecutor& executor)
         double channel = 0.0;
         if (! readStrictNumber (params, "channel", channel))
             return makeControlError ("INVALID_PARAM", "channel is required (-1 = auto, >=0 = device input index)");
-        // Negative means automatic; the limit only keeps the conversion defined.
-        const auto channelIndex = channel < 0.0 ? -1 : static_cast<int> (std::min (channel, 1.0e6));
+        // A whole number first (the limit only keeps the conversion defined); negative means automatic.
+        const auto whole = static_cast<int> (juce::jlimit (-1.0e6, 1.0e6, channel));
+        const auto channelIndex = whole < 0 ? -1 : whole;
         dispatchSetTrackAudioInputChannelAction (
             store, {index, channelIndex, readLooseBool (params, "stereo", true),
                     makeActionUndoInfo ("Set track audio input channel", true, false)});

@@ -158,7 +158,12 @@ void ShellWindowOps::buildShellOperations (AppShell& shell)
             shell.browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
         shell.refreshArrangementAndMixerViews(); // a new track needs its mixer strip too
     };
-    recorderHost.transportBeat = [&shell] { return shell.store.getState().transport.positionBeats; };
+    // The engine's own position: the store's playhead does not follow playback.
+    recorderHost.transportBeat = [&shell]
+    {
+        const double rate = shell.engine.getEngineSampleRate();
+        return rate > 0.0 ? shell.engine.getTempoMap().secondsToBeat ((double) shell.engine.positionSamples.load() / rate) : 0.0;
+    };
     shell.transportState->recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
     ShellWindowOps::makeMidiRecorderService (shell);
 

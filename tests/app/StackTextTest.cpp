@@ -62,6 +62,47 @@ TEST (StackText, AThreadInGeneratedCodeEndsItsWalkThereWithTheLine)
 }
 #endif
 
+// A thread waiting deep in a recursion lists only its newest 32 addresses.
+__attribute__ ((noinline)) int recurseThenWait (int depth, std::atomic<bool>& ready, std::atomic<bool>& release)
+{
+    volatile int frame[4] = {depth, 0, 0, 0}; // a real frame per level, not a loop
+    if (depth > 0)
+        frame[1] = recurseThenWait (depth - 1, ready, release);
+    else
+    {
+        ready = true;
+        while (!release)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return frame[0] + frame[1];
+}
+
+TEST (StackText, AnotherThreadsStackListsAtMostThirtyTwoFrames)
+{
+    std::atomic<bool> ready{false}, release{false};
+    std::atomic<int> id{0};
+    volatile int sink = 0;
+    std::thread deep ([&] {
+        id = Virodad::Platform::currentThreadId();
+        sink = recurseThenWait (80, ready, release);
+    });
+    while (!ready)
+        std::this_thread::yield();
+
+    bool captured = false;
+    const auto text = CrashReporter::captureOtherThreadStacks (0, captured);
+    release = true;
+    deep.join();
+
+    ASSERT_TRUE (captured);
+    const auto heading = "=== THREAD " + juce::String (id.load()) + " ===";
+    ASSERT_TRUE (text.contains (heading)) << text;
+    const auto section = text.fromFirstOccurrenceOf (heading + "\n", false, false).upToFirstOccurrenceOf ("\n\n", false, false);
+    const auto lines = juce::StringArray::fromLines (section.trim());
+    EXPECT_EQ (lines.size(), 32) << section;
+    EXPECT_TRUE (lines[31].startsWith ("31: ")) << section;
+}
+
 // A frame in a file that was mapped and then unloaded is named by where that file was.
 TEST (StackText, AFrameInAnUnloadedModuleNamesItAsUnloaded)
 {

@@ -66,6 +66,22 @@ TEST_F (EQCurve3Editor, ExtraWidthClampsAndIsWrittenOnlyAboveZero)
     EXPECT_FALSE (last.hasProperty ("vizExtraWidth"));
 }
 
+// A modulated band sits between whole hertz: the read-out still shows whole
+// hertz and one decimal of a decibel.
+TEST_F (EQCurve3Editor, TheHoverReadoutShowsWholeHertzAndOneDecimalOfADecibel)
+{
+    auto& g = panel.graph;
+    auto bands = g.getBands();
+    bands.midFreq = 1234.56f;
+    bands.midGain = -3.46f;
+    g.setBands (bands);
+    g.mouseMove (VirodadTest::mouseEventOn (g, g.handlePosition (1)));
+    EXPECT_EQ (g.hoverReadout(), "Mid: 1235 Hz, -3.5 dB");
+    EditorTest::saveShot (panel, "eq3HoverReadout");
+    g.mouseExit (VirodadTest::mouseEventOn (g, {0.0f, 0.0f}));
+    EXPECT_TRUE (g.hoverReadout().isEmpty());
+}
+
 TEST_F (EQCurve3Editor, MutedGraphIsBypassedAndIgnoresTheMouse)
 {
     panel.setMuted (true);

@@ -2,6 +2,7 @@
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,53 @@ TEST_F (EchoEditor, ModesAndRoutingReachTheTrain)
     EXPECT_NEAR (timeL.proportionOfLengthToValue (0.5), 500.0, 0.5);
     EXPECT_EQ (timeL.parameterId, EchoState::params()[0].key);
     EditorTest::saveShot (panel, "EchoInternalEffect_pingpong");
+}
+
+// The "Reset" entry of an open pop-up menu, pressed as a screen reader presses it.
+bool pressOpenMenuItem (const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    std::function<juce::AccessibilityHandler* (juce::Component&)> find = [&] (juce::Component& c) -> juce::AccessibilityHandler*
+    {
+        if (auto* h = c.getAccessibilityHandler(); h != nullptr && h->getRole() == juce::AccessibilityRole::menuItem
+                                                   && h->getTitle() == text)
+            return h;
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child))
+                return found;
+        return nullptr;
+    };
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* item = find (*desktop.getComponent (i)))
+            return item->getActions().invoke (juce::AccessibilityActionType::press);
+    return false;
+}
+
+// Each choice box's right-click menu offers "Reset", which selects the state's default.
+TEST_F (EchoEditor, EachChoiceBoxResetsToItsDefault)
+{
+    struct Case
+    {
+        const char* box;
+        int changedId, defaultId;
+    };
+    panel.addToDesktop (0); // the menu opens at the box's place on the screen
+    for (const auto& c : {Case{"Routing", 2, 1}, Case{"Mode", 3, 1}, Case{"Left Division", 6, 3}, Case{"Right Division", 1, 3}})
+    {
+        SCOPED_TRACE (c.box);
+        auto& box = *control (c.box).combo;
+        box.setSelectedId (c.changedId, juce::sendNotificationSync);
+        ASSERT_EQ (box.getSelectedId(), c.changedId);
+        box.mouseDown (VirodadTest::mouseEventOn (box, {4.0f, 4.0f}, juce::ModifierKeys::rightButtonModifier));
+        // Pressed at once: the menu stays only while the pointer that opened it is held.
+        ASSERT_TRUE (pressOpenMenuItem ("Reset"));
+        for (int i = 0; i < 20; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ (box.getSelectedId(), c.defaultId);
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+    panel.removeFromDesktop();
+    EXPECT_GT (published, 0) << "a reset reaches the state as a user change";
 }
 } // namespace
 

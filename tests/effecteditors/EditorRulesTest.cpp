@@ -189,6 +189,21 @@ TEST_F (EditorRules, MutingMirrorsEnabledAndOnlyTapeAndVinylReportIt)
     check (shift, false, "Mix");
 }
 
+// The Viber's sweep is one of its controls: muting the slot disables it with
+// the knobs, and unmuting gives it back.
+TEST_F (EditorRules, MutingAViberDisablesItsSweepWithItsKnobs)
+{
+    ViberInternalEffect viber;
+    ASSERT_TRUE (viber.sweep.isEnabled());
+    viber.setMuted (true);
+    EXPECT_FALSE (enabled (viber.getControls(), "Depth"));
+    EXPECT_FALSE (viber.sweep.isEnabled());
+    EditorTest::saveShot (viber, "viberMuted");
+    viber.setMuted (false);
+    EXPECT_TRUE (enabled (viber.getControls(), "Depth"));
+    EXPECT_TRUE (viber.sweep.isEnabled());
+}
+
 TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
 {
     struct Case

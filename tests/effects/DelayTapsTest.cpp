@@ -57,6 +57,37 @@ TEST (DelayTaps, EachTapReadsItsDelayBehindTheWritePositionWrappingTheBuffer)
     EXPECT_FLOAT_EQ (out[0], 0.25f * (41 + 42)) << "samples from before the reset are silence";
 }
 
+TEST (DelayTaps, OneTapsReadAddsToTheBlockAndWrapsEachReadAtTheRingsEnd)
+{
+    std::vector<float> ring (10);
+    for (size_t i = 0; i < ring.size(); ++i)
+        ring[i] = (float)(1 << i);
+    const std::array<float, 4> weights{1.0f, 2.0f, 4.0f, 8.0f};
+    struct Case
+    {
+        int start, count;
+        std::vector<int> firstReads; // ring index of w0's read, per output sample
+    };
+    const Case cases[] = {
+        {0, 4, {0, 1, 2, 3}},
+        {5, 6, {5, 6, 7, 8, 9, 0}},  // the last reads run over the end
+        {-3, 3, {7, 8, 9}},          // a start before 0 counts back from the end
+        {23, 2, {3, 4}},             // and one past the end wraps
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<float> out ((size_t)c.count, 100.0f);
+        accumulateInterpolatedTap (out.data(), c.count, ring.data(), (int)ring.size(), c.start, weights);
+        for (int k = 0; k < c.count; ++k)
+        {
+            float expected = 100.0f;
+            for (int j = 0; j < 4; ++j)
+                expected += weights[(size_t)j] * ring[(size_t)((c.firstReads[(size_t)k] + j) % 10)];
+            EXPECT_FLOAT_EQ (out[(size_t)k], expected) << "start " << c.start << ", sample " << k;
+        }
+    }
+}
+
 TEST (DelayTaps, GroupsPassTheirProcessorCrossfadeAndResetWhenTheyFallSilent)
 {
     std::vector<float> left (64), right (64, 0.0f);

@@ -395,6 +395,16 @@ TEST_F (ClapInstanceFixture, DestructionDeactivatesAndDestroysOnce)
     EXPECT_EQ (probe->deactivates, deactivates + 1);
 }
 
+TEST_F (ClapInstanceFixture, APluginBeingDestroyedNoLongerReachesItsInstance)
+{
+    auto gain = create (gainId);
+    VirodadTest::CapturingLogger log;
+    gain.reset();
+    // Its host has no instance any more: the line carries no instance name.
+    EXPECT_EQ (log.linesContaining ("[CLAP] test plug-in destroy").size(), 1);
+    EXPECT_TRUE (log.linesContaining ("Test Gain: test plug-in destroy").isEmpty());
+}
+
 TEST_F (ClapInstanceFixture, ProcessingMakesNoAllocationOrBlockingLock)
 {
     auto synth = create (synthId, 48000.0, 128);

@@ -593,7 +593,8 @@ TEST (RackInstrumentPanel, AnEmptyCellsImageAndNameOpenTheEditorAndTheirMenuOnly
     }
 }
 
-// The empty cell's image, "Show VST" and title column for a few sizes.
+// The empty cell's image (centred in its 36 px band), "Show VST" and title
+// column for a few sizes.
 TEST (RackInstrumentPanel, TheEmptyCellLaysOutItsImageAndButtonsByItsSize)
 {
     struct Case
@@ -602,10 +603,10 @@ TEST (RackInstrumentPanel, TheEmptyCellLaysOutItsImageAndButtonsByItsSize)
         juce::Rectangle<int> image, showPlugin;
     };
     const Case cases[] = {
-        {120, 300, {55, 10, 32, 32}, {28, 48, 86, 242}},
-        {200, 340, {95, 10, 32, 32}, {28, 48, 166, 282}},
-        {30, 20, {10, -3, 32, 32}, {28, 16, 0, 0}},
-        {8, 8, {-12, -10, 32, 32}, {6, 4, 0, 0}},
+        {120, 300, {55, 8, 32, 32}, {28, 48, 86, 242}},
+        {200, 340, {95, 8, 32, 32}, {28, 48, 166, 282}},
+        {30, 20, {10, -5, 32, 32}, {28, 16, 0, 0}},
+        {8, 8, {-12, -12, 32, 32}, {6, 4, 0, 0}},
     };
     for (const auto& c : cases)
     {

@@ -51,6 +51,13 @@ TEST (TrackPropertyCommands, EachCommandSetsItsPropertyUnderItsLabel)
         {"track.setAudioInput", R"({"trackIndex": 1, "channel": 3, "stereo": false})", "", "", 1,
          [] (const TrackState& t) { return t.audioInputChannelIndex == 3 && ! t.audioInputStereo; },
          "Set track audio input channel"},
+        {"track.setAudioInput", R"({"trackIndex": 1, "channel": -7})", "", "", 1,
+         [] (const TrackState& t) { return t.audioInputChannelIndex == -1 && t.audioInputStereo; }, "*"},
+        // The channel is a whole number first: a fraction above -1 is input 0.
+        {"track.setAudioInput", R"({"trackIndex": 1, "channel": -0.5})", "", "", 1,
+         [] (const TrackState& t) { return t.audioInputChannelIndex == 0; }, "Set track audio input channel"},
+        {"track.setAudioInput", R"({"trackIndex": 1, "channel": 2.9})", "", "", 1,
+         [] (const TrackState& t) { return t.audioInputChannelIndex == 2; }, "Set track audio input channel"},
         {"track.setAudioInput", R"({"trackIndex": 1})", "INVALID_PARAM",
          "channel is required (-1 = auto, >=0 = device input index)", 1,
          [] (const TrackState& t) { return t.audioInputChannelIndex == -1; }, ""},

@@ -16,6 +16,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "shell/ShellMixer.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 #include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
@@ -383,5 +384,27 @@ TEST_F (FirstSessionWindow, TheDraggedWorkSplitIsThereAgainAfterARestart)
     ASSERT_TRUE (pumpMessagesUntil ([this] { return state().filePath.isNotEmpty(); }));
     pumpMessages (100);
     EXPECT_EQ (shell->getArrangementPanel().getHeight(), dragged);
+}
+
+// The window is named after the project file, whatever title the project's
+// own information gives; a cloud project by its cloud name.
+TEST_F (FirstSessionWindow, TheWindowTitleNamesTheProjectFile)
+{
+    closeWindow();
+    project = project.getSiblingFile ("Night Walk.kelv");
+    project.replaceWithText (sessionJson); // its "projectTitle" is still "Evening Sketch"
+    ASSERT_TRUE (openWindow());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return window->getName() == "Virodad - Night Walk"; })) << window->getName();
+
+    // A cloud project goes by its cloud name, an unnamed one as "Untitled".
+    auto& cloud = shell->cloudProjects();
+    cloud.cloudProjectId = "p-9";
+    cloud.cloudProjectTitle = "Harbour Lights";
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return window->getName() == "Virodad - Cloud: Harbour Lights"; }))
+        << window->getName();
+    cloud.cloudProjectTitle = {};
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return window->getName() == "Virodad - Cloud: Untitled"; }))
+        << window->getName();
+    cloud.cloudProjectId = {};
 }
 } // namespace

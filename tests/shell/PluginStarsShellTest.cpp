@@ -101,4 +101,28 @@ TEST_F (PluginStarsShell, AStarGivenInTheBrowserShowsInTheOpenWindow)
     pumpMessages (5);
     EXPECT_FALSE (dialog->getListModel().plugins.front().isFavourite) << "unstarred in the browser, still in the window";
 }
+
+// The browser's starred-only toggle is a controller-linkable toggle: a right
+// click offers the controller menu, whose "Reset" switches the filter off.
+TEST_F (PluginStarsShell, TheStarredOnlyToggleOffersTheControllerMenu)
+{
+    auto& browser = shell->getBrowserPanel();
+    auto& toggle = browser.getStarToggle();
+    ASSERT_TRUE (toggle.isShowing());
+    click (toggle);
+    pumpMessages (5);
+    ASSERT_TRUE (browser.isStarredOnly());
+
+    clickAt (toggle, toggle.getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+    pumpMessages (5);
+    const auto items = openMenuTexts();
+    EXPECT_TRUE (items.contains ("Reset")) << items.joinIntoString (" | ");
+    EXPECT_TRUE (items.contains ("Link to controller...")) << items.joinIntoString (" | ");
+    EXPECT_TRUE (browser.isStarredOnly()) << "a right click does not switch the filter";
+
+    ASSERT_TRUE (chooseOpenMenuItem ("Reset"));
+    pumpMessages (10);
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_FALSE (browser.isStarredOnly());
+}
 } // namespace

@@ -16,6 +16,36 @@ TEST (EngineStateCapture, AnEmptyEngineGivesAStateWithoutTracks)
     EXPECT_TRUE (state.project.tempoPoints.empty()) << "a single tempo point is not captured";
 }
 
+TEST (EngineStateCapture, AnOpenLoopEndGivesMinusOneAndOnlyAnActiveClipLoopNamesItsOwner)
+{
+    HostAudioProcessor engine;
+    engine.loopState.rangeEnd.store (-1.0);
+    engine.loopState.kind.store (LoopStateManager::midiPreview);
+    engine.loopState.source.store (42);
+    AppState state;
+    captureEngineState (engine, state);
+    EXPECT_EQ (state.project.loopEndBeat, -1.0);
+    EXPECT_EQ (state.project.loopOwnerContentId, 0) << "an inactive loop has no owner";
+
+    engine.loopState.active.store (1);
+    captureEngineState (engine, state);
+    EXPECT_EQ (state.project.loopOwnerContentId, 42);
+}
+
+TEST (EngineStateCapture, AClipWithoutSourceIsItsOwnSourceAndKeepsItsSlotIndex)
+{
+    TrackContent clip;
+    clip.uniqueId = 12;
+    clip.type = TrackContent::notesKind;
+    const auto own = StateStoreSync::contentStateFromEngine (clip, 5);
+    EXPECT_EQ (own.id, 12);
+    EXPECT_EQ (own.sourceContentId, 12);
+    EXPECT_EQ (own.trackIndex, 5);
+    EXPECT_EQ (own.type, ContentState::Type::Notes);
+    clip.sourceContentId = 3;
+    EXPECT_EQ (StateStoreSync::contentStateFromEngine (clip, 5).sourceContentId, 3);
+}
+
 // store -> engine -> store is the identity for every field that travels.
 TEST (EngineStateCapture, SyncThenCaptureGivesTheTrackFieldsBack)
 {

@@ -34,7 +34,7 @@ TEST_P (WheelSteps, NotchesSumIntoSteps)
     juce::uint32 last = 0;
     std::vector<int> steps;
     for (const auto& [delta, time] : GetParam().notches)
-        steps.push_back (Virodad::accumulateWheelStep (delta, sum, last, time));
+        steps.push_back (Virodad::wheelStepFromDelta (delta, sum, last, time));
     EXPECT_EQ (steps, GetParam().steps) << GetParam().name;
 }
 

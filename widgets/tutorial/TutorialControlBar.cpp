@@ -232,7 +232,7 @@ void TutorialControlBar::mouseWheelMove (const juce::MouseEvent& e, const juce::
         juce::Component::mouseWheelMove (e, wheel);
         return;
     }
-    if (const int steps = accumulateWheelStep (wheel.deltaY, wheelAccumulator, lastWheelTime, juce::Time::getMillisecondCounter()))
+    if (const int steps = wheelStepFromDelta (wheel.deltaY, wheelAccumulator, lastWheelTime, juce::Time::getMillisecondCounter()))
         stepSpeed (steps);
 }
 

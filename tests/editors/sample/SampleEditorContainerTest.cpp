@@ -1,4 +1,5 @@
 #include "Common/AudioFormats.h"
+#include "editors/AppClipboard.h"
 #include "editors/sample/ClipExport.h"
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
@@ -633,6 +634,20 @@ TEST (SampleEditorContainer, TakingAwayThePitchViewLeavesIt)
     f.editor.setPitchViewAllowed (true);
     EXPECT_EQ (selector.getNumItems(), 3);
     EXPECT_EQ (selector.getSelectedId(), 2) << "another mode stays";
+}
+
+TEST (SampleEditorContainer, ShowingTheEditorAgainReadsTheClipboard)
+{
+    SampleEditorFixture f;
+    appClipboard().clearAll();
+    f.editor.setVisible (true);
+    EXPECT_FALSE (f.editor.getPasteButton().isEnabled());
+    f.editor.setVisible (false);
+    // Audio copied elsewhere while the editor was away.
+    appClipboard().setAudio (sineWithClick(), fixtureRate);
+    f.editor.setVisible (true);
+    EXPECT_TRUE (f.editor.getPasteButton().isEnabled());
+    appClipboard().clearAll();
 }
 
 TEST (SampleEditorContainer, TheTogglesShowTheClipsFlagsAndRestWithoutAudio)

@@ -69,7 +69,11 @@ TEST (SampleEditorZoom, ANewClipFitsAndTheStripZoomsFromThere)
     f.editor.handleZoomBarMenu (2); // Fit to view
     EXPECT_DOUBLE_EQ (f.editor.getZoom(), fit);
     EXPECT_TRUE (f.editor.isAutoFit());
-    EXPECT_DOUBLE_EQ (f.editor.getZoomStrip().getValue(), 0.0);
+    // The strip starts at the minimum zoom (a tenth here), so the fit sits inside it.
+    EXPECT_NEAR (f.editor.getZoomStrip().getValue(), std::log (fit / 0.1) / std::log (1000.0 / 0.1), 1.0e-9);
+    f.editor.getZoomStrip().setValue (0.0, juce::sendNotificationSync);
+    EXPECT_NEAR (f.editor.getZoom(), 0.1, 1.0e-12);
+    f.editor.handleZoomBarMenu (2);
 
     // While the fit holds a resize fits again; once zoomed by hand it does not.
     f.editor.setSize (500, 300);
@@ -185,11 +189,13 @@ TEST (SampleEditorZoom, TheWheelZoomsAboutThePointerAndShiftScrolls)
     wheel (0.0f, -1.0f, quarter);
     wheel (0.0f, -1.0f, quarter);
     EXPECT_NEAR (f.editor.getZoom(), fit, 1.0e-9);
-    wheel (0.0f, -1.0f, quarter);
-    EXPECT_NEAR (f.editor.getZoom(), fit, 1.0e-9) << "never below the whole clip";
+    // On out past the whole clip, down to the minimum zoom (a tenth for a short clip).
+    for (int i = 0; i < 40; ++i)
+        wheel (0.0f, -1.0f, quarter);
+    EXPECT_NEAR (f.editor.getZoom(), 0.1, 1.0e-12) << "never below the minimum zoom";
 
     // Shift turns the vertical wheel into a scroll, never left of the start.
-    f.editor.getZoomStrip().setValue (0.5, juce::sendNotificationSync);
+    f.editor.getZoomStrip().setValue (0.75, juce::sendNotificationSync);
     const double zoom = f.editor.getZoom();
     f.editor.setView (zoom, 0.2);
     wheel (0.0f, -0.5f, quarter, juce::ModifierKeys::shiftModifier);

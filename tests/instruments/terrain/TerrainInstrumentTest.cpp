@@ -425,3 +425,38 @@ TEST (TerrainInstrument, KnobsWrittenFromAnotherThreadWhileRenderingTakeEffectWh
     EXPECT_EQ (e.getState()["volumeDb"], juce::var (-20.0));
     EXPECT_EQ (e.getState()["unisonVoices"], juce::var (1));
 }
+
+TEST (TerrainInstrument, TheCubicCycleReadHitsEachSampleAndRunsOnToTheNext)
+{
+    std::vector<float> cycle (2048);
+    for (int i = 0; i < 2048; ++i)
+        cycle[(size_t)i] = std::sin (0.37f * (float)i) + 0.25f * (float)((i * 7) % 5);
+    for (int k : {0, 1, 700, 2046, 2047})
+    {
+        EXPECT_FLOAT_EQ (TerrainInstrumentEngine::readCycleCubic (cycle.data(), (float)k / 2048.0f), cycle[(size_t)k]) << k;
+        const float justBefore = ((float)k + 0.9999f) / 2048.0f;
+        EXPECT_NEAR (TerrainInstrumentEngine::readCycleCubic (cycle.data(), justBefore), cycle[(size_t)((k + 1) % 2048)], 2e-3f)
+            << k;
+    }
+}
+
+TEST (TerrainInstrument, SixtyDecibelsDownIsSilenceAndAMonoBufferPlaysAtTheBaseRate)
+{
+    TerrainInstrumentEngine quiet;
+    quiet.setState (json (R"({"autoMotionEnabled":false,"ampSustain":1,"volumeDb":-60})"));
+    quiet.prepare (48000.0, 128);
+    const auto silent = renderEngine (quiet, 4096, {{0, noteOnAt (60, 127)}});
+    EXPECT_EQ (silent.getMagnitude (0, 0, 4096), 0.0f);
+    EXPECT_EQ (silent.getMagnitude (1, 0, 4096), 0.0f);
+
+    TerrainInstrumentEngine mono;
+    mono.setState (json (R"({"autoMotionEnabled":false,"stereoSeparation":0,"ampSustain":1,"ampAttackMs":1,"volumeDb":0,"algorithm":9})"));
+    mono.highQuality = true;
+    mono.prepare (48000.0, 128);
+    ASSERT_TRUE (waitForTables (mono, 1));
+    const auto out = renderEngine (mono, 200 * 128, {{0, noteOnAt (57, 127)}}, 128, 1);
+    const float* tail = out.getReadPointer (0) + 100 * 128;
+    EXPECT_GT (rms (tail, 100 * 128), 0.05);
+    const double period = measuredPeriod (tail, 100 * 128, 48000.0 / 220.0, 4);
+    EXPECT_LT (std::abs (1200.0 * std::log2 ((48000.0 / 220.0) / period)), 1.0) << "in tune at the base rate";
+}

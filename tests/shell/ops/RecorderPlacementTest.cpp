@@ -312,3 +312,39 @@ TEST_F (RecorderPlacementShell, ASentTakeOrExcerptIsUndoneInOneStep)
     EXPECT_EQ (store.getState().tracks.size(), tracks + 1);
     undoOnce ("master take on a new track", tracks);
 }
+
+// While the song plays, a take recorded with the transport stopped and an
+// excerpt land where the engine plays, not at the store's resting playhead.
+TEST_F (RecorderPlacementShell, ATakeWithoutAStartAndAnExcerptLandAtTheEnginesPosition)
+{
+    auto& store = shell->getStore();
+    const int audio = addTrack (VirodadStore::TrackState::Type::Audio);
+    store.dispatch (VirodadStore::AddInternalEffectAction{audio, "recorder", -1, {},
+                                                          VirodadStore::makeActionUndoInfo ("Add effect", true, false)});
+    auto* recorder = recorderAt (audio);
+    ASSERT_NE (recorder, nullptr);
+    record (*recorder, false);
+    ASSERT_LT (recorder->copyState().recordStartBeat, 0.0);
+    ASSERT_DOUBLE_EQ (store.getState().transport.positionBeats, 0.0);
+
+    const double rate = engine.getEngineSampleRate();
+    const double beat = 6.0;
+    // Rolling without a device: nothing moves the position on from where it is put.
+    shell->togglePlayback ("space");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load(); }, 2000));
+    engine.positionSamples.store (std::llround (engine.getTempoMap().beatToSeconds (beat) * rate));
+    using Virodad::Rack::RackOwner;
+    const auto owner = RackOwner::track (store.getState().tracks[(size_t) audio].trackId, audio);
+
+    send<Virodad::Rack::SendRecorderTakeToTrackIntent> (owner);
+    ASSERT_NE (newestClip(), nullptr);
+    EXPECT_NEAR (newestClip()->startBeat, beat, 1.0e-6);
+
+    juce::AudioBuffer<float> piece (2, 4800);
+    piece.clear();
+    recorder->setPendingExcerpt (piece, 48000.0, "Chorus");
+    send<Virodad::Rack::SendRecorderExcerptToTrackIntent> (owner);
+    ASSERT_TRUE (juce::File (newestClip()->sampleFilePath).getFileName().startsWith ("Chorus_r"));
+    EXPECT_NEAR (newestClip()->startBeat, beat, 1.0e-6);
+    shell->togglePlayback ("space");
+}

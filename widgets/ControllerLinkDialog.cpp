@@ -1,6 +1,7 @@
 #include "widgets/ControllerLinkDialog.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/DialogLayout.h"
 #include "widgets/GuardableDialogWindow.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -579,7 +580,7 @@ void ControllerLinkDialogMockup::commitEditorsToLink()
     link.step = juce::String (stepEditor.getValue(), 3);
     link.stepIsPercent = percentButton.getToggleState();
     link.sidechainTrackIndex = trackBox.getSelectedId() - 2;
-    link.sidechainTrackName = trackBox.getSelectedId() > 1 ? trackBox.getText() : juce::String();
+    link.sidechainTrackName = trackBox.getText();
     link.sidechainPreFader = tapBox.getSelectedId() == 2;
     link.sidechainSensitivity = (float)sensitivityEditor.getValue();
     link.sidechainAttackMs = (float)attackEditor.getValue();
@@ -900,8 +901,7 @@ void ControllerLinkDialogMockup::resized()
     title.setBounds (header.removeFromTop (24));
     subtitle.setBounds (header);
     area.removeFromTop (12);
-    closeButton.setBounds (area.removeFromBottom (28).removeFromRight (90));
-    area.removeFromBottom (8);
+    area = Virodad::ThemedDialog::layoutButtonRow (area, closeButton);
 
     auto column = area.removeFromLeft (220);
     leftPanel = column.withWidth (std::min (216, column.getWidth()));

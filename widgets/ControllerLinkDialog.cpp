@@ -13,7 +13,9 @@ namespace
 {
 using Link = ControllerLinkUiState;
 
-ControllerLinkDialogMockup*& currentDialog()
+// The one open dialog or null: set by its constructor, cleared by its
+// destructor while it still points there.
+ControllerLinkDialogMockup*& controllerLinkDialogInstance()
 {
     static ControllerLinkDialogMockup* dialog = nullptr;
     return dialog;
@@ -79,7 +81,7 @@ void launchControllerLinkDialog (const juce::String&, const LinkList& links,
 
 ControllerLinkDialogMockup* ControllerLinkDialogMockup::instance()
 {
-    return currentDialog();
+    return controllerLinkDialogInstance();
 }
 
 void ControllerLinkDialogMockup::MappingPreview::setInput (float v)
@@ -440,7 +442,7 @@ ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::f
     list.setColour (juce::ListBox::outlineColourId, palette.combo.outline);
     addAndMakeVisible (list);
 
-    currentDialog() = this;
+    controllerLinkDialogInstance() = this;
     dialogRegistered().store (true);
     setWantsKeyboardFocus (true);
     setSize (700, 550);
@@ -461,9 +463,9 @@ ControllerLinkDialogMockup::~ControllerLinkDialogMockup()
 {
     list.setModel (nullptr);
     stopTimer();
-    if (currentDialog() == this)
+    if (controllerLinkDialogInstance() == this)
     {
-        currentDialog() = nullptr;
+        controllerLinkDialogInstance() = nullptr;
         dialogRegistered().store (false);
         ccLearnArmed().store (false);
     }
@@ -632,7 +634,7 @@ void ControllerLinkDialogMockup::setLearning (bool on)
         statusLabel.setText (on ? "Listening... first incoming CC will be captured"
                                 : "Click Learn to capture incoming CC",
                              juce::dontSendNotification);
-    if (currentDialog() == this)
+    if (controllerLinkDialogInstance() == this)
         ccLearnArmed().store (on && !key && currentType() != Link::sidechain);
     if (on && key && isShowing())
         grabKeyboardFocus();
@@ -693,7 +695,7 @@ bool ControllerLinkDialogMockup::offerLearnCcFromMidiThread (int channel, int co
     juce::MessageManager::callAsync (
         [channel, controller, value, deviceName = std::move (deviceName)]
         {
-            if (auto* dialog = currentDialog())
+            if (auto* dialog = controllerLinkDialogInstance())
                 dialog->offerLearnCc (channel, controller, value, deviceName ? deviceName() : juce::String());
         });
     return true;
@@ -706,7 +708,7 @@ void ControllerLinkDialogMockup::feedPreviewFromMidiThread (int controller, int 
     juce::MessageManager::callAsync (
         [controller, value]
         {
-            if (auto* dialog = currentDialog())
+            if (auto* dialog = controllerLinkDialogInstance())
                 dialog->feedPreviewCC (controller, value);
         });
 }

@@ -196,7 +196,8 @@ bool MidiController::sendToOutput (const juce::String& identifierOrName, const j
         }
         if (target->device == nullptr)
             return false;
-        sendAndLog (*target, metadata.getMessage());
+        // The caller has put the engine's messages in the traffic already.
+        target->device->sendNow (metadata.getMessage());
     }
     return allSent;
 }

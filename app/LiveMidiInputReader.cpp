@@ -43,8 +43,8 @@ void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMe
             const double age = (snapshot->wallTimeSeconds - arrival) * 1000.0;
             if (auto* s = context.stats)
             {
-                s->minAgeMs = s->agedEvents == 0 ? age : std::min (s->minAgeMs, age);
-                s->maxAgeMs = s->agedEvents == 0 ? age : std::max (s->maxAgeMs, age);
+                s->minDriverToBlockAgeMs = s->agedEvents == 0 ? age : std::min (s->minDriverToBlockAgeMs, age);
+                s->maxDriverToBlockAgeMs = s->agedEvents == 0 ? age : std::max (s->maxDriverToBlockAgeMs, age);
                 ++s->agedEvents;
             }
             rate = snapshot->sampleRate;

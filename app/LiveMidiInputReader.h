@@ -16,7 +16,7 @@ using MidiBlockSnapshot = Track::MidiInputAnchor;
 struct MidiTimingStats
 {
     int64_t agedEvents = 0; // timestamped events that had an anchor: the ages measured
-    double minAgeMs = 0.0, maxAgeMs = 0.0;
+    double minDriverToBlockAgeMs = 0.0, maxDriverToBlockAgeMs = 0.0;
     int64_t timestampEvents = 0;
     int64_t fallbackEvents = 0;
 };

@@ -604,13 +604,12 @@ void AddTrackDialog::resized()
     stereoButton.setBounds (70, 234, 56, 24);
     inputLabel.setBounds (12, 266, 46, 24);
     inputCombo.setBounds (64, 266, w - 76, 24);
-    int y = trackType == 1 ? 298 : 234;
+    // The MIDI row keeps its place under the instrument row, shown or not.
+    const int y = trackType == 1 ? 298 : 234;
     instrumentLabel.setBounds (12, y, 68, 24);
     instrumentButton.setBounds (86, y, w - 98, 24);
-    if (instrumentButton.isVisible())
-        y += 32;
-    midiLabel.setBounds (12, y, 68, 24);
-    midiButton.setBounds (86, y, w - 98, 24);
+    midiLabel.setBounds (12, y + 32, 68, 24);
+    midiButton.setBounds (86, y + 32, w - 98, 24);
     outputLabel.setBounds (12, 352, 46, 24);
     outputs.setBounds (12, 380, w - 24, 68);
     Virodad::ThemedDialog::layoutButtonRow (getLocalBounds().reduced (12), okButton, &cancelButton);

@@ -299,7 +299,7 @@ public:
     // Starts and ends scale about the anchor as one edit "Stretch Notes"
     // (at least one grid step long); a ratio that would put the first note
     // before beat 0 is lowered to put it on 0. Nothing during a gesture.
-    void stretchSelection (double ratio, StretchAnchor anchorMode);
+    void stretchSelectionByRatio (double ratio, StretchAnchor anchorMode);
     // While suspended (the arpeggiator's preview) no gesture or edit changes notes.
     void setEditingSuspended (bool suspended);
     bool isEditingSuspended() const noexcept { return editingSuspended; }

@@ -34,8 +34,8 @@ void setupKnob (MappedKnob& k, juce::Label& caption, const juce::String& name, d
     MappedControlHelpers::styleSmallLabel (caption, TRANS (name), palette.text.label, 10.0f, false);
     caption.setBorderSize ({0, 2, 0, 2});
 }
-// The shared button look for the rows' 28 px "EQ" buttons, whose text would
-// not fit between the usual 8 px margins.
+// The shared button look for the rows' narrow buttons (Load, polarity, EQ),
+// whose text would not fit between the usual 8 px margins.
 class NarrowButtonLF : public Virodad::ThemedControls::InstrumentButtonLF
 {
 public:
@@ -124,7 +124,8 @@ IRInternalEffect::~IRInternalEffect()
 {
     masterEq.setLookAndFeel (nullptr);
     for (auto& c : slots)
-        c->eq.setLookAndFeel (nullptr);
+        for (juce::Button* b : std::initializer_list<juce::Button*>{&c->eq, &c->load, &c->polarity})
+            b->setLookAndFeel (nullptr);
 }
 
 InstrumentEQPopup::Bands IRInternalEffect::bandsOf (const IREqSettings& eq)
@@ -209,7 +210,9 @@ void IRInternalEffect::setupSlotControls (int s)
     c.response.setTooltip (TRANS ("Pick one of the built-in cabinet impulse responses."));
     c.response.setTextWhenNothingSelected (TRANS ("(empty)"));
     c.load.setTooltip (TRANS ("Load your own impulse response file into this slot."));
-    c.polarity.setClickingTogglesState (true);
+    Virodad::ThemedControls::setupInstrumentToggle (c.polarity, juce::CharPointer_UTF8 ("\xce\xa6"));
+    c.polarity.setLookAndFeel (&narrowButtonLook());
+    c.load.setLookAndFeel (&narrowButtonLook());
     c.polarity.setTooltip (TRANS ("Flip the polarity of this impulse response, which can thin or thicken the blend."));
     setupKnob (c.level, c.levelCaption, "Level", -40, 10, 0, 1, "dB", "Level of this impulse response in the blend.");
     setupKnob (c.pan, c.panCaption, "Pan", -100, 100, 0, 0, {}, "Where this impulse response sits in the stereo image.");

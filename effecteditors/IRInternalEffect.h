@@ -34,10 +34,10 @@ public:
     {
         Virodad::ThemedControls::Checkbox enable;
         juce::ComboBox response;
-        juce::TextButton load{"Load"};
+        Virodad::ThemedControls::Button load{"Load"};
         MappedKnob level, pan, delay;
         juce::Label levelCaption, panCaption, delayCaption;
-        juce::TextButton polarity{juce::CharPointer_UTF8 ("\xce\xa6")};
+        Virodad::ThemedControls::ToggleButton polarity;
         Virodad::ThemedControls::Button eq{"EQ"};
     };
 

@@ -236,6 +236,7 @@ void HostAudioProcessor::applyTrackCommand (const Virodad::TrackCommand& command
 
         if (const auto* monitor = std::get_if<Virodad::SetTrackMonitor> (&command))
         {
+            render->monitoringStale = true;
             const auto bit = uint64_t{1} << (i % 64);
             auto& word = monitorMask[(size_t)(i / 64)];
             if (monitor->monitored)

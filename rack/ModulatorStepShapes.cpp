@@ -101,7 +101,7 @@ void paintStepBars (juce::Graphics& g, juce::Rectangle<float> area, const float*
         const auto column = stepBarBounds (area, i, count, options.gap);
         if (options.showColumns)
         {
-            g.setColour (palette.knob.arcBackground.withMultipliedAlpha (0.35f));
+            g.setColour (palette.knob.arcBackground.withAlpha (0.35f));
             g.fillRect (column);
         }
         const float v = juce::jlimit (0.0f, 1.0f, values[i]);
@@ -115,13 +115,13 @@ void paintStepBars (juce::Graphics& g, juce::Rectangle<float> area, const float*
         }
         auto colour = palette.accent.primary;
         if (options.bipolar && top > baseline)
-            colour = colour.withMultipliedAlpha (0.65f);
+            colour = colour.withAlpha (0.65f);
         if (i == options.highlightIndex)
             colour = colour.brighter (0.55f);
         g.setColour (colour);
         g.fillRect (column.getX(), y0, column.getWidth(), y1 - y0);
     }
-    g.setColour (palette.text.muted.withMultipliedAlpha (options.bipolar ? 0.55f : 0.3f));
+    g.setColour (palette.text.muted.withAlpha (options.bipolar ? 0.55f : 0.3f));
     g.fillRect (area.getX(), baseline - 0.5f, area.getWidth(), 1.0f);
 }
 } // namespace Virodad::Rack

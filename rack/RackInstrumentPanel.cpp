@@ -34,13 +34,13 @@ RackInstrumentPanel::RackInstrumentPanel()
         muted = on;
         applyMutedState();
         repaint();
-        if (onMuteChanged)
-            onMuteChanged (muted);
+        if (onMuteToggled)
+            onMuteToggled (muted);
     };
     sidebar.onSoloToggled = [this] (bool on) {
         soloed = on;
-        if (onSoloChanged)
-            onSoloChanged (soloed);
+        if (onSoloToggled)
+            onSoloToggled (soloed);
     };
     sidebar.onModulatorsToggled = [this] (bool on) { setModulatorsOpen (on); };
 
@@ -63,8 +63,8 @@ RackInstrumentPanel::RackInstrumentPanel()
 
     addAndMakeVisible (instrumentImageButton);
     instrumentImageButton.onClick = [this] {
-        if (onOpenEditor)
-            onOpenEditor();
+        if (onTogglePluginWindow)
+            onTogglePluginWindow();
     };
     int size = 0;
     if (const auto* data = BinaryData::getBinaryResource ("instrument_png", size); data != nullptr && size > 0)
@@ -76,8 +76,8 @@ RackInstrumentPanel::RackInstrumentPanel()
     showPluginButton.onClick = [this] {
         if (pluginWindowOpen)
         {
-            if (onOpenEditor)
-                onOpenEditor();
+            if (onTogglePluginWindow)
+                onTogglePluginWindow();
             return;
         }
         // Once: the host enables the button again with its next update.
@@ -85,8 +85,8 @@ RackInstrumentPanel::RackInstrumentPanel()
             return;
         showPluginButton.setEnabled (false);
         juce::Timer::callAfterDelay (50, [self = juce::WeakReference<RackInstrumentPanel> (this)] {
-            if (self != nullptr && self->onOpenEditor)
-                self->onOpenEditor();
+            if (self != nullptr && self->onTogglePluginWindow)
+                self->onTogglePluginWindow();
         });
     };
 
@@ -94,8 +94,8 @@ RackInstrumentPanel::RackInstrumentPanel()
     nameButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a3a5a));
     nameButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff88ccff));
     nameButton.onClick = [this] {
-        if (onOpenEditor)
-            onOpenEditor();
+        if (onTogglePluginWindow)
+            onTogglePluginWindow();
     };
     auto rightClick = [this] (const juce::MouseEvent& e) {
         const auto at = e.getScreenPosition();
@@ -335,7 +335,7 @@ juce::PopupMenu RackInstrumentPanel::buildContextMenu() const
             menu.addItem (7, "Open in window");
         if (offersOwnWindow && onOpenInSynthTab)
             menu.addItem (8, "Open in Synth tab");
-        if (offersModulatorSource && onChooseModulatorSource)
+        if (offersModulatorSource && onShowModulatorSource)
         {
             menu.addSeparator();
             menu.addItem (6, "Modulator source...");
@@ -365,8 +365,8 @@ void RackInstrumentPanel::applyContextMenuResult (int result, juce::Rectangle<in
         onLoadInstrument();
     else if (result == 5 && onShowInstrumentOutputs)
         onShowInstrumentOutputs (anchor);
-    else if (result == 6 && onChooseModulatorSource)
-        onChooseModulatorSource (anchor);
+    else if (result == 6 && onShowModulatorSource)
+        onShowModulatorSource (anchor);
     else if (result == 7 && onOpenInWindow)
         onOpenInWindow();
     else if (result == 8 && onOpenInSynthTab)

@@ -38,14 +38,14 @@ public:
     ~RackInstrumentPanel() override;
 
     std::function<void()> onPreviousPreset, onNextPreset;
-    std::function<void()> onOpenEditor, onResetToDefaults, onRemove;
+    std::function<void()> onTogglePluginWindow, onResetToDefaults, onRemoveInstrument;
     std::function<void (juce::Rectangle<int>)> onReplaceInstrument;
     std::function<void()> onLoadInstrument;
-    std::function<void (juce::Rectangle<int>)> onShowInstrumentOutputs, onChooseModulatorSource;
+    std::function<void (juce::Rectangle<int>)> onShowInstrumentOutputs, onShowModulatorSource;
     std::function<void()> onOpenInWindow, onOpenInSynthTab;
     // The sidebar's volume (dB) and pan (-1..1) knobs moved.
     std::function<void (float)> onOutputGainChanged, onOutputPanChanged;
-    std::function<void (bool)> onMuteChanged, onSoloChanged;
+    std::function<void (bool)> onMuteToggled, onSoloToggled;
     // The components whose mapped controls modulators may target (empty or
     // unset: the panel alone).
     std::function<std::vector<juce::Component*>()> getModulationTargets;

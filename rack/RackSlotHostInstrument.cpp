@@ -92,20 +92,20 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
 void RackSlotHost::installOwnInstrumentHooks (RackInstrumentPanel& pane)
 {
     // After the controller's wiring: these act on this very slot, read at call time.
-    pane.onOpenEditor = [this] {
+    pane.onTogglePluginWindow = [this] {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
-    pane.onMuteChanged = [this] (bool on) {
+    pane.onMuteToggled = [this] (bool on) {
         if (!applyingViewModel)
             setMuteFromSidebar (on);
     };
-    pane.onSoloChanged = [this] (bool on) {
+    pane.onSoloToggled = [this] (bool on) {
         if (!applyingViewModel)
             sendSolo (on);
     };
-    pane.onRemove = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    pane.onRemoveInstrument = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
     pane.onOutputGainChanged = [this] (float db) {
         if (!applyingViewModel)
             sendIntent (SetInstrumentOutputGainIntent{owner, db});

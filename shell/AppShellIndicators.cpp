@@ -85,6 +85,9 @@ void ShellWindowOps::wireToolbarIndicators (AppShell& shell)
     {
         if (buffer.isEmpty())
             return;
+        // In the traffic under the device the engine named, sent or not.
+        for (const auto metadata : buffer)
+            Virodad::TestHostIo::midiTrafficLog().recordOutput (metadata.getMessage(), device);
         shell.midiOutSeen.store (true);
         if (shell.midiState->midiController != nullptr)
             shell.midiState->midiController->sendToOutput (device, buffer);

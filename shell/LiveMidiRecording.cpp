@@ -96,7 +96,7 @@ bool LiveMidiRecording::stop (double endBeat)
     drainTrackMidiInputRecording();
     AppLog::write ("[MIDI TIMING] take end: timestampEvents=" + juce::String (stats.timestampEvents) +
                    " fallbackEvents=" + juce::String (stats.fallbackEvents) +
-                   " driverToBlockAgeMs=" + juce::String (stats.minAgeMs, 2) + ".." + juce::String (stats.maxAgeMs, 2));
+                   " driverToBlockAgeMs=" + juce::String (stats.minDriverToBlockAgeMs, 2) + ".." + juce::String (stats.maxDriverToBlockAgeMs, 2));
     recorder.flushHeldNotes (endBeat);
     bool expressionLeftOut = false;
     for (const auto& lane : recorder.lanes)

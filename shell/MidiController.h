@@ -74,27 +74,29 @@ public:
         virtual ~OutputDevice() = default;
         virtual void sendNow (const juce::MidiMessage& message) = 0;
     };
-    struct OutputEntry
-    {
-        juce::String identifier, name, driver;
-        int port = 1;
-        bool enabled = true;
-        bool missing = false;                 // under outputLock
-        std::unique_ptr<OutputDevice> device; // null while the device is not open
-        std::mutex sendLock;
-        std::atomic<int> sending{0};
-    };
     // The one transfer that may use an output; the claim ends with it.
     class ExclusiveOutputSession
     {
     public:
-        explicit ExclusiveOutputSession (std::shared_ptr<OutputEntry> claimed) : entry (std::move (claimed)) {}
+        // One listed output, shared by the list and the claims on it.
+        struct State
+        {
+            juce::String identifier, name, driver;
+            int port = 1;
+            bool enabled = true;
+            bool missing = false;                 // under outputLock
+            std::unique_ptr<OutputDevice> device; // null while the device is not open
+            std::mutex sendLock;
+            std::atomic<int> sending{0};
+        };
+
+        explicit ExclusiveOutputSession (std::shared_ptr<State> claimed) : entry (std::move (claimed)) {}
         ~ExclusiveOutputSession();
         // Any thread but the audio thread: false when the device is not open.
         bool sendNow (const juce::MidiMessage& message);
 
     private:
-        std::shared_ptr<OutputEntry> entry;
+        std::shared_ptr<State> entry;
     };
     // Message thread. The system's output devices now, and how one opens
     // (null when it cannot); tests may replace both.
@@ -105,8 +107,9 @@ public:
     // Message thread. Brings the outputs in line with the configured list:
     // the first enabled entry for each identifier that the system offers is
     // listed and opened (an open one stays open, its claim too); every other
-    // output is closed and dropped. One that fails to open stays listed
-    // without a device and is reported through onOpenFailed.
+    // output is closed and dropped. One that fails to open is left out of
+    // the list (the next reconcile tries it again) and reported through
+    // onOpenFailed.
     void openMidiOutputs (const std::vector<Virodad::ConfiguredMidiPort>& configured);
     void closeAllOutputs();
     // Message thread. An enabled output (a closed one has no device).
@@ -160,7 +163,7 @@ private:
     static void stopAll (std::vector<MidiInputEntry>& entries);
 
     mutable juce::SpinLock outputLock;
-    std::vector<std::shared_ptr<OutputEntry>> outputs;
+    std::vector<std::shared_ptr<ExclusiveOutputSession::State>> outputs;
     mutable juce::SpinLock inputLock;
     std::vector<MidiInputEntry> inputs;
     int openCount = 0, outputOpenCount = 0;

@@ -18,14 +18,14 @@ struct JuceOutputDevice final : MidiController::OutputDevice
 };
 
 // Every message sent to an output is in the traffic log the control API reads.
-void sendAndLog (MidiController::OutputEntry& entry, const juce::MidiMessage& message)
+void sendAndLog (MidiController::ExclusiveOutputSession::State& entry, const juce::MidiMessage& message)
 {
     entry.device->sendNow (message);
     Virodad::TestHostIo::midiTrafficLog().recordOutput (message, entry.name);
 }
 
 // Takes the device away once the send in progress has returned.
-void closeEntry (MidiController::OutputEntry& entry)
+void closeEntry (MidiController::ExclusiveOutputSession::State& entry)
 {
     std::unique_ptr<MidiController::OutputDevice> closing;
     {
@@ -62,7 +62,7 @@ bool MidiController::ExclusiveOutputSession::sendNow (const juce::MidiMessage& m
 void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiPort>& configured)
 {
     const auto offered = availableOutputs ? availableOutputs() : juce::Array<juce::MidiDeviceInfo>();
-    std::vector<std::shared_ptr<OutputEntry>> current, reusable;
+    std::vector<std::shared_ptr<ExclusiveOutputSession::State>> current, reusable;
     {
         // An output the system dropped is not reused: its handle died with the device.
         const juce::SpinLock::ScopedLockType hold (outputLock);
@@ -72,7 +72,7 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
                 reusable.push_back (e);
     }
 
-    std::vector<std::shared_ptr<OutputEntry>> next;
+    std::vector<std::shared_ptr<ExclusiveOutputSession::State>> next;
     std::set<juce::String> taken;
     juce::StringArray failed;
     for (const auto& wanted : configured)
@@ -84,7 +84,7 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
         if (device == offered.end())
             continue;
         auto kept = std::find_if (reusable.begin(), reusable.end(), [&] (const auto& e) { return e->identifier == wanted.id; });
-        auto entry = kept != reusable.end() ? *kept : std::make_shared<OutputEntry>();
+        auto entry = kept != reusable.end() ? *kept : std::make_shared<ExclusiveOutputSession::State>();
         entry->identifier = wanted.id;
         entry->name = device->name.isNotEmpty() ? device->name : wanted.name;
         entry->port = std::max (1, wanted.port);
@@ -124,7 +124,7 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
 
 void MidiController::closeAllOutputs()
 {
-    std::vector<std::shared_ptr<OutputEntry>> removed;
+    std::vector<std::shared_ptr<ExclusiveOutputSession::State>> removed;
     {
         const juce::SpinLock::ScopedLockType hold (outputLock);
         removed.swap (outputs);
@@ -135,7 +135,7 @@ void MidiController::closeAllOutputs()
 
 void MidiController::addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device)
 {
-    auto entry = std::make_shared<OutputEntry>();
+    auto entry = std::make_shared<ExclusiveOutputSession::State>();
     entry->identifier = identifier;
     entry->name = name;
     entry->device = std::move (device);
@@ -172,7 +172,7 @@ bool MidiController::sendToOutput (const juce::String& identifierOrName, const j
 {
     // The message thread never waits here: a list being edited, or an output
     // busy with a transfer's message, lets these messages go unsent.
-    std::shared_ptr<OutputEntry> target;
+    std::shared_ptr<ExclusiveOutputSession::State> target;
     {
         const juce::SpinLock::ScopedTryLockType hold (outputLock);
         if (!hold.isLocked())
@@ -196,14 +196,15 @@ bool MidiController::sendToOutput (const juce::String& identifierOrName, const j
         }
         if (target->device == nullptr)
             return false;
-        sendAndLog (*target, metadata.getMessage());
+        // The caller has put the engine's messages in the traffic already.
+        target->device->sendNow (metadata.getMessage());
     }
     return allSent;
 }
 
 void MidiController::sendToOpenOutputs (const juce::MidiBuffer& buffer)
 {
-    std::vector<std::shared_ptr<OutputEntry>> targets;
+    std::vector<std::shared_ptr<ExclusiveOutputSession::State>> targets;
     {
         const juce::SpinLock::ScopedTryLockType hold (outputLock);
         if (!hold.isLocked())

@@ -22,11 +22,14 @@ void ShellTrackPresetPickerOps::installTrackPresetPickerHooks (AppShell& shell)
         {[safe] (const juce::String& file)
          {
              auto* shell = safe.get();
-             return shell != nullptr && shell->browserSlot->isStarred (trackPresetStarKey (file));
+             return shell != nullptr && shell->browserSlot != nullptr
+                    && shell->browserSlot->isStarred (trackPresetStarKey (file));
          },
          [safe] (const juce::String& file, bool favourite)
          {
-             if (auto* shell = safe.get(); shell != nullptr && shell->browserSlot->isStarred (trackPresetStarKey (file)) != favourite)
+             // Without the shell or its browser there are no stars to change.
+             if (auto* shell = safe.get(); shell != nullptr && shell->browserSlot != nullptr
+                                           && shell->browserSlot->isStarred (trackPresetStarKey (file)) != favourite)
                  shell->toggleBrowserStar (trackPresetStarKey (file));
          }});
     Picker::setSettingsChangedCallback (

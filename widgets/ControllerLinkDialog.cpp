@@ -1,6 +1,7 @@
 #include "widgets/ControllerLinkDialog.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/DialogLayout.h"
 #include "widgets/GuardableDialogWindow.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -12,7 +13,9 @@ namespace
 {
 using Link = ControllerLinkUiState;
 
-ControllerLinkDialogMockup*& currentDialog()
+// The one open dialog or null: set by its constructor, cleared by its
+// destructor while it still points there.
+ControllerLinkDialogMockup*& controllerLinkDialogInstance()
 {
     static ControllerLinkDialogMockup* dialog = nullptr;
     return dialog;
@@ -78,7 +81,7 @@ void launchControllerLinkDialog (const juce::String&, const LinkList& links,
 
 ControllerLinkDialogMockup* ControllerLinkDialogMockup::instance()
 {
-    return currentDialog();
+    return controllerLinkDialogInstance();
 }
 
 void ControllerLinkDialogMockup::MappingPreview::setInput (float v)
@@ -439,7 +442,7 @@ ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::f
     list.setColour (juce::ListBox::outlineColourId, palette.combo.outline);
     addAndMakeVisible (list);
 
-    currentDialog() = this;
+    controllerLinkDialogInstance() = this;
     dialogRegistered().store (true);
     setWantsKeyboardFocus (true);
     setSize (700, 550);
@@ -460,9 +463,9 @@ ControllerLinkDialogMockup::~ControllerLinkDialogMockup()
 {
     list.setModel (nullptr);
     stopTimer();
-    if (currentDialog() == this)
+    if (controllerLinkDialogInstance() == this)
     {
-        currentDialog() = nullptr;
+        controllerLinkDialogInstance() = nullptr;
         dialogRegistered().store (false);
         ccLearnArmed().store (false);
     }
@@ -579,7 +582,7 @@ void ControllerLinkDialogMockup::commitEditorsToLink()
     link.step = juce::String (stepEditor.getValue(), 3);
     link.stepIsPercent = percentButton.getToggleState();
     link.sidechainTrackIndex = trackBox.getSelectedId() - 2;
-    link.sidechainTrackName = trackBox.getSelectedId() > 1 ? trackBox.getText() : juce::String();
+    link.sidechainTrackName = trackBox.getText();
     link.sidechainPreFader = tapBox.getSelectedId() == 2;
     link.sidechainSensitivity = (float)sensitivityEditor.getValue();
     link.sidechainAttackMs = (float)attackEditor.getValue();
@@ -631,7 +634,7 @@ void ControllerLinkDialogMockup::setLearning (bool on)
         statusLabel.setText (on ? "Listening... first incoming CC will be captured"
                                 : "Click Learn to capture incoming CC",
                              juce::dontSendNotification);
-    if (currentDialog() == this)
+    if (controllerLinkDialogInstance() == this)
         ccLearnArmed().store (on && !key && currentType() != Link::sidechain);
     if (on && key && isShowing())
         grabKeyboardFocus();
@@ -692,7 +695,7 @@ bool ControllerLinkDialogMockup::offerLearnCcFromMidiThread (int channel, int co
     juce::MessageManager::callAsync (
         [channel, controller, value, deviceName = std::move (deviceName)]
         {
-            if (auto* dialog = currentDialog())
+            if (auto* dialog = controllerLinkDialogInstance())
                 dialog->offerLearnCc (channel, controller, value, deviceName ? deviceName() : juce::String());
         });
     return true;
@@ -705,7 +708,7 @@ void ControllerLinkDialogMockup::feedPreviewFromMidiThread (int controller, int 
     juce::MessageManager::callAsync (
         [controller, value]
         {
-            if (auto* dialog = currentDialog())
+            if (auto* dialog = controllerLinkDialogInstance())
                 dialog->feedPreviewCC (controller, value);
         });
 }
@@ -900,8 +903,7 @@ void ControllerLinkDialogMockup::resized()
     title.setBounds (header.removeFromTop (24));
     subtitle.setBounds (header);
     area.removeFromTop (12);
-    closeButton.setBounds (area.removeFromBottom (28).removeFromRight (90));
-    area.removeFromBottom (8);
+    area = Virodad::ThemedDialog::layoutButtonRow (area, closeButton);
 
     auto column = area.removeFromLeft (220);
     leftPanel = column.withWidth (std::min (216, column.getWidth()));

@@ -54,7 +54,7 @@ void PianoRollComponent::registerPianoRollCommands()
         return [this, ratio] (const juce::var&) {
             if (validSelection().size() < 2)
                 return juce::var (false);
-            stretchSelection (ratio, stretchFromStart);
+            stretchSelectionByRatio (ratio, stretchFromStart);
             return juce::var();
         };
     };

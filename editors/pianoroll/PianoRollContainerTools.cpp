@@ -57,7 +57,7 @@ void PianoRollContainer::showStretchMenu()
 void PianoRollContainer::handleStretchMenuResult (int r)
 {
     if (r >= 1 && r <= 6)
-        roll.stretchSelection (stretchPresetTable[r - 1].factor, PianoRollComponent::stretchFromStart);
+        roll.stretchSelectionByRatio (stretchPresetTable[r - 1].factor, PianoRollComponent::stretchFromStart);
     else if (r == 100)
         showStretchDialog();
 }
@@ -78,7 +78,7 @@ void PianoRollContainer::showStretchDialog()
     juce::Component::SafePointer<PianoRollContainer> safe (this);
     content->onStretch = [safe] (double factor, PianoRollComponent::StretchAnchor anchor) {
         if (safe != nullptr)
-            safe->roll.stretchSelection (factor, anchor);
+            safe->roll.stretchSelectionByRatio (factor, anchor);
     };
     ThemedDialog::launchWindow (std::move (content), "Stretch Notes", false, this);
 }

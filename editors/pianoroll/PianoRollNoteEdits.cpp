@@ -314,7 +314,7 @@ bool PianoRollComponent::getSelectionSpanLength (double* length) const
     return true;
 }
 
-void PianoRollComponent::stretchSelection (double ratio, StretchAnchor anchorMode)
+void PianoRollComponent::stretchSelectionByRatio (double ratio, StretchAnchor anchorMode)
 {
     double first = 0.0, last = 0.0;
     if (!(ratio > 0.0) || locked() || dragMode != noDrag || !getSelectionSpan (first, last))

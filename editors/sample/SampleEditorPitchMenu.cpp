@@ -5,7 +5,7 @@
 
 #include "engine/pitch/PitchNoteOperations.h"
 #include "engine/TrackContent.h"
-#include "widgets/NoteNaming.h"
+#include "editors/sample/SamplePitchLane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +30,13 @@ juce::PopupMenu SampleEditorContainer::makePitchNoteMenu (const PitchRenderPlan:
     const int detected = detectedNote (clicked);
     juce::PopupMenu targets;
     const int automatic = juce::jlimit (0, 127, snapToScale (detectedMidi (clicked), scaleMask));
-    targets.addItem (100, "Auto (nearest scale tone: " + NoteNaming::noteName (automatic) + ")", true,
+    // Named as the lane and the read-out name them (60 = C4), not by the middle-C setting.
+    targets.addItem (100, "Auto (nearest scale tone: " + pitchLaneNoteName (automatic) + ")", true,
                      clicked.targetMidi < 0);
     targets.addSeparator();
     for (int n = detected + 7; n >= detected - 7; --n)
         if (n >= 0 && n <= 127)
-            targets.addItem (200 + n, NoteNaming::noteName (n), true, n == clicked.targetMidi);
+            targets.addItem (200 + n, pitchLaneNoteName (n), true, n == clicked.targetMidi);
     // What cannot be done to these notes is shown disabled, so the menu keeps its shape.
     const bool one = selectedCount == 1;
     juce::PopupMenu menu;

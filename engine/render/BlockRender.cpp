@@ -608,8 +608,17 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     if (!offline && inputChannels > 0 && pitchToMidiActive.load (std::memory_order_relaxed))
         pitchToMidi.process (buffer.getReadPointer (0), n, r.pitchMidi);
 
-    for (int ch = 0; ch < inputChannels; ++ch)
-        r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
+    if (graphChanged.exchange (false, std::memory_order_acq_rel) || std::exchange (r.monitoringStale, false))
+    {
+        r.monitoringTracks = {};
+        for (int t = 0; t < maxTracks; ++t)
+            if (const auto* track = getTrack (t); track != nullptr && track->monitoring)
+                r.monitoringTracks.set (t);
+    }
+    const bool copyInputs = r.monitoringTracks.any();
+    if (copyInputs)
+        for (int ch = 0; ch < inputChannels; ++ch)
+            r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
 
     const bool playingNow =
         offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
@@ -618,7 +627,8 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
     bool idleWake = idleAllowed && idleWakeFlags (playingNow);
     if (!offline && inputChannels > 0)
     {
-        const juce::AudioBuffer<float> captureView (r.inputCopy.getArrayOfWritePointers(), inputChannels, 0, n);
+        const juce::AudioBuffer<float> captureView (const_cast<float* const*> (buffer.getArrayOfReadPointers()),
+                                                    inputChannels, 0, n);
         feedCaptureLanes (captureView, playingNow);
     }
     buildMonitorBus (buffer, inputChannels, n, offline);
@@ -887,7 +897,7 @@ void HostAudioProcessor::renderPreparedBlock (juce::AudioBuffer<float>& buffer)
             inputShift = run.offset;
             juce::AudioBuffer<float> inputView (r.inputCopy.getArrayOfWritePointers(), inputChannels, run.offset,
                                                 std::min (run.length, r.inputCopy.getNumSamples() - run.offset));
-            stage.deviceInput = inputChannels > 0 ? &inputView : nullptr;
+            stage.deviceInput = inputChannels > 0 && copyInputs ? &inputView : nullptr;
 
             // Live input is all at sample 0, so only the first run takes it.
             const bool firstRun = k == 0;

@@ -78,6 +78,10 @@ struct HostAudioProcessor::RenderState
     bool monitorBusUsed = false;
     uint32_t listenMaskNow = 0, listenMaskBefore = 0;
     float monitorGainNow = 0.0f, monitorGainTarget = 0.0f;
+    // Tracks that monitor their input: only then is the input copy made.
+    // Looked at again after a graph publication or a monitor command.
+    TrackSet monitoringTracks;
+    bool monitoringStale = true;
 
     // The aligned bus (test tone, metronome) and whether its delay line still
     // carries sound from earlier blocks.

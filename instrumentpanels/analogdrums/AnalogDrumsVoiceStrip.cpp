@@ -130,9 +130,10 @@ AnalogDrumsVoiceStrip::AnalogDrumsVoiceStrip()
     noteButton.setTooltip ("Assign MIDI note");
     noteButton.onClick = [this] { showNoteSelector(); };
     addAndMakeVisible (noteButton);
-    if (const auto play = Virodad::loadResourceImage ("play.png"); play.isValid())
-        previewButton.setImages (false, true, true, play, 0.7f, juce::Colour (0x00aaccee), play, 1.0f,
-                                 juce::Colour (0x00aaccee), play, 1.0f, juce::Colours::white.withAlpha (0.2f));
+    playIcon = Virodad::loadResourceImage ("play.png");
+    if (playIcon.isValid())
+        previewButton.setImages (false, true, true, playIcon, 0.7f, juce::Colour (0x00aaccee), playIcon, 1.0f,
+                                 juce::Colour (0x00aaccee), playIcon, 1.0f, juce::Colours::white.withAlpha (0.2f));
     previewButton.setTooltip ("Preview drum");
     previewButton.onClick = [this] {
         if (onPreview)

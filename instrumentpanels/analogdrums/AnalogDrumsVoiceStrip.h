@@ -46,9 +46,9 @@ public:
     std::function<void (int voice, juce::Rectangle<int> anchorScreenBounds)> onShowEq;
     std::function<void (int voice, int model)> onModelChanged;
     std::function<void (int voice)> onShowOutputMenu;
-    std::function<std::vector<int> (int voice)> notesUsedByOtherVoices;
     // Drains the notes the engine played into the sink (the note picker shows them).
     std::function<void (const NoteSelector::NoteSink&)> pollNoteInput;
+    std::function<std::vector<int> (int voice)> notesUsedByOtherVoices;
 
     void bindVoice (AnalogDrumsEngine* engine, int voice, int note, int model);
     void refreshFromEngine();
@@ -71,6 +71,7 @@ public:
     MixerStyleButton muteButton, soloButton;
     juce::TextButton noteButton, eqButton{"EQ"};
     juce::ImageButton previewButton;
+    juce::Image playIcon; // empty when the embedded image is missing
     Virodad::ThemedControls::ComboBox modelBox;
 
 private:

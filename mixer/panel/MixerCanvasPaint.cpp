@@ -117,6 +117,8 @@ void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int
 {
     const bool surround = !c.isMaster && c.surroundActive;
     const float v = juce::jlimit (-1.0f, 1.0f, surround ? c.surroundAzimuthDeg / 180.0f : c.pan);
+    // Lit only once the track has left the default surround position.
+    const bool panning = surround && c.surroundMoved;
     const int slotHeight = std::max (juce::roundToInt (r.getHeight() * 2.0 / 3.0), 2);
     const auto slot = juce::Rectangle<int> (r.getX(), r.getCentreY() - slotHeight / 2, r.getWidth(), slotHeight).toFloat();
     g.setColour (juce::Colour (0xff181b24));
@@ -125,7 +127,7 @@ void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int
     g.fillRect (slot.getCentreX() - 0.5f, slot.getY(), 1.0f, slot.getHeight());
     const int thumbX = (int)(slot.getX() + slot.getWidth() * (v + 1.0f) / 2.0f) - 4;
     const juce::Rectangle<float> thumb ((float)thumbX, (float)r.getY(), 8.0f, (float)r.getHeight());
-    g.setColour (colour.brighter (surround ? 0.7f : 0.4f));
+    g.setColour (colour.brighter (panning ? 0.7f : 0.4f));
     g.fillRoundedRectangle (thumb, 2.0f);
     g.setColour (juce::Colour (0x55000000));
     g.drawRoundedRectangle (thumb, 2.0f, 1.0f);
@@ -406,10 +408,11 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
                 g.drawRect (area, 1);
     }
 
+    // The band reaches down to the strip's outline.
     g.setColour (colour);
-    g.fillRect (l.colourBand);
+    if (!l.colourBand.isEmpty())
+        g.fillRect (l.colourBand.withBottom (std::max (l.colourBand.getBottom(), strip.getBottom() - 1)));
 
-    const auto text = c.dimmed ? p.text.muted : p.text.bright;
     // Inserts.
     if (!l.insertsHeader.isEmpty())
     {
@@ -509,7 +512,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     {
         // The surround panner's button: an open ring with a dot, lit while surround panning is active.
         const auto b = l.surroundButton.toFloat();
-        g.setColour (c.surroundActive ? colour.brighter (0.6f) : juce::Colours::white.withAlpha (0.45f));
+        g.setColour (c.surroundMoved ? colour.brighter (0.6f) : juce::Colours::white.withAlpha (0.45f));
         juce::Path ring;
         ring.addCentredArc (b.getX() + 6.5f, b.getY() + 6.5f, 5.0f, 5.0f, 0.0f, juce::degreesToRadians (-135.0f),
                             juce::degreesToRadians (135.0f), true);
@@ -563,7 +566,8 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         drawStripIcon (g, c, l.icon, 8.0f);
     else
         drawStripIcon (g, c, l.icon.isEmpty() ? l.icon : juce::Rectangle<int> (l.icon.getX() + 3, l.icon.getY() + 3, 16, l.icon.getHeight() - 6), 9.0f);
-    g.setColour (c.dimmed ? text : juce::Colours::white.withAlpha (0.95f));
+    // A dimmed strip is greyed by its colour; its name stays readable.
+    g.setColour (juce::Colours::white.withAlpha (0.95f));
     if (l.collapsed)
     {
         juce::Graphics::ScopedSaveState save (g);
@@ -825,7 +829,7 @@ void MixerPanel::Canvas::drawMarkDots (juce::Graphics& g, const ChannelVM& c, co
     if (!l.pan.isEmpty())
     {
         if ((marks & panLinked) != 0)
-            dot (l.pan.getX() + 1, l.collapsed ? l.pan.getY() + 1 : l.pan.getY() - 3, accent.secondary);
+            dot (l.pan.getX() + 1, l.pan.getY() - 3, accent.secondary);
         if ((marks & panAutomated) != 0)
             dot (l.pan.getRight() - 5, l.pan.getBottom() - 5, accent.tertiary);
     }

@@ -354,9 +354,7 @@ std::vector<VisualMixerPanel::RoomPuck> VisualMixerPanel::buildRoomPucks (juce::
                 ++*unheard;
             continue;
         }
-        // A silent track's measurement fades out (the puck's own look already dims a muted one).
-        if (slot->fade * (c.mute || c.dimmed ? 0.4f : 1.0f) <= 0.01f)
-            continue;
+        // A faded-out puck stays in the list: it is not drawn, but it can still be pointed at.
         const auto& a = slot->displayed;
         pucks.push_back ({&c, V::projectRoomPoint (camera, room, c.pan, V::frequencyToRoomHeight (a.centroidHz), V::depthFromLevelDb (a.levelDb)),
                           slot->fade});

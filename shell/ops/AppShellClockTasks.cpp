@@ -330,23 +330,25 @@ void AppShell::uiTickWsPublish()
     auto& server = controlServer->getServer();
     midiInputTopicWanted.store (server.hasSubscribers ("midi.input"));
     const auto& state = store.getState();
-    if (engineTelemetry (*clockState, store).playing && server.hasSubscribers ("transport.state"))
+    // The peaks come from the snapshot this frame has taken already, not from the engine again.
+    const auto& status = engineTelemetry (*clockState, store);
+    if (status.playing && server.hasSubscribers ("transport.state"))
         server.setNamedValue ("transport.state", buildTransportStateJson());
     if (server.hasSubscribers ("mixer.peaks"))
     {
         juce::Array<juce::var> tracks;
         for (const auto& track : state.tracks)
         {
-            if (track.index < 0 || track.index >= HostAudioProcessor::maxTracks)
+            if (track.index < 0 || track.index >= HostAudioProcessor::maxTracks || track.index >= Virodad::EngineStatus::maxRows)
                 continue;
-            const auto [left, right] = engine.getTrackMeterLevels (track.index);
+            const auto [left, right] = status.trackPeak[(size_t) track.index];
             auto* entry = new juce::DynamicObject();
             entry->setProperty ("trackIndex", track.index);
             entry->setProperty ("peakL", left);
             entry->setProperty ("peakR", right);
             tracks.add (juce::var (entry));
         }
-        const auto [masterLeft, masterRight] = engine.getMasterMeterLevels();
+        const auto [masterLeft, masterRight] = status.masterPeak;
         auto* peaks = new juce::DynamicObject();
         peaks->setProperty ("tracks", tracks);
         peaks->setProperty ("masterPeakL", masterLeft);

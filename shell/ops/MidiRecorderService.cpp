@@ -66,7 +66,11 @@ void MidiRecorderService::service (const std::function<void (const MidiRecorderV
         {
             if (recorder.needsBackupTarget())
             {
-                const auto name = defaultTakeName (trackIndex, recorder);
+                // No "MIDI Take" stand-in here: a nameless take is written as "Clip",
+                // and only its file name falls back.
+                auto name = host.trackName ? host.trackName (trackIndex).trim() : juce::String();
+                if (name.isEmpty())
+                    name = recorder.getStateRecord().name;
                 recorder.setBackupTarget (makeMidiRecorderBackupFile (name), name);
             }
             recorder.finishRecordingIfPending();

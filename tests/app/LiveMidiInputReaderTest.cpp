@@ -90,6 +90,6 @@ TEST_F (ReaderFixture, ArrivalTimesPlaceEventsWithinTheirBlock)
     EXPECT_NEAR (recorded[0].beat, 2.0 + 0.01 * 2.0, 1e-9);
     EXPECT_EQ (stats.timestampEvents, 1);
     EXPECT_EQ (stats.agedEvents, 1);
-    EXPECT_NEAR (stats.minAgeMs, -10.0, 1e-6);
+    EXPECT_NEAR (stats.minDriverToBlockAgeMs, -10.0, 1e-6);
 }
 } // namespace

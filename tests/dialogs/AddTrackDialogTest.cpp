@@ -99,6 +99,29 @@ TEST (AddTrackDialog, TilesChangeTheTypeAndTheUntouchedName)
     EXPECT_EQ (f.dialog->nameField().getText(), "Vox");
 }
 
+// The source rows of each type: the MIDI row sits one row under the
+// instrument row's place, also where that row is hidden (Drums).
+TEST (AddTrackDialog, TheSourceRowsKeepTheirPlacesPerType)
+{
+    struct Case
+    {
+        int tileX;
+        bool instrument, midi;
+        int instrumentY, midiY;
+    };
+    for (const auto& c : {Case{10, true, true, 234, 266}, Case{250, false, true, 234, 266}, Case{150, false, false, 298, 330}})
+    {
+        SCOPED_TRACE (c.tileX);
+        Fixture f;
+        f.click (c.tileX, 40);
+        auto& d = *f.dialog;
+        EXPECT_EQ (d.instrumentButtonRef().isVisible(), c.instrument);
+        EXPECT_EQ (d.midiButtonRef().isVisible(), c.midi);
+        EXPECT_EQ (d.instrumentButtonRef().getBounds(), juce::Rectangle<int> (86, c.instrumentY, 400 - 98, 24));
+        EXPECT_EQ (d.midiButtonRef().getBounds(), juce::Rectangle<int> (86, c.midiY, 400 - 98, 24));
+    }
+}
+
 TEST (AddTrackDialog, InputChoicesPairInStereoAndKeepASurvivingSelection)
 {
     Fixture f (0, 4);

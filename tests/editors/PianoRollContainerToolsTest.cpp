@@ -40,10 +40,10 @@ TEST (PianoRollStretch, AnchorsAndLimits)
     auto& roll = s.container.getRoll();
     s.container.replaceNotes ({note (60, 2.0, 3.0), note (62, 3.0, 4.0)});
     roll.setSelection ({0, 1});
-    roll.stretchSelection (3.0, PianoRollComponent::stretchFromEnd); // lowered to 2: nothing before beat 0
+    roll.stretchSelectionByRatio (3.0, PianoRollComponent::stretchFromEnd); // lowered to 2: nothing before beat 0
     EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 0.0);
     EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 4.0);
-    roll.stretchSelection (1.0000000001, PianoRollComponent::stretchFromStart);
+    roll.stretchSelectionByRatio (1.0000000001, PianoRollComponent::stretchFromStart);
     EXPECT_EQ (s.edits.joinIntoString ("|"), "Stretch Notes");
 
     s.container.replaceNotes ({note (60, 1.0, 3.0), note (62, 3.0, 5.0)});

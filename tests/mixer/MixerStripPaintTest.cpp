@@ -830,3 +830,109 @@ TEST (MixerStripPaint, AStripIsTintedOverTheCanvasBackground)
         EXPECT_LE (channelDifference (image.getPixelAt (x, y), under.overlaidWith (c.colour.withAlpha (0.34f))), 3) << "y " << y;
     }
 }
+
+namespace
+{
+juce::Colour stripColour (const Virodad::Mixer::ChannelVM& c)
+{
+    return c.dimmed ? c.colour.withSaturation (0.0f).withMultipliedBrightness (0.6f) : c.colour;
+}
+
+} // namespace
+
+// With a surround master every track pans by azimuth; only a track moved
+// from the default position has its thumb and panner button lit.
+TEST (MixerStripPaint, OnlyAMovedSurroundTrackLightsItsPanThumbAndPannerButton)
+{
+    Rig rig (3);
+    rig.engine.masterLayoutId = 1;
+    rig.store.dispatch (VirodadStore::SetTrackSurroundPanAction{1, 0.0f, 20.0f, 60.0f, 0.0f, VirodadStore::makeActionUndoInfo ("x", true, false)});
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (canvas);
+    for (const auto& [row, moved] : {std::pair{0, false}, std::pair{1, true}})
+    {
+        SCOPED_TRACE (row);
+        const auto& c = p.vm.channels[(size_t) row];
+        ASSERT_TRUE (c.surroundActive);
+        ASSERT_EQ (c.surroundMoved, moved);
+        const auto l = canvas.layoutFor (row);
+        ASSERT_FALSE (l.pan.isEmpty());
+        ASSERT_FALSE (l.surroundButton.isEmpty());
+        const auto colour = stripColour (c);
+        // Azimuth 0: the thumb stands at the slot's middle.
+        const auto thumb = image.getPixelAt (l.pan.getX() + l.pan.getWidth() / 2, l.pan.getCentreY());
+        EXPECT_LE (channelDifference (thumb, colour.brighter (moved ? 0.7f : 0.4f)), 3) << thumb.toDisplayString (true);
+        const auto dot = image.getPixelAt (l.surroundButton.getX() + 6, l.surroundButton.getY() + 6);
+        if (moved)
+            EXPECT_LE (channelDifference (dot, colour.brighter (0.6f)), 3) << dot.toDisplayString (true);
+        else
+        {
+            // White at 0.45 over the button's ground, read beside the ring.
+            const auto ground = image.getPixelAt (l.surroundButton.getX() + 1, l.surroundButton.getY() + 1);
+            EXPECT_LE (channelDifference (dot, ground.overlaidWith (juce::Colours::white.withAlpha (0.45f))), 3)
+                << dot.toDisplayString (true);
+        }
+    }
+}
+
+// The colour band runs down to the strip's outline, expanded or collapsed;
+// a muted (dimmed) strip keeps its name in white.
+TEST (MixerStripPaint, TheColourBandReachesTheOutlineAndADimmedNameStaysWhite)
+{
+    for (const bool collapsed : {false, true})
+    {
+        SCOPED_TRACE (collapsed ? "collapsed" : "expanded");
+        Rig rig (3);
+        if (collapsed)
+            rig.store.dispatch (VirodadStore::SetAllMixerChannelsCollapsedAction{true, VirodadStore::makeActionUndoInfo ("test", false, false)});
+        // The last track: the first is the selected one.
+        const size_t k = 2;
+        rig.store.dispatch (VirodadStore::SetTrackMuteAction{(int) k, true, VirodadStore::makeActionUndoInfo ("x", true, false)});
+        Panel p (rig);
+        auto& canvas = p.panel.getStripsCanvas();
+        const auto image = paintCanvas (canvas);
+        ASSERT_LT (k, p.vm.channels.size());
+        const auto& c = p.vm.channels[k];
+        ASSERT_TRUE (c.dimmed);
+        ASSERT_FALSE (c.selected);
+        const auto strip = canvas.stripBounds ((int) k);
+        const auto band = image.getPixelAt (strip.getCentreX(), strip.getBottom() - 2);
+        EXPECT_LE (channelDifference (band, stripColour (c)), 3) << band.toDisplayString (true);
+
+        const auto l = canvas.layoutFor ((int) k);
+        int brightest = 0;
+        for (int y = l.name.getY(); y < l.name.getBottom(); ++y)
+            for (int x = l.name.getX(); x < l.name.getRight(); ++x)
+            {
+                const auto px = image.getPixelAt (x, y);
+                brightest = std::max (brightest, (int) std::min ({px.getRed(), px.getGreen(), px.getBlue()}));
+            }
+        EXPECT_GE (brightest, 225) << "the name is drawn in white at 0.95";
+    }
+}
+
+// A collapsed strip marks a linked pan where an expanded one does: one pixel
+// in from the left, three above the control.
+TEST (MixerStripPaint, ACollapsedPanMarksItsLinkAboveTheKnob)
+{
+    Rig rig (2);
+    rig.store.dispatch (VirodadStore::SetAllMixerChannelsCollapsedAction{true, VirodadStore::makeActionUndoInfo ("test", false, false)});
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.linkType = MappedControlHelpers::ControllerLinkUiState::midiCc;
+    link.ccNumber = "10";
+    p.panel.clockTick(); // the strips' mapped controls
+    auto* pan = p.panel.findPannerControl (0, false);
+    ASSERT_NE (pan, nullptr);
+    pan->applyLinksFromDialog ({link});
+    p.panel.clockTick();
+    const auto image = paintCanvas (canvas);
+    ASSERT_EQ (p.panel.stripMarksOf (0) & MixerPanel::panLinked, MixerPanel::panLinked);
+    const auto l = canvas.layoutFor (0);
+    ASSERT_TRUE (l.collapsed);
+    const auto& accent = ::ThemePalette::instance().accent;
+    EXPECT_TRUE (hasColourNear (image, {l.pan.getX() + 2, l.pan.getY() - 2, 2, 2}, accent.secondary));
+    pan->applyLinksFromDialog ({});
+}

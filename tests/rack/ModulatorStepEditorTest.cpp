@@ -2,6 +2,7 @@
 #include "rack/ModulatorStepShapes.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemeTestSupport.h"
 
 #include <algorithm>
 
@@ -244,5 +245,41 @@ TEST (ModulatorStepShapes, FlatBarsStayVisibleOnTheirBaseline)
             EXPECT_EQ (image.getPixelAt (10, c.barRow), accent);
         }
         EXPECT_EQ (image.getPixelAt (10, c.emptyRow).getAlpha(), 0);
+    }
+}
+
+// The step columns and the baseline take their alpha from the drawing, not
+// from a theme colour that is itself translucent.
+TEST (ModulatorStepShapes, ColumnsAndBaselineKeepTheirAlphaUnderATranslucentTheme)
+{
+    using namespace Virodad::Rack;
+    const VirodadTest::ScopedThemeFile theme;
+    ASSERT_TRUE (ThemePalette::loadThemeFile (theme.write (
+        R"({"colors": {"knob": {"arcBackground": {"rgb": "#FFFFFF", "alpha": "#80"}},)"
+        R"( "text": {"muted": {"rgb": "#FFFFFF", "alpha": "#80"}}}})")));
+    ASSERT_EQ (ThemePalette::instance().knob.arcBackground.getAlpha(), 0x80);
+    ASSERT_EQ (ThemePalette::instance().text.muted.getAlpha(), 0x80);
+    struct Case
+    {
+        const char* what;
+        bool bipolar;
+        float gap;
+        juce::Point<int> probe;
+        float expected; // alpha there, 0..1
+    };
+    // 40 x 41, two steps at 0.5 bipolar / 0 unipolar: bars lie on their baselines,
+    // so the probes see only a column, or only the bipolar baseline (row 20) in a gap.
+    const Case cases[] = {{"column", false, 0.0f, {10, 10}, 0.35f},
+                          {"bipolar baseline in a gap", true, 4.0f, {1, 20}, 0.55f}};
+    for (const auto& c : cases)
+    {
+        juce::Image image (juce::Image::ARGB, 40, 41, true);
+        {
+            juce::Graphics g (image);
+            const float v[] = {c.bipolar ? 0.5f : 0.0f, c.bipolar ? 0.5f : 0.0f};
+            paintStepBars (g, {0.0f, 0.0f, 40.0f, 41.0f}, v, 2, {c.bipolar, c.gap, -1, true});
+        }
+        SCOPED_TRACE (c.what);
+        EXPECT_NEAR (image.getPixelAt (c.probe.x, c.probe.y).getAlpha(), juce::roundToInt (c.expected * 255.0f), 2);
     }
 }

@@ -267,7 +267,7 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
     pane.onResetToDefaults = [&] { called.push_back (2); };
     pane.onLoadInstrument = [&] { called.push_back (4); };
     pane.onShowInstrumentOutputs = [&] (juce::Rectangle<int>) { called.push_back (5); };
-    pane.onChooseModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
+    pane.onShowModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
     pane.onOpenInWindow = [&] { called.push_back (7); };
     pane.onOpenInSynthTab = [&] { called.push_back (8); };
     for (int result : {0, 1, 2, 4, 5, 6, 7, 8, 99})
@@ -760,7 +760,7 @@ TEST (RackInstrumentPanel, ShowVstOpensTheWindowOnceAfterAShortDelay)
         RackInstrumentPanel pane;
         pane.hasInstrument = true;
         pane.setSize (200, 300);
-        pane.onOpenEditor = [&] { ++opens; };
+        pane.onTogglePluginWindow = [&] { ++opens; };
         click (pane.showPluginButton);
         click (pane.showPluginButton);
         EXPECT_EQ (opens, 0);

@@ -138,7 +138,7 @@ TEST_F (LiveMidiRecordingFixture, ATimelyNoteIsPlacedFromItsArrivalInsideItsBloc
     EXPECT_NEAR (notes[0].start * 24000.0, expectedSamples, 1e-6);
     EXPECT_LT (notes[0].start * 24000.0, 2688.0 - 144.0 - 480.0 + 1e-6);
     EXPECT_EQ (recording.getTimingStats().timestampEvents, 1);
-    EXPECT_NEAR (recording.getTimingStats().minAgeMs, age * 1000.0, 1e-6);
+    EXPECT_NEAR (recording.getTimingStats().minDriverToBlockAgeMs, age * 1000.0, 1e-6);
 }
 
 TEST_F (LiveMidiRecordingFixture, StoppingEndsEveryHeldNoteAndTheCapture)

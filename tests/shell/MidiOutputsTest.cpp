@@ -312,6 +312,31 @@ TEST_F (MidiOutputsShell, WhatTheShellSendsToAnOutputIsInTheMidiTraffic)
     }
 }
 
+// The engine's MIDI for a named device is in the traffic under the name the
+// engine gave, once per message, whether or not that device is open.
+TEST_F (MidiOutputsShell, TheEnginesMidiForADeviceIsInTheTrafficUnderTheNameItGave)
+{
+    ASSERT_TRUE ((bool) shell->executeControlCommand ("test.midi.clear", juce::var())["ok"]);
+    shell->applyConfiguredMidiPorts ({}, {port ("synth-id")});
+    for (const auto* device : {"Nowhere", "synth-id"})
+    {
+        Virodad::MidiOutEvent event;
+        ASSERT_TRUE (Virodad::fillMidiOutEvent (event, device, juce::MidiMessage::noteOn (3, 60, 0.5f), 0));
+        ASSERT_TRUE (engine.midiOutRing.push (event));
+    }
+    engine.drainMidiOutRing (512);
+
+    const auto captured = shell->executeControlCommand ("test.midi.getCaptured", juce::var());
+    const auto* events = captured["data"]["events"].getArray();
+    ASSERT_NE (events, nullptr) << juce::JSON::toString (captured);
+    ASSERT_EQ (events->size(), 2) << juce::JSON::toString (captured);
+    EXPECT_EQ ((*events)[0]["device"].toString(), "Nowhere");
+    EXPECT_EQ ((*events)[1]["device"].toString(), "synth-id");
+    for (const auto& e : *events)
+        EXPECT_EQ (e["direction"].toString(), "output");
+    EXPECT_EQ (system.log->sent["synth-id"].size(), 1u) << "the open device still gets its note";
+}
+
 // MIDI the engine sends without naming a device (a hosted effect's output)
 // goes to every open output, and is in the traffic once, without a device.
 TEST_F (MidiOutputsShell, TheEnginesUnnamedMidiGoesToEveryOpenOutput)

@@ -72,13 +72,13 @@ TEST_F (LinkDialogLayout, MidiCcLink)
 {
     open (Link{});
     auto& d = *dialog;
-    EXPECT_EQ (d.getLeftPanel(), Rect (16, 80, 216, 418));
-    EXPECT_EQ (d.getRightPanel(), Rect (244, 80, 440, 418));
+    EXPECT_EQ (d.getLeftPanel(), Rect (16, 80, 216, 424));
+    EXPECT_EQ (d.getRightPanel(), Rect (244, 80, 440, 424));
     expectPlaced ({
-        {"list", &d.getList(), {24, 88, 200, 372}},
-        {"+ Add Link", &d.addButton, {24, 468, 90, 22}},
-        {"Remove", &d.removeButton, {122, 468, 78, 22}},
-        {"Close", &d.closeButton, {594, 506, 90, 28}},
+        {"list", &d.getList(), {24, 88, 200, 378}},
+        {"+ Add Link", &d.addButton, {24, 474, 90, 22}},
+        {"Remove", &d.removeButton, {122, 474, 78, 22}},
+        {"Close, the dialog button row", &d.closeButton, {606, 512, 78, 22}},
         {"Link Name label", &d.nameLabel, {254, 90, 90, 22}},
         {"Link Name", &d.nameEditor, {344, 90, 330, 22}},
         {"Link Type", &d.typeBox, {344, 120, 220, 22}},

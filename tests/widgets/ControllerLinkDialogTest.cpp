@@ -202,4 +202,26 @@ TEST_F (LinkDialog, SidechainLevelDrivesTheLampAndPreview)
     EXPECT_NEAR (dialog->preview.inputValue, 0.6f, 1e-6f);
     EXPECT_FALSE (dialog->learnButton.isVisible());
 }
+
+TEST_F (LinkDialog, TheSourceTrackBoxTextIsStoredAsTheTrackName)
+{
+    trackListProvider() = [] { return std::vector<ControllerMappingTrackInfo>{{0, "Kick"}, {3, "Bass"}}; };
+    Link sc;
+    sc.linkType = Link::sidechain;
+    sc.sidechainTrackIndex = 3;
+    dialog = std::make_unique<ControllerLinkDialogMockup> (LinkList{sc}, [this] (const LinkList& l) { applied = l; });
+    const struct
+    {
+        int id;
+        int trackIndex;
+        const char* name;
+    } picks[] = {{2, 0, "Kick"}, {5, 3, "Bass"}, {1, -1, "(None)"}};
+    for (const auto& pick : picks)
+    {
+        dialog->trackBox.setSelectedId (pick.id, juce::sendNotificationSync);
+        ASSERT_EQ (applied.size(), 1u) << pick.name;
+        EXPECT_EQ (applied[0].sidechainTrackIndex, pick.trackIndex) << pick.name;
+        EXPECT_EQ (applied[0].sidechainTrackName, pick.name);
+    }
+}
 } // namespace

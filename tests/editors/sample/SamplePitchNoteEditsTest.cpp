@@ -1,5 +1,6 @@
 #include "editors/sample/SampleEditorFixture.h"
 #include "engine/pitch/PitchAnalysisCache.h"
+#include "widgets/NoteNaming.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,31 @@ TEST (SamplePitchNoteEdits, SnappingAndTheTunerReadOutFollowTheSelectedNote)
     f.editor.setSelectedPitchNotes ({id});
     f.editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
     EXPECT_FALSE (readout.isVisible()) << "only the pitch view shows it";
+}
+
+// The note menu names notes as the read-out and the lane do (MIDI 60 = C4),
+// whatever the middle-C setting gives the rest of the program.
+TEST (SamplePitchNoteMenu, NamesNotesAsTheReadOutDoesUnderAnyMiddleCSetting)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    const int id = f.note (0).id;
+    f.editor.setSelectedPitchNotes ({id});
+    struct Restore
+    {
+        ~Restore() { Virodad::NoteNaming::setOctaveNumbering ("C4"); }
+    } restore;
+    Virodad::NoteNaming::setOctaveNumbering ("C3");
+    f.editor.updateTunerReadout();
+    EXPECT_EQ (f.editor.getTunerReadout().getText(), "Sung: E4, in tune");
+
+    juce::StringArray items;
+    const auto menu = SampleEditorContainer::makePitchNoteMenu (f.note (0), 1, true, Virodad::pitchScaleMask ("chromatic", 0));
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        items.add (juce::String (it.getItem().itemID) + " " + it.getItem().text);
+    EXPECT_TRUE (items.contains ("264 E4")) << items.joinIntoString ("\n");
+    EXPECT_TRUE (items.contains ("100 Auto (nearest scale tone: E4)"));
+    EXPECT_TRUE (items.contains ("271 B4"));
 }
 
 // Correct-all tunes an unedited note only while the clip's correction is on.

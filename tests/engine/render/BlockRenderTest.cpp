@@ -570,6 +570,40 @@ TEST_F (RenderFixture, MonitoredMonoInputIsHeardOnBothChannelsWithItsGain)
     EXPECT_NEAR (device.getSample (1, 64), gain, 1e-6f);
 }
 
+TEST_F (RenderFixture, InputMonitoringSwitchedByCommandIsHeardFromItsBlockAndEndsWithIt)
+{
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 1;
+        track.audioInputChannel = 0;
+        track.audioInputStereo = true;
+        track.audioInputGainDb = 0.0f;
+    }
+    const auto id = engine.getTrack (0)->engineId;
+
+    juce::AudioBuffer<float> device (2, block);
+    juce::MidiBuffer midi;
+    const auto renderInput = [&]
+    {
+        juce::FloatVectorOperations::fill (device.getWritePointer (0), 0.5f, block);
+        juce::FloatVectorOperations::fill (device.getWritePointer (1), 0.5f, block);
+        engine.processBlock (device, midi);
+        return device.getSample (0, block - 1);
+    };
+
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ (renderInput(), 0.0f) << "nobody monitors: the input is not heard";
+
+    enqueueTrackCommand (engine, Virodad::SetTrackMonitor{id, true});
+    EXPECT_GT (renderInput(), 0.1f) << "heard in the block the command arrives";
+
+    enqueueTrackCommand (engine, Virodad::SetTrackMonitor{id, false});
+    for (int b = 0; b < 8; ++b)
+        renderInput();
+    EXPECT_EQ (renderInput(), 0.0f);
+}
+
 namespace
 {
 // A hosted effect that sends `count` note-ons per block.

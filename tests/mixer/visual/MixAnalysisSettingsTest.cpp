@@ -149,6 +149,13 @@ TEST (MixAnalysisSettings, ASilentTrackFadesOutOfTheRoomWhilePlaying)
         return n;
     };
     const auto heard = paint();
+    // Where a puck stands in the room, found while it is still drawn.
+    juce::Point<float> puckSpot;
+    for (int y = 0; y < p.getHeight() && puckSpot.isOrigin(); y += 2)
+        for (int x = 0; x < p.getWidth() && puckSpot.isOrigin(); x += 2)
+            if (p.roomPuckAt ({(float)x, (float)y}) != 0)
+                puckSpot = {(float)x, (float)y};
+    ASSERT_FALSE (puckSpot.isOrigin());
     p.tick (now += 500.0, true); // stopped: kept at full strength
     EXPECT_FLOAT_EQ (p.findTrackAnalysis (id)->fade, 1.0f);
     rig.engine.playing = true;
@@ -157,6 +164,9 @@ TEST (MixAnalysisSettings, ASilentTrackFadesOutOfTheRoomWhilePlaying)
     EXPECT_TRUE (p.analysisOf (id)->valid) << "dropped only after 3 s";
     const auto faded = paint();
     EXPECT_GT (differing (heard, faded), 100);
+    // Not drawn, but still there to point at: its tooltip gives its last measurement.
+    EXPECT_NE (p.roomPuckAt (puckSpot), 0);
+    EXPECT_TRUE (p.tooltipAt (puckSpot).contains ("\nCentre ")) << p.tooltipAt (puckSpot);
     p.setTracksVisible ({rig.state().tracks[0].trackId, rig.state().tracks[1].trackId, rig.state().tracks[2].trackId}, false);
     EXPECT_EQ (differing (faded, paint()), 0) << "faded out is as good as hidden";
     rig.engine.playing = false;

@@ -213,3 +213,32 @@ TEST (MidiRecorderService, PianoRollTrackPlansAndSaveTargets)
     EXPECT_EQ (Virodad::midiSaveTarget (juce::File ("/tmp/a.midi")).getFileName(), "a.midi");
     EXPECT_EQ (Virodad::midiSaveTarget (juce::File ("/tmp/a")).getFileName(), "a.mid");
 }
+
+// Without a track name and with the take name cleared the backup file is called after
+// "MIDI Take", while the MIDI file inside carries the writer's own name for a nameless take.
+TEST (MidiRecorderService, ANamelessTakeIsBackedUpAsClip)
+{
+    Fixture f;
+    Virodad::MidiRecorderService service (f.host());
+    service.installMidiRecorderBackups();
+    MidiRecorderMidiProcessor recorder;
+    recorder.setState (juce::JSON::parse (R"({"name":""})"));
+    record (recorder);
+    const auto each = [&] (const Virodad::MidiRecorderVisitor& visit) { visit (recorder, 0, 0); };
+    service.service (each);
+    service.shutdownMidiRecorderBackups (each);
+    const auto files = f.project.getFile().getChildFile ("MIDI Recordings").findChildFiles (juce::File::findFiles, false, "*.mid");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (files[0].getFileName().startsWith ("MIDI Take_"));
+    juce::MidiFile file;
+    juce::FileInputStream in (files[0]);
+    ASSERT_TRUE (file.readFrom (in, true));
+    juce::StringArray names;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* e : *file.getTrack (t))
+            if (e->message.isTrackNameEvent())
+                names.add (e->message.getTextFromTextMetaEvent());
+    EXPECT_EQ (names.joinIntoString (","), "Clip,Clip");
+    recorder.clearTake();
+    recorder.setStateDirty (false);
+}

@@ -680,6 +680,9 @@ bool CollabSession::startSync (juce::int64 seq)
     lastSeq = seq;
     hasBaseline = true;
     publishPending = true;
+    // A new publish counts its own tries: after an earlier give-up the count
+    // would end this one at its first tick.
+    publishTries = 0;
     if (!publishTimer.isTimerRunning())
         publishTimer.startTimer (2500);
     tryCheckpoint();

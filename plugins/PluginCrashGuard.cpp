@@ -114,6 +114,9 @@ void destroyPluginInstance (juce::AudioProcessor* instance)
                 listener (hosted);
     if (Virodad::isCrashedInstance (instance))
     {
+        // Kept alive, so its timer and queued host requests must not reach the plug-in again.
+        if (auto* clap = dynamic_cast<Virodad::Clap::ClapPluginInstance*> (instance))
+            clap->detachCrashedPlugin();
         juce::Logger::writeToLog ("[PluginCrash] quarantining crashed plugin instance '" + instance->getName()
                                   + "' (deliberate leak - destroying it would run plugin code over corrupt state / a "
                                     "poisoned lock)");

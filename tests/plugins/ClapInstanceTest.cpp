@@ -1,6 +1,8 @@
 #include "plugins/ClapTestSupport.h"
 #include "plugins/clap/ClapEventList.h"
 #include "plugins/clap/ClapPluginInstance.h"
+#include "plugins/PluginCrashGuard.h"
+#include "plugins/PluginInstanceLifetime.h"
 #include "support/CapturingLogger.h"
 #include "support/MessagePump.h"
 #include "support/realtime/RealtimeChecker.h"
@@ -384,6 +386,19 @@ TEST_F (ClapInstanceFixture, TimerRegisteredDuringInitKeepsItsIdAndFires)
     EXPECT_NE (probe->registeredTimer, 0u);
     const int fires = probe->timerFires;
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return probe->timerFires >= fires + 2; }));
+}
+
+// Destroying a crashed instance keeps it alive, but its timer must no longer reach the
+// plug-in, whichever way it was marked.
+TEST_F (ClapInstanceFixture, AQuarantinedInstanceStopsItsTimer)
+{
+    auto* synth = create (synthId).release();
+    ASSERT_NE (synth, nullptr);
+    ASSERT_NE (probe->registeredTimer, 0u);
+    Virodad::markPluginInstanceCrashed (synth);
+    destroyPluginInstance (synth); // quarantined: deliberately leaked
+    const int fires = probe->timerFires;
+    EXPECT_FALSE (VirodadTest::pumpMessagesUntil ([&] { return probe->timerFires > fires; }, 300));
 }
 
 TEST_F (ClapInstanceFixture, DestructionDeactivatesAndDestroysOnce)

@@ -111,6 +111,7 @@ SynthPanel::SynthPanel()
     morphSlider.parameterId = "oscMorph";
     morphSlider.textFromValueFunction = [this] (double v) { return morphReadoutText (v); };
     morphSlider.onValueChange = [this] { pushToEngine(); };
+    morphSlider.onDisplayedProportionChange = [this] (float) { updateDependentStates(); };
     morphSlider.setTooltip ("Morph - sweeps through the oscillators as if they were wavetable frames, blending one shape "
                             "into the next. Only oscillators with volume above zero take part, and they all follow the "
                             "first one's pitch.");
@@ -355,6 +356,8 @@ void SynthPanel::setupKnob (MappedKnob& knob, const juce::String& name, double m
         k->setColour (juce::Slider::rotarySliderOutlineColourId, p.knob.arcBackground);
     };
     knob.onValueChange = [this] { pushToEngine(); };
+    // A modulator moving the shown value can wake a silent oscillator or envelope amount.
+    knob.onDisplayedProportionChange = [this] (float) { updateDependentStates(); };
 }
 
 void SynthPanel::toggleSection (int index)
@@ -509,7 +512,8 @@ void SynthPanel::onEngineTick (SynthEngine& engine)
 
 bool SynthPanel::isQuietAtZero (MappedKnob& knob) const
 {
-    return !knob.isMouseButtonDown() && knob.getPendingMode() == 0 && std::abs (knob.getValue()) < 1.0e-4;
+    return !knob.isMouseButtonDown() && knob.getPendingMode() == 0 && !knob.isOwnedModulationActive()
+           && std::abs (knob.getValue()) < 1.0e-4;
 }
 
 juce::String SynthPanel::morphReadoutText (double position) const

@@ -157,6 +157,27 @@ TEST (SynthPanel, OneUnisonVoiceDisablesTheSpreadAndSilentOscillatorsDim)
     EXPECT_FALSE (p.osc[0].bar.isDimmed());
 }
 
+TEST (SynthPanel, AModulatorOnAZeroKnobWakesItsOscillatorAndTheEnvelopeDisplay)
+{
+    BoundPanel b;
+    auto& p = *b.panel;
+    p.filterEnv[4].setValue (0.0, juce::sendNotificationSync);
+    ASSERT_TRUE (p.osc[1].bar.isDimmed());
+    ASSERT_TRUE (p.filterEnvDisplay.isDimmed());
+
+    p.osc[1].level.setOwnedModulationOffset (0.4f);
+    p.filterEnv[4].setOwnedModulationOffset (0.4f);
+    EXPECT_NEAR (p.osc[1].title.getAlpha(), 1.0f, 0.01f);
+    EXPECT_FALSE (p.osc[1].bar.isDimmed());
+    EXPECT_FALSE (p.filterEnvDisplay.isDimmed());
+
+    p.osc[1].level.setOwnedModulationOffset (0.0f);
+    p.filterEnv[4].setOwnedModulationOffset (0.0f);
+    EXPECT_NEAR (p.osc[1].title.getAlpha(), 0.45f, 0.01f);
+    EXPECT_TRUE (p.osc[1].bar.isDimmed());
+    EXPECT_TRUE (p.filterEnvDisplay.isDimmed());
+}
+
 TEST (SynthPanel, AMatrixDragNotifiesOnceAtItsEnd)
 {
     BoundPanel b;

@@ -28,6 +28,7 @@
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ops/ContentTabPresence.h"
 #include "shell/ops/OfflineRenderTransport.h"
+#include "shell/ops/PlaySource.h"
 #include "shell/ShellMixer.h"
 #include "browser/BrowserDropController.h"
 #include "editors/beats/BeatsEditorContainer.h"
@@ -444,6 +445,14 @@ void ShellViewOps::refreshArrangement (AppShell& shell)
 
 void ShellViewOps::updateArrangementPlayhead (AppShell& shell)
 {
+    // A preview counts its own position from 0: the song's line stays at the
+    // store's transport position and does not follow.
+    if (Virodad::playingSource (shell.engine.loopState.isPreviewMode(), (int) shell.engine.loopState.playMode.load())
+        != Virodad::PlaySource::song)
+    {
+        shell.arrangementPanel->setPlayheadBeat (juce::jmax (0.0, shell.store.getState().transport.positionBeats), false);
+        return;
+    }
     const bool playing = shell.engine.playing.load();
     // The rate the engine renders at, as the time display and the clip editors read it.
     const double seconds = (double) shell.engine.positionSamples.load() / juce::jmax (1.0, shell.engine.getEngineSampleRate());

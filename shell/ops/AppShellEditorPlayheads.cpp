@@ -1,7 +1,7 @@
 // The bottom editor's playhead on the frame clock: the transport position
-// taken into the shown clip, in the roll's beats or the sample editor's
-// seconds, and the beats editor's lit step from the song or from the clip's
-// solo preview. The other clip previews keep their own playheads.
+// taken into the shown clip, or the shown clip's own preview position, in
+// the roll's beats or the sample editor's seconds, and the beats editor's lit
+// step from the song or from the clip's solo preview. Other previews hide it.
 
 #include "shell/AppShell.h"
 #include "shell/state/ClipEditorsState.h"
@@ -33,18 +33,30 @@ void AppShell::updateContentEditorPlayheads()
     const bool notes = clip != nullptr && clip->type == TrackContent::notesKind;
     const bool sample = clip != nullptr && clip->type == TrackContent::sampleKind;
 
-    pianoRoll.getRoll().setPlayheadBeat (notes ? materialBeat (*clip, beat) : -1.0);
+    // A clip preview plays the shown clip from its preview start, and the
+    // position counts from 0 there; the song reads the transport in the clip.
+    const int kind = (int) Virodad::playingSource (engine.loopState.isPreviewMode(), (int) engine.loopState.playMode.load());
+    const bool previewsShown = clip != nullptr && engine.loopState.playContentId.load() == clip->uniqueId;
+    const double previewSeconds = engine.loopState.rangeStart.load() + (playing ? seconds : 0.0);
+    const bool rollPreview = notes && kind == (int) Virodad::PlaySource::notesClip && previewsShown;
+    const double bpm = store.getState().project.bpm > 1.0e-6 ? store.getState().project.bpm : 120.0;
+    double rollBeat = -1.0;
+    if (rollPreview)
+        rollBeat = previewSeconds * bpm / 60.0;
+    else if (notes && kind == (int) Virodad::PlaySource::song)
+        rollBeat = materialBeat (*clip, beat);
+    pianoRoll.getRoll().setPlayheadBeat (rollBeat);
+    pianoRoll.setClipPreviewRunning (rollPreview && playing);
 
     // The meter reads the audio only while it plays; a stopped transport leaves it at rest.
-    const double at = sample ? materialBeat (*clip, beat) * 60.0 / juce::jmax (tempo.tempoAtSeconds (seconds), 1.0) : -1.0;
-    clipEditors->sampleEditor->setPlayheadPosition (at, playing);
-    const auto& transport = store.getState().transport;
-    clipEditors->sampleEditor->setPreviewing (playing && clipEditors->sampleEditor->getContent() != 0
-                                && transport.previewMode == (int)Virodad::PlaySource::sampleClip
-                                && transport.previewContentId == clipEditors->sampleEditor->getContent());
-    pianoRoll.setClipPreviewRunning (playing && pianoRoll.getContent() != 0
-                                     && transport.previewMode == (int)Virodad::PlaySource::notesClip
-                                     && transport.previewContentId == pianoRoll.getContent());
+    const bool samplePreview = sample && kind == (int) Virodad::PlaySource::sampleClip && previewsShown;
+    double at = -1.0;
+    if (samplePreview)
+        at = previewSeconds;
+    else if (sample && kind == (int) Virodad::PlaySource::song)
+        at = materialBeat (*clip, beat) * 60.0 / juce::jmax (tempo.tempoAtSeconds (seconds), 1.0);
+    clipEditors->sampleEditor->setPlayheadPosition (at, at >= 0.0 && playing);
+    clipEditors->sampleEditor->setPreviewing (samplePreview && playing);
 
     if (clipEditors->beatsEditor != nullptr)
     {

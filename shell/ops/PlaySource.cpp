@@ -21,6 +21,16 @@ PlaySource resolvePlaySource (const PlaySourceInputs& in)
     }
 }
 
+PlaySource playingSource (bool previewActive, int playMode) noexcept
+{
+    if (!previewActive)
+        return PlaySource::song;
+    if (playMode == (int) PlaySource::notesClip || playMode == (int) PlaySource::sampleClip
+        || playMode == (int) PlaySource::beatsClip)
+        return (PlaySource) playMode;
+    return PlaySource::browser;
+}
+
 ClipPreviewInfo makeClipPreviewInfo (const TrackContent& clip)
 {
     ClipPreviewInfo info;

@@ -32,6 +32,11 @@ struct PlaySourceInputs
 
 PlaySource resolvePlaySource (const PlaySourceInputs& in);
 
+// What the engine plays now: without a running preview the song (its
+// position is the song's), else the clip the play command previews, and any
+// other preview is the browser's. `playMode` is the engine's stored mode.
+PlaySource playingSource (bool previewActive, int playMode) noexcept;
+
 struct ClipPreviewInfo
 {
     double contentStartOffset = 0.0;

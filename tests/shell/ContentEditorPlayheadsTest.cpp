@@ -175,4 +175,48 @@ TEST_F (ContentEditorPlayheadsFixture, TheRollsPlayheadIsTheTransportInTheClipsM
     ASSERT_NE (showFirst (ContentState::Type::Sample), nullptr);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return roll.getPlayheadBeat() < 0.0; }, 2000)) << "hidden while a sample clip shows";
 }
+
+// A clip preview plays the shown clip from its preview start and the engine
+// counts from 0 there: the editors add the two; other previews hide them.
+TEST_F (ContentEditorPlayheadsFixture, AShownClipsPreviewPutsThePlayheadAtThePreviewStartPlusThePosition)
+{
+    auto* clip = showFirst (ContentState::Type::Notes);
+    ASSERT_NE (clip, nullptr);
+    auto& roll = shell->getPianoRoll().getRoll();
+    const double bpm = shell->getStore().getState().project.bpm > 1.0e-6 ? shell->getStore().getState().project.bpm : 120.0;
+    const double rate = juce::jmax (1.0, engine.getEngineSampleRate());
+    engine.loopState.markTrackPreview (1.5, 6.0, clip->uniqueId);
+    engine.loopState.setPlaybackMode ((uint8_t) Virodad::PlaySource::notesClip, clip->uniqueId);
+    engine.positionSamples.store ((int64_t) std::llround (0.5 * rate));
+    engine.playing.store (true);
+    const double expected = (1.5 + 0.5) * bpm / 60.0;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (roll.getPlayheadBeat() - expected) < 1e-3; }, 2000))
+        << roll.getPlayheadBeat() << " beats, expected " << expected;
+    // The song's line stays at the store's position and does not follow the preview.
+    auto* lane = shell->getArrangementPanel().getLane (0);
+    ASSERT_NE (lane, nullptr);
+    const double songBeat = juce::jmax (0.0, shell->getStore().getState().transport.positionBeats);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (lane->getPlayheadBeat() - songBeat) < 1e-3; }, 2000))
+        << lane->getPlayheadBeat() << " beats, expected " << songBeat;
+    engine.playing.store (false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (roll.getPlayheadBeat() - 1.5 * bpm / 60.0) < 1e-3; }, 2000))
+        << "stopped: the preview start";
+
+    // A browser audition: the roll's line goes.
+    engine.loopState.setPlaybackMode ((uint8_t) Virodad::PlaySource::browser, 0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return roll.getPlayheadBeat() < 0.0; }, 2000)) << roll.getPlayheadBeat();
+
+    auto* sampleClip = showFirst (ContentState::Type::Sample);
+    ASSERT_NE (sampleClip, nullptr);
+    auto& editor = shell->getSampleEditor();
+    engine.loopState.markTrackPreview (0.75, 4.0, sampleClip->uniqueId);
+    engine.loopState.setPlaybackMode ((uint8_t) Virodad::PlaySource::sampleClip, sampleClip->uniqueId);
+    engine.positionSamples.store ((int64_t) std::llround (0.25 * rate));
+    engine.playing.store (true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (editor.getPlayheadPosition() - 1.0) < 1e-3; }, 2000))
+        << editor.getPlayheadPosition() << " s, expected 1";
+    EXPECT_TRUE (editor.isPreviewing());
+    engine.playing.store (false);
+    engine.loopState.stopPreview();
+}
 } // namespace

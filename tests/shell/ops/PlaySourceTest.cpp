@@ -94,3 +94,15 @@ TEST (SongLength, WholeBarsAtLeastOne)
     EXPECT_DOUBLE_EQ (Virodad::computeSongLengthBeats (9.5, 3), 12.0);
     EXPECT_DOUBLE_EQ (Virodad::computeSongLengthBeats (9.0, 3), 9.0);
 }
+
+TEST (PlayingSource, TheSongWithoutAPreviewTheClipOfAClipPreviewElseTheBrowser)
+{
+    using Virodad::PlaySource;
+    EXPECT_EQ (Virodad::playingSource (false, (int) PlaySource::browser), PlaySource::song);
+    EXPECT_EQ (Virodad::playingSource (false, (int) PlaySource::notesClip), PlaySource::song);
+    EXPECT_EQ (Virodad::playingSource (true, (int) PlaySource::notesClip), PlaySource::notesClip);
+    EXPECT_EQ (Virodad::playingSource (true, (int) PlaySource::sampleClip), PlaySource::sampleClip);
+    EXPECT_EQ (Virodad::playingSource (true, (int) PlaySource::beatsClip), PlaySource::beatsClip);
+    EXPECT_EQ (Virodad::playingSource (true, (int) PlaySource::song), PlaySource::browser);
+    EXPECT_EQ (Virodad::playingSource (true, (int) PlaySource::browser), PlaySource::browser);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/sample/SampleEditorContainer.h"
+#include "widgets/ThemedComboBox.h"
 
 #include <functional>
 #include <optional>
@@ -55,7 +56,7 @@ private:
 
     juce::Label label;
     juce::Slider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
-    juce::ComboBox modeSelector;
+    ThemedControls::ComboBox modeSelector;
     juce::TextButton applyButton, cancelButton{"Cancel"};
     ValueHook previewHook, applyHook;
     std::function<void()> cancelHook;

@@ -4,6 +4,7 @@
 
 #include "theme/ThemePalette.h"
 #include "widgets/DialogLayout.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 #include "widgets/ThemedDialogStyles.h"
 
 #include <cmath>
@@ -78,20 +79,21 @@ SampleEditorContainer::SlicePopupContent::SlicePopupContent (int mode, float sen
         s->onValueChange = [this] { refreshPreview(); };
     }
 
+    for (auto* c : std::initializer_list<juce::Component*>{&modeSelector, &sensitivity, &minimumLength})
+        addAndMakeVisible (c);
     // Cancel carries the primary look: leaving the markers as they were is
     // the safe answer.
-    ThemedDialog::styleSecondaryButton (applyButton);
-    ThemedDialog::stylePrimaryButton (cancelButton);
-    applyButton.onClick = [this] { apply(); };
-    cancelButton.onClick = [this] { closeEnclosingBox (*this); };
-    for (auto* c : std::initializer_list<juce::Component*>{&modeSelector, &sensitivity, &minimumLength, &applyButton,
-                                                           &cancelButton})
-        addAndMakeVisible (c);
+    ThemedDialog::setupSecondaryButton (*this, applyButton, "Apply", {}, [this] { apply(); });
+    ThemedDialog::setupPrimaryButton (*this, cancelButton, "Cancel", {}, [this] { closeEnclosingBox (*this); });
+    for (auto* b : {&applyButton, &cancelButton})
+        b->setLookAndFeel (&ThemedDialog::getLookAndFeel());
     enableForMode();
 }
 
 SampleEditorContainer::SlicePopupContent::~SlicePopupContent()
 {
+    for (auto* b : {&applyButton, &cancelButton})
+        b->setLookAndFeel (nullptr);
     if (!committed && onCancel)
         onCancel();
 }

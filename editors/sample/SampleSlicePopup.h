@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/sample/SampleEditorContainer.h"
+#include "widgets/ThemedComboBox.h"
 
 #include <functional>
 
@@ -41,10 +42,10 @@ private:
     void close();
 
     juce::Label modeLabel, sensitivityLabel, lengthLabel, countLabel;
-    juce::ComboBox modeSelector;
+    ThemedControls::ComboBox modeSelector;
     juce::Slider sensitivity{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
     juce::Slider minimumLength{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
-    juce::TextButton applyButton{"Apply"}, cancelButton{"Cancel"};
+    juce::TextButton applyButton, cancelButton;
     bool committed = false;
 };
 

@@ -1,6 +1,8 @@
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SamplePopupBoxes.h"
+#include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SampleSlicePopup.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 #include "support/GoldenImages.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +237,30 @@ TEST (SampleSlicePopup, RowsThenTheCountThenTheButtonRowAtTheBottomRight)
     EXPECT_EQ (cancel.getHeight(), 22);
     EXPECT_EQ (apply.getY(), cancel.getY());
     EXPECT_EQ (apply.getRight(), cancel.getX() - 8);
+}
+
+// The popups' choosers are the kit's themed combo boxes, and the slice
+// popup's buttons draw with the themed dialog look.
+TEST (SampleSlicePopup, ChoosersAreThemedCombosAndTheButtonsUseTheDialogLook)
+{
+    SampleEditorFixture f;
+    f.editor.showSlicePopup();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    auto* slices = openSamplePopup<SlicePopupContent>();
+    ASSERT_NE (slices, nullptr);
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::ComboBox*> (&slices->getModeSelector()), nullptr);
+    auto& dialogLook = Virodad::ThemedDialog::getLookAndFeel();
+    EXPECT_EQ (&slices->getApplyButton().getLookAndFeel(), &dialogLook);
+    EXPECT_EQ (&slices->getCancelButton().getLookAndFeel(), &dialogLook);
+    EXPECT_EQ (slices->getApplyButton().getButtonText(), "Apply");
+    EXPECT_EQ (slices->getCancelButton().getButtonText(), "Cancel");
+    closeSamplePopupBoxes();
+
+    f.editor.getOperationButton (0).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    auto* playtime = openSamplePopup<Virodad::SampleEditorContainer::SampleOpsSliderPopup>();
+    ASSERT_NE (playtime, nullptr);
+    EXPECT_TRUE (playtime->getModeSelector().isVisible());
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::ComboBox*> (&playtime->getModeSelector()), nullptr);
+    closeSamplePopupBoxes();
 }

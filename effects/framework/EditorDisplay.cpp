@@ -1,6 +1,7 @@
 #include "effects/framework/EditorDisplay.h"
 
 #include "Common/EffectRoutines.h"
+#include "effects/dsp/OptoCompressorEngine.h"
 
 #include "effects/processors/ArpeggiatorTables.h"
 
@@ -101,13 +102,11 @@ float limiterCurveOutputDb (const LimiterCurveSettings& s, float m, float floorD
     const float G = s.gainDb, C = s.ceilingDb;
     if (s.mode == 2)
         return std::min (m + G, C);
+    // The opto curve is the processor's own gain cell in limit mode.
+    if (s.mode == 1)
+        return std::min (C, m - optoGainReductionDb (OptoCompressorEngine::limit, m, s.threshold) + G);
     const float T = -12.0f - 30.0f * juce::jlimit (0.0f, 1.0f, s.threshold);
     const float over = m - T;
-    if (s.mode == 1)
-    {
-        const float R = over > 5.0f ? 0.9f * over : over > -5.0f ? (over + 5.0f) * (over + 5.0f) * 0.9f / 20.0f : 0.0f;
-        return std::min (C, m - R + G);
-    }
     const float R = over > 2.0f ? 0.9f * over : over > -2.0f ? (over + 2.0f) * (over + 2.0f) * 0.9f / 8.0f : 0.0f;
     const float L = m - R + G;
     auto lin = [] (float x) { return x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f; };

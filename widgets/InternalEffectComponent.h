@@ -185,7 +185,7 @@ private:
     bool mappingIsMaster = false, mappingContextSet = false;
     juce::int64 mappingTrackId = 0;
     float mix = 1.0f, pan = 0.0f;
-    juce::Colour accent;
+    juce::Colour accent{0xff4a5568}; // editors and the slot host set their own
     EffectProcessorRef<> processorRef;
     VstModulationBridge* bridge = nullptr;
     AliveToken bridgeToken;

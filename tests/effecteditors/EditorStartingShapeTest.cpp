@@ -95,6 +95,32 @@ TEST (EditorStartingShape, EachAudioEditorStartsInItsOwnAccent)
     }
 }
 
+// An editor without a colour of its own still draws its slot frame in the
+// panel's default slate, never in a transparent one.
+TEST (EditorStartingShape, EveryAudioEditorStartsWithAnOpaqueAccent)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerAllInternalEffects();
+    registerBuiltInEffectEditors();
+    int made = 0;
+    for (const auto* entry : listInternalEffects())
+    {
+        if (!entry->editorFactory)
+            continue;
+        auto editor = entry->editorFactory();
+        if (editor == nullptr)
+            continue;
+        ++made;
+        EXPECT_TRUE (editor->getAccentColour().isOpaque()) << entry->typeId;
+        if (entry->typeId == "gain")
+        {
+            editor->setSize (juce::jmax (120, editor->getWidth()), juce::jmax (200, editor->getHeight()));
+            EditorTest::saveShot (*editor, "gain_default_accent");
+        }
+    }
+    EXPECT_GT (made, 10);
+}
+
 // The velocity curve's default is the straight line named "Init", so a reset
 // and a new panel show the "Init" preset.
 TEST (EditorStartingShape, TheVelocityCurveDefaultIsTheInitPreset)

@@ -111,7 +111,7 @@ public:
     }
 
     EQCurve3Visualizer graph;
-    EffectResizeHandle resizeHandle;
+    Virodad::EffectResizeHandle resizeHandle;
     std::array<std::unique_ptr<EQCurve3BandIcon>, 3> icons;
 
     // The grip's drag: extra width = start + dx, within 0..600.

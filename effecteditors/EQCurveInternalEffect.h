@@ -58,7 +58,7 @@ public:
     EQCurveVisualizer& getGraph() noexcept { return graph; }
     EQAddBandButton& getAddButton() noexcept { return addButton; }
     EQCurveBandRow& getBandRow() noexcept { return bandRow; }
-    EffectResizeHandle& getResizeHandle() noexcept { return resizeHandle; }
+    Virodad::EffectResizeHandle& getResizeHandle() noexcept { return resizeHandle; }
     PresetBar* getPresetBar() const noexcept { return presetBar.get(); }
     Virodad::PopOutGlyphButton& getOpenInWindowButton() noexcept { return openInWindowButton; }
     const EQCurveState& getCurveState() const noexcept { return state; }
@@ -82,7 +82,7 @@ private:
 
     EQCurveState state = EQCurveState::makeInitial();
     EQCurveVisualizer graph;
-    EffectResizeHandle resizeHandle;
+    Virodad::EffectResizeHandle resizeHandle;
     EQCurveBandRow bandRow;
     bool listenLatched = false;
     bool sidechainActive = false;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace Virodad
+{
 // The 7 px grip at an editor's right edge that widens its graph, placed by
 // rightEdgeGripBounds: the drag callbacks get the horizontal distance from
 // the press; a double-click resets.
@@ -62,3 +64,4 @@ public:
 private:
     int widthAtPress = 0;
 };
+} // namespace Virodad

@@ -110,6 +110,6 @@ private:
     Virodad::ThemedControls::MenuIconButton fileButton;
     Virodad::SharpIconButton pianoRollButton, discardButton;
     MidiRecorderNoteView noteView;
-    EffectResizeHandle resizeHandle;
+    Virodad::EffectResizeHandle resizeHandle;
     juce::Image recOff, recOn, playImage, pauseImage;
 };

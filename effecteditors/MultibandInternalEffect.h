@@ -35,7 +35,7 @@ public:
     static bool findLargestFreeGap (const MultibandState& s, float& low, float& high);
     // A band edit kept between its neighbours (as they stood before it) and a third of an octave wide.
     static MultibandBandState constrainBandEdges (const MultibandState& s, int band, MultibandBandState edited);
-    EffectResizeHandle resizeHandle;
+    Virodad::EffectResizeHandle resizeHandle;
     // Shown beside the preset bar while the rack offers a window and the panel is not in one.
     Virodad::PopOutGlyphButton openInWindowButton;
     // The detail view hosts the panel: no window button, no resize handle, and it feeds the spectrum.

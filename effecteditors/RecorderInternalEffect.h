@@ -122,7 +122,7 @@ private:
     Virodad::SharpIconButton discardButton, toolsButton;
     juce::Image toolsImage;
     Virodad::SampleEditorContainer sampleEditor;
-    EffectResizeHandle resizeHandle;
+    Virodad::EffectResizeHandle resizeHandle;
 
     bool toolsShown = false, toolsFit = false, armedShown = false, pauseShown = false;
     int seenGeneration = -1, seenPublication = 0;

@@ -33,7 +33,7 @@ public:
     VisualizerCanvas canvas;
     ScopeBackdrop backdrop;
     PauseOverlay overlay;
-    EffectResizeHandle resizeHandle;
+    Virodad::EffectResizeHandle resizeHandle;
     // The oscilloscope of the bound processor (none without one).
     TriggeredScope* getScope() const noexcept { return scope.get(); }
     // The rack hands over the slot's processor (or none) on each refresh: the

@@ -377,7 +377,7 @@ TEST (RecorderEditor, GoldensIdleAndRecording)
     EditorTest::saveShot (panel, "RecorderInternalEffect_recording");
     // Nothing of the row or the take view reaches past the panel (the resize grip does, by 2 px, on purpose).
     for (auto* child : panel.getChildren())
-        if (child->isVisible() && dynamic_cast<EffectResizeHandle*> (child) == nullptr)
+        if (child->isVisible() && dynamic_cast<Virodad::EffectResizeHandle*> (child) == nullptr)
         {
             EXPECT_TRUE (panel.getLocalBounds().contains (child->getBounds())) << child->getBounds().toString();
         }
@@ -514,9 +514,9 @@ TEST (RecorderEditor, TheTakeViewAsksForItsToolsAndEachLayoutAppliesTheRules)
     Bound b;
     auto& panel = b.panel;
     auto& tools = panel.getSampleEditor().getSidebarHost();
-    EffectResizeHandle* grip = nullptr;
+    Virodad::EffectResizeHandle* grip = nullptr;
     for (auto* child : panel.getChildren())
-        if (auto* g = dynamic_cast<EffectResizeHandle*> (child))
+        if (auto* g = dynamic_cast<Virodad::EffectResizeHandle*> (child))
             grip = g;
     ASSERT_NE (grip, nullptr);
     ASSERT_FALSE (panel.areToolsShown());

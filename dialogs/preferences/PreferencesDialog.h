@@ -69,6 +69,7 @@ public:
     Virodad::KeyboardShortcutsEditor* getShortcutsEditor() const noexcept { return shortcutsEditor.get(); }
     // The rows of the page now shown, in order (for tests and tours).
     std::vector<juce::PropertyComponent*> getRows() const;
+    // Only tests call it: they pick a row of the shown page by its type.
     template <typename Row> Row* findRow (int index = 0) const
     {
         for (auto* r : getRows())

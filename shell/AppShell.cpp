@@ -1215,7 +1215,10 @@ void AppShell::startWebSocketControlServer()
                                                             + ".\n\nMIDI controller connectivity will be unavailable.",
                                                         safe.getComponent());
             });
+        // No server for the scripts to reach: they stop rather than wait for one.
+        if (controllerRuntimes != nullptr)
+            controllerRuntimes->shutdown();
+        return;
     }
-    // Without a server the controller scripts could not connect: the sync stops them.
     syncControllerRuntime();
 }

@@ -101,4 +101,34 @@ TEST_F (ControllerScriptSignIn, AScriptTheProgramStartsIsLetInWithTheRunsTokenAn
     EXPECT_FALSE (log.contains (token));
     EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains (token));
 }
+
+TEST_F (ControllerScriptSignIn, ARunningScriptStopsWhenNoPortOfTheNewRangeCanBeOpened)
+{
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    ASSERT_GE (shell->getControlServerPort(), wanted);
+
+    auto& midi = *shell->getMidiController();
+    midi.availableInputs = [] { return juce::Array<juce::MidiDeviceInfo> {juce::MidiDeviceInfo ("Zed Pad 25", "zed-1")}; };
+    midi.availableOutputs = [] { return juce::Array<juce::MidiDeviceInfo>(); };
+    midi.openDevice = [] (const juce::String&, juce::MidiInputCallback&) { return std::make_unique<QuietInput>(); };
+    shell->applyConfiguredMidiPorts ({{"zed-1", "Zed Pad 25", true, 1, "Zed Pads/device_ZedPads"}}, {});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return logFile.loadFileAsString().contains ("[Controllers] Started driver 'Zed Pad 25'"); }, 10000))
+        << logFile.loadFileAsString();
+
+    // Another program holds all ten ports of the range the user picks next.
+    const int moved = wanted + 200;
+    juce::OwnedArray<juce::StreamingSocket> taken;
+    for (int port = moved; port < moved + Virodad::controlServerPortAttempts; ++port)
+        taken.add (new juce::StreamingSocket())->createListener (port, "127.0.0.1");
+    shell->setRemotePort (moved);
+    EXPECT_LT (shell->getControlServerPort(), 0) << "no server";
+
+    const auto log = logFile.loadFileAsString();
+    EXPECT_TRUE (log.contains ("[WS CONTROL] Failed to start on ports " + juce::String (moved) + "-" + juce::String (moved + 9))) << log;
+    EXPECT_TRUE (log.contains ("Stopped driver 'Zed Pads/device_ZedPads' (runtime shutdown")) << log;
+}
 } // namespace

@@ -198,7 +198,7 @@ void AmbientDotsView::rebuildMesh()
     }
     line ({0, floorY, 0}, {0, -1.2f, 0}, withAlpha (head, 0.25f));
 
-    const float h = juce::jmax (engine->base.heightRange, 1.0f);
+    const float h = juce::jmax (engine->base.heightRange.load (std::memory_order_relaxed), 1.0f);
     for (const auto& d : shown)
     {
         const float s = juce::jlimit (2.2f, 7.5f, std::abs (d.y) / h * 1.1f + d.glow * 3.6f + 2.2f);

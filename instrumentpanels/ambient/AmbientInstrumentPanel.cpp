@@ -116,18 +116,18 @@ void AmbientInstrumentPanel::pushControlsToEngine()
         return;
     // setTheme starts a load only for a theme that differs from the engine's.
     e->setTheme (juce::jlimit (0, 4, theme.getSelectedItemIndex()));
-    e->objectCount.store (juce::jlimit (1, 24, (int) std::lround (sliders[0].getValue())));
+    e->objectCount.store (juce::jlimit (1, 24, (int) std::lround (sliders[0].getValue())), std::memory_order_relaxed);
     auto& p = e->base;
-    p.motionSpeed = juce::jlimit (0.0f, 3.0f, (float) sliders[1].getValue());
-    p.motionRadius = juce::jlimit (2.0f, 18.0f, (float) sliders[2].getValue());
-    p.heightRange = juce::jlimit (1.0f, 12.0f, (float) sliders[3].getValue());
-    p.heightSpeed = juce::jlimit (0.0f, 3.0f, (float) sliders[4].getValue());
-    p.fadeSpeed = juce::jlimit (0.05f, 3.0f, (float) sliders[5].getValue());
-    p.silenceBetween = juce::jlimit (0.0f, 10.0f, (float) sliders[6].getValue());
-    p.reverb = juce::jlimit (0.0f, 1.0f, (float) sliders[7].getValue());
-    p.occlusion = juce::jlimit (0.0f, 1.0f, (float) sliders[8].getValue());
-    p.masterGainDb = juce::jlimit (-100.0f, 6.0f, (float) gain.getSlider().getValue());
-    e->alwaysPlay.store (alwaysPlay.getToggleState());
+    p.motionSpeed.store (juce::jlimit (0.0f, 3.0f, (float) sliders[1].getValue()), std::memory_order_relaxed);
+    p.motionRadius.store (juce::jlimit (2.0f, 18.0f, (float) sliders[2].getValue()), std::memory_order_relaxed);
+    p.heightRange.store (juce::jlimit (1.0f, 12.0f, (float) sliders[3].getValue()), std::memory_order_relaxed);
+    p.heightSpeed.store (juce::jlimit (0.0f, 3.0f, (float) sliders[4].getValue()), std::memory_order_relaxed);
+    p.fadeSpeed.store (juce::jlimit (0.05f, 3.0f, (float) sliders[5].getValue()), std::memory_order_relaxed);
+    p.silenceBetween.store (juce::jlimit (0.0f, 10.0f, (float) sliders[6].getValue()), std::memory_order_relaxed);
+    p.reverb.store (juce::jlimit (0.0f, 1.0f, (float) sliders[7].getValue()), std::memory_order_relaxed);
+    p.occlusion.store (juce::jlimit (0.0f, 1.0f, (float) sliders[8].getValue()), std::memory_order_relaxed);
+    p.masterGainDb.store (juce::jlimit (-100.0f, 6.0f, (float) gain.getSlider().getValue()), std::memory_order_relaxed);
+    e->alwaysPlay.store (alwaysPlay.getToggleState(), std::memory_order_relaxed);
     notifyParametersChanged();
 }
 
@@ -139,14 +139,16 @@ void AmbientInstrumentPanel::refreshFromProcessor()
     updating = true;
     theme.setSelectedId (juce::jlimit (0, 4, e->getTheme()) + 1, juce::dontSendNotification);
     const auto& p = e->base;
-    const float values[sliderCount] = {(float) e->objectCount.load(), p.motionSpeed, p.motionRadius, p.heightRange,
-                                       p.heightSpeed, p.fadeSpeed, p.silenceBetween, p.reverb, p.occlusion};
+    const auto get = [] (const std::atomic<float>& v) { return v.load (std::memory_order_relaxed); };
+    const float values[sliderCount] = {(float) e->objectCount.load (std::memory_order_relaxed), get (p.motionSpeed), get (p.motionRadius),
+                                       get (p.heightRange), get (p.heightSpeed), get (p.fadeSpeed),
+                                       get (p.silenceBetween), get (p.reverb), get (p.occlusion)};
     for (size_t i = 0; i < sliders.size(); ++i)
         PanelControls::showEngineValue (sliders[i], values[i]);
     // Re-installs the fill colour, so a theme change is picked up.
     gain.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     gain.lookAndFeelChanged();
-    PanelControls::showFaderDb (gain, p.masterGainDb);
+    PanelControls::showFaderDb (gain, get (p.masterGainDb));
     alwaysPlay.setToggleState (e->alwaysPlay.load(), juce::dontSendNotification);
     updating = false;
     updateStatusLabel();

@@ -403,24 +403,24 @@ void AmbientInstrumentEngine::setState (const juce::var& state)
     if (!state.isObject() || state.getDynamicObject() == nullptr)
         return;
     setTheme (std::clamp (Virodad::readJsonInt (state, "theme", 0), 0, 4));
-    objectCount.store (std::clamp (Virodad::readJsonInt (state, "objectCount", 10), 1, 24));
-    base.motionSpeed = readClamped (state, "motionSpeed", 0.15f, 0.0f, 3.0f);
-    base.motionRadius = readClamped (state, "motionRadius", 8.0f, 2.0f, 18.0f);
-    base.heightRange = readClamped (state, "heightRange", 4.0f, 1.0f, 12.0f);
-    base.heightSpeed = readClamped (state, "heightSpeed", 0.15f, 0.0f, 3.0f);
-    base.fadeSpeed = readClamped (state, "fadeSpeed", 1.0f, 0.05f, 3.0f);
-    base.silenceBetween = readClamped (state, "silenceBetween", 2.0f, 0.0f, 10.0f);
-    base.reverb = readClamped (state, "reverb", 0.45f, 0.0f, 1.0f);
-    base.occlusion = readClamped (state, "occlusion", 0.25f, 0.0f, 1.0f);
-    alwaysPlay.store (Virodad::readJsonBool (state, "alwaysPlay", false));
+    objectCount.store (std::clamp (Virodad::readJsonInt (state, "objectCount", 10), 1, 24), std::memory_order_relaxed);
+    base.motionSpeed.store (readClamped (state, "motionSpeed", 0.15f, 0.0f, 3.0f), std::memory_order_relaxed);
+    base.motionRadius.store (readClamped (state, "motionRadius", 8.0f, 2.0f, 18.0f), std::memory_order_relaxed);
+    base.heightRange.store (readClamped (state, "heightRange", 4.0f, 1.0f, 12.0f), std::memory_order_relaxed);
+    base.heightSpeed.store (readClamped (state, "heightSpeed", 0.15f, 0.0f, 3.0f), std::memory_order_relaxed);
+    base.fadeSpeed.store (readClamped (state, "fadeSpeed", 1.0f, 0.05f, 3.0f), std::memory_order_relaxed);
+    base.silenceBetween.store (readClamped (state, "silenceBetween", 2.0f, 0.0f, 10.0f), std::memory_order_relaxed);
+    base.reverb.store (readClamped (state, "reverb", 0.45f, 0.0f, 1.0f), std::memory_order_relaxed);
+    base.occlusion.store (readClamped (state, "occlusion", 0.25f, 0.0f, 1.0f), std::memory_order_relaxed);
+    alwaysPlay.store (Virodad::readJsonBool (state, "alwaysPlay", false), std::memory_order_relaxed);
     if (state.hasProperty ("masterGainDb"))
-        base.masterGainDb = readClamped (state, "masterGainDb", -3.0982f, -100.0f, 6.0f);
+        base.masterGainDb.store (readClamped (state, "masterGainDb", -3.0982f, -100.0f, 6.0f), std::memory_order_relaxed);
     else
     {
         auto g = Virodad::readJsonFloat (state, "masterGain", 0.7f);
         g = std::isfinite (g) ? g : 0.7f;
         // Same range as the decibel form, so a written state reads back the same.
-        base.masterGainDb = g > 0.0f ? std::clamp (20.0f * std::log10 (g), -100.0f, 6.0f) : -100.0f;
+        base.masterGainDb.store (g > 0.0f ? std::clamp (20.0f * std::log10 (g), -100.0f, 6.0f) : -100.0f, std::memory_order_relaxed);
     }
 }
 
@@ -429,16 +429,17 @@ juce::var AmbientInstrumentEngine::getState()
     auto* o = new juce::DynamicObject();
     o->setProperty ("theme", theme.load());
     o->setProperty ("objectCount", objectCount.load());
-    o->setProperty ("motionSpeed", (double)base.motionSpeed);
-    o->setProperty ("motionRadius", (double)base.motionRadius);
-    o->setProperty ("heightRange", (double)base.heightRange);
-    o->setProperty ("heightSpeed", (double)base.heightSpeed);
-    o->setProperty ("fadeSpeed", (double)base.fadeSpeed);
-    o->setProperty ("silenceBetween", (double)base.silenceBetween);
-    o->setProperty ("reverb", (double)base.reverb);
-    o->setProperty ("occlusion", (double)base.occlusion);
-    o->setProperty ("masterGain", base.masterGainDb <= -100.0f ? 0.0 : std::pow (10.0, base.masterGainDb / 20.0));
-    o->setProperty ("masterGainDb", (double)base.masterGainDb);
+    o->setProperty ("motionSpeed", (double) base.motionSpeed.load (std::memory_order_relaxed));
+    o->setProperty ("motionRadius", (double) base.motionRadius.load (std::memory_order_relaxed));
+    o->setProperty ("heightRange", (double) base.heightRange.load (std::memory_order_relaxed));
+    o->setProperty ("heightSpeed", (double) base.heightSpeed.load (std::memory_order_relaxed));
+    o->setProperty ("fadeSpeed", (double) base.fadeSpeed.load (std::memory_order_relaxed));
+    o->setProperty ("silenceBetween", (double) base.silenceBetween.load (std::memory_order_relaxed));
+    o->setProperty ("reverb", (double) base.reverb.load (std::memory_order_relaxed));
+    o->setProperty ("occlusion", (double) base.occlusion.load (std::memory_order_relaxed));
+    const float gainDb = base.masterGainDb.load (std::memory_order_relaxed);
+    o->setProperty ("masterGain", gainDb <= -100.0f ? 0.0 : std::pow (10.0, gainDb / 20.0));
+    o->setProperty ("masterGainDb", (double) gainDb);
     o->setProperty ("alwaysPlay", alwaysPlay.load());
     return juce::var (o);
 }

@@ -147,7 +147,14 @@ public:
         float motionSpeed = 0.15f, motionRadius = 8.0f, heightRange = 4.0f, heightSpeed = 0.15f, fadeSpeed = 1.0f,
               silenceBetween = 2.0f, reverb = 0.45f, occlusion = 0.25f, masterGainDb = -3.0982f;
     };
-    Parameters base;
+    // The stored values: the panel and setState write them on the message thread while the
+    // render copies them into its live set, so each is a relaxed atomic.
+    struct SharedParameters
+    {
+        std::atomic<float> motionSpeed {0.15f}, motionRadius {8.0f}, heightRange {4.0f}, heightSpeed {0.15f},
+            fadeSpeed {1.0f}, silenceBetween {2.0f}, reverb {0.45f}, occlusion {0.25f}, masterGainDb {-3.0982f};
+    };
+    SharedParameters base;
     std::atomic<int> objectCount {10};
     std::atomic<bool> alwaysPlay {false};
     std::atomic<bool> nonRealtime {false};

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using PanelTest::paint;
 using Dot = AmbientInstrumentEngine::DotState;
 
@@ -132,7 +135,7 @@ TEST (AmbientDotsView, DotsSmoothJumpOnANewCountAndOnlyWhatIsInFrontIsDrawn)
     b.view().timerCallback();
     b.view().timerCallback(); // count 2 again: smoothed from the same values
     const auto image = paint (b.view());
-    const float h = juce::jmax (b.engine.base.heightRange, 1.0f);
+    const float h = juce::jmax (b.engine.base.heightRange.load(), 1.0f);
     const auto front = b.view().project ({0.0f, 0.0f / h, 10.0f / 22.0f * 11.5f});
     ASSERT_TRUE (front.has_value());
     const auto pixel = image.getPixelAt (juce::roundToInt (front->x), juce::roundToInt (front->y));
@@ -228,4 +231,38 @@ TEST (AmbientPanel, ThePanelPaintsNoGroundOfItsOwn)
     for (const auto& at : {juce::Point<int> (4, 4), juce::Point<int> (b.panel->getWidth() / 2, 4),
                            juce::Point<int> (4, b.panel->getHeight() - 4)})
         EXPECT_EQ (image.getPixelAt (at.x, at.y).getAlpha(), 0) << at.toString();
+}
+
+// The knobs write the stored values on the message thread while the audio thread renders;
+// a sanitizer build sees a race here unless both sides go through atomics.
+TEST (AmbientPanel, KnobsTurnedWhileTheEngineRendersLeaveTheLastValueStored)
+{
+    BoundAmbient b;
+    b.engine.prepare (48000.0, 256);
+    std::atomic<bool> stop {false};
+    std::atomic<int> blocks {0};
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! stop.load() || blocks.load() < 4)
+        {
+            buffer.clear();
+            b.engine.syncParameters(); // what the track does before each block
+            b.engine.render (buffer, midi);
+            ++blocks;
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        b.panel->sliders[2].setValue (2.0 + (i % 16), juce::sendNotificationSync);
+        b.panel->gain.getSlider().setValue (-30.0 + (i % 30), juce::sendNotificationSync);
+    }
+    b.panel->sliders[2].setValue (15.0, juce::sendNotificationSync);
+    stop = true;
+    audio.join();
+    EXPECT_GE (blocks.load(), 4);
+    const auto state = b.engine.getState();
+    EXPECT_FLOAT_EQ ((float) state["motionRadius"], 15.0f);
+    EXPECT_NEAR ((float) state["masterGainDb"], -11.0f, 0.06f);
 }

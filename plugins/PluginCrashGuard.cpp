@@ -95,7 +95,7 @@ bool processBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>
 
     Clap::audioCallDepth() = depth;
     markPluginInstanceCrashed (&plugin);
-    // Nothing of ours may reach the plug-in's code again, timers included.
+    // Nothing of ours may reach the plug-in's code again; its timer stops itself.
     if (auto* clap = dynamic_cast<Clap::ClapPluginInstance*> (&plugin))
         clap->detachCrashedPlugin();
     buffer.clear();
@@ -116,7 +116,7 @@ void destroyPluginInstance (juce::AudioProcessor* instance)
     {
         // Kept alive, so its timer and queued host requests must not reach the plug-in again.
         if (auto* clap = dynamic_cast<Virodad::Clap::ClapPluginInstance*> (instance))
-            clap->detachCrashedPlugin();
+            clap->shutDownAfterCrash();
         juce::Logger::writeToLog ("[PluginCrash] quarantining crashed plugin instance '" + instance->getName()
                                   + "' (deliberate leak - destroying it would run plugin code over corrupt state / a "
                                     "poisoned lock)");

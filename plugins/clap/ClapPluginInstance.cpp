@@ -506,7 +506,10 @@ void ClapPluginInstance::timerCallback()
 {
     auto* p = plugin.load();
     if (p == nullptr)
+    {
+        stopTimer(); // detached after a crash
         return;
+    }
 
     const auto now = juce::Time::getMillisecondCounter();
     const juce::uint32 elapsed = lastTimerTick == 0 ? 16u : std::min<juce::uint32> (now - lastTimerTick, 1000u);
@@ -558,13 +561,22 @@ void ClapPluginInstance::reset()
     steadyTime.store (0);
 }
 
-void ClapPluginInstance::detachCrashedPlugin()
+void ClapPluginInstance::detachCrashedPlugin() noexcept
 {
-    stopTimer();
-    cancelPendingUpdate();
+    // The audio thread runs this at a crash: atomics only. The timer sees the plug-in
+    // gone and stops itself on the message thread.
     if (auto* detached = plugin.exchange (nullptr))
-        crashedPlugin = detached;
+        crashedPlugin.store (detached);
     active.store (false);
+    cancelPendingUpdate();
+}
+
+void ClapPluginInstance::shutDownAfterCrash()
+{
+    detachCrashedPlugin();
+    stopTimer();
+    const juce::ScopedLock sl (requestLock);
+    pendingRequest = {};
 }
 
 double ClapPluginInstance::getTailLengthSeconds() const

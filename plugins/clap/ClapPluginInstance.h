@@ -87,7 +87,10 @@ public:
     void flushParameters();
 
     // Makes the instance inert after a crash: no later call reaches plug-in code.
-    void detachCrashedPlugin();
+    // Lock-free, for the audio thread that caught the crash.
+    void detachCrashedPlugin() noexcept;
+    // Message thread: the detach, and its timer and queued host requests stop too.
+    void shutDownAfterCrash();
 
     bool supportsX11Gui() const;
 
@@ -143,7 +146,7 @@ private:
     std::atomic<const clap_plugin_t*> plugin;
     // The plug-in a crash detached: never destroyed, since its code may hold
     // broken state, but still held, so that leak checkers see it kept.
-    const clap_plugin_t* crashedPlugin = nullptr;
+    std::atomic<const clap_plugin_t*> crashedPlugin {nullptr};
     juce::String pluginId, name, vendor, version, features;
 
     const clap_plugin_audio_ports_t* audioPorts = nullptr;

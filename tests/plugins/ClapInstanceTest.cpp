@@ -401,6 +401,32 @@ TEST_F (ClapInstanceFixture, AQuarantinedInstanceStopsItsTimer)
     EXPECT_FALSE (VirodadTest::pumpMessagesUntil ([&] { return probe->timerFires > fires; }, 300));
 }
 
+// A crash caught on the audio thread makes the instance inert there with no lock or
+// allocation; its timer is stopped on the message thread.
+TEST_F (ClapInstanceFixture, ACrashWhileProcessingGoesInertWithoutALockAndItsTimerStops)
+{
+    auto* synth = create (synthId, 48000.0, 128).release();
+    ASSERT_NE (synth, nullptr);
+    ASSERT_NE (probe->registeredTimer, 0u);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    synth->processBlock (buffer, midi); // the first block starts processing
+    param (*synth, 99)->setValue (1.0f / 3.0f); // "Fault": crash
+    bool returned = true;
+    VirodadTest::RealtimeCounts counts;
+    {
+        VirodadTest::RealtimeChecker checker;
+        returned = Virodad::processBlockGuarded (*synth, buffer, midi);
+        counts = checker.counts();
+    }
+    EXPECT_FALSE (returned);
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    EXPECT_EQ (synth->getPlugin(), nullptr);
+    const int fires = probe->timerFires;
+    EXPECT_FALSE (VirodadTest::pumpMessagesUntil ([&] { return probe->timerFires > fires; }, 300));
+    destroyPluginInstance (synth); // quarantined: deliberately leaked
+}
+
 TEST_F (ClapInstanceFixture, DestructionDeactivatesAndDestroysOnce)
 {
     auto gain = create (gainId);

@@ -242,7 +242,13 @@ void addOtherThreads (SafeText& out, int skipThreadId) noexcept
 {
     out.add ("=== OTHER THREADS ===\n");
     bool busy = false;
-    const int n = Virodad::Platform::captureOtherThreadStacks (skipThreadId, otherStacks, 64, busy);
+    int listError = 0;
+    const int n = Virodad::Platform::captureOtherThreadStacks (skipThreadId, otherStacks, 64, busy, listError);
+    if (listError != 0)
+    {
+        out.add ("Failed to create thread snapshot. Error: ").addDecimal (listError).add ('\n');
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         out.add ("\n=== THREAD ").addDecimal (otherStacks[i].threadId).add (" ===\n");

@@ -66,11 +66,15 @@ juce::String captureOtherThreadStacks (int skipThreadId, bool& captured)
     Virodad::Platform::prepareStackCapture();
     std::vector<Virodad::Platform::ThreadStack> stacks (256);
     bool busy = false;
-    const int n = Virodad::Platform::captureOtherThreadStacks (skipThreadId, stacks.data(), (int) stacks.size(), busy);
+    int listError = 0;
+    const int n = Virodad::Platform::captureOtherThreadStacks (skipThreadId, stacks.data(), (int) stacks.size(), busy,
+                                                               listError);
     juce::String text;
     captured = !busy;
     if (busy)
         return {};
+    if (listError != 0)
+        return "Failed to create thread snapshot. Error: " + juce::String (listError) + "\n";
     for (int i = 0; i < n; ++i)
     {
         text << "\n=== THREAD " << stacks[(size_t) i].threadId << " ===\n";

@@ -10,7 +10,8 @@ namespace CrashReporter
 juce::String formatStackFrames (void* const* frames, int count);
 
 // "=== THREAD <id> ===" and the frames of every other thread but skipThreadId,
-// then the count line or "(No other threads found)".
+// then the count line or "(No other threads found)"; when the thread list cannot
+// be read, only "Failed to create thread snapshot. Error: <errno>".
 // captured is false when another capture held the threads for too long.
 juce::String captureOtherThreadStacks (int skipThreadId, bool& captured);
 } // namespace CrashReporter

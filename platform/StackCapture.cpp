@@ -2,6 +2,7 @@
 
 #include "Common/OutsideText.h"
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -59,11 +60,15 @@ struct LinuxDirent
 };
 
 // Thread ids from /proc/self/task through raw reads; no allocation.
+std::atomic<const char*> threadListFolder{nullptr};
+
+// -1 with errno set when the list cannot be opened.
 int listThreadIds (int* ids, int maxIds) noexcept
 {
-    const int fd = open ("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const char* folder = threadListFolder.load();
+    const int fd = open (folder != nullptr ? folder : "/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return -1;
     int count = 0;
     alignas (8) char buffer[4096];
     for (;;)
@@ -139,9 +144,15 @@ int captureOwnStack (void** frames, int maxFrames, int skip) noexcept
     return count;
 }
 
-int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads, bool& busy) noexcept
+void setThreadListFolder (const char* folder) noexcept
+{
+    threadListFolder.store (folder);
+}
+
+int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads, bool& busy, int& listError) noexcept
 {
     busy = false;
+    listError = 0;
     const long start = monotonicMs();
     while (captureBusy.test_and_set())
     {
@@ -155,6 +166,12 @@ int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads
 
     int ids[512];
     const int idCount = listThreadIds (ids, 512);
+    if (idCount < 0)
+    {
+        listError = errno != 0 ? errno : -1;
+        captureBusy.clear();
+        return 0;
+    }
     const int self = currentThreadId();
     const int pid = (int) getpid();
     int written = 0;

@@ -34,7 +34,12 @@ int captureOwnStack (void** frames, int maxFrames, int skip) noexcept;
 // caller, one thread at a time; a thread that does not answer within 500 ms is
 // left out. Returns how many were written to out. Signal-safe. Captures are
 // serialised: a second caller waits up to 2 s, then gets 0 with busy set.
-int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads, bool& busy) noexcept;
+// When the thread list cannot be read, listError is its errno (else 0) and 0 is returned.
+int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads, bool& busy, int& listError) noexcept;
+
+// The folder the thread list is read from ("/proc/self/task"); nullptr puts that back.
+// Tests point it at a folder that cannot be opened.
+void setThreadListFolder (const char* folder) noexcept;
 
 struct ModuleSpan
 {

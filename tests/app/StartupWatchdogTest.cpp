@@ -2,9 +2,11 @@
 
 #include "Common/AppLog.h"
 #include "Common/CrashBreadcrumbs.h"
+#include "platform/StackCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 namespace
@@ -73,5 +75,19 @@ TEST (StartupWatchdogReport, SectionsInOrder)
     EXPECT_GT (crumbs, 0);
     EXPECT_GT (stacks, crumbs);
     EXPECT_TRUE (report.endsWith (rule + "\n  END OF WATCHDOG REPORT\n" + rule + "\n"));
+}
+
+// A thread list that cannot be read is reported with its error, not as a process without threads.
+TEST (StartupWatchdogReport, AThreadListThatCannotBeOpenedGivesItsError)
+{
+    juce::TemporaryFile missing;
+    Virodad::Platform::setThreadListFolder (missing.getFile().getFullPathName().toRawUTF8());
+    const auto report = Virodad::buildWatchdogReport ("TITLE", 0);
+    Virodad::Platform::setThreadListFolder (nullptr);
+    EXPECT_TRUE (report.contains ("=== ALL THREAD STACK TRACES ===\nFailed to create thread snapshot. Error: "
+                                  + juce::String (ENOENT) + "\n"))
+        << report;
+    EXPECT_FALSE (report.contains ("(No other threads found)")) << report;
+    EXPECT_FALSE (Virodad::buildWatchdogReport ("TITLE", 0).contains ("Failed to create thread snapshot"));
 }
 } // namespace

@@ -11,7 +11,13 @@ class ContentEditorBase : public juce::Component, public IContentEditor
 public:
     void setTitle (const juce::String& t) override { title = t; }
     juce::String getTitle() const override { return title; }
-    void setActive (bool a) override { active = a; }
+    void setActive (bool a) override
+    {
+        if (a == active)
+            return;
+        active = a;
+        repaint();
+    }
     bool isActive() const override { return active; }
     juce::Component* getComponent() override { return this; }
     void setTrackColour (juce::Colour colour) override

@@ -627,14 +627,6 @@ juce::String PianoRollContainer::getTitle() const
     return clipTitle.getLabel().getText();
 }
 
-void PianoRollContainer::setActive (bool active)
-{
-    if (active == isActive())
-        return;
-    ContentEditorBase::setActive (active);
-    repaint();
-}
-
 void PianoRollContainer::setTrackColour (juce::Colour colour)
 {
     ContentEditorBase::setTrackColour (colour);

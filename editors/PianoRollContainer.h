@@ -242,7 +242,6 @@ public:
     juce::int64 getContent() const override { return contentId; }
     void setTitle (const juce::String& title) override;
     juce::String getTitle() const override;
-    void setActive (bool active) override;
     void setTrackColour (juce::Colour colour) override;
     void setPlayheadPosition (double seconds) override;
     void clearLoopRange() override;

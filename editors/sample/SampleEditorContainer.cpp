@@ -895,6 +895,7 @@ void SampleEditorContainer::setPlayheadPosition (double seconds, bool feedMeter)
 {
     ContentEditorBase::setPlayheadPosition (seconds);
     waveform->setPlayheadSeconds (seconds);
+    loopBar.setPlayheadPosition (seconds >= 0.0 ? seconds : -1.0);
     const auto* clip = seconds >= 0.0 && feedMeter ? getShownClip() : nullptr;
     if (clip == nullptr)
     {
@@ -1285,6 +1286,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     cachedLufs = -std::numeric_limits<float>::infinity();
     ++loudnessRequest; // a measurement of the previous clip is stale now
     levelMeter->reset();
+    loopBar.setPlayheadPosition (-1.0); // the next playhead report places it on the new clip
     // The last clip's analysis and notes go; a running job's answer is stale.
     ++pitchRequest;
     pitchInFlight.clear();

@@ -227,14 +227,18 @@ void InternalEffectComponent::mouseDown (const juce::MouseEvent& e)
 
 void InternalEffectComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!continueBackgroundDrag (e))
+    if (!continueBackgroundDrag (e, false))
         return;
     if (onDragOutside && dragOutsideReference != nullptr
         && !dragOutsideReference->getLocalBounds().contains (dragOutsideReference->getLocalPoint (nullptr, e.getScreenPosition())))
     {
+        // Handed over whole: the move out of the chain is not a move along it.
         cancelBackgroundDrag();
         onDragOutside (e);
+        return;
     }
+    if (onDragMoved)
+        onDragMoved (e.getScreenX());
 }
 
 void InternalEffectComponent::mouseUp (const juce::MouseEvent& e) { endBackgroundPress (e, slotIndex); }

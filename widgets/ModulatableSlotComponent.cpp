@@ -280,7 +280,7 @@ void ModulatableSlotComponent::beginBackgroundPress (const juce::MouseEvent& e, 
         expandOnMouseUp = true;
 }
 
-bool ModulatableSlotComponent::continueBackgroundDrag (const juce::MouseEvent& e)
+bool ModulatableSlotComponent::continueBackgroundDrag (const juce::MouseEvent& e, bool reportMove)
 {
     if (!dragArmed)
         return false;
@@ -289,7 +289,7 @@ bool ModulatableSlotComponent::continueBackgroundDrag (const juce::MouseEvent& e
         dragging = true;
         setAlpha (0.7f);
     }
-    if (dragging && onDragMoved)
+    if (dragging && reportMove && onDragMoved)
         onDragMoved (e.getScreenX());
     return dragging;
 }

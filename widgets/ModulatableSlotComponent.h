@@ -118,8 +118,8 @@ protected:
     bool dragging = false, expandOnMouseUp = false, selectOnMouseUp = false, dragArmed = false;
     juce::Point<int> mouseDownScreenPosition;
     void beginBackgroundPress (const juce::MouseEvent& e, bool isSelected, bool maySelect);
-    // True while the press is a drag.
-    bool continueBackgroundDrag (const juce::MouseEvent& e);
+    // True while the press is a drag; reportMove false leaves onDragMoved to the caller.
+    bool continueBackgroundDrag (const juce::MouseEvent& e, bool reportMove = true);
     // Ends the gesture; false when the owner deleted the panel meanwhile.
     bool endBackgroundPress (const juce::MouseEvent& e, int slotIndex);
     void cancelBackgroundDrag();

@@ -87,7 +87,7 @@ void CollabSession::wireClientCallbacks()
         else
             applyRemoteAction (payload, seq);
     };
-    client.onSnapshotAck = [this] (juce::int64) { handleSnapshotAck(); };
+    client.onSnapshotAck = [this] (juce::int64 seq) { handleSnapshotAck (seq); };
     client.onAck = [this] (juce::int64 clientSeq, juce::int64 seq) { handleAck (clientSeq, seq); };
     client.onRequestSnapshot = [this] { handleSnapshotRequest(); };
     client.onLockState = [this] (const std::vector<Lock>& all) { handleLockState (all); };
@@ -949,8 +949,10 @@ void CollabSession::doUploadSnapshot()
                       });
 }
 
-void CollabSession::handleSnapshotAck()
+void CollabSession::handleSnapshotAck (juce::int64 seq)
 {
+    // Any acknowledgement settles the pending checkpoint; the number is the server's.
+    juce::ignoreUnused (seq);
     committedSeq = -1;
     committedHash = {};
     committedBytes = 0;

@@ -225,7 +225,7 @@ private:
     void applyBufferedActions();
     void reachBaseline();
     void doUploadSnapshot();
-    void handleSnapshotAck();
+    void handleSnapshotAck (juce::int64 seq);
     void checkpointTick (bool publish);
     void handleAck (juce::int64 clientSeq, juce::int64 seq);
     void handleConnectionState (ConnectionState state);

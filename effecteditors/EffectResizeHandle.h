@@ -16,16 +16,16 @@ class EffectResizeHandle : public juce::Component, public juce::SettableTooltipC
 public:
     EffectResizeHandle() { setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); }
 
-    std::function<void()> onDragStart, onDoubleClick;
+    std::function<void (const juce::MouseEvent&)> onDragStart, onDoubleClick;
     std::function<void (int)> onDrag;
 
     // The usual wiring: a drag widens from the width at the press; a
     // double-click sets resetWidth unless the width is that already.
     void bindWidth (std::function<int()> current, std::function<void (int)> set, int resetWidth = 0)
     {
-        onDragStart = [this, current] { widthAtPress = current(); };
+        onDragStart = [this, current] (const juce::MouseEvent&) { widthAtPress = current(); };
         onDrag = [this, set] (int dx) { set (widthAtPress + dx); };
-        onDoubleClick = [this, current, set, resetWidth]
+        onDoubleClick = [this, current, set, resetWidth] (const juce::MouseEvent&)
         {
             widthAtPress = resetWidth;
             if (current() != resetWidth)
@@ -36,17 +36,17 @@ public:
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (e.mods.isLeftButtonDown() && onDragStart)
-            onDragStart();
+            onDragStart (e);
     }
     void mouseDrag (const juce::MouseEvent& e) override
     {
         if (e.mods.isLeftButtonDown() && onDrag)
             onDrag (e.getDistanceFromDragStartX());
     }
-    void mouseDoubleClick (const juce::MouseEvent&) override
+    void mouseDoubleClick (const juce::MouseEvent& e) override
     {
         if (onDoubleClick)
-            onDoubleClick();
+            onDoubleClick (e);
     }
     // Drawn only under the pointer, so the hover look needs a repaint on both edges.
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }

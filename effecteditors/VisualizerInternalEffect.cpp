@@ -46,9 +46,9 @@ VisualizerInternalEffect::VisualizerInternalEffect() : AudioRecordEditor ("visua
     addChildComponent (backdrop);
     addChildComponent (overlay);
     resizeHandle.setTooltip ("Drag to widen the display (double-click to reset)");
-    resizeHandle.onDragStart = [this] { dragStartWidth = record.extraWidth; };
+    resizeHandle.onDragStart = [this] (const juce::MouseEvent&) { dragStartWidth = record.extraWidth; };
     resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };
-    resizeHandle.onDoubleClick = [this] { setExtraWidth (190); };
+    resizeHandle.onDoubleClick = [this] (const juce::MouseEvent&) { setExtraWidth (190); };
     addAndMakeVisible (resizeHandle);
     setAccentColour (ThemePalette::instance().internalEffects.visualizer);
     setVisualizer (canvas, 0);

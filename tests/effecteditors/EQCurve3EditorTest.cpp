@@ -60,7 +60,7 @@ TEST_F (EQCurve3Editor, ExtraWidthClampsAndIsWrittenOnlyAboveZero)
     EXPECT_EQ (panel.getPanelWidth(), 880);
     EXPECT_EQ (layouts, 1);
     EXPECT_EQ (published, 0);
-    panel.resizeHandle.onDoubleClick();
+    panel.resizeHandle.mouseDoubleClick (VirodadTest::mouseEventOn (panel.resizeHandle, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_EQ (panel.getWidth(), 280);
     EXPECT_EQ (published, 1);
     EXPECT_FALSE (last.hasProperty ("vizExtraWidth"));

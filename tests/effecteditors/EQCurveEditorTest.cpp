@@ -6,6 +6,8 @@
 #include "support/TemporaryHome.h"
 #include "widgets/PresetBar.h"
 
+#include "support/MouseEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,7 +95,7 @@ TEST (EQCurveEditor, TheGripWidensTheGraphAndDoubleClickResets)
     panel.onLayoutChanged = [&layouts] { ++layouts; };
     auto& grip = panel.getResizeHandle();
     EXPECT_EQ (grip.getTooltip(), "Drag to widen the EQ graph (double-click to reset)");
-    grip.onDragStart();
+    grip.mouseDown (VirodadTest::mouseEventOn (grip, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier));
     grip.onDrag (1000);
     EXPECT_EQ (panel.getWidth(), 1189);
     EXPECT_EQ (panel.getCurveState().vizExtraWidth, 600);
@@ -101,10 +103,10 @@ TEST (EQCurveEditor, TheGripWidensTheGraphAndDoubleClickResets)
     EXPECT_EQ (layouts, 1);
     grip.onDrag (1200);
     EXPECT_EQ (reports, 1) << "a limited width that does not change is not reported";
-    grip.onDoubleClick();
+    grip.mouseDoubleClick (VirodadTest::mouseEventOn (grip, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_EQ (panel.getWidth(), 589);
     EXPECT_EQ (reports, 2);
-    grip.onDoubleClick();
+    grip.mouseDoubleClick (VirodadTest::mouseEventOn (grip, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_EQ (reports, 2);
 }
 

@@ -230,7 +230,7 @@ TEST_F (MultibandEditor, TheValuePopUpSetsTheBandsValue)
 
 TEST_F (MultibandEditor, ExtraWidthStopsAtSixHundred)
 {
-    panel.resizeHandle.onDragStart();
+    panel.resizeHandle.mouseDown (VirodadTest::mouseEventOn (panel.resizeHandle, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier));
     panel.resizeHandle.onDrag (900);
     EXPECT_EQ (panel.getWidth(), 1216);
     EXPECT_EQ ((int) last["vizExtraWidth"], 600);

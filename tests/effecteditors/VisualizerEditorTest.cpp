@@ -120,7 +120,7 @@ TEST_F (VisualizerEditor, SizeModeAndTheGrip)
     panel.setState (juce::JSON::parse (R"({"sizeMode": 2, "extraWidth": 50})"));
     EXPECT_EQ (panel.getWidth(), 260);
     EXPECT_EQ (published, 0);
-    panel.resizeHandle.onDragStart();
+    panel.resizeHandle.mouseDown (VirodadTest::mouseEventOn (panel.resizeHandle, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier));
     panel.resizeHandle.onDrag (-500);
     EXPECT_EQ (panel.getWidth(), 210);
     panel.resizeHandle.onDrag (2000);
@@ -128,10 +128,10 @@ TEST_F (VisualizerEditor, SizeModeAndTheGrip)
     const int before = published;
     panel.resizeHandle.onDrag (2000); // the same width again reports nothing
     EXPECT_EQ (published, before);
-    panel.resizeHandle.onDoubleClick();
+    panel.resizeHandle.mouseDoubleClick (VirodadTest::mouseEventOn (panel.resizeHandle, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_EQ (panel.getWidth(), 400);
     EXPECT_EQ (published, before + 1);
-    panel.resizeHandle.onDoubleClick();
+    panel.resizeHandle.mouseDoubleClick (VirodadTest::mouseEventOn (panel.resizeHandle, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_EQ (published, before + 1);
 }
 

@@ -138,7 +138,8 @@ void MidiRouterMidiProcessor::setState (const juce::var& json)
 
     state = std::move (next);
     currentIndex.store (target, std::memory_order_release);
-    publishedCount.fetch_add (1, std::memory_order_acq_rel);
+    // setState is the count's one writer: a plain store publishes it.
+    publishedCount.store (publishedCount.load (std::memory_order_relaxed) + 1, std::memory_order_release);
 
     if (routingChanged && onRoutingChanged)
         onRoutingChanged();

@@ -43,7 +43,7 @@ void RackCompactButton::paintRound (juce::Graphics& g, bool over, bool down)
     g.drawEllipse (circle, 0.6f);
     if (over || down)
     {
-        g.setColour (colour.darker (0.9f));
+        g.setColour (fill.darker (0.9f)); // the fill's own shade, not the pressed one
         g.setFont (juce::Font (9.0f, juce::Font::bold));
         g.drawText (text, b, juce::Justification::centred, false);
     }

@@ -227,6 +227,60 @@ TEST (RackCompactButton, EveryPointerChangeDrawsItAgain)
     window.setContentNonOwned (nullptr, false);
 }
 
+// Pressed, the round button's fill darkens by 0.2; its letter stays the fill colour darkened by 0.9.
+TEST (RackCompactButton, ThePressedRoundButtonsLetterIsTheFillDarkenedOnce)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    juce::Component parent;
+    RackCompactButton button ("M");
+    button.style = 1;
+    button.offBackground = juce::Colour (0xffd0d0d0);
+    parent.addAndMakeVisible (button);
+    button.setBounds (20, 20, 24, 24);
+    juce::DocumentWindow window ("buttons", juce::Colours::black, 0, true);
+    window.setContentNonOwned (&parent, false);
+    window.setBounds (100, 100, 120, 120);
+    window.setVisible (true);
+    VirodadTest::liftPointer (window);
+    VirodadTest::pumpMessages (30);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto centre = button.getScreenBounds().getCentre();
+    const auto event = [&] (juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        juce::Desktop::setMousePosition (at);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->getComponent().getLocalPoint (nullptr, at.toFloat()), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    };
+    event (centre, {});
+    event (centre, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE (button.isMouseButtonDown());
+    juce::Image image (juce::Image::ARGB, 24, 24, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        button.paintEntireComponent (g, false);
+    }
+    float darkest = 1.0f;
+    for (int y = 6; y < 18; ++y)
+        for (int x = 6; x < 18; ++x)
+            darkest = std::min (darkest, image.getPixelAt (x, y).getBrightness());
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("round-compact-button-pressed.png"));
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image.rescaled (96, 96, juce::Graphics::lowResamplingQuality), out);
+    }
+    const float letter = button.offBackground.darker (0.9f).getBrightness();
+    EXPECT_NEAR (darkest, letter, 0.02f) << "pressed fill " << button.offBackground.darker (0.2f).getBrightness();
+    event (centre, {});
+    event ({-100000, -100000}, {});
+    VirodadTest::liftPointer (window);
+    window.setContentNonOwned (nullptr, false);
+}
+
 TEST (RackCompactButton, ReleaseInsideTogglesAndClicks)
 {
     RackCompactButton button ("M");

@@ -110,10 +110,10 @@ MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::getWheelStripBounds() c
 {
     const auto content = collapsed ? juce::Rectangle<int>() : getContentBounds().reduced (4);
     StripAreas areas;
-    auto strip = content.withWidth (juce::jmin (content.getWidth(), 56));
-    areas.strip = strip;
+    const auto strip = content.withWidth (juce::jmin (content.getWidth(), 56));
     if (strip.getHeight() < 42)
         return areas;
+    areas.strip = strip;
     const auto band = strip.withTop (strip.getBottom() - 24);
     const int inner = juce::jmax (0, strip.getWidth() - 8);
     const int y = band.getY() + 3;

@@ -138,6 +138,7 @@ void BrowserPreviewController::previewTrackPreset (const juce::File& presetFile)
                 if (auto plugin = createPlugin (path, readJsonInt (element, "pluginUniqueId", 0)))
                 {
                     slot->hostedPlugin = plugin.release(); // the slot frees it
+                    slot->description.fileOrIdentifier = path; // the slot names what it holds, as a project slot does
                     slot->loadFailed = false;
                     slot->prepare (rate, block);
                     if (hostedStates != nullptr && i < hostedStates->size())

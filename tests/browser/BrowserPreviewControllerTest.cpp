@@ -1,6 +1,7 @@
 #include "browser/BrowserPanel.h"
 #include "browser/BrowserPreviewController.h"
 #include "browser/MidiPreviewEvents.h"
+#include "engine/EffectStandIns.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -351,6 +352,40 @@ TEST_F (BrowserPreviewControllerTest, ATrackPresetAuditionsOnlyWithAnInstrumentA
     controller->stopTrackPresetPreview();
     EXPECT_FALSE (engine.previewTrack.active.load());
     EXPECT_FALSE (panel.getTrackPresetPreview().isPlaying());
+}
+
+TEST_F (BrowserPreviewControllerTest, AHostedEffectOfATrackPresetKeepsThePathItWasMadeFrom)
+{
+    registerAllInternalInstruments();
+    juce::StringArray asked;
+    BrowserPreviewController::Dependencies d;
+    d.engine = &engine;
+    d.store = &store;
+    d.transport = &transport;
+    d.createPluginByPathAndId = [&] (const juce::String& path, int id, juce::String&) -> std::unique_ptr<juce::AudioPluginInstance>
+    {
+        asked.add (path + "#" + juce::String (id));
+        return std::make_unique<VirodadTest::FakePluginInstance>();
+    };
+    controller = std::make_unique<BrowserPreviewController> (std::move (d));
+    controller->setBrowserPanel (&panel);
+
+    const auto file = folder.getChildFile ("wide.json");
+    file.replaceWithText (R"({"format": "virodad-track-preset", "track": {"internalInstrumentId": "synth",
+        "effects": [{"pluginPath": "/plugins/Wide Chorus.vst3", "pluginUniqueId": 7, "mixLevel": 0.5}]}})");
+    controller->previewTrackPreset (file);
+
+    ASSERT_TRUE (engine.previewTrack.active.load());
+    EXPECT_EQ (asked, juce::StringArray ({"/plugins/Wide Chorus.vst3#7"}));
+    const auto* track = engine.previewTrack.track.get();
+    ASSERT_NE (track, nullptr);
+    ASSERT_EQ (track->effectSlots.size(), 1);
+    const auto* slot = track->effectSlots[0];
+    EXPECT_NE (slot->hostedPlugin, nullptr);
+    EXPECT_FALSE (slot->isBuiltIn);
+    EXPECT_EQ (slot->description.fileOrIdentifier, "/plugins/Wide Chorus.vst3") << "the slot names the plug-in it holds";
+    EXPECT_FLOAT_EQ (slot->mix, 0.5f);
+    controller->stopTrackPresetPreview();
 }
 
 // A type-1 file at 480 ticks a beat with notes at the given beats, one beat long.

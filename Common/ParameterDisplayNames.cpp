@@ -2,7 +2,7 @@
 
 namespace Virodad
 {
-juce::String humaniseParameterId (const juce::String& id)
+juce::String automationParamDisplayName (const juce::String& id)
 {
     juce::String out;
     auto p = id.getCharPointer();

@@ -7,7 +7,7 @@
 namespace Virodad
 {
 // "attack_time" reads "Attack time", "cutoffHz" reads "Cutoff Hz".
-juce::String humaniseParameterId (const juce::String& id);
+juce::String automationParamDisplayName (const juce::String& id);
 
 // The normalised position of 0 in [minimum, maximum]: 0 for a range that
 // starts at or above 0 (or is empty), 1 for one that ends at or below 0.

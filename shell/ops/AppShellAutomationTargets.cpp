@@ -197,7 +197,7 @@ void appendEffectChainParams (std::vector<Virodad::AutomatableParam>& out, const
         {
             Virodad::AutomatableParam p;
             p.id = slotPrefix + mp.id;
-            p.name = Virodad::humaniseParameterId (mp.id);
+            p.name = Virodad::automationParamDisplayName (mp.id);
             p.category = category;
             p.deviceName = name;
             p.deviceIndex = i + 1;
@@ -314,7 +314,7 @@ std::vector<Virodad::AutomatableParam> AppShell::getAutomatableParamsForTrack (i
         {
             Virodad::AutomatableParam p;
             p.id = "instrument:" + d.id;
-            p.name = Virodad::humaniseParameterId (d.id);
+            p.name = Virodad::automationParamDisplayName (d.id);
             p.category = "Instrument";
             p.deviceName = name;
             p.deviceIndex = 0;
@@ -344,7 +344,7 @@ juce::String AppShell::getAutomationParamName (int trackIndex, const juce::Strin
                 return name;
         }
         if (builtInNamed && p.builtIn)
-            return Virodad::humaniseParameterId (p.builtIn->id);
+            return Virodad::automationParamDisplayName (p.builtIn->id);
         return id;
     };
     if (id.startsWith ("master_effect:"))
@@ -360,7 +360,7 @@ juce::String AppShell::getAutomationParamName (int trackIndex, const juce::Strin
         if (parts.size() >= 3 && parts[1].isNotEmpty() && parts[1].containsOnly ("0123456789"))
             if (const auto* slot = track->midiEffectSlots[parts[1].getIntValue()])
                 if (const auto d = findMidiEffectParameter (slot->builtInProcessor.get(), parts[2]))
-                    return Virodad::humaniseParameterId (d->id);
+                    return Virodad::automationParamDisplayName (d->id);
         return id;
     }
     if (id.startsWith ("effect:"))

@@ -11,7 +11,7 @@ TEST (AutomationLabels, EdgeCasesOfIdsAndRanges)
     for (const auto& [id, label] : {std::pair{"filterCutoff", "Filter Cutoff"}, std::pair{"x_Y", "X Y"},
                                     std::pair{"LFO", "L F O"}, std::pair{"_gain", "_gain"},
                                     std::pair{"a__b", "A  b"}})
-        EXPECT_EQ (Virodad::humaniseParameterId (id), label) << id;
+        EXPECT_EQ (Virodad::automationParamDisplayName (id), label) << id;
     EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (-48.0f, 12.0f), 0.8f);
     EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (-60.0f, 0.0f), 1.0f);
     EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (2.0f, 5.0f), 0.0f);

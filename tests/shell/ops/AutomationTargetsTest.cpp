@@ -126,7 +126,7 @@ TEST (ParameterDisplayNames, HumanisedIdsAndZeroBaselines)
     for (const auto& [id, name] : {std::pair{"gainDb", "Gain Db"}, std::pair{"attack_time", "Attack time"},
                                    std::pair{"timeL", "Time L"}, std::pair{"band1Low", "Band1 Low"},
                                    std::pair{"a__B", "A  B"}, std::pair{"", ""}, std::pair{"x", "X"}})
-        EXPECT_EQ (Virodad::humaniseParameterId (id), name) << id;
+        EXPECT_EQ (Virodad::automationParamDisplayName (id), name) << id;
     struct Case
     {
         float minimum, maximum, baseline;

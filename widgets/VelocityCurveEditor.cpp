@@ -76,10 +76,8 @@ void VelocityCurveEditor::mouseDrag (const juce::MouseEvent& e)
     if (draggedPoint == 1 || draggedPoint == 2)
     {
         const float x = (e.position.x - p.getX()) / juce::jmax (p.getWidth(), 1.0f);
-        // Where the two bounds cross, the pointer picks the side: left of the
-        // left bound it holds there, else the right bound caps it.
-        const float lowest = pointX[i - 1] + 0.05f;
-        pointX[i] = lowest > x ? lowest : juce::jmin (pointX[i + 1] - 0.05f, x);
+        // Where the two bounds cross, the left one wins.
+        pointX[i] = juce::jmax (pointX[i - 1] + 0.05f, juce::jmin (pointX[i + 1] - 0.05f, x));
     }
     repaint();
     if (onCurveChanged)
@@ -169,10 +167,8 @@ void VelocityCurveEditor::paint (juce::Graphics& g)
         else
             line.lineTo (p);
     }
-    // The fill shows how far the curve bends from the straight line: a
-    // straight curve fills nothing.
     auto fill = line;
-    fill.lineTo (plot.getRight(), plot.getY());
+    fill.lineTo (plot.getRight(), plot.getBottom());
     fill.lineTo (plot.getX(), plot.getBottom());
     fill.closeSubPath();
 

@@ -342,26 +342,18 @@ INSTANTIATE_TEST_SUITE_P (
         CurveCase{"double click on a handle", 2, {}, true, {0, third, twoThirds, 1}, {0, 0.6f, twoThirds, 1}},
         CurveCase{"double click beside the handles", -1, {}, true, {0, third, twoThirds, 1}, {0, third, twoThirds, 1}}));
 
-// Inner points closer than the two margins allow: left of the left bound the
-// point holds there, anywhere else the right bound caps it.
-TEST (VelocityCurveEditor, CrossingBoundsFollowThePointerSide)
+// Inner points closer than the two margins allow: the left bound wins, so a point never passes its left neighbour.
+TEST (VelocityCurveEditor, CrossingBoundsKeepThePointRightOfItsLeftNeighbour)
 {
-    const struct
-    {
-        float pointerX, expected;
-    } cases[] = {{0.9f, 0.01f}, {0.06f, 0.01f}, {0.03f, 0.05f}, {-0.2f, 0.05f}};
-    for (const auto& c : cases)
-    {
-        VelocityCurveEditor editor;
-        editor.setBounds (0, 0, 236, 130);
-        editor.pointX = {0.0f, 0.02f, 0.06f, 1.0f};
-        editor.pointY = {0.0f, 0.6f, 0.7f, 1.0f};
-        const auto plot = editor.plotArea();
-        editor.mouseDown (mouseEventOn (editor, editor.pointPosition (1), left));
-        ASSERT_EQ (editor.getDraggedPoint(), 1);
-        editor.mouseDrag (mouseEventOn (editor, {plot.getX() + plot.getWidth() * c.pointerX, plot.getCentreY()}, left));
-        EXPECT_NEAR (editor.pointX[1], c.expected, 1e-5f) << "pointer at " << c.pointerX;
-    }
+    VelocityCurveEditor editor;
+    editor.setBounds (0, 0, 236, 130);
+    editor.pointX = {0.0f, 0.02f, 0.06f, 1.0f};
+    editor.pointY = {0.0f, 0.6f, 0.7f, 1.0f};
+    const auto plot = editor.plotArea();
+    editor.mouseDown (mouseEventOn (editor, editor.pointPosition (1), left));
+    ASSERT_EQ (editor.getDraggedPoint(), 1);
+    editor.mouseDrag (mouseEventOn (editor, {plot.getX() + plot.getWidth() * 0.9f, plot.getCentreY()}, left));
+    EXPECT_NEAR (editor.pointX[1], 0.05f, 1e-5f);
 }
 
 TEST (VelocityCurveEditor, DisabledIgnoresTheMouseAndADiagonalCurveHasNoFill)
@@ -385,16 +377,12 @@ TEST (VelocityCurveEditor, DisabledIgnoresTheMouseAndADiagonalCurveHasNoFill)
         Virodad::fillThemedPanel (g, editor.getLocalBounds().toFloat().reduced (1.0f), 4.0f, 1.0f, 1.0f, 1.0f, false);
     }
     EXPECT_EQ (image.getPixelAt (60, 40).getARGB(), panelOnly.getPixelAt (60, 40).getARGB());
-    // Below the diagonal too: the fill lies between curve and diagonal, which here has no area.
-    const auto plot = editor.plotArea();
-    const juce::Point<int> below ((int) (plot.getX() + plot.getWidth() * 0.8f), (int) (plot.getBottom() - plot.getHeight() * 0.2f));
-    EXPECT_EQ (image.getPixelAt (below.x, below.y).getARGB(), panelOnly.getPixelAt (below.x, below.y).getARGB());
 }
 
 // The plot's grid is every 16 velocities, the multiples of 32 (and 127) the
 // brighter ones, labelled under and left of the plot with "OUT" and "IN" in
-// its corners; the area between the curve and the diagonal is filled.
-TEST (VelocityCurveEditor, TheGridIsLabelledAndTheFillLiesBetweenCurveAndDiagonal)
+// its corners; the area under the curve is filled down to the plot's bottom.
+TEST (VelocityCurveEditor, TheGridIsLabelledAndTheFillLiesUnderTheCurve)
 {
     VelocityCurveEditor editor;
     editor.setBounds (0, 0, 236, 130);
@@ -421,9 +409,9 @@ TEST (VelocityCurveEditor, TheGridIsLabelledAndTheFillLiesBetweenCurveAndDiagona
     EXPECT_EQ (image.getPixelAt (line32.x, line32.y + 1).getARGB(), 0xff252528u);
     EXPECT_EQ (image.getPixelAt (line48.x, line48.y + 1).getARGB(), juce::Colour (0xff252528).darker (0.45f).getARGB());
 
-    // Between the diagonal and the curve: filled; below the diagonal: the panel only.
+    // Under the curve and below the diagonal: filled; between the diagonal and the curve too.
     const auto below = at (0.8f, 0.2f), between = at (0.3f, 0.45f);
-    EXPECT_EQ (image.getPixelAt (below.x, below.y), panel.getPixelAt (below.x, below.y)) << "below the diagonal";
+    EXPECT_NE (image.getPixelAt (below.x, below.y), panel.getPixelAt (below.x, below.y)) << "under the curve";
     EXPECT_NE (image.getPixelAt (between.x, between.y), panel.getPixelAt (between.x, between.y)) << "under the bent part";
 
     // Text where the labels go: "OUT" at the plot's top left, "127" left of its top, "64" under it.

@@ -8,12 +8,11 @@ bool isSeparator (juce::juce_wchar c)
 }
 
 // Paths written on Windows ("C:\...", "\\server\...") count as paths here too:
-// project files travel between systems.
+// project files travel between systems. A drive letter's colon is the second
+// character; any later colon belongs to a format identifier ("VST3:...").
 bool isAbsolutePath (const juce::String& text)
 {
-    if (isSeparator (text[0]) || juce::File::isAbsolutePath (text))
-        return true;
-    return juce::CharacterFunctions::isLetter (text[0]) && text[1] == ':' && isSeparator (text[2]);
+    return isSeparator (text[0]) || text[1] == ':';
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "editors/PianoRollContainer.h"
 
+#include "Common/EffectTypeIds.h"
+
 #include "editors/pianoroll/PianoRollToolbarTables.h"
 #include "editors/ToolbarIcons.h"
 #include "engine/TrackContent.h"
@@ -401,7 +403,7 @@ void PianoRollContainer::resetTools()
         closeArp();
     chordCombo.setSelectedId (1, juce::sendNotificationSync);
     roll.setChordKind (0);
-    setLaneTarget ("@note:velocity");
+    setLaneTarget (ClipAutomationTargetIds::NoteVelocity);
     roll.setTool (PianoRollComponent::multiTool);
 }
 

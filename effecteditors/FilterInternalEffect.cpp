@@ -70,38 +70,24 @@ float FilterCurveVisualizer::magnitudeDbAt (float hz) const
 
 void FilterCurveVisualizer::mouseMove (const juce::MouseEvent& e)
 {
-    const bool over = spot.hitTest (e.position);
-    if (over == spot.hovered)
-        return;
-    spot.hovered = over;
-    repaint();
-    setMouseCursor (over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    title.handleMouseMove (e.position);
+    setMouseCursor (title.hovered ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 void FilterCurveVisualizer::mouseExit (const juce::MouseEvent&)
 {
-    if (!spot.hovered && !spot.pressed)
-        return;
-    spot.hovered = spot.pressed = false;
-    repaint();
+    title.handleMouseExit();
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
-void FilterCurveVisualizer::mouseDown (const juce::MouseEvent& e) { spot.pressed = spot.hitTest (e.position); }
+void FilterCurveVisualizer::mouseDown (const juce::MouseEvent& e) { title.handleMouseDown (e.position); }
 
-void FilterCurveVisualizer::mouseUp (const juce::MouseEvent& e)
-{
-    if (!spot.pressed)
-        return;
-    spot.pressed = false;
-    if (spot.hitTest (e.position) && spot.onClick)
-        spot.onClick();
-}
+void FilterCurveVisualizer::mouseUp (const juce::MouseEvent& e) { title.handleMouseUp (e.position); }
 
 juce::String FilterCurveVisualizer::getTooltip()
 {
-    if (spot.hovered && spot.hoverTip.isNotEmpty())
-        return spot.hoverTip;
+    if (title.hovered && title.switchTooltip.isNotEmpty())
+        return title.switchTooltip;
     return juce::SettableTooltipClient::getTooltip();
 }
 
@@ -171,6 +157,7 @@ void FilterCurveVisualizer::paintPicture (juce::Graphics& g)
         const auto text = (db > 0.0f ? "+" : "") + juce::String ((int) db) + "dB";
         g.drawText (text, juce::Rectangle<float> (X + 4.0f, top, 40.0f, 12.0f), juce::Justification::centredLeft, false);
     }
+    title.paintTitle (g, juce::Rectangle<float> (X, Y, W, H), juce::Justification::topRight, juce::Font (10.0f));
 }
 
 juce::Colour FilterCurveVisualizer::curveColour() const

@@ -3,14 +3,14 @@
 #include "effecteditors/EditorPanelBase.h"
 #include "effecteditors/FilterSection.h"
 #include "effects/processors/FilterState.h"
-#include "widgets/ClickableSpot.h"
+#include "widgets/SectionSwitches.h"
 
 #include <array>
 
 // The response curve of the "filter" editor: one or two filter sections
 // with the Q values the filter effect itself uses, sampled at 101
-// frequencies from 20 Hz to 20 kHz and redrawn only on change. Its clickable
-// spot (used where the curve carries a title) clicks on release inside it.
+// frequencies from 20 Hz to 20 kHz and redrawn only on change. A panel that
+// gives it a title gets it drawn top right, clickable when switchable.
 class FilterCurveVisualizer : public EditorVisualizer, public juce::SettableTooltipClient
 {
 public:
@@ -33,7 +33,7 @@ public:
     static constexpr int curvePoints = 101;
     std::array<float, curvePoints> curveDb{};
     float cutoffDb = 0.0f;
-    Virodad::ClickableSpot spot;
+    Virodad::SectionTitleLabel::Style title{this};
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -826,8 +826,14 @@ void AppShell::newProject()
 
 void AppShell::openProject()
 {
-    if (nativeDialogOpen || shuttingDown)
+    if (nativeDialogOpen || shuttingDown || projectLifecycle == nullptr)
         return;
+    // Test runs open the test project without a question, as a dropped file does.
+    if (testMode)
+    {
+        projectLifecycle->loadProject (true, fileChooser);
+        return;
+    }
     confirmDiscardUnsavedChanges (juce::translate ("Open Project"),
                                   juce::translate ("Open project, are you sure? Any unsaved changes will be lost."),
                                   [this] { projectLifecycle->loadProject (testMode, fileChooser); });

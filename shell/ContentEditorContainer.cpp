@@ -168,6 +168,14 @@ void ContentEditorContainer::showEditorOfKind (int kind)
         setActiveEditor (*accepts); // the same editor again keeps its layout
 }
 
+void ContentEditorContainer::showSampleEditor()
+{
+    const auto found = std::find_if (editors.begin(), editors.end(),
+                                     [] (IContentEditor* e) { return e->getEditorId() == "sampleeditor"; });
+    if (found != editors.end() && *found != activeEditor)
+        setActiveEditor (*found);
+}
+
 void ContentEditorContainer::resetAllEditorPlayheads()
 {
     for (auto* e : editors)

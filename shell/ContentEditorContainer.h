@@ -63,7 +63,8 @@ public:
     // The same, and the chosen editor shows the clip.
     void openContent (juce::int64 contentId);
     void showPianoRoll() { showEditorOfKind (1); }
-    void showSampleEditor() { showEditorOfKind (2); }
+    // The sample editor ("sampleeditor") to the front; nothing when there is none.
+    void showSampleEditor();
     bool isPianoRollActive() const { return isActiveEditor ("pianoroll"); }
     bool isSampleEditorActive() const { return isActiveEditor ("sampleeditor"); }
     bool isBeatsEditorActive() const { return isActiveEditor ("beatseditor"); }

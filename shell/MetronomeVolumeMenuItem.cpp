@@ -6,9 +6,9 @@
 
 namespace Virodad
 {
-MetronomeVolumeMenuItem::MetronomeVolumeMenuItem (float initialVolume, std::function<void (float)> onChange,
-                                                  std::function<void (float)> onCommit)
-    : juce::PopupMenu::CustomComponent (false), changed (std::move (onChange)), committed (std::move (onCommit))
+MetronomeVolumeMenuItem::MetronomeVolumeMenuItem (float initialVolume, std::function<void (float)> change,
+                                                  std::function<void (float)> commit)
+    : juce::PopupMenu::CustomComponent (false), onChange (std::move (change)), onCommit (std::move (commit))
 {
     label.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (label);
@@ -20,17 +20,17 @@ MetronomeVolumeMenuItem::MetronomeVolumeMenuItem (float initialVolume, std::func
     slider.onValueChange = [this]
     {
         const auto v = (float)slider.getValue();
-        if (changed)
-            changed (v);
-        if (!dragging && committed)
-            committed (v);
+        if (onChange)
+            onChange (v);
+        if (!dragging && onCommit)
+            onCommit (v);
     };
     slider.onDragStart = [this] { dragging = true; };
     slider.onDragEnd = [this]
     {
         dragging = false;
-        if (committed)
-            committed ((float)slider.getValue());
+        if (onCommit)
+            onCommit ((float)slider.getValue());
     };
     addAndMakeVisible (slider);
 }

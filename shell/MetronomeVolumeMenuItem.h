@@ -13,16 +13,16 @@ namespace Virodad
 class MetronomeVolumeMenuItem final : public juce::PopupMenu::CustomComponent
 {
 public:
-    MetronomeVolumeMenuItem (float initialVolume, std::function<void (float)> onChange, std::function<void (float)> onCommit);
+    MetronomeVolumeMenuItem (float initialVolume, std::function<void (float)> change, std::function<void (float)> commit);
 
     void getIdealSize (int& width, int& height) override;
     void resized() override;
 
     juce::Label label{{}, "Volume"};
     FineDragSlider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
+    std::function<void (float)> onChange, onCommit;
 
 private:
-    std::function<void (float)> changed, committed;
     bool dragging = false;
 };
 } // namespace Virodad

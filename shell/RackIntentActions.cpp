@@ -215,12 +215,15 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
             }
             else if constexpr (std::is_same_v<I, MoveSlotIntent>)
             {
+                // The master chain holds audio effects only: whatever kind the rack names, a move there moves one.
+                if (t.master)
+                    return slotExists (s, t, RackSlotKind::AudioEffect, i.slotIndex)
+                               ? single (MoveMasterEffectAction{i.slotIndex, i.toIndex, undoable ("Move master effect")})
+                               : RackIntentPlan{};
                 if (!slotExists (s, t, i.slotKind, i.slotIndex) || i.slotKind == RackSlotKind::Instrument)
                     return {};
                 if (i.slotKind == RackSlotKind::MidiEffect)
                     return single (MoveMidiEffectAction{trackIndex, i.slotIndex, i.toIndex, undoable ("Move MIDI effect")});
-                if (t.master)
-                    return single (MoveMasterEffectAction{i.slotIndex, i.toIndex, undoable ("Move master effect")});
                 return single (MoveEffectAction{trackIndex, i.slotIndex, i.toIndex, undoable ("Move effect")});
             }
             else if constexpr (std::is_same_v<I, CopyEffectSlotsIntent>)

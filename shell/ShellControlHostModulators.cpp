@@ -26,6 +26,15 @@ Rack::RackSlotHost* shownInstrumentHost (AppShell& shell, int trackIndex)
         return nullptr;
     return host;
 }
+
+void openModulatorStrip (AppShell& shell, Rack::RackSlotHost& host, int trackIndex)
+{
+    // Kept in the store, so the rack's next apply leaves it open; the strip opens now.
+    shell.getStore().dispatch (VirodadStore::SetInstrumentModulatorsOpenAction{
+        trackIndex, true, VirodadStore::makeActionUndoInfo ("Toggle instrument modulator panel", false, false)});
+    if (!host.areModulatorsOpen())
+        host.setModulatorsOpen (true);
+}
 } // namespace
 
 void ShellControlHost::showInstrumentModulators (int trackIndex, const juce::var& modulators, bool open, int expandSlot)
@@ -34,13 +43,7 @@ void ShellControlHost::showInstrumentModulators (int trackIndex, const juce::var
     if (host == nullptr)
         return;
     if (open)
-    {
-        // Kept in the store, so the rack's next apply leaves it open; the strip opens now.
-        shell.getStore().dispatch (VirodadStore::SetInstrumentModulatorsOpenAction{
-            trackIndex, true, VirodadStore::makeActionUndoInfo ("Toggle instrument modulator panel", false, false)});
-        if (!host->areModulatorsOpen())
-            host->setModulatorsOpen (true);
-    }
+        openModulatorStrip (shell, *host, trackIndex);
     if (auto* pane = host->getInstrumentPane())
         pane->restoreModulatorState (modulators);
     if (expandSlot >= 0 && expandSlot < RackSlotStyle::modulatorSlotCount)
@@ -55,6 +58,8 @@ void ShellControlHost::showModulatorTypeMenu (int trackIndex, int slot)
     if (auto* host = shownInstrumentHost (shell, trackIndex))
     {
         hideTutorialPanel();
+        // The kind menu hangs off the strip: a closed strip opens first.
+        openModulatorStrip (shell, *host, trackIndex);
         host->showModulatorKindMenu (slot);
     }
 }

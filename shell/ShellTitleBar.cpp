@@ -190,16 +190,10 @@ void ShellTitleBar::resized()
         menuWidth = juce::jmax (250, items);
     }
     menuBar.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), menuWidth)));
-    titleLabel.setBounds (titleArea());
+    titleLabel.setBounds (area);
     browserToggle.refreshIconImages();
     bottomToggle.refreshIconImages();
     placeCloudBadge();
-}
-
-juce::Rectangle<int> ShellTitleBar::titleArea() const
-{
-    const int left = menuBar.getRight() + 8, right = (fpsShown ? fpsLabel.getX() : browserToggle.getX()) - 8;
-    return {left, 0, juce::jmax (0, right - left), getHeight()};
 }
 
 // The badge sits just left of the centred title, never left of the title's room.

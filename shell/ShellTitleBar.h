@@ -59,8 +59,6 @@ private:
     juce::DocumentWindow* window() const;
     void setUpToggle (SharpIconButton& toggle, const juce::Image& icon, const char* tooltip, const char* commandId);
     void setUpWindowButton (juce::TextButton& button, const char* name, juce::Colour textOn);
-    // The room the title is centred in: between the menu bar and the read-out or the toggles.
-    juce::Rectangle<int> titleArea() const;
     void placeCloudBadge();
 
     // The menu bar and the menus it opens draw with a look of their own, so

@@ -32,8 +32,11 @@ void AppShell::showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Re
     auto tracks = std::make_shared<std::vector<int>> (std::move (trackIndices));
     popup->onIconChosen = [weak = juce::WeakReference<AppShell> (this), tracks] (const juce::String& name)
     {
-        if (auto* shell = weak.get())
-            shell->setTrackIcons (*tracks, name);
+        // A box outliving its shell leaves whatever is modal now alone.
+        auto* shell = weak.get();
+        if (shell == nullptr)
+            return;
+        shell->setTrackIcons (*tracks, name);
         if (auto* modal = juce::Component::getCurrentlyModalComponent())
             modal->exitModalState (0);
     };

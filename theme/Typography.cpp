@@ -56,7 +56,7 @@ juce::String normaliseTypographyPreset (const juce::String& text)
 juce::String resolveFontFamilyKey (const juce::String& text)
 {
     const auto t = text.trim();
-    for (const auto& key : displayTypographyKeys())
+    for (const auto& key : timeDisplayFontKeys())
         if (t.equalsIgnoreCase (key))
             return key;
     return "interface";
@@ -73,12 +73,12 @@ void setGlobalTypographyPreset (const juce::String& value)
 }
 
 // The display faces' keys and names: plain tables, so readers of stored names need no font data.
-juce::StringArray displayTypographyKeys()
+juce::StringArray timeDisplayFontKeys()
 {
     return {"interface", "orbitron", "sixtyfour", "silkscreen", "firaSans", "interSans", "monospaceUi"};
 }
 
-juce::StringArray displayTypographyNames()
+juce::StringArray timeDisplayFontNames()
 {
     return {TRANS ("Follow Interface Typography (Default)"),
             TRANS ("Orbitron"),

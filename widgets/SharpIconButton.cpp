@@ -17,6 +17,13 @@ void SharpIconButton::setSourceImage (const juce::Image& image, StateLook normal
     looks[1] = over;
     looks[2] = down;
     lastPixelSize = {};
+    refreshIconImages();
+}
+
+void SharpIconButton::resized()
+{
+    juce::ImageButton::resized();
+    refreshIconImages();
 }
 
 double SharpIconButton::displayScale() const

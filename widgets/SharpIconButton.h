@@ -21,8 +21,8 @@ public:
 
     void setSourceImage (const juce::Image& image, StateLook normal, StateLook over, StateLook down);
 
-    // Re-renders the icon when the button's pixel size changed; owners call it
-    // after a resize, a move to another display or a new source image.
+    // Re-renders the icon when the button's pixel size changed (a resize, a
+    // move to another display, a new source image).
     void refreshIconImages();
 
     juce::Point<int> renderedPixelSize() const noexcept { return lastPixelSize; }
@@ -32,6 +32,7 @@ public:
     void paint (juce::Graphics& g) override;
     // A new parent may put the button on a display of another scale.
     void parentHierarchyChanged() override;
+    void resized() override;
 
 private:
     double displayScale() const;

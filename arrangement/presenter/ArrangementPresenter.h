@@ -248,7 +248,7 @@ private:
     Arrangement::MiniNotesCache miniNotesCache;
     Arrangement::AliasCounts aliasCountsScratch; // kept so its buckets stay between builds
     uint64_t viewModelBuilds = 0;
-    uint64_t lastAutomationSignature = 0;
+    uint64_t automationSignature = 0;
     bool automationSignatureValid = false;
     AutomationLane automationClipboard;
     juce::String automationClipboardParameterId;

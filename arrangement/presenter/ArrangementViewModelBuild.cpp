@@ -320,7 +320,7 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
 
     buildBusActivity (state, model, n);
 
-    uint64_t sig = automationSignature (state);
+    uint64_t sig = Arrangement::automationSignature (state);
     if (deps.documentGeneration)
     {
         SignatureMixer m;
@@ -328,9 +328,9 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
         m.add (deps.documentGeneration());
         sig = m.h;
     }
-    if (! (automationSignatureValid && sig == lastAutomationSignature))
+    if (! (automationSignatureValid && sig == automationSignature))
     {
-        lastAutomationSignature = sig;
+        automationSignature = sig;
         automationSignatureValid = true;
         model.automationChanged = true;
         model.trackLanes.resize (128);

@@ -52,6 +52,11 @@ void TracksArrangementPanel::removeTrackRow (int track, bool sendIntent)
     }
     else if (activeContentTrack > track)
         --activeContentTrack;
+    // A clip held over another row keeps its ghost over the same track.
+    if (crossLaneDrag.active && crossLaneDrag.targetTrack == track)
+        setCrossLaneDrag ({});
+    else if (crossLaneDrag.active && crossLaneDrag.targetTrack > track)
+        --crossLaneDrag.targetTrack;
     if (selectionAnchor >= rows.trackCount())
         selectionAnchor = rows.trackCount() - 1;
     if (sendIntent)
@@ -153,6 +158,8 @@ void TracksArrangementPanel::moveTrackRow (int from, int to)
     selectedTrack = follow (selectedTrack);
     selectionAnchor = follow (selectionAnchor);
     activeContentTrack = follow (activeContentTrack);
+    if (crossLaneDrag.active)
+        crossLaneDrag.targetTrack = follow (crossLaneDrag.targetTrack);
     send (Arr::MoveTrackIntent{from, to, id});
     updateContentLayout();
     infoContent->repaint();

@@ -231,9 +231,9 @@ void FocusDimPropertyComponent::chosen (int id)
 PlaybackTimeFontPropertyComponent::PlaybackTimeFontPropertyComponent (const juce::String& label,
                                                                       const juce::String& current,
                                                                       std::function<void (const juce::String&)> cb)
-    : ComboRow (label), keys (displayTypographyKeys()), onChange (std::move (cb))
+    : ComboRow (label), keys (timeDisplayFontKeys()), onChange (std::move (cb))
 {
-    const auto names = displayTypographyNames();
+    const auto names = timeDisplayFontNames();
     for (int i = 0; i < names.size(); ++i)
         combo.addItem (TRANS (names[i]), i + 1);
     const int at = keys.indexOf (resolveFontFamilyKey (current));
@@ -257,13 +257,13 @@ TypographyPresetPropertyComponent::TypographyPresetPropertyComponent (const juce
     if (allowInherit)
         combo.addItem (TRANS ("Follow Interface Typography (Default)"), first++);
     // Translated, and "Default" names the face the language draws with.
-    const auto names = uiFontFamilyChoices();
+    const auto names = typographyPresetNames();
     for (int i = 0; i < names.size(); ++i)
         combo.addItem (names[i], first + i);
     int selected = 1;
     if (!(allowInherit && stored == "inherit"))
     {
-        const int at = uiFontFamilyKeys().indexOf (normaliseFontFamilyKey (stored));
+        const int at = typographyPresetKeys().indexOf (normaliseFontFamilyKey (stored));
         selected = at >= 0 ? at + first : 1;
     }
     combo.setSelectedId (selected, juce::dontSendNotification);
@@ -271,7 +271,7 @@ TypographyPresetPropertyComponent::TypographyPresetPropertyComponent (const juce
 
 void TypographyPresetPropertyComponent::chosen (int id)
 {
-    const auto keys = uiFontFamilyKeys();
+    const auto keys = typographyPresetKeys();
     if (allowInherit && id == 1)
         stored = "inherit";
     else

@@ -1,4 +1,5 @@
 #include "editors/pianoroll/LaneTargets.h"
+#include "Common/EffectTypeIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,9 +45,9 @@ int controllerOfId (const juce::String& id)
 
 int laneModeFor (const juce::String& id)
 {
-    if (id == "@note:velocity")
+    if (id == ClipAutomationTargetIds::NoteVelocity)
         return 0;
-    if (id == "@note:panning")
+    if (id == ClipAutomationTargetIds::NotePanning)
         return 1;
     if (id == "instrument:midi:aftertouch")
         return 2;
@@ -63,8 +64,8 @@ std::vector<Entry> buildEntries (const std::vector<Parameter>& params, const std
 {
     auto data = [&withData] (const juce::String& id) { return withData.count (id) != 0; };
     std::vector<Entry> list{
-        {"@note:velocity", "Note velocity", "NOTE"},
-        {"@note:panning", "Note panning", "NOTE"},
+        {ClipAutomationTargetIds::NoteVelocity, "Note velocity", "NOTE"},
+        {ClipAutomationTargetIds::NotePanning, "Note panning", "NOTE"},
         {"instrument:midi:aftertouch", "Aftertouch", "MIDI", data ("instrument:midi:aftertouch")},
         {"instrument:midi:modwheel", "Modwheel", "MIDI", data ("instrument:midi:modwheel")},
         {"instrument:midi:pitch", "Pitch", "MIDI", data ("instrument:midi:pitch")},
@@ -77,7 +78,7 @@ std::vector<Entry> buildEntries (const std::vector<Parameter>& params, const std
     for (auto n : controllers)
         if (n <= 127 && n != 1)
             list.push_back ({ccTargetId (n), "CC " + juce::String (n), "MIDI", data (ccTargetId (n))});
-    list.push_back ({"@midi:cc:add", "CC number...", "MIDI"});
+    list.push_back ({ClipAutomationTargetIds::MidiCcAdd, "CC number...", "MIDI"});
 
     auto entryOf = [&] (const Parameter& p, const juce::String& group) {
         auto extra = extraTexts.find (p.id);

@@ -1,6 +1,7 @@
 // The lane selector of the piano roll: the target list, its searchable picker and the
 // prompt that adds a numbered controller lane.
 #include "editors/PianoRollContainer.h"
+#include "Common/EffectTypeIds.h"
 
 #include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/ThemedDialog.h"
@@ -20,12 +21,12 @@ void PianoRollContainer::setClipAutomationParameters (std::vector<LaneTargets::P
     laneTargets = LaneTargets::buildEntries (laneParams, laneParamsWithData, laneExtraTexts, userControllers);
     const bool kept = std::any_of (laneTargets.begin(), laneTargets.end(),
                                    [&remembered] (const LaneTargets::Entry& e) { return e.id == remembered; });
-    setLaneTarget (kept ? remembered : juce::String ("@note:velocity"));
+    setLaneTarget (kept ? remembered : ClipAutomationTargetIds::NoteVelocity);
 }
 
 void PianoRollContainer::setLaneTarget (const juce::String& id)
 {
-    if (id == "@midi:cc:add")
+    if (id == ClipAutomationTargetIds::MidiCcAdd)
         return;
     const auto mode = LaneTargets::laneModeFor (id);
     juce::String label = id;
@@ -64,7 +65,7 @@ void PianoRollContainer::showClipAutomationParamPopup()
     auto picker = std::make_unique<AutomationParamSelectorComponent> (lanePickerOptions(), [safe] (const AutomationParamOption& chosen) {
         if (safe == nullptr)
             return;
-        if (chosen.id == "@midi:cc:add")
+        if (chosen.id == ClipAutomationTargetIds::MidiCcAdd)
             safe->promptForMidiCcLane();
         else
             safe->setLaneTarget (chosen.id);

@@ -80,6 +80,14 @@ int toneIndexOf (const char* key)
     return -1;
 }
 
+// Hand-edited states may carry numbers as text; objects, arrays and a missing value count 0.
+double numberOf (const juce::var& v)
+{
+    if (v.isDouble() || v.isInt() || v.isInt64() || v.isBool() || v.isString())
+        return (double)v;
+    return 0.0;
+}
+
 int roundHalfAway (double v) { return (int)(v < 0 ? -std::floor (-v + 0.5) : std::floor (v + 0.5)); }
 } // namespace
 
@@ -311,7 +319,7 @@ bool Engine::readToneFromState (const juce::var& state, Tone& t) const
     for (int i = 0; i < 36; ++i)
     {
         const auto& v = values[i];
-        const double d = v.isDouble() || v.isInt() || v.isInt64() || v.isBool() ? (double)v : 0.0;
+        const double d = numberOf (v);
         // Clamped as a double first: a huge value does not fit an int.
         t.values[(size_t)i] = (std::uint8_t)(int)std::clamp (std::isfinite (d) ? d : 0.0, 0.0, 127.0);
     }
@@ -362,8 +370,8 @@ void Engine::setState (const juce::var& state)
             int value = 0;
             if (v.isBool())
                 value = (bool)v ? 1 : 0;
-            else if (v.isInt() || v.isInt64() || v.isDouble())
-                value = std::isfinite ((double)v) ? roundHalfAway (std::clamp ((double)v, -1.0e6, 1.0e6)) : 0;
+            else if (const double d = numberOf (v); std::isfinite (d))
+                value = roundHalfAway (std::clamp (d, -1.0e6, 1.0e6));
             t.values[(size_t)i] = (std::uint8_t)std::clamp (value, 0, 127);
         }
         applyTone (t, source);

@@ -355,6 +355,16 @@ juce::var AppShell::Steps<TutorialTag>::runUiGesture (AppShell& shell, const juc
                 return invalid ("the dropdown is disabled: " + from);
             if (const auto r = Virodad::installClickAction (*combo, choose, from, &shell, spec, menu); r.failed())
                 return invalid (r.getErrorMessage());
+            // The opened list would cover the overlay: the overlay goes back on top.
+            if (menu != nullptr && spec.pressAction != nullptr)
+            {
+                juce::Component::SafePointer<AppShell> safeShell (&shell);
+                spec.pressAction = [action = spec.pressAction, safeShell] {
+                    action();
+                    if (safeShell != nullptr && safeShell->tutorials->tutorialOverlay != nullptr)
+                        safeShell->tutorials->tutorialOverlay->toFront (false);
+                };
+            }
         }
         else if (button != nullptr)
         {

@@ -17,6 +17,9 @@ TEST (PluginDisplayName, NamesPathsAndIdentifiers)
         {"JustAName", "JustAName"},
         {"AudioUnit:Synths/aumu,abcd,Acme", "aumu,abcd,Acme"},
         {"AudioUnit:Plain", "Plain"},
+        {"D:Tape.Deck.vst3", "D:Tape.Deck"},
+        {"D:", "D:"},
+        {"~/vst3/Wide.vst3", "~/vst3/Wide.vst3"},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ (displayNameFromPluginPath (input), expected) << input;

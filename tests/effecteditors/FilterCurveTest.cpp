@@ -51,42 +51,79 @@ struct SpotCase
     int clicks;
 };
 
+// A switchable title, painted once so that its text has a place: "Filter" at
+// the plot's top right of a 200 x 80 curve (the text's box ends at x 199).
+void giveTitle (FilterCurveVisualizer& view, std::function<void()> onClick)
+{
+    view.setBounds (0, 0, 200, 80);
+    view.title.title = "Filter";
+    view.title.switchable = true;
+    view.title.switchTooltip = "Change the filter type";
+    view.title.onClick = std::move (onClick);
+    juce::Image image (juce::Image::ARGB, 200, 80, true);
+    juce::Graphics g (image);
+    view.paintEntireComponent (g, false);
+}
+
 class FilterSpot : public ::testing::TestWithParam<SpotCase>
 {
 };
 
-TEST_P (FilterSpot, ClicksOnlyWhenPressedAndReleasedOnTheSpot)
+TEST_P (FilterSpot, ClicksOnlyWhenPressedAndReleasedOnTheTitle)
 {
     FilterCurveVisualizer view;
-    view.setBounds (0, 0, 200, 80);
-    view.spot.area = {10, 10, 40, 12};
     int clicks = 0;
-    view.spot.onClick = [&clicks] { ++clicks; };
+    giveTitle (view, [&clicks] { ++clicks; });
     view.mouseDown (mouseEventOn (view, GetParam().press, left));
     view.mouseUp (mouseEventOn (view, GetParam().release));
     EXPECT_EQ (clicks, GetParam().clicks) << GetParam().name;
-    EXPECT_FALSE (view.spot.pressed);
+    EXPECT_FALSE (view.title.pressed);
 }
 
 INSTANTIATE_TEST_SUITE_P (FilterCurve, FilterSpot,
-                          ::testing::Values (SpotCase{"on and on", {20, 15}, {30, 15}, 1},
-                                             SpotCase{"on, released outside", {20, 15}, {120, 60}, 0},
-                                             SpotCase{"outside, released on", {120, 60}, {20, 15}, 0}));
+                          ::testing::Values (SpotCase{"on and on", {190, 6}, {185, 7}, 1},
+                                             SpotCase{"on, released outside", {190, 6}, {40, 60}, 0},
+                                             SpotCase{"outside, released on", {40, 60}, {190, 6}, 0}));
 
 TEST (FilterSpot, HoverTipAndExit)
 {
     FilterCurveVisualizer view;
-    view.setBounds (0, 0, 200, 80);
-    view.spot.area = {10, 10, 40, 12};
-    view.spot.hoverTip = "Change the filter type";
+    giveTitle (view, [] {});
     view.setTooltip ("Filter response");
     EXPECT_EQ (view.getTooltip(), "Filter response");
-    view.mouseMove (mouseEventOn (view, {20, 15}));
-    EXPECT_TRUE (view.spot.hovered);
+    view.mouseMove (mouseEventOn (view, {190, 6}));
+    EXPECT_TRUE (view.title.hovered);
     EXPECT_EQ (view.getTooltip(), "Change the filter type");
+    EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     view.mouseExit (mouseEventOn (view, {300, 15}));
-    EXPECT_FALSE (view.spot.hovered);
+    EXPECT_FALSE (view.title.hovered);
     EXPECT_EQ (view.getTooltip(), "Filter response");
+}
+
+// The title is drawn top right in its first shade, 10 px type; without a text
+// nothing is drawn there.
+TEST (FilterSpot, TheTitleIsDrawnTopRightOnlyWithAText)
+{
+    const auto paint = [] (const juce::String& text) {
+        FilterCurveVisualizer view;
+        view.setBounds (0, 0, 200, 80);
+        view.title.title = text;
+        view.title.colours.fill (juce::Colour (0xffff00ff));
+        juce::Image image (juce::Image::ARGB, 200, 80, true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto count = [] (const juce::Image& image) {
+        int n = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 140; x < 200; ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 200 && c.getBlue() > 200 && c.getGreen() < 80)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT (count (paint ("Filter")), 5);
+    EXPECT_EQ (count (paint ({})), 0);
 }
 
 // A section's magnitude: a low-pass at its cutoff is Q, a notch's centre is

@@ -279,6 +279,24 @@ TEST_F (ZezarEzozo, ToneSelectionsFromOlderStatesKeepTheirRanges)
     EXPECT_EQ (far.getTone().values[4], 3);
 }
 
+TEST_F (ZezarEzozo, ToneValuesWrittenAsTextReadAsTheirNumbers)
+{
+    // Both tone forms: the array of an older state and the named keys of format 2.
+    juce::String values;
+    for (int i = 0; i < 36; ++i)
+        values << (i == 16 ? "\"64\"" : i == 22 ? "\"100.7\"" : "0") << (i < 35 ? "," : "");
+    Engine older;
+    older.setState (juce::JSON::parse ("{\"toneFormat\": 1, \"toneValues\": [" + values + "]}"));
+    EXPECT_EQ (older.getTone().values[16], 64);
+    EXPECT_EQ (older.getTone().values[22], 100);
+
+    Engine named;
+    named.setState (juce::JSON::parse (R"({"toneFormat": 2, "cutoff": "64", "lfoRate": "12.5", "vcaLevel": "junk"})"));
+    EXPECT_EQ (named.getTone().values[16], 64);
+    EXPECT_EQ (named.getTone().values[24], 13);
+    EXPECT_EQ (named.getTone().values[22], 0);
+}
+
 // A modulator moving the master level within a block (its control points in
 // the target's ramp) is followed segment by segment, not only at block edges.
 TEST_F (ZezarEzozo, TheMasterLevelFollowsItsModulationWithinABlock)

@@ -41,6 +41,20 @@ TEST_F (EditorHost, ExactlyOneEditorOrTheOverlayShows)
     EXPECT_TRUE (container.getEmptyOverlay().isVisible());
 }
 
+TEST_F (EditorHost, TheSampleEditorIsFoundByItsIdAndItsAbsenceChangesNothing)
+{
+    container.setActiveEditor (&pianoRoll);
+    container.showSampleEditor();
+    EXPECT_EQ (container.getActiveEditor(), &sampleEditor);
+
+    Virodad::ContentEditorContainer rollOnly;
+    FakeContentEditor roll{"pianoroll"};
+    rollOnly.registerEditor (&roll);
+    rollOnly.setActiveEditor (&roll);
+    rollOnly.showSampleEditor();
+    EXPECT_EQ (rollOnly.getActiveEditor(), &roll);
+}
+
 TEST_F (EditorHost, SidePanelWidthFollowsTheContainer)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/MouseEvents.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,38 @@ TEST_F (TrackIconFixture, AChoiceMakesTheMixerReadTheIconsAgain)
     shell->setTrackIcons ({1}, "icon00");
     EXPECT_EQ (mixer.getCustomIcon ("icon00").getPixelAt (8, 8), juce::Colours::orange);
     root.getFile().deleteRecursively();
+}
+
+// A picker still open after its shell went away does nothing with a choice:
+// in particular it does not take another window out of its modal state.
+TEST_F (TrackIconFixture, AChoiceAfterTheShellWentLeavesOtherWindowsModal)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->getStore().replaceState (VirodadStore::makeDefaultAppState (2), true);
+    shell->showMultiTrackIconPicker ({0, 1}, {100, 100, 20, 20});
+    IconPickerPopup* popup = nullptr;
+    juce::CallOutBox* box = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* b = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                    for (auto* child : b->getChildren())
+                        if (auto* p = dynamic_cast<IconPickerPopup*> (child))
+                            popup = p, box = b;
+            return popup != nullptr;
+        },
+        3000));
+    shell.reset();
+
+    juce::Component dialog;
+    dialog.setSize (50, 50);
+    dialog.addToDesktop (0);
+    dialog.enterModalState (false);
+    popup->onIconChosen ("guitar");
+    EXPECT_TRUE (dialog.isCurrentlyModal (false));
+    dialog.exitModalState (0);
+    box->dismiss();
+    VirodadTest::pumpMessages (20);
 }

@@ -20,12 +20,13 @@ protected:
 
 TEST_F (OpenProjectQuestion, AnEditedProjectAsksBeforeAnotherIsOpenedOrANewOneStarts)
 {
+    // A person's window: a test run opens its test project without asking.
     ASSERT_TRUE (openWindow (R"({
   "version": 1, "projectTitle": "Draft", "global": {"bpm": 88.0, "beatsPerBar": 3, "beatUnit": 4},
   "nextContentId": 30, "nextTrackId": 17,
   "tracks": [{"trackId": 16, "index": 0, "type": 1, "name": "Take", "contentIds": []}],
   "contents": []
-})"));
+})", false));
     auto& store = shell->getStore();
     VirodadStore::SetTrackNameAction rename;
     rename.trackIndex = 0;

@@ -156,6 +156,29 @@ TEST_F (RackModulatorStripShell, ControlCommandsOpenTheInstrumentsStripAndItsKin
     pumpMessages (10);
 }
 
+// The kind menu of a closed strip opens the strip first, and the store keeps it open.
+TEST_F (RackModulatorStripShell, TheKindMenuCommandOpensAClosedStrip)
+{
+    store().dispatch (LoadInternalInstrumentAction{1, "water", {}, makeActionUndoInfo ("Load instrument", true, false)});
+    showRackOf (1);
+    using Virodad::Rack::RackSlotKind;
+    auto* host = waitForHost (RackSlotKind::Instrument, 0, [] (Virodad::Rack::RackSlotHost& h) {
+        return h.getModulatorStrip() != nullptr && h.getInstrumentPanel() != nullptr && h.isShowing();
+    });
+    ASSERT_NE (host, nullptr);
+    auto* strip = host->getModulatorStrip();
+    ASSERT_FALSE (strip->isExpanded());
+
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand (
+        "internal.instrument.modulatorTypeMenu", juce::JSON::parse (R"({"trackIndex": 1, "slot": 2})"))["ok"]));
+    EXPECT_TRUE (strip->isExpanded());
+    EXPECT_EQ (strip->getLastMenuTickedId(), RackModulatorPanelController::kindMenuNone) << "the menu opened";
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (20);
+    EXPECT_TRUE (strip->isExpanded());
+    EXPECT_TRUE (store().getState().tracks[1].instrumentModulatorsPanelOpen);
+}
+
 // A sub track whose stored modulator drives the filter cutoff knob.
 constexpr const char* modulatedSubProject = R"({
   "version": 1, "projectTitle": "Wobble", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},

@@ -72,8 +72,10 @@ TEST_F (TitleBarGeometry, ButtonsTogglesMenuAndBadgeStandWhereTheLayoutPutsThem)
     pumpMessages (3);
     const auto& badge = bar->getCloudBadge();
     EXPECT_TRUE (badge.isVisible());
-    const int left = menu.getRight() + 8;
-    const int right = childNamed (*bar, "Toggle Browser Panel")->getX() - 8;
+    // The title takes what the menu bar leaves, up to the 6-px gap before the toggles.
+    const int left = menu.getRight();
+    const int right = childNamed (*bar, "Toggle Browser Panel")->getX() - 6;
+    EXPECT_EQ (bar->getTitleLabel().getBounds(), juce::Rectangle<int> (left, 0, right - left, h));
     const int c = juce::jlimit (10, 18, h - 8);
     const int text = juce::roundToInt (std::ceil (juce::Font (13.0f).getStringWidthFloat ("Cloud Song - Virodad")));
     const int x = juce::jmax (left, left + (right - left) / 2 - text / 2 - (c + 4) - 7);

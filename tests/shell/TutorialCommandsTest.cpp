@@ -447,6 +447,37 @@ TEST_F (TutorialCommands, ALaneEditorOpenedByAGestureIsDrivenAndConfirmedByTheNe
     EXPECT_EQ (Virodad::TutorialPopupHost::currentCallOutContent(), nullptr);
 }
 
+// A click that opens a dropdown's list puts the overlay back above the list,
+// so that the pointer and the highlights stay in sight over it.
+TEST_F (TutorialCommands, ADropdownOpenedByAGestureStaysUnderTheOverlay)
+{
+    shell->setLaneVisible (2, true); // signatures
+    pumpMessages (30);
+    ASSERT_TRUE (ok (run ("tutorial.cursor", R"({"visible": true})")));
+    ASSERT_TRUE (ok (run ("lanes.gesture", R"({"from": "lanes/signatures/beat/8", "kind": "doubleClick", "instant": true})")));
+    pumpMessages (10);
+    ASSERT_NE (Virodad::TutorialPopupHost::currentCallOutContent(), nullptr) << "the meter editor opened in the window";
+
+    const auto reply = run ("ui.gesture", R"({"from": "dialog/numerator", "kind": "click", "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    juce::Component* row = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return (row = Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "3")) != nullptr; }, 3000))
+        << "the list is open";
+    auto* list = row;
+    while (list != nullptr && list->getParentComponent() != shell.get())
+        list = list->getParentComponent();
+    ASSERT_NE (list, nullptr) << "the list opened inside the window";
+    auto* overlay = shell->getTutorialOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_GT (shell->getIndexOfChildComponent (overlay), shell->getIndexOfChildComponent (list));
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    run ("tutorial.clear", R"({"all": true})");
+    Virodad::TutorialPopupHost::dismissCurrentCallOut();
+    pumpMessages (10);
+}
+
 // The lessons' window size: the rack's lowest row sits just above the lesson bar.
 class TutorialCaptionPlacement : public VirodadTest::ShellWindowFixture
 {

@@ -60,7 +60,7 @@ TEST_F (TypographyChoicesShell, TheChoicesAreTranslatedAndDefaultNamesTheFaceInU
         "\"Monospace\" = \"Festbreite\"\n",
         false));
     const auto texts = shownChoices();
-    ASSERT_EQ (texts.size(), Virodad::uiFontFamilyKeys().size());
+    ASSERT_EQ (texts.size(), Virodad::typographyPresetKeys().size());
     EXPECT_EQ (texts[0], "Vorgabe (" + Virodad::faceNameForFamilyKey ("defaultSans") + ")");
     EXPECT_EQ (texts[1], "Fira Sans (eingebettet)");
     EXPECT_EQ (texts[3], "System UI") << "a name the file leaves out stays as it is";

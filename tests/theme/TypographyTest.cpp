@@ -137,8 +137,8 @@ TEST (Typefaces, DisplayFonts)
     }
     EXPECT_TRUE (Virodad::isInterfaceTypography ("no such display font"));
     EXPECT_FALSE (Virodad::isInterfaceTypography ("silkscreen"));
-    EXPECT_EQ (Virodad::uiFontFamilyKeys().size(), Virodad::uiFontFamilyChoices().size());
-    EXPECT_TRUE (Virodad::uiFontFamilyChoices()[0].startsWith ("Default ("));
-    EXPECT_EQ (Virodad::displayTypographyKeys().size(), Virodad::displayTypographyNames().size());
+    EXPECT_EQ (Virodad::typographyPresetKeys().size(), Virodad::typographyPresetNames().size());
+    EXPECT_TRUE (Virodad::typographyPresetNames()[0].startsWith ("Default ("));
+    EXPECT_EQ (Virodad::timeDisplayFontKeys().size(), Virodad::timeDisplayFontNames().size());
 }
 } // namespace

@@ -459,7 +459,8 @@ TEST (NewsHeadlineButton, ALongHeadlineIsShrunkToFitOnOneLine)
     EXPECT_EQ (differingPixels (paintedImage (button), expected), 0);
 }
 
-// Put into a window, the icon is rendered for its size before any paint.
+// Laid out, and again when put into a window, the icon is rendered for its
+// size before any paint.
 TEST (SharpIconButton, ANewParentRendersTheIcon)
 {
     Virodad::SharpIconButton button;
@@ -467,7 +468,7 @@ TEST (SharpIconButton, ANewParentRendersTheIcon)
     source.clear (source.getBounds(), juce::Colours::white);
     button.setSourceImage (source, {}, {}, {});
     button.setBounds (0, 0, 20, 20);
-    EXPECT_EQ (button.renderedPixelSize(), juce::Point<int>());
+    EXPECT_EQ (button.renderedPixelSize(), juce::Point<int> (20, 20));
     juce::Component parent;
     parent.addAndMakeVisible (button);
     EXPECT_EQ (button.renderedPixelSize(), juce::Point<int> (20, 20));

@@ -33,4 +33,27 @@ TEST (SharpIconButton, RendersOnlyWhenThePixelSizeChanges)
     EXPECT_EQ (first.x, first.y);
     EXPECT_EQ (button.getNormalImage().getWidth(), first.x);
 }
+
+// A new size or a new icon is rendered at once, not only at the next paint.
+TEST (SharpIconButton, ALayoutOrANewIconRendersAtOnce)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Virodad::SharpIconButton button;
+    juce::Image red (juce::Image::ARGB, 64, 64, true), blue (juce::Image::ARGB, 64, 64, true);
+    red.clear (red.getBounds(), juce::Colours::red);
+    blue.clear (blue.getBounds(), juce::Colours::blue);
+    button.setSourceImage (red, {}, {}, {});
+    button.setSize (20, 20);
+    const auto first = button.renderedPixelSize();
+    EXPECT_GE (first.x, 10);
+    button.setSize (40, 40);
+    EXPECT_GT (button.renderedPixelSize().x, first.x);
+
+    button.setSourceImage (blue, {}, {}, {});
+    const auto image = button.getNormalImage();
+    ASSERT_TRUE (image.isValid());
+    const auto middle = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+    EXPECT_GT (middle.getBlue(), 200);
+    EXPECT_LT (middle.getRed(), 50);
+}
 } // namespace

@@ -205,3 +205,23 @@ TEST_F (SlotLanesShell, MidiEffectAndMasterLanesFollowTheirSlots)
     EXPECT_EQ (masterLanes(), (std::set<juce::String>{"master_effect:0:gain", "master_effect:1:time"}));
     EXPECT_EQ (lanes().count ("midi_effect:1:rate"), 1u);
 }
+
+// The master chain holds audio effects only, so a move there is a master
+// effect move whatever slot kind the rack names.
+TEST_F (SlotLanesShell, AMoveOnTheMasterMovesAMasterEffectWhateverTheKind)
+{
+    auto& store = shell->getStore();
+    const auto master = RackOwner::master();
+    for (const auto* id : {"internal-effect:gain", "internal-effect:delay"})
+        shell->handleRackIntent (DropBrowserPluginIntent{master, RackSlotKind::AudioEffect, id, "", -1});
+    ASSERT_EQ (store.getState().project.masterEffects.size(), 2u);
+    for (const auto kind : {RackSlotKind::MidiEffect, RackSlotKind::Instrument})
+    {
+        auto move = makeSlotIntent<MoveSlotIntent> (RackSlotRef{master, kind, {}, 1});
+        move.toIndex = 0;
+        const auto first = store.getState().project.masterEffects[1].internalPluginId;
+        shell->handleRackIntent (move);
+        EXPECT_EQ (store.getState().project.masterEffects[0].internalPluginId, first) << (int) kind;
+        EXPECT_EQ (store.getUndoLabels()[0], "Move master effect") << (int) kind;
+    }
+}

@@ -189,6 +189,13 @@ bool GuardableDialogWindow::keyPressed (const juce::KeyPress& key)
     return juce::DialogWindow::keyPressed (key);
 }
 
+void GuardableDialogWindow::focusGained (FocusChangeType)
+{
+    if (getCurrentlyFocusedComponent() == this)
+        if (auto* control = defaultControl())
+            control->grabKeyboardFocus();
+}
+
 juce::DocumentWindow* launchWindow (std::unique_ptr<juce::Component> content, const juce::String& title,
                                     bool resizable, juce::Component* parent, int titleBarHeight,
                                     std::optional<juce::Point<int>> centreAt)

@@ -35,6 +35,9 @@ public:
     // focus (the window behind took it, or nothing took it yet): they go to
     // the content's default control, as in the framework's alert windows.
     bool keyPressed (const juce::KeyPress&) override;
+    // The window's own focus can arrive after its default control took the
+    // keys (a late focus event on a busy machine): it hands them back.
+    void focusGained (FocusChangeType) override;
 
     bool isEmbedded() const noexcept { return embedded; }
     bool isFlashing() const;

@@ -154,9 +154,10 @@ void GuiLoadMonitor::timerCallback()
     const auto micros = paintMicrosTotal.load();
     const bool wasPrimed = primed;
     takeSample (juce::Time::getMillisecondCounterHiRes(), micros, frames);
-    // A closed window that painted nothing and heard no input: sampling at
-    // full rate would only add zeros (30 wake-ups a second of an idle
-    // program). The window's sums come out the same at the slower rate.
+    // A closed window that painted nothing and heard no input: sampling
+    // would only add zeros (wake-ups of an idle program), so the timer stops
+    // until a paint or an input event wakes it. The first sample after that
+    // spans the whole rest, so the window's sums come out the same.
     const bool windowClosed = wasPrimed && wallSum == 0.0;
     if (!windowClosed || findResting (this) != nullptr || snapshot.framesPerSecond != 0.0 || snapshot.inputSamples != 0)
         return;
@@ -166,7 +167,7 @@ void GuiLoadMonitor::timerCallback()
                                       startTimer (sampleIntervalMs);
                                   }});
     restingCount = static_cast<int> (restingMonitors().size());
-    startTimer (juce::jmax (sampleIntervalMs, static_cast<int> (windowMs)));
+    stopTimer();
 }
 
 void GuiLoadMonitor::takeSample (double now, juce::int64 paintMicros, juce::int64 paintFrames)

@@ -3,8 +3,8 @@
 namespace Virodad
 {
 // A GUI load monitor that saw a whole window without paint or input samples
-// rests: it samples at its window length; the main window's next paint or
-// the next mouse event its meter records brings it back at once.
+// rests: its timer stops; the main window's next paint or the next mouse
+// event its meter records brings it back at once.
 // Message thread only.
 
 // Called by the main window's paint and by the meter: resting monitors

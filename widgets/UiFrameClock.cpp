@@ -104,9 +104,15 @@ UiFrameClock::EntryHandle UiFrameClock::addEntry (int intervalMs, juce::Componen
 namespace
 {
 // While passes follow the display, the clock's timer only watches that they
-// keep coming: a window that goes away tells its components nothing.
-constexpr int displayWatchMs = 250;
+// keep coming: a window that goes away tells its components nothing. The
+// refreshes themselves push the watch back four times a second, so while
+// they come it never falls due and wakes nothing of its own.
+constexpr int displayWatchMs = 400;
+constexpr double displayWatchPushMs = 250.0;
 constexpr double displayGoneMs = 150.0;
+// Off the display, a refresh looks at most this often whether the component
+// is on a window again.
+constexpr double driveCheckMs = 250.0;
 } // namespace
 
 void UiFrameClock::timerCallback()
@@ -149,7 +155,7 @@ void UiFrameClock::updateDrive()
         follow = hz <= 0.0 || hz >= 50.0;
     }
     if (follow && !followingDisplay)
-        lastDisplayPassMs = juce::Time::getMillisecondCounterHiRes(); // the watch's grace
+        lastDisplayPassMs = lastDriveCheckMs = juce::Time::getMillisecondCounterHiRes(); // the watch's grace
     followingDisplay = follow;
     const int interval = follow ? displayWatchMs : 1000 / 60;
     if (getTimerInterval() != interval)
@@ -163,12 +169,19 @@ void UiFrameClock::onDisplayFrame()
     {
         // On the timer, a refresh may mean the component is on a window again
         // (or it is one the component has left, which the check tells).
-        if (now - lastDriveCheckMs < displayWatchMs && now >= lastDriveCheckMs)
+        if (now - lastDriveCheckMs < driveCheckMs && now >= lastDriveCheckMs)
             return;
         lastDriveCheckMs = now;
         updateDrive();
         if (!followingDisplay)
             return;
+    }
+    else if (now - lastDriveCheckMs >= displayWatchPushMs || now < lastDriveCheckMs)
+    {
+        // Restarting from a refresh costs no wake-up: the framework's timer
+        // thread is awake for this refresh anyway.
+        lastDriveCheckMs = now;
+        startTimer (displayWatchMs);
     }
     // About 60 passes a second on a 60 Hz display; every second refresh on
     // faster ones (50 a second on the framework's 100 Hz fallback).

@@ -8,6 +8,10 @@ namespace
 {
 bool nonEmptyArray (const juce::var& v) { return v.isArray() && v.size() > 0; }
 
+// The take's clip gain reaches +30 dB in the embedded editor: a saved take
+// must read back with the gain it was saved with.
+constexpr float maximumTakeGain = 31.622776f; // 10^1.5
+
 float finiteClamped (const juce::var& v, const char* key, float fallback, float lo, float hi)
 {
     const float x = Virodad::readJsonFloat (v, key, fallback);
@@ -37,7 +41,7 @@ RecorderState RecorderState::fromVar (const juce::var& v)
     s.removeDc = readJsonBool (v, "removeDc", false);
     s.reversePolarity = readJsonBool (v, "reversePolarity", false);
     s.normalize = readJsonBool (v, "normalize", false);
-    s.gain = finiteClamped (v, "gain", 1.0f, 0.0f, 16.0f);
+    s.gain = finiteClamped (v, "gain", 1.0f, 0.0f, maximumTakeGain);
     if (const auto slices = v.getProperty ("slicePoints", {}); nonEmptyArray (slices))
         s.slicePoints = slices;
     return s;

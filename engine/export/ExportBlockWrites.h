@@ -13,11 +13,15 @@ namespace Virodad
 {
 // An export's blocks on their way to the file, two at a time: while one is
 // rendered, the one before waits to be dithered and written, which the
-// render's owner does while it waits for its workers' last jobs (offered to
-// the worker pool as its idle work) or, when no stage waited, right after
-// the block. Blocks are written whole and in order, so the file is the same
-// whoever wrote when.
-// Thread: the export's thread only (the stage owner); no hand-off.
+// render's owner does while it waits for its workers' last jobs, or a worker
+// done with its part of a stage while the owner still renders (offered to
+// the worker pool as its idle work), or, when neither came to it, the owner
+// right after the block. Blocks are written whole and in order, so the file
+// is the same whoever wrote when.
+// Thread: the export's thread, except run(), which a worker may call
+// between the offer and the take-back. Hand-off: the pool's idle-work state
+// (RenderWorkerPool::offerIdleWork); the export touches the waiting slot,
+// the writer, the dither and the counts again only after the take-back.
 class ExportBlockWrites final : public RenderWorkerPool::IdleWork
 {
 public:

@@ -161,8 +161,13 @@ void RenderWorkerPool::mixDown (int jobIndex, const StageRenderContext& stage, V
         engine.mixdownTrack (result, stage, deferred);
 }
 
-void RenderWorkerPool::timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept
+int RenderWorkerPool::mixDoneInOrder (int from, const StageRenderContext& stage) noexcept
 {
+    if (from >= jobCount || (jobs[(size_t)from].state.load (std::memory_order_acquire) & doneBit) == 0)
+        return from;
+
+    // One clock read on each side of the run of done results: a pair per
+    // job cost the owner more than some of the mixdowns it timed.
     const auto started = juce::Time::getHighResolutionTicks();
     // A home's range goes to its helper as soon as its last result is in
     // (an empty home's before the next home's first).
@@ -173,11 +178,16 @@ void RenderWorkerPool::timedMixDown (int jobIndex, const StageRenderContext& sta
              ++publishedHomes)
             mixAdds.publishRange (publishedHomes);
     };
-    publishHomesEndingBy (jobIndex);
-    mixDown (jobIndex, stage, &mixAdds);
-    jobEntryEnd[(size_t)jobIndex] = (int16_t)mixAdds.gatheredCount();
-    publishHomesEndingBy (jobIndex + 1);
+    int next = from;
+    do
+    {
+        publishHomesEndingBy (next);
+        mixDown (next, stage, &mixAdds);
+        jobEntryEnd[(size_t)next] = (int16_t)mixAdds.gatheredCount();
+        publishHomesEndingBy (++next);
+    } while (next < jobCount && (jobs[(size_t)next].state.load (std::memory_order_acquire) & doneBit) != 0);
     stageMixUs += elapsedUs (started);
+    return next;
 }
 
 void RenderWorkerPool::finishStage() noexcept
@@ -326,11 +336,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         // like a worker, largest jobs first. Past the soft deadline it renders
         // whatever no worker has claimed; a claimed job is waited for.
         int mixed = 0;
-        auto mixReady = [&]
-        {
-            while (mixed < kept && (jobs[(size_t)mixed].state.load (std::memory_order_acquire) & doneBit) != 0)
-                timedMixDown (mixed++, stage);
-        };
+        auto mixReady = [&] { mixed = mixDoneInOrder (mixed, stage); };
 
         if (offline)
             for (int k = homeBegin[(size_t)workers].load (std::memory_order_relaxed);
@@ -356,10 +362,9 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         auto slice = deadline;
         for (int& i = mixed; i < kept;)
         {
-            if ((jobs[(size_t)i].state.load (std::memory_order_acquire) & doneBit) != 0)
+            if (const int next = mixDoneInOrder (i, stage); next != i)
             {
-                timedMixDown (i, stage);
-                ++i;
+                i = next;
                 continue;
             }
 
@@ -380,12 +385,8 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 slice += std::chrono::milliseconds (10);
             }
             // Nothing left to claim: the owner's own serial work fills the wait.
-            if (offline && idleWork != nullptr)
-            {
-                std::exchange (idleWork, nullptr)->run();
-                ++idleWorkRuns;
+            if (offline && runOfferedIdleWork (false))
                 continue;
-            }
             spinPause();
         }
         finishMixAdds (offline, workers + 1);
@@ -535,6 +536,50 @@ void RenderWorkerPool::runHomeJobs (int home, uint32_t gen) noexcept
             runJob (j);
 }
 
+void RenderWorkerPool::offerIdleWork (IdleWork* work) noexcept
+{
+    // One offer at a time: one not taken back yet is taken back first.
+    if (idleState.load (std::memory_order_acquire) != idleNone)
+        takeBackIdleWork();
+    idleWork = work;
+    idleState.store (work != nullptr ? idleOffered : idleNone, std::memory_order_release);
+}
+
+RenderWorkerPool::IdleWork* RenderWorkerPool::takeBackIdleWork() noexcept
+{
+    uint32_t expected = idleOffered;
+    if (idleState.compare_exchange_strong (expected, idleNone, std::memory_order_acq_rel))
+        return std::exchange (idleWork, nullptr);
+    // Taken: a worker's run is waited for (a few microseconds of writing).
+    while (expected == idleRunning)
+    {
+        spinPause();
+        expected = idleState.load (std::memory_order_acquire);
+    }
+    idleState.store (idleNone, std::memory_order_relaxed);
+    idleWork = nullptr;
+    return nullptr;
+}
+
+bool RenderWorkerPool::runOfferedIdleWork (bool onWorker) noexcept
+{
+    uint32_t expected = idleOffered;
+    if (idleState.load (std::memory_order_relaxed) != idleOffered
+        || !idleState.compare_exchange_strong (expected, idleRunning, std::memory_order_acquire,
+                                               std::memory_order_relaxed))
+        return false;
+    idleWork->run();
+    idleWorkRuns.fetch_add (1, std::memory_order_relaxed);
+    if (onWorker)
+    {
+        workerIdleWorkRuns.fetch_add (1, std::memory_order_relaxed);
+        idleState.store (idleWorkerDone, std::memory_order_release);
+    }
+    else
+        idleState.store (idleNone, std::memory_order_relaxed);
+    return true;
+}
+
 void RenderWorkerPool::pauseBeforePlaceForTest() const noexcept
 {
     if (const int us = pauseBeforePlaceUsForTest.load (std::memory_order_relaxed); us > 0)
@@ -583,7 +628,12 @@ void RenderWorkerPool::workerLoop (int index) noexcept
                 sharedMixSlices.fetch_add (ran, std::memory_order_relaxed);
                 watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
             }
-            else
+            // Done with its part of an offline stage the owner still
+            // renders, it runs the owner's offered work (an export's file
+            // write) meanwhile; between stages it leaves it to the owner's
+            // wait, so it starts the next stage on time.
+            else if (!(offline && stageMixPending.load (std::memory_order_acquire) == seen
+                       && runOfferedIdleWork (true)))
                 spinPause();
             gen = generation.load (std::memory_order_acquire);
         }

@@ -71,20 +71,28 @@ public:
 
     // Work of the stage owner's own that may run while it waits for the
     // workers' last jobs of an offline stage (an export writes the block
-    // before to its file there), instead of watching them.
+    // before to its file there), instead of watching them, or on a worker
+    // done with its part of an offline stage that the owner still renders.
     struct IdleWork
     {
         virtual ~IdleWork() = default;
         virtual void run() noexcept = 0;
     };
 
-    // The stage owner's thread, between stages: offers work to its next wait
-    // in an offline stage, which runs it at most once. Taking it back returns
-    // it when it did not run; the caller then runs it itself.
-    // Hand-off: none; offer, run and take-back are all on the owner's thread
-    // (an export's, the only one that renders while its session lives).
-    void offerIdleWork (IdleWork* work) noexcept { idleWork = work; }
-    IdleWork* takeBackIdleWork() noexcept { return std::exchange (idleWork, nullptr); }
+    // The stage owner's thread, between blocks: offers work to its next wait
+    // in an offline stage, or to a worker done with its part of one, which
+    // runs it at most once. Taking it back returns it when it did not run
+    // (the caller then runs it itself), and otherwise returns only once its
+    // run has ended, wherever it ran.
+    // Hand-off: offer stores the work, then idleState = offered (release);
+    // a taker (the owner in its wait, or a worker) moves idleState from
+    // offered to running by compare-and-swap (acquire) and only then reads
+    // the work; a worker stores workerDone (release) after its last access.
+    // Retire rule: take-back moves offered back to none, or waits for
+    // workerDone (acquire) before it returns, so the offering thread may
+    // touch or free the work as soon as take-back has returned.
+    void offerIdleWork (IdleWork* work) noexcept;
+    IdleWork* takeBackIdleWork() noexcept;
 
     // The stage owner's thread: renders every track of the stage, then mixes
     // the results down in stage order.
@@ -100,7 +108,8 @@ public:
     std::atomic<int64_t> lateStages{0};
     std::atomic<int64_t> stallRounds{0};
     std::atomic<int64_t> sharedMixSlices{0}; // slices of mix adds that workers ran
-    int64_t idleWorkRuns = 0;                // the owner's: offered work it ran while waiting
+    std::atomic<int64_t> idleWorkRuns{0};       // offered work run in the pool, by the owner or a worker
+    std::atomic<int64_t> workerIdleWorkRuns{0}; // those a worker ran
 
     // Test hook: a worker that finds this set renders nothing until it is
     // cleared, standing in for a worker that never finishes.
@@ -118,7 +127,9 @@ private:
     void finishStage() noexcept;
     void mixDown (int jobIndex, const StageRenderContext& stage, Virodad::DeferredMixAdds* deferred = nullptr) noexcept;
     void finishMixAdds (bool share, int homes) noexcept;
-    void timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept;
+    // The owner: mixes down the done results from job `from` on, in job order, up to the first
+    // not done; where that is.
+    int mixDoneInOrder (int from, const StageRenderContext& stage) noexcept;
     void dealHomes (int parallel, int workers) noexcept;
     void runHomeJobs (int home, uint32_t gen) noexcept;
     // The next place in the shared order of stage gen, or -1 when none is left or gen is over.
@@ -180,7 +191,18 @@ private:
     // Fewer destination samples than this in a stage's adds are not worth handing out.
     static constexpr int64_t mixShareFromSamples = 16384;
     int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
-    IdleWork* idleWork = nullptr;             // the owner's: offered for its next wait
+    // Offered work: none, offered, running (taken), or run by a worker.
+    enum IdleState : uint32_t
+    {
+        idleNone,
+        idleOffered,
+        idleRunning,
+        idleWorkerDone
+    };
+    IdleWork* idleWork = nullptr;             // written by the owner while idleState is none
+    std::atomic<uint32_t> idleState{idleNone};
+    // Owner or worker: runs the offered work when it can take it; whether it ran.
+    bool runOfferedIdleWork (bool onWorker) noexcept;
     int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load
     static constexpr int rehomeAfterStages = 1000, firstRehomeAfterStages = 2;
     int stagesToRehome = firstRehomeAfterStages; // the owner's: stages until the homes are dealt again

@@ -254,6 +254,21 @@ TEST (RecorderEffect, StateReadsWithDefaultsAndClamps)
     EXPECT_TRUE (s.sampleEditOps.isVoid());
 }
 
+// The embedded editor's clip gain goes up to +30 dB; the slot's saved state keeps it.
+TEST (RecorderEffect, SavedTakeGainReadsBackUpToThirtyDecibels)
+{
+    const struct
+    {
+        double saved, expected;
+    } cases[] = {{1.0, 1.0}, {20.0, 20.0}, {31.0, 31.0}, {100.0, 31.622776}, {-3.0, 0.0}};
+    for (const auto& c : cases)
+    {
+        RecorderEffectProcessor recorder;
+        recorder.setState (juce::JSON::parse (R"({"gain":)" + juce::String (c.saved) + "}"));
+        EXPECT_NEAR ((double) recorder.getState()["gain"], c.expected, 1.0e-4) << "saved " << c.saved;
+    }
+}
+
 // Run under TSan: the message thread arms and stops two recorders while a render thread processes them.
 TEST (RecorderEffect, ArmingAndStoppingMidRender)
 {

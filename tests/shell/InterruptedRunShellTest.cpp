@@ -365,6 +365,16 @@ TEST_F (InterruptedRun, TheRecoveryQuestionAnswersTheKeyboardAndShowsTheWholeBac
         auto* question = recoveryQuestion();
         ASSERT_NE (question, nullptr) << "no recovery was offered";
         auto* dialog = question->getTopLevelComponent();
+        // A user types once the question is in front with its default button
+        // lit; on a loaded machine the window's focus can come late.
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                auto* peer = dialog->getPeer();
+                return peer != nullptr && peer->isFocused() && question->okButton.hasKeyboardFocus (false);
+            },
+            3000))
+            << "the question never took the keys";
         pumpMessages (50);
         if (run == 1)
         {

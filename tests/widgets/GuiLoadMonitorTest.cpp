@@ -1,7 +1,11 @@
 #include "widgets/GuiLoadMonitor.h"
+#include "widgets/GuiLoadWake.h"
 #include "support/CapturingLogger.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -105,5 +109,26 @@ TEST (GuiLoadMonitor, LateInputWarnsAtMostEveryTenSeconds)
     window (5, 300.0);
     EXPECT_EQ (log.linesContaining ("[GUI LOAD]").size(), 2);
     EXPECT_EQ (monitor.formatHudText().fromFirstOccurrenceOf (",I ", false, false), "300ms");
+}
+// A window with no paint and no input puts the monitor to rest: its timer
+// stops (no samples at all while nothing paints), and a wake brings the
+// sampling back with one sample that spans the whole rest.
+TEST (GuiLoadMonitor, ARestingMonitorTakesNoSamplesUntilWoken)
+{
+    GuiLoadMonitor monitor (33, 200);
+    std::vector<double> walls;
+    monitor.onSample = [&] (double wall, double) { walls.push_back (wall); };
+    monitor.start();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Virodad::countRestingGuiLoadMonitors() == 1; }, 5000));
+
+    walls.clear();
+    VirodadTest::pumpMessages (900);
+    EXPECT_TRUE (walls.empty()) << walls.size() << " samples while resting";
+
+    Virodad::wakeRestingGuiLoadMonitors();
+    EXPECT_EQ (Virodad::countRestingGuiLoadMonitors(), 0);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !walls.empty(); }, 1000));
+    EXPECT_GE (walls.front(), 850.0) << "the first sample after the rest covers it";
+    monitor.stop();
 }
 } // namespace

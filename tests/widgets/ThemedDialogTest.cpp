@@ -285,6 +285,27 @@ TEST_F (ThemedDialogs, EveryDialogAnswersReturnTabAndEscapeWithNoClickFirst)
     }
 }
 
+// On a busy machine the window's own focus arrives after its default button
+// took the keys; it hands them back, so Tab still starts from that button.
+TEST_F (ThemedDialogs, TheWindowsLateFocusGoesBackToTheDefaultControl)
+{
+    std::vector<juce::String> got;
+    Dialogs::showOkCancel ("Ask", "Proceed?", [&] (bool r) { got.push_back (r ? "ok" : "cancel"); });
+    ASSERT_EQ (openDialogs().size(), 1u);
+    auto* window = openDialogs()[0];
+    VirodadTest::pumpMessages (30);
+    window->grabKeyboardFocus();
+    EXPECT_NE (juce::Component::getCurrentlyFocusedComponent(), window);
+    juce::Component::SafePointer<juce::Component> open (window);
+    for (const auto& key : {juce::KeyPress (juce::KeyPress::tabKey), juce::KeyPress (juce::KeyPress::tabKey),
+                            juce::KeyPress (juce::KeyPress::returnKey)})
+        if (open != nullptr)
+            open->getPeer()->handleKeyPress (key);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openDialogs().empty(); }, 3000)) << "still open";
+    EXPECT_EQ (got, std::vector<juce::String>{"ok"});
+    closeAll();
+}
+
 TEST_F (ThemedDialogs, ClickOutsideDrawsTheAccentFrameFor450Ms)
 {
     Dialogs::showMessage ("Note", "Something happened.");

@@ -315,7 +315,7 @@ TEST (RenderWorkerPool, OfferedIdleWorkRunsOnceAndOnlyWhileAnOfflineOwnerWaits)
         int cameBack = 0, offers = 0;
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
-        for (; offers < blocks || (c.runsInStages && workers.idleWorkRuns == 0 && offers < 20 * blocks); ++offers)
+        for (; offers < blocks || (c.runsInStages && workers.idleWorkRuns.load() == 0 && offers < 20 * blocks); ++offers)
         {
             work.ranThisBlock.store (false);
             workers.offerIdleWork (&work);
@@ -329,10 +329,92 @@ TEST (RenderWorkerPool, OfferedIdleWorkRunsOnceAndOnlyWhileAnOfflineOwnerWaits)
         }
 
         EXPECT_EQ (work.runs, offers) << "each offer ran exactly once";
-        EXPECT_EQ (workers.idleWorkRuns + cameBack, offers);
+        EXPECT_EQ (workers.idleWorkRuns.load() + cameBack, offers);
         if (c.runsInStages)
-            EXPECT_GT (workers.idleWorkRuns, 0) << "the owner wrote while it waited";
+            EXPECT_GT (workers.idleWorkRuns.load(), 0) << "the owner wrote while it waited";
         else
-            EXPECT_EQ (workers.idleWorkRuns, 0);
+            EXPECT_EQ (workers.idleWorkRuns.load(), 0);
+    }
+}
+
+// An offline block whose owner is busy with a long job of its own: the
+// worker done with its short one runs the offered work meanwhile. Taking
+// the work back after the block waits for a run still going on a worker
+// (here longer than the owner's job), so the offering thread never finds
+// it half done; every offer runs exactly once, a stop of the pool included.
+TEST (RenderWorkerPool, AnIdleWorkerRunsTheOfferedWorkAndTakingItBackWaitsForItsRun)
+{
+    struct SlowWork final : RenderWorkerPool::IdleWork
+    {
+        std::thread::id ownerThread = std::this_thread::get_id();
+        std::atomic<int> runs{0}, workerRuns{0};
+        std::atomic<bool> running{false};
+        void run() noexcept override
+        {
+            running.store (true);
+            if (std::this_thread::get_id() != ownerThread)
+            {
+                workerRuns.fetch_add (1);
+                for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (4);
+                     std::chrono::steady_clock::now() < until;)
+                {
+                }
+            }
+            runs.fetch_add (1);
+            running.store (false);
+        }
+    };
+
+    for (const bool offline : {true, false})
+    {
+        SCOPED_TRACE (offline ? "offline, one worker" : "live, one worker");
+        HostAudioProcessor engine;
+        engine.setRenderWorkerCount (offline ? 0 : 2);
+        EngineBuilder build (engine, rate, block);
+        build.instrument (0, std::make_unique<BusyInstrument> (20));
+        build.instrument (1, std::make_unique<BusyInstrument> (2000));
+        for (int t = 0; t < 2; ++t)
+            build.notes (t, {{60 + t, 90, 0.0, 1000.0}});
+        build.play();
+        if (offline)
+            engine.setOfflineRenderWorkerCount (1);
+        engine.offlineRendering.store (offline);
+        auto& pool = engine.getRenderWorkerPool();
+
+        SlowWork work;
+        int offers = 0, cameBack = 0, foundRunning = 0;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        const auto offerOneBlock = [&] (bool stopFirst)
+        {
+            ++offers;
+            pool.offerIdleWork (&work);
+            engine.processBlock (buffer, midi);
+            if (stopFirst)
+                pool.stop();
+            auto* back = pool.takeBackIdleWork();
+            foundRunning += work.running.load() ? 1 : 0;
+            if (back != nullptr)
+            {
+                back->run();
+                ++cameBack;
+            }
+        };
+        // A loaded machine may keep the worker away for a while: offline
+        // renders on until a worker ran the work a few times.
+        while (offers < 30 || (offline && work.workerRuns.load() < 3 && offers < 600))
+            offerOneBlock (false);
+        offerOneBlock (true);
+
+        EXPECT_EQ (work.runs.load(), offers) << "each offer ran exactly once";
+        EXPECT_EQ (foundRunning, 0) << "taken back only once its run had ended";
+        EXPECT_EQ (pool.idleWorkRuns.load() + cameBack, offers);
+        if (offline)
+        {
+            EXPECT_GE (work.workerRuns.load(), 3) << "the idle worker ran it while the owner rendered";
+            EXPECT_EQ (pool.workerIdleWorkRuns.load(), work.workerRuns.load());
+        }
+        else
+            EXPECT_EQ (work.workerRuns.load(), 0) << "a live render's workers leave it alone";
     }
 }

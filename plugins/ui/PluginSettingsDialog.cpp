@@ -486,7 +486,7 @@ void PluginSettingsDialog::resized()
 PluginSettingsWindow::PluginSettingsWindow (const juce::StringArray& searchPaths,
                                             std::function<void (const juce::StringArray&)> onSearchPathsChanged,
                                             bool show)
-    : juce::DocumentWindow ("Plugin Scanner", Virodad::pluginManagerColours().dialogBackground,
+    : juce::DocumentWindow ("Zurozuvu", Virodad::pluginManagerColours().dialogBackground,
                             juce::DocumentWindow::closeButton, show)
 {
     setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());

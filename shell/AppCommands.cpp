@@ -145,7 +145,7 @@ void AppShell::registerAppCommands()
     auto& mc = commands->mainCommands;
 
     registerNumberedCommand (100, {"file.new", "New Project", "File"}, run ([this] { newProject(); }));
-    registerNumberedCommand (106, {"file.open", "Open Project", "File"}, run ([this] { openProject(); }));
+    registerNumberedCommand (106, {"file.open", "Open Project", "File"}, run ([this] { loadProject(); }));
     registerNumberedCommand (107, {"file.save", "Save Project", "File"}, run ([this] { saveProject(); }));
     registerNumberedCommand (108, {"file.saveAs", "Save Project As", "File"}, run ([this] { saveProjectAs(); }));
     registerNumberedCommand (110, {"file.saveToCloud", "Save to Cloud", "File"}, run ([this] { saveProjectToCloudAs(); }));

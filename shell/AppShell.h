@@ -393,7 +393,6 @@ public:
     juce::DialogWindow* launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                       bool resizable, juce::Component* centreAround);
     const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept;
-    std::function<bool()> syntheticGestureActive;
     void showAddTrackDialog();
     void addTrackFromDialog (const AddTrackConfig& config);
     void showPreferencesDialog();
@@ -616,7 +615,7 @@ public:
 
     // The project commands; each does nothing while a file chooser is open.
     void newProject();
-    void openProject();
+    void loadProject();
     void saveProject();
     void saveProjectAs();
     void openProjectFile (const juce::File& file);

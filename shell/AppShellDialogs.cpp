@@ -89,12 +89,12 @@ std::vector<juce::Colour> paletteVector (const std::array<juce::Colour, 12>& pal
 // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
 // through launchDialog, which keeps the list of the windows it opened; a
 // window opened while a scripted pointer gesture runs goes inside the
-// main window (syntheticGestureActive answers whether one runs).
+// main window.
 juce::DialogWindow* AppShell::launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
                                             bool resizable, juce::Component* centreAround)
 {
     // A dialog a scripted gesture opens stays inside the window, where the next gestures find it.
-    const bool inWindow = isTutorialGestureRunning() || (syntheticGestureActive && syntheticGestureActive());
+    const bool inWindow = isTutorialGestureRunning();
     auto* window = inWindow ? Virodad::launchThemedDialogInside (std::move (content), title, *this)
                             : Virodad::launchThemedDialog (std::move (content), title, resizable, centreAround);
     if (inWindow)

@@ -824,7 +824,7 @@ void AppShell::newProject()
                                   [this] { projectLifecycle->newProject(); });
 }
 
-void AppShell::openProject()
+void AppShell::loadProject()
 {
     if (nativeDialogOpen || shuttingDown || projectLifecycle == nullptr)
         return;

@@ -210,13 +210,13 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
     const auto starterTracks = store().getState().tracks;
     ASSERT_EQ (starterTracks.size(), 2u) << "a new project starts with the starter song";
     answer = juce::File();
-    shell->openProject();
+    shell->loadProject();
     pumpMessages (50);
     EXPECT_EQ (store().getState().tracks, starterTracks);
     EXPECT_FALSE (shell->isFileChooserActive());
 
     answer = saved;
-    shell->openProject();
+    shell->loadProject();
     ASSERT_TRUE (waitForLoad (saved));
     EXPECT_EQ (launched, juce::StringArray ({"save", "open", "open"}));
     const auto& reopened = store().getState();

@@ -55,7 +55,7 @@ protected:
     bool open (const juce::File& file)
     {
         answer = file;
-        shell->openProject();
+        shell->loadProject();
         return pumpMessagesUntil (
             [&]
             {

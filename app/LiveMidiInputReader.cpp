@@ -70,7 +70,8 @@ void readTrackMidiInputRing (const Track& track, uint32_t& cursor, const MidiRea
     const auto n = (uint32_t)track.midiRecordWriteCount.load (std::memory_order_acquire);
     if (n - cursor > size && (int32_t)(n - cursor) > 0)
         cursor = n - size;
-    for (; cursor != n; ++cursor)
+    // Only while behind the counter: a cursor ahead of it (a new track in the slot) reads nothing.
+    for (; (int32_t)(n - cursor) > 0; ++cursor)
     {
         const auto& slot = track.midiRecordRing[cursor % size];
         if ((uint32_t)slot.sequence.load (std::memory_order_acquire) != cursor)

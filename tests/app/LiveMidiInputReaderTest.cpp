@@ -56,6 +56,20 @@ TEST_F (ReaderFixture, AReaderTooFarBehindResumesAtTheOldestKeptEvent)
     EXPECT_TRUE (recorded.back().message.isProgramChange());
 }
 
+TEST_F (ReaderFixture, ACursorAheadOfTheCounterReadsNothing)
+{
+    auto track = std::make_unique<Track>();
+    for (int i = 0; i < 5; ++i)
+    {
+        const uint8_t bytes[] = {0x90, (uint8_t)(60 + i), 100};
+        HostAudioProcessor::writeTimestampedMidiRecord (*track, bytes, 3, (double)i, 0.0, nullptr);
+    }
+    uint32_t cursor = 10;
+    readTrackMidiInputRing (*track, cursor, context);
+    EXPECT_TRUE (recorded.empty());
+    EXPECT_EQ (cursor, 10u);
+}
+
 TEST_F (ReaderFixture, ControllersOfMappedControlsAreDropped)
 {
     // A link's channel field: 1 or less any channel, 2..17 channels 1..16.

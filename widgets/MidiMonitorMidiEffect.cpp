@@ -789,7 +789,11 @@ juce::var MidiMonitorMidiEffect::getState() const
 
 void MidiMonitorMidiEffect::setState (const juce::var& state)
 {
-    const auto s = MidiMonitorState::fromVar (state);
+    auto s = MidiMonitorState::fromVar (state);
+    // A stored view without an id keeps this panel's: a fresh one would make
+    // every such state look new.
+    if (state["instanceId"].toString().isEmpty())
+        s.instanceId = instanceId;
     const int channel = PanelControlValues::midiChannelFromComboId (channelBox.getSelectedId());
     if (s.instanceId == instanceId && s.mode == viewMode && s.keyboardZoom == zoom
         && s.keyboardFirstVisibleNote == scrollNote && s.previewOutputChannel == channel)

@@ -393,3 +393,24 @@ TEST (MidiMonitorLog, ItsOwnAccentAndSizeAndAPausedLogInItsColours)
             brightest = std::max (brightest, image.getPixelAt (x, y).getBrightness());
     EXPECT_GT (brightest, 0.9f);
 }
+
+// A stored view without an instance id (an older project) keeps the panel's
+// own id, so the same state given again changes nothing.
+TEST (MidiMonitorLog, AStateWithoutAnInstanceIdKeepsThePanelsOwn)
+{
+    MidiMonitorMidiEffect panel;
+    panel.setBounds (0, 0, 402, 202);
+    const auto own = panel.getState()["instanceId"].toString();
+    ASSERT_TRUE (own.isNotEmpty());
+
+    auto* stored = new juce::DynamicObject();
+    stored->setProperty ("mode", 1);
+    stored->setProperty ("keyboardZoom", 2.0);
+    const juce::var state (stored);
+    panel.setState (state);
+    EXPECT_EQ (panel.getState()["instanceId"].toString(), own);
+    EXPECT_EQ ((int)panel.getState()["mode"], 1);
+
+    panel.setState (state);
+    EXPECT_EQ (panel.getState()["instanceId"].toString(), own);
+}

@@ -49,12 +49,13 @@ void ShellWindowOps::makeMidiRecorderService (AppShell& shell)
         return trackIndex >= 0 && trackIndex < (int) tracks.size() ? tracks[(size_t) trackIndex].name : juce::String();
     };
     host.pushState = [&shell] (int track, int slot, const juce::var& state) { shell.dispatchMidiRecorderState (track, slot, state); };
-    host.tempo = [&shell] { return shell.engine.getTempoMap().tempoAtBeat (std::max (0.0, shell.store.getState().transport.positionBeats)); };
+    // Saved and backed-up takes carry the project's own tempo and meter, as a saved clip does,
+    // not those wherever the playhead happens to stand.
+    host.tempo = [&shell] { return shell.store.getState().project.buildTempoMap().initialTempo(); };
     host.timeSignature = [&shell]
     {
-        const auto meters = shell.store.getState().project.buildMeterMap();
-        const auto at = meters.beatToBarPosition (std::max (0.0, shell.store.getState().transport.positionBeats));
-        return std::pair<int, int>{at.numerator, at.denominator};
+        const auto meter = shell.store.getState().project.buildMeterMap().meterAtBar (0);
+        return std::pair<int, int>{meter.numerator, meter.denominator};
     };
     shell.transportState->midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
     shell.transportState->midiRecorderBackups->installMidiRecorderBackups();

@@ -6,6 +6,7 @@
 #include "effects/midirecorder/MidiTakeNotes.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 #include "shell/ShellMixer.h"
 #include "widgets/SongwritingPartnerPanel.h"
@@ -292,6 +293,39 @@ TEST_F (MidiRecorderShell, ASavedTakeIsAMidiFileWithTheProjectTempo)
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].first, "Save MIDI Take As");
     EXPECT_TRUE (messages[0].second.isNotEmpty());
+}
+
+// The saved file's tempo and meter are the project's, wherever the playhead stands.
+TEST_F (MidiRecorderShell, ASavedTakeCarriesTheProjectTempoNotTheTempoAtThePlayhead)
+{
+    auto* recorder = addRecorderTrack ("Keys", juce::JSON::parse (R"({"name":"Riff","takeData":"60,0,960,100"})"));
+    ASSERT_NE (recorder, nullptr);
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SetTempoMapAction{{{0.0, 100.0}, {8.0, 60.0}},
+                                                    makeActionUndoInfo ("Edit tempo automation", true, false)});
+    store.dispatch (VirodadStore::SetMeterMapAction{{Virodad::MeterPoint{0, 3, 4}, Virodad::MeterPoint{4, 7, 8}},
+                                                    makeActionUndoInfo ("Edit meter", true, false)});
+    store.dispatch (VirodadStore::SetPlayheadPositionAction{24.0, makeActionUndoInfo ("Move playhead", false, false)});
+    VirodadTest::pumpMessagesUntil ([&] { return engine.getTempoMap().tempoAtBeat (24.0) < 61.0; }, 2000);
+
+    const auto target = home.getChildFile ("Later.mid");
+    shell->writeMidiRecorderTakeFile (0, 0, "Keys", target);
+    ASSERT_TRUE (messages.empty()) << messages.front().second;
+    juce::MidiFile midi;
+    juce::FileInputStream in (target);
+    ASSERT_TRUE (midi.readFrom (in, true));
+    ASSERT_GE (midi.getNumTracks(), 1);
+    int micros = 0, numerator = 0, denominator = 0;
+    for (const auto* e : *midi.getTrack (0))
+    {
+        if (e->message.isTempoMetaEvent())
+            micros = juce::roundToInt (e->message.getTempoSecondsPerQuarterNote() * 1.0e6);
+        if (e->message.isTimeSignatureMetaEvent())
+            e->message.getTimeSignatureInfo (numerator, denominator);
+    }
+    EXPECT_EQ (micros, 600000); // 100 BPM, the tempo at the song's start
+    EXPECT_EQ (numerator, 3);
+    EXPECT_EQ (denominator, 4);
 }
 
 // Saving the take onto a file that exists asks first, with "Overwrite" on the button.

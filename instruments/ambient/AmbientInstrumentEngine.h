@@ -139,7 +139,8 @@ public:
     static void loadThemeSamples (std::shared_ptr<LoaderState> loader, int generation, int theme, int rate,
                                   const SfzSearchRoots& roots);
     int getRunningLoaderCount(); // message thread; joins the finished ones first
-    std::weak_ptr<const LoaderState> watchLoaderState() const { return loader; } // expires once no loader holds it
+    // Only tests watch it (it expires once no loader holds the state); nothing in the program waits on it.
+    std::weak_ptr<const LoaderState> watchLoaderState() const { return loader; }
     static juce::AudioBuffer<float> resampleLinear (const juce::AudioBuffer<float>& mono, double ratio);
 
     struct Parameters

@@ -21,17 +21,17 @@ double SettingsDialogsController::outputLatencyMs (juce::AudioDeviceManager* dev
     return juce::jmax (0, device->getOutputLatencyInSamples()) * 1000.0 / device->getCurrentSampleRate();
 }
 
-juce::DialogWindow* SettingsDialogsController::showPreferencesDialog()
+void SettingsDialogsController::showPreferencesDialog()
 {
     if (!deps.launchDialog || deps.themeWatcher == nullptr)
-        return nullptr;
+        return;
     auto settings = readPreferenceSettings (deps.get, deps.set);
     settings.themeColoursProvider = deps.themeColours;
     settings.deviceSampleRateProvider = deps.deviceSampleRate;
     auto window = std::make_unique<PreferencesDialog> (*deps.themeWatcher, std::move (settings));
     window->outputLatencyMsProvider = [devices = deps.deviceManager, flag = alive]
     { return flag->load() ? outputLatencyMs (devices) : 0.0; };
-    return deps.launchDialog (std::move (window), TRANS ("Preferences"), true, deps.shell);
+    deps.launchDialog (std::move (window), TRANS ("Preferences"), true, deps.shell);
 }
 
 juce::DialogWindow* SettingsDialogsController::showAudioSettingsDialog()

@@ -62,9 +62,9 @@ public:
     explicit SettingsDialogsController (Dependencies dependencies);
     ~SettingsDialogsController();
 
-    // Opens a new preferences window with the current values; null when it
-    // could not be shown.
-    juce::DialogWindow* showPreferencesDialog();
+    // Opens a new preferences window with the current values; the launcher
+    // owns it from then on.
+    void showPreferencesDialog();
     // The "Audio Settings" window over the device manager; null without one.
     juce::DialogWindow* showAudioSettingsDialog();
     juce::DialogWindow* showMidiSettingsDialog();
@@ -79,9 +79,9 @@ public:
 
 private:
     Dependencies deps;
+    std::unique_ptr<PluginSettingsWindow> pluginWindow;
     // Handed to posted calls that may run after the controller is gone.
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
-    std::unique_ptr<PluginSettingsWindow> pluginWindow;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsDialogsController)
 };

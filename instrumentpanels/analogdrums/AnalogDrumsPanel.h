@@ -23,6 +23,9 @@
 // Message thread.
 class AnalogDrumsPanel : public Virodad::RackHostedInstrumentPanel<AnalogDrumsEngine>
 {
+    // Set by the first loadInitPresetIfUnnamed: "Init" is asked for once per panel.
+    bool initPresetRequested = false;
+
 public:
     static constexpr int panelWidth = 900;
 
@@ -81,7 +84,6 @@ public:
     PresetBar presetBar{"analogdrums", true};
     float shownOutputGain = -1.0f;
     std::array<int, AnalogDrumsEngine::strips> seenTriggerCounts{};
-    std::vector<OutputTargetChoice> busTrackTargets, audioInterfaceTargets;
 
     struct TrackedCallOut
     {
@@ -89,9 +91,9 @@ public:
         InstrumentEngineRef<AnalogDrumsEngine> engine;
     };
     std::vector<TrackedCallOut> openCallOuts;
+    std::vector<OutputTargetChoice> busTrackTargets, audioInterfaceTargets;
 
 private:
-    bool initPresetRequested = false;
     void onEngineBound (AnalogDrumsEngine* engine) override;
     void onEngineTick (AnalogDrumsEngine& engine) override;
     void onEngineLost() override;

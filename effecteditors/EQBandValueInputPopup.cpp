@@ -1,6 +1,7 @@
 #include "effecteditors/EQBandValueInputPopup.h"
 
 #include "widgets/SelectorComponentBase.h"
+#include "widgets/ThemedButtons.h"
 
 EQBandValueInputPopup::EQBandValueInputPopup (float value, float lo, float hi) : minimum (lo), maximum (hi)
 {
@@ -9,6 +10,7 @@ EQBandValueInputPopup::EQBandValueInputPopup (float value, float lo, float hi) :
     editor.selectAll();
     editor.onReturnKey = [this] { commit(); };
     ok.onClick = [this] { commit(); };
+    ok.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
     addAndMakeVisible (editor);
     addAndMakeVisible (ok);
     setSize (130, 56);

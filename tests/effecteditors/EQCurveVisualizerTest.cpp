@@ -1,4 +1,5 @@
 #include "effecteditors/EQBandValueInputPopup.h"
+#include "widgets/ThemedButtons.h"
 #include "effecteditors/EQCurveVisualizer.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
@@ -154,6 +155,15 @@ TEST (EQCurveVisualizer, TypedValuesAreLimitedAndCommitted)
     popup.getEditor().setText ("-99", false);
     popup.commit();
     EXPECT_FLOAT_EQ (got, -24.0f);
+
+    // "OK" wears the rack's themed button look, not the default one.
+    juce::TextButton* ok = nullptr;
+    for (auto* child : popup.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            ok = button;
+    ASSERT_NE (ok, nullptr);
+    EXPECT_EQ (ok->getButtonText(), "OK");
+    EXPECT_EQ (&ok->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance());
 
     Graph g (EQCurveState::makeInitial());
     g.graph.commitBandValue (1, 3, 4.5f);

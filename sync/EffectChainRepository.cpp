@@ -133,7 +133,7 @@ void EffectChainRepository::rebuild (Chain& chain, const std::vector<EffectSlotS
             retired.push_back (std::move (*it));
 }
 
-EffectChainRepository::Staged EffectChainRepository::createStaged (const std::vector<Request>& requests,
+EffectChainRepository::Staged EffectChainRepository::createStaged (const std::vector<EffectLoadRequest>& requests,
                                                                    const std::vector<EffectSlotState>& slots,
                                                                    const SyncStatusCallback& status)
 {
@@ -146,8 +146,8 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
         StagedEffectPluginLoad load;
         load.slotIndex = r.slotIndex;
         load.pluginPath = r.path;
-        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.uid, load.error)
-                                                         : createHostedPluginInstance (formats, r.path, r.uid, load.error))
+        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.pluginUniqueId, load.error)
+                                                         : createHostedPluginInstance (formats, r.path, r.pluginUniqueId, load.error))
                                   .release());
         if (auto* instance = load.instance.get())
         {
@@ -418,7 +418,7 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
     }
 
     // Hosted instances are made with no lock held (and on the message thread).
-    std::vector<Request> requests;
+    std::vector<EffectLoadRequest> requests;
     const bool anyHosted = std::any_of (slots.begin(), slots.end(), [] (const EffectSlotState& s)
                                         { return !s.isInternal && s.pluginPath.isNotEmpty(); });
     if (!deferHosted && anyHosted)

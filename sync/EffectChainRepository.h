@@ -56,14 +56,15 @@ private:
                        bool deferHosted) const;
     static void rebuild (Chain& chain, const std::vector<EffectSlotState>& slots, Retired& retired);
 
-    struct Request
+    // Built under the chain lock, consumed after it is released.
+    struct EffectLoadRequest
     {
         int slotIndex;
         juce::String path;
-        int uid;
+        int pluginUniqueId;
         juce::String status;
     };
-    Staged createStaged (const std::vector<Request>& requests, const std::vector<EffectSlotState>& slots,
+    Staged createStaged (const std::vector<EffectLoadRequest>& requests, const std::vector<EffectSlotState>& slots,
                          const SyncStatusCallback& status);
 
     void syncSlotLocked (Chain& chain, int index, const EffectSlotState& state, StagedEffectPluginLoad* staged,

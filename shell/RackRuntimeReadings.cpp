@@ -178,6 +178,8 @@ void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, co
                                          int trackIndex)
 {
     rt.midiSlots.resize (stored.midiEffects.size());
+    // The stored panel flags stand for slots the engine does not hold (yet)
+    // and for a refresh that finds the chain busy.
     for (size_t i = 0; i < stored.midiEffects.size(); ++i)
         rt.midiSlots[i].modulatorsOpen = stored.midiEffects[i].modulatorsPanelOpen;
     // One try: the sync holds the lock only while it changes the chain, and a
@@ -192,6 +194,7 @@ void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, co
         if (slot == nullptr)
             continue;
         auto& out = rt.midiSlots[(size_t) i];
+        out.modulatorsOpen = slot->modulatorsPanelOpen;
         out.loadFailed = slot->loadFailed;
         out.hostedReady = !slot->isBuiltIn && slot->hostedPlugin != nullptr && slot->hasEditor;
         if (editorWindows != nullptr)
@@ -216,13 +219,16 @@ void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, co
 Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
 {
     Rack::RackRuntime rt;
-    if (trackIndex < 0 || trackIndex >= MeterSnapshot::maxTracks || engine.getTrack (trackIndex) == nullptr)
+    // An engine track the state no longer lists (a removal the sync has not
+    // applied yet) reads nothing: its meters and handles are a stale track's.
+    const auto* stored = storedTrack ? storedTrack (trackIndex) : nullptr;
+    if (trackIndex < 0 || trackIndex >= MeterSnapshot::maxTracks || engine.getTrack (trackIndex) == nullptr
+        || stored == nullptr)
         return rt;
     const EngineMeterBank::NewestRead read (engine.meterBank);
     const auto& snapshot = read.snapshot;
     fillSlots (rt, snapshot.slots[(size_t) trackIndex], effectSlotCount ? effectSlotCount (trackIndex) : 0);
     auto* track = engine.getTrack (trackIndex);
-    const auto* stored = storedTrack ? storedTrack (trackIndex) : nullptr;
     fillEffectSlots (rt, track->effectSlots, track->effectChainLock, stored != nullptr ? &stored->effects : nullptr,
                      trackIndex);
     // The instrument's meter stands in front of the effects: the track's first peak pair.
@@ -239,13 +245,10 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
         rt.instrumentHandles.processor = instrument;
         rt.instrumentHandles.processorIdentity = (juce::int64) instrument->getInstanceSerial();
     }
-    if (stored != nullptr)
-    {
-        fillMidiSlots (rt, *track, *stored, trackIndex);
-        mergeHeldNotes (engine, rt, trackIndex);
-        fillInstrument (rt, *track, *stored, trackIndex);
-        rt.instrumentModulatorsOpen = stored->instrumentModulatorsPanelOpen;
-    }
+    fillMidiSlots (rt, *track, *stored, trackIndex);
+    mergeHeldNotes (engine, rt, trackIndex);
+    fillInstrument (rt, *track, *stored, trackIndex);
+    rt.instrumentModulatorsOpen = stored->instrumentModulatorsPanelOpen;
     return rt;
 }
 

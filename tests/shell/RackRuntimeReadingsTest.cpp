@@ -3,22 +3,30 @@
 #include <gtest/gtest.h>
 
 // The readings cover the stored slots (at most the bank's sixteen) and give
-// no readings for tracks the engine does not have.
+// no readings for tracks the engine does not have, nor for an engine track
+// past the state's tracks.
 TEST (RackRuntimeReadings, SlotCountsAndUnknownTracks)
 {
     HostAudioProcessor engine;
+    VirodadStore::TrackState stored;
     Virodad::RackRuntimeReadings readings (engine);
     readings.effectSlotCount = [] (int) { return 40; };
     readings.masterSlotCount = [] { return 3; };
+    readings.storedTrack = [&stored] (int t) { return t == 0 ? &stored : nullptr; };
     EXPECT_TRUE (readings.trackRuntime (-1).effectSlots.empty());
     EXPECT_TRUE (readings.trackRuntime (500).effectSlots.empty());
     EXPECT_EQ (readings.masterRuntime().effectSlots.size(), 3u);
-    if (engine.getTrack (0) != nullptr)
-    {
-        const auto rt = readings.trackRuntime (0);
-        EXPECT_EQ (rt.effectSlots.size(), (size_t) MeterSnapshot::maxSlots);
-        EXPECT_FLOAT_EQ (rt.effectSlots[0].levelLeft, 0.0f);
-    }
+    ASSERT_NE (engine.getTrack (0), nullptr);
+    const auto rt = readings.trackRuntime (0);
+    EXPECT_EQ (rt.effectSlots.size(), (size_t) MeterSnapshot::maxSlots);
+    EXPECT_FLOAT_EQ (rt.effectSlots[0].levelLeft, 0.0f);
+    EXPECT_NE (rt.instrumentHandles.modulatorEngine, nullptr);
+
+    ASSERT_NE (engine.getTrack (1), nullptr);
+    const auto stale = readings.trackRuntime (1);
+    EXPECT_TRUE (stale.effectSlots.empty());
+    EXPECT_EQ (stale.instrumentHandles.modulatorEngine, nullptr) << "an engine track the state does not list reads nothing";
+    EXPECT_EQ (stale.instrumentHandles.modulationBridge, nullptr);
 }
 
 #include "effecteditors/EffectEditorFactories.h"
@@ -115,6 +123,27 @@ TEST (RackRuntimeReadings, ALaggingMonitorResumesWithTheNewestEvents)
     ASSERT_EQ (rt.midiSlots[0].monitorEvents.size(), 128u);
     EXPECT_EQ (rt.midiSlots[0].monitorEvents.back().data2, 299 % 128);
     EXPECT_TRUE (t.readings.trackRuntime (0).midiSlots[0].monitorEvents.empty());
+}
+
+// A MIDI slot's modulator panel follows the engine slot's flag once the
+// engine holds the slot; before that the stored flag stands.
+TEST (RackRuntimeReadings, AMidiSlotsModulatorPanelFollowsTheEngineSlot)
+{
+    MonitoredTrack t;
+    ASSERT_NE (t.engine.getTrack (0), nullptr);
+    VirodadStore::MidiEffectSlotState later;
+    later.uid = "arp";
+    later.modulatorsPanelOpen = true;
+    t.state.tracks.edit()[0].midiEffects.push_back (later);
+    t.slot->modulatorsPanelOpen = true;
+    auto rt = t.readings.trackRuntime (0);
+    ASSERT_EQ (rt.midiSlots.size(), 2u);
+    EXPECT_TRUE (rt.midiSlots[0].modulatorsOpen) << "the engine slot's flag, the stored one being closed";
+    EXPECT_TRUE (rt.midiSlots[1].modulatorsOpen) << "no engine slot yet: the stored flag";
+    t.slot->modulatorsPanelOpen = false;
+    t.state.tracks.edit()[0].midiEffects[0].modulatorsPanelOpen = true;
+    rt = t.readings.trackRuntime (0);
+    EXPECT_FALSE (rt.midiSlots[0].modulatorsOpen);
 }
 
 #include "effects/processors/LimiterEffectProcessor.h"

@@ -234,6 +234,7 @@ void AudioEditorPanel::paint (juce::Graphics& g)
 MidiEditorPanel::MidiEditorPanel (const char* typeId)
     : InternalMidiEffectComponent (rowOf (typeId, true).displayName, false), parts (*this, typeId, true)
 {
+    bindSoloButton (parts.sidebar);
     parts.controls.onShownValueMoved = [this] { showEffectiveValues(); };
     parts.controls.onEdited = [this] {
         pushTargets();

@@ -351,6 +351,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
             sendIntent (i);
         };
         editor->onBypassChanged = [this] (bool on) { setMuteFromSidebar (on); };
+        editor->onSoloChanged = [this] (bool on) { sendSolo (on); };
         editor->onRemoveRequested = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
         editor->onReplaceRequested = [this] {
             auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
@@ -371,6 +372,11 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
             wireAutomationIntents (*editor, midiPrefix);
     }
     editor->setBypassed (v.bypassed);
+    if (editor->soloed != v.soloed)
+    {
+        editor->soloed = v.soloed;
+        editor->repaint();
+    }
     editor->slotIndex = v.slotIndex;
     editor->setInstanceNumber (v.instanceNumber);
     if (editor->selected != selected)
@@ -476,7 +482,9 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
         }
         setMuteFromSidebar (on);
     };
-    own.onSoloToggled = [this] (bool on) { sendSolo (on); };
+    // A MIDI panel keeps its own solo handler and reports through onSoloChanged.
+    if (dynamic_cast<InternalMidiEffectComponent*> (&editor) == nullptr)
+        own.onSoloToggled = [this] (bool on) { sendSolo (on); };
     own.onModulatorsToggled = [this, &own] (bool) {
         // From the strip's real state: the button's look may be stale.
         const bool open = !areModulatorsOpen();

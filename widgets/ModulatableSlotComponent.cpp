@@ -96,6 +96,17 @@ InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name, boo
     // the rack binds its own handlers over these.
     ownSidebar->onCollapseClicked = [this] { setCollapsed (!collapsed); };
     ownSidebar->onModulatorsToggled = [this] (bool) { setModulatorsOpen (!areModulatorsOpen()); };
+    bindSoloButton (*ownSidebar);
+}
+
+void InternalMidiEffectComponent::bindSoloButton (RackSidebarComponent& column)
+{
+    column.onSoloToggled = [this] (bool on) {
+        soloed = on;
+        if (onSoloChanged)
+            onSoloChanged (on);
+        repaint();
+    };
 }
 
 InternalMidiEffectComponent::~InternalMidiEffectComponent() = default;
@@ -123,8 +134,10 @@ void InternalMidiEffectComponent::layoutCollapsedHeader()
     ownSidebar->collapseButton.text = collapsed ? ">" : "<";
     ownSidebar->collapseButton.repaint();
     ownSidebar->muteButton.toggledOn = isSlotMuted();
+    ownSidebar->soloButton.toggledOn = soloed;
     ownSidebar->modulatorButton.toggledOn = areModulatorsOpen();
     ownSidebar->muteButton.repaint();
+    ownSidebar->soloButton.repaint();
     ownSidebar->modulatorButton.repaint();
 }
 

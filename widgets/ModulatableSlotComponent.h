@@ -141,13 +141,14 @@ public:
     ~InternalMidiEffectComponent() override;
 
     juce::String displayName;
-    // The owner's side of the slot: the bypass the sidebar toggled, the
-    // remove and replace requests.
+    // The owner's side of the slot: the bypass and solo the sidebar toggled,
+    // the remove and replace requests.
     std::function<void (bool)> onBypassChanged;
+    std::function<void (bool)> onSoloChanged;
     std::function<void()> onRemoveRequested, onReplaceRequested;
     // The slot's index in its chain, set by the slot host.
     int slotIndex = 0;
-    bool selected = false;
+    bool soloed = false, selected = false;
     // "Reset to defaults" of the slot menu: the editor shows and publishes its default state.
     std::function<void()> onResetToDefaults;
 
@@ -206,6 +207,8 @@ protected:
     virtual void layoutCollapsedHeader();
     // The header for an expanded panel; the area's top moves to y 2.
     void layoutHeader (juce::Rectangle<int>& area);
+    // A header column's solo button sets soloed and reports it through onSoloChanged.
+    void bindSoloButton (RackSidebarComponent& column);
 
 private:
     std::unique_ptr<RackSidebarComponent> ownSidebar;

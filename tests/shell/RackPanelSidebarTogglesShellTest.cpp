@@ -9,6 +9,7 @@
 #include "resources/BinaryData.h"
 #include "shell/ProjectWindowFixture.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ModulatableSlotComponent.h"
 #include "widgets/RackSidebarComponent.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,31 @@ TEST_F (RackPanelSidebarToggles, ALoadedSlotsSoloAndModulatorsShowAndTheFirstCli
         EXPECT_FALSE (sidebar->soloButton.toggledOn);
     }
     screenshot ("rack-panel-sidebar-toggles");
+}
+
+// A MIDI effect's panel holds the slot's solo itself: it shows the stored
+// flag, and its own sidebar's solo button reports through the panel to the
+// project, both ways.
+TEST_F (RackPanelSidebarToggles, AMidiPanelsSoloFollowsTheSlotAndReportsTheClick)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* host = showSlot (RackSlotKind::MidiEffect);
+    ASSERT_NE (host, nullptr);
+    auto* panel = dynamic_cast<InternalMidiEffectComponent*> (host->getPanel());
+    ASSERT_NE (panel, nullptr);
+    auto* sidebar = sidebarOf (*host);
+    ASSERT_NE (sidebar, nullptr);
+    EXPECT_TRUE (panel->soloed) << "the loaded solo did not reach the panel";
+    for (const bool expected : {false, true})
+    {
+        SCOPED_TRACE (expected ? "solo on" : "solo off");
+        click (sidebar->soloButton);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return storedSolo (RackSlotKind::MidiEffect) == expected; }, 2000))
+            << "the click did not reach the project";
+        EXPECT_EQ (panel->soloed, expected);
+        EXPECT_EQ (sidebar->soloButton.toggledOn, expected);
+    }
+    screenshot ("rack-midi-panel-soloed");
 }
 
 // The button and the strip may disagree (the strip closed from elsewhere

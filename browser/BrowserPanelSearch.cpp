@@ -21,7 +21,8 @@ constexpr int maxFolderSearchDepth = 32;
 
 bool BrowserPanel::matchesSearchText (const juce::String& text) const
 {
-    if (text.isEmpty() || searchText.isEmpty())
+    // An empty text never matches; an empty search takes every other text.
+    if (text.isEmpty())
         return false;
     return text.toLowerCase().contains (searchText) || juce::translate (text).toLowerCase().contains (searchText);
 }

@@ -212,6 +212,26 @@ TEST_F (BrowserPanelTest, DevicesMatchByNameKeywordOrPresetAndFoldersByContentsA
     EXPECT_TRUE (panel->folderMatchesSearch (leaf.getParentDirectory()));
 }
 
+// A description text matches a search it contains in any case; with no search
+// every text but the empty one matches.
+TEST_F (BrowserPanelTest, ADescriptionMatchesTheSearchItContainsAndAnyTextMatchesNoSearch)
+{
+    const struct
+    {
+        const char* search;
+        const char* text;
+        bool matches;
+    } cases[] = {{"", "Warm tape echo", true}, {"", "", false},     {"echo", "Warm tape ECHO", true},
+                 {"echo", "Plate reverb", false}, {"echo", "", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.search) + " / " + c.text);
+        panel->getSearchBox().setText (c.search, false);
+        panel->getSearchBox().onTextChange();
+        EXPECT_EQ (panel->matchesSearchText (c.text), c.matches);
+    }
+}
+
 TEST_F (BrowserPanelTest, LinksBackToAParentAreWalkedOnce)
 {
     auto top = folder.getFile().getChildFile ("Loop");

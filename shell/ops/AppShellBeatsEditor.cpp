@@ -137,9 +137,10 @@ void AppShell::Steps<BeatsEditorTag>::rearmBeatsSoloPreview (AppShell& shell, ju
     const auto* clip = sync != nullptr ? sync->findEngineContent (clipId) : nullptr;
     if (clip == nullptr)
         return;
-    // The loop covers the pattern's steps, four to a beat, at least one beat.
+    // The loop covers the pattern's steps, four to a beat, at least one beat,
+    // from where the clip starts (the steps play on the song's beats).
     const double secondsPerBeat = shell.previewSecondsPerBeat();
-    const double startBeat = clip->contentStartOffset;
+    const double startBeat = clip->startBeat;
     const double endBeat = startBeat + juce::jlimit (4, 64, steps) * 0.25;
     shell.engine.loopState.markTrackPreview (startBeat * secondsPerBeat, endBeat * secondsPerBeat, clipId);
 }

@@ -39,6 +39,8 @@ ClipPreviewInfo makeClipPreviewInfo (const TrackContent& clip)
     info.isSample = clip.type == TrackContent::sampleKind;
     info.sampleLoaded = clip.sampleLoaded;
     info.sampleLengthSeconds = clip.sampleLengthSeconds;
+    info.isBeats = clip.type == TrackContent::beatsKind;
+    info.startBeat = clip.startBeat;
     if (clip.type == TrackContent::notesKind)
         for (const auto* event : clip.notes)
             if (event->message.isNoteOn() && event->message.getVelocity() > 0)
@@ -59,6 +61,12 @@ std::pair<double, double> computeContentPlayRange (const ClipPreviewInfo& info, 
     }
     if (secondsPerBeat <= 0.0)
         return whole;
+    if (info.isBeats)
+    {
+        const double start = juce::jmax (0.0, info.startBeat) * secondsPerBeat;
+        const double end = start + juce::jmax (0.0, info.lengthBeats) * secondsPerBeat;
+        return start < end ? std::pair<double, double>{start, end} : whole;
+    }
 
     auto start = info.contentStartOffset * secondsPerBeat;
     auto end = (info.contentStartOffset + info.lengthBeats) * secondsPerBeat;

@@ -45,6 +45,10 @@ struct ClipPreviewInfo
     bool sampleLoaded = false;
     double sampleLengthSeconds = 0.0;
     double lastNoteOnBeat = -1.0; // notes clips only; -1 when none
+    // Drum-step clips play their steps on the song's beats: their audition
+    // runs over the clip where it stands.
+    bool isBeats = false;
+    double startBeat = 0.0;
 };
 
 ClipPreviewInfo makeClipPreviewInfo (const TrackContent& clip);

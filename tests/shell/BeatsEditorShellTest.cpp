@@ -6,6 +6,7 @@
 #include "engine/Track.h"
 #include "shell/AppShell.h"
 #include "shell/ShellTabStrip.h"
+#include "shell/ShellStateListener.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -647,4 +648,34 @@ TEST_F (BeatsEditorShellWithOutputs, OnlyTheOutputsTheDeviceRunsAreOffered)
     EXPECT_EQ (menuTexts (beats->getRowControl (0)->buildOutputMenu()),
                juce::StringArray ({"Default", "Master", "Send to Bus Track", "Verb Bus", "Send to Audio Interface",
                                    "Out 1/2 (Out 1 / Out 2)"}));
+}
+
+// A drum clip later in the song, played on its own from the editor, runs from
+// where it stands in the song (its steps play on the song's beats), and a
+// pattern change while it plays keeps that start.
+TEST_F (BeatsEditorShell, PlayingTheClipOnItsOwnRunsFromWhereItStandsAlsoAfterAPatternChange)
+{
+    store().dispatch (VirodadStore::MoveContentAction{clipId, 8.0, VirodadStore::makeActionUndoInfo ("Move clip", true, false)});
+    SyncTest::drainCommands (engine);
+    pumpMessages (20);
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    const auto* clip = shell->getStateListener().getSyncHolder()->findEngineContent (clipId);
+    ASSERT_NE (clip, nullptr);
+    ASSERT_DOUBLE_EQ (clip->startBeat, 8.0);
+    engine.prepareToPlay (44100.0, 256);
+    beats->getPlayButton().triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load() && shell->isBeatsClipPlayingSolo (clipId); }, 3000));
+    const double secondsPerBeat = 60.0 / store().getState().project.bpm;
+    EXPECT_NEAR (engine.loopState.rangeStart.load(), 8.0 * secondsPerBeat, 1.0e-9) << "the audition starts at the song's start";
+    EXPECT_NEAR (engine.loopState.rangeEnd.load(), 12.0 * secondsPerBeat, 1.0e-9);
+
+    const int steps = clip->beatsStepData->numSteps;
+    beats->changeStepCount (4);
+    pumpMessages (10);
+    const int longer = juce::jlimit (4, 64, steps + 4);
+    EXPECT_NEAR (engine.loopState.rangeStart.load(), 8.0 * secondsPerBeat, 1.0e-9) << "the re-armed audition moved";
+    EXPECT_NEAR (engine.loopState.rangeEnd.load(), (8.0 + longer * 0.25) * secondsPerBeat, 1.0e-9);
+    shell->stopPlayback();
+    pumpMessages (10);
 }

@@ -50,89 +50,91 @@ juce::String buildTimestamp()
 // The theme's ground, the same the manual screenshots are drawn on.
 juce::Colour windowBackground() { return ThemePalette::instance().background.gradientStart; }
 
-class MainWindow final : public juce::DocumentWindow
-{
-public:
-    MainWindow (const juce::String& title, HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
-                const Virodad::StartupOptions& options)
-        : juce::DocumentWindow (title, windowBackground(), juce::DocumentWindow::allButtons, true)
-    {
-        write ("[STARTUP] MainWindow ctor body START (DocumentWindow base + native peer constructed)");
-        // JUCE's own title bar: the close button works without a window manager (Xvfb).
-        setUsingNativeTitleBar (false);
-        setTitleBarHeight (0);
-        setColour (juce::ResizableWindow::backgroundColourId, windowBackground());
-        write ("[STARTUP] MainWindow: title bar + colour set; loading icon...");
-        const auto icon = Virodad::loadResourceImage ("icon.png");
-        write (juce::String ("[STARTUP] MainWindow: icon loaded (valid=") + (icon.isValid() ? "yes" : "no") + ")");
-        if (icon.isValid())
-        {
-            setIcon (icon);
-            if (auto* peer = getPeer())
-                peer->setIcon (icon);
-        }
-        write ("[STARTUP] MainWindow: icon applied");
-
-        write ("[STARTUP] MainWindow: creating MainComponent START...");
-        auto* shell = createAppShell (engine, devices, options.instrument, options.effect, options.midi,
-                                      options.autoPlay, options.replayFile, options.testMode, options.wsControl,
-                                      options.wsControlPort, options.gpuOverride, options.projectFile);
-        write ("[STARTUP] MainWindow: creating MainComponent DONE");
-        setContentOwned (shell, true);
-        write ("[STARTUP] MainWindow: content set; configuring resize limits...");
-        // The shell routes the keys its components leave (the clipboard keys among them).
-        if (auto* keys = getShellKeyListener (shell))
-            addKeyListener (keys);
-        setResizable (true, true);
-        setResizeLimits (800, 600, 3840, 2160);
-
-        const auto area = Virodad::mainWindowUserArea (juce::Desktop::getInstance().getDisplays().displays, getBounds());
-        const auto size = Virodad::mainWindowSize (options.windowWidth, options.windowHeight, area);
-        centreWithSize (size.getWidth(), size.getHeight());
-        write ("[STARTUP] MainWindow: centred; calling setVisible(true)...");
-        setVisible (true);
-        write ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete");
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<MainWindow> (this)]
-            {
-                if (safe == nullptr)
-                    return;
-                if (auto* content = safe->getShell())
-                {
-                    content->grabKeyboardFocus();
-                    setShellActiveWindowStatus (content, safe->isActiveWindow());
-                }
-            });
-    }
-
-    ~MainWindow() override
-    {
-        if (auto* keys = getShellKeyListener (getShell()))
-            removeKeyListener (keys);
-    }
-
-    // The content component while it is the shell, else null.
-    juce::Component* getShell() const
-    {
-        auto* content = getContentComponent();
-        return getShellKeyListener (content) != nullptr ? content : nullptr;
-    }
-
-    void activeWindowStatusChanged() override
-    {
-        setShellActiveWindowStatus (getContentComponent(), isActiveWindow());
-    }
-
-    void closeButtonPressed() override
-    {
-        verbose ("[WINDOW] closeButtonPressed()");
-        juce::JUCEApplication::getInstance()->systemRequestedQuit();
-    }
-};
-
 class VirodadApp final : public juce::JUCEApplication
 {
 public:
+    // The one top-level window: it owns the shell and hands it the window's events.
+    class MainWindow final : public juce::DocumentWindow
+    {
+    public:
+        MainWindow (const juce::String& title, HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
+                    const juce::String& instrument, const juce::String& effect, const juce::String& midi, bool autoPlay,
+                    const juce::String& replayFile, bool testMode, bool wsControl, int wsControlPort, int width,
+                    int height, Virodad::GpuStartupOverride gpuOverride, const juce::String& projectFile)
+            : juce::DocumentWindow (title, windowBackground(), juce::DocumentWindow::allButtons, true)
+        {
+            write ("[STARTUP] MainWindow ctor body START (DocumentWindow base + native peer constructed)");
+            // JUCE's own title bar: the close button works without a window manager (Xvfb).
+            setUsingNativeTitleBar (false);
+            setTitleBarHeight (0);
+            setColour (juce::ResizableWindow::backgroundColourId, windowBackground());
+            write ("[STARTUP] MainWindow: title bar + colour set; loading icon...");
+            const auto icon = Virodad::loadResourceImage ("icon.png");
+            write (juce::String ("[STARTUP] MainWindow: icon loaded (valid=") + (icon.isValid() ? "yes" : "no") + ")");
+            if (icon.isValid())
+            {
+                setIcon (icon);
+                if (auto* peer = getPeer())
+                    peer->setIcon (icon);
+            }
+            write ("[STARTUP] MainWindow: icon applied");
+
+            write ("[STARTUP] MainWindow: creating MainComponent START...");
+            auto* shell = createAppShell (engine, devices, instrument, effect, midi, autoPlay, replayFile, testMode,
+                                          wsControl, wsControlPort, gpuOverride, projectFile);
+            write ("[STARTUP] MainWindow: creating MainComponent DONE");
+            setContentOwned (shell, true);
+            write ("[STARTUP] MainWindow: content set; configuring resize limits...");
+            // The shell routes the keys its components leave (the clipboard keys among them).
+            if (auto* keys = getShellKeyListener (shell))
+                addKeyListener (keys);
+            setResizable (true, true);
+            setResizeLimits (800, 600, 3840, 2160);
+
+            const auto area = Virodad::mainWindowUserArea (juce::Desktop::getInstance().getDisplays().displays, getBounds());
+            const auto size = Virodad::mainWindowSize (width, height, area);
+            centreWithSize (size.getWidth(), size.getHeight());
+            write ("[STARTUP] MainWindow: centred; calling setVisible(true)...");
+            setVisible (true);
+            write ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete");
+            juce::MessageManager::callAsync (
+                [safe = juce::Component::SafePointer<MainWindow> (this)]
+                {
+                    if (safe == nullptr)
+                        return;
+                    if (auto* content = safe->getShell())
+                    {
+                        content->grabKeyboardFocus();
+                        setShellActiveWindowStatus (content, safe->isActiveWindow());
+                    }
+                });
+        }
+
+        ~MainWindow() override
+        {
+            if (auto* keys = getShellKeyListener (getShell()))
+                removeKeyListener (keys);
+        }
+
+        // The content component while it is the shell, else null.
+        juce::Component* getShell() const
+        {
+            auto* content = getContentComponent();
+            return getShellKeyListener (content) != nullptr ? content : nullptr;
+        }
+
+        void activeWindowStatusChanged() override
+        {
+            setShellActiveWindowStatus (getContentComponent(), isActiveWindow());
+        }
+
+        void closeButtonPressed() override
+        {
+            verbose ("[WINDOW] closeButtonPressed()");
+            juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        }
+    };
+
     static constexpr int noDisplayExitCode = 2;
 
     const juce::String getApplicationName() override { return "Virodad"; }
@@ -249,7 +251,11 @@ public:
             juce::Desktop::getInstance().setGlobalScaleFactor (options.uiScale);
         }
         Virodad::FramePacing::rateUnratedDisplays(); // before the window's peer takes its refresh rate
-        mainWindow = std::make_unique<MainWindow> (getApplicationName(), *processor, *deviceManager, options);
+        mainWindow = std::make_unique<MainWindow> (getApplicationName(), *processor, *deviceManager, options.instrument,
+                                                   options.effect, options.midi, options.autoPlay, options.replayFile,
+                                                   options.testMode, options.wsControl, options.wsControlPort,
+                                                   options.windowWidth, options.windowHeight, options.gpuOverride,
+                                                   options.projectFile);
         write ("[STARTUP] main window created DONE");
         setShellAudioInitWarning (mainWindow->getContentComponent(), audio.deviceError);
         audio.watchdog.reset();

@@ -3,6 +3,7 @@
 #include "effecteditors/VisualizerLook.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
 
 #include <cmath>
 
@@ -167,10 +168,7 @@ void EchoInternalEffect::layoutBody (juce::Rectangle<int> body)
         {
             auto cell = i < 3 ? knobs.removeFromLeft (juce::jmin (knobs.getWidth(), w / 4)) : knobs;
             auto& k = *all[(size_t) (r * 4 + i)];
-            cell.reduce (2, 0);
-            k.label->setBounds (cell.removeFromTop (juce::jmin (13, cell.getHeight())));
-            cell.removeFromTop (juce::jmin (1, cell.getHeight()));
-            k.knob->setBounds (cell);
+            MappedControlHelpers::layoutLabelledKnob (cell, *k.knob, *k.label, 2, 13, 1);
         }
         take (2);
     }

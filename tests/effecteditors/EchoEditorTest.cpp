@@ -71,6 +71,22 @@ TEST_F (EchoEditor, SyncAndLinkEnableTheirControls)
     EXPECT_FALSE ((bool) panel.getState()["enabled"]);
 }
 
+// Each knob's name spans the knob's whole cell; the knob sits 2 px in from its sides, 1 px below the name.
+TEST_F (EchoEditor, KnobNamesSpanTheirCells)
+{
+    for (const auto& c : panel.getControls().all())
+    {
+        if (c->kind != EditorControls::Kind::knob)
+            continue;
+        const auto label = c->label->getBounds(), knob = c->knob->getBounds();
+        SCOPED_TRACE (c->name.toStdString());
+        EXPECT_EQ (label.getHeight(), 13);
+        EXPECT_EQ (label.getX() + 2, knob.getX());
+        EXPECT_EQ (label.getWidth(), knob.getWidth() + 4);
+        EXPECT_EQ (label.getBottom() + 1, knob.getY());
+    }
+}
+
 TEST_F (EchoEditor, ModesAndRoutingReachTheTrain)
 {
     panel.setState (juce::JSON::parse (R"({"mode": 7, "pingPong": true})"));

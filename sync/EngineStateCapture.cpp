@@ -139,7 +139,7 @@ ContentState StateStoreSync::contentStateFromEngine (const TrackContent& c, int 
     }
     else if (c.type == TrackContent::beatsKind)
     {
-        const auto texts = beatsGridToText (*c.beatsStepData);
+        const auto texts = beatsGridToText (*c.beatsStepData, 2);
         s.beatsNumSteps = juce::jlimit (0, TrackContent::BeatsStepData::maxSteps, c.beatsStepData->numSteps);
         s.beatsGridData = texts.steps;
         s.beatsVelocityData = texts.velocities;

@@ -37,10 +37,9 @@ ClipExportParams SampleEditorContainer::makeClipExportParams (const TrackContent
     ClipExportParams params;
     params.sampleRate = clip.sampleRate > 0.0 ? clip.sampleRate : 44100.0;
     // The tempo at the clip's start places its fades; without the host's
-    // answer the project tempo does.
+    // answer a beat is half a second.
     const double hostSpb = secondsPerBeatProvider ? secondsPerBeatProvider (clip.uniqueId) : 0.0;
-    params.secondsPerBeat =
-        hostSpb > 0.0 ? hostSpb : 60.0 / juce::jmax (1.0, projectTempoProvider ? projectTempoProvider() : 120.0);
+    params.secondsPerBeat = hostSpb > 0.0 ? hostSpb : 0.5;
     params.startOffsetBeats = clip.contentStartOffset;
     params.lengthBeats = clip.lengthBeats;
     params.gain = clip.sampleGain;

@@ -1,6 +1,6 @@
 #include "engine/beats/BeatsGridText.h"
 
-BeatsGridTexts beatsGridToText (const TrackContent::BeatsStepData& g)
+BeatsGridTexts beatsGridToText (const TrackContent::BeatsStepData& g, int velocityDecimals)
 {
     const int n = juce::jlimit (0, TrackContent::BeatsStepData::maxSteps, g.numSteps);
     juce::StringArray cells, velocities, pans;
@@ -11,7 +11,7 @@ BeatsGridTexts beatsGridToText (const TrackContent::BeatsStepData& g)
         for (int i = 0; i < n; ++i)
         {
             row << (g.steps[r][i] ? "1" : "0");
-            v.add (juce::String (g.velocity[r][i], 2));
+            v.add (juce::String (g.velocity[r][i], velocityDecimals));
             p.add (juce::String (g.pan[r][i], 3));
         }
         cells.add (row);

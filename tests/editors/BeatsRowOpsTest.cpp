@@ -283,3 +283,27 @@ TEST (BeatsEditorRows, APickedNoteIsTheRowsAndTheOtherRowsNotesAreMarked)
     Virodad::NoteNaming::setOctaveNumbering ("C4");
     EXPECT_EQ (rig.editor.getRowControl (0)->noteButton.getButtonText(), "C2");
 }
+
+TEST (BeatsEditorRows, AReportedGridCarriesVelocitiesAndPansWithThreeDecimals)
+{
+    EditorRig rig;
+    juce::String velocities, pans;
+    rig.editor.onPatternChangedWithLabel = [&] (juce::int64, const juce::String&, int, const juce::String&,
+                                                const juce::String& v, const juce::String& p)
+    {
+        velocities = v;
+        pans = p;
+    };
+    auto& g = *rig.clip.beatsStepData;
+    g.velocity[0][0] = 0.125f;
+    g.pan[0][0] = -0.25f;
+    rig.editor.deleteDrumRow (3);
+
+    const auto rows = juce::StringArray::fromTokens (velocities, "|", {});
+    ASSERT_EQ (rows.size(), 24);
+    const auto first = juce::StringArray::fromTokens (rows[0], ",", {});
+    ASSERT_EQ (first.size(), 16);
+    EXPECT_EQ (first[0], "0.125");
+    EXPECT_EQ (first[1], "1.000");
+    EXPECT_EQ (juce::StringArray::fromTokens (juce::StringArray::fromTokens (pans, "|", {})[0], ",", {})[0], "-0.250");
+}

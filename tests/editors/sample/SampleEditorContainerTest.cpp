@@ -779,6 +779,14 @@ TEST (SampleEditorExport, ARangePastTheAudioIsReportedAndNothingWritten)
     EXPECT_DOUBLE_EQ (params.sampleRate, fixtureRate);
     EXPECT_FLOAT_EQ (params.gain, 0.5f);
     EXPECT_FALSE (params.fadeEnvelope);
+    // Without the host's tempo at the clip the export counts 0.5 s a beat, whatever the project tempo.
+    f.editor.secondsPerBeatProvider = nullptr;
+    f.editor.projectTempoProvider = [] { return 60.0; };
+    EXPECT_DOUBLE_EQ (f.editor.makeClipExportParams (f.clip).secondsPerBeat, 0.5);
+    f.editor.secondsPerBeatProvider = [] (juce::int64) { return -1.0; };
+    EXPECT_DOUBLE_EQ (f.editor.makeClipExportParams (f.clip).secondsPerBeat, 0.5);
+    f.editor.secondsPerBeatProvider = [] (juce::int64) { return 0.75; };
+    EXPECT_DOUBLE_EQ (f.editor.makeClipExportParams (f.clip).secondsPerBeat, 0.75);
     f.clip.fadeOutBeats = 1.0;
     f.clip.lengthBeats = 2.0;
     params = f.editor.makeClipExportParams (f.clip);

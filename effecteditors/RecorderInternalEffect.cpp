@@ -226,7 +226,7 @@ void RecorderInternalEffect::wireEditor()
             p->republishAudition();
     };
     // A paste over the take, or a file dropped or opened in the editor, becomes the take.
-    e.onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
+    e.onReplaceSampleSource = [this] (const Virodad::SampleReplaceRequest& r)
     {
         if (r.fromFile)
         {

@@ -228,7 +228,7 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         shell.clipEditors->sidePanels->samplePreference = true;
         shell.clipEditors->sidePanels->updateContentSidePanelToggle (shell.store.getState());
     };
-    shell.clipEditors->sampleEditor->onSampleReplace = [&shell] (const Virodad::SampleReplaceRequest& r)
+    shell.clipEditors->sampleEditor->onReplaceSampleSource = [&shell] (const Virodad::SampleReplaceRequest& r)
     {
         // An opened file takes the way of a dropped one.
         if (r.fromFile)

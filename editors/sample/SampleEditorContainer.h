@@ -128,7 +128,7 @@ public:
                         const juce::String& name)>
         onCreateSampleClip;
     std::function<void (juce::int64 contentId, const std::vector<int>& markers)> onSliceMarkersChanged;
-    std::function<void (const SampleReplaceRequest&)> onSampleReplace;
+    std::function<void (const SampleReplaceRequest&)> onReplaceSampleSource;
     // An audio file dropped on the editor or chosen with "Open..." for the shown clip.
     std::function<void (juce::int64 contentId, const juce::File& file)> onAudioFileDropped;
     // The file menu offers "New (clear)" only while this is set.
@@ -432,7 +432,7 @@ public:
     void handleFileMenu (int item);
     void openAudioFile();
     // A chosen file's checks (readable, not empty, within the length limit);
-    // a good one goes to onSampleReplace, undecoded, a bad one to a "Load Error" notice.
+    // a good one goes to onReplaceSampleSource, undecoded, a bad one to a "Load Error" notice.
     void loadAudioFile (const juce::File& file);
     // A shown clip, or an owner that lets a file in without one.
     bool canTakeAFile();

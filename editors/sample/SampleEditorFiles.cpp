@@ -114,7 +114,7 @@ void SampleEditorContainer::loadAudioFile (const juce::File& file)
         return refuse ("Invalid audio file format");
     if (enforceLengthLimit && reader->lengthInSamples > maxOpenedFrames)
         return refuse ("Audio file is too large (max 10 minutes)");
-    if (!onSampleReplace)
+    if (!onReplaceSampleSource)
         return;
     SampleReplaceRequest request;
     request.contentId = contentId;
@@ -123,7 +123,7 @@ void SampleEditorContainer::loadAudioFile (const juce::File& file)
     request.durationSeconds = (double)reader->lengthInSamples / reader->sampleRate;
     request.name = file.getFileNameWithoutExtension();
     request.fromFile = true;
-    onSampleReplace (request);
+    onReplaceSampleSource (request);
 }
 
 bool SampleEditorContainer::isInterestedInFileDrag (const juce::StringArray& files)

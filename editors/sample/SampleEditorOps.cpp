@@ -338,7 +338,7 @@ bool SampleEditorContainer::pasteClipboardAudio()
 {
     const auto& clipboard = appClipboard();
     auto* clip = getShownClip();
-    if (clip == nullptr || !clipboard.hasAudio() || !(clip->sampleRate > 0.0) || !onSampleReplace)
+    if (clip == nullptr || !clipboard.hasAudio() || !(clip->sampleRate > 0.0) || !onReplaceSampleSource)
         return false;
     const double rate = clip->sampleRate;
     const auto n = clip->processedAudio->getNumSamples();
@@ -361,7 +361,7 @@ bool SampleEditorContainer::pasteClipboardAudio()
     replacement.name = clip->name;
     performEdit ("Paste sample", [this, replacement, first, length, rate]
     {
-        onSampleReplace (replacement);
+        onReplaceSampleSource (replacement);
         setSelectionAndNotify (first / rate, (first + length) / rate);
     });
     return true;

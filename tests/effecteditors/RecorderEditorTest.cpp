@@ -451,7 +451,7 @@ TEST (RecorderEditor, ADroppedFileOrAPastedBufferBecomesTheTake)
     auto pasted = std::make_shared<juce::AudioBuffer<float>> (2, 4800);
     pasted->clear();
     before = b.published;
-    editor.onSampleReplace ({.contentId = editor.getContent(), .audio = pasted, .sampleRate = 48000.0, .name = "Pasted"});
+    editor.onReplaceSampleSource ({.contentId = editor.getContent(), .audio = pasted, .sampleRate = 48000.0, .name = "Pasted"});
     EXPECT_FALSE (b.processor.isArmed());
     EXPECT_EQ (b.processor.getSourceTake(), pasted);
     EXPECT_TRUE (b.processor.isTakeUnsaved());
@@ -459,7 +459,7 @@ TEST (RecorderEditor, ADroppedFileOrAPastedBufferBecomesTheTake)
     EXPECT_TRUE (panel.getStateCopy().sampleFilePath.isEmpty());
     EXPECT_GT (b.published, before);
     // An empty buffer is no take.
-    editor.onSampleReplace ({.contentId = editor.getContent(),
+    editor.onReplaceSampleSource ({.contentId = editor.getContent(),
                              .audio = std::make_shared<juce::AudioBuffer<float>>(),
                              .sampleRate = 48000.0,
                              .name = "Empty"});

@@ -174,8 +174,8 @@ protected:
         paste.sampleRate = 44100.0;
         paste.name = "Pasted";
         auto& editor = panel->getSampleEditor();
-        ASSERT_TRUE (editor.onSampleReplace != nullptr);
-        editor.onSampleReplace (paste);
+        ASSERT_TRUE (editor.onReplaceSampleSource != nullptr);
+        editor.onReplaceSampleSource (paste);
 
         ASSERT_TRUE (pumpMessagesUntil ([&] { return RecorderState::fromVar (recorder->getState()).sampleFilePath.isNotEmpty(); }, 5000));
         written = juce::File (RecorderState::fromVar (recorder->getState()).sampleFilePath);
@@ -967,8 +967,8 @@ TEST_F (EditorWindowsFixture, ARecordersTakeEditorClearsTheTakeAndIsHeardWhileIt
     paste.audio = audio;
     paste.sampleRate = 44100.0;
     paste.name = "Pasted";
-    ASSERT_TRUE (editor.onSampleReplace != nullptr);
-    editor.onSampleReplace (paste);
+    ASSERT_TRUE (editor.onReplaceSampleSource != nullptr);
+    editor.onReplaceSampleSource (paste);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return recorder->hasTakeAudio() && editor.getContent() == recorder->getTakeId(); }));
 
     Virodad::ClipHandleValues dragged;

@@ -94,7 +94,7 @@ TEST (SampleEditorFiles, AnOpenedFileIsCheckedThenHandedOverUndecoded)
     juce::StringArray notices;
     f.editor.showNotice = [&] (const juce::String& title, const juce::String& text) { notices.add (title + ": " + text); };
     std::vector<Virodad::SampleReplaceRequest> requests;
-    f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest& r) { requests.push_back (r); };
+    f.editor.onReplaceSampleSource = [&] (const Virodad::SampleReplaceRequest& r) { requests.push_back (r); };
 
     const auto text = folder.getChildFile ("Take.wav");
     text.replaceWithText ("not audio");

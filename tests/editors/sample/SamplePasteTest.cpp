@@ -70,7 +70,7 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
         step();
     };
     std::vector<Virodad::SampleReplaceRequest> replaced;
-    f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest& r) { replaced.push_back (r); };
+    f.editor.onReplaceSampleSource = [&] (const Virodad::SampleReplaceRequest& r) { replaced.push_back (r); };
 
     appClipboard().clearAll();
     EXPECT_FALSE (f.editor.pasteClipboardAudio()) << "an empty clipboard";
@@ -100,7 +100,7 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
     EXPECT_DOUBLE_EQ (f.editor.getSelection().second, 0.125);
 
     // Without the shell's replacement path nothing is pasted.
-    f.editor.onSampleReplace = nullptr;
+    f.editor.onReplaceSampleSource = nullptr;
     EXPECT_FALSE (f.editor.pasteClipboardAudio());
     EXPECT_EQ (steps.size(), 2u);
     appClipboard().clearAll();
@@ -113,7 +113,7 @@ TEST (SamplePaste, ACopyIsTheSharedClipboardsAudioUntilAnotherKindTakesIt)
     SampleEditorFixture f;
     int pastes = 0;
     f.editor.onRunUndoableEdit = [&] (const juce::String&, std::function<void()> step) { step(); };
-    f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest&) { ++pastes; };
+    f.editor.onReplaceSampleSource = [&] (const Virodad::SampleReplaceRequest&) { ++pastes; };
     auto& board = appClipboard();
     board.clearAll();
     board.effectSlots.resize (1);

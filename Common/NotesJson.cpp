@@ -64,12 +64,12 @@ juce::var notesToJson (const juce::MidiMessageSequence& notes, const NoteJsonOpt
     return result;
 }
 
-juce::MidiMessageSequence notesFromJson (const juce::var& notes)
+void notesFromJson (const juce::var& notes, juce::MidiMessageSequence& out, int defaultChannel)
 {
-    juce::MidiMessageSequence result;
+    out.clear();
     const auto* list = notes.getArray();
     if (list == nullptr)
-        return result;
+        return;
 
     // Each note's own two events, linked after one sort: repeated (pitch,
     // start) pairs cost nothing extra, where pairing by searching the
@@ -91,7 +91,7 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
         if (readJsonBool (entry, "muted", false))
             continue;
         const int noteNumber = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
-        const int channel = juce::jlimit (1, 16, readJsonInt (entry, "channel", 1));
+        const int channel = juce::jlimit (1, 16, readJsonInt (entry, "channel", defaultChannel));
         const auto velocity = (juce::uint8)juce::jlimit (1, 127, readJsonInt (entry, "velocity", 100));
         const double start = std::max (0.0, readJsonDouble (entry, "start", 0.0));
         const double duration = std::max (0.03125, readJsonDouble (entry, "duration", 1.0));
@@ -109,13 +109,12 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
     std::vector<juce::MidiMessageSequence::MidiEventHolder*> onOf ((size_t)count, nullptr);
     for (auto& e : events)
     {
-        auto* holder = result.addEvent (std::move (e.message));
+        auto* holder = out.addEvent (std::move (e.message));
         auto& on = onOf[(size_t)e.note];
         if (on == nullptr)
             on = holder; // a note-on sorts before its own note-off
         else
             on->noteOffObject = holder;
     }
-    return result;
 }
 } // namespace Virodad

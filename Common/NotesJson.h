@@ -16,9 +16,9 @@ struct NoteJsonOptions
 // "velocity", "channel" (on request), "start", "duration" (at least 1/32 beat).
 juce::var notesToJson (const juce::MidiMessageSequence& notes, const NoteJsonOptions& options);
 
-// The reverse: every object with a "note" becomes a linked note-on / note-off
-// pair ("start" and "duration" in beats, "velocity" 1..127, "channel" 1..16,
-// default 1). Entries that are not objects, and a value that is no array,
-// give no notes.
-juce::MidiMessageSequence notesFromJson (const juce::var& notes);
+// The reverse, into `out` (cleared first): every object with a "note" becomes a
+// linked note-on / note-off pair ("start" and "duration" in beats, "velocity"
+// 1..127, "channel" 1..16, defaultChannel when absent). Entries that are not
+// objects, and a value that is no array, give no notes.
+void notesFromJson (const juce::var& notes, juce::MidiMessageSequence& out, int defaultChannel);
 } // namespace Virodad

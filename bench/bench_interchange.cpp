@@ -311,8 +311,12 @@ static void BM_NotesFromJsonRepeatedPairs (benchmark::State& state)
         list.add (juce::var (o));
     }
     const juce::var notes (list);
+    juce::MidiMessageSequence read;
     for (auto _ : state)
-        benchmark::DoNotOptimize (Virodad::notesFromJson (notes).getNumEvents());
+    {
+        Virodad::notesFromJson (notes, read, 1);
+        benchmark::DoNotOptimize (read.getNumEvents());
+    }
 }
 BENCHMARK (BM_NotesFromJsonRepeatedPairs)->Unit (benchmark::kMillisecond)->Iterations (3);
 

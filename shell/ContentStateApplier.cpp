@@ -53,7 +53,7 @@ void writeNotesIntoEngineClip (HostAudioProcessor* engine, int trackIndex, const
     const Track::ContentsModifyGuard guard (track);
     if (notesStale)
     {
-        clip.notes = notesFromJson (content.notesData);
+        notesFromJson (content.notesData, clip.notes, 1);
         clip.appliedNotesVar = content.notesData;
         clip.appliedNoteCount = clip.notes.getNumEvents();
     }

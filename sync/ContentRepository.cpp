@@ -97,7 +97,7 @@ void copySingerFields (const ContentState& content, TrackContent& clip)
 
 void readNotes (const ContentState& content, TrackContent& clip)
 {
-    clip.notes = Virodad::notesFromJson (content.notesData);
+    Virodad::notesFromJson (content.notesData, clip.notes, 1);
     clip.appliedNotesVar = content.notesData;
     clip.appliedNoteCount = clip.notes.getNumEvents();
 }

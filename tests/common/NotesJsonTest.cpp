@@ -79,7 +79,8 @@ TEST (NotesJson, UnsortedNotesComeOutInTheOrderOneByOneInsertionGives)
     }
     expected.updateMatchedPairs();
 
-    const auto read = Virodad::notesFromJson (notes);
+    juce::MidiMessageSequence read;
+    Virodad::notesFromJson (notes, read, 1);
     ASSERT_EQ (read.getNumEvents(), expected.getNumEvents());
     for (int i = 0; i < read.getNumEvents(); ++i)
     {
@@ -98,7 +99,8 @@ TEST (NotesJson, AHundredThousandUnsortedNotesReadInLinearishTime)
 {
     const auto notes = repeatingNotes (100000, 16000);
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto read = Virodad::notesFromJson (notes);
+    juce::MidiMessageSequence read;
+    Virodad::notesFromJson (notes, read, 1);
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     EXPECT_EQ (read.getNumEvents(), 200000);
     EXPECT_LT (elapsed, 5000.0);
@@ -113,7 +115,8 @@ TEST (NotesJson, ANoteEndingPastTheLargestNumberIsLeftOut)
 {
     const auto notes = juce::JSON::parse (R"([{"note":40,"start":1e308,"duration":1e308},
                                                {"note":41,"start":2,"duration":1}])");
-    const auto read = Virodad::notesFromJson (notes);
+    juce::MidiMessageSequence read;
+    Virodad::notesFromJson (notes, read, 1);
     ASSERT_EQ (read.getNumEvents(), 2);
     EXPECT_EQ (read.getEventPointer (0)->message.getNoteNumber(), 41);
     for (int i = 0; i < read.getNumEvents(); ++i)
@@ -149,7 +152,8 @@ TEST (NotesJson, RepeatedPitchAndStartPairsKeepEachNotesOwnLength)
         list.add (juce::var (o));
     }
 
-    const auto read = Virodad::notesFromJson (list);
+    juce::MidiMessageSequence read;
+    Virodad::notesFromJson (list, read, 1);
     ASSERT_EQ (read.getNumEvents(), 2 * (distinct * repeats + 2));
     std::map<std::pair<int, double>, std::multiset<double>> lengths;
     for (int i = 0; i < read.getNumEvents(); ++i)
@@ -198,3 +202,26 @@ TEST (NotesJson, UnlinkedNoteOnsEndAtTheNextNoteOffInOnePass)
         EXPECT_NEAR ((double)v[i]["duration"], (count - i) * 0.01, 1.0e-6) << i;
 }
 } // namespace
+
+// A note without its own channel takes the caller's; the sequence handed in
+// holds only the notes read afterwards.
+TEST (NotesJson, ANoteWithoutAChannelTakesTheCallersAndTheSequenceStartsEmpty)
+{
+    const auto notes = juce::JSON::parse (R"([{"note":40,"start":0,"duration":1},
+                                               {"note":41,"start":1,"duration":1,"channel":3}])");
+    const struct
+    {
+        int defaultChannel, firstChannel;
+    } cases[] = {{1, 1}, {10, 10}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.defaultChannel);
+        juce::MidiMessageSequence read;
+        read.addEvent (juce::MidiMessage::noteOn (1, 90, (juce::uint8) 80), 7.0);
+        Virodad::notesFromJson (notes, read, c.defaultChannel);
+        ASSERT_EQ (read.getNumEvents(), 4);
+        EXPECT_EQ (read.getEventPointer (0)->message.getNoteNumber(), 40);
+        EXPECT_EQ (read.getEventPointer (0)->message.getChannel(), c.firstChannel);
+        EXPECT_EQ (read.getEventPointer (2)->message.getChannel(), 3);
+    }
+}

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (const auto& element : *list)
     {
         const auto clip = VirodadStore::contentStateFromVar (element);
-        const auto notes = Virodad::notesFromJson (clip.notesData);
+        juce::MidiMessageSequence notes;
+        Virodad::notesFromJson (clip.notesData, notes, 1);
         for (int i = 1; i < notes.getNumEvents(); ++i)
             VirodadFuzz::check (notes.getEventTime (i - 1) <= notes.getEventTime (i), "notes in time order");
         for (int i = 0; i < notes.getNumEvents(); ++i)
